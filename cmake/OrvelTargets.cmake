@@ -1,0 +1,65 @@
+# orvel_core: every headless source under src/ (QtCore and the domain
+# libraries). orvel_ui: every src/*/ui/ folder. orvel: src/main.cpp.
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+
+file(GLOB_RECURSE ORVEL_ALL_SOURCES CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+set(ORVEL_CORE_SOURCES ${ORVEL_ALL_SOURCES})
+list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
+set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
+list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")
+
+file(GLOB_RECURSE ORVEL_CORE_RESOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.qrc)
+list(FILTER ORVEL_CORE_RESOURCES EXCLUDE REGEX "/ui/")
+file(GLOB_RECURSE ORVEL_UI_RESOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*/ui/*.qrc)
+
+set(ORVEL_PCH_HEADERS
+    <QtCore/QString> <QtCore/QList> <QtCore/QByteArray> <QtCore/QHash>
+    <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonObject>
+    <QtCore/QObject> <QtCore/QUuid>
+    <algorithm> <cstdint> <functional> <memory> <optional> <string> <vector>)
+
+# Static, so the tests link exactly the objects they use.
+add_library(orvel_core STATIC ${ORVEL_CORE_SOURCES} ${ORVEL_CORE_RESOURCES})
+target_include_directories(orvel_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(orvel_core PUBLIC
+    ORVEL_VERSION="${PROJECT_VERSION}"
+    QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
+target_link_libraries(orvel_core PUBLIC
+    Qt6::Core Qt6::Network
+    PkgConfig::ICU PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::RTAUDIO
+    PkgConfig::RTMIDI PkgConfig::FFMPEG orvel_mecab
+    OpenSSL::Crypto ZLIB::ZLIB nlohmann_json::nlohmann_json)
+target_precompile_headers(orvel_core PRIVATE ${ORVEL_PCH_HEADERS})
+
+# Data files compiled into the program (translation table, catalogues):
+# resources/data/<name> is read as ":/data/<name>".
+file(GLOB_RECURSE ORVEL_CORE_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/data/*)
+if(ORVEL_CORE_DATA)
+  qt_add_resources(orvel_core orvel_core_data PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources
+                   FILES ${ORVEL_CORE_DATA})
+endif()
+
+# The core stays headless: nothing in it may link the GUI modules.
+get_target_property(_orvel_core_libs orvel_core LINK_LIBRARIES)
+foreach(_lib IN LISTS _orvel_core_libs)
+  if(_lib MATCHES "Qt6::(Gui|Widgets|Svg)")
+    message(FATAL_ERROR "orvel_core must stay headless, but links ${_lib}")
+  endif()
+endforeach()
+
+add_library(orvel_ui STATIC ${ORVEL_UI_SOURCES} ${ORVEL_UI_RESOURCES})
+target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg)
+target_precompile_headers(orvel_ui PRIVATE ${ORVEL_PCH_HEADERS} <QtWidgets/QWidget>)
+
+# Pictures the views draw (resources/icons/<name> is ":/icons/<name>").
+file(GLOB_RECURSE ORVEL_UI_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*)
+if(ORVEL_UI_DATA)
+  qt_add_resources(orvel_ui orvel_ui_icons PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources
+                   FILES ${ORVEL_UI_DATA})
+endif()
+
+add_executable(orvel ${PROJECT_SOURCE_DIR}/src/main.cpp)
+target_link_libraries(orvel PRIVATE orvel_ui)
+install(TARGETS orvel RUNTIME DESTINATION bin)

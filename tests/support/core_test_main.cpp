@@ -1,0 +1,16 @@
+// Test entry for headless areas: a QCoreApplication for event loops and
+// signals, and Qt's test mode so settings and data folders never touch the
+// real user's files.
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvelTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvelTest"));
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
