@@ -1,0 +1,67 @@
+#pragma once
+#include "model/bar_ruler.h"
+#include "model/key_signature_event.h"
+#include "model/music_track.h"
+#include "model/tempo_event.h"
+#include "model/tempo_timeline.h"
+#include "model/time_signature_event.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace orvel {
+
+// The song: one plain value. Its lists are implicitly shared, so a copy costs
+// O(tracks) and an edit copies only the list it changes. A change is made on
+// a copy and the whole value is stored back by its owner.
+struct MusicDocument {
+    int64_t schemaVersion = 1;
+    QString title = QStringLiteral("Untitled");
+    int64_t ppq = 480; // ticks per quarter note
+    QList<MusicTrack> tracks{MusicTrack{}}; // display order; track number = index + 1
+    QList<TempoEvent> tempoMap{TempoEvent{0, 120.0}};                // as stored, unsorted
+    QList<TimeSignatureEvent> timeSignatures{TimeSignatureEvent{0, 4, 4}}; // as stored
+    QList<KeySignatureEvent> keySignatures{KeySignatureEvent{0, 0}};       // as stored
+    // True only for a song made by the new-song command; never written to a file.
+    bool madeAsNewProject = false;
+
+    // --- Audibility (mute and solo) ---
+    // False when muted; otherwise true when no track is both soloed and
+    // unmuted, else only when this track is soloed.
+    bool isTrackAudible(const MusicTrack &track) const;
+    bool isTrackAudibleWithNotes(const MusicTrack &track) const;
+
+    // --- Track choice (indices into tracks) ---
+    // Tracks with a voice and notes, in order; without includeMuted only audible ones.
+    QList<qsizetype> voicedTrackIndices(bool includeMuted) const;
+    std::optional<qsizetype> singingTrackIndex(qsizetype preferring) const;
+    QList<qsizetype> synthesisTrackIndices(bool currentOnly, qsizetype current) const;
+    // At least one track has notes and every track with notes is muted.
+    bool allNoteTracksMuted() const;
+    std::optional<qsizetype> unmuteCandidateIndex(qsizetype preferring) const;
+
+    // --- Derived documents (every other field copied unchanged) ---
+    // Notes starting in [start, end) kept in place, cut at end; start >= end
+    // empties every track. Tracks are all kept.
+    MusicDocument excerpt(int64_t start, int64_t end) const;
+    // Only the track at the index, or no tracks when it lies outside the list.
+    MusicDocument documentWithTrack(qsizetype index) const;
+
+    // --- Ticks, tempo and bars ---
+    // The largest note end over all tracks; 0 without notes.
+    int64_t endTick() const;
+    TempoTimeline tempoTimeline() const;
+    // Seconds at `tick` over a sorted, sanitised event list (a timeline's
+    // events) with `ticksPerQuarter` ticks per quarter note.
+    static double seconds(int64_t tick, const QList<TempoEvent> &tempoMap,
+                          double ticksPerQuarter);
+    BarRuler barRuler() const;
+    // The length of the first bar: from the signature with the earliest tick
+    // (sanitised), max(1, ppq x 4 x numerator / denominator).
+    int64_t ticksPerBar() const;
+};
+
+} // namespace orvel

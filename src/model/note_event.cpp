@@ -1,0 +1,43 @@
+#include "model/note_event.h"
+
+#include "model/checked_arithmetic.h"
+#include "model/ticks.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvel {
+
+NoteEvent::NoteEvent(int64_t tick, int64_t duration, int64_t pitch, int64_t velocity,
+                     QString lyric, bool slurToNext, bool hasBreathAfter,
+                     std::optional<QString> sourcePhonemes)
+    : tick(std::clamp<int64_t>(tick, 0, tickCeiling)),
+      duration(std::clamp<int64_t>(duration, 1, tickCeiling)),
+      pitch(std::clamp<int64_t>(pitch, 0, 127)), velocity(velocity), lyric(std::move(lyric)),
+      slurToNext(slurToNext), hasBreathAfter(hasBreathAfter),
+      sourcePhonemes(std::move(sourcePhonemes))
+{
+}
+
+int64_t NoteEvent::endTick() const
+{
+    if (const auto end = checkedAdd(tick, duration))
+        return *end;
+    return duration > 0 ? tickCeiling : 0;
+}
+
+QString NoteEvent::pitchName() const
+{
+    static const char *const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                          "F#", "G",  "G#", "A",  "A#", "B"};
+    // Floor division keeps a negative pitch (assigned directly) well-defined.
+    return QLatin1StringView(names[floorMod(pitch, 12)]) +
+           QString::number(floorDiv(pitch, 12) - 1);
+}
+
+bool NoteEvent::lyricIsSourcePhonemes() const
+{
+    return sourcePhonemes && !sourcePhonemes->isEmpty() && *sourcePhonemes == lyric;
+}
+
+} // namespace orvel
