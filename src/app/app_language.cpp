@@ -1,0 +1,121 @@
+#include "app/app_language.h"
+
+#include "app/translation_table.h"
+#include "app/user_defaults.h"
+
+#include <QLocale>
+#include <QSettings>
+
+namespace orvel {
+
+AppLanguage &AppLanguage::shared()
+{
+    static AppLanguage *const instance =
+        new AppLanguage(openUserDefaults(), [] { return QLocale::system().uiLanguages(); });
+    return *instance;
+}
+
+AppLanguage::AppLanguage(std::shared_ptr<QSettings> defaults, PreferredLanguages preferred,
+                         QObject *parent)
+    : QObject(parent), m_defaults(std::move(defaults)), m_preferred(std::move(preferred))
+{
+    // Anything but one of the five raw values (an older "zh-Hans", a typo)
+    // means "follow the system"; it stays stored until the user chooses again.
+    const QString stored = m_defaults->value(QLatin1String(kSettingsKey)).toString();
+    m_language = fromRawValue(stored).value_or(Lang::System);
+}
+
+AppLanguage::~AppLanguage() = default;
+
+void AppLanguage::setLanguage(Lang language)
+{
+    const bool changed = language != m_language;
+    m_language = language;
+    m_defaults->setValue(QLatin1String(kSettingsKey), rawValue(language));
+    m_defaults->sync();
+    if (changed)
+        Q_EMIT languageChanged(language);
+}
+
+AppLanguage::Lang AppLanguage::resolved() const
+{
+    if (m_language != Lang::System)
+        return m_language;
+    return resolve(m_language, m_preferred ? m_preferred() : QStringList());
+}
+
+AppLanguage::Lang AppLanguage::resolve(Lang choice, const QStringList &preferredLanguages)
+{
+    if (choice != Lang::System)
+        return choice;
+    static const std::pair<QLatin1String, Lang> prefixes[] = {
+        {QLatin1String("ja"), Lang::Ja},
+        {QLatin1String("zh"), Lang::Zh}, // every Chinese script and region
+        {QLatin1String("ko"), Lang::Ko},
+        {QLatin1String("en"), Lang::En},
+    };
+    for (const QString &entry : preferredLanguages) {
+        const QString lower = entry.toLower();
+        for (const auto &[prefix, lang] : prefixes) {
+            if (lower.startsWith(prefix))
+                return lang;
+        }
+    }
+    return Lang::Ja;
+}
+
+QString AppLanguage::localized(const QString &key) const
+{
+    const Lang shown = resolved();
+    // A Japanese run never builds the table.
+    if (shown == Lang::Ja)
+        return key;
+    const QString *text = TranslationTable::shared().text(key, shown);
+    return text ? *text : key;
+}
+
+QString AppLanguage::localizedFormat(const QString &key, const QList<FormatArg> &args) const
+{
+    QString format = localized(key);
+    if (format != key && formatPlaceholders(format) != formatPlaceholders(key))
+        format = key;
+    return formatText(format, args);
+}
+
+QString AppLanguage::rawValue(Lang lang)
+{
+    switch (lang) {
+    case Lang::System:
+        return QStringLiteral("system");
+    case Lang::Ja:
+        return QStringLiteral("ja");
+    case Lang::En:
+        return QStringLiteral("en");
+    case Lang::Zh:
+        return QStringLiteral("zh");
+    case Lang::Ko:
+        return QStringLiteral("ko");
+    }
+    return QStringLiteral("system");
+}
+
+std::optional<AppLanguage::Lang> AppLanguage::fromRawValue(const QString &raw)
+{
+    for (Lang lang : allCases()) {
+        if (rawValue(lang) == raw)
+            return lang;
+    }
+    return std::nullopt;
+}
+
+QList<AppLanguage::Lang> AppLanguage::allCases()
+{
+    return {Lang::System, Lang::Ja, Lang::En, Lang::Zh, Lang::Ko};
+}
+
+QString localizedFormat(const QString &key, const QList<FormatArg> &args)
+{
+    return AppLanguage::shared().localizedFormat(key, args);
+}
+
+} // namespace orvel

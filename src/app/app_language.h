@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/text_format.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace orvel {
+
+// The interface language: the user's choice (follow the system, or one of the
+// four languages the application is written in), its resolution to the
+// language actually shown, and the lookup of every user-visible text. Every
+// text is written in Japanese where it is used and that Japanese text is its
+// own lookup key.
+class AppLanguage : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Lang { System, Ja, En, Zh, Ko };
+
+    using PreferredLanguages = std::function<QStringList()>;
+
+    // The application's one instance, reading the user defaults and the
+    // desktop's preferred languages. Created on first use, never destroyed.
+    static AppLanguage &shared();
+
+    // A separate instance over the given defaults and preferred-language
+    // source; the application itself only ever uses shared().
+    AppLanguage(std::shared_ptr<QSettings> defaults, PreferredLanguages preferred,
+                QObject *parent = nullptr);
+    ~AppLanguage() override;
+
+    Lang language() const { return m_language; }
+    void setLanguage(Lang language);
+
+    // The language texts are shown in; never System.
+    Lang resolved() const;
+
+    // The text to show for a Japanese key: the key itself in Japanese, and
+    // also whenever the table has no text for the shown language.
+    QString localized(const QString &key) const;
+
+    // The looked-up format filled with the arguments. A translation whose
+    // placeholders differ from its key's is not used: the key's own format is.
+    QString localizedFormat(const QString &key, const QList<FormatArg> &args) const;
+
+    // Resolution of a choice against the preferred languages (most wanted
+    // first, as the desktop reports them, e.g. "fr-CA", "zh-Hant-TW").
+    static Lang resolve(Lang choice, const QStringList &preferredLanguages);
+
+    static QString rawValue(Lang lang);
+    static std::optional<Lang> fromRawValue(const QString &raw);
+    static QList<Lang> allCases();
+
+    static constexpr const char *kSettingsKey = "orvel.language";
+
+Q_SIGNALS:
+    void languageChanged(orvel::AppLanguage::Lang language);
+
+private:
+    std::shared_ptr<QSettings> m_defaults;
+    PreferredLanguages m_preferred;
+    Lang m_language = Lang::System;
+};
+
+// The Japanese format key looked up through AppLanguage::shared() and filled
+// with the arguments, e.g. localizedFormat("長いフレーズ（%.1f秒）", 2.5).
+QString localizedFormat(const QString &key, const QList<FormatArg> &args);
+
+template <typename... Args>
+    requires(std::constructible_from<FormatArg, const Args &> && ...)
+QString localizedFormat(const QString &key, const Args &...args)
+{
+    return localizedFormat(key, QList<FormatArg>{FormatArg(args)...});
+}
+
+} // namespace orvel
+
+Q_DECLARE_METATYPE(orvel::AppLanguage::Lang)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/app_language.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace orvel {
+
+// The English, Simplified Chinese and Korean texts of the Japanese texts the
+// application shows. The rows are compiled into the program as
+// ":/data/translations.tsv" (its format is described at the top of that file).
+class TranslationTable {
+public:
+    struct Row {
+        QString ja; // the key: the Japanese text exactly as shown
+        QString en;
+        QString zh; // Simplified Chinese
+        QString ko;
+    };
+
+    // The table of the compiled-in rows, built once on first use.
+    static const TranslationTable &shared();
+
+    // One entry per distinct key; a repeated key takes all three texts from
+    // its last row.
+    static TranslationTable build(const QList<Row> &rows);
+
+    // Reads rows from the data file's text. Lines that cannot be read are
+    // left out and described in `errors` (with their line numbers).
+    static QList<Row> parseRows(const QByteArray &data, QStringList *errors = nullptr);
+
+    // The compiled-in rows in file order.
+    static QList<Row> compiledRows(QStringList *errors = nullptr);
+
+    // The text for `lang` (En, Zh or Ko), or nullptr when the key has no row
+    // or the language has no column.
+    const QString *text(const QString &key, AppLanguage::Lang lang) const;
+
+    qsizetype size() const { return m_entries.size(); }
+
+    static constexpr const char *kResourcePath = ":/data/translations.tsv";
+
+private:
+    QHash<QString, std::array<QString, 3>> m_entries;
+};
+
+} // namespace orvel
