@@ -1,0 +1,16 @@
+#include "import/import_limit.h"
+
+namespace orvel {
+
+QString ImportLimit::TooManyNotes::key()
+{
+    return QStringLiteral("このファイルは音の数が多すぎるため（%d 音を越えています）、開きませんでした。"
+                          "元のソフトで曲をいくつかに分けて書き出してから開いてください。");
+}
+
+QString ImportLimit::TooManyNotes::text()
+{
+    return key().replace(QStringLiteral("%d"), QString::number(maxNotes));
+}
+
+} // namespace orvel

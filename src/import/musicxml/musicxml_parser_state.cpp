@@ -1,0 +1,199 @@
+#include "import/musicxml/musicxml_parser_state.h"
+
+#include "model/checked_arithmetic.h"
+#include "model/ticks.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace orvel {
+
+int64_t roundedToInt64(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return saturatingDoubleToInt64(std::round(value));
+}
+
+std::optional<double> decimalNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    // strtod-like reading: a huge exponent gives infinity, not a failure.
+    const QByteArray latin = trimmed.toLatin1();
+    return std::strtod(latin.constData(), nullptr);
+}
+
+std::optional<int64_t> integerValue(const QString &text)
+{
+    static const QRegularExpression integer(QStringLiteral(R"(^[+-]?[0-9]+$)"));
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+int64_t midiPitch(const QString &step, int64_t octave, int64_t alter)
+{
+    static const QHash<QString, int64_t> semitones = {{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5},
+                                                      {"G", 7}, {"A", 9}, {"B", 11}};
+    const int64_t pitch = 12 + 12 * std::clamp<int64_t>(octave, -2, 12) +
+                          semitones.value(step, 0) + std::clamp<int64_t>(alter, -12, 12);
+    return std::clamp<int64_t>(pitch, 0, 127);
+}
+
+std::optional<double> beatUnitQuarters(const QString &typeName)
+{
+    static const QHash<QString, double> quarters = {
+        {"maxima", 32},   {"long", 16},      {"breve", 8},        {"whole", 4},
+        {"half", 2},      {"quarter", 1},    {"eighth", 0.5},     {"16th", 0.25},
+        {"32nd", 0.125},  {"64th", 0.0625},  {"128th", 0.03125},  {"256th", 0.015625}};
+    const auto found = quarters.constFind(typeName.trimmed());
+    if (found == quarters.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QString pitchLabel(int64_t pitch)
+{
+    static const char *const names[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                        "F#", "G",  "G#", "A",  "A#", "B"};
+    const int64_t p = std::clamp<int64_t>(pitch, 0, 127);
+    return QString::fromLatin1(names[p % 12]) + QString::number(p / 12 - 1);
+}
+
+int64_t MusicXMLParserState::tickForDiv(int64_t position) const
+{
+    const int64_t resolution = ppq();
+    int64_t q = position;
+    if (divisions != resolution && divisions >= 1) {
+        if (const auto product = checkedMul(position, resolution)) {
+            q = *product / divisions;
+            const int64_t remainder = *product % divisions;
+            // Half away from zero, in exact integer arithmetic.
+            if (remainder != 0 && std::abs(remainder) >= divisions - std::abs(remainder))
+                q += (*product < 0) ? -1 : 1;
+        } else {
+            const double exact = static_cast<double>(position) * static_cast<double>(resolution) /
+                                 static_cast<double>(divisions);
+            q = clampDoubleToInt64(exact, -tickCeiling, tickCeiling, 0);
+        }
+    }
+    const auto sum = checkedAdd(segBaseTick, q);
+    if (!sum)
+        return q < 1 ? 0 : tickCeiling;
+    return std::max<int64_t>(*sum, 0);
+}
+
+std::optional<int64_t> MusicXMLParserState::divisionValue(const QString &text) const
+{
+    const std::optional<double> number = decimalNumber(text);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    const double scaled = std::round(*number * static_cast<double>(unitScale));
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e18)
+        return std::nullopt;
+    return static_cast<int64_t>(scaled);
+}
+
+bool MusicXMLParserState::durationFits(int64_t length) const
+{
+    if (divisions < 1)
+        return true;
+    const auto product = checkedMul(length, ppq());
+    if (!product)
+        return false;
+    return *product / divisions <= 2'147'483'648;
+}
+
+int64_t MusicXMLParserState::backupFloor() const
+{
+    if (segBaseTick < 1 || divisions < 1)
+        return 0;
+    const auto product = checkedMul(segBaseTick, divisions);
+    if (!product)
+        return kDivFloor;
+    return -(*product / std::max<int64_t>(ppq(), 1));
+}
+
+QString MusicXMLParserState::measureLabel() const
+{
+    if (!measureNumberText.isEmpty())
+        return measureNumberText;
+    if (pi >= 0 && pi < parts.size())
+        return QString::number(saturatingAdd(parts[pi].measureCount, 1));
+    return QStringLiteral("1");
+}
+
+void MusicXMLParserState::ensurePart()
+{
+    if (pi != -1)
+        return;
+    PartBuffer buffer;
+    parts.append(buffer);
+    pi = parts.size() - 1;
+    partIndexByID.insert(QString(), pi);
+}
+
+std::optional<QString> MusicXMLParserState::parentElement() const
+{
+    if (elementStack.isEmpty())
+        return std::nullopt;
+    return elementStack.last();
+}
+
+void MusicXMLParserState::failOnce(MusicXMLError error)
+{
+    if (!parseError)
+        parseError = std::move(error);
+}
+
+void MusicXMLParserState::resetCurrentNote()
+{
+    isRest = isChord = isTieStart = isTieStop = false;
+    pitchStep = QStringLiteral("C");
+    pitchOctave = 4;
+    pitchAlter = 0;
+    noteMicroAlter.reset();
+    pitchUnreadable.reset();
+    noteDuration = 0;
+    noteVelocity = 100;
+    noteTypeName.clear();
+    noteVoice = 1;
+    noteStaff = 1;
+    isGrace = graceSlash = false;
+    graceStealPrev.reset();
+    graceStealFollow.reset();
+    graceMakeTime.reset();
+    isCue = isUnpitched = false;
+    noteFermata = noteBreathMark = noteCaesura = false;
+    noteOrnaments.clear();
+    noteGlides.clear();
+    noteHeadName.reset();
+    noteIPA.reset();
+    noteLyrics.clear();
+    currentLyric.reset();
+    noteLyric.clear();
+    noteExtendType.reset();
+    noteSlurStart = noteSlurStop = false;
+}
+
+void MusicXMLParserState::resetForPart()
+{
+    segBaseTick = posDiv = chordStartPosDiv = chordGraceShift = 0;
+    tieMap.clear();
+    pendingGraces.clear();
+    melismaOpen = slurOpen = slurCarriesSyllable = false;
+    transposeSemitones = 0;
+    partTSNumerator = partTSDenominator = 4;
+    partTSAnchor = 0;
+    currentPass = 1;
+}
+
+} // namespace orvel

@@ -1,0 +1,146 @@
+#include "import/musicxml/musicxml_text_decoder.h"
+
+#include "import/legacy_encoding.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace orvel {
+
+namespace {
+
+std::optional<QString> decodeUtf16(QByteArrayView bytes, QStringDecoder::Encoding encoding)
+{
+    // A trailing odd byte or an unpaired surrogate means this is not UTF-16.
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> decodeWindows1252(QByteArrayView bytes)
+{
+    QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> MusicXMLTextDecoder::decodeByteOrderMark(const QByteArray &bytes)
+{
+    if (bytes.size() >= 3 && bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeUtf8Strictly(QByteArrayView(bytes).sliced(3));
+    if (bytes.size() >= 2 && bytes.startsWith("\xFF\xFE"))
+        return decodeUtf16(bytes, QStringDecoder::Utf16LE);
+    if (bytes.size() >= 2 && bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(bytes, QStringDecoder::Utf16BE);
+    return std::nullopt;
+}
+
+std::optional<QString> MusicXMLTextDecoder::decodeUTF16WithoutMark(const QByteArray &bytes)
+{
+    if (bytes.size() < 4)
+        return std::nullopt;
+    if (bytes[0] == '<' && bytes[1] == '\0' && bytes[3] == '\0')
+        return decodeUtf16(bytes, QStringDecoder::Utf16LE);
+    if (bytes[0] == '\0' && bytes[1] == '<' && bytes[2] == '\0')
+        return decodeUtf16(bytes, QStringDecoder::Utf16BE);
+    return std::nullopt;
+}
+
+std::optional<MusicXMLTextDecoder::Declared>
+MusicXMLTextDecoder::declaredEncoding(const QByteArray &bytes)
+{
+    // Latin-1 reads any byte, so the head is always readable as text.
+    const QString head = QString::fromLatin1(bytes.left(200));
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(<\?xml[^>]*?encoding\s*=\s*["']([^"']+)["'])"));
+    const QRegularExpressionMatch match = declaration.match(head);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString name = match.captured(1).toLower();
+    static const QStringList shiftJis = {"shift_jis", "shift-jis", "sjis",   "x-sjis",
+                                         "windows-31j", "cp932",   "ms_kanji"};
+    if (shiftJis.contains(name))
+        return Declared::ShiftJis;
+    if (name == u"euc-jp" || name == u"x-euc-jp")
+        return Declared::EucJp;
+    // A Western file that says so is read as what it says; guessing Shift_JIS
+    // for it would turn its accented letters into kanji.
+    static const QStringList latin1 = {"iso-8859-1", "iso_8859-1", "latin1",  "latin-1",
+                                       "l1",         "iso8859-1",  "us-ascii", "ascii"};
+    if (latin1.contains(name))
+        return Declared::Latin1;
+    if (name == u"windows-1252" || name == u"cp1252" || name == u"x-cp1252")
+        return Declared::Windows1252;
+    return std::nullopt;
+}
+
+std::optional<QString> MusicXMLTextDecoder::decodeDeclared(const QByteArray &bytes,
+                                                           Declared encoding)
+{
+    switch (encoding) {
+    case Declared::ShiftJis:
+        return decodeStrictly(bytes, LegacyEncoding::Cp932);
+    case Declared::EucJp:
+        return decodeStrictly(bytes, LegacyEncoding::EucJp);
+    case Declared::Latin1:
+        return QString::fromLatin1(bytes);
+    case Declared::Windows1252:
+        return decodeWindows1252(bytes);
+    }
+    return std::nullopt;
+}
+
+QByteArray MusicXMLTextDecoder::decodeText(const QByteArray &bytes)
+{
+    if (auto text = decodeByteOrderMark(bytes))
+        return normalized(std::move(*text));
+    if (auto text = decodeUTF16WithoutMark(bytes))
+        return normalized(std::move(*text));
+    if (auto text = decodeUtf8Strictly(bytes))
+        return normalized(std::move(*text));
+    if (auto encoding = declaredEncoding(bytes)) {
+        if (auto text = decodeDeclared(bytes, *encoding))
+            return normalized(std::move(*text));
+    }
+    if (auto text = decodeStrictly(bytes, LegacyEncoding::Cp932))
+        return normalized(std::move(*text));
+    return bytes;
+}
+
+QByteArray MusicXMLTextDecoder::normalized(QString text)
+{
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+        ++marks;
+    text.remove(0, marks);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    static const QRegularExpression rewrite(
+        QStringLiteral(R"(^(\s*<\?xml[^>]*?encoding\s*=\s*)(["'])([^"']*)(["']))"));
+    const QRegularExpressionMatch match = rewrite.match(text);
+    if (match.hasMatch() && match.captured(3).toLower() != u"utf-8")
+        text.replace(match.capturedStart(3), match.capturedLength(3), QStringLiteral("UTF-8"));
+    return text.toUtf8();
+}
+
+bool MusicXMLTextDecoder::looksLikeXML(const QByteArray &bytes)
+{
+    for (const char byte : bytes) {
+        if (byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ')
+            continue;
+        return byte == '<';
+    }
+    return false;
+}
+
+} // namespace orvel

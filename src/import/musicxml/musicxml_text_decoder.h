@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace orvel {
+
+// Turns the bytes of a MusicXML file, whatever its character encoding, into
+// UTF-8 text with LF line ends whose XML declaration names UTF-8. Nothing here
+// fails: bytes that no decoder accepts are handed on unchanged, and the XML
+// test and the XML reader decide what becomes of them.
+class MusicXMLTextDecoder {
+public:
+    enum class Declared { ShiftJis, EucJp, Latin1, Windows1252 };
+
+    MusicXMLTextDecoder() = delete;
+
+    static QByteArray decodeText(const QByteArray &bytes);
+
+    // True when, after tabs, spaces and line ends, the first byte is "<".
+    static bool looksLikeXML(const QByteArray &bytes);
+
+    static std::optional<QString> decodeByteOrderMark(const QByteArray &bytes);
+    static std::optional<QString> decodeUTF16WithoutMark(const QByteArray &bytes);
+    static std::optional<Declared> declaredEncoding(const QByteArray &bytes);
+
+    // Mark removal, LF line ends and the declaration rewrite, then UTF-8.
+    static QByteArray normalized(QString text);
+
+private:
+    static std::optional<QString> decodeDeclared(const QByteArray &bytes, Declared encoding);
+};
+
+} // namespace orvel
