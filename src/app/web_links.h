@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/app_language.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace orvel {
+
+// The web addresses the application links to. The maker's pages exist once
+// per shown language; the NEUTRINO site (an outside party's) has one root.
+namespace WebLinks {
+
+// The only places the two site roots are written. Each ends in "/".
+inline constexpr const char *kMakerSiteRoot = "https://corvane.example/";
+inline constexpr const char *kNeutrinoSiteRoot = "https://studio-neutrino.com/";
+
+// "ja", "en", "zh-Hans" or "ko"; System counts as Japanese.
+QString languageSegment(AppLanguage::Lang shown);
+
+std::optional<QUrl> supportFAQURL(AppLanguage::Lang shown);
+QUrl productPageURL(AppLanguage::Lang shown);
+
+} // namespace WebLinks
+
+// The FAQ section of the maker's support page in the shown language, or
+// nothing when no address can be formed.
+std::optional<QUrl> supportFAQURL();
+
+// The product's page on the maker's site in the shown language.
+QUrl productPageURL();
+
+// The root of the NEUTRINO web site.
+QUrl neutrinoSiteURL();
+
+} // namespace orvel
