@@ -1,0 +1,201 @@
+#include "validation/lyrics/lyric_analysis.h"
+
+#include "validation/lyrics/kana_phoneme_table.h"
+#include "validation/lyrics/lyric_character_classes.h"
+#include "validation/lyrics/lyric_text.h"
+#include "validation/lyrics/unicode_text.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr char32_t kChouon = 0x30FC;        // ー
+constexpr char32_t kApostrophe = 0x2019;    // ’ (vowel-drop mark)
+const QString kChouonText = QStringLiteral("ー");
+const QString kApostropheText = QStringLiteral("’");
+
+QString normalizedWithoutMarks(const QString &lyric)
+{
+    QString text = LyricText::normalizeLyricText(lyric);
+    text.remove(kApostropheText);
+    return text;
+}
+
+int phonemesIn(const QString &mora)
+{
+    int count = 0;
+    bool inPiece = false;
+    for (const QChar c : mora) {
+        if (c == u' ') {
+            inPiece = false;
+        } else if (!inPiece) {
+            inPiece = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+KanaReading LyricAnalysis::phonemesOfKana(const QString &lyric)
+{
+    const QString text = LyricText::normalizeLyricText(lyric);
+    const std::u32string s = UnicodeText::scalars(text);
+    const std::size_t n = s.size();
+    KanaReading reading;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 1 < n) {
+            if (const QString *pair = KanaPhonemeTable::phonemesOfPair(s[i], s[i + 1])) {
+                reading.morae.append(*pair);
+                i += 2;
+                continue;
+            }
+        }
+        if (const QString *single = KanaPhonemeTable::phonemesOfScalar(s[i])) {
+            reading.morae.append(*single);
+        } else if (s[i] == kChouon) {
+            reading.morae.append(kChouonText);
+        } else if (s[i] != kApostrophe) {
+            break;
+        }
+        ++i;
+    }
+    if (i == n) {
+        reading.read = text;
+    } else {
+        reading.read = UnicodeText::fromScalars(s.substr(0, i));
+        reading.rest = UnicodeText::fromScalars(s.substr(i));
+    }
+    return reading;
+}
+
+LyricReadability LyricAnalysis::lyricReadability(const QString &lyric)
+{
+    if (LyricText::normalizeLyricText(lyric).isEmpty())
+        return LyricReadability::empty();
+    KanaReading reading = phonemesOfKana(lyric);
+    if (reading.morae.isEmpty())
+        return LyricReadability::unreadable();
+    if (reading.rest.isEmpty())
+        return LyricReadability::readable();
+    return LyricReadability::partlyReadable(std::move(reading.read), std::move(reading.rest));
+}
+
+int LyricAnalysis::phonemeCount(const QString &lyric)
+{
+    if (isChouonOnly(lyric))
+        return 1;
+    int count = 0;
+    for (const QString &mora : phonemesOfKana(lyric).morae) {
+        if (mora != kChouonText)
+            count += phonemesIn(mora);
+    }
+    return count;
+}
+
+bool LyricAnalysis::isChouonOnly(const QString &lyric)
+{
+    const QString text = normalizedWithoutMarks(lyric);
+    if (text.isEmpty())
+        return false;
+    for (const QString &character : UnicodeText::characters(text)) {
+        if (character != kChouonText)
+            return false;
+    }
+    return true;
+}
+
+bool LyricAnalysis::isSokuonOnly(const QString &lyric)
+{
+    const QString text = normalizedWithoutMarks(lyric);
+    return text == QStringLiteral("っ") || text == QStringLiteral("ッ");
+}
+
+bool LyricAnalysis::startsWithChouonOrSokuon(const QString &lyric)
+{
+    const QStringList characters = UnicodeText::characters(normalizedWithoutMarks(lyric));
+    if (characters.isEmpty())
+        return false;
+    const QString &first = characters.first();
+    return first == kChouonText || first == QStringLiteral("っ") || first == QStringLiteral("ッ");
+}
+
+bool LyricAnalysis::isSoundingLyric(const QString &lyric)
+{
+    const QString text = UnicodeText::trimmedOfWhitespace(lyric);
+    return !text.isEmpty() && !LyricCharacterClasses::standaloneSpecialCharacters().contains(text);
+}
+
+QList<bool> LyricAnalysis::vowelDropMarkChecks(const QString &lyric)
+{
+    QList<bool> answers;
+    const QStringList characters = UnicodeText::characters(lyric);
+    if (!characters.contains(kApostropheText))
+        return answers;
+    QString withoutMarks = lyric;
+    withoutMarks.remove(kApostropheText);
+    qsizetype total = 0;
+    for (const QString &mora : phonemesOfKana(withoutMarks).morae)
+        total += mora != kChouonText ? 1 : 0;
+
+    QString prefix; // the characters before the current mark, without marks
+    for (const QString &character : characters) {
+        if (character != kApostropheText) {
+            prefix += character;
+            continue;
+        }
+        const KanaReading reading = phonemesOfKana(prefix);
+        // The mark drops a vowel only after a consonant-and-vowel mora that
+        // is read in full, and only in a lyric of two morae or more.
+        answers.append(total >= 2 && reading.rest.isEmpty() && !reading.morae.isEmpty() &&
+                       reading.morae.last() != kChouonText &&
+                       phonemesIn(reading.morae.last()) > 1);
+    }
+    return answers;
+}
+
+LyricCharacterVerdict LyricAnalysis::lyricCharacterVerdict(const QString &lyric)
+{
+    if (lyric == QLatin1String("R") || lyric == QLatin1String("r") ||
+        lyric.contains(QLatin1Char('%')) || LyricText::hasUTAUStrengthSuffix(lyric))
+        return LyricCharacterVerdict::UtauMark;
+    if (LyricText::containsLatinLettersOrDigits(lyric))
+        return LyricCharacterVerdict::LatinOrDigit;
+
+    const QList<bool> dropAnswers =
+        lyric.contains(kApostropheText) ? vowelDropMarkChecks(lyric) : QList<bool>();
+    const QSet<QString> &punctuationSet = LyricCharacterClasses::lyricPunctuation();
+    const QSet<QString> &marks = LyricCharacterClasses::lyricMarks();
+    bool punctuation = false;
+    bool marked = false;
+    bool other = false;
+    qsizetype markIndex = 0;
+    for (const QString &character : UnicodeText::characters(lyric)) {
+        if (!LyricCharacterClasses::containsNonKana(character))
+            continue;
+        if (character == kApostropheText) {
+            if (markIndex >= dropAnswers.size() || !dropAnswers.at(markIndex))
+                marked = true;
+            ++markIndex;
+        } else if (marks.contains(character)) {
+            marked = true;
+        } else if (punctuationSet.contains(character)) {
+            punctuation = true;
+        } else if (LyricCharacterClasses::containsXMLValidScalar(character)) {
+            return LyricCharacterVerdict::OtherCharacter;
+        } else {
+            other = true;
+        }
+    }
+    if (punctuation)
+        return LyricCharacterVerdict::Punctuation;
+    if (marked)
+        return LyricCharacterVerdict::FalsettoOrVowelDrop;
+    if (other)
+        return LyricCharacterVerdict::InvisibleOnly;
+    return LyricCharacterVerdict::KanaOnly;
+}
+
+} // namespace orvel

@@ -1,0 +1,31 @@
+#pragma once
+// Reads a lyric the way NEUTRINO does: its morae and phonemes, where reading
+// stops, whether it is readable at all, how many phonemes a note must carry,
+// whether its vowel-drop marks take effect and which foreign character spoils
+// it. The validator asks these for every note on every refresh.
+#include "validation/lyrics/kana_reading.h"
+#include "validation/lyrics/lyric_character_verdict.h"
+#include "validation/lyrics/lyric_readability.h"
+
+#include <QList>
+#include <QString>
+
+namespace orvel {
+
+class LyricAnalysis {
+public:
+    static KanaReading phonemesOfKana(const QString &lyric);
+    static LyricReadability lyricReadability(const QString &lyric);
+    // Phonemes NEUTRINO needs for the lyric; a lone "ー" counts one.
+    static int phonemeCount(const QString &lyric);
+    static bool isChouonOnly(const QString &lyric);
+    static bool isSokuonOnly(const QString &lyric);
+    static bool startsWithChouonOrSokuon(const QString &lyric);
+    // Something other than a lone small kana, sokuon or long-vowel mark.
+    static bool isSoundingLyric(const QString &lyric);
+    // For each "’" in order: whether NEUTRINO drops the vowel before it.
+    static QList<bool> vowelDropMarkChecks(const QString &lyric);
+    static LyricCharacterVerdict lyricCharacterVerdict(const QString &lyric);
+};
+
+} // namespace orvel

@@ -1,0 +1,175 @@
+#include "validation/lyrics/unicode_text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace orvel {
+
+namespace {
+
+// A code point that always stands alone as a character: one that no
+// grapheme rule joins to its neighbours. Lyrics are almost always made of
+// such code points, so most texts never reach the break iterator.
+bool standsAlone(char32_t c)
+{
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) !=
+        U_GCB_OTHER)
+        return false;
+    return !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+icu::BreakIterator *characterIterator()
+{
+    // Creating a break iterator loads rule data; keep one per thread.
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            it.reset();
+        return it;
+    }();
+    return iterator.get();
+}
+
+} // namespace
+
+std::u32string UnicodeText::scalars(const QString &text)
+{
+    std::u32string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out.push_back(QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
+            ++i;
+        } else {
+            out.push_back(u);
+        }
+    }
+    return out;
+}
+
+QString UnicodeText::fromScalars(const std::u32string &scalars)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(scalars.size()));
+    for (const char32_t c : scalars)
+        out.append(fromScalar(c));
+    return out;
+}
+
+QString UnicodeText::fromScalar(char32_t scalar)
+{
+    if (scalar > 0xFFFF && scalar <= 0x10FFFF) {
+        const QChar pair[2] = {QChar(QChar::highSurrogate(scalar)), QChar(QChar::lowSurrogate(scalar))};
+        return QString(pair, 2);
+    }
+    return QString(QChar(static_cast<char16_t>(scalar)));
+}
+
+QStringList UnicodeText::characters(const QString &text)
+{
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    const std::u32string s = scalars(text);
+    bool simple = true;
+    for (const char32_t c : s) {
+        if (!standsAlone(c)) {
+            simple = false;
+            break;
+        }
+    }
+    if (simple) {
+        out.reserve(static_cast<qsizetype>(s.size()));
+        for (const char32_t c : s)
+            out.append(fromScalar(c));
+        return out;
+    }
+    icu::BreakIterator *it = characterIterator();
+    if (!it) {
+        for (const char32_t c : s)
+            out.append(fromScalar(c));
+        return out;
+    }
+    const icu::UnicodeString alias(false, reinterpret_cast<const UChar *>(text.utf16()),
+                                   static_cast<int32_t>(text.size()));
+    it->setText(alias);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next()) {
+        out.append(text.mid(start, end - start));
+        start = end;
+    }
+    // The alias must not outlive this call.
+    it->setText(icu::UnicodeString());
+    return out;
+}
+
+bool UnicodeText::isSingleScalar(const QString &character, char32_t scalar)
+{
+    return soleScalar(character) == scalar && scalar != 0;
+}
+
+char32_t UnicodeText::soleScalar(const QString &character)
+{
+    if (character.size() == 1)
+        return character.at(0).unicode();
+    if (character.size() == 2 && character.at(0).isHighSurrogate() &&
+        character.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(character.at(0), character.at(1));
+    return 0;
+}
+
+bool UnicodeText::isWhitespaceOrNewline(char32_t scalar)
+{
+    if (scalar == 0x09 || (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85)
+        return true;
+    if (scalar < 0x20)
+        return false;
+    const int8_t type = u_charType(static_cast<UChar32>(scalar));
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
+           type == U_PARAGRAPH_SEPARATOR;
+}
+
+bool UnicodeText::isWhiteSpaceProperty(char32_t scalar)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
+}
+
+bool UnicodeText::isControlOrFormat(char32_t scalar)
+{
+    const int8_t type = u_charType(static_cast<UChar32>(scalar));
+    return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR;
+}
+
+bool UnicodeText::isNoncharacter(char32_t scalar)
+{
+    return (scalar >= 0xFDD0 && scalar <= 0xFDEF) ||
+           (scalar <= 0x10FFFF && (scalar & 0xFFFE) == 0xFFFE);
+}
+
+bool UnicodeText::isXMLScalar(char32_t scalar)
+{
+    return scalar == 0x09 || scalar == 0x0A || scalar == 0x0D ||
+           (scalar >= 0x20 && scalar <= 0xD7FF) || (scalar >= 0xE000 && scalar <= 0xFFFD) ||
+           (scalar >= 0x10000 && scalar <= 0x10FFFF);
+}
+
+QString UnicodeText::trimmedOfWhitespace(const QString &text)
+{
+    return trimmed(text, isWhitespaceOrNewline);
+}
+
+QString UnicodeText::composed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace orvel
