@@ -76,10 +76,7 @@ QString AppLanguage::localized(const QString &key) const
 
 QString AppLanguage::localizedFormat(const QString &key, const QList<FormatArg> &args) const
 {
-    QString format = localized(key);
-    if (format != key && formatPlaceholders(format) != formatPlaceholders(key))
-        format = key;
-    return formatText(format, args);
+    return formatTranslated(key, localized(key), args);
 }
 
 QString AppLanguage::rawValue(Lang lang)

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <limits>
@@ -192,11 +193,48 @@ QString renderText(const Placeholder &p, const FormatArg &arg)
     return text;
 }
 
+// Real numbers go through std::to_chars, which rounds exactly as printf does
+// in the C locale (2.25 with one decimal gives 2.2) whatever the user's region.
+QString renderReal(const Placeholder &p, double value)
+{
+    const char conversion = p.conversion.toLatin1();
+    const char lower = static_cast<char>(conversion | 0x20);
+    const auto format = lower == 'f'   ? std::chars_format::fixed
+                        : lower == 'e' ? std::chars_format::scientific
+                                       : std::chars_format::general;
+    int precision = p.precision >= 0 ? p.precision : 6;
+    if (lower == 'g' && precision == 0)
+        precision = 1;
+    char buffer[2 * kMaxFieldSize];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    QByteArray digits(buffer, result.ec == std::errc() ? result.ptr - buffer : 0);
+    if (conversion != lower)
+        digits = digits.toUpper();
+    const bool negative = digits.startsWith('-');
+    QByteArray sign;
+    if (negative) {
+        sign = "-";
+        digits.remove(0, 1);
+    } else if (p.flags.contains(u'+'))
+        sign = "+";
+    else if (p.flags.contains(u' '))
+        sign = " ";
+    const qsizetype padding = std::max<qsizetype>(0, p.width - sign.size() - digits.size());
+    QByteArray out;
+    if (p.flags.contains(u'-'))
+        out = sign + digits + QByteArray(padding, ' ');
+    else if (p.flags.contains(u'0') && std::isfinite(value))
+        out = sign + QByteArray(padding, '0') + digits;
+    else
+        out = QByteArray(padding, ' ') + sign + digits;
+    return QString::fromLatin1(out);
+}
+
 QString render(const Placeholder &p, const FormatArg &arg)
 {
     switch (p.kind()) {
     case Kind::Real:
-        return QString::asprintf(directive(p, "").constData(), realOf(arg));
+        return renderReal(p, realOf(arg));
     case Kind::Text:
         return renderText(p, arg);
     case Kind::Integer:
@@ -252,6 +290,14 @@ QString formatText(const QString &format, const QList<FormatArg> &args)
         i = p->end - 1;
     }
     return out;
+}
+
+QString formatTranslated(const QString &key, const QString &translation,
+                         const QList<FormatArg> &args)
+{
+    const bool sameShape =
+        translation == key || formatPlaceholders(translation) == formatPlaceholders(key);
+    return formatText(sameShape ? translation : key, args);
 }
 
 } // namespace orvel

@@ -48,4 +48,10 @@ QStringList formatPlaceholders(const QString &format);
 // out), so no format can read memory it was not given.
 QString formatText(const QString &format, const QList<FormatArg> &args);
 
+// Fills the translation of a format key, unless its placeholders differ from
+// the key's: then the key itself is filled, so a faulty translation can cost
+// the language of one message but never read a wrong argument.
+QString formatTranslated(const QString &key, const QString &translation,
+                         const QList<FormatArg> &args);
+
 } // namespace orvel
