@@ -1,0 +1,152 @@
+#include "synthesis/shell_runner.h"
+
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace orvel {
+
+// One run: its process, the bytes not yet cut into lines, and its handlers.
+// It lives until its process has ended, even when a newer run replaced it.
+struct ShellRunner::Run : QObject {
+    QProcess process;
+    QByteArray outBuf;
+    QByteArray errBuf;
+    LineHandler onLine;
+    ExitHandler onExit;
+    qint64 groupId = 0;
+
+    void deliver(const QByteArray &bytes, bool isError)
+    {
+        if (bytes.isEmpty())
+            return;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(bytes);
+        if (decoder.hasError() || text.isEmpty())
+            return; // a line that is not UTF-8 is dropped, the run goes on
+        onLine(isError ? QStringLiteral("[STDERR] ") + text : text);
+    }
+
+    void cutLines(QByteArray &buffer, bool isError)
+    {
+        qsizetype start = 0;
+        for (qsizetype lf = buffer.indexOf('\n'); lf >= 0; lf = buffer.indexOf('\n', start)) {
+            deliver(buffer.mid(start, lf - start), isError);
+            start = lf + 1;
+        }
+        buffer.remove(0, start);
+    }
+
+    void readOut()
+    {
+        outBuf += process.readAllStandardOutput();
+        cutLines(outBuf, false);
+    }
+
+    void readErr()
+    {
+        errBuf += process.readAllStandardError();
+        cutLines(errBuf, true);
+    }
+
+    void drainAll()
+    {
+        readOut();
+        readErr();
+        deliver(std::exchange(outBuf, {}), false);
+        deliver(std::exchange(errBuf, {}), true);
+    }
+};
+
+ShellRunner::ShellRunner(QObject *parent) : QObject(parent) {}
+
+ShellRunner::~ShellRunner()
+{
+    // No program of a run outlives its runner.
+    if (m_current && m_current->groupId > 0)
+        ::kill(static_cast<pid_t>(-m_current->groupId), SIGKILL);
+}
+
+QProcessEnvironment ShellRunner::runEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin:") +
+                                           env.value(QStringLiteral("PATH")));
+    return env;
+}
+
+bool ShellRunner::run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
+                      ExitHandler onExit, QString *launchError)
+{
+    if (m_isRunning)
+        cancel();
+
+    auto *run = new Run;
+    run->setParent(this);
+    run->onLine = std::move(onLine);
+    run->onExit = std::move(onExit);
+    run->process.setProgram(QStringLiteral("/bin/bash"));
+    run->process.setArguments({scriptPath});
+    run->process.setWorkingDirectory(workingFolder);
+    run->process.setProcessEnvironment(runEnvironment());
+    run->process.setChildProcessModifier([] { ::setpgid(0, 0); });
+
+    connect(&run->process, &QProcess::readyReadStandardOutput, run, [run] { run->readOut(); });
+    connect(&run->process, &QProcess::readyReadStandardError, run, [run] { run->readErr(); });
+    connect(&run->process, &QProcess::finished, run,
+            [this, run](int exitCode, QProcess::ExitStatus exitStatus) {
+                // A process ended by a signal never reports success.
+                const int status = exitStatus == QProcess::NormalExit ? exitCode
+                                                                      : 128 + (exitCode > 0 ? exitCode : SIGKILL);
+                finishRun(run, status);
+            });
+
+    m_isRunning = true;
+    m_current = run;
+    run->process.start();
+    if (!run->process.waitForStarted()) {
+        if (launchError)
+            *launchError = run->process.errorString();
+        m_isRunning = false;
+        m_current = nullptr;
+        run->process.disconnect(run);
+        run->deleteLater();
+        return false;
+    }
+    run->groupId = run->process.processId();
+    return true;
+}
+
+void ShellRunner::finishRun(Run *run, int status)
+{
+    run->drainAll();
+    if (m_current == run) {
+        m_current = nullptr;
+        m_isRunning = false;
+    }
+    if (run->onExit)
+        run->onExit(status);
+    run->deleteLater();
+}
+
+void ShellRunner::cancel()
+{
+    m_isRunning = false;
+    Run *run = m_current;
+    if (!run || run->groupId <= 0)
+        return;
+    const pid_t group = static_cast<pid_t>(run->groupId);
+    ::kill(-group, SIGTERM);
+    // Programs that ignore the request are killed, whether or not bash has
+    // already gone: they are still members of the run's group.
+    QTimer::singleShot(kKillDelayMs, this, [group] {
+        if (::kill(-group, 0) == 0)
+            ::kill(-group, SIGKILL);
+    });
+}
+
+} // namespace orvel

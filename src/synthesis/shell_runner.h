@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <functional>
+
+class QProcess;
+
+namespace orvel {
+
+// Runs one generated bash script as a child process and turns its console
+// output into whole lines, delivered on the main thread, followed by the exit
+// status exactly once. Standard-error lines carry the prefix "[STDERR] ".
+//
+// Each run is its own process group, so a cancel reaches every program the
+// script started: the group is asked to terminate and, three seconds later,
+// whatever is left of it is killed.
+class ShellRunner : public QObject {
+    Q_OBJECT
+public:
+    using LineHandler = std::function<void(const QString &line)>;
+    using ExitHandler = std::function<void(int status)>;
+
+    static constexpr int kKillDelayMs = 3000;
+
+    explicit ShellRunner(QObject *parent = nullptr);
+    ~ShellRunner() override;
+
+    bool isRunning() const { return m_isRunning; }
+
+    // Starts "/bin/bash <scriptPath>" in the working folder. Returns false
+    // with the launch error when the process cannot be started; then neither
+    // handler is called and the runner is idle again.
+    bool run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
+             ExitHandler onExit, QString *launchError = nullptr);
+
+    // Stops the current run; harmless when nothing runs. The exit handler of
+    // the cancelled run is still called, with a non-zero status.
+    void cancel();
+
+    // The environment of a run: ours, with the standard system folders put in
+    // front of PATH.
+    static QProcessEnvironment runEnvironment();
+
+private:
+    struct Run;
+    void finishRun(Run *run, int status);
+
+    bool m_isRunning = false;
+    Run *m_current = nullptr;
+};
+
+} // namespace orvel

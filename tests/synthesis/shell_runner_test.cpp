@@ -1,0 +1,164 @@
+#include "synthesis/shell_runner.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+// A killed program whose parent has gone may linger as a zombie until it is
+// reaped; it counts as ended.
+bool isAlive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+} // namespace
+
+namespace orvel {
+namespace {
+
+struct Outcome {
+    QStringList lines;
+    std::optional<int> status;
+};
+
+class ShellRunnerTest : public ::testing::Test {
+protected:
+    QString script(const QString &name, const QByteArray &body)
+    {
+        const QString path = temp.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/bash\n" + body);
+        return path;
+    }
+
+    // Waits, with the event loop running, until the run has ended.
+    static void waitFor(const Outcome &outcome, int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!outcome.status && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    bool start(ShellRunner &runner, const QString &path, Outcome &outcome)
+    {
+        return runner.run(path, temp.path(),
+                          [&outcome](const QString &line) {
+                              EXPECT_FALSE(outcome.status) << "a line after the exit status";
+                              outcome.lines << line;
+                          },
+                          [&outcome](int status) {
+                              EXPECT_FALSE(outcome.status) << "two exit statuses";
+                              outcome.status = status;
+                          });
+    }
+
+    QTemporaryDir temp;
+};
+
+TEST_F(ShellRunnerTest, DeliversWholeLinesThenTheExitStatus)
+{
+    ShellRunner runner;
+    Outcome outcome;
+    const QString path = script(QStringLiteral("lines.sh"),
+                                "echo first\n"
+                                "echo\n"
+                                "printf 'crlf\\r\\n'\n"
+                                "echo oops >&2\n"
+                                "printf '\\xff\\xfe broken\\n'\n"
+                                "head -c 70000 /dev/zero | tr '\\0' a; echo\n"
+                                "echo \"$PATH\"\n"
+                                "printf 'no newline at the end'\n"
+                                "exit 3\n");
+    ASSERT_TRUE(start(runner, path, outcome));
+    EXPECT_TRUE(runner.isRunning());
+    waitFor(outcome);
+    ASSERT_TRUE(outcome.status);
+    EXPECT_EQ(*outcome.status, 3);
+    EXPECT_FALSE(runner.isRunning());
+
+    QStringList out, err;
+    for (const QString &line : outcome.lines)
+        (line.startsWith(QStringLiteral("[STDERR] ")) ? err : out) << line;
+    EXPECT_EQ(err, QStringList{QStringLiteral("[STDERR] oops")});
+    ASSERT_EQ(out.size(), 5) << out.join(QLatin1Char('|')).left(200).toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("first"));
+    EXPECT_EQ(out[1], QStringLiteral("crlf\r"));            // carriage return kept
+    EXPECT_EQ(out[2], QString(70000, QLatin1Char('a')));    // assembled from several reads
+    EXPECT_TRUE(out[3].startsWith(QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin:")));
+    EXPECT_EQ(out[4], QStringLiteral("no newline at the end"));
+}
+
+TEST_F(ShellRunnerTest, CancelEndsEveryProgramOfTheRunEvenOneIgnoringTerminate)
+{
+    ShellRunner runner;
+    Outcome outcome;
+    const QString pidFile = temp.path() + QStringLiteral("/child.pid");
+    // The child ignores SIGTERM and outlives bash unless its group is killed.
+    const QString path = script(QStringLiteral("hang.sh"),
+                                "bash -c 'trap \"\" TERM; echo $$ > \"" + pidFile.toUtf8() +
+                                    "\"; echo ready; while :; do sleep 0.05; done' &\n"
+                                "wait\n");
+    ASSERT_TRUE(start(runner, path, outcome));
+    QDeadlineTimer ready(10000);
+    while (!outcome.lines.contains(QStringLiteral("ready")) && !ready.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(outcome.lines.contains(QStringLiteral("ready")));
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t child = f.readAll().trimmed().toInt();
+    ASSERT_GT(child, 0);
+
+    runner.cancel();
+    EXPECT_FALSE(runner.isRunning());
+    waitFor(outcome);
+    ASSERT_TRUE(outcome.status);
+    EXPECT_NE(*outcome.status, 0);
+
+    QDeadlineTimer gone(ShellRunner::kKillDelayMs + 1000);
+    while (isAlive(child) && !gone.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(isAlive(child)) << "a program of the cancelled run is still alive";
+}
+
+TEST_F(ShellRunnerTest, AFailedLaunchLeavesTheRunnerIdle)
+{
+    ShellRunner runner;
+    bool called = false;
+    QString error;
+    const bool started = runner.run(script(QStringLiteral("x.sh"), "echo hi\n"),
+                                    temp.path() + QStringLiteral("/no/such/folder"),
+                                    [&](const QString &) { called = true; },
+                                    [&](int) { called = true; }, &error);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(runner.isRunning());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+
+    Outcome outcome; // and the next run works
+    ASSERT_TRUE(start(runner, script(QStringLiteral("ok.sh"), "echo fine\n"), outcome));
+    waitFor(outcome);
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(ShellRunnerTest, CancelWithoutARunOnlyClearsTheFlag)
+{
+    ShellRunner runner;
+    runner.cancel();
+    EXPECT_FALSE(runner.isRunning());
+}
+
+} // namespace
+} // namespace orvel
