@@ -41,7 +41,8 @@ QByteArray buildZip(const ZipTestArchive &archive)
     QByteArray directory;
     int headers = 0;
     for (const ZipTestMember &m : archive.members) {
-        const QByteArray stored = m.deflate ? rawDeflate(m.data) : m.data;
+        const QByteArray stored =
+            m.deflate ? rawDeflate(m.data, m.data.size() > (1 << 20) ? 1 : 9) : m.data;
         const uint16_t method = m.method != 0xFFFF ? m.method : (m.deflate ? 8 : 0);
         const uint32_t crc = m.crc.value_or(uint32_t(::crc32(
             0, reinterpret_cast<const Bytef *>(m.data.constData()), uInt(m.data.size()))));

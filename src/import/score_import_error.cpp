@@ -1,0 +1,80 @@
+#include "import/score_import_error.h"
+
+#include "app/app_language.h"
+
+namespace orvel {
+
+namespace {
+
+ScoreImportError make(ScoreImportError::Kind kind, const QString &key,
+                      const QList<FormatArg> &arguments)
+{
+    ScoreImportError error;
+    error.kind = kind;
+    error.key = key;
+    error.arguments = arguments;
+    return error;
+}
+
+} // namespace
+
+ScoreImportError ScoreImportError::fileUnreadable(const QString &fileName, const QString &reason)
+{
+    return make(Kind::FileUnreadable,
+                QStringLiteral("「%@」を読めませんでした（%@）。"), {fileName, reason});
+}
+
+ScoreImportError ScoreImportError::songFileUnreadable(const QString &reason)
+{
+    return make(Kind::SongFileUnreadable,
+                QStringLiteral("この曲のファイルは壊れているため、開けませんでした（%@）。"),
+                {reason});
+}
+
+ScoreImportError ScoreImportError::zipRefused(const ZipImportRefusal &refusal)
+{
+    ScoreImportError error = make(Kind::ZipRefused, refusal.key(), refusal.arguments());
+    error.refusal = refusal;
+    return error;
+}
+
+ScoreImportError ScoreImportError::tooManyNotes()
+{
+    return make(Kind::TooManyNotes,
+                QStringLiteral("このファイルは音の数が多すぎるため（%d 音を越えています）、"
+                               "開きませんでした。元のソフトで曲をいくつかに分けて"
+                               "書き出してから開いてください。"),
+                {200000});
+}
+
+ScoreImportError ScoreImportError::notSupportedYet(const QString &formatName)
+{
+    return make(Kind::NotSupportedYet,
+                QStringLiteral("%@ のファイルは、この版の Orvel ではまだ開けません。"
+                               "元のソフトで MusicXML に書き出してから開いてください。"),
+                {formatName});
+}
+
+ScoreImportError ScoreImportError::temporaryFile(const QString &reason)
+{
+    return make(Kind::TemporaryFile,
+                QStringLiteral("作業用のファイルを作れなかったため、開けませんでした（%@）。"),
+                {reason});
+}
+
+ScoreImportError ScoreImportError::readerFailed(const QString &readerCode, int errorCode,
+                                                const QString &key,
+                                                const QList<FormatArg> &arguments)
+{
+    ScoreImportError error = make(Kind::ReaderFailed, key, arguments);
+    error.readerCode = readerCode;
+    error.readerErrorCode = errorCode;
+    return error;
+}
+
+QString ScoreImportError::localizedDescription() const
+{
+    return localizedFormat(key, arguments);
+}
+
+} // namespace orvel

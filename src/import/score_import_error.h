@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/text_format.h"
+#include "import/zip_import_refusal.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace orvel {
+
+// Why a file could not be opened as a song. Every reader's own error is
+// carried as its Japanese message key and values, so the caller shows one
+// localised description whatever the format was.
+struct ScoreImportError {
+    enum class Kind {
+        FileUnreadable,     // the file system refused the read
+        SongFileUnreadable, // an .rkproj that does not decode
+        ZipRefused,         // see `refusal`
+        ReaderFailed,       // the chosen reader's own error
+        TooManyNotes,       // more notes than any importer takes
+        NotSupportedYet,    // a format whose reader this version does not have
+        TemporaryFile,      // a scratch copy for a path-only reader failed
+    };
+
+    Kind kind = Kind::ReaderFailed;
+    QString key;                // Japanese message, its own lookup key
+    QList<FormatArg> arguments; // the values of its placeholders, in order
+    std::optional<ZipImportRefusal> refusal;
+    QString readerCode; // which reader failed, e.g. "musicxml"; empty otherwise
+    int readerErrorCode = -1; // the reader's own error case, when it has one
+
+    static ScoreImportError fileUnreadable(const QString &fileName, const QString &reason);
+    static ScoreImportError songFileUnreadable(const QString &reason);
+    static ScoreImportError zipRefused(const ZipImportRefusal &refusal);
+    static ScoreImportError tooManyNotes();
+    static ScoreImportError notSupportedYet(const QString &formatName);
+    static ScoreImportError temporaryFile(const QString &reason);
+    static ScoreImportError readerFailed(const QString &readerCode, int errorCode,
+                                         const QString &key, const QList<FormatArg> &arguments);
+
+    // The message in the interface language with its values filled in.
+    QString localizedDescription() const;
+};
+
+} // namespace orvel

@@ -1,0 +1,63 @@
+#include "import/score_reader_route.h"
+
+#include "import/song_file_import.h"
+#include "import/zip_import.h"
+
+namespace orvel {
+
+ScoreReader notSupportedYet(const QString &formatName)
+{
+    return [formatName](const ScoreReaderInput &) {
+        return ScoreImportResult::failure(ScoreImportError::notSupportedYet(formatName));
+    };
+}
+
+namespace {
+
+ScoreImportResult readZipOfScores(const ScoreReaderInput &input)
+{
+    return ZipImport::importZip(input.path);
+}
+
+QList<ScoreReaderRoute> buildRoutes()
+{
+    using Input = ScoreReaderRoute::Input;
+    auto s = [](const char *text) { return QString::fromLatin1(text); };
+    // Adding a format: replace its notSupportedYet() with the reader's entry.
+    return {
+        {{s("rkproj")}, Input::Bytes, {}, &readSongFile},
+        {{s("zip")}, Input::Path, {}, &readZipOfScores, true},
+        {{s("mid"), s("midi"), s("kar"), s("smf")}, Input::Bytes, {},
+         notSupportedYet(s("MIDI (.mid)"))},
+        {{s("ust")}, Input::Bytes, {}, notSupportedYet(s("UTAU (.ust)"))},
+        {{s("svp")}, Input::Bytes, {}, notSupportedYet(s("Synthesizer V (.svp)"))},
+        {{s("vsqx")}, Input::Bytes, {}, notSupportedYet(s("VOCALOID4 (.vsqx)"))},
+        {{s("vpr")}, Input::Bytes, s("Project/sequence.json"),
+         notSupportedYet(s("VOCALOID5 (.vpr)"))},
+        {{s("ppsf")}, Input::Bytes, s("ppsf.json"), notSupportedYet(s("Piapro Studio (.ppsf)"))},
+        {{s("tssln")}, Input::Bytes, {}, notSupportedYet(s("VoiSona / CeVIO AI (.tssln)"))},
+        {{s("ccs"), s("ccst")}, Input::Bytes, {}, notSupportedYet(s("CeVIO (.ccs)"))},
+        {{s("ustx")}, Input::Path, {}, notSupportedYet(s("OpenUtau (.ustx)"))},
+        {{}, Input::Path, {}, notSupportedYet(s("MusicXML"))},
+    };
+}
+
+} // namespace
+
+const QList<ScoreReaderRoute> &scoreReaderRoutes()
+{
+    static const QList<ScoreReaderRoute> routes = buildRoutes();
+    return routes;
+}
+
+const ScoreReaderRoute &scoreReaderRoute(const QString &lowerCaseExtension)
+{
+    const auto &routes = scoreReaderRoutes();
+    for (const ScoreReaderRoute &route : routes) {
+        if (route.extensions.contains(lowerCaseExtension))
+            return route;
+    }
+    return routes.last();
+}
+
+} // namespace orvel
