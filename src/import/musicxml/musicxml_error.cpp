@@ -1,5 +1,6 @@
 #include "import/musicxml/musicxml_error.h"
 
+#include "app/app_language.h"
 #include "import/import_limit.h"
 
 #include <QTextBoundaryFinder>
@@ -104,6 +105,28 @@ QString MusicXMLError::text() const
         out.replace(at, 2, argument);
     }
     return out;
+}
+
+QString MusicXMLError::localizedText() const
+{
+    if (kind == Kind::FileUnreadable)
+        return fileError;
+    QList<FormatArg> args;
+    switch (kind) {
+    case Kind::BrokenXML:
+        args.append(static_cast<long long>(line));
+        break;
+    case Kind::TooManyMeasures:
+        args.append(static_cast<long long>(limit));
+        break;
+    case Kind::TooManyNotes:
+        args.append(static_cast<long long>(ImportLimit::maxNotes));
+        break;
+    default:
+        for (const QString &argument : arguments())
+            args.append(argument);
+    }
+    return localizedFormat(key(), args);
 }
 
 QString MusicXMLError::shownValue(const QString &value)

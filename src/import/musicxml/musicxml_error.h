@@ -40,6 +40,8 @@ struct MusicXMLError {
     QStringList arguments() const;
     // The key with its placeholders filled (untranslated).
     QString text() const;
+    // The key translated into the interface language, then filled.
+    QString localizedText() const;
 
     // A value shown in a message: trimmed, and cut to 19 characters and "…"
     // when it has 21 characters or more.
