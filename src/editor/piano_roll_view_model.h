@@ -1,0 +1,337 @@
+#pragma once
+
+#include "audio/waveform_data.h"
+#include "editor/arrange_x_mapping.h"
+#include "editor/bar_boundary.h"
+#include "editor/collapse_cache.h"
+#include "editor/conversion_log_entry.h"
+#include "editor/note_fingerprint.h"
+#include "editor/note_issue.h"
+#include "editor/synthesis_changes.h"
+#include "editor/synthesis_log_analysis.h"
+#include "editor/tempo_map_cache.h"
+#include "editor/time_grid.h"
+#include "editor/undo_entry.h"
+#include "model/music_document.h"
+#include "model/phoneme_list.h"
+#include "model/piano_roll_tool.h"
+#include "model/pitch_curve.h"
+#include "model/quantize_value.h"
+#include "model/scale_assist.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace orvel {
+
+// The observed state of the editing model, one row per property:
+//   rule     Silent: a write of an equal value notifies nobody.
+//            EveryWrite: every write notifies (values that are not compared).
+//   type, getter, setter, initial value.
+// The song itself (`document`) and the arrangement zoom have hand-written
+// accessors below because their writes do more than store.
+// clang-format off
+#define ORVEL_PIANO_ROLL_PROPERTIES(X) \
+    X(Silent,     qsizetype,                        currentTrackIndex,       setCurrentTrackIndex,       0) \
+    X(Silent,     std::optional<QString>,           filePath,                setFilePath,                {}) \
+    X(Silent,     bool,                             isDirty,                 setIsDirty,                 false) \
+    X(Silent,     int64_t,                          canvasClipGeneration,    setCanvasClipGeneration,    0) \
+    X(Silent,     double,                           pixelsPerBeat,           setPixelsPerBeat,           80.0) \
+    X(Silent,     double,                           noteHeight,              setNoteHeight,              14.0) \
+    X(Silent,     double,                           arrangeScrollX,          assignArrangeScrollX,       0.0) \
+    X(Silent,     PianoRollTool,                    currentTool,             setCurrentTool,             PianoRollTool::Arrow) \
+    X(Silent,     QuantizeValue,                    quantizeValue,           setQuantizeValue,           QuantizeValue::Sixteenth) \
+    X(Silent,     QuantizeValue,                    defaultNoteLength,       setDefaultNoteLength,       QuantizeValue::Quarter) \
+    X(Silent,     ScaleAssist,                      scaleAssist,             setScaleAssist,             {}) \
+    X(Silent,     bool,                             scaleOnlyDisplay,        setScaleOnlyDisplay,        false) \
+    X(Silent,     bool,                             liveValidationRan,       setLiveValidationRan,       false) \
+    X(Silent,     QList<ConversionLogEntry>,        conversionLog,           setConversionLog,           {}) \
+    X(Silent,     std::optional<QUuid>,             pendingScrollToNoteID,   setPendingScrollToNoteID,   {}) \
+    X(Silent,     std::optional<int64_t>,           pendingScrollToTick,     setPendingScrollToTick,     {}) \
+    X(Silent,     std::optional<QUuid>,             expandedVoiceTrackID,    setExpandedVoiceTrackID,    {}) \
+    X(Silent,     NoteIssueMap,                     noteIssues,              setNoteIssues,              {}) \
+    X(EveryWrite, std::optional<MusicDocument>,     lastSynthesisExport,     setLastSynthesisExport,     {}) \
+    X(EveryWrite, QList<NoteNumberMapping>,         lastSynthesisLogMapping, setLastSynthesisLogMapping, {}) \
+    X(Silent,     QSet<QUuid>,                      selectedNoteIDs,         setSelectedNoteIDs,         {}) \
+    X(Silent,     int64_t,                          playheadTick,            setPlayheadTick,            0) \
+    X(Silent,     bool,                             isPlaying,               setIsPlaying,               false) \
+    X(Silent,     bool,                             loopEnabled,             setLoopEnabled,             false) \
+    X(Silent,     int64_t,                          loopStartTick,           setLoopStartTick,           0) \
+    X(Silent,     int64_t,                          loopEndTick,             setLoopEndTick,             0) \
+    X(EveryWrite, WaveformData::Shared,             waveform,                setWaveform,                {}) \
+    X(Silent,     bool,                             showWaveform,            setShowWaveform,            true) \
+    X(EveryWrite, std::optional<PitchCurve>,        originalPitchCurve,      setOriginalPitchCurve,      {}) \
+    X(EveryWrite, std::optional<PitchCurve>,        editedPitchCurve,        setEditedPitchCurve,        {}) \
+    X(Silent,     std::optional<QUuid>,             pitchCurveTrackID,       setPitchCurveTrackID,       {}) \
+    X(Silent,     bool,                             showPitchCurve,          setShowPitchCurve,          true) \
+    X(Silent,     std::optional<QString>,           f0FilePath,              setF0FilePath,              {}) \
+    X(Silent,     QList<NoteFingerprint>,           synthSnapshot,           setSynthSnapshot,           {}) \
+    X(Silent,     std::optional<PhonemeList>,       phonemes,                setPhonemes,                {}) \
+    X(Silent,     std::optional<PhonemeList>,       originalPhonemes,        setOriginalPhonemes,        {}) \
+    X(Silent,     bool,                             showPhonemes,            setShowPhonemes,            true) \
+    X(Silent,     std::optional<QString>,           timingFilePath,          setTimingFilePath,          {}) \
+    X(Silent,     bool,                             timingEditMode,          setTimingEditMode,          false) \
+    X(Silent,     bool,                             f0EditMode,              setF0EditMode,              false) \
+    X(Silent,     double,                           f0BrushHalfSec,          setF0BrushHalfSec,          0.02) \
+    X(Silent,     bool,                             f0Calibrated,            setF0Calibrated,            false) \
+    X(Silent,     double,                           f0DisplayOffsetSec,      setF0DisplayOffsetSec,      0.0) \
+    X(Silent,     std::optional<int64_t>,           f0ScoreFirstTick,        setF0ScoreFirstTick,        {}) \
+    X(Silent,     bool,                             editorPopoverOpen,       setEditorPopoverOpen,       false) \
+    X(Silent,     int64_t,                          f0TransposeSemitones,    setF0TransposeSemitones,    0) \
+    X(Silent,     bool,                             f0BrushDragInProgress,   setF0BrushDragInProgress,   false) \
+    X(Silent,     std::optional<double>,            f0LastBrushSec,          setF0LastBrushSec,          {}) \
+    X(Silent,     std::optional<double>,            f0LastBrushPitch,        setF0LastBrushPitch,        {}) \
+    X(Silent,     std::optional<QUuid>,             lyricEditingNoteID,      setLyricEditingNoteID,      {}) \
+    X(Silent,     std::optional<QRectF>,            lyricEditingAnchorRect,  setLyricEditingAnchorRect,  {}) \
+    X(Silent,     QString,                          lyricEditingText,        setLyricEditingText,        {}) \
+    X(EveryWrite, QList<UndoEntry>,                 undoStack,               setUndoStack,               {}) \
+    X(EveryWrite, QList<UndoEntry>,                 redoStack,               setRedoStack,               {}) \
+    X(Silent,     double,                           velocityLaneHeight,      setVelocityLaneHeight,      100.0) \
+    X(Silent,     int64_t,                          undoGroupDepth,          setUndoGroupDepth,          0) \
+    X(Silent,     QList<NoteEvent>,                 clipboard,               setClipboard,               {})
+// clang-format on
+
+// The editing model: the open song and every piece of editing state around
+// it. Views, the mixer, the issues window and the AI channel read the song
+// through it and change it only through its operations. Main thread only.
+//
+// Observation: every observed property announces a write with
+// propertyAboutToChange(p) before the store and propertyChanged(p) after it,
+// following its row's rule above. Plain members (the canvas's scroll view, the
+// saved canvas origin, the arrangement's viewport width, the swap counter,
+// the callbacks and the pending mixer label) notify nobody.
+class PianoRollViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using NoteIssueMap = QHash<QUuid, NoteIssue>;
+
+    enum class Property {
+        document,
+        arrangePixelsPerBeat,
+#define ORVEL_PROPERTY_ENUM(rule, Type, name, setter, initial) name,
+        ORVEL_PIANO_ROLL_PROPERTIES(ORVEL_PROPERTY_ENUM)
+#undef ORVEL_PROPERTY_ENUM
+    };
+
+    static constexpr int kUndoLimit = 100;
+    static constexpr int kHistoryMenuLength = 20;
+    static constexpr double kDefaultArrangePixelsPerBeat = 32.0;
+    static constexpr const char *kArrangeZoomKey = "orvel.editor.arrangePixelsPerBeat";
+
+    // `defaults` holds the persisted arrangement zoom. Pass none for an
+    // automation run: the zoom then starts at 32 and is never stored.
+    explicit PianoRollViewModel(std::shared_ptr<QSettings> defaults, QObject *parent = nullptr);
+    ~PianoRollViewModel() override;
+
+    // --- Observed state ---------------------------------------------------
+#define ORVEL_PROPERTY_ACCESSORS(rule, Type, name, setter, initial)                                \
+    const Type &name() const { return m_##name; }                                                  \
+    void setter(Type value) { write<WriteRule::rule>(Property::name, m_##name, std::move(value)); }
+    ORVEL_PIANO_ROLL_PROPERTIES(ORVEL_PROPERTY_ACCESSORS)
+#undef ORVEL_PROPERTY_ACCESSORS
+
+    // The open song. Every write notifies and then runs the after-change step.
+    const MusicDocument &document() const { return m_document; }
+    void setDocument(MusicDocument document);
+
+    // Arrangement zoom, 4...320 points per quarter note; a write that is not
+    // finite becomes 32. Every write is persisted and re-clamps the scroll.
+    double arrangePixelsPerBeat() const { return m_arrangePixelsPerBeat; }
+    void setArrangePixelsPerBeat(double value);
+
+    // --- Plain members ----------------------------------------------------
+    QPointer<QObject> canvasClipView;
+    std::optional<QPointF> savedCanvasOrigin;
+    double arrangeViewportWidth = 0.0;
+    std::function<void(QUuid source, QUuid copy)> onTrackDuplicated;
+    std::function<void()> onTrackMixChanged;
+    std::optional<QString> pendingMixUndoLabel;
+    int64_t documentSwapSeq() const { return m_documentSwapSeq; }
+
+    // --- The song and the current track -----------------------------------
+    // The track being edited, or a fresh "Track 1" outside the song when the
+    // index names none. Writing replaces that track and marks the song dirty;
+    // a write while the index names no track changes nothing.
+    MusicTrack currentTrack() const;
+    void setCurrentTrack(const MusicTrack &track);
+
+    // Raised on every change the live check can see: any write of the song,
+    // a change of the current track, and invalidateValidation(). The issue
+    // list re-validates whenever it changes.
+    uint64_t validationRevision() const { return m_validationRevision; }
+    // For inputs of the check that live outside the song (the voice ranges).
+    void invalidateValidation();
+
+    // Switches the loop off and empties its range.
+    void clearLoop();
+    // Makes the track at `index` current and clears the note selection;
+    // nothing for an index that names no track or is already current.
+    void selectTrack(qsizetype index);
+
+    // --- Snapshot undo ----------------------------------------------------
+    void pushUndo(const QString &label);
+    void pushF0Undo(const QString &label);
+    void pushTimingUndo(const QString &label);
+    void undo();
+    void redo();
+    QStringList undoHistoryLabels() const;
+    QStringList redoHistoryLabels() const;
+    void resetUndoHistory();
+    // Records one step and puts `edited` in; the AI channel's way to edit.
+    bool performDocumentEdit(const QString &label, MusicDocument edited);
+    // Grouped operations: records the group's own step, then suppresses the
+    // song steps of the edits inside until the matching close.
+    void openUndoGroup(const QString &label);
+    void closeUndoGroup();
+    // Called by a mixer edit right before a change that alters a track's
+    // volume or pan: the first such change of a drag records the step the
+    // drag announced in pendingMixUndoLabel; later ones record nothing.
+    void recordPendingMixUndo();
+
+    // --- Synthesis snapshot and change tracking ---------------------------
+    void storeSynthesisSnapshot();
+    QSet<QUuid> notesChangedSinceSynthesis() const;
+    QList<NoteFingerprint> notesRemovedSinceSynthesis() const;
+    QList<TimeRange> changedTimeRangesSinceSynthesis();
+    bool isEditedF0ShorterThanAudio() const;
+    double audioSecondsBeyondEditedF0() const;
+    // Marks the notes a failed run's log blames. `analyse` reads the log
+    // against the song as it was exported (the synthesis gate's analysis).
+    using LogAnalyser = std::function<SynthesisLogAnalysis(const QString &log, const MusicDocument &)>;
+    void markNotesFromSynthesisLog(const QString &log, const LogAnalyser &analyse);
+
+    // --- Synthesis results ------------------------------------------------
+    void loadSynthesizedF0(const QString &path, int64_t transposeSemitones,
+                           std::optional<int64_t> scoreFirstTick,
+                           const std::optional<QString> &audioPath);
+    void loadSynthesizedTiming(const QString &path, std::optional<int64_t> scoreFirstTick);
+    bool reloadSynthesizedF0(int64_t transposeSemitones);
+    // Writes the edited curve (when asked) and timing back before a
+    // re-synthesis; returns the text to show on failure.
+    std::optional<QString> saveEditedF0AndTiming(bool writePitchCurve,
+                                                 const std::function<void(const QString &)> &progress);
+    bool isTimingEdited() const;
+    // Summarises the sung audio in the background and applies the result on
+    // this object's thread, unless another song was swapped in since
+    // `requestedSwapSeq`. The future finishes once the result was applied or dropped.
+    QFuture<void> loadWaveform(const QString &path, int64_t requestedSwapSeq);
+    void applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq);
+    std::optional<qsizetype> phonemeBoundary(double nearX, double tolerance);
+    void movePhonemeBoundary(qsizetype index, double seconds);
+
+    // --- Time, grid and tempo map -----------------------------------------
+    const QList<TempoEvent> &sortedTempoMap();
+    double seconds(int64_t tick);
+    int64_t tick(double seconds);
+    int64_t floorTickToGrid(int64_t tick) const;
+    int64_t snapTick(int64_t tick) const;
+    int64_t ticksPerBeat(int64_t tick) const;
+    BarAndBeat barAndBeat(int64_t tick) const;
+    static QList<BarBoundary> barBoundaries(const QList<TimeSignatureEvent> &signatures,
+                                            int64_t ppq, int64_t from, int64_t to);
+
+    // --- Canvas geometry and arrangement mapping --------------------------
+    double pixelsPerTick() const;
+    bool isRowCollapseActive() const;
+    QList<int> visiblePitches();
+    double y(int64_t pitch);
+    int64_t pitch(double y);
+    qsizetype collapsedRow(int64_t pitch);
+    const CollapseCache &refreshCollapseCache();
+    double canvasHeight();
+    double canvasWidth() const;
+    double secondsAtX(double x);
+    void zoomInHorizontally();
+    void zoomOutHorizontally();
+    void zoomInVertically();
+    void zoomOutVertically();
+    ArrangeXMapping arrangeXMapping() const;
+    double arrangeContentWidth() const;
+    void setArrangeScrollX(double x);
+    void zoomArrange(double factor, std::optional<double> anchorX);
+    void scrollArrangeToPlayhead(bool force);
+
+    // --- Selection and loop range -----------------------------------------
+    QList<NoteEvent> selectedNotes() const;
+    void selectAllNotes();
+    bool revealNote(const std::optional<QUuid> &noteID);
+    bool hasValidLoopRange() const;
+    bool isLoopActive() const;
+    struct LoopLength
+    {
+        double bars = 0.0;
+        double seconds = 0.0;
+    };
+    std::optional<LoopLength> loopLength();
+    void beginLoopSelection(int64_t tick);
+    void updateLoopSelection(int64_t anchor, int64_t current);
+    void endLoopSelection();
+
+Q_SIGNALS:
+    void propertyAboutToChange(orvel::PianoRollViewModel::Property property);
+    void propertyChanged(orvel::PianoRollViewModel::Property property);
+    void validationRevisionChanged();
+
+private:
+    enum class WriteRule { Silent, EveryWrite };
+
+    template <WriteRule rule, typename T>
+    void write(Property property, T &slot, T value)
+    {
+        if constexpr (rule == WriteRule::Silent) {
+            if (slot == value) {
+                slot = std::move(value);
+                return;
+            }
+        }
+        Q_EMIT propertyAboutToChange(property);
+        slot = std::move(value);
+        Q_EMIT propertyChanged(property);
+        if (property == Property::currentTrackIndex)
+            bumpValidationRevision();
+    }
+
+    static double initialArrangeZoom(QSettings *defaults);
+    void documentDidChange(const MusicDocument &previous);
+    void bumpValidationRevision();
+    double clampedArrangeScroll(double scroll) const;
+    void restoreFrom(QList<UndoEntry> &source, QList<UndoEntry> &target, bool fromUndo);
+    void appendUndo(UndoEntry entry);
+
+    // Synthesis results helpers.
+    void calibrateAgainst(double durationSec);
+    void calibrateAgainstWaveform();
+    void updateDisplayOffset(std::optional<int64_t> firstTick);
+    std::optional<int64_t> effectiveFirstNoteTick() const;
+
+    std::shared_ptr<QSettings> m_defaults;
+    MusicDocument m_document;
+    double m_arrangePixelsPerBeat = kDefaultArrangePixelsPerBeat;
+#define ORVEL_PROPERTY_MEMBER(rule, Type, name, setter, initial) Type m_##name = initial;
+    ORVEL_PIANO_ROLL_PROPERTIES(ORVEL_PROPERTY_MEMBER)
+#undef ORVEL_PROPERTY_MEMBER
+    int64_t m_documentSwapSeq = 0;
+    uint64_t m_validationRevision = 0;
+    TempoMapCache m_tempoCache;
+    CollapseCache m_collapseCache;
+};
+
+} // namespace orvel
