@@ -1,5 +1,8 @@
 #include "mcp_bridge.h"
 
+#include "socket_client.h"
+#include "test_listener.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,6 +15,8 @@ using Error = McpBridgeTransportError;
 // A scripted application side: each send takes the next result (the last
 // one repeats) and records the request text.
 struct FakeChannel {
+    explicit FakeChannel(std::deque<TransportResult> answers) : script(std::move(answers)) {}
+
     std::deque<TransportResult> script;
     std::vector<std::string> sent;
 
@@ -49,7 +54,7 @@ TEST(McpBridgeToolCallTest, RefusesMalformedCallsAsJsonRpcErrors)
         {R"({"name":"document_summary","arguments":[]})", "Invalid params: arguments must be an object"},
         {R"({"name":"document_summary","arguments":"x"})", "Invalid params: arguments must be an object"},
     };
-    FakeChannel channel{{TransportResult::answer(R"({"ok":true})")}};
+    FakeChannel channel({TransportResult::answer(R"({"ok":true})")});
     McpBridge bridge(channel.send(), std::nullopt);
     for (const Case &c : cases) {
         const Json reply = call(bridge, c.params);
@@ -65,7 +70,7 @@ TEST(McpBridgeToolCallTest, RefusesMalformedCallsAsJsonRpcErrors)
 
 TEST(McpBridgeToolCallTest, RefusesUnknownArgumentNamesWithoutForwarding)
 {
-    FakeChannel channel{{TransportResult::answer(R"({"ok":true})")}};
+    FakeChannel channel({TransportResult::answer(R"({"ok":true})")});
     McpBridge bridge(channel.send(), std::nullopt);
     const Json reply = call(bridge, R"({"name":"pitch_reset","arguments":{"zeta":1,"track":0,"fromTick":3}})");
     EXPECT_TRUE(toolFailed(reply));
@@ -78,7 +83,7 @@ TEST(McpBridgeToolCallTest, RefusesUnknownArgumentNamesWithoutForwarding)
 
 TEST(McpBridgeToolCallTest, ForwardsOneSortedRequestLineWithARunningId)
 {
-    FakeChannel channel{{TransportResult::failure(Error::broken), TransportResult::answer(R"({"ok":true,"result":[]})")}};
+    FakeChannel channel({TransportResult::failure(Error::broken), TransportResult::answer(R"({"ok":true,"result":[]})")});
     McpBridge bridge(channel.send(), std::nullopt);
     // A value that breaks the schema's bounds is still forwarded: the application judges values.
     call(bridge, R"({"name":"track_notes","arguments":{"track":0,"limit":99999,"fromTick":1}})");
@@ -90,7 +95,7 @@ TEST(McpBridgeToolCallTest, ForwardsOneSortedRequestLineWithARunningId)
 
 TEST(McpBridgeToolCallTest, SendsRequestsUpToTheLimitAndRefusesLarger)
 {
-    FakeChannel channel{{TransportResult::answer(R"({"ok":true})")}};
+    FakeChannel channel({TransportResult::answer(R"({"ok":true})")});
     McpBridge bridge(channel.send(), std::nullopt);
     const std::string frame = R"({"args":{"path":""},"command":"document.open","id":"b1"})";
     const std::string path(kMaxRequestBytes - frame.size(), 'p');
@@ -134,7 +139,7 @@ TEST(McpBridgeToolCallTest, MapsTheApplicationsAnswerToAToolResult)
          R"(Orvel is not reachable. Open Orvel, turn on "Connect to AI" in its settings, and try again.)"},
     };
     for (const Case &c : cases) {
-        FakeChannel channel{{c.sent}};
+        FakeChannel channel({c.sent});
         McpBridge bridge(channel.send(), std::nullopt);
         const Json reply = call(bridge, R"({"name":"document_summary","arguments":{}})");
         EXPECT_EQ(reply["id"], 7) << c.what;
@@ -147,11 +152,17 @@ TEST(McpBridgeToolCallTest, MapsTheApplicationsAnswerToAToolResult)
 
 // A launcher on a fake clock: every sleep advances it, and every call is logged.
 struct FakeLauncher {
-    bool enabled = true;
-    bool running = false;
+    explicit FakeLauncher(bool on = true, bool alreadyRunning = false, std::optional<std::string> error = {},
+                          double startRequestTakes = 0)
+        : enabled(on), running(alreadyRunning), launchError(std::move(error)), launchTakes(startRequestTakes)
+    {
+    }
+
+    bool enabled;
+    bool running;
     std::optional<std::string> launchError;
+    double launchTakes;
     double clock = 100;
-    double launchTakes = 0;
     std::vector<std::string> events;
 
     McpBridgeLauncher make()
@@ -180,28 +191,28 @@ TEST(McpBridgeToolCallTest, StartsTheApplicationOnlyWhenAllowedAndWaitsForIt)
         std::string text;
         std::vector<std::string> events;
     } cases[] = {
-        {"switched off", {.enabled = false}, {notRunning}, 1, true,
+        {"switched off", FakeLauncher(false), {notRunning}, 1, true,
          R"("Connect to AI" is off in Orvel's settings, so the AI cannot reach Orvel, and Orvel is not started automatically. Open Orvel, turn on "Connect to AI" in its settings, and try again.)",
          {"isEnabled"}},
-        {"start refused", {.launchError = "No such file or directory"}, {notRunning}, 1, true,
+        {"start refused", FakeLauncher(true, false, "No such file or directory"), {notRunning}, 1, true,
          R"(Orvel could not be started (No such file or directory). Open Orvel, turn on "Connect to AI" in its settings, and try again.)",
          {"isEnabled", "isRunning", "launch"}},
-        {"started and answers on the third try", {}, {notRunning, notRunning, notRunning, answered}, 4, false, "1",
+        {"started and answers on the third try", FakeLauncher(), {notRunning, notRunning, notRunning, answered}, 4, false, "1",
          {"isEnabled", "isRunning", "launch", "log orvel-mcp: started Orvel; waiting for it to accept the connection"}},
-        {"started but never listens", {}, {notRunning}, 81, true,
+        {"started but never listens", FakeLauncher(), {notRunning}, 81, true,
          R"(Orvel was asked to start but did not accept the connection within 20 seconds. Make sure "Connect to AI" is on in its settings, and try again.)",
          {"isEnabled", "isRunning", "launch", "log orvel-mcp: started Orvel; waiting for it to accept the connection"}},
-        {"already running, never listens", {.running = true}, {notRunning}, 81, true,
+        {"already running, never listens", FakeLauncher(true, true), {notRunning}, 81, true,
          R"(Orvel is open but did not accept AI connections within 20 seconds. Make sure "Connect to AI" is on in its settings (turn it off and on again if it already is), and try again.)",
          {"isEnabled", "isRunning"}},
-        {"start request used up the wait: one retry", {.launchTakes = 20}, {notRunning}, 2, true,
+        {"start request used up the wait: one retry", FakeLauncher(true, false, {}, 20), {notRunning}, 2, true,
          R"(Orvel was asked to start but did not accept the connection within 20 seconds. Make sure "Connect to AI" is on in its settings, and try again.)",
          {"isEnabled", "isRunning", "launch", "log orvel-mcp: started Orvel; waiting for it to accept the connection"}},
-        {"a time-out in the loop ends it", {.running = true}, {notRunning, TransportResult::failure(Error::timeout)}, 2, true,
+        {"a time-out in the loop ends it", FakeLauncher(true, true), {notRunning, TransportResult::failure(Error::timeout)}, 2, true,
          "Orvel did not answer in time.", {"isEnabled", "isRunning"}},
     };
     for (Case &c : cases) {
-        FakeChannel channel{c.script};
+        FakeChannel channel(c.script);
         McpBridge bridge(channel.send(), c.launcher.make());
         const Json reply = call(bridge, R"({"name":"sing_status"})");
         EXPECT_EQ(toolFailed(reply), c.isError) << c.what;
@@ -212,6 +223,53 @@ TEST(McpBridgeToolCallTest, StartsTheApplicationOnlyWhenAllowedAndWaitsForIt)
             EXPECT_EQ(request, channel.sent.front()) << c.what << ": the same line with the same id";
         EXPECT_EQ(bridge.commandCounter(), 1) << c.what;
     }
+}
+
+} // namespace
+} // namespace orvel_mcp
+
+namespace orvel_mcp {
+namespace {
+
+using test::TestListener;
+
+// The whole road of one call: bridge, socket client and a listener that
+// answers, stays silent, hangs up or is not there at all.
+TEST(McpBridgeToolCallTest, ForwardsThroughARealSocketAndMapsEachOutcome)
+{
+    struct Case {
+        const char *what;
+        TestListener::Behaviour behaviour;
+        bool isError;
+        std::string text;
+    } cases[] = {
+        {"answers", TestListener::answering([](const std::string &) { return R"({"id":"b1","ok":true,"result":{"n":1}})"; }),
+         false, R"({"n":1})"},
+        {"refuses with its own error",
+         TestListener::answering([](const std::string &) { return R"({"id":"b1","ok":false,"error":{"code":"badArgs","message":"track 9 does not exist"}})"; }),
+         true, "badArgs: track 9 does not exist"},
+        {"stays silent", TestListener::silentUntilClosed(), true, "Orvel did not answer in time."},
+        {"hangs up", TestListener::sendingRaw(""), true, "The connection to Orvel was cut."},
+    };
+    for (Case &c : cases) {
+        TestListener listener(std::move(c.behaviour));
+        McpBridge bridge(
+            [path = listener.path()](const std::string &request) {
+                return sendCommandLine(request, path, std::chrono::milliseconds(300));
+            },
+            std::nullopt);
+        const Json reply = call(bridge, R"({"name":"track_read","arguments":{"track":9}})");
+        EXPECT_EQ(toolFailed(reply), c.isError) << c.what;
+        EXPECT_EQ(toolText(reply), c.text) << c.what;
+        EXPECT_EQ(listener.requests(), std::vector<std::string>{R"({"args":{"track":9},"command":"track.read","id":"b1"})"})
+            << c.what;
+    }
+    const std::string folder = test::makeScratchFolder();
+    McpBridge nobody([&](const std::string &request) { return sendCommandLine(request, folder + "/mcp.sock", 1); },
+                     std::nullopt);
+    EXPECT_EQ(toolText(call(nobody, R"({"name":"track_read","arguments":{"track":0}})")),
+              R"(Orvel is not reachable. Open Orvel, turn on "Connect to AI" in its settings, and try again.)");
+    test::removeTree(folder);
 }
 
 } // namespace
