@@ -18,6 +18,7 @@
 #include "model/pitch_curve.h"
 #include "model/quantize_value.h"
 #include "model/scale_assist.h"
+#include "validation/validation_issue.h"
 
 #include <QFuture>
 #include <QHash>
@@ -60,6 +61,7 @@ namespace orvel {
     X(Silent,     QuantizeValue,                    defaultNoteLength,       setDefaultNoteLength,       QuantizeValue::Quarter) \
     X(Silent,     ScaleAssist,                      scaleAssist,             setScaleAssist,             {}) \
     X(Silent,     bool,                             scaleOnlyDisplay,        setScaleOnlyDisplay,        false) \
+    X(Silent,     QList<ValidationIssue>,           liveIssues,              setLiveIssues,              {}) \
     X(Silent,     bool,                             liveValidationRan,       setLiveValidationRan,       false) \
     X(Silent,     QList<ConversionLogEntry>,        conversionLog,           setConversionLog,           {}) \
     X(Silent,     std::optional<QUuid>,             pendingScrollToNoteID,   setPendingScrollToNoteID,   {}) \
