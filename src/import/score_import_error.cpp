@@ -1,6 +1,7 @@
 #include "import/score_import_error.h"
 
 #include "app/app_language.h"
+#include "import/import_limit.h"
 
 namespace orvel {
 
@@ -40,11 +41,8 @@ ScoreImportError ScoreImportError::zipRefused(const ZipImportRefusal &refusal)
 
 ScoreImportError ScoreImportError::tooManyNotes()
 {
-    return make(Kind::TooManyNotes,
-                QStringLiteral("このファイルは音の数が多すぎるため（%d 音を越えています）、"
-                               "開きませんでした。元のソフトで曲をいくつかに分けて"
-                               "書き出してから開いてください。"),
-                {200000});
+    return make(Kind::TooManyNotes, ImportLimit::TooManyNotes::key(),
+                {static_cast<long long>(ImportLimit::maxNotes)});
 }
 
 ScoreImportError ScoreImportError::notSupportedYet(const QString &formatName)

@@ -1,5 +1,6 @@
 #include "import/score_reader_route.h"
 
+#include "import/musicxml/musicxml_parser.h"
 #include "import/song_file_import.h"
 #include "import/zip_import.h"
 
@@ -17,6 +18,21 @@ namespace {
 ScoreImportResult readZipOfScores(const ScoreReaderInput &input)
 {
     return ZipImport::importZip(input.path);
+}
+
+ScoreImportResult readMusicXML(const ScoreReaderInput &input)
+{
+    MusicXMLImportResult result = importMusicXML(input.bytes, input.fileName);
+    if (result.document)
+        return ScoreImportResult::success(std::move(*result.document));
+    const MusicXMLError &error = result.error.value_or(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
+    if (error.kind == MusicXMLError::Kind::TooManyNotes)
+        return ScoreImportResult::failure(ScoreImportError::tooManyNotes());
+    QList<FormatArg> arguments;
+    for (const QString &argument : error.arguments())
+        arguments.append(FormatArg(argument));
+    return ScoreImportResult::failure(ScoreImportError::readerFailed(
+        QStringLiteral("musicxml"), int(error.kind), error.key(), arguments));
 }
 
 QList<ScoreReaderRoute> buildRoutes()
@@ -38,7 +54,7 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("tssln")}, Input::Bytes, {}, notSupportedYet(s("VoiSona / CeVIO AI (.tssln)"))},
         {{s("ccs"), s("ccst")}, Input::Bytes, {}, notSupportedYet(s("CeVIO (.ccs)"))},
         {{s("ustx")}, Input::Path, {}, notSupportedYet(s("OpenUtau (.ustx)"))},
-        {{}, Input::Path, {}, notSupportedYet(s("MusicXML"))},
+        {{}, Input::Bytes, {}, &readMusicXML},
     };
 }
 

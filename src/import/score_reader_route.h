@@ -18,6 +18,7 @@ namespace orvel {
 // lower-cased.
 struct ScoreReaderInput {
     QString path;
+    QString fileName; // the last path component, or the archive member's file name
     QByteArray bytes;
     QString baseName;
     QString extension;

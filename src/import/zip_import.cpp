@@ -77,6 +77,7 @@ ScoreImportResult ZipImport::importScore(const QString &path)
     const ScoreReaderRoute &route = scoreReaderRoute(extension);
     ScoreReaderInput input;
     input.path = path;
+    input.fileName = lastComponent(path);
     input.baseName = baseName(path);
     input.extension = extension;
     if (route.input == ScoreReaderRoute::Input::Bytes) {
@@ -174,6 +175,7 @@ ScoreImportResult ZipImport::importMember(const QString &fileName, const QByteAr
     const QString extension = lowerCaseExtension(safeName);
     const ScoreReaderRoute &route = scoreReaderRoute(extension);
     ScoreReaderInput input;
+    input.fileName = safeName;
     input.baseName = baseName(safeName);
     input.extension = extension;
     input.bytes = bytes;
