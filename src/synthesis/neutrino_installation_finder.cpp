@@ -1,0 +1,224 @@
+#include "synthesis/neutrino_installation_finder.h"
+
+#include "app/app_language.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace orvel {
+namespace {
+
+bool exists(const QString &path) { return QFileInfo::exists(path); }
+
+bool hasEither(const QString &bin, const char *a, const char *b)
+{
+    return exists(bin + QLatin1Char('/') + QLatin1String(a)) ||
+           exists(bin + QLatin1Char('/') + QLatin1String(b));
+}
+
+// Texts that mean the program could not be loaded: the dynamic loader's
+// messages of both platforms NEUTRINO ships for.
+const char *const kLoaderFailures[] = {
+    "Library not loaded", "image not found", "dyld[", "no such file", "Symbol not found",
+    "error while loading shared libraries", "cannot open shared object file", "undefined symbol",
+    "version `GLIBC_",
+};
+
+QString absolute(const QString &home, const QString &relative)
+{
+    return relative.startsWith(QLatin1Char('/')) ? relative : home + QLatin1Char('/') + relative;
+}
+
+} // namespace
+
+QStringList NEUTRINOInstallationFinder::homeCandidates()
+{
+    return {QStringLiteral("Desktop/NEUTRINO"),         QStringLiteral("Downloads/NEUTRINO"),
+            QStringLiteral("Documents/NEUTRINO"),       QStringLiteral("Applications/NEUTRINO"),
+            QStringLiteral("Music/NEUTRINO"),           QStringLiteral("Desktop/NEUTRINO_v100"),
+            QStringLiteral("Desktop/NEUTRINO_v110"),    QStringLiteral("Desktop/NEUTRINO_v120"),
+            QStringLiteral("Downloads/NEUTRINO_v100"),  QStringLiteral("Downloads/NEUTRINO_v110"),
+            QStringLiteral("Downloads/NEUTRINO_v120"),  QStringLiteral("Downloads/macOS/NEUTRINO"),
+            QStringLiteral("Desktop/macOS/NEUTRINO"),   QStringLiteral("Documents/macOS/NEUTRINO"),
+            QStringLiteral("Downloads/NEUTRINO/macOS"), QStringLiteral("Desktop/NEUTRINO/macOS")};
+}
+
+// Programs installed for every user live under /opt on this platform.
+QString NEUTRINOInstallationFinder::systemCandidate() { return QStringLiteral("/opt/NEUTRINO"); }
+
+QStringList NEUTRINOInstallationFinder::scanRoots()
+{
+    return {QStringLiteral("Downloads"), QStringLiteral("Desktop"), QStringLiteral("Documents"),
+            QStringLiteral("Music"), QStringLiteral("Applications")};
+}
+
+bool NEUTRINOInstallationFinder::isValidInstallation(const QString &folder)
+{
+    const QString bin = folder + QStringLiteral("/bin");
+    return exists(bin) && hasEither(bin, "neutrino", "NEUTRINO") &&
+           hasEither(bin, "musicXMLtoLabel", "MusicXMLtoLabel");
+}
+
+NEUTRINOInstallationFinder::InstallationStatus NEUTRINOInstallationFinder::status(const QString &folder)
+{
+    const QString bin = folder + QStringLiteral("/bin");
+    InstallationStatus s;
+    s.path = folder;
+    s.hasNEUTRINO = hasEither(bin, "neutrino", "NEUTRINO");
+    s.hasNSF_IO = exists(bin + QStringLiteral("/NSF_IO"));
+    s.hasWORLD = exists(bin + QStringLiteral("/WORLD"));
+    s.hasMusicXMLtoLabel = hasEither(bin, "musicXMLtoLabel", "MusicXMLtoLabel");
+    s.isValid = s.hasNEUTRINO && s.hasMusicXMLtoLabel;
+    const QFileInfoList entries = QDir(folder + QStringLiteral("/model"))
+                                      .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        if (!entry.fileName().startsWith(QLatin1Char('.')))
+            s.characterNames << entry.fileName();
+    s.characterNames.sort();
+    s.characterCount = static_cast<int>(s.characterNames.size());
+    return s;
+}
+
+NEUTRINOInstallationFinder::ExecutableCheck
+NEUTRINOInstallationFinder::checkExecutable(const QString &folder, double timeoutSeconds)
+{
+    QString program;
+    for (const char *name : {"neutrino", "NEUTRINO"}) {
+        const QFileInfo info(folder + QStringLiteral("/bin/") + QLatin1String(name));
+        if (info.isFile() && info.isExecutable()) {
+            program = info.filePath();
+            break;
+        }
+    }
+    if (program.isEmpty())
+        return {ExecutableCheck::Kind::Missing, {}};
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"),
+               folder + QStringLiteral("/bin:") + env.value(QStringLiteral("LD_LIBRARY_PATH")));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" 2>&1"), program});
+    if (!process.waitForStarted())
+        return {ExecutableCheck::Kind::Broken,
+                QStringLiteral("起動できませんでした: ") + process.errorString()};
+
+    const pid_t group = static_cast<pid_t>(process.processId());
+    const int timeoutMs = static_cast<int>(std::clamp(timeoutSeconds, 0.0, 3600.0) * 1000);
+    if (!process.waitForFinished(timeoutMs)) {
+        // Terminate the whole group; a program that ignores that is killed.
+        ::kill(-group, SIGTERM);
+        if (!process.waitForFinished(1000)) {
+            ::kill(-group, SIGKILL);
+            process.waitForFinished(1000);
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString output = utf8(process.readAll());
+    if (utf8.hasError())
+        output.clear();
+    for (const char *failure : kLoaderFailures)
+        if (output.contains(QLatin1String(failure)))
+            return {ExecutableCheck::Kind::Broken, output.trimmed()};
+    return {ExecutableCheck::Kind::Ok, {}};
+}
+
+QStringList NEUTRINOInstallationFinder::scanHomeFolders(const QString &home)
+{
+    QStringList found;
+    for (const QString &root : scanRoots()) {
+        QList<std::pair<QString, int>> stack{{home + QLatin1Char('/') + root, 0}};
+        while (!stack.isEmpty()) {
+            const auto [folder, depth] = stack.takeLast();
+            if (isValidInstallation(folder)) {
+                found << folder;
+                continue;
+            }
+            if (depth > 2)
+                continue;
+            const QStringList children = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &child : children)
+                stack.append({folder + QLatin1Char('/') + child, depth + 1});
+        }
+    }
+    return found;
+}
+
+QStringList NEUTRINOInstallationFinder::validInstallations(const QString &home)
+{
+    QStringList paths;
+    for (const QString &c : homeCandidates())
+        paths << absolute(home, c);
+    paths << systemCandidate();
+    paths << scanHomeFolders(home);
+    QStringList result;
+    for (const QString &path : paths)
+        if (!result.contains(path) && isValidInstallation(path))
+            result << path;
+    return result;
+}
+
+// The first installation found. Folders found by scanning are not started to
+// rank them: only a folder the user confirms is ever run.
+std::optional<QString> NEUTRINOInstallationFinder::bestInstallation(const QString &home)
+{
+    const QStringList all = validInstallations(home);
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.first();
+}
+
+QList<NEUTRINOInstallationFinder::Candidate> NEUTRINOInstallationFinder::autodetect(const QString &home)
+{
+    QList<Candidate> result;
+    QStringList seen;
+    QStringList fixed;
+    for (const QString &c : homeCandidates())
+        fixed << absolute(home, c);
+    fixed << systemCandidate();
+    for (const QString &path : fixed) {
+        if (exists(path) && !seen.contains(path)) {
+            result.append({path, isValidInstallation(path)});
+            seen << path;
+        }
+    }
+    for (const QString &path : scanHomeFolders(home)) {
+        if (!seen.contains(path)) {
+            result.append({path, true});
+            seen << path;
+        }
+    }
+    return result;
+}
+
+NEUTRINOInstallationFinder::ConfiguredPathHealth
+NEUTRINOInstallationFinder::health(const QString &configuredPath, const QString &home)
+{
+    using Kind = ConfiguredPathHealth::Kind;
+    if (configuredPath.isEmpty())
+        return {Kind::NotConfigured, {}, {}};
+    const ExecutableCheck check = checkExecutable(configuredPath, kTestLaunchSeconds);
+    if (check.kind == ExecutableCheck::Kind::Ok)
+        return {Kind::Ok, {}, {}};
+    QString detail = AppLanguage::shared().localized(QStringLiteral(
+        "NEUTRINO は見つかりましたが、実行できませんでした。インストールが不完全な可能性があります。"
+        "配布元から再取得して入れ直すと解決することがあります。"));
+    if (check.kind == ExecutableCheck::Kind::Broken)
+        detail += QStringLiteral("\n\n") + check.detail.left(200);
+    // The alternative is offered, not run: the user confirms it by choosing it.
+    const auto best = bestInstallation(home);
+    if (best && *best != configuredPath && isValidInstallation(*best))
+        return {Kind::BrokenWithAlternative, detail, *best};
+    return {Kind::BrokenNoAlternative, detail, {}};
+}
+
+} // namespace orvel

@@ -1,0 +1,115 @@
+#include "app/app_language.h"
+#include "synthesis/neutrino_installation_finder.h"
+#include "synthesis/neutrino_folder_fixture.h"
+
+namespace orvel {
+namespace {
+
+using Finder = NEUTRINOInstallationFinder;
+using Check = Finder::ExecutableCheck;
+using Health = Finder::ConfiguredPathHealth;
+
+class NEUTRINOInstallationFinderTest : public test::NeutrinoFolderFixture {
+protected:
+    void SetUp() override { AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja); }
+};
+
+TEST_F(NEUTRINOInstallationFinderTest, ValidityAndStatus)
+{
+    file(QStringLiteral("a/bin/NEUTRINO"));
+    file(QStringLiteral("a/bin/MusicXMLtoLabel"));
+    file(QStringLiteral("b/bin/neutrino"));
+    file(QStringLiteral("c/neutrino"));
+    file(QStringLiteral("c/musicXMLtoLabel"));
+    EXPECT_TRUE(Finder::isValidInstallation(home() + QStringLiteral("/a")));
+    EXPECT_FALSE(Finder::isValidInstallation(home() + QStringLiteral("/b")));
+    EXPECT_FALSE(Finder::isValidInstallation(home() + QStringLiteral("/c")));
+
+    QDir().mkpath(home() + QStringLiteral("/a/model/b"));
+    QDir().mkpath(home() + QStringLiteral("/a/model/A"));
+    QDir().mkpath(home() + QStringLiteral("/a/model/.cache"));
+    file(QStringLiteral("a/model/.DS_Store"));
+    file(QStringLiteral("a/bin/WORLD"));
+    const auto s = Finder::status(home() + QStringLiteral("/a"));
+    EXPECT_TRUE(s.isValid && s.hasNEUTRINO && s.hasMusicXMLtoLabel && s.hasWORLD);
+    EXPECT_FALSE(s.hasNSF_IO);
+    EXPECT_EQ(s.characterNames, (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+    EXPECT_EQ(s.characterCount, 2);
+}
+
+TEST_F(NEUTRINOInstallationFinderTest, TestLaunchJudgesWhatTheProgramPrints)
+{
+    struct Case {
+        const char *body;
+        Check::Kind kind;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"echo 'usage: neutrino ...'; exit 1\n", Check::Kind::Ok, ""},
+        {"echo '  neutrino: error while loading shared libraries: libx.so: cannot open shared object file'; exit 127\n",
+         Check::Kind::Broken,
+         "neutrino: error while loading shared libraries: libx.so: cannot open shared object file"},
+        {"echo 'dyld[1]: Library not loaded: libgcc_s.1.1.dylib' >&2; exit 1\n", Check::Kind::Broken,
+         "dyld[1]: Library not loaded: libgcc_s.1.1.dylib"},
+        {"echo \"$LD_LIBRARY_PATH\" | grep -q '/bin:' && echo ok-path; exit 0\n", Check::Kind::Ok, ""},
+        {"trap '' TERM; while :; do sleep 0.05; done\n", Check::Kind::Ok, ""}, // ended after the time-out
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString folder = installation(QStringLiteral("n%1").arg(n++), c.body);
+        const Check check = Finder::checkExecutable(folder, 0.5);
+        EXPECT_EQ(check.kind, c.kind) << c.body;
+        EXPECT_EQ(check.detail, QString::fromUtf8(c.detail)) << c.body;
+    }
+    const QString notExecutable = installation(QStringLiteral("plain"));
+    QFile::setPermissions(notExecutable + QStringLiteral("/bin/neutrino"), QFileDevice::ReadOwner);
+    EXPECT_TRUE(Finder::isValidInstallation(notExecutable));
+    EXPECT_EQ(Finder::checkExecutable(notExecutable, 0.5).kind, Check::Kind::Missing);
+}
+
+TEST_F(NEUTRINOInstallationFinderTest, ScanGoesThreeLevelsDeepAndListsEachFolderOnce)
+{
+    installation(QStringLiteral("Downloads/x/y/NEUTRINO"));
+    installation(QStringLiteral("Downloads/x/y/z/NEUTRINO"));
+    installation(QStringLiteral("Desktop/NEUTRINO"));
+    QDir().mkpath(home() + QStringLiteral("/Downloads/NEUTRINO")); // exists, not valid
+
+    const QStringList scanned = Finder::scanHomeFolders(home());
+    EXPECT_TRUE(scanned.contains(home() + QStringLiteral("/Downloads/x/y/NEUTRINO")));
+    EXPECT_FALSE(scanned.contains(home() + QStringLiteral("/Downloads/x/y/z/NEUTRINO")));
+
+    const QStringList valid = Finder::validInstallations(home());
+    EXPECT_EQ(valid.count(home() + QStringLiteral("/Desktop/NEUTRINO")), 1);
+    EXPECT_EQ(valid.first(), home() + QStringLiteral("/Desktop/NEUTRINO"));
+    EXPECT_EQ(Finder::bestInstallation(home()), home() + QStringLiteral("/Desktop/NEUTRINO"));
+
+    const auto found = Finder::autodetect(home());
+    ASSERT_GE(found.size(), 3);
+    EXPECT_EQ(found[0], (Finder::Candidate{home() + QStringLiteral("/Desktop/NEUTRINO"), true}));
+    EXPECT_EQ(found[1], (Finder::Candidate{home() + QStringLiteral("/Downloads/NEUTRINO"), false}));
+    EXPECT_TRUE(found.contains(Finder::Candidate{home() + QStringLiteral("/Downloads/x/y/NEUTRINO"), true}));
+}
+
+TEST_F(NEUTRINOInstallationFinderTest, HealthOfTheConfiguredFolder)
+{
+    EXPECT_EQ(Finder::health(QString(), home()).kind, Health::Kind::NotConfigured);
+
+    const QString broken = installation(QStringLiteral("Desktop/NEUTRINO"),
+                                        "echo 'cannot open shared object file'; exit 1\n");
+    const Health alone = Finder::health(broken, home());
+    EXPECT_EQ(alone.kind, Health::Kind::BrokenNoAlternative);
+    EXPECT_TRUE(alone.detail.startsWith(QStringLiteral("NEUTRINO は見つかりましたが")));
+    EXPECT_TRUE(alone.detail.endsWith(QStringLiteral("\n\ncannot open shared object file")));
+
+    const QString other = installation(QStringLiteral("Downloads/NEUTRINO"));
+    QDir().mkpath(home() + QStringLiteral("/Music"));
+    ASSERT_TRUE(QDir().rename(broken, home() + QStringLiteral("/Music/NEUTRINO")));
+    const Health withOther = Finder::health(home() + QStringLiteral("/Music/NEUTRINO"), home());
+    EXPECT_EQ(withOther.kind, Health::Kind::BrokenWithAlternative);
+    EXPECT_EQ(withOther.alternative, other);
+
+    EXPECT_EQ(Finder::health(other, home()).kind, Health::Kind::Ok);
+}
+
+} // namespace
+} // namespace orvel
