@@ -1,0 +1,240 @@
+#include "app/app_language.h"
+#include "editor_fixture.h"
+#include "neutrino_output_folder.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <limits>
+
+namespace orvel {
+namespace {
+
+using test::EditorFixture;
+using test::NeutrinoOutputFolder;
+using test::note;
+using test::song;
+using test::track;
+
+// Runs this thread's events until the future has finished (the waveform is
+// applied on this thread once the background read is done).
+void waitFor(QFuture<void> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+class PianoRollSynthesisResultsTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        // 4/4 at 120 BPM, first note at tick 0: NEUTRINO sings one bar (2 s) of rest first.
+        model().setDocument(song({track({note(0, 480, 60, QStringLiteral("あ")),
+                                          note(480, 480, 62, QStringLiteral("い"))})}));
+    }
+
+    NeutrinoOutputFolder out;
+};
+
+TEST_F(PianoRollSynthesisResultsTest, LoadsANeutrinoOutputFolder)
+{
+    const QString f0 = out.writePitchCurve(2000);
+    const QString audio = out.writeAudio(10.0);
+    // "a" starts at 2.0 s: the phonemes agree with the score's lead-in.
+    const QString timing = out.writeTiming("0 20000000 sil\n20000000 25000000 a\n25000000 30000000 i\n");
+
+    model().loadSynthesizedF0(f0, 2, int64_t(0), audio);
+    ASSERT_TRUE(model().editedPitchCurve().has_value());
+    EXPECT_EQ(model().editedPitchCurve()->frequencies.size(), 2000);
+    EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.005);
+    EXPECT_DOUBLE_EQ(model().originalPitchCurve()->frameIntervalSec, 0.005);
+    EXPECT_TRUE(model().f0Calibrated());
+    EXPECT_EQ(model().f0FilePath(), f0);
+    EXPECT_EQ(model().f0TransposeSemitones(), 2);
+    EXPECT_EQ(model().synthSnapshot().size(), 2);
+    EXPECT_DOUBLE_EQ(model().f0DisplayOffsetSec(), 2.0);
+    EXPECT_EQ(out.logged(QStringLiteral("[F0 calibrate] frameInterval = ")).size(), 1);
+    EXPECT_EQ(out.logged(QStringLiteral("[F0 offset] lead-in from score = 2.000 s (firstNoteTick=0)")).size(), 1);
+
+    model().loadSynthesizedTiming(timing, int64_t(0));
+    ASSERT_TRUE(model().phonemes().has_value());
+    EXPECT_EQ(model().phonemes()->phonemes.size(), 3);
+    EXPECT_EQ(model().originalPhonemes(), model().phonemes());
+    EXPECT_EQ(model().timingFilePath(), timing);
+    EXPECT_TRUE(out.logged(QStringLiteral("[F0 offset] mismatch")).isEmpty());
+
+    waitFor(model().loadWaveform(audio, model().documentSwapSeq()));
+    ASSERT_NE(model().waveform(), nullptr);
+    EXPECT_EQ(model().waveform()->totalFrames(), 10000);
+    EXPECT_EQ(model().waveform()->samplesPerPeak(), 32);
+    EXPECT_FALSE(model().isEditedF0ShorterThanAudio());
+}
+
+TEST_F(PianoRollSynthesisResultsTest, CalibratesAgainstTheAudioOrElseTheWaveform)
+{
+    struct Case { double audioSeconds; double interval; };
+    const Case cases[] = {{10.0, 0.005}, {12.0, 0.00625}, {5.0, 0.0025}};
+    for (const Case &c : cases) {
+        const QString audio = out.writeAudio(c.audioSeconds);
+        model().loadSynthesizedF0(out.writePitchCurve(2000), 0, int64_t(0), audio);
+        EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, c.interval) << c.audioSeconds;
+    }
+
+    // Without readable audio the curve waits for the waveform.
+    model().loadSynthesizedF0(out.writePitchCurve(1000), 0, int64_t(0), out.path(QStringLiteral("none.wav")));
+    EXPECT_FALSE(model().f0Calibrated());
+    waitFor(model().loadWaveform(out.writeAudio(10.0, 1000, QStringLiteral("late.wav")), model().documentSwapSeq()));
+    EXPECT_TRUE(model().f0Calibrated());
+    EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.01);
+
+    // Once calibrated, a later waveform does not calibrate again.
+    waitFor(model().loadWaveform(out.writeAudio(2.5, 1000, QStringLiteral("other.wav")), model().documentSwapSeq()));
+    EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.01);
+}
+
+TEST_F(PianoRollSynthesisResultsTest, AWaveformReadForAReplacedSongIsDropped)
+{
+    const QString audio = out.writeAudio(3.0);
+    QFuture<void> load = model().loadWaveform(audio, model().documentSwapSeq());
+    // Another song is opened before the read comes back.
+    model().setDocument(song({track({})}));
+    model().resetUndoHistory();
+    waitFor(load);
+    EXPECT_EQ(model().waveform(), nullptr);
+
+    // A missing file is applied as no waveform, and observers hear of it.
+    model().applyLoadedWaveform(WaveformData::analyze(audio, 32), model().documentSwapSeq());
+    ASSERT_NE(model().waveform(), nullptr);
+    waitFor(model().loadWaveform(out.path(QStringLiteral("gone.wav")), model().documentSwapSeq()));
+    EXPECT_EQ(model().waveform(), nullptr);
+}
+
+TEST_F(PianoRollSynthesisResultsTest, AFailedLoadForgetsTheCurveAndItsFile)
+{
+    const QString f0 = out.writePitchCurve(400);
+    model().loadSynthesizedF0(f0, 0, int64_t(0), std::nullopt);
+    ASSERT_TRUE(model().reloadSynthesizedF0(0));
+
+    // The next run wrote no curve (a 3-byte file cannot be read).
+    model().loadSynthesizedF0(out.writeBytes(QStringLiteral("broken.f0"), "abc"), 0, int64_t(0), std::nullopt);
+    EXPECT_FALSE(model().originalPitchCurve().has_value());
+    EXPECT_FALSE(model().editedPitchCurve().has_value());
+    EXPECT_TRUE(model().synthSnapshot().isEmpty());
+    EXPECT_FALSE(model().f0Calibrated());
+    EXPECT_FALSE(model().f0FilePath().has_value());
+    // The old run's file is still on disk, but it is not the current curve.
+    EXPECT_FALSE(model().reloadSynthesizedF0(0));
+    EXPECT_FALSE(model().editedPitchCurve().has_value());
+}
+
+TEST_F(PianoRollSynthesisResultsTest, ReloadKeepsTheCalibratedInterval)
+{
+    const QString f0 = out.writePitchCurve(1000, 220.0f);
+    model().loadSynthesizedF0(f0, 0, int64_t(0), out.writeAudio(10.0));
+    ASSERT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.01);
+    out.writePitchCurve(1000, 330.0f); // the vocoder re-run rewrote the file
+    EXPECT_TRUE(model().reloadSynthesizedF0(-3));
+    EXPECT_EQ(model().editedPitchCurve()->frequencies.front(), 330.0f);
+    EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.01);
+    EXPECT_DOUBLE_EQ(model().originalPitchCurve()->frameIntervalSec, 0.01);
+    EXPECT_EQ(model().f0TransposeSemitones(), -3);
+    EXPECT_TRUE(model().f0Calibrated());
+}
+
+TEST_F(PianoRollSynthesisResultsTest, ReportsALeadInThatDisagreesWithThePhonemes)
+{
+    model().loadSynthesizedF0(out.writePitchCurve(600), 0, int64_t(0), std::nullopt);
+    // The first sung phoneme starts at 2.5 s where the score predicts 2.0 s.
+    model().loadSynthesizedTiming(out.writeTiming("0 25000000 sil\n25000000 27000000 a\n"), int64_t(0));
+    EXPECT_EQ(out.logged(QStringLiteral("[F0 offset] mismatch")),
+              QStringList{QStringLiteral("[F0 offset] mismatch: lead-in from phonemes 2.500 s, from score "
+                                         "2.000 s (diff +0.500 s, firstNoteTick=0)")});
+
+    // Only silences: nothing to compare.
+    model().loadSynthesizedTiming(out.writeTiming("0 20000000 sil\n20000000 25000000 pau\n",
+                                                  QStringLiteral("silent.lab")), int64_t(0));
+    EXPECT_EQ(out.logged(QStringLiteral("[F0 offset] mismatch")).size(), 1);
+
+    // An unreadable timing file leaves no phonemes.
+    model().loadSynthesizedTiming(out.path(QStringLiteral("missing.lab")), int64_t(0));
+    EXPECT_FALSE(model().phonemes().has_value());
+    EXPECT_FALSE(model().originalPhonemes().has_value());
+}
+
+TEST_F(PianoRollSynthesisResultsTest, SavesTheEditedCurveAndTimingBackByteForByte)
+{
+    const QString f0 = out.writePitchCurve(4, 200.0f);
+    const QString timing = out.writeTiming("0 500000 sil\n500000 1200000 k\n1200000 1400000 a\n");
+    model().loadSynthesizedF0(f0, 0, int64_t(0), std::nullopt);
+    model().loadSynthesizedTiming(timing, int64_t(0));
+    EXPECT_FALSE(model().isTimingEdited());
+
+    PitchCurve edited = *model().editedPitchCurve();
+    edited.frequencies[1] = 250.0f;
+    model().setEditedPitchCurve(edited);
+    model().movePhonemeBoundary(2, 0.13);
+    EXPECT_TRUE(model().isTimingEdited());
+    EXPECT_TRUE(model().isDirty());
+
+    QStringList progress;
+    const auto error = model().saveEditedF0AndTiming(true, [&](const QString &line) { progress.append(line); });
+    EXPECT_FALSE(error.has_value());
+    EXPECT_EQ(progress.size(), 2);
+    EXPECT_EQ(out.read(QStringLiteral("output.f0")), edited.toBytes());
+    EXPECT_EQ(out.read(QStringLiteral("timing.lab")),
+              QByteArray("0 500000 sil\n500000 1300000 k\n1300000 1400000 a\n"));
+}
+
+TEST_F(PianoRollSynthesisResultsTest, SavingReportsWhatCouldNotBeWritten)
+{
+    const AppLanguage &language = AppLanguage::shared();
+    // Asked for a curve that is not there: fails before the timing.
+    EXPECT_EQ(model().saveEditedF0AndTiming(true, {}),
+              language.localized(QStringLiteral("編集f0の保存に失敗しました")));
+
+    const QString timing = out.writeTiming("0 500000 sil\n500000 1200000 a\n");
+    model().loadSynthesizedTiming(timing, int64_t(0));
+    // The timing's folder disappears: an unedited timing need not be written ...
+    model().setTimingFilePath(out.path(QStringLiteral("no/such/folder/timing.lab")));
+    EXPECT_EQ(model().saveEditedF0AndTiming(false, {}), std::nullopt);
+    // ... an edited one must be.
+    model().movePhonemeBoundary(1, 0.04);
+    EXPECT_EQ(model().saveEditedF0AndTiming(false, {}),
+              language.localized(QStringLiteral("編集タイミングの保存に失敗しました")));
+}
+
+TEST_F(PianoRollSynthesisResultsTest, FindsAndDragsPhonemeBoundaries)
+{
+    // ppq 480 at 120 BPM and 80 points per beat: 1 s is 960 ticks, 160 points.
+    model().setPhonemes(PhonemeList{{{0, 5000000, QStringLiteral("sil")},
+                                     {5000000, 10000000, QStringLiteral("a")},
+                                     {10000000, 20000000, QStringLiteral("i")}}});
+    EXPECT_EQ(model().phonemeBoundary(0.0, 10.0), std::nullopt); // the first start is never a boundary
+    EXPECT_EQ(model().phonemeBoundary(82.0, 5.0), qsizetype(1));
+    EXPECT_EQ(model().phonemeBoundary(165.0, 5.0), std::nullopt); // exactly at the tolerance
+    EXPECT_EQ(model().phonemeBoundary(164.0, 5.0), qsizetype(2));
+    EXPECT_EQ(model().phonemeBoundary(120.0, 41.0), qsizetype(1)); // equal distance: lower index
+
+    struct Move { qsizetype index; double seconds; int64_t start; };
+    const Move moves[] = {
+        {1, 5.0, 9999999},   // beyond the end of its row: one unit before it
+        {1, -1.0, 1},        // before the start of the row before: one unit after it
+        {1, 0.75, 7500000},
+    };
+    for (const Move &m : moves) {
+        model().movePhonemeBoundary(m.index, m.seconds);
+        EXPECT_EQ(model().phonemes()->phonemes[m.index].startNS, m.start) << m.seconds;
+        EXPECT_EQ(model().phonemes()->phonemes[m.index - 1].endNS, m.start) << m.seconds;
+    }
+    const PhonemeList before = *model().phonemes();
+    model().movePhonemeBoundary(1, std::numeric_limits<double>::infinity());
+    model().movePhonemeBoundary(1, std::numeric_limits<double>::quiet_NaN());
+    model().movePhonemeBoundary(1, 1e300);
+    model().movePhonemeBoundary(7, 0.5);
+    EXPECT_EQ(*model().phonemes(), before);
+}
+
+} // namespace
+} // namespace orvel
