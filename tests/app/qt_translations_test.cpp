@@ -1,0 +1,42 @@
+#include "app/qt_translations.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using Lang = AppLanguage::Lang;
+
+namespace {
+
+// Qt's own texts are loaded by locale, so each override must name the
+// language (and for Chinese the simplified script) Qt will look for.
+TEST(QtTranslationsTest, EachChoiceNamesTheLocaleQtLoads)
+{
+    const struct {
+        Lang choice;
+        const char *code;
+        QLocale::Language language;
+        QLocale::Script script;
+    } cases[] = {
+        {Lang::Ja, "ja", QLocale::Japanese, QLocale::JapaneseScript},
+        {Lang::En, "en", QLocale::English, QLocale::LatinScript},
+        {Lang::Zh, "zh-Hans", QLocale::Chinese, QLocale::SimplifiedHanScript},
+        {Lang::Ko, "ko", QLocale::Korean, QLocale::KoreanScript},
+    };
+    for (const auto &c : cases) {
+        const auto code = qtLanguageOverride(c.choice);
+        ASSERT_TRUE(code.has_value()) << c.code;
+        EXPECT_EQ(*code, QString::fromLatin1(c.code));
+        const QLocale locale(*code);
+        EXPECT_EQ(locale.language(), c.language) << c.code;
+        EXPECT_EQ(locale.script(), c.script) << c.code;
+    }
+    EXPECT_FALSE(qtLanguageOverride(Lang::System).has_value());
+}
+
+TEST(QtTranslationsTest, EnglishNeedsNoTranslation)
+{
+    EXPECT_TRUE(installQtTranslations(Lang::En));
+}
+
+} // namespace
