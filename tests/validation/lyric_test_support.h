@@ -1,21 +1,10 @@
 #pragma once
-// Shared helpers of the lyric toolkit tests: readable failure output for Qt
-// strings and a short constructor from UTF-8 literals.
+// Shared helpers of the lyric toolkit tests: short constructors from UTF-8
+// literals. (Qt strings print through the test support's printers.)
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
-}
 
 namespace orvel::test {
 

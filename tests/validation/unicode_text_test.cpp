@@ -1,0 +1,51 @@
+#include "validation/lyrics/unicode_text.h"
+
+#include "lyric_test_support.h"
+
+#include <QTextBoundaryFinder>
+
+#include <gtest/gtest.h>
+
+using orvel::UnicodeText;
+using orvel::test::u;
+
+TEST(UnicodeTextTest, CharactersAreGraphemeClusters)
+{
+    struct Case {
+        const char *text;
+        QStringList characters;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"かな", {u("か"), u("な")}},
+        {"か\u3099き", {u("か\u3099"), u("き")}},
+        {"ｶﾞｷ", {u("ｶﾞ"), u("ｷ")}},
+        {"a\r\nb", {u("a"), u("\r\n"), u("b")}},
+        {"👨\u200D👩x", {u("👨\u200D👩"), u("x")}},
+        {"🇯🇵🇯", {u("🇯🇵"), u("🇯")}},
+        {"한국", {u("한"), u("국")}},
+        {"\u1100\u1161", {u("\u1100\u1161")}},   // conjoining jamo form one syllable
+        {"#\uFE0F\u20E3", {u("#\uFE0F\u20E3")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UnicodeText::characters(u(c.text)), c.characters) << c.text;
+}
+
+TEST(UnicodeTextTest, ScalarsKeepLoneSurrogatesVisible)
+{
+    QString text = u("a😀");
+    text.append(QChar(0xDC00));
+    EXPECT_EQ(UnicodeText::scalars(text), std::u32string({U'a', U'😀', char32_t{0xDC00}}));
+    EXPECT_EQ(UnicodeText::fromScalars(UnicodeText::scalars(u("か😀"))), u("か😀"));
+    EXPECT_EQ(UnicodeText::soleScalar(u("😀")), U'😀');
+    EXPECT_EQ(UnicodeText::soleScalar(u("かな")), char32_t{0});
+}
+
+TEST(UnicodeTextTest, WhitespaceAndNewlineSet)
+{
+    for (const char32_t c : {0x09u, 0x0Au, 0x0Bu, 0x0Cu, 0x0Du, 0x20u, 0x85u, 0xA0u, 0x1680u,
+                             0x2000u, 0x200Au, 0x2028u, 0x2029u, 0x202Fu, 0x205Fu, 0x3000u})
+        EXPECT_TRUE(UnicodeText::isWhitespaceOrNewline(c)) << std::hex << static_cast<uint32_t>(c);
+    for (const char32_t c : {0x00u, 0x1Fu, 0x200Bu, 0xFEFFu, 0x180Eu, 0x200Du, 0x41u})
+        EXPECT_FALSE(UnicodeText::isWhitespaceOrNewline(c)) << std::hex << static_cast<uint32_t>(c);
+}
