@@ -236,5 +236,68 @@ TEST_F(PianoRollSynthesisResultsTest, FindsAndDragsPhonemeBoundaries)
     EXPECT_EQ(*model().phonemes(), before);
 }
 
+TEST_F(PianoRollSynthesisResultsTest, ComparesTheEditedCurveWithTheAudioLength)
+{
+    struct Case { int frames; bool shorter; double beyond; };
+    const Case cases[] = {{1920, false, 0.4}, {1880, true, 0.6}, {2100, false, -0.5}};
+    model().applyLoadedWaveform(WaveformData::analyze(out.writeAudio(10.0), 32), model().documentSwapSeq());
+    EXPECT_DOUBLE_EQ(model().audioSecondsBeyondEditedF0(), 10.0); // no curve yet
+    EXPECT_FALSE(model().isEditedF0ShorterThanAudio());
+    for (const Case &c : cases) {
+        PitchCurve curve;
+        curve.frequencies = QList<float>(c.frames, 220.0f); // 5 ms frames
+        model().setEditedPitchCurve(curve);
+        EXPECT_EQ(model().isEditedF0ShorterThanAudio(), c.shorter) << c.frames;
+        EXPECT_NEAR(model().audioSecondsBeyondEditedF0(), c.beyond, 1e-9) << c.frames;
+    }
+    model().setWaveform(nullptr);
+    EXPECT_EQ(model().audioSecondsBeyondEditedF0(), 0.0);
+}
+
+TEST_F(PianoRollSynthesisResultsTest, LeadInOfASongWithoutNotesIsZeroAndNamesNoTick)
+{
+    model().setDocument(song({track({})}));
+    model().loadSynthesizedF0(out.writePitchCurve(100), 0, std::nullopt, std::nullopt);
+    EXPECT_EQ(model().f0DisplayOffsetSec(), 0.0);
+    EXPECT_EQ(out.logged(QStringLiteral("[F0 offset] lead-in from score = 0.000 s (firstNoteTick=nil)")).size(), 1);
+}
+
+TEST_F(PianoRollSynthesisResultsTest, MarksTheNotesAFailedRunsLogBlames)
+{
+    MusicDocument document = model().document();
+    document.tracks[0].notes[1].lyric = QStringLiteral(" \n");
+    model().setDocument(document);
+    const QUuid sung = document.tracks[0].notes[0].id;
+    const QUuid blank = document.tracks[0].notes[1].id;
+    const QUuid gone = QUuid::createUuid();
+
+    const MusicDocument *analysed = nullptr;
+    auto blameNothing = [&](const QString &, const MusicDocument &d) {
+        analysed = &d;
+        return SynthesisLogAnalysis{};
+    };
+    model().setLastSynthesisLogMapping({{1, 1}});
+    model().markNotesFromSynthesisLog(QStringLiteral("ok"), blameNothing);
+    EXPECT_TRUE(model().noteIssues().isEmpty());
+    EXPECT_EQ(model().lastSynthesisLogMapping(), (QList<NoteNumberMapping>{{1, 1}}));
+    EXPECT_EQ(analysed, &model().document());
+
+    MusicDocument exported = document;
+    exported.title = QStringLiteral("as exported");
+    model().setLastSynthesisExport(exported);
+    model().setNoteIssues({{sung, NoteIssue::Overlap}});
+    auto blame = [&](const QString &log, const MusicDocument &d) {
+        EXPECT_EQ(log, QStringLiteral("error at note 2"));
+        EXPECT_EQ(d.title, QStringLiteral("as exported"));
+        return SynthesisLogAnalysis{{sung, blank, gone}, {{2, 1}, {3, 2}}};
+    };
+    model().markNotesFromSynthesisLog(QStringLiteral("error at note 2"), blame);
+    EXPECT_EQ(model().lastSynthesisLogMapping(), (QList<NoteNumberMapping>{{2, 1}, {3, 2}}));
+    const PianoRollViewModel::NoteIssueMap expected{{sung, NoteIssue::UnreadableLyric},
+                                                    {blank, NoteIssue::EmptyLyric},
+                                                    {gone, NoteIssue::EmptyLyric}};
+    EXPECT_EQ(model().noteIssues(), expected);
+}
+
 } // namespace
 } // namespace orvel
