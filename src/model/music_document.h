@@ -1,5 +1,6 @@
 #pragma once
 #include "model/bar_ruler.h"
+#include "model/import_notice.h"
 #include "model/key_signature_event.h"
 #include "model/music_track.h"
 #include "model/tempo_event.h"
@@ -27,6 +28,9 @@ struct MusicDocument {
     QList<KeySignatureEvent> keySignatures{KeySignatureEvent{0, 0}};       // as stored
     // True only for a song made by the new-song command; never written to a file.
     bool madeAsNewProject = false;
+    // The import report, in the order notices were first recorded. Held in
+    // memory only: never written to or read from the song file.
+    QList<ImportNotice> importNotices;
 
     // --- Audibility (mute and solo) ---
     // False when muted; otherwise true when no track is both soloed and

@@ -4,13 +4,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <ostream>
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Collects the log lines written while it lives, so a test can check what
 // a reader reported about repaired input. One capture at a time.

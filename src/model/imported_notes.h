@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/imported_lyric.h"
+#include "model/note_event.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace orvel {
+
+// The last pass every reader runs over a track's notes: sorted by tick
+// (source order kept among equal ticks), with the format's special lyrics
+// folded into the song model — continuations become "ー", a breath note
+// becomes the breath mark of the note before it, silences are dropped.
+QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source);
+
+// Mute flags for imported tracks from their (muted, solo) pairs: solo
+// mutes the others, but an import never starts with every track silent.
+QList<bool> importedMuteFlags(const QList<std::pair<bool, bool>> &mutedAndSolo);
+
+// Whether a source track name is a placeholder ("Track 3", "Untitled",
+// "vocal", ...) that should not name the imported track.
+bool isGenericTrackName(const QString &name);
+
+} // namespace orvel
