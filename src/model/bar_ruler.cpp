@@ -1,5 +1,6 @@
 #include "model/bar_ruler.h"
 
+#include "app/app_language.h"
 #include "model/checked_arithmetic.h"
 #include "model/ticks.h"
 
@@ -104,8 +105,8 @@ QString BarRuler::positionLabel(int64_t tick) const
     const BarPosition position = locate(target);
     const double beats = static_cast<double>(target - position.barStartTick) /
                          static_cast<double>(position.ticksPerBeat);
-    // TODO(model): look the format up through the interface language.
-    return QStringLiteral("%1小節目%2拍").arg(position.bar).arg(beatText(1.0 + beats));
+    return localizedFormat(QStringLiteral("%@小節目%@拍"), QString::number(position.bar),
+                           beatText(1.0 + beats));
 }
 
 } // namespace orvel

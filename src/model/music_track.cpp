@@ -1,11 +1,13 @@
 #include "model/music_track.h"
 
+#include "model/note_color_catalog.h"
+
 namespace orvel {
 
 const QString &MusicTrack::defaultColorHex()
 {
-    // chromaScaledHex("#33CCBB", 0.5), the first palette colour.
-    static const QString hex = QStringLiteral("#85C0B7");
+    // The first palette colour, softened like every palette colour.
+    static const QString hex = NoteColorCatalog::allHexes().first();
     return hex;
 }
 
