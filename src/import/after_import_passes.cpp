@@ -1,5 +1,8 @@
 #include "import/after_import_passes.h"
 
+#include "import/import_text.h"
+#include "import/shared_import_notice_kinds.h"
+#include "model/song_import_notices.h"
 #include "model/ticks.h"
 
 namespace orvel {
@@ -18,11 +21,58 @@ void clampEventTicks(MusicDocument &document)
         event.tick = clampTick(event.tick);
 }
 
+bool isDroppedControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+}
+
+// True when the text held C0 control characters other than tab and line
+// ends; they are removed. XML 1.0 cannot carry them, so they would break the
+// score handed to NEUTRINO.
+bool removeControlCharacters(QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isDroppedControl))
+        return false;
+    text.removeIf(isDroppedControl);
+    return true;
+}
+
+void cleanControlCharacters(MusicDocument &document)
+{
+    const ImportNoticeKind &kind = SharedImportNoticeKinds::controlCharactersRemoved();
+    if (removeControlCharacters(document.title))
+        addImportNotice(document, kind, std::nullopt, std::nullopt, 0,
+                        shortenedText(document.title), 1, {});
+    for (qsizetype t = 0; t < document.tracks.size(); ++t) {
+        const MusicTrack &track = document.tracks.at(t);
+        const bool nameHasControls = std::any_of(track.name.cbegin(), track.name.cend(),
+                                                 isDroppedControl);
+        const bool lyricsHaveControls =
+            std::any_of(track.notes.cbegin(), track.notes.cend(), [](const NoteEvent &n) {
+                return std::any_of(n.lyric.cbegin(), n.lyric.cend(), isDroppedControl);
+            });
+        if (!nameHasControls && !lyricsHaveControls)
+            continue; // leave the track's lists shared, untouched
+        MusicTrack &changed = document.tracks[t];
+        if (removeControlCharacters(changed.name))
+            addImportNotice(document, kind, t, std::nullopt, 0, shortenedText(changed.name), 1,
+                            {});
+        for (NoteEvent &note : changed.notes) {
+            if (removeControlCharacters(note.lyric))
+                addImportNotice(document, kind, t, note.id, note.tick, shortenedText(note.lyric),
+                                1, {});
+        }
+    }
+}
+
 } // namespace
 
 void runAfterImportPasses(MusicDocument &document)
 {
     clampEventTicks(document);
+    cleanControlCharacters(document);
+    sealImportNotices(document);
 }
 
 } // namespace orvel

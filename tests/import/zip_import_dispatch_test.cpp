@@ -1,0 +1,158 @@
+#include "import/zip_import.h"
+#include "import/shared_import_notice_kinds.h"
+#include "import/zip_test_writer.h"
+
+#include "app/private_temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::buildZip;
+using testing::ZipTestArchive;
+
+const QByteArray kScore = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1">
+  <part-list><score-part id="P1"><part-name>Voice</part-name></score-part></part-list>
+  <part id="P1"><measure number="1">
+    <attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>
+    <sound tempo="100"/>
+    <note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration><type>half</type>
+      <lyric><text>さ</text></lyric></note>
+    <note><pitch><step>D</step><octave>4</octave></pitch><duration>2</duration><type>half</type>
+      <lyric><text>く</text></lyric></note>
+  </measure></part>
+</score-partwise>
+)";
+
+class ZipImportDispatchTest : public ::testing::Test {
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray zipOf(const char *member, const QByteArray &bytes)
+    {
+        ZipTestArchive a;
+        a.members = {{member, bytes}};
+        return buildZip(a);
+    }
+
+    static void expectTwoNotes(const ScoreImportResult &result)
+    {
+        ASSERT_TRUE(result.ok()) << result.error->localizedDescription().toStdString();
+        ASSERT_FALSE(result.document->tracks.isEmpty());
+        const auto &notes = result.document->tracks.first().notes;
+        ASSERT_EQ(notes.size(), 2);
+        EXPECT_EQ(notes[0].lyric, QStringLiteral("さ"));
+        EXPECT_EQ(notes[1].pitch, 62);
+        for (const ImportNotice &notice : result.document->importNotices)
+            EXPECT_TRUE(notice.isSealed) << notice.kind.key.toStdString();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ZipImportDispatchTest, MusicXMLOpensUnderAnyNameAndInsideArchives)
+{
+    expectTwoNotes(ZipImport::importScore(write(QStringLiteral("song.musicxml"), kScore)));
+    expectTwoNotes(ZipImport::importScore(write(QStringLiteral("song.XML"), kScore)));
+    expectTwoNotes(ZipImport::importScore(write(QStringLiteral("song"), kScore)));
+
+    ZipTestArchive mxl;
+    mxl.members = {{"META-INF/container.xml",
+                    R"(<container><rootfiles><rootfile full-path="s.xml"/></rootfiles></container>)"},
+                   {"s.xml", kScore}};
+    expectTwoNotes(ZipImport::importScore(write(QStringLiteral("song.mxl"), buildZip(mxl))));
+
+    const QStringList scratchBefore =
+        QDir(PrivateTempFolder::path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    expectTwoNotes(ZipImport::importScore(
+        write(QStringLiteral("scores.ZIP"), zipOf("scores/s.musicxml", kScore))));
+    expectTwoNotes(ZipImport::importScore(
+        write(QStringLiteral("packed.zip"), zipOf("packed.mxl", buildZip(mxl)))));
+    EXPECT_EQ(QDir(PrivateTempFolder::path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              scratchBefore);
+}
+
+TEST_F(ZipImportDispatchTest, ReaderErrorsReachTheCallerUnchanged)
+{
+    const ScoreImportResult text =
+        ZipImport::importScore(write(QStringLiteral("notes.txt"), "just some words"));
+    ASSERT_TRUE(text.error);
+    EXPECT_EQ(text.error->kind, ScoreImportError::Kind::ReaderFailed);
+    EXPECT_EQ(text.error->readerCode, QStringLiteral("musicxml"));
+
+    const ScoreImportResult inner =
+        ZipImport::importScore(write(QStringLiteral("a.zip"), zipOf("a.xml", "no xml")));
+    ASSERT_TRUE(inner.error);
+    EXPECT_EQ(inner.error->kind, ScoreImportError::Kind::ReaderFailed);
+}
+
+TEST_F(ZipImportDispatchTest, FormatsWithoutAReaderGiveAClearError)
+{
+    for (const char *name : {"a.ust", "a.svp", "a.vsqx", "a.vpr", "a.ppsf", "a.tssln", "a.ccst",
+                             "a.ustx", "a.mid", "a.kar"}) {
+        const ScoreImportResult result =
+            ZipImport::importScore(write(QString::fromLatin1(name), "whatever"));
+        ASSERT_TRUE(result.error) << name;
+        // Either the format's own reader, or the not-yet-supported message.
+        EXPECT_FALSE(result.error->localizedDescription().isEmpty()) << name;
+        EXPECT_NE(result.error->kind, ScoreImportError::Kind::FileUnreadable) << name;
+    }
+}
+
+TEST_F(ZipImportDispatchTest, SongFilesOpenWithTheirValueReportSealed)
+{
+    const QJsonObject song{
+        {"title", QStringLiteral("曲\u0007名")},
+        {"tempoMap", QJsonArray{QJsonObject{{"tick", 0}, {"bpm", 0}},
+                                QJsonObject{{"tick", 900000000}, {"bpm", 90}}}},
+        {"tracks",
+         QJsonArray{QJsonObject{
+             {"name", QStringLiteral("Vo\u0000cal")},
+             {"notes", QJsonArray{QJsonObject{{"tick", 0}, {"duration", 480}, {"pitch", 200},
+                                              {"lyric", QStringLiteral("さ\u0001")}}}}}}}};
+    const ScoreImportResult result = ZipImport::importScore(
+        write(QStringLiteral("my.song.rkproj"), QJsonDocument(song).toJson()));
+    ASSERT_TRUE(result.ok()) << result.error->localizedDescription().toStdString();
+    const MusicDocument &doc = *result.document;
+
+    EXPECT_EQ(doc.title, QStringLiteral("曲名"));
+    EXPECT_EQ(doc.tracks[0].name, QStringLiteral("Vocal"));
+    EXPECT_EQ(doc.tracks[0].notes[0].lyric, QStringLiteral("さ"));
+    EXPECT_EQ(doc.tempoMap[1].tick, 268'435'455);
+
+    QStringList keys;
+    for (const ImportNotice &notice : doc.importNotices) {
+        keys.append(notice.kind.key);
+        EXPECT_TRUE(notice.isSealed);
+    }
+    const QString pitchKey = SharedImportNoticeKinds::sourcePitchClamped().key;
+    const QString cleanKey = SharedImportNoticeKinds::controlCharactersRemoved().key;
+    EXPECT_EQ(keys.count(pitchKey), 1);
+    EXPECT_EQ(keys.count(cleanKey), 2); // the title's, and the track's name and lyric
+    for (const ImportNotice &notice : doc.importNotices) {
+        if (notice.kind.key == pitchKey) {
+            EXPECT_TRUE(notice.sealed.contains(doc.tracks[0].notes[0].id));
+        }
+        if (notice.kind.key == cleanKey && notice.trackIndex == 0) {
+            EXPECT_EQ(notice.count, 2);
+        }
+    }
+}
+
+} // namespace
+} // namespace orvel
