@@ -84,6 +84,44 @@ public:
     // split into tied pieces at a tempo change.
     static void appendTempoInsideNoteNotices(MusicDocument &document);
 
+    // --- The score ---
+
+    // The MusicXML 3.1 partwise text NEUTRINO's label converter reads, also
+    // used for the user's MusicXML export: every track of the document, muted
+    // or not, as parts "P1", "P2"... in track order, each the track's
+    // monophonic line laid out in bars. To sing or export one track, pass
+    // documentWithTrack() of it.
+    static QString exportDocument(const MusicDocument &document);
+
+    struct NoteType {
+        QString type; // "64th" ... "breve"
+        int dots = 0;
+        friend bool operator==(const NoteType &, const NoteType &) = default;
+    };
+    struct PitchSpelling {
+        QString step; // "C" ... "B", sharps only
+        int alter = 0;
+        int64_t octave = 4;
+        friend bool operator==(const PitchSpelling &, const PitchSpelling &) = default;
+    };
+    struct TickRange {
+        int64_t start = 0;
+        int64_t end = 0;
+        friend bool operator==(const TickRange &, const TickRange &) = default;
+    };
+
+    // XML-invalid characters removed, then & < > " escaped; ' is kept.
+    static QString xmlEscape(const QString &text);
+    // The written type of a length: exact (with up to two dots), else the
+    // type of a triplet's written value, else the nearest type.
+    static NoteType noteType(int64_t ticks, int64_t ppq);
+    static PitchSpelling pitchSpelling(int64_t pitch);
+    // start...end cut at every tempo tick strictly inside it.
+    static QList<TickRange> splitAtTempoChanges(int64_t start, int64_t end,
+                                                const QList<int64_t> &tempoTicks);
+    // The fifths of the last key signature at or before the tick; 0 without one.
+    static int64_t keyFifths(const MusicDocument &document, int64_t tick);
+
     // A tempo as MusicXML text: "120" for a value that is not a positive
     // number; otherwise clamped to 1...1000 and rounded to two decimals,
     // written without trailing zeros ("120", "120.5", "60.13").
