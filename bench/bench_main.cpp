@@ -15,8 +15,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.skipped) {
-                std::printf("%s: skipped\n", run.benchmark_name().c_str());
+            if (run.error_occurred) {
+                std::printf("%s: error %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
                 continue;
             }
             const double perIteration =

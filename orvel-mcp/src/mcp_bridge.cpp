@@ -10,7 +10,7 @@ constexpr const char *kDefaultProtocolVersion = "2025-06-18";
 constexpr const char *kSupportedProtocolVersions[] = {"2025-06-18", "2025-03-26", "2024-11-05"};
 
 constexpr const char *kInstructions =
-    R"~(Tools for Orvel, a singing voice editor for macOS. "Connect to AI" must be turned on in Orvel's settings. If Orvel is not running (quit), the first tool call starts it in the background, which can take a few seconds. A freshly started Orvel shows its home screen; sing_start works only after a song is opened with document_open or the user closes that screen. Start with document_summary, then track_notes: notes are named by their index in the track, so read track_notes again after edits that move or remove notes. Every edit is one step in Orvel's Undo, the same list as the user's own edits (history_read, edit_undo).)~";
+    R"~(Tools for Orvel, a singing voice editor for Linux. "Connect to AI" must be turned on in Orvel's settings. If Orvel is not running (quit), the first tool call starts it in the background, which can take a few seconds. A freshly started Orvel shows its home screen; sing_start works only after a song is opened with document_open or the user closes that screen. Start with document_summary, then track_notes: notes are named by their index in the track, so read track_notes again after edits that move or remove notes. Every edit is one step in Orvel's Undo, the same list as the user's own edits (history_read, edit_undo).)~";
 
 Json toolsListResult()
 {

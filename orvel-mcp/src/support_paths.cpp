@@ -27,7 +27,7 @@ std::string xdgFolder(const char *variable, const char *fallbackBelowHome)
 
 } // namespace
 
-std::string applicationDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share") + "/Orvel/Orvel"; }
+std::string applicationDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share") + "/Orvel"; }
 
 std::string defaultSocketPath() { return applicationDataFolder() + "/mcp.sock"; }
 

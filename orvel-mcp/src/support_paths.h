@@ -7,7 +7,7 @@ namespace orvel_mcp {
 // The places the application keeps its things, computed exactly as Qt does
 // for organisation and application "Orvel", so both programs agree on them.
 
-// The application's data folder: $XDG_DATA_HOME (else ~/.local/share) + "/Orvel/Orvel".
+// The application's data folder: $XDG_DATA_HOME (else ~/.local/share) + "/Orvel".
 std::string applicationDataFolder();
 
 // The command socket the application serves: "mcp.sock" in the data folder.

@@ -68,7 +68,7 @@ TEST(AppLauncherTest, PathsFollowTheApplicationsOwnLocations)
     env.set("XDG_DATA_HOME", nullptr);
     env.set("XDG_CONFIG_HOME", nullptr);
     env.set("ORVEL_MCP_SOCKET", "");
-    EXPECT_EQ(defaultSocketPath(), "/home/singer/.local/share/Orvel/Orvel/mcp.sock");
+    EXPECT_EQ(defaultSocketPath(), "/home/singer/.local/share/Orvel/mcp.sock");
     EXPECT_EQ(settingsFilePath(), "/home/singer/.config/Orvel/Orvel.conf");
     EXPECT_EQ(socketPathFromEnvironment(), defaultSocketPath()) << "an empty override is no override";
     EXPECT_FALSE(socketPathOverridden());
@@ -76,7 +76,7 @@ TEST(AppLauncherTest, PathsFollowTheApplicationsOwnLocations)
     env.set("XDG_DATA_HOME", "/data");
     env.set("XDG_CONFIG_HOME", "/config");
     env.set("ORVEL_MCP_SOCKET", "/run/x.sock");
-    EXPECT_EQ(defaultSocketPath(), "/data/Orvel/Orvel/mcp.sock");
+    EXPECT_EQ(defaultSocketPath(), "/data/Orvel/mcp.sock");
     EXPECT_EQ(settingsFilePath(), "/config/Orvel/Orvel.conf");
     EXPECT_EQ(socketPathFromEnvironment(), "/run/x.sock");
     EXPECT_TRUE(socketPathOverridden());
