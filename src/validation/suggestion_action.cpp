@@ -60,6 +60,12 @@ size_t hashPayload(const SuggestionAction::Payload &payload, size_t seed)
 
 } // namespace
 
+bool operator==(const SuggestionAction::SetTempos &a, const SuggestionAction::SetTempos &b)
+{
+    return a.from == b.from && a.to == b.to
+           && std::equal(a.points.cbegin(), a.points.cend(), b.points.cbegin(), b.points.cend());
+}
+
 bool operator==(const SuggestionAction::Sequence &a, const SuggestionAction::Sequence &b)
 {
     return a.actions == b.actions;

@@ -117,7 +117,8 @@ public:
         int64_t from = 0;
         int64_t to = 0;
         QList<TempoPoint> points;
-        friend bool operator==(const SetTempos &, const SetTempos &) = default;
+        // Point by point even for shared lists, so a NaN bpm never matches.
+        friend bool operator==(const SetTempos &, const SetTempos &);
     };
     struct InsertTime
     {

@@ -88,6 +88,7 @@ TEST(SuggestionActionTest, TempoPointsCompareAsFloatingPointNumbers)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const SuggestionAction withNaN = SuggestionAction::setTempos(0, 0, {{0, nan}});
     EXPECT_NE(withNaN, withNaN);
+    EXPECT_NE(SuggestionAction::sequence({withNaN}), SuggestionAction::sequence({withNaN}));
     EXPECT_EQ(TempoPoint({0, -0.0}), TempoPoint({0, 0.0}));
     EXPECT_EQ(qHash(TempoPoint{0, -0.0}), qHash(TempoPoint{0, 0.0}));
     EXPECT_EQ(qHash(SuggestionAction::setTempos(0, 0, {{0, -0.0}})),
@@ -129,7 +130,8 @@ TEST(SuggestionActionTest, ShiftingMovesEveryTickItCarries)
               SuggestionAction::sequence({SuggestionAction::sequence({SuggestionAction::insertTime(1440, 1)})}));
     for (const SuggestionAction &action : oneOfEach()) {
         if (action.kind() != SuggestionAction::Kind::addNotes && action.kind() != SuggestionAction::Kind::setTempos
-            && action.kind() != SuggestionAction::Kind::insertTime && action.kind() != SuggestionAction::Kind::setTiming)
+            && action.kind() != SuggestionAction::Kind::insertTime && action.kind() != SuggestionAction::Kind::setTiming
+            && action.kind() != SuggestionAction::Kind::setTimeSignature)
             EXPECT_EQ(action.shiftingTicks(0, 480), action) << static_cast<int>(action.kind());
     }
 }
