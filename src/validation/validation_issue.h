@@ -14,6 +14,7 @@
 namespace orvel {
 
 class BarRuler;
+struct MusicDocument;
 
 // One finding of the score check: where it is, how grave, which kind, the
 // texts shown for it (already in the interface language) and the fixes
@@ -111,6 +112,13 @@ struct ValidationIssue
     // through the interface language before showing it.
     static QString title(Category category);
     static const QList<Category> &allCategories();
+
+    // The whole check of a song against what NEUTRINO can sing: a pure
+    // function of the song, the editor's current track and the one flag
+    // (the current track never stands in for the synthesised tracks).
+    // Errors first, then warnings, then infos, each group by tick.
+    static QList<ValidationIssue> validate(const MusicDocument &document, qsizetype currentTrackIndex,
+                                           bool ignoresCurrentTrack);
 };
 
 size_t qHash(const ValidationIssue::Suggestion &suggestion, size_t seed = 0) noexcept;

@@ -1,0 +1,65 @@
+#include "validation/syllable_split.h"
+
+#include "app/app_language.h"
+#include "model/checked_arithmetic.h"
+#include "validation/lyrics/kana_phoneme_table.h"
+#include "validation/lyrics/lyric_analysis.h"
+#include "validation/lyrics/lyric_syllables.h"
+#include "validation/lyrics/unicode_text.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+QList<ValidationIssue::Suggestion> SyllableSplit::syllableSplitSuggestion(const NoteEvent &note,
+                                                                          qsizetype trackIndex)
+{
+    const QSet<QString> &kana = KanaPhonemeTable::kanaTableCharacters();
+    QString kept;
+    for (const QString &character : UnicodeText::characters(UnicodeText::trimmedOfWhitespace(note.lyric))) {
+        if (kana.contains(character) || character == QStringLiteral("ー"))
+            kept += character;
+    }
+    const QStringList syllables = LyricSyllables::syllables(kept);
+    if (syllables.size() < 2)
+        return {};
+    const int64_t count = syllables.size();
+    const int64_t part = std::max<int64_t>(note.duration / count, 1);
+    const int64_t end = note.endTick();
+    QList<NoteSpec> added;
+    int64_t tick = saturatingAdd(note.tick, part);
+    for (qsizetype i = 1; i < syllables.size(); ++i) {
+        const bool last = i + 1 == syllables.size();
+        const int64_t duration = last ? std::max<int64_t>(saturatingSub(end, tick), 1) : part;
+        added.append(NoteSpec{tick, duration, note.pitch, syllables[i]});
+        tick = saturatingAdd(tick, duration);
+    }
+    const SuggestionAction action = SuggestionAction::sequence({
+        SuggestionAction::setTiming({NoteTimingEdit{note.id, note.tick, part}}),
+        SuggestionAction::setLyrics({NoteLyricEdit{note.id, syllables.first()}}),
+        SuggestionAction::addNotes(trackIndex, added),
+    });
+    return {ValidationIssue::Suggestion{
+        localizedFormat(QStringLiteral("音節ごとに音符を分ける（%d 音）"), static_cast<long long>(count)), action}};
+}
+
+QString SyllableSplit::removingIneffectiveMarks(const QString &lyric)
+{
+    const QList<bool> checks = LyricAnalysis::vowelDropMarkChecks(lyric);
+    QString result;
+    qsizetype markIndex = 0;
+    for (const QString &character : UnicodeText::characters(lyric)) {
+        if (character == QStringLiteral("※"))
+            continue;
+        if (character == QStringLiteral("’")) {
+            const bool effective = markIndex < checks.size() && checks.at(markIndex);
+            ++markIndex;
+            if (!effective)
+                continue;
+        }
+        result += character;
+    }
+    return result;
+}
+
+} // namespace orvel

@@ -1,0 +1,162 @@
+#include "validation/voice_range.h"
+
+#include "synthesis/neutrino_config.h"
+#include "validation/text_readers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace orvel {
+
+namespace {
+
+struct VoiceRangeState
+{
+    std::optional<QString> neutrinoDirectory;
+    std::optional<QString> selectedVoice;
+    bool configured = false;
+    QHash<QString, VoiceRange::Range> cache;
+};
+
+VoiceRangeState &state()
+{
+    static VoiceRangeState instance;
+    return instance;
+}
+
+std::optional<VoiceRange::Range> rangeFromModel(const QString &voice)
+{
+    const VoiceRangeState &s = state();
+    if (!s.neutrinoDirectory || s.neutrinoDirectory->isEmpty())
+        return std::nullopt;
+    if (!VoiceRange::isVoiceFolder(*s.neutrinoDirectory, voice))
+        return std::nullopt;
+    QFile file(*s.neutrinoDirectory + QStringLiteral("/model/") + voice + QStringLiteral("/info.toml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll());
+    const auto bottom = VoiceRange::tomlInteger(text, QStringLiteral("bottom_key"));
+    if (!bottom)
+        return std::nullopt;
+    const auto top = VoiceRange::tomlInteger(text, QStringLiteral("top_key"));
+    if (!top || *bottom >= *top)
+        return std::nullopt;
+    return VoiceRange::Range{*bottom, *top, voice, true};
+}
+
+// Spaces and tabs, and the other space characters, but never a line break.
+bool isLineSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || (c.isSpace() && c.category() == QChar::Separator_Space);
+}
+
+QString trimmedOfLineSpace(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isLineSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isLineSpace(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+void VoiceRange::configure(const QString &neutrinoDirectory, const QString &selectedVoice)
+{
+    VoiceRangeState &s = state();
+    s.neutrinoDirectory = neutrinoDirectory;
+    s.selectedVoice = selectedVoice;
+    s.configured = true;
+    s.cache.clear();
+}
+
+void VoiceRange::resetForTesting() { state() = VoiceRangeState{}; }
+
+void VoiceRange::loadConfigIfNeeded()
+{
+    VoiceRangeState &s = state();
+    if (s.configured)
+        return;
+    s.configured = true;
+    if (s.neutrinoDirectory)
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QFile file(folder + QStringLiteral("/Orvel/config.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    if (!json.isObject())
+        return;
+    const NEUTRINOConfig config = NEUTRINOConfig::fromJson(json.object());
+    s.neutrinoDirectory = config.neutrinoDirectory;
+    s.selectedVoice = config.selectedCharacterName;
+}
+
+VoiceRange::Range VoiceRange::range(const QString &voiceName)
+{
+    loadConfigIfNeeded();
+    VoiceRangeState &s = state();
+    const QString voice = voiceName.isEmpty() ? s.selectedVoice.value_or(QString()) : voiceName;
+    const auto cached = s.cache.constFind(voice);
+    if (cached != s.cache.cend())
+        return *cached;
+    Range result{defaultLow, defaultHigh, voice, false};
+    if (!voice.isEmpty()) {
+        if (const auto fromModel = rangeFromModel(voice)) {
+            result = *fromModel;
+        } else {
+            const auto builtIn = builtInRanges().constFind(voice.toUpper());
+            if (builtIn != builtInRanges().cend())
+                result = Range{builtIn->low, builtIn->high, voice, false};
+        }
+    }
+    s.cache.insert(voice, result);
+    return result;
+}
+
+const QHash<QString, VoiceRange::Range> &VoiceRange::builtInRanges()
+{
+    static const QHash<QString, Range> table = [] {
+        QHash<QString, Range> t;
+        for (const char *name : {"NAKUMO", "RUNO", "SOMA"})
+            t.insert(QString::fromLatin1(name), Range{41, 78, QString::fromLatin1(name), false});
+        for (const char *name : {"MERROW", "REINA"})
+            t.insert(QString::fromLatin1(name), Range{41, 86, QString::fromLatin1(name), false});
+        return t;
+    }();
+    return table;
+}
+
+std::optional<int64_t> VoiceRange::tomlInteger(const QString &text, const QString &key)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\v\\f\\r\\x{0085}\\x{2028}\\x{2029}]"));
+    for (const QString &rawLine : text.split(lineBreaks, Qt::SkipEmptyParts)) {
+        const QString line = trimmedOfLineSpace(rawLine);
+        if (!line.startsWith(key))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || equals + 1 >= line.size())
+            continue;
+        if (trimmedOfLineSpace(line.left(equals)) != key)
+            continue;
+        return TextReaders::parseDecimalInteger(trimmedOfLineSpace(line.mid(equals + 1)));
+    }
+    return std::nullopt;
+}
+
+bool VoiceRange::isVoiceFolder(const QString &neutrinoDirectory, const QString &voice)
+{
+    if (voice.isEmpty() || voice == QLatin1String(".") || voice == QLatin1String("..")
+        || voice.contains(QLatin1Char('/')) || voice.contains(QLatin1Char('\\'))
+        || voice.contains(QChar(0)))
+        return false;
+    const QDir models(neutrinoDirectory + QStringLiteral("/model"));
+    return models.exists() && QFileInfo(models.filePath(voice)).isDir();
+}
+
+} // namespace orvel
