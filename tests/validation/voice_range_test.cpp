@@ -1,0 +1,94 @@
+// Voice ranges from info.toml, the built-in table or the default, and the
+// voice names that must never become a path.
+#include "validation/voice_range.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+class VoiceRangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { VoiceRange::resetForTesting(); }
+    void TearDown() override { VoiceRange::resetForTesting(); }
+
+    void writeInfo(const QString &voice, const QByteArray &text)
+    {
+        QDir(m_folder.path()).mkpath(QStringLiteral("model/") + voice);
+        QFile file(m_folder.path() + QStringLiteral("/model/") + voice + QStringLiteral("/info.toml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTemporaryDir m_folder;
+};
+
+TEST_F(VoiceRangeTest, TomlIntegerReader)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<int64_t> value;
+    };
+    const QList<Case> cases{
+        {"bottom_key=40", 40},
+        {"  \tbottom_key = +41  ", 41},
+        {"name = \"x\"\r\nbottom_key = -3\r\n", -3},
+        {"bottom_key2 = 5\nbottom_key = 7", 7},
+        {"bottom_key = 40 # low\nbottom_key = 41", std::nullopt},
+        {"bottom_key = 4=0", std::nullopt},
+        {"bottom_key =", std::nullopt},
+        {"bottom_key = 99999999999999999999", std::nullopt},
+        {"top_key = 1", std::nullopt},
+        {"x = 1\u2028bottom_key = 9", 9},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VoiceRange::tomlInteger(QString::fromUtf8(c.text), QStringLiteral("bottom_key")), c.value) << c.text;
+}
+
+TEST_F(VoiceRangeTest, SourcesInOrder)
+{
+    writeInfo(QStringLiteral("MINE"), "bottom_key = 50\ntop_key = 70\n");
+    writeInfo(QStringLiteral("FLAT"), "bottom_key = 48\ntop_key = 48\n");
+    VoiceRange::configure(m_folder.path(), QStringLiteral("MINE"));
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("MINE")), (VoiceRange::Range{50, 70, QStringLiteral("MINE"), true}));
+    EXPECT_EQ(VoiceRange::range(QString()), (VoiceRange::Range{50, 70, QStringLiteral("MINE"), true}));
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("FLAT")), (VoiceRange::Range{36, 84, QStringLiteral("FLAT"), false}));
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("merrow")), (VoiceRange::Range{41, 86, QStringLiteral("merrow"), false}));
+    VoiceRange::configure(QString(), QString());
+    EXPECT_EQ(VoiceRange::range(QString()), (VoiceRange::Range{36, 84, QString(), false}));
+}
+
+TEST_F(VoiceRangeTest, CachedUntilConfiguredAgain)
+{
+    writeInfo(QStringLiteral("MINE"), "bottom_key = 50\ntop_key = 70\n");
+    VoiceRange::configure(m_folder.path(), QString());
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("MINE")).low, 50);
+    writeInfo(QStringLiteral("MINE"), "bottom_key = 52\ntop_key = 70\n");
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("MINE")).low, 50);
+    VoiceRange::configure(m_folder.path(), QString());
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("MINE")).low, 52);
+}
+
+TEST_F(VoiceRangeTest, VoiceNamesOutsideTheModelFolderAreNotRead)
+{
+    // A range file outside the model folder that a song's voice name could point at.
+    QDir(m_folder.path()).mkpath(QStringLiteral("outside"));
+    QFile file(m_folder.path() + QStringLiteral("/outside/info.toml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("bottom_key = 10\ntop_key = 20\n");
+    file.close();
+    QDir(m_folder.path()).mkpath(QStringLiteral("model"));
+    VoiceRange::configure(m_folder.path(), QString());
+    for (const QString &voice : {QStringLiteral("../outside"), QStringLiteral(".."), QStringLiteral("a/../../outside"),
+                                 m_folder.path() + QStringLiteral("/outside")}) {
+        EXPECT_FALSE(VoiceRange::range(voice).fromModel) << voice.toStdString();
+        EXPECT_EQ(VoiceRange::range(voice).low, 36);
+    }
+}
+
+} // namespace
+} // namespace orvel
