@@ -22,7 +22,7 @@ struct BarPosition {
 // signature. Safe for any int64 ppq and signature ticks: every walk advances
 // strictly and no product overflows.
 class BarRuler {
-public:
+  public:
     // Each signature sanitised, then stably sorted by tick; an empty list
     // becomes 4/4 at tick 0; ppq becomes max(ppq, 1). The first signature
     // governs from tick 0 whatever its own tick.
@@ -48,7 +48,7 @@ public:
     // "1" for 1.00, "1.5" for 1.50, "2.25" for 2.25.
     static QString beatText(double beat);
 
-private:
+  private:
     int64_t m_ppq = 480;
     QList<TimeSignatureEvent> m_signatures;
 };

@@ -8,8 +8,14 @@ namespace orvel {
 
 namespace {
 
-bool hasNotes(const MusicTrack &track) { return !track.notes.isEmpty(); }
-bool hasVoice(const MusicTrack &track) { return !track.characterName.isEmpty(); }
+bool hasNotes(const MusicTrack &track)
+{
+    return !track.notes.isEmpty();
+}
+bool hasVoice(const MusicTrack &track)
+{
+    return !track.characterName.isEmpty();
+}
 
 bool inRange(const QList<MusicTrack> &tracks, qsizetype index)
 {
@@ -22,9 +28,8 @@ bool MusicDocument::isTrackAudible(const MusicTrack &track) const
 {
     if (track.isMuted)
         return false;
-    const bool anyAudibleSolo = std::any_of(tracks.cbegin(), tracks.cend(), [](const MusicTrack &t) {
-        return t.isSolo && !t.isMuted;
-    });
+    const bool anyAudibleSolo = std::any_of(
+        tracks.cbegin(), tracks.cend(), [](const MusicTrack &t) { return t.isSolo && !t.isMuted; });
     return !anyAudibleSolo || track.isSolo;
 }
 
@@ -67,12 +72,12 @@ QList<qsizetype> MusicDocument::synthesisTrackIndices(bool currentOnly, qsizetyp
 
     const QList<qsizetype> voiced = voicedTrackIndices(true);
     if (!voiced.isEmpty()) {
-        const bool someVoicedAudible = std::any_of(voiced.cbegin(), voiced.cend(), [&](qsizetype i) {
-            return isTrackAudible(tracks[i]);
-        });
-        const bool audibleUnvoiced = std::any_of(tracks.cbegin(), tracks.cend(), [&](const MusicTrack &t) {
-            return !hasVoice(t) && isTrackAudibleWithNotes(t);
-        });
+        const bool someVoicedAudible = std::any_of(
+            voiced.cbegin(), voiced.cend(), [&](qsizetype i) { return isTrackAudible(tracks[i]); });
+        const bool audibleUnvoiced =
+            std::any_of(tracks.cbegin(), tracks.cend(), [&](const MusicTrack &t) {
+                return !hasVoice(t) && isTrackAudibleWithNotes(t);
+            });
         if (someVoicedAudible || !audibleUnvoiced)
             return voiced;
     }
@@ -151,7 +156,10 @@ int64_t MusicDocument::endTick() const
     return end;
 }
 
-TempoTimeline MusicDocument::tempoTimeline() const { return TempoTimeline::make(ppq, tempoMap); }
+TempoTimeline MusicDocument::tempoTimeline() const
+{
+    return TempoTimeline::make(ppq, tempoMap);
+}
 
 double MusicDocument::seconds(int64_t tick, const QList<TempoEvent> &tempoMap,
                               double ticksPerQuarter)
@@ -162,7 +170,10 @@ double MusicDocument::seconds(int64_t tick, const QList<TempoEvent> &tempoMap,
     return timeline.seconds(tick);
 }
 
-BarRuler MusicDocument::barRuler() const { return BarRuler(ppq, timeSignatures); }
+BarRuler MusicDocument::barRuler() const
+{
+    return BarRuler(ppq, timeSignatures);
+}
 
 int64_t MusicDocument::ticksPerBar() const
 {

@@ -8,9 +8,8 @@
 
 namespace orvel {
 
-NoteEvent::NoteEvent(int64_t tick, int64_t duration, int64_t pitch, int64_t velocity,
-                     QString lyric, bool slurToNext, bool hasBreathAfter,
-                     std::optional<QString> sourcePhonemes)
+NoteEvent::NoteEvent(int64_t tick, int64_t duration, int64_t pitch, int64_t velocity, QString lyric,
+                     bool slurToNext, bool hasBreathAfter, std::optional<QString> sourcePhonemes)
     : tick(std::clamp<int64_t>(tick, 0, tickCeiling)),
       duration(std::clamp<int64_t>(duration, 1, tickCeiling)),
       pitch(std::clamp<int64_t>(pitch, 0, 127)), velocity(velocity), lyric(std::move(lyric)),
@@ -31,8 +30,7 @@ QString NoteEvent::pitchName() const
     static const char *const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                           "F#", "G",  "G#", "A",  "A#", "B"};
     // Floor division keeps a negative pitch (assigned directly) well-defined.
-    return QLatin1StringView(names[floorMod(pitch, 12)]) +
-           QString::number(floorDiv(pitch, 12) - 1);
+    return QLatin1StringView(names[floorMod(pitch, 12)]) + QString::number(floorDiv(pitch, 12) - 1);
 }
 
 bool NoteEvent::lyricIsSourcePhonemes() const

@@ -41,11 +41,13 @@ QString helpText(PianoRollTool tool, bool f0Editing)
     QString key;
     switch (tool) {
     case PianoRollTool::Arrow:
-        key = f0Editing
-                  ? QStringLiteral("矢印 (A) — f0編集中は Ctrl+ドラッグで範囲選択・Ctrl+クリックで1つ選択"
-                                   "（ドラッグはピッチ描画）")
-                  : QStringLiteral("矢印 (A) — 移動・右端ドラッグでリサイズ・空白ドラッグで範囲選択・"
-                                   "Shift クリックで複数選択");
+        key =
+            f0Editing
+                ? QStringLiteral(
+                      "矢印 (A) — f0編集中は Ctrl+ドラッグで範囲選択・Ctrl+クリックで1つ選択"
+                      "（ドラッグはピッチ描画）")
+                : QStringLiteral("矢印 (A) — 移動・右端ドラッグでリサイズ・空白ドラッグで範囲選択・"
+                                 "Shift クリックで複数選択");
         break;
     case PianoRollTool::Pencil:
         key = QStringLiteral("鉛筆 (S) — 空白クリックで音符を置く。既存音符はドラッグ移動");

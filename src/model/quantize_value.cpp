@@ -7,9 +7,9 @@ namespace orvel {
 const QList<QuantizeValue> &allQuantizeValues()
 {
     static const QList<QuantizeValue> values = {
-        QuantizeValue::Whole,     QuantizeValue::Half,         QuantizeValue::Quarter,
-        QuantizeValue::Eighth,    QuantizeValue::Sixteenth,    QuantizeValue::ThirtySecond,
-        QuantizeValue::TripletQ,  QuantizeValue::TripletE};
+        QuantizeValue::Whole,    QuantizeValue::Half,      QuantizeValue::Quarter,
+        QuantizeValue::Eighth,   QuantizeValue::Sixteenth, QuantizeValue::ThirtySecond,
+        QuantizeValue::TripletQ, QuantizeValue::TripletE};
     return values;
 }
 

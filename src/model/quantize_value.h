@@ -8,7 +8,16 @@
 namespace orvel {
 
 // The editor's grid value; identified by its raw text ("1/4T").
-enum class QuantizeValue { Whole, Half, Quarter, Eighth, Sixteenth, ThirtySecond, TripletQ, TripletE };
+enum class QuantizeValue {
+    Whole,
+    Half,
+    Quarter,
+    Eighth,
+    Sixteenth,
+    ThirtySecond,
+    TripletQ,
+    TripletE
+};
 
 // Every case in declaration order.
 const QList<QuantizeValue> &allQuantizeValues();

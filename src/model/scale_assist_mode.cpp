@@ -32,7 +32,10 @@ const QList<ScaleAssistMode> &allScaleAssistModes()
     return modes;
 }
 
-QString rawValue(ScaleAssistMode mode) { return QString::fromLatin1(row(mode).raw); }
+QString rawValue(ScaleAssistMode mode)
+{
+    return QString::fromLatin1(row(mode).raw);
+}
 
 std::optional<ScaleAssistMode> scaleAssistModeFromRawValue(const QString &raw)
 {

@@ -1,18 +1,13 @@
 #include "model/song_file.h"
 
 #include "model/json_nesting.h"
-#include "model/note_color_catalog.h"
-#include "model/ticks.h"
+#include "model/pretty_json_writer.h"
+#include "model/song_file_reader.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace orvel {
 
@@ -20,351 +15,130 @@ namespace {
 
 using Kind = SongFileError::Kind;
 
-QString jsonTypeName(const QJsonValue &value)
+QString uuidText(const QUuid &id)
 {
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return QStringLiteral("a Boolean");
-    case QJsonValue::Double:
-        return QStringLiteral("a number");
-    case QJsonValue::String:
-        return QStringLiteral("a string");
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("an object");
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("nothing");
+    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-// Canonical 8-4-4-4-12 hexadecimal, either case; no braces.
-bool isCanonicalUuidText(const QString &text)
+// JSON has no form for NaN or infinity.
+std::optional<SongFileError> nonFinite(const QString &keyPath, double value)
 {
-    if (text.size() != 36)
-        return false;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return false;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
-                     (c >= u'A' && c <= u'F'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Reads one document, keeping the path of the value being read so that an
-// error can name it.
-class Reader {
-public:
-    std::optional<SongFileError> error;
-
-    MusicDocument readDocument(const QJsonObject &object)
-    {
-        MusicDocument document;
-        readInt(object, "schemaVersion", document.schemaVersion) &&
-            readString(object, "title", document.title) &&
-            readInt(object, "ppq", document.ppq) && readTracks(object, document.tracks) &&
-            readTempoMap(object, document.tempoMap) &&
-            readTimeSignatures(object, document.timeSignatures) &&
-            readKeySignatures(object, document.keySignatures);
-        document.madeAsNewProject = false;
-        return document;
-    }
-
-private:
-    struct Segment {
-        const char *key;
-        qsizetype index; // -1 for an object key
-    };
-    std::vector<Segment> m_path;
-
-    struct Scope {
-        Reader &reader;
-        Scope(Reader &r, const char *key, qsizetype index = -1) : reader(r)
-        {
-            reader.m_path.push_back({key, index});
-        }
-        ~Scope() { reader.m_path.pop_back(); }
-    };
-
-    QString pathText(const char *key) const
-    {
-        QString text;
-        for (const Segment &segment : m_path) {
-            if (segment.index >= 0) {
-                text += QLatin1Char('[') + QString::number(segment.index) + QLatin1Char(']');
-            } else {
-                if (!text.isEmpty())
-                    text += QLatin1Char('.');
-                text += QLatin1StringView(segment.key);
-            }
-        }
-        if (key) {
-            if (!text.isEmpty())
-                text += QLatin1Char('.');
-            text += QLatin1StringView(key);
-        }
-        return text;
-    }
-
-    bool fail(Kind kind, const char *key, const QString &detail)
-    {
-        error = SongFileError{kind, pathText(key), detail};
-        return false;
-    }
-
-    bool wrongType(const char *key, const char *expected, const QJsonValue &found)
-    {
-        return fail(Kind::WrongType, key,
-                    QStringLiteral("expected %1, found %2")
-                        .arg(QLatin1StringView(expected), jsonTypeName(found)));
-    }
-
-    // Missing and null both count as absent.
-    static bool absent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
-
-    bool missing(const char *key)
-    {
-        return fail(Kind::MissingKey, key, QStringLiteral("required key is missing"));
-    }
-
-    bool readInt(const QJsonObject &object, const char *key, int64_t &out, bool required = false)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return required ? missing(key) : true;
-        if (!value.isDouble())
-            return wrongType(key, "an integer", value);
-        // toInteger gives its default for a value that is not a whole number
-        // inside the 64-bit range; two defaults tell that apart from a value.
-        const qint64 first = value.toInteger(0);
-        if (first != value.toInteger(1)) {
-            const double number = value.toDouble();
-            if (std::trunc(number) == number)
-                return fail(Kind::IntegerOutOfRange, key,
-                            QStringLiteral("%1 does not fit in a 64-bit integer").arg(number));
-            return fail(Kind::WrongType, key,
-                        QStringLiteral("expected an integer, found %1").arg(number));
-        }
-        out = first;
-        return true;
-    }
-
-    bool readDouble(const QJsonObject &object, const char *key, double &out, bool required = false)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return required ? missing(key) : true;
-        if (!value.isDouble())
-            return wrongType(key, "a number", value);
-        out = value.toDouble();
-        return true;
-    }
-
-    bool readBool(const QJsonObject &object, const char *key, bool &out)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return true;
-        if (!value.isBool())
-            return wrongType(key, "a Boolean", value);
-        out = value.toBool();
-        return true;
-    }
-
-    bool readString(const QJsonObject &object, const char *key, QString &out)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return true;
-        if (!value.isString())
-            return wrongType(key, "a string", value);
-        out = value.toString();
-        return true;
-    }
-
-    bool readOptionalString(const QJsonObject &object, const char *key,
-                            std::optional<QString> &out)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return true;
-        if (!value.isString())
-            return wrongType(key, "a string", value);
-        out = value.toString();
-        return true;
-    }
-
-    bool readUuid(const QJsonObject &object, const char *key, QUuid &out)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return true;
-        if (!value.isString())
-            return wrongType(key, "a UUID string", value);
-        const QString text = value.toString();
-        if (!isCanonicalUuidText(text))
-            return fail(Kind::InvalidUuid, key,
-                        QStringLiteral("\"%1\" is not a UUID (8-4-4-4-12 hexadecimal digits)")
-                            .arg(text.left(64)));
-        out = QUuid::fromString(text);
-        return true;
-    }
-
-    // An array of objects: `found` is false when the key is absent.
-    template <typename Element>
-    bool readArray(const QJsonObject &object, const char *key, bool &found,
-                   QList<Element> &out,
-                   bool (Reader::*readElement)(const QJsonObject &, Element &))
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        found = !absent(value);
-        if (!found)
-            return true;
-        if (!value.isArray())
-            return wrongType(key, "an array", value);
-        const QJsonArray array = value.toArray();
-        QList<Element> elements;
-        elements.reserve(array.size());
-        Scope scope(*this, key);
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QJsonValue item = array.at(i);
-            Scope indexScope(*this, nullptr, i);
-            if (!item.isObject())
-                return wrongType(nullptr, "an object", item);
-            Element element;
-            if (!(this->*readElement)(item.toObject(), element))
-                return false;
-            elements.append(std::move(element));
-        }
-        out = std::move(elements);
-        return true;
-    }
-
-    bool readTracks(const QJsonObject &object, QList<MusicTrack> &tracks)
-    {
-        bool found = false;
-        return readArray(object, "tracks", found, tracks, &Reader::readTrack);
-    }
-
-    bool readTrack(const QJsonObject &object, MusicTrack &track)
-    {
-        bool notesFound = false;
-        if (!(readUuid(object, "id", track.id) && readString(object, "name", track.name) &&
-              readArray(object, "notes", notesFound, track.notes, &Reader::readNote) &&
-              readBool(object, "isMuted", track.isMuted) &&
-              readBool(object, "isSolo", track.isSolo) &&
-              readDouble(object, "volume", track.volume) &&
-              readDouble(object, "pan", track.pan) &&
-              readString(object, "characterName", track.characterName) &&
-              readString(object, "colorHex", track.colorHex)))
-            return false;
-        track.colorHex = NoteColorCatalog::canonicalHex(track.colorHex);
-        return true;
-    }
-
-    bool readNote(const QJsonObject &object, NoteEvent &note)
-    {
-        int64_t tick = 0, duration = 0, pitch = 0;
-        if (!(readUuid(object, "id", note.id) && readInt(object, "tick", tick, true) &&
-              readInt(object, "duration", duration, true) &&
-              readInt(object, "pitch", pitch, true) &&
-              readInt(object, "velocity", note.velocity) &&
-              readString(object, "lyric", note.lyric) &&
-              readBool(object, "slurToNext", note.slurToNext) &&
-              readBool(object, "hasBreathAfter", note.hasBreathAfter) &&
-              readOptionalString(object, "sourcePhonemes", note.sourcePhonemes)))
-            return false;
-        note.tick = std::clamp<int64_t>(tick, 0, tickCeiling);
-        note.duration = std::clamp<int64_t>(duration, 1, tickCeiling);
-        note.pitch = std::clamp<int64_t>(pitch, 0, 127);
-        return true;
-    }
-
-    bool readTempo(const QJsonObject &object, TempoEvent &event)
-    {
-        return readInt(object, "tick", event.tick, true) &&
-               readDouble(object, "bpm", event.bpm, true);
-    }
-
-    bool readTimeSignature(const QJsonObject &object, TimeSignatureEvent &event)
-    {
-        return readInt(object, "tick", event.tick, true) &&
-               readInt(object, "numerator", event.numerator, true) &&
-               readInt(object, "denominator", event.denominator, true);
-    }
-
-    bool readKeySignature(const QJsonObject &object, KeySignatureEvent &event)
-    {
-        return readInt(object, "tick", event.tick, true) &&
-               readInt(object, "fifths", event.fifths, true);
-    }
-
-    bool readTempoMap(const QJsonObject &object, QList<TempoEvent> &tempoMap)
-    {
-        bool found = false;
-        if (!readArray(object, "tempoMap", found, tempoMap, &Reader::readTempo))
-            return false;
-        for (TempoEvent &event : tempoMap)
-            event.bpm = TempoTimeline::sanitizedBpm(event.bpm);
-        return true;
-    }
-
-    bool readTimeSignatures(const QJsonObject &object, QList<TimeSignatureEvent> &signatures)
-    {
-        bool found = false;
-        if (!readArray(object, "timeSignatures", found, signatures,
-                       &Reader::readTimeSignature))
-            return false;
-        for (TimeSignatureEvent &event : signatures)
-            event = event.sanitized();
-        return true;
-    }
-
-    bool readKeySignatures(const QJsonObject &object, QList<KeySignatureEvent> &keySignatures)
-    {
-        bool found = false;
-        return readArray(object, "keySignatures", found, keySignatures,
-                         &Reader::readKeySignature);
-    }
-};
-
-QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
-// JSON has no form for NaN or infinity; -0 is written as 0 so that a
-// second write gives the same bytes.
-std::optional<SongFileError> checkFinite(double value, const QString &keyPath)
-{
-    if (std::isfinite(value))
-        return std::nullopt;
     return SongFileError{Kind::NonFiniteNumber, keyPath,
                          QStringLiteral("%1 cannot be written to a song file").arg(value)};
 }
 
-QJsonValue jsonDouble(double value) { return QJsonValue(value == 0 ? 0.0 : value); }
-QJsonValue jsonInt(int64_t value) { return QJsonValue(static_cast<qint64>(value)); }
-
-QJsonObject noteObject(const NoteEvent &note)
+std::optional<SongFileError> checkFloats(const MusicDocument &document)
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("duration"), jsonInt(note.duration));
-    object.insert(QLatin1StringView("hasBreathAfter"), note.hasBreathAfter);
-    object.insert(QLatin1StringView("id"), uuidText(note.id));
-    object.insert(QLatin1StringView("lyric"), note.lyric);
-    object.insert(QLatin1StringView("pitch"), jsonInt(note.pitch));
-    object.insert(QLatin1StringView("slurToNext"), note.slurToNext);
-    if (note.sourcePhonemes)
-        object.insert(QLatin1StringView("sourcePhonemes"), *note.sourcePhonemes);
-    object.insert(QLatin1StringView("tick"), jsonInt(note.tick));
-    object.insert(QLatin1StringView("velocity"), jsonInt(note.velocity));
-    return object;
+    for (qsizetype t = 0; t < document.tracks.size(); ++t) {
+        const MusicTrack &track = document.tracks[t];
+        if (!std::isfinite(track.volume))
+            return nonFinite(QStringLiteral("tracks[%1].volume").arg(t), track.volume);
+        if (!std::isfinite(track.pan))
+            return nonFinite(QStringLiteral("tracks[%1].pan").arg(t), track.pan);
+    }
+    for (qsizetype i = 0; i < document.tempoMap.size(); ++i) {
+        if (!std::isfinite(document.tempoMap[i].bpm))
+            return nonFinite(QStringLiteral("tempoMap[%1].bpm").arg(i), document.tempoMap[i].bpm);
+    }
+    return std::nullopt;
+}
+
+// Every key, in sorted order at every level.
+void writeNote(PrettyJsonWriter &json, const NoteEvent &note)
+{
+    json.beginObject();
+    json.key("duration");
+    json.value(note.duration);
+    json.key("hasBreathAfter");
+    json.value(note.hasBreathAfter);
+    json.key("id");
+    json.value(uuidText(note.id));
+    json.key("lyric");
+    json.value(note.lyric);
+    json.key("pitch");
+    json.value(note.pitch);
+    json.key("slurToNext");
+    json.value(note.slurToNext);
+    if (note.sourcePhonemes) {
+        json.key("sourcePhonemes");
+        json.value(*note.sourcePhonemes);
+    }
+    json.key("tick");
+    json.value(note.tick);
+    json.key("velocity");
+    json.value(note.velocity);
+    json.endObject();
+}
+
+void writeTrack(PrettyJsonWriter &json, const MusicTrack &track)
+{
+    json.beginObject();
+    json.key("characterName");
+    json.value(track.characterName);
+    json.key("colorHex");
+    json.value(track.colorHex);
+    json.key("id");
+    json.value(uuidText(track.id));
+    json.key("isMuted");
+    json.value(track.isMuted);
+    json.key("isSolo");
+    json.value(track.isSolo);
+    json.key("name");
+    json.value(track.name);
+    json.key("notes");
+    json.beginArray();
+    for (const NoteEvent &note : track.notes)
+        writeNote(json, note);
+    json.endArray();
+    json.key("pan");
+    json.value(track.pan);
+    json.key("volume");
+    json.value(track.volume);
+    json.endObject();
+}
+
+void writeKeySignatures(PrettyJsonWriter &json, const QList<KeySignatureEvent> &events)
+{
+    json.beginArray();
+    for (const KeySignatureEvent &event : events) {
+        json.beginObject();
+        json.key("fifths");
+        json.value(event.fifths);
+        json.key("tick");
+        json.value(event.tick);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeTempoMap(PrettyJsonWriter &json, const QList<TempoEvent> &events)
+{
+    json.beginArray();
+    for (const TempoEvent &event : events) {
+        json.beginObject();
+        json.key("bpm");
+        json.value(event.bpm);
+        json.key("tick");
+        json.value(event.tick);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeTimeSignatures(PrettyJsonWriter &json, const QList<TimeSignatureEvent> &events)
+{
+    json.beginArray();
+    for (const TimeSignatureEvent &event : events) {
+        json.beginObject();
+        json.key("denominator");
+        json.value(event.denominator);
+        json.key("numerator");
+        json.value(event.numerator);
+        json.key("tick");
+        json.value(event.tick);
+        json.endObject();
+    }
+    json.endArray();
 }
 
 } // namespace
@@ -372,90 +146,59 @@ QJsonObject noteObject(const NoteEvent &note)
 SongFileReadResult SongFile::read(const QByteArray &bytes)
 {
     if (jsonNestingDepth(bytes) > jsonNestingLimit)
-        return {std::nullopt, SongFileError{Kind::TooDeeplyNested, {},
-                                            QStringLiteral("arrays and objects are nested "
-                                                           "more than %1 deep")
-                                                .arg(jsonNestingLimit)}};
+        return {std::nullopt,
+                SongFileError{Kind::TooDeeplyNested,
+                              {},
+                              QStringLiteral("arrays and objects are nested more than %1 deep")
+                                  .arg(jsonNestingLimit)}};
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {std::nullopt,
-                SongFileError{Kind::InvalidJson, {},
-                              QStringLiteral("not valid JSON at byte %1: %2")
-                                  .arg(parseError.offset)
-                                  .arg(parseError.errorString())}};
+        return {std::nullopt, SongFileError{Kind::InvalidJson,
+                                            {},
+                                            QStringLiteral("not valid JSON at byte %1: %2")
+                                                .arg(parseError.offset)
+                                                .arg(parseError.errorString())}};
     if (!json.isObject())
-        return {std::nullopt, SongFileError{Kind::WrongType, {},
-                                            QStringLiteral("expected an object at the top "
-                                                           "level, found %1")
-                                                .arg(json.isArray() ? QStringLiteral("an array")
-                                                                    : QStringLiteral("a value"))}};
-    Reader reader;
-    MusicDocument document = reader.readDocument(json.object());
-    if (reader.error)
-        return {std::nullopt, reader.error};
+        return {std::nullopt,
+                SongFileError{Kind::WrongType,
+                              {},
+                              QStringLiteral("expected an object at the top level, found %1")
+                                  .arg(json.isArray() ? QStringLiteral("an array")
+                                                      : QStringLiteral("a value"))}};
+    SongFileError error;
+    std::optional<MusicDocument> document = readSongObject(json.object(), error);
+    if (!document)
+        return {std::nullopt, std::move(error)};
     return {std::move(document), std::nullopt};
 }
 
 SongFileWriteResult SongFile::write(const MusicDocument &document)
 {
-    const auto failed = [](SongFileError error) {
-        return SongFileWriteResult{{}, std::move(error)};
-    };
+    if (auto error = checkFloats(document))
+        return {{}, std::move(error)};
 
-    QJsonArray tracks;
-    for (qsizetype t = 0; t < document.tracks.size(); ++t) {
-        const MusicTrack &track = document.tracks[t];
-        const QString path = QStringLiteral("tracks[%1].").arg(t);
-        if (auto error = checkFinite(track.volume, path + QStringLiteral("volume")))
-            return failed(*error);
-        if (auto error = checkFinite(track.pan, path + QStringLiteral("pan")))
-            return failed(*error);
-        QJsonArray notes;
-        for (const NoteEvent &note : track.notes)
-            notes.append(noteObject(note));
-        QJsonObject object;
-        object.insert(QLatin1StringView("characterName"), track.characterName);
-        object.insert(QLatin1StringView("colorHex"), track.colorHex);
-        object.insert(QLatin1StringView("id"), uuidText(track.id));
-        object.insert(QLatin1StringView("isMuted"), track.isMuted);
-        object.insert(QLatin1StringView("isSolo"), track.isSolo);
-        object.insert(QLatin1StringView("name"), track.name);
-        object.insert(QLatin1StringView("notes"), notes);
-        object.insert(QLatin1StringView("pan"), jsonDouble(track.pan));
-        object.insert(QLatin1StringView("volume"), jsonDouble(track.volume));
-        tracks.append(object);
-    }
-
-    QJsonArray tempoMap;
-    for (qsizetype i = 0; i < document.tempoMap.size(); ++i) {
-        const TempoEvent &event = document.tempoMap[i];
-        if (auto error = checkFinite(event.bpm, QStringLiteral("tempoMap[%1].bpm").arg(i)))
-            return failed(*error);
-        tempoMap.append(QJsonObject{{QLatin1StringView("bpm"), jsonDouble(event.bpm)},
-                                    {QLatin1StringView("tick"), jsonInt(event.tick)}});
-    }
-    QJsonArray timeSignatures;
-    for (const TimeSignatureEvent &event : document.timeSignatures)
-        timeSignatures.append(
-            QJsonObject{{QLatin1StringView("denominator"), jsonInt(event.denominator)},
-                        {QLatin1StringView("numerator"), jsonInt(event.numerator)},
-                        {QLatin1StringView("tick"), jsonInt(event.tick)}});
-    QJsonArray keySignatures;
-    for (const KeySignatureEvent &event : document.keySignatures)
-        keySignatures.append(QJsonObject{{QLatin1StringView("fifths"), jsonInt(event.fifths)},
-                                         {QLatin1StringView("tick"), jsonInt(event.tick)}});
-
-    // QJsonObject keeps its keys sorted, which gives the sorted layout.
-    QJsonObject root;
-    root.insert(QLatin1StringView("keySignatures"), keySignatures);
-    root.insert(QLatin1StringView("ppq"), jsonInt(document.ppq));
-    root.insert(QLatin1StringView("schemaVersion"), jsonInt(document.schemaVersion));
-    root.insert(QLatin1StringView("tempoMap"), tempoMap);
-    root.insert(QLatin1StringView("timeSignatures"), timeSignatures);
-    root.insert(QLatin1StringView("title"), document.title);
-    root.insert(QLatin1StringView("tracks"), tracks);
-    return {QJsonDocument(root).toJson(QJsonDocument::Indented), std::nullopt};
+    PrettyJsonWriter json;
+    json.beginObject();
+    json.key("keySignatures");
+    writeKeySignatures(json, document.keySignatures);
+    json.key("ppq");
+    json.value(document.ppq);
+    json.key("schemaVersion");
+    json.value(document.schemaVersion);
+    json.key("tempoMap");
+    writeTempoMap(json, document.tempoMap);
+    json.key("timeSignatures");
+    writeTimeSignatures(json, document.timeSignatures);
+    json.key("title");
+    json.value(document.title);
+    json.key("tracks");
+    json.beginArray();
+    for (const MusicTrack &track : document.tracks)
+        writeTrack(json, track);
+    json.endArray();
+    json.endObject();
+    return {json.takeBytes(), std::nullopt};
 }
 
 std::optional<SongFileError> SongFile::writeToPath(const MusicDocument &document,
@@ -467,7 +210,8 @@ std::optional<SongFileError> SongFile::writeToPath(const MusicDocument &document
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() ||
         !file.commit()) {
-        return SongFileError{Kind::FileError, {},
+        return SongFileError{Kind::FileError,
+                             {},
                              QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
     }
     return std::nullopt;

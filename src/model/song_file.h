@@ -24,7 +24,7 @@ struct SongFileWriteResult {
 };
 
 class SongFile {
-public:
+  public:
     // Every key optional except a note's tick, duration and pitch and every
     // key of a tempo, signature or key event; null counts as missing; unknown
     // keys are ignored; a present key of the wrong JSON type fails the read.
@@ -41,7 +41,7 @@ public:
     // write() to `path` atomically: an existing file is either replaced
     // whole or left as it was.
     static std::optional<SongFileError> writeToPath(const MusicDocument &document,
-                                                     const QString &path);
+                                                    const QString &path);
 };
 
 } // namespace orvel

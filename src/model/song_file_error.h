@@ -7,14 +7,14 @@ namespace orvel {
 // ("tracks[0].notes[3].tick"), empty for the file as a whole.
 struct SongFileError {
     enum class Kind {
-        InvalidJson,      // not JSON at all (offset in `detail`)
-        TooDeeplyNested,  // arrays and objects nested beyond the limit
-        WrongType,        // a present value of the wrong JSON type
-        MissingKey,       // a required key missing or null
-        InvalidUuid,      // an id that is not canonical 8-4-4-4-12 hexadecimal
+        InvalidJson,       // not JSON at all (offset in `detail`)
+        TooDeeplyNested,   // arrays and objects nested beyond the limit
+        WrongType,         // a present value of the wrong JSON type
+        MissingKey,        // a required key missing or null
+        InvalidUuid,       // an id that is not canonical 8-4-4-4-12 hexadecimal
         IntegerOutOfRange, // a whole number outside the 64-bit range
-        NonFiniteNumber,  // writing: a float that JSON cannot hold
-        FileError,        // writing: the file could not be written
+        NonFiniteNumber,   // writing: a float that JSON cannot hold
+        FileError,         // writing: the file could not be written
     };
 
     Kind kind = Kind::InvalidJson;

@@ -8,7 +8,7 @@
 namespace orvel {
 
 class JapaneseLanguageFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         m_previous = AppLanguage::shared().language();
@@ -16,7 +16,7 @@ protected:
     }
     void TearDown() override { AppLanguage::shared().setLanguage(m_previous); }
 
-private:
+  private:
     AppLanguage::Lang m_previous = AppLanguage::Lang::System;
 };
 

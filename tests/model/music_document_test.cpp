@@ -70,8 +70,8 @@ TEST(MusicDocumentTest, VoicedAndSingingTracks)
     EXPECT_EQ(document.voicedTrackIndices(false), (QList<qsizetype>{3}));
     EXPECT_EQ(document.singingTrackIndex(0), 3);
 
-    const MusicDocument unvoiced = song({track(false, false, 0), track(false, false, 1),
-                                         track(false, false, 1)});
+    const MusicDocument unvoiced =
+        song({track(false, false, 0), track(false, false, 1), track(false, false, 1)});
     EXPECT_EQ(unvoiced.singingTrackIndex(2), 2);  // the preferred track when usable
     EXPECT_EQ(unvoiced.singingTrackIndex(0), 1);  // no notes there: first audible with notes
     EXPECT_EQ(unvoiced.singingTrackIndex(99), 1); // outside the list
@@ -82,8 +82,7 @@ TEST(MusicDocumentTest, SynthesisTrackIndices)
 {
     // The only voiced track is muted and an unvoiced audible track has notes:
     // the single-track rule applies.
-    const MusicDocument mutedVoice =
-        song({track(true, false, 1, "A"), track(false, false, 1)});
+    const MusicDocument mutedVoice = song({track(true, false, 1, "A"), track(false, false, 1)});
     EXPECT_EQ(mutedVoice.synthesisTrackIndices(false, 0), (QList<qsizetype>{1}));
 
     // Two voiced tracks, one muted: both.

@@ -29,7 +29,8 @@ TEST(NoteColorCatalogTest, PaletteIsTheTableWithHalvedChroma)
 
 TEST(NoteColorCatalogTest, CanonicalHex)
 {
-    EXPECT_EQ(NoteColorCatalog::canonicalHex(QStringLiteral("#ffcc11")), NoteColorCatalog::all()[1].hex);
+    EXPECT_EQ(NoteColorCatalog::canonicalHex(QStringLiteral("#ffcc11")),
+              NoteColorCatalog::all()[1].hex);
     EXPECT_EQ(NoteColorCatalog::canonicalHex(QStringLiteral("#FFCC12")), QStringLiteral("#FFCC12"));
     EXPECT_EQ(NoteColorCatalog::canonicalHex(QString()), QString());
     // An already softened colour stays as it is (none equals a raw table value).

@@ -51,8 +51,8 @@ TEST(NoteEventTest, EndTick)
 
 TEST(NoteEventTest, PitchName)
 {
-    const std::pair<int64_t, const char *> cases[] = {
-        {60, "C4"}, {0, "C-1"}, {127, "G9"}, {61, "C#4"}, {59, "B3"}, {-1, "B-2"}};
+    const std::pair<int64_t, const char *> cases[] = {{60, "C4"},  {0, "C-1"}, {127, "G9"},
+                                                      {61, "C#4"}, {59, "B3"}, {-1, "B-2"}};
     for (const auto &[pitch, name] : cases) {
         NoteEvent note;
         note.pitch = pitch; // assigned directly, so outside 0...127 too

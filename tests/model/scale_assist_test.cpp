@@ -24,7 +24,7 @@ TEST(ScaleAssistTest, LockSnapsToTheNearestPitchUpwardFirst)
     EXPECT_EQ(lock(ScaleType::MajorPent, 0).snap(127), 127);
     EXPECT_EQ(lock(ScaleType::MajorPent, 0).snap(126), 127);
     EXPECT_EQ(lock(ScaleType::MajorPent, 2).snap(0), 2); // below 0 is skipped
-    EXPECT_EQ(lock(ScaleType::Major, -12).snap(61), 62);  // only the pitch class counts
+    EXPECT_EQ(lock(ScaleType::Major, -12).snap(61), 62); // only the pitch class counts
     // Nothing in range qualifies: unchanged.
     EXPECT_EQ(lock(ScaleType::Major, 0).snap(500), 500);
     // -2^63 is pitch class 4: E major, where C (60) is out and C# (61) is in.
@@ -33,8 +33,8 @@ TEST(ScaleAssistTest, LockSnapsToTheNearestPitchUpwardFirst)
 
 TEST(ScaleAssistTest, OtherModesNeverChangeAPitch)
 {
-    for (ScaleAssistMode mode : {ScaleAssistMode::Off, ScaleAssistMode::Display,
-                                 ScaleAssistMode::Warn}) {
+    for (ScaleAssistMode mode :
+         {ScaleAssistMode::Off, ScaleAssistMode::Display, ScaleAssistMode::Warn}) {
         EXPECT_EQ((ScaleAssist{mode, ScaleType::Major, 0}).snap(61), 61);
     }
     EXPECT_EQ(ScaleAssist{}.mode, ScaleAssistMode::Off);

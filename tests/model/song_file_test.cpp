@@ -127,7 +127,8 @@ TEST(SongFileTest, PaletteColoursAreCanonicalised)
 
 TEST(SongFileTest, UuidsReadInEitherCaseAndWriteInUpperCase)
 {
-    const MusicDocument document = readOk(R"({"tracks": [{"id": "0a1b2c3d-4e5f-6789-abcd-ef0123456789",
+    const MusicDocument document =
+        readOk(R"({"tracks": [{"id": "0a1b2c3d-4e5f-6789-abcd-ef0123456789",
         "notes": [{"id": "0A1B2C3D-4E5F-6789-ABCD-EF0123456789", "tick": 0, "duration": 1,
                    "pitch": 60}]}]})");
     EXPECT_EQ(document.tracks[0].id, document.tracks[0].notes[0].id);
@@ -206,7 +207,8 @@ TEST(SongFileTest, FailuresNameTheValue)
     };
     for (const Case &c : cases) {
         const SongFileError error = readFails(c.json);
-        EXPECT_EQ(error.kind, c.kind) << c.json.constData() << " " << error.description().toStdString();
+        EXPECT_EQ(error.kind, c.kind)
+            << c.json.constData() << " " << error.description().toStdString();
         EXPECT_EQ(error.keyPath, QString::fromLatin1(c.keyPath)) << c.json.constData();
         EXPECT_FALSE(error.description().isEmpty());
     }
@@ -239,10 +241,10 @@ MusicDocument richSong()
     second.pan = -0.0;
     second.characterName = QStringLiteral("MERROW");
     second.colorHex = QStringLiteral("#123ABC");
-    second.notes = {NoteEvent(0, 480, 60, 100, QStringLiteral("ら"), true, true),
-                    NoteEvent(480, 480, 62, -5, QString(), false, false, QString()),
-                    NoteEvent(960, 480, 64, 127, QStringLiteral("k a"), false, false,
-                              QStringLiteral("k a"))};
+    second.notes = {
+        NoteEvent(0, 480, 60, 100, QStringLiteral("ら"), true, true),
+        NoteEvent(480, 480, 62, -5, QString(), false, false, QString()),
+        NoteEvent(960, 480, 64, 127, QStringLiteral("k a"), false, false, QStringLiteral("k a"))};
     document.tracks.append(second);
     return document;
 }
@@ -264,63 +266,71 @@ TEST(SongFileTest, RoundTripsByteForByte)
     EXPECT_FALSE(read.madeAsNewProject);
     EXPECT_FALSE(read.tracks[1].notes[0].sourcePhonemes.has_value());
     EXPECT_EQ(read.tracks[1].notes[1].sourcePhonemes, QString()); // empty, not absent
+
+    MusicDocument empty;
+    empty.tracks.clear();
+    empty.keySignatures.clear();
+    const QByteArray emptyLists = writeOk(empty);
+    EXPECT_TRUE(emptyLists.contains("\"tracks\": []"));
+    EXPECT_EQ(writeOk(readOk(emptyLists)), emptyLists);
 }
 
 TEST(SongFileTest, WrittenLayout)
 {
     MusicDocument document;
     document.madeAsNewProject = true; // never written
-    document.tracks[0].id = QUuid::fromString(QStringLiteral("0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
+    document.tracks[0].id =
+        QUuid::fromString(QStringLiteral("0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
     NoteEvent note(0, 480, 60, 100, QStringLiteral("ら"));
     note.id = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-00000000000a"));
     document.tracks[0].notes = {note};
     const QByteArray expected = R"({
-    "keySignatures": [
+  "keySignatures": [
+    {
+      "fifths": 0,
+      "tick": 0
+    }
+  ],
+  "ppq": 480,
+  "schemaVersion": 1,
+  "tempoMap": [
+    {
+      "bpm": 120,
+      "tick": 0
+    }
+  ],
+  "timeSignatures": [
+    {
+      "denominator": 4,
+      "numerator": 4,
+      "tick": 0
+    }
+  ],
+  "title": "Untitled",
+  "tracks": [
+    {
+      "characterName": "",
+      "colorHex": "#85C0B7",
+      "id": "0A1B2C3D-4E5F-6789-ABCD-EF0123456789",
+      "isMuted": false,
+      "isSolo": false,
+      "name": "Track 1",
+      "notes": [
         {
-            "fifths": 0,
-            "tick": 0
+          "duration": 480,
+          "hasBreathAfter": false,
+          "id": "00000000-0000-0000-0000-00000000000A",
+          "lyric": "ら",
+          "pitch": 60,
+          "slurToNext": false,
+          "tick": 0,
+          "velocity": 100
         }
-    ],
-    "ppq": 480,
-    "schemaVersion": 1,
-    "tempoMap": [
-        {
-            "bpm": 120,
-            "tick": 0
-        }
-    ],
-    "timeSignatures": [
-        {
-            "denominator": 4,
-            "numerator": 4,
-            "tick": 0
-        }
-    ],
-    "title": "Untitled",
-    "tracks": [
-        {
-            "characterName": "",
-            "colorHex": "#85C0B7",
-            "id": "0A1B2C3D-4E5F-6789-ABCD-EF0123456789",
-            "isMuted": false,
-            "isSolo": false,
-            "name": "Track 1",
-            "notes": [
-                {
-                    "duration": 480,
-                    "hasBreathAfter": false,
-                    "id": "00000000-0000-0000-0000-00000000000A",
-                    "lyric": "ら",
-                    "pitch": 60,
-                    "slurToNext": false,
-                    "tick": 0,
-                    "velocity": 100
-                }
-            ],
-            "pan": 0,
-            "volume": 1
-        }
-    ]
+      ],
+      "pan": 0,
+      "volume": 1
+    }
+  ]
 }
 )";
     EXPECT_EQ(QString::fromUtf8(writeOk(document)), QString::fromUtf8(expected));

@@ -25,9 +25,9 @@ TEST(TempoTimelineTest, BpmRepairs)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, double> cases[] = {
-        {nan, 120.0}, {inf, 120.0}, {-inf, 120.0}, {0.0, 120.0}, {-5.0, 120.0},
-        {0.5, 1.0},   {2000.0, 1000.0}, {99.5, 99.5}};
+    const std::pair<double, double> cases[] = {{nan, 120.0},     {inf, 120.0},  {-inf, 120.0},
+                                               {0.0, 120.0},     {-5.0, 120.0}, {0.5, 1.0},
+                                               {2000.0, 1000.0}, {99.5, 99.5}};
     for (const auto &[bpm, expected] : cases)
         EXPECT_DOUBLE_EQ(TempoTimeline::sanitizedBpm(bpm), expected) << bpm;
 }

@@ -17,10 +17,9 @@ TEST(TicksTest, ClampToIntTable)
         int64_t lower, upper, expected;
     };
     const Case cases[] = {
-        {kNaN, 1, 1000, 0},   // 0 even outside the bounds
-        {kInf, 1, 1000, 0},   {-kInf, 1, 1000, 0}, {2.9, 1, 1000, 2},
-        {-3.7, -10, 10, -3},  {0.5, 1, 1000, 1},   {1e300, 1, 1000, 1000},
-        {1000.0, 1, 1000, 1000}, {-1e300, -5, 5, -5},
+        {kNaN, 1, 1000, 0}, // 0 even outside the bounds
+        {kInf, 1, 1000, 0}, {-kInf, 1, 1000, 0},    {2.9, 1, 1000, 2},       {-3.7, -10, 10, -3},
+        {0.5, 1, 1000, 1},  {1e300, 1, 1000, 1000}, {1000.0, 1, 1000, 1000}, {-1e300, -5, 5, -5},
     };
     for (const Case &c : cases)
         EXPECT_EQ(clampToInt(c.value, c.lower, c.upper), c.expected) << c.value;
