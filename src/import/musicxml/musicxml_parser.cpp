@@ -72,6 +72,11 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     QByteArray text = MusicXMLTextDecoder::decodeText(bytes);
     if (!MusicXMLTextDecoder::looksLikeXML(text))
         return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
+    // An XML declaration may only open the text; blank lines some programs
+    // write before it would otherwise make the whole file unreadable.
+    const qsizetype firstTag = text.indexOf('<');
+    if (firstTag > 0 && QByteArrayView(text).sliced(firstTag).startsWith("<?xml"))
+        text.remove(0, firstTag);
     text = MusicXMLTextPreparation::timewiseToPartwise(text);
     text = MusicXMLTextPreparation::stripIgnoredElements(text);
     const MusicXMLUnfolder::Result unfolded = MusicXMLUnfolder::unfold(text);

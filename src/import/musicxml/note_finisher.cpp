@@ -183,7 +183,8 @@ void Finisher::finishSounding(const NoteTiming &t)
     }
 
     if (!s.isChord) {
-        for (qsizetype i = 0; i < notes.size(); ++i) {
+        // The result is the last note or a tied note near the end: search backwards.
+        for (qsizetype i = notes.size() - 1; i >= 0; --i) {
             if (notes[i].id != resultID)
                 continue;
             const qsizetype target = madeNew ? notes.size() - 1 : i;
