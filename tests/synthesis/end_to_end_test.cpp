@@ -1,0 +1,170 @@
+// A song written as MusicXML, sung by the stand-in NEUTRINO through the real
+// engine, and its output read back with the editor's readers.
+#include "app/private_temp_folder.h"
+#include "model/phoneme_list.h"
+#include "model/pitch_curve.h"
+#include "synthesis/diagnosis.h"
+#include "synthesis/musicxml_exporter.h"
+#include "synthesis/neutrino_engine.h"
+#include "synthesis/synthesis_gate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace orvel {
+namespace {
+
+// Processes events until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+}
+
+// Sets an environment variable for one run and removes it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name) { qputenv(name, value); }
+    ~ScopedEnv() { qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+};
+
+double noteFrequency(int64_t pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(output.isValid());
+        song.title = QStringLiteral("Two notes");
+        // At 120 BPM a quarter lasts 0.5 s: A4 from 0.5 to 1.5 s, C5 from 1.5 to 2.5 s.
+        NoteEvent a(480, 960, 69);
+        a.lyric = QStringLiteral("ら");
+        NoteEvent c(1440, 960, 72);
+        c.lyric = QStringLiteral("か");
+        song.tracks[0].notes = {a, c};
+        song.tracks[0].characterName = QStringLiteral("TestVoiceA");
+        config.neutrinoDirectory = QStringLiteral(ORVEL_FAKE_NEUTRINO);
+        config.selectedCharacterName = QStringLiteral("TestVoiceA");
+        config.numThreads = 1;
+    }
+
+    void start()
+    {
+        scorePath = output.filePath(QStringLiteral("score.musicxml"));
+        QFile score(scorePath);
+        ASSERT_TRUE(score.open(QIODevice::WriteOnly));
+        score.write(MusicXMLExporter::exportDocument(song).toUtf8());
+        score.close();
+        engine.synthesizeAsync(
+            config, scorePath, output.path(),
+            [this](double percentage, const QString &, std::optional<double>) { progress.append(percentage); },
+            [this](const QString &line) { log.append(line); },
+            [this](bool ok) {
+                finished = true;
+                success = ok;
+            });
+    }
+
+    QStringList leftoverScripts() const
+    {
+        return QDir(PrivateTempFolder::path()).entryList({QStringLiteral("rk_*.sh")}, QDir::Files);
+    }
+
+    MusicDocument song;
+    NEUTRINOConfig config;
+    QTemporaryDir output;
+    QString scorePath;
+    NEUTRINOEngine engine;
+    QList<double> progress;
+    QStringList log;
+    bool finished = false;
+    bool success = false;
+};
+
+TEST_F(EndToEndTest, SingsTheWrittenScore)
+{
+    const QStringList before = leftoverScripts();
+    start();
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 120000)) << log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(success) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(progress.isEmpty());
+    EXPECT_GE(*std::max_element(progress.cbegin(), progress.cend()), 99.0);
+
+    EXPECT_GT(QFileInfo(output.filePath(QStringLiteral("output.wav"))).size(), 44);
+    const auto curve = PitchCurve::load(output.filePath(QStringLiteral("output.f0")));
+    ASSERT_TRUE(curve);
+    for (const auto &[seconds, pitch] : {std::pair{1.0, int64_t{69}}, std::pair{2.0, int64_t{72}}}) {
+        const auto frame = curve->frameIndex(seconds);
+        ASSERT_TRUE(frame) << seconds;
+        EXPECT_NEAR(curve->frequencies[*frame], noteFrequency(pitch), noteFrequency(pitch) * 0.03) << seconds;
+    }
+    const auto timing = PhonemeList::load(output.filePath(QStringLiteral("timing.lab")));
+    ASSERT_TRUE(timing);
+    EXPECT_FALSE(timing->phonemes.isEmpty());
+    EXPECT_EQ(leftoverScripts(), before);
+}
+
+TEST_F(EndToEndTest, ACancelledRunEndsAndLeavesNoScript)
+{
+    const QStringList before = leftoverScripts();
+    {
+        ScopedEnv hang("FAKE_NEUTRINO_MODE", "hang");
+        start();
+    }
+    // Cancel once the synthesiser itself is running (and ignoring SIGTERM).
+    ASSERT_TRUE(waitUntil([this] { return log.join(QLatin1Char('\n')).contains(QStringLiteral("inference")) || finished; },
+                          120000))
+        << log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(finished);
+    QElapsedTimer clock;
+    clock.start();
+    engine.shell().cancel();
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 4000));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(leftoverScripts(), before);
+}
+
+TEST_F(EndToEndTest, AnUndefinedLyricIsTracedBackToItsNote)
+{
+    {
+        ScopedEnv undefined("FAKE_NEUTRINO_UNDEFINED", "か");
+        start();
+    }
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 120000));
+    EXPECT_FALSE(success);
+    const SynthesisLogAnalysis analysis = SynthesisGate::analyseFailure(log, song);
+    EXPECT_EQ(analysis.noteIDs, QSet<QUuid>{song.tracks[0].notes[1].id}) << log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(analysis.mapping.size(), 1);
+    EXPECT_EQ(analysis.mapping[0].orvel, 1);
+}
+
+TEST_F(EndToEndTest, AMissingLibraryIsDiagnosed)
+{
+    {
+        ScopedEnv missing("FAKE_NEUTRINO_MODE", "missing-library");
+        start();
+    }
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 120000));
+    EXPECT_FALSE(success);
+    const auto diagnosis = Diagnosis::from(log, config.neutrinoDirectory);
+    ASSERT_TRUE(diagnosis) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(diagnosis->detail.contains(QStringLiteral("libsinsy.so")));
+}
+
+} // namespace
+} // namespace orvel
