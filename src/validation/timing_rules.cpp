@@ -99,7 +99,7 @@ void TimingRules::checkVeryShortNote(SongValidationContext &song, const TrackVal
     const int64_t q = song.ppq();
     if (note.duration >= std::max<int64_t>(1, q / 16))
         return;
-    if (VeryShortNotes::veryShortRun(note, track.sungNotes, q).size() >= 2)
+    if (VeryShortNotes::veryShortRun(note, track.sungNotes, q, &track.sungIndex).size() >= 2)
         return;
     const QString detail =
         tr(QStringLiteral("NEUTRINO は1音素を最短 10ms で歌うため、極短の音は後ろの音を少し遅らせます（2026-09-25 測定）。"))
@@ -110,7 +110,7 @@ void TimingRules::checkVeryShortNote(SongValidationContext &song, const TrackVal
                                             static_cast<long long>(note.duration));
     song.issues.append(makeIssue(Category::zeroLength, Severity::warning, track.trackIndex, note.tick, note.id,
                                  message, detail,
-                                 VeryShortNotes::veryShortRunSuggestions({note}, track.sungNotes, q)));
+                                 VeryShortNotes::veryShortRunSuggestions({note}, track.sungNotes, q, &track.sungIndex)));
 }
 
 void TimingRules::checkVeryShortRuns(SongValidationContext &song, const TrackValidationContext &track)
@@ -121,7 +121,7 @@ void TimingRules::checkVeryShortRuns(SongValidationContext &song, const TrackVal
     for (const NoteEvent &note : track.sungNotes) {
         if (note.duration >= limit || seen.contains(note.id))
             continue;
-        const QList<NoteEvent> run = VeryShortNotes::veryShortRun(note, track.sungNotes, q);
+        const QList<NoteEvent> run = VeryShortNotes::veryShortRun(note, track.sungNotes, q, &track.sungIndex);
         if (run.size() < 2)
             continue;
         for (const NoteEvent &member : run)
@@ -138,7 +138,7 @@ void TimingRules::checkVeryShortRuns(SongValidationContext &song, const TrackVal
             + QLatin1Char('\n') + tr(inaudibleLine());
         ValidationIssue issue = makeIssue(Category::zeroLength, Severity::warning, track.trackIndex, run.first().tick,
                                           run.first().id, message, detail,
-                                          VeryShortNotes::veryShortRunSuggestions(run, track.sungNotes, q));
+                                          VeryShortNotes::veryShortRunSuggestions(run, track.sungNotes, q, &track.sungIndex));
         issue.endTick = run.last().endTick();
         song.issues.append(issue);
     }

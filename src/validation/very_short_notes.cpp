@@ -14,8 +14,12 @@ namespace {
 using Suggestion = ValidationIssue::Suggestion;
 using Action = SuggestionAction;
 
-qsizetype indexOfNote(const QList<NoteEvent> &notes, const QUuid &id)
+qsizetype indexOfNote(const QList<NoteEvent> &notes, const QUuid &id, const QHash<QUuid, qsizetype> *positions)
 {
+    if (positions) {
+        const qsizetype index = positions->value(id, -1);
+        return index >= 0 && index < notes.size() && notes[index].id == id ? index : -1;
+    }
     for (qsizetype i = 0; i < notes.size(); ++i) {
         if (notes[i].id == id)
             return i;
@@ -73,7 +77,7 @@ int64_t endOf(const QList<NoteTimingEdit> &edits)
 }
 
 std::optional<Suggestion> lengthenSuggestion(const QList<NoteEvent> &run, const QList<NoteEvent> &trackNotes,
-                                             int64_t ppq)
+                                             int64_t ppq, const QHash<QUuid, qsizetype> *positions)
 {
     const int64_t target = ppq >= 8 ? ppq / 8 : 1;
     int64_t needed = 0;
@@ -82,8 +86,8 @@ std::optional<Suggestion> lengthenSuggestion(const QList<NoteEvent> &run, const 
         needed = saturatingAdd(needed, std::max<int64_t>(saturatingSub(target, note.duration), 0));
         total = saturatingAdd(total, std::max(target, note.duration));
     }
-    const qsizetype firstIndex = indexOfNote(trackNotes, run.first().id);
-    const qsizetype lastIndex = indexOfNote(trackNotes, run.last().id);
+    const qsizetype firstIndex = indexOfNote(trackNotes, run.first().id, positions);
+    const qsizetype lastIndex = indexOfNote(trackNotes, run.last().id, positions);
     if (needed < 1 || firstIndex < 0 || lastIndex < 0)
         return std::nullopt;
     const NoteEvent &first = run.first();
@@ -118,10 +122,11 @@ std::optional<Suggestion> lengthenSuggestion(const QList<NoteEvent> &run, const 
 
 } // namespace
 
-QList<NoteEvent> VeryShortNotes::veryShortRun(const NoteEvent &note, const QList<NoteEvent> &trackNotes, int64_t ppq)
+QList<NoteEvent> VeryShortNotes::veryShortRun(const NoteEvent &note, const QList<NoteEvent> &trackNotes, int64_t ppq,
+                                              const QHash<QUuid, qsizetype> *positions)
 {
     const int64_t limit = threshold(ppq);
-    const qsizetype index = note.duration < limit ? indexOfNote(trackNotes, note.id) : -1;
+    const qsizetype index = note.duration < limit ? indexOfNote(trackNotes, note.id, positions) : -1;
     if (index < 0)
         return {note};
     qsizetype first = index;
@@ -136,14 +141,15 @@ QList<NoteEvent> VeryShortNotes::veryShortRun(const NoteEvent &note, const QList
 
 QList<ValidationIssue::Suggestion> VeryShortNotes::veryShortRunSuggestions(const QList<NoteEvent> &run,
                                                                            const QList<NoteEvent> &trackNotes,
-                                                                           int64_t ppq)
+                                                                           int64_t ppq,
+                                                                           const QHash<QUuid, qsizetype> *positions)
 {
     if (run.isEmpty())
         return {};
     QList<Suggestion> result;
     if (auto merge = mergeSuggestion(run))
         result.append(*merge);
-    if (auto lengthen = lengthenSuggestion(run, trackNotes, ppq))
+    if (auto lengthen = lengthenSuggestion(run, trackNotes, ppq, positions))
         result.append(*lengthen);
     return result;
 }
