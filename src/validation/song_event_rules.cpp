@@ -5,6 +5,7 @@
 #include "validation/note_scans.h"
 #include "validation/rule_predicates.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -79,7 +80,11 @@ void SongEventRules::reconcileNotices(SongValidationContext &song)
     QSet<int> ownLimitTracks;
     for (const ValidationIssue &issue : RulePredicates::exportLimitIssues(issues, std::nullopt))
         ownLimitTracks.insert(issue.trackIndex);
-    if (!ownLimitTracks.isEmpty())
+    // Rebuilding the list is only worth it when a notice is there to go.
+    const bool limitNotices = std::any_of(issues.cbegin(), issues.cend(), [](const ValidationIssue &i) {
+        return i.noticeID && i.category == Category::beyondExportLimit;
+    });
+    if (!ownLimitTracks.isEmpty() && limitNotices)
         issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
     QSet<QUuid> unsung;
     for (const ImportNotice &notice : RulePredicates::unsungLyricLineNotices(song.document.importNotices))

@@ -127,6 +127,9 @@ size_t qHash(const ValidationIssue &issue, size_t seed = 0) noexcept;
 
 } // namespace orvel
 
+// Every member moves by a plain memory move, so long issue lists grow cheaply.
+Q_DECLARE_TYPEINFO(orvel::ValidationIssue, Q_RELOCATABLE_TYPE);
+
 template <>
 struct std::hash<orvel::ValidationIssue>
 {
