@@ -1,5 +1,6 @@
 #include "app/translation_table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtGlobal>
 
@@ -126,14 +127,31 @@ QList<TranslationTable::Row> TranslationTable::parseRows(const QByteArray &data,
 
 QList<TranslationTable::Row> TranslationTable::compiledRows(QStringList *errors)
 {
-    QFile file(QString::fromLatin1(kResourcePath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errors)
-            errors->append(QStringLiteral("%1 is missing from the program")
-                               .arg(QString::fromLatin1(kResourcePath)));
-        return {};
+    // The main file first, then every file of the folder in name order, so a
+    // repeated key takes the row read last.
+    QStringList paths{QString::fromLatin1(kResourcePath)};
+    const QString folder = QString::fromLatin1(kResourceFolder);
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        paths.append(folder + u'/' + name);
+
+    QList<Row> rows;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (errors)
+                errors->append(QStringLiteral("%1 is missing from the program").arg(path));
+            continue;
+        }
+        QStringList fileErrors;
+        rows.append(parseRows(file.readAll(), &fileErrors));
+        if (errors) {
+            const QString fileName = path.section(u'/', -1);
+            for (QString &error : fileErrors)
+                errors->append(error.replace(QStringLiteral("translations.tsv"), fileName));
+        }
     }
-    return parseRows(file.readAll(), errors);
+    return rows;
 }
 
 const QString *TranslationTable::text(const QString &key, AppLanguage::Lang lang) const

@@ -14,7 +14,8 @@ namespace orvel {
 
 // The English, Simplified Chinese and Korean texts of the Japanese texts the
 // application shows. The rows are compiled into the program as
-// ":/data/translations.tsv" (its format is described at the top of that file).
+// ":/data/translations.tsv" and the files of ":/data/translations/" (the
+// format is described at the top of the main file).
 class TranslationTable {
 public:
     struct Row {
@@ -45,6 +46,9 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
     static constexpr const char *kResourcePath = ":/data/translations.tsv";
+    // More rows, one file per area ("import.tsv", "editor.tsv", ...), read
+    // after the main file in name order.
+    static constexpr const char *kResourceFolder = ":/data/translations";
 
 private:
     QHash<QString, std::array<QString, 3>> m_entries;

@@ -115,4 +115,12 @@ TEST(TranslationTableTest, BarAndBeatKeepTheirOrderInEveryLanguage)
                   QString::fromUtf8(c.expected));
 }
 
+// Each area keeps its rows in a file of its own; they are part of the table.
+TEST(TranslationTableTest, RowsOfTheAreaFilesAreInTheTable)
+{
+    const TranslationTable &table = TranslationTable::shared();
+    EXPECT_EQ(lookup(table, "この .zip には楽譜のファイルが %d 本入っています。展開して、開きたいファイルを1本選んでください。", Lang::En),
+              "This .zip holds %d score files. Unpack it and choose the one file you want to open.");
+}
+
 } // namespace
