@@ -6,15 +6,13 @@
 #include "synthesis/staged_file.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtDebug>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <new>
 #include <vector>
 
 namespace orvel {
@@ -24,8 +22,8 @@ using Reason = WAVMixResult::Skip::Reason;
 
 // Headroom the mix keeps below full scale.
 constexpr float kPeakCeiling = 0.95f;
-// A take is read whole into one buffer; past a 32-bit frame count it is not.
-constexpr sf_count_t kMaximumFrames = 0xFFFFFFFFLL;
+// Frames mixed and written at a time.
+constexpr sf_count_t kBlockFrames = 65536;
 
 // The gains with which one take reaches the left and right of the mix.
 struct SideGains {
@@ -69,11 +67,11 @@ void addTake(float *mix, const float *take, sf_count_t frames, int channels, Sid
     }
 }
 
-float peakOf(const std::vector<float> &samples)
+float peakOf(const float *samples, sf_count_t count)
 {
     float peak = 0.0f;
-    for (const float s : samples)
-        peak = std::max(peak, std::fabs(s));
+    for (sf_count_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }
 
@@ -89,34 +87,6 @@ int majorFormat(const QString &path)
     return SF_FORMAT_WAV;
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Writes the mix beside the output and renames it over the output once whole.
-QString writeMix(const QString &outputPath, const std::vector<float> &mix, sf_count_t frames,
-                 int rate)
-{
-    StagedFile staged(outputPath);
-    if (!staged.isValid())
-        return staged.errorString();
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
-    SndfileHandle file = openSndfile(staged.path(), SFM_WRITE, info);
-    if (!file)
-        return sndfileError(nullptr);
-    if (sf_writef_float(file.get(), mix.data(), frames) != frames)
-        return sndfileError(file.get());
-    if (const int error = sf_close(file.release()); error != SF_ERR_NO_ERROR)
-        return QString::fromUtf8(sf_error_number(error));
-    if (!staged.commit())
-        return staged.errorString();
-    return {};
-}
-
 } // namespace
 
 QString WAVMixResult::Skip::description() const
@@ -128,8 +98,6 @@ QString WAVMixResult::Skip::description() const
         return detail.isEmpty()
                    ? AppLanguage::shared().localized(QStringLiteral("音声ファイルとして読めません"))
                    : localizedFormat(QStringLiteral("音声ファイルとして読めません（%@）"), detail);
-    case Reason::TooLong:
-        return AppLanguage::shared().localized(QStringLiteral("長すぎて読み込めません"));
     case Reason::SampleRateMismatch:
         return localizedFormat(QStringLiteral("サンプルレート %d Hz がミックスの %d Hz と違います"),
                                static_cast<int64_t>(sampleRate),
@@ -138,16 +106,35 @@ QString WAVMixResult::Skip::description() const
     return {};
 }
 
-WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
-                         const QList<float> &pans, const QString &outputPath, float gain)
+namespace {
+
+// A take being mixed: open for reading, streamed block by block.
+struct OpenTake {
+    qsizetype index = 0;
+    SndfileHandle file;
+    SF_INFO info{};
+    SideGains gains;
+};
+
+struct MixRun {
+    bool restart = false; // a take failed part-way; mix again without it
+};
+
+// One attempt at the mix. Takes are read in blocks straight into the sum,
+// and the sum is written block by block, so neither the takes nor the mix
+// are ever held whole: memory stays small however long the song is. The
+// peak is only known at the end, so a mix that must be scaled is scaled in
+// place in the staged file before it replaces the output.
+MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QList<float> &pans,
+               const QString &outputPath, float gain, QHash<qsizetype, QString> &failedPartWay,
+               WAVMixResult &result)
 {
-    WAVMixResult result;
-    std::vector<float> mix; // interleaved left, right
+    result = WAVMixResult();
+    std::vector<OpenTake> takes;
     sf_count_t mixFrames = 0;
     int mixRate = 0;
+    int widest = 1;
     bool anyRead = false;
-    std::vector<float> take; // one take at a time, reused
-
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString &path = paths[i];
         auto skip =
@@ -159,84 +146,124 @@ WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
                     << QStringLiteral("[WAVMixer] ⚠ skipped %1: %2").arg(path, s.description());
                 result.skipped.append(std::move(s));
             };
+        if (failedPartWay.contains(i)) {
+            skip(Reason::Unreadable, failedPartWay.value(i));
+            continue;
+        }
         if (!QFileInfo::exists(path)) {
             skip(Reason::Missing);
             continue;
         }
-        SF_INFO info{};
-        SndfileHandle file = openSndfile(path, SFM_READ, info);
-        if (!file || info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
-            skip(Reason::Unreadable, sndfileError(file.get()));
+        OpenTake take;
+        take.index = i;
+        take.file = openSndfile(path, SFM_READ, take.info);
+        if (!take.file || take.info.channels < 1 || take.info.samplerate < 1 ||
+            take.info.frames < 0) {
+            skip(Reason::Unreadable, sndfileError(take.file.get()));
             continue;
         }
-        if (info.frames > kMaximumFrames) {
-            skip(Reason::TooLong);
-            continue;
-        }
-        try {
-            take.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-        } catch (const std::bad_alloc &) {
-            skip(Reason::TooLong);
-            continue;
-        }
-        if (sf_readf_float(file.get(), take.data(), info.frames) != info.frames) {
-            skip(Reason::Unreadable, sndfileError(file.get()));
-            continue;
-        }
-        file.reset();
         anyRead = true;
         if (mixRate == 0)
-            mixRate = info.samplerate;
-        // Every file read lengthens the mix, even one left out below.
-        if (info.frames > mixFrames) {
-            try {
-                mix.resize(static_cast<size_t>(info.frames) * 2);
-            } catch (const std::bad_alloc &) {
-                result.failure = WAVMixResult::Failure::OutputFailed;
-                result.failureDetail = systemError(ENOMEM);
-                return result;
-            }
-            mixFrames = info.frames;
-        }
-        if (info.samplerate != mixRate) {
-            skip(Reason::SampleRateMismatch, {}, info.samplerate);
+            mixRate = take.info.samplerate;
+        // Every take read lengthens the mix, even one left out below.
+        mixFrames = std::max(mixFrames, take.info.frames);
+        if (take.info.samplerate != mixRate) {
+            skip(Reason::SampleRateMismatch, {}, take.info.samplerate);
             continue;
         }
         const float volume = i < volumes.size() ? MixLevels::volume(volumes[i]) : 1.0f;
         const float pan = i < pans.size() ? MixLevels::pan(pans[i]) : 0.0f;
-        addTake(mix.data(), take.data(), info.frames, info.channels,
-                sideGains(info.channels, volume, pan));
+        take.gains = sideGains(take.info.channels, volume, pan);
+        widest = std::max(widest, take.info.channels);
+        takes.push_back(std::move(take));
     }
-    take = {};
-
     if (!anyRead) {
         result.failure = WAVMixResult::Failure::NoReadableInput;
-        return result;
+        return {};
     }
     if (mixFrames == 0) {
         result.failure = WAVMixResult::Failure::EmptyMix;
-        return result;
+        return {};
     }
 
-    const float peak = peakOf(mix);
+    auto fail = [&](const QString &error) {
+        qWarning().noquote()
+            << QStringLiteral("[WAVMixer] ⚠ cannot write %1: %2").arg(outputPath, error);
+        result.failure = WAVMixResult::Failure::OutputFailed;
+        result.failureDetail = error;
+        return MixRun{};
+    };
+    StagedFile staged(outputPath);
+    if (!staged.isValid())
+        return fail(staged.errorString());
+    SF_INFO outInfo{};
+    outInfo.samplerate = mixRate;
+    outInfo.channels = 2;
+    outInfo.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
+    SndfileHandle out = openSndfile(staged.path(), SFM_RDWR, outInfo);
+    if (!out)
+        return fail(sndfileError(nullptr));
+
+    std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
+    std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * widest);
+    float peak = 0.0f;
+    for (sf_count_t start = 0; start < mixFrames; start += kBlockFrames) {
+        const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
+        std::fill_n(block.begin(), frames * 2, 0.0f);
+        for (OpenTake &take : takes) {
+            if (start >= take.info.frames)
+                continue;
+            const sf_count_t wanted = std::min(frames, take.info.frames - start);
+            if (sf_readf_float(take.file.get(), scratch.data(), wanted) != wanted) {
+                failedPartWay.insert(take.index, sndfileError(take.file.get()));
+                return {true};
+            }
+            addTake(block.data(), scratch.data(), wanted, take.info.channels, take.gains);
+        }
+        peak = std::max(peak, peakOf(block.data(), frames * 2));
+        if (sf_writef_float(out.get(), block.data(), frames) != frames)
+            return fail(sndfileError(out.get()));
+    }
+    takes.clear();
+
     const float limit = peak > kPeakCeiling ? kPeakCeiling / peak : 1.0f;
     // The caller's gain only ever caps the scale; a gain that is not a
     // number caps nothing.
     const float cap = std::isnan(gain) ? 1.0f : std::max(gain, 0.0f);
     const float scale = std::min(limit, cap);
     if (scale < 1.0f) {
-        for (float &s : mix)
-            s *= scale;
+        for (sf_count_t start = 0; start < mixFrames; start += kBlockFrames) {
+            const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
+            if (sf_seek(out.get(), start, SEEK_SET | SFM_READ) != start ||
+                sf_readf_float(out.get(), block.data(), frames) != frames)
+                return fail(sndfileError(out.get()));
+            for (sf_count_t j = 0; j < frames * 2; ++j)
+                block[j] *= scale;
+            if (sf_seek(out.get(), start, SEEK_SET | SFM_WRITE) != start ||
+                sf_writef_float(out.get(), block.data(), frames) != frames)
+                return fail(sndfileError(out.get()));
+        }
     }
-
-    if (const QString error = writeMix(outputPath, mix, mixFrames, mixRate); !error.isEmpty()) {
-        qWarning().noquote()
-            << QStringLiteral("[WAVMixer] ⚠ cannot write %1: %2").arg(outputPath, error);
-        result.failure = WAVMixResult::Failure::OutputFailed;
-        result.failureDetail = error;
-        return result;
-    }
+    if (const int error = sf_close(out.release()); error != SF_ERR_NO_ERROR)
+        return fail(QString::fromUtf8(sf_error_number(error)));
+    if (!staged.commit())
+        return fail(staged.errorString());
     result.scale = scale;
+    return {};
+}
+
+} // namespace
+
+WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
+                         const QList<float> &pans, const QString &outputPath, float gain)
+{
+    // A take that fails part-way through has already been added to the
+    // blocks written so far; the mix starts again without it (rare: a file
+    // damaged or cut short while being mixed).
+    QHash<qsizetype, QString> failedPartWay;
+    WAVMixResult result;
+    while (mixOnce(paths, volumes, pans, outputPath, gain, failedPartWay, result).restart) {
+    }
     return result;
 }
 

@@ -16,7 +16,6 @@ struct WAVMixResult {
         enum class Reason {
             Missing,           // no file at the path
             Unreadable,        // not an audio file libsndfile can read, or the read failed
-            TooLong,           // more frames than one buffer may hold
             SampleRateMismatch // read, but at another rate than the mix; it still lengthens the mix
         };
         qsizetype index = 0; // position in the caller's path list

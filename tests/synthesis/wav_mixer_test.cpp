@@ -70,14 +70,18 @@ TEST_F(WAVMixerTest, ACentredMonoTakeReachesBothSidesUnchanged)
 
 TEST_F(WAVMixerTest, TheSumIsHeldBelowClippingAndTheGainOnlyEverLowers)
 {
-    const std::vector<float> loud = sine(4800, kRate, 440, 0.8f);
+    // Long enough to be mixed and scaled in several blocks.
+    const std::vector<float> loud = sine(150000, kRate, 440, 0.8f);
     const QString a = mono(QStringLiteral("a.wav"), loud);
     const QString b = mono(QStringLiteral("b.wav"), loud);
     auto result = mixWAVFiles({a, b}, {1, 1}, {0, 0}, path(QStringLiteral("mix.wav")), 1.0f);
     ASSERT_TRUE(result.succeeded());
     const float peak = 2 * *std::max_element(loud.begin(), loud.end());
     EXPECT_FLOAT_EQ(*result.scale, 0.95f / peak);
-    EXPECT_NEAR(mixed().peak(), 0.95f, 1e-6);
+    const DecodedAudio limited = mixed();
+    EXPECT_NEAR(limited.peak(), 0.95f, 1e-6);
+    for (const int64_t i : {int64_t{1000}, int64_t{70000}, int64_t{149999}})
+        EXPECT_FLOAT_EQ(limited.sample(i, 1), 2 * loud[i] * *result.scale) << i;
 
     // A caller's gain below the limit wins; above 1 it never amplifies.
     const std::vector<float> quiet = sine(4800, kRate, 440, 0.2f);
