@@ -8,6 +8,8 @@
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/synthesis_gate.h"
 
+#include "run_helpers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,25 +24,8 @@
 namespace orvel {
 namespace {
 
-// Processes events until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
-
-// Sets an environment variable for one run and removes it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name) { qputenv(name, value); }
-    ~ScopedEnv() { qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-};
+using test::ScopedEnv;
+using test::waitUntil;
 
 double noteFrequency(int64_t pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
 

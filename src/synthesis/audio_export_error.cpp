@@ -1,0 +1,34 @@
+#include "synthesis/audio_export_error.h"
+
+#include "app/app_language.h"
+
+namespace orvel {
+
+AudioExportError AudioExportError::blockBufferFailed()
+{
+    return {QString::fromLatin1(kDomain), kBlockBufferFailed,
+            AppLanguage::shared().localized(QStringLiteral("PCMBuffer 確保失敗"))};
+}
+
+AudioExportError AudioExportError::postProcessingBufferFailed()
+{
+    return {QString::fromLatin1(kDomain), kPostProcessingBufferFailed,
+            AppLanguage::shared().localized(QStringLiteral("Post-processing buffer 確保失敗"))};
+}
+
+AudioExportError AudioExportError::fileSystem(const QString &description)
+{
+    return {QStringLiteral("file"), 0, description};
+}
+
+AudioExportError AudioExportError::sndfile(const QString &description)
+{
+    return {QStringLiteral("libsndfile"), 0, description};
+}
+
+AudioExportError AudioExportError::ffmpeg(int code, const QString &description)
+{
+    return {QStringLiteral("FFmpeg"), code, description};
+}
+
+} // namespace orvel

@@ -1,0 +1,249 @@
+#include "synthesis/audio_exporter.h"
+
+#include "app/app_language.h"
+#include "app/private_temp_folder.h"
+#include "model/checked_arithmetic.h"
+#include "synthesis/audio_format_converter.h"
+#include "synthesis/sndfile_handle.h"
+#include "synthesis/staged_file.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+// A take this quiet is left at its level rather than raised to the target.
+constexpr float kNormalizeFloor = 0.001f;
+constexpr qint64 kCopyBlockBytes = 1 << 20;
+
+// Removes the file at the path when the scope ends, whatever happened.
+class ScratchFile {
+  public:
+    explicit ScratchFile(QString path) : m_path(std::move(path)) {}
+    ~ScratchFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+  private:
+    QString m_path;
+};
+
+float gainFor(const std::vector<float> &samples, const AudioExporter::Options &options)
+{
+    if (!options.normalize || !std::isfinite(options.targetPeak))
+        return 1.0f;
+    float peak = 0.0f;
+    for (const float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak > kNormalizeFloor ? options.targetPeak / peak : 1.0f;
+}
+
+// Fade length in frames: the fade time at the take's rate, cut to whole
+// frames, at most a quarter of the take; -1 (no fades) for a negative or
+// meaningless time.
+int64_t fadeFrames(const AudioExporter::Options &options, int sampleRate)
+{
+    return clampDoubleToInt64(options.fadeMilliseconds / 1000.0 * sampleRate, -1, kInt64Max, -1);
+}
+
+void applyGainAndFades(std::vector<float> &samples, int64_t frames, int channels, float gain,
+                       int64_t fadeIn, int64_t fadeOut)
+{
+    for (int64_t i = 0; i < frames; ++i) {
+        float factor = gain;
+        // The first frame of a fade-in is silent; the last of a fade-out keeps 1/M.
+        if (i < fadeIn)
+            factor *= static_cast<float>(i) / static_cast<float>(fadeIn);
+        if (frames - i <= fadeOut)
+            factor *= static_cast<float>(frames - i) / static_cast<float>(fadeOut);
+        float *frame = samples.data() + i * channels;
+        for (int c = 0; c < channels; ++c)
+            frame[c] *= factor;
+    }
+}
+
+std::optional<AudioExportError> writeFloatWAV(const QString &path,
+                                              const std::vector<float> &samples, int64_t frames,
+                                              const SF_INFO &source)
+{
+    SF_INFO info{};
+    info.samplerate = source.samplerate;
+    info.channels = source.channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SndfileHandle file = openSndfile(path, SFM_WRITE, info);
+    if (!file)
+        return AudioExportError::sndfile(sndfileError(nullptr));
+    if (sf_writef_float(file.get(), samples.data(), frames) != frames)
+        return AudioExportError::sndfile(sndfileError(file.get()));
+    if (const int error = sf_close(file.release()); error != SF_ERR_NO_ERROR)
+        return AudioExportError::sndfile(QString::fromUtf8(sf_error_number(error)));
+    return std::nullopt;
+}
+
+} // namespace
+
+QString AudioExporter::rawValue(Format format)
+{
+    switch (format) {
+    case Format::Wav:
+        return QStringLiteral("WAV");
+    case Format::M4a:
+        return QStringLiteral("M4A (AAC)");
+    case Format::Aiff:
+        return QStringLiteral("AIFF");
+    case Format::Flac:
+        return QStringLiteral("FLAC");
+    }
+    return {};
+}
+
+std::optional<AudioExporter::Format> AudioExporter::fromRawValue(const QString &raw)
+{
+    for (const Format format : allCases()) {
+        if (rawValue(format) == raw)
+            return format;
+    }
+    return std::nullopt;
+}
+
+QList<AudioExporter::Format> AudioExporter::allCases()
+{
+    return {Format::Wav, Format::M4a, Format::Aiff, Format::Flac};
+}
+
+AudioExporter::Settings AudioExporter::settings(Format format)
+{
+    switch (format) {
+    case Format::M4a:
+        return {44100, 2, 0, 192000};
+    case Format::Aiff:
+        return {44100, 2, 16, 0};
+    case Format::Flac:
+        return {48000, 2, 24, 0};
+    case Format::Wav:
+        break;
+    }
+    return {0, 0, 0, 0};
+}
+
+std::optional<AudioExportError> AudioExporter::exportFile(const QString &source,
+                                                          const QString &destination, Format format,
+                                                          const Options &options)
+{
+    QString working = source;
+    QString scratchPath;
+    if (options.anyOn()) {
+        scratchPath =
+            PrivateTempFolder::newFilePath(QStringLiteral("orvel_pp_"), QStringLiteral(".wav"));
+        if (scratchPath.isEmpty())
+            return AudioExportError::fileSystem(AppLanguage::shared().localized(
+                QStringLiteral("一時フォルダを作成できませんでした")));
+        working = scratchPath;
+    }
+    const ScratchFile scratch(scratchPath);
+    if (options.anyOn()) {
+        if (auto error = postProcess(source, scratchPath, options))
+            return error;
+    }
+
+    StagedFile staged(destination);
+    if (!staged.isValid())
+        return AudioExportError::fileSystem(staged.errorString());
+    const auto error = format == Format::Wav
+                           ? copyContents(working, staged.path())
+                           : AudioFormatConverter::convert(working, staged.path(), format);
+    if (error)
+        return error;
+    if (!staged.commit())
+        return AudioExportError::fileSystem(staged.errorString());
+    return std::nullopt;
+}
+
+std::optional<AudioExportError> AudioExporter::postProcess(const QString &source,
+                                                           const QString &destination,
+                                                           const Options &options)
+{
+    SF_INFO info{};
+    SndfileHandle file = openSndfile(source, SFM_READ, info);
+    if (!file)
+        return AudioExportError::sndfile(sndfileError(nullptr));
+    StagedFile staged(destination);
+    if (!staged.isValid())
+        return AudioExportError::fileSystem(staged.errorString());
+
+    const int channels = info.channels;
+    std::vector<float> samples;
+    try {
+        samples.resize(static_cast<size_t>(std::max<sf_count_t>(info.frames, 0)) *
+                       static_cast<size_t>(std::max(channels, 0)));
+    } catch (const std::bad_alloc &) {
+        return AudioExportError::postProcessingBufferFailed();
+    }
+    // Read to the end of the file, however many frames the header promised.
+    int64_t frames = 0;
+    while (frames < info.frames) {
+        const sf_count_t read =
+            sf_readf_float(file.get(), samples.data() + frames * channels, info.frames - frames);
+        if (read <= 0)
+            break;
+        frames += read;
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+        return AudioExportError::sndfile(sndfileError(file.get()));
+    file.reset();
+
+    std::optional<AudioExportError> error;
+    if (frames == 0 || channels < 1) {
+        error = copyContents(source, staged.path());
+    } else {
+        samples.resize(static_cast<size_t>(frames) * channels);
+        const int64_t fade = fadeFrames(options, info.samplerate);
+        const int64_t quarter = frames / 4;
+        const int64_t fadeIn = options.fadeIn && fade >= 0 ? std::min(quarter, fade) : 0;
+        const int64_t fadeOut = options.fadeOut && fade >= 0 ? std::min(quarter, fade) : 0;
+        applyGainAndFades(samples, frames, channels, gainFor(samples, options), fadeIn, fadeOut);
+        error = writeFloatWAV(staged.path(), samples, frames, info);
+    }
+    if (error)
+        return error;
+    if (!staged.commit())
+        return AudioExportError::fileSystem(staged.errorString());
+    return std::nullopt;
+}
+
+std::optional<AudioExportError> AudioExporter::copyContents(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return AudioExportError::fileSystem(in.errorString());
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return AudioExportError::fileSystem(out.errorString());
+    for (;;) {
+        const QByteArray block = in.read(kCopyBlockBytes);
+        if (block.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                return AudioExportError::fileSystem(in.errorString());
+            break;
+        }
+        if (out.write(block) != block.size())
+            return AudioExportError::fileSystem(out.errorString());
+    }
+    if (!out.flush())
+        return AudioExportError::fileSystem(out.errorString());
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return AudioExportError::fileSystem(out.errorString());
+    return std::nullopt;
+}
+
+} // namespace orvel

@@ -1,0 +1,263 @@
+#include "synthesis/multi_track_synthesizer.h"
+
+#include "app/app_language.h"
+#include "synthesis/mix_levels.h"
+#include "synthesis/musicxml_exporter.h"
+#include "synthesis/neutrino_engine.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace orvel {
+namespace {
+
+QString localized(const QString &key)
+{
+    return AppLanguage::shared().localized(key);
+}
+
+QString trackFailedLine(const QString &trackName)
+{
+    return QStringLiteral("⚠ トラック ") + trackName + QStringLiteral(" の合成に失敗しました");
+}
+
+// Writes the score in one atomic step; an empty text on success.
+QString writeScore(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+MultiTrackSynthesizer::MultiTrackSynthesizer(QObject *parent) : QObject(parent)
+{
+    connect(&m_mixWatcher, &QFutureWatcher<WAVMixResult>::finished, this,
+            [this] { finishMix(m_mixWatcher.result()); });
+}
+
+float MultiTrackSynthesizer::mixVolume(const MusicDocument &song, qsizetype trackIndex)
+{
+    if (trackIndex < 0 || trackIndex >= song.tracks.size())
+        return 0.0f;
+    const MusicTrack &track = song.tracks[trackIndex];
+    if (track.isMuted)
+        return 0.0f;
+    // A soloed track that is itself muted silences nobody.
+    const bool someSolo = std::any_of(song.tracks.cbegin(), song.tracks.cend(),
+                                      [](const MusicTrack &t) { return t.isSolo && !t.isMuted; });
+    if (someSolo && !track.isSolo)
+        return 0.0f;
+    return MixLevels::trackVolume(track.volume);
+}
+
+QString MultiTrackSynthesizer::folderName(qsizetype position, const QString &trackName)
+{
+    QString name = trackName;
+    for (QChar &c : name) {
+        if (c == QLatin1Char('/') || c.isSpace())
+            c = QLatin1Char('_');
+    }
+    return QStringLiteral("track") + QString::number(position) + QLatin1Char('_') + name;
+}
+
+MusicDocument MultiTrackSynthesizer::trackSong(const MusicDocument &song, qsizetype trackIndex)
+{
+    MusicDocument single = song.documentWithTrack(trackIndex);
+    const QString trackName = trackIndex >= 0 && trackIndex < song.tracks.size()
+                                  ? song.tracks[trackIndex].name
+                                  : QString();
+    single.title = song.title + QLatin1Char('_') + trackName;
+    return single;
+}
+
+MultiTrackSynthesizer::Planning MultiTrackSynthesizer::makePlans(const MusicDocument &song,
+                                                                 const QString &baseFolder,
+                                                                 bool includeMuted)
+{
+    Planning planning;
+    const QList<qsizetype> sung = song.voicedTrackIndices(includeMuted);
+    for (qsizetype n = 0; n < sung.size(); ++n) {
+        const qsizetype index = sung[n];
+        const MusicTrack &track = song.tracks[index];
+        TrackPlan plan;
+        plan.trackIndex = index;
+        plan.trackName = track.name;
+        plan.characterName = track.characterName;
+        plan.outputDir = baseFolder + QLatin1Char('/') + folderName(n + 1, track.name);
+        plan.xmlPath = plan.outputDir + QStringLiteral("/score.musicxml");
+        plan.wavPath = plan.outputDir + QStringLiteral("/output.wav");
+        plan.volume = MixLevels::volume(track.volume);
+        plan.pan = MixLevels::pan(track.pan);
+
+        if (!QDir().mkpath(plan.outputDir)) {
+            planning.failure = Planning::Failure{
+                plan, localizedFormat(QStringLiteral("フォルダを作成できませんでした: %@"),
+                                      plan.outputDir)};
+            return planning;
+        }
+        const QString error =
+            writeScore(plan.xmlPath, MusicXMLExporter::exportDocument(trackSong(song, index)));
+        if (!error.isEmpty()) {
+            planning.failure = Planning::Failure{
+                plan, localizedFormat(QStringLiteral("楽譜を書き込めませんでした: %@（%@）"),
+                                      plan.xmlPath, error)};
+            return planning;
+        }
+        planning.plans.append(plan);
+    }
+    return planning;
+}
+
+double MultiTrackSynthesizer::overallPercentage(qsizetype step, qsizetype count,
+                                                double trackPercentage)
+{
+    if (count < 1)
+        return 0.0;
+    const double fraction = trackPercentage > 100.0 ? 1.0 : std::max(trackPercentage, 0.0) / 100.0;
+    return std::min(99.0,
+                    (static_cast<double>(step) + fraction) / static_cast<double>(count) * 100.0);
+}
+
+void MultiTrackSynthesizer::synthesizeAll(const MusicDocument &song, const NEUTRINOConfig &config,
+                                          const QString &baseFolder, NEUTRINOEngine &engine,
+                                          bool includeMuted, TrackProgressHandler onTrackProgress,
+                                          PercentageHandler onPercentage, LogHandler onLog,
+                                          DoneHandler onDone)
+{
+    m_song = song;
+    m_config = config;
+    m_baseFolder = baseFolder;
+    m_engine = &engine;
+    m_onTrackProgress = std::move(onTrackProgress);
+    m_onPercentage = std::move(onPercentage);
+    m_onLog = std::move(onLog);
+    m_onDone = std::move(onDone);
+    m_running = true;
+
+    if (song.voicedTrackIndices(includeMuted).isEmpty()) {
+        m_onLog(localized(
+            QStringLiteral("⚠ 合成対象のトラックがありません（非ミュート＆キャラ割当が必要）")));
+        finish({});
+        return;
+    }
+    const Planning planning = makePlans(song, baseFolder, includeMuted);
+    if (planning.failure) {
+        m_onLog(trackFailedLine(planning.failure->plan.trackName));
+        m_onLog(QStringLiteral("⚠ ") + planning.failure->reason);
+        finish({});
+        return;
+    }
+    m_plans = planning.plans;
+    singPlan(0);
+}
+
+void MultiTrackSynthesizer::singPlan(qsizetype k)
+{
+    if (k >= m_plans.size()) {
+        mixTakes();
+        return;
+    }
+    const qsizetype count = m_plans.size();
+    const TrackPlan &plan = m_plans[k];
+    m_onTrackProgress(k, count, plan.trackName, localized(QStringLiteral("合成準備中...")));
+    m_onLog(QStringLiteral("▶ トラック ") + QString::number(k + 1) + QLatin1Char('/') +
+            QString::number(count) + QStringLiteral(": ") + plan.trackName + QStringLiteral(" (") +
+            plan.characterName + QLatin1Char(')'));
+    if (!m_engine) {
+        m_onLog(trackFailedLine(plan.trackName));
+        finish({});
+        return;
+    }
+
+    NEUTRINOConfig trackConfig = m_config;
+    trackConfig.selectedCharacterName = plan.characterName;
+    QPointer<MultiTrackSynthesizer> self(this);
+    const QString name = plan.trackName;
+    auto progress = [self, k, count, name](double percentage, const QString &stage,
+                                           std::optional<double>) {
+        if (!self)
+            return;
+        self->m_onTrackProgress(k, count, name, stage);
+        self->m_onPercentage(overallPercentage(k, count, percentage));
+    };
+    auto log = [self](const QString &line) {
+        if (self)
+            self->m_onLog(line);
+    };
+    auto done = [self, k, name](bool ok) {
+        if (!self)
+            return;
+        if (ok) {
+            self->singPlan(k + 1);
+            return;
+        }
+        self->m_onLog(trackFailedLine(name));
+        Result result;
+        for (qsizetype i = 0; i < k; ++i)
+            result.trackWAVPaths.append(self->m_plans[i].wavPath);
+        self->finish(result);
+    };
+    m_engine->synthesizeAsync(trackConfig, plan.xmlPath, plan.outputDir, progress, log, done);
+}
+
+void MultiTrackSynthesizer::mixTakes()
+{
+    const qsizetype count = m_plans.size();
+    m_onTrackProgress(count, count, localized(QStringLiteral("ミックス")),
+                      localized(QStringLiteral("WAVをミックスダウン中...")));
+    m_onLog(localizedFormat(QStringLiteral("▶ %dトラックをミックスダウン"),
+                            static_cast<long long>(count)));
+    QStringList paths;
+    QList<float> volumes, pans;
+    for (const TrackPlan &plan : std::as_const(m_plans)) {
+        paths.append(plan.wavPath);
+        volumes.append(mixVolume(m_song, plan.trackIndex));
+        pans.append(MixLevels::pan(plan.pan));
+    }
+    m_mixWatcher.setFuture(
+        mixWAVFilesAsync(paths, volumes, pans, m_baseFolder + QStringLiteral("/mix.wav"), 1.0f));
+}
+
+void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
+{
+    Result result;
+    for (const TrackPlan &plan : std::as_const(m_plans))
+        result.trackWAVPaths.append(plan.wavPath);
+    for (const WAVMixResult::Skip &skip : mix.skipped) {
+        const TrackPlan &plan = m_plans[skip.index];
+        result.droppedTracks.append(
+            {plan.trackIndex, plan.trackName, plan.wavPath, skip.description()});
+        m_onLog(QStringLiteral("⚠ ") +
+                localizedFormat(QStringLiteral("トラック %@ をミックスに含められませんでした: %@"),
+                                plan.trackName, skip.description()));
+    }
+    if (!mix.succeeded()) {
+        m_onLog(localized(QStringLiteral("⚠ ミックスダウンに失敗")));
+        if (!mix.failureDetail.isEmpty())
+            m_onLog(QStringLiteral("⚠ ") + mix.failureDetail);
+        finish(result);
+        return;
+    }
+    const QString mixPath = m_baseFolder + QStringLiteral("/mix.wav");
+    m_onLog(QStringLiteral("✓ ミックスダウン完了: ") + mixPath);
+    result.success = true;
+    result.mixPath = mixPath;
+    for (const TrackPlan &plan : std::as_const(m_plans))
+        result.trackIDs.append(m_song.tracks[plan.trackIndex].id);
+    result.scale = *mix.scale;
+    finish(result);
+}
+
+void MultiTrackSynthesizer::finish(Result result)
+{
+    m_running = false;
+    if (m_onDone)
+        m_onDone(result);
+}
+
+} // namespace orvel

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "model/music_document.h"
+#include "synthesis/neutrino_config.h"
+#include "synthesis/wav_mixer.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace orvel {
+
+class NEUTRINOEngine;
+
+// Sings a song of several sung tracks: NEUTRINO sings one voice part per run,
+// so each track is written as a single-track score into a folder of its own,
+// sung with its own voice, one track after another, and the takes are then
+// mixed into "mix.wav" in the base folder with the track gain rule and the
+// tracks' pans. Make one per synthesis and keep it alive until its completion
+// has been called; destroying it earlier silences every later callback.
+class MultiTrackSynthesizer : public QObject {
+    Q_OBJECT
+  public:
+    // One sung track's share of the synthesis.
+    struct TrackPlan {
+        int64_t trackIndex = 0; // in the song's track list
+        QString trackName;      // as the song has it, for messages
+        QString characterName;  // the voice
+        QString outputDir;      // the track's own folder
+        QString xmlPath;        // outputDir + "/score.musicxml"
+        QString wavPath;        // outputDir + "/output.wav"
+        float volume = 1.0f;    // at planning time, for the record (the mix uses mixVolume)
+        float pan = 0.0f;       // at planning time (MixLevels::pan); the mix uses it
+    };
+
+    // Planning writes every track's folder and score before anything is sung;
+    // a track whose folder or score cannot be written fails there, with the
+    // reason, instead of reaching NEUTRINO without its score.
+    struct Planning {
+        QList<TrackPlan> plans;
+        struct Failure {
+            TrackPlan plan;
+            QString reason; // localised
+        };
+        std::optional<Failure> failure;
+    };
+
+    // A sung track whose take the mix left out.
+    struct DroppedTrack {
+        int64_t trackIndex = 0;
+        QString trackName;
+        QString wavPath;
+        QString reason; // localised
+    };
+
+    struct Result {
+        bool success = false;
+        std::optional<QString> mixPath;
+        QStringList trackWAVPaths; // plan order; on failure only the tracks sung before it
+        QList<QUuid> trackIDs;     // plan order; empty on failure
+        float scale = 1.0f;        // what the mixer applied
+        // Takes the mix could not include (also listed in the log). A
+        // successful mix with dropped tracks is not the whole song.
+        QList<DroppedTrack> droppedTracks;
+
+        bool isComplete() const { return success && droppedTracks.isEmpty(); }
+    };
+
+    using TrackProgressHandler = std::function<void(qsizetype step, qsizetype count,
+                                                    const QString &name, const QString &status)>;
+    using PercentageHandler = std::function<void(double percentage)>;
+    using LogHandler = std::function<void(const QString &line)>;
+    using DoneHandler = std::function<void(const Result &result)>;
+
+    explicit MultiTrackSynthesizer(QObject *parent = nullptr);
+
+    // The track's linear gain in a mix: 0 outside the track list, when muted,
+    // or when another unmuted track is soloed and this one is not; otherwise
+    // its volume held to 0...1.5 (MixLevels::trackVolume).
+    static float mixVolume(const MusicDocument &song, qsizetype trackIndex);
+
+    // "track" + position from 1 + "_" + the name with every "/" and blank as "_".
+    static QString folderName(qsizetype position, const QString &trackName);
+
+    // The single-track song a plan sings: only that track, titled
+    // song title + "_" + track name, everything else unchanged.
+    static MusicDocument trackSong(const MusicDocument &song, qsizetype trackIndex);
+
+    // Plans the sung tracks (voicedTrackIndices(includeMuted)) and writes
+    // their folders and scores under baseFolder.
+    static Planning makePlans(const MusicDocument &song, const QString &baseFolder,
+                              bool includeMuted);
+
+    // The overall percentage while plan `step` of `count` reports
+    // `trackPercentage`: never 100 before the mix is done.
+    static double overallPercentage(qsizetype step, qsizetype count, double trackPercentage);
+
+    // Runs the whole synthesis; callbacks and the completion arrive on the
+    // calling (main) thread.
+    void synthesizeAll(const MusicDocument &song, const NEUTRINOConfig &config,
+                       const QString &baseFolder, NEUTRINOEngine &engine, bool includeMuted,
+                       TrackProgressHandler onTrackProgress, PercentageHandler onPercentage,
+                       LogHandler onLog, DoneHandler onDone);
+
+    bool isRunning() const { return m_running; }
+
+  private:
+    void singPlan(qsizetype k);
+    void mixTakes();
+    void finishMix(const WAVMixResult &mix);
+    void finish(Result result);
+
+    MusicDocument m_song;
+    NEUTRINOConfig m_config;
+    QString m_baseFolder;
+    QPointer<NEUTRINOEngine> m_engine;
+    QList<TrackPlan> m_plans;
+    TrackProgressHandler m_onTrackProgress;
+    PercentageHandler m_onPercentage;
+    LogHandler m_onLog;
+    DoneHandler m_onDone;
+    QFutureWatcher<WAVMixResult> m_mixWatcher;
+    bool m_running = false;
+};
+
+} // namespace orvel

@@ -1,0 +1,79 @@
+#include "synthesis/staged_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvel {
+namespace {
+
+constexpr int kCreateAttempts = 16;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+StagedFile::StagedFile(const QString &destination) : m_destination(destination)
+{
+    const QFileInfo target(destination);
+    if (destination.isEmpty() || target.fileName().isEmpty()) {
+        m_error = systemError(ENOENT);
+        return;
+    }
+    // A file about to replace another keeps the other's permissions.
+    struct stat existing {};
+    const bool replaces = ::stat(QFile::encodeName(destination).constData(), &existing) == 0 &&
+                          S_ISREG(existing.st_mode);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        // Hidden, unique, and ending like the destination, for writers that
+        // look at the extension.
+        const QString candidate = target.absolutePath() + QStringLiteral("/.orvel-") +
+                                  QString::number(QRandomGenerator::system()->generate64(), 36) +
+                                  QLatin1Char('-') + target.fileName();
+        const QByteArray encoded = QFile::encodeName(candidate);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            m_error = systemError(errno);
+            return;
+        }
+        if (replaces)
+            ::fchmod(fd, existing.st_mode & 07777);
+        ::close(fd);
+        m_path = candidate;
+        return;
+    }
+    m_error = systemError(EEXIST);
+}
+
+StagedFile::~StagedFile()
+{
+    if (!m_committed && !m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+bool StagedFile::commit()
+{
+    if (m_path.isEmpty())
+        return false;
+    if (::rename(QFile::encodeName(m_path).constData(),
+                 QFile::encodeName(m_destination).constData()) != 0) {
+        m_error = systemError(errno);
+        return false;
+    }
+    m_committed = true;
+    return true;
+}
+
+} // namespace orvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// A new file written under a hidden, unique name in its destination's folder
+// and renamed over the destination only once it is complete, so a failed
+// write never costs the file that was there and never leaves a half-written
+// one under the destination's name. Until commit() succeeds the staged file
+// belongs to this object and is removed with it.
+class StagedFile {
+  public:
+    explicit StagedFile(const QString &destination);
+    ~StagedFile();
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    // Whether the staged file could be created; errorString() says why not.
+    bool isValid() const { return !m_path.isEmpty(); }
+    // The staged file (empty, created with the permissions a new file gets,
+    // or those of the file it will replace). Writers open it by this path.
+    const QString &path() const { return m_path; }
+    const QString &destination() const { return m_destination; }
+    const QString &errorString() const { return m_error; }
+
+    // Renames the staged file over the destination in one step. On failure
+    // the destination is as it was and errorString() says why.
+    bool commit();
+
+  private:
+    QString m_destination;
+    QString m_path;
+    QString m_error;
+    bool m_committed = false;
+};
+
+} // namespace orvel

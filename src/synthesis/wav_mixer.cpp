@@ -1,0 +1,284 @@
+#include "synthesis/wav_mixer.h"
+
+#include "app/app_language.h"
+#include "synthesis/mix_levels.h"
+#include "synthesis/sndfile_handle.h"
+#include "synthesis/staged_file.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+using Reason = WAVMixResult::Skip::Reason;
+
+// Headroom the mix keeps below full scale.
+constexpr float kPeakCeiling = 0.95f;
+// Frames mixed and written at a time.
+constexpr sf_count_t kBlockFrames = 65536;
+
+// The gains with which one take reaches the left and right of the mix.
+struct SideGains {
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+SideGains sideGains(int channels, float volume, float pan)
+{
+    if (channels == 1) {
+        // Equal power: centred, each side at the take's own level; hard
+        // panned, one side at sqrt(2) times it.
+        const double angle = (static_cast<double>(pan) + 1.0) * M_PI / 4.0;
+        return {static_cast<float>(volume * M_SQRT2 * std::cos(angle)),
+                static_cast<float>(volume * M_SQRT2 * std::sin(angle))};
+    }
+    return {volume * std::min(1.0f - pan, 1.0f), volume * std::min(1.0f + pan, 1.0f)};
+}
+
+// Adds `frames` frames of an interleaved take to the start of the
+// interleaved stereo mix. The loops are plain multiply-adds over contiguous
+// memory so the compiler can vectorise them.
+void addTake(float *mix, const float *take, sf_count_t frames, int channels, SideGains gains)
+{
+    const float l = gains.left, r = gains.right;
+    if (channels == 1) {
+        for (sf_count_t i = 0; i < frames; ++i) {
+            mix[2 * i] += l * take[i];
+            mix[2 * i + 1] += r * take[i];
+        }
+    } else if (channels == 2) {
+        for (sf_count_t i = 0; i < frames; ++i) {
+            mix[2 * i] += l * take[2 * i];
+            mix[2 * i + 1] += r * take[2 * i + 1];
+        }
+    } else {
+        for (sf_count_t i = 0; i < frames; ++i) {
+            mix[2 * i] += l * take[channels * i];
+            mix[2 * i + 1] += r * take[channels * i + 1];
+        }
+    }
+}
+
+float peakOf(const float *samples, sf_count_t count)
+{
+    float peak = 0.0f;
+    for (sf_count_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+// The file type follows the output's extension; WAV unless it names another
+// type libsndfile writes as 32-bit float.
+int majorFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("aif") || suffix == QLatin1String("aiff"))
+        return SF_FORMAT_AIFF;
+    if (suffix == QLatin1String("caf"))
+        return SF_FORMAT_CAF;
+    return SF_FORMAT_WAV;
+}
+
+} // namespace
+
+QString WAVMixResult::Skip::description() const
+{
+    switch (reason) {
+    case Reason::Missing:
+        return AppLanguage::shared().localized(QStringLiteral("ファイルがありません"));
+    case Reason::Unreadable:
+        return detail.isEmpty()
+                   ? AppLanguage::shared().localized(QStringLiteral("音声ファイルとして読めません"))
+                   : localizedFormat(QStringLiteral("音声ファイルとして読めません（%@）"), detail);
+    case Reason::SampleRateMismatch:
+        return localizedFormat(QStringLiteral("サンプルレート %d Hz がミックスの %d Hz と違います"),
+                               static_cast<int64_t>(sampleRate),
+                               static_cast<int64_t>(mixSampleRate));
+    }
+    return {};
+}
+
+namespace {
+
+// A take being mixed: open for reading, streamed block by block.
+struct OpenTake {
+    qsizetype index = 0;
+    SndfileHandle file;
+    SF_INFO info{};
+    SideGains gains;
+};
+
+struct MixRun {
+    bool restart = false; // a take failed part-way; mix again without it
+};
+
+// One attempt at the mix. Takes are read in blocks straight into the sum,
+// and the sum is written block by block, so neither the takes nor the mix
+// are ever held whole: memory stays small however long the song is. The
+// peak is only known at the end, so a mix that must be scaled is scaled in
+// place in the staged file before it replaces the output.
+MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QList<float> &pans,
+               const QString &outputPath, float gain, QHash<qsizetype, QString> &failedPartWay,
+               WAVMixResult &result)
+{
+    result = WAVMixResult();
+    std::vector<OpenTake> takes;
+    sf_count_t mixFrames = 0;
+    int mixRate = 0;
+    int widest = 1;
+    bool anyRead = false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths[i];
+        auto skip =
+            [&](Reason reason, const QString &detail = {}, int rate = 0) {
+                WAVMixResult::Skip s{i,      path,
+                                     reason, detail,
+                                     rate,   reason == Reason::SampleRateMismatch ? mixRate : 0};
+                qWarning().noquote()
+                    << QStringLiteral("[WAVMixer] ⚠ skipped %1: %2").arg(path, s.description());
+                result.skipped.append(std::move(s));
+            };
+        if (failedPartWay.contains(i)) {
+            skip(Reason::Unreadable, failedPartWay.value(i));
+            continue;
+        }
+        if (!QFileInfo::exists(path)) {
+            skip(Reason::Missing);
+            continue;
+        }
+        OpenTake take;
+        take.index = i;
+        take.file = openSndfile(path, SFM_READ, take.info);
+        if (!take.file || take.info.channels < 1 || take.info.samplerate < 1 ||
+            take.info.frames < 0) {
+            skip(Reason::Unreadable, sndfileError(take.file.get()));
+            continue;
+        }
+        anyRead = true;
+        if (mixRate == 0)
+            mixRate = take.info.samplerate;
+        // Every take read lengthens the mix, even one left out below.
+        mixFrames = std::max(mixFrames, take.info.frames);
+        if (take.info.samplerate != mixRate) {
+            skip(Reason::SampleRateMismatch, {}, take.info.samplerate);
+            continue;
+        }
+        const float volume = i < volumes.size() ? MixLevels::volume(volumes[i]) : 1.0f;
+        const float pan = i < pans.size() ? MixLevels::pan(pans[i]) : 0.0f;
+        take.gains = sideGains(take.info.channels, volume, pan);
+        widest = std::max(widest, take.info.channels);
+        takes.push_back(std::move(take));
+    }
+    if (!anyRead) {
+        result.failure = WAVMixResult::Failure::NoReadableInput;
+        return {};
+    }
+    if (mixFrames == 0) {
+        result.failure = WAVMixResult::Failure::EmptyMix;
+        return {};
+    }
+
+    auto fail = [&](const QString &error) {
+        qWarning().noquote()
+            << QStringLiteral("[WAVMixer] ⚠ cannot write %1: %2").arg(outputPath, error);
+        result.failure = WAVMixResult::Failure::OutputFailed;
+        result.failureDetail = error;
+        return MixRun{};
+    };
+    StagedFile staged(outputPath);
+    if (!staged.isValid())
+        return fail(staged.errorString());
+    SF_INFO outInfo{};
+    outInfo.samplerate = mixRate;
+    outInfo.channels = 2;
+    outInfo.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
+    SndfileHandle out = openSndfile(staged.path(), SFM_RDWR, outInfo);
+    if (!out)
+        return fail(sndfileError(nullptr));
+
+    std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
+    std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * widest);
+    float peak = 0.0f;
+    for (sf_count_t start = 0; start < mixFrames; start += kBlockFrames) {
+        const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
+        std::fill_n(block.begin(), frames * 2, 0.0f);
+        for (OpenTake &take : takes) {
+            if (start >= take.info.frames)
+                continue;
+            const sf_count_t wanted = std::min(frames, take.info.frames - start);
+            if (sf_readf_float(take.file.get(), scratch.data(), wanted) != wanted) {
+                failedPartWay.insert(take.index, sndfileError(take.file.get()));
+                return {true};
+            }
+            addTake(block.data(), scratch.data(), wanted, take.info.channels, take.gains);
+        }
+        peak = std::max(peak, peakOf(block.data(), frames * 2));
+        if (sf_writef_float(out.get(), block.data(), frames) != frames)
+            return fail(sndfileError(out.get()));
+    }
+    takes.clear();
+
+    const float limit = peak > kPeakCeiling ? kPeakCeiling / peak : 1.0f;
+    // The caller's gain only ever caps the scale; a gain that is not a
+    // number caps nothing.
+    const float cap = std::isnan(gain) ? 1.0f : std::max(gain, 0.0f);
+    const float scale = std::min(limit, cap);
+    if (scale < 1.0f) {
+        for (sf_count_t start = 0; start < mixFrames; start += kBlockFrames) {
+            const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
+            if (sf_seek(out.get(), start, SEEK_SET | SFM_READ) != start ||
+                sf_readf_float(out.get(), block.data(), frames) != frames)
+                return fail(sndfileError(out.get()));
+            for (sf_count_t j = 0; j < frames * 2; ++j)
+                block[j] *= scale;
+            if (sf_seek(out.get(), start, SEEK_SET | SFM_WRITE) != start ||
+                sf_writef_float(out.get(), block.data(), frames) != frames)
+                return fail(sndfileError(out.get()));
+        }
+    }
+    if (const int error = sf_close(out.release()); error != SF_ERR_NO_ERROR)
+        return fail(QString::fromUtf8(sf_error_number(error)));
+    if (!staged.commit())
+        return fail(staged.errorString());
+    result.scale = scale;
+    return {};
+}
+
+} // namespace
+
+WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
+                         const QList<float> &pans, const QString &outputPath, float gain)
+{
+    // A take that fails part-way through has already been added to the
+    // blocks written so far; the mix starts again without it (rare: a file
+    // damaged or cut short while being mixed).
+    QHash<qsizetype, QString> failedPartWay;
+    WAVMixResult result;
+    while (mixOnce(paths, volumes, pans, outputPath, gain, failedPartWay, result).restart) {
+    }
+    return result;
+}
+
+QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<float> &volumes,
+                                       const QList<float> &pans, const QString &outputPath,
+                                       float gain)
+{
+    auto promise = std::make_shared<QPromise<WAVMixResult>>();
+    QFuture<WAVMixResult> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, paths, volumes, pans, outputPath, gain] {
+        promise->addResult(mixWAVFiles(paths, volumes, pans, outputPath, gain));
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace orvel
