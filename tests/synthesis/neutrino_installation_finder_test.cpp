@@ -43,6 +43,7 @@ TEST_F(NEUTRINOInstallationFinderTest, TestLaunchJudgesWhatTheProgramPrints)
         const char *body;
         Check::Kind kind;
         const char *detail;
+        double timeout = 30; // generous: a busy machine may take long to start bash
     };
     const Case cases[] = {
         {"echo 'usage: neutrino ...'; exit 1\n", Check::Kind::Ok, ""},
@@ -52,12 +53,12 @@ TEST_F(NEUTRINOInstallationFinderTest, TestLaunchJudgesWhatTheProgramPrints)
         {"echo 'dyld[1]: Library not loaded: libgcc_s.1.1.dylib' >&2; exit 1\n", Check::Kind::Broken,
          "dyld[1]: Library not loaded: libgcc_s.1.1.dylib"},
         {"echo \"$LD_LIBRARY_PATH\" | grep -q '/bin:' && echo ok-path; exit 0\n", Check::Kind::Ok, ""},
-        {"trap '' TERM; while :; do sleep 0.05; done\n", Check::Kind::Ok, ""}, // ended after the time-out
+        {"trap '' TERM; while :; do sleep 0.05; done\n", Check::Kind::Ok, "", 0.5}, // ended after the time-out
     };
     int n = 0;
     for (const Case &c : cases) {
         const QString folder = installation(QStringLiteral("n%1").arg(n++), c.body);
-        const Check check = Finder::checkExecutable(folder, 0.5);
+        const Check check = Finder::checkExecutable(folder, c.timeout);
         EXPECT_EQ(check.kind, c.kind) << c.body;
         EXPECT_EQ(check.detail, QString::fromUtf8(c.detail)) << c.body;
     }
