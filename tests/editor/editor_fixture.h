@@ -2,6 +2,7 @@
 // Shared set-up of the editing-model tests: a model over its own settings
 // file, songs built from short note lists, and a record of notifications.
 #include "editor/piano_roll_view_model.h"
+#include "editor/voice_color_store.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,10 +68,12 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_settings = std::make_shared<QSettings>(m_dir.filePath(QStringLiteral("defaults.ini")),
                                                  QSettings::IniFormat);
-        m_model = std::make_unique<PianoRollViewModel>(m_settings);
+        m_voiceColors = std::make_unique<VoiceColorStore>(m_settings);
+        m_model = std::make_unique<PianoRollViewModel>(m_settings, *m_voiceColors);
     }
 
     PianoRollViewModel &model() { return *m_model; }
+    VoiceColorStore &voiceColors() { return *m_voiceColors; }
 
     // A new model over the same settings file, as at the next start.
     std::unique_ptr<PianoRollViewModel> restartedModel()
@@ -83,6 +86,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::shared_ptr<QSettings> m_settings;
+    std::unique_ptr<VoiceColorStore> m_voiceColors;
     std::unique_ptr<PianoRollViewModel> m_model;
 };
 
