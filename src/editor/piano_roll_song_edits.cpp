@@ -14,66 +14,59 @@ const QString kEditLabel = QStringLiteral("編集");
 
 } // namespace
 
-void PianoRollViewModel::setTempo(int64_t tick, double bpm)
+void PianoRollViewModel::editSong(const std::optional<QString> &undoLabel,
+                                  const std::function<void(MusicDocument &)> &change)
 {
-    pushUndo(kEditLabel);
+    if (undoLabel)
+        pushUndo(*undoLabel);
     MusicDocument edited = m_document;
-    SongEventEdits::replaceAt(edited.tempoMap, TempoEvent{tick, SongEventEdits::sanitizedBpm(bpm)});
+    change(edited);
     setDocument(std::move(edited));
     setIsDirty(true);
+}
+
+void PianoRollViewModel::setTempo(int64_t tick, double bpm)
+{
+    const TempoEvent event{tick, SongEventEdits::sanitizedBpm(bpm)};
+    editSong(kEditLabel,
+             [&](MusicDocument &song) { SongEventEdits::replaceAt(song.tempoMap, event); });
 }
 
 void PianoRollViewModel::setTimeSignature(int64_t tick, int64_t numerator, int64_t denominator)
 {
-    pushUndo(kEditLabel);
-    MusicDocument edited = m_document;
-    SongEventEdits::replaceAt(edited.timeSignatures,
-                              TimeSignatureEvent{tick, numerator, denominator}.sanitized());
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    const TimeSignatureEvent event = TimeSignatureEvent{tick, numerator, denominator}.sanitized();
+    editSong(kEditLabel,
+             [&](MusicDocument &song) { SongEventEdits::replaceAt(song.timeSignatures, event); });
 }
 
 void PianoRollViewModel::setKeySignature(int64_t tick, int64_t fifths)
 {
-    pushUndo(kEditLabel);
-    MusicDocument edited = m_document;
-    SongEventEdits::replaceAt(edited.keySignatures, KeySignatureEvent{tick, fifths});
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    editSong(kEditLabel, [&](MusicDocument &song) {
+        SongEventEdits::replaceAt(song.keySignatures, KeySignatureEvent{tick, fifths});
+    });
 }
 
+// The events at the start of the song can be edited but not removed (no
+// caller asks to remove the opening tempo either).
 void PianoRollViewModel::removeTempo(int64_t tick)
 {
-    // The opening tempo can only be edited; no caller asks to remove it.
-    if (tick == 0)
-        return;
-    pushUndo(kEditLabel);
-    MusicDocument edited = m_document;
-    SongEventEdits::removeAt(edited.tempoMap, tick);
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    if (tick != 0)
+        editSong(kEditLabel,
+                 [&](MusicDocument &song) { SongEventEdits::removeAt(song.tempoMap, tick); });
 }
 
 void PianoRollViewModel::removeTimeSignature(int64_t tick)
 {
-    if (tick == 0)
-        return;
-    pushUndo(kEditLabel);
-    MusicDocument edited = m_document;
-    SongEventEdits::removeAt(edited.timeSignatures, tick);
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    if (tick != 0)
+        editSong(kEditLabel,
+                 [&](MusicDocument &song) { SongEventEdits::removeAt(song.timeSignatures, tick); });
 }
 
 void PianoRollViewModel::removeKeySignature(int64_t tick)
 {
-    if (tick == 0)
-        return;
-    pushUndo(kEditLabel);
-    MusicDocument edited = m_document;
-    SongEventEdits::removeAt(edited.keySignatures, tick);
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    if (tick != 0)
+        editSong(kEditLabel,
+                 [&](MusicDocument &song) { SongEventEdits::removeAt(song.keySignatures, tick); });
 }
 
 void PianoRollViewModel::beginSongSettingsGesture()
@@ -143,13 +136,9 @@ void PianoRollViewModel::insertTime(int64_t tick, int64_t length)
     const std::optional<TimeEdit> edit = TimeEdit::insertion(tick, length);
     if (!edit)
         return;
-    pushUndo(QStringLiteral("時間を挿入"));
-    MusicDocument edited = m_document;
-    edit->apply(edited);
-    setDocument(std::move(edited));
+    editSong(QStringLiteral("時間を挿入"), [&](MusicDocument &song) { edit->apply(song); });
     setLoopStartTick(edit->movedPosition(m_loopStartTick));
     setLoopEndTick(edit->movedPosition(m_loopEndTick));
-    setIsDirty(true);
 }
 
 void PianoRollViewModel::deleteTime(int64_t tick, int64_t length)
@@ -157,15 +146,11 @@ void PianoRollViewModel::deleteTime(int64_t tick, int64_t length)
     const std::optional<TimeEdit> edit = TimeEdit::deletion(tick, length);
     if (!edit)
         return;
-    pushUndo(QStringLiteral("時間を削除"));
-    MusicDocument edited = m_document;
-    edit->apply(edited);
-    setDocument(std::move(edited));
+    editSong(QStringLiteral("時間を削除"), [&](MusicDocument &song) { edit->apply(song); });
     setLoopStartTick(edit->movedPosition(m_loopStartTick));
     setLoopEndTick(edit->movedPosition(m_loopEndTick));
     if (m_loopStartTick >= m_loopEndTick)
         setLoopEnabled(false);
-    setIsDirty(true);
 }
 
 } // namespace orvel

@@ -58,7 +58,6 @@ std::optional<QUuid> PianoRollViewModel::toggledTrackID(const QUuid &tapped,
 qsizetype PianoRollViewModel::addTrack(const std::optional<QString> &name,
                                        const QString &characterName)
 {
-    pushUndo(QStringLiteral("編集"));
     const qsizetype count = m_document.tracks.size();
     MusicTrack track;
     track.name = name ? *name : QStringLiteral("Track ") + QString::number(count + 1);
@@ -66,12 +65,9 @@ qsizetype PianoRollViewModel::addTrack(const std::optional<QString> &name,
     const QStringList &palette = NoteColorCatalog::allHexes();
     track.colorHex =
         voiceColors().colorHex(characterName).value_or(palette[count % palette.size()]);
-    MusicDocument edited = m_document;
-    edited.tracks.append(std::move(track));
-    setDocument(std::move(edited));
+    editSong(QStringLiteral("編集"), [&](MusicDocument &song) { song.tracks.append(track); });
     setCurrentTrackIndex(count);
     setSelectedNoteIDs({});
-    setIsDirty(true);
     return count;
 }
 
@@ -79,11 +75,8 @@ void PianoRollViewModel::renameTrack(qsizetype index, const QString &name)
 {
     if (index < 0 || index >= m_document.tracks.size() || m_document.tracks.at(index).name == name)
         return;
-    pushUndo(localized("名前を変える"));
-    MusicDocument edited = m_document;
-    edited.tracks[index].name = name;
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    editSong(localized("名前を変える"),
+             [&](MusicDocument &song) { song.tracks[index].name = name; });
 }
 
 void PianoRollViewModel::setTrackVoice(qsizetype index, const QString &characterName)
@@ -91,15 +84,13 @@ void PianoRollViewModel::setTrackVoice(qsizetype index, const QString &character
     if (index < 0 || index >= m_document.tracks.size() ||
         m_document.tracks.at(index).characterName == characterName)
         return;
-    pushUndo(localized("声"));
-    MusicDocument edited = m_document;
-    MusicTrack &track = edited.tracks[index];
-    track.characterName = characterName;
     // A track whose voice is taken away keeps the colour it had.
-    if (const std::optional<QString> color = voiceColors().colorHex(characterName))
-        track.colorHex = *color;
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    const std::optional<QString> color = voiceColors().colorHex(characterName);
+    editSong(localized("声"), [&](MusicDocument &song) {
+        MusicTrack &track = song.tracks[index];
+        track.characterName = characterName;
+        track.colorHex = color.value_or(track.colorHex);
+    });
 }
 
 void PianoRollViewModel::setTrackColor(const QString &colorHex, qsizetype index)
@@ -115,11 +106,8 @@ void PianoRollViewModel::setTrackColor(const QString &colorHex, qsizetype index)
     }
     if (track.colorHex == colorHex)
         return;
-    pushUndo(localized("色を変える…"));
-    MusicDocument edited = m_document;
-    edited.tracks[index].colorHex = colorHex;
-    setDocument(std::move(edited));
-    setIsDirty(true);
+    editSong(localized("色を変える…"),
+             [&](MusicDocument &song) { song.tracks[index].colorHex = colorHex; });
 }
 
 void PianoRollViewModel::setCurrentTrackColor(const QString &colorHex)
@@ -179,13 +167,10 @@ void PianoRollViewModel::insertTrack(const MusicTrack &track, qsizetype index)
 {
     if (index < 0 || index > m_document.tracks.size())
         return;
-    pushUndo(localized("トラックを複製"));
-    MusicDocument edited = m_document;
-    edited.tracks.insert(index, track);
-    setDocument(std::move(edited));
+    editSong(localized("トラックを複製"),
+             [&](MusicDocument &song) { song.tracks.insert(index, track); });
     setCurrentTrackIndex(index);
     setSelectedNoteIDs({});
-    setIsDirty(true);
 }
 
 void PianoRollViewModel::deleteTrack(qsizetype index)
@@ -193,32 +178,31 @@ void PianoRollViewModel::deleteTrack(qsizetype index)
     const qsizetype count = m_document.tracks.size();
     if (count < 2 || index < 0 || index >= count)
         return;
-    pushUndo(QStringLiteral("編集"));
     const qsizetype current =
         TrackListEdits::currentIndexAfterDeleting(m_currentTrackIndex, index, count - 1);
-    MusicDocument edited = m_document;
-    edited.tracks.removeAt(index);
-    setDocument(std::move(edited));
+    editSong(QStringLiteral("編集"), [&](MusicDocument &song) { song.tracks.removeAt(index); });
     setCurrentTrackIndex(current);
     setSelectedNoteIDs({});
-    setIsDirty(true);
     if (onTrackMixChanged)
         onTrackMixChanged();
 }
 
 // --- Track mix ----------------------------------------------------------
 
+void PianoRollViewModel::editTrackMix(qsizetype index,
+                                      const std::function<void(MusicTrack &)> &change)
+{
+    editSong(std::nullopt, [&](MusicDocument &song) { change(song.tracks[index]); });
+    if (onTrackMixChanged)
+        onTrackMixChanged();
+}
+
 void PianoRollViewModel::toggleTrackMute(qsizetype index)
 {
     if (index < 0 || index >= m_document.tracks.size())
         return;
     pushUndo(localized("ミュート"));
-    MusicDocument edited = m_document;
-    edited.tracks[index].isMuted = !edited.tracks[index].isMuted;
-    setDocument(std::move(edited));
-    setIsDirty(true);
-    if (onTrackMixChanged)
-        onTrackMixChanged();
+    editTrackMix(index, [](MusicTrack &track) { track.isMuted = !track.isMuted; });
 }
 
 void PianoRollViewModel::toggleTrackSolo(qsizetype index)
@@ -226,12 +210,7 @@ void PianoRollViewModel::toggleTrackSolo(qsizetype index)
     if (index < 0 || index >= m_document.tracks.size())
         return;
     pushUndo(localized("ソロ"));
-    MusicDocument edited = m_document;
-    edited.tracks[index].isSolo = !edited.tracks[index].isSolo;
-    setDocument(std::move(edited));
-    setIsDirty(true);
-    if (onTrackMixChanged)
-        onTrackMixChanged();
+    editTrackMix(index, [](MusicTrack &track) { track.isSolo = !track.isSolo; });
 }
 
 void PianoRollViewModel::setTrackVolume(double volume, qsizetype index)
@@ -243,12 +222,7 @@ void PianoRollViewModel::setTrackVolume(double volume, qsizetype index)
     if (clamped == m_document.tracks.at(index).volume)
         return;
     recordPendingMixUndo();
-    MusicDocument edited = m_document;
-    edited.tracks[index].volume = clamped;
-    setDocument(std::move(edited));
-    setIsDirty(true);
-    if (onTrackMixChanged)
-        onTrackMixChanged();
+    editTrackMix(index, [clamped](MusicTrack &track) { track.volume = clamped; });
 }
 
 void PianoRollViewModel::setTrackPan(double pan, qsizetype index)
@@ -259,12 +233,7 @@ void PianoRollViewModel::setTrackPan(double pan, qsizetype index)
     if (clamped == m_document.tracks.at(index).pan)
         return;
     recordPendingMixUndo();
-    MusicDocument edited = m_document;
-    edited.tracks[index].pan = clamped;
-    setDocument(std::move(edited));
-    setIsDirty(true);
-    if (onTrackMixChanged)
-        onTrackMixChanged();
+    editTrackMix(index, [clamped](MusicTrack &track) { track.pan = clamped; });
 }
 
 } // namespace orvel

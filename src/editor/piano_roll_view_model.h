@@ -452,6 +452,12 @@ private:
     template <typename Change>
     void changeSelectedNotes(Change &&change);
     void recordSongSettingUndo();
+    // One song edit: the undo step (when a label is given), the change on a
+    // copy of the song, the write and the dirty flag.
+    void editSong(const std::optional<QString> &undoLabel, const std::function<void(MusicDocument &)> &change);
+    // A mix edit of the track at `index` (in range): the change, the write,
+    // the dirty flag and the mix callback.
+    void editTrackMix(qsizetype index, const std::function<void(MusicTrack &)> &change);
     void appendToConversionLog(const QList<ConversionLogEntry> &rows);
     void storeEditedCurve(PitchCurve curve);
 

@@ -2,7 +2,6 @@
 // the conversion log, undo steps, the dirty flag and retired notices.
 #include "editor_fixture.h"
 
-#include "app/app_language.h"
 #include "editor/live_validation.h"
 #include "model/song_import_notices.h"
 #include "validation/voice_range.h"
@@ -29,8 +28,7 @@ class PianoRollIssueFixesTest : public EditorFixture {
     void SetUp() override
     {
         EditorFixture::SetUp();
-        m_previousLanguage = AppLanguage::shared().language();
-        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        useJapanese();
         VoiceRange::configure(QString(), QString());
         // Stored out of tick order on purpose: "い" comes first by tick.
         model().setDocument(
@@ -43,7 +41,7 @@ class PianoRollIssueFixesTest : public EditorFixture {
     void TearDown() override
     {
         VoiceRange::resetForTesting();
-        AppLanguage::shared().setLanguage(m_previousLanguage);
+        EditorFixture::TearDown();
     }
 
     const QList<NoteEvent> &notes() const { return m_model->document().tracks[0].notes; }
@@ -69,7 +67,6 @@ class PianoRollIssueFixesTest : public EditorFixture {
     }
 
     NoteEvent first, second, empty;
-    AppLanguage::Lang m_previousLanguage = AppLanguage::Lang::System;
 };
 
 TEST_F(PianoRollIssueFixesTest, RefreshReplacesIssuesAndMarks)

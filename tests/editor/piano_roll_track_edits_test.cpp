@@ -2,7 +2,6 @@
 // colours, voices, duplication and deletion, and one undo step per mixer drag.
 #include "editor_fixture.h"
 
-#include "model/japanese_language_fixture.h"
 #include "model/note_color_catalog.h"
 
 #include <limits>
@@ -28,17 +27,14 @@ class PianoRollTrackEditsTest : public EditorFixture {
     void SetUp() override
     {
         EditorFixture::SetUp();
-        m_previousLanguage = AppLanguage::shared().language();
-        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        useJapanese();
         model().onTrackMixChanged = [this] { ++mixChanges; };
     }
-    void TearDown() override { AppLanguage::shared().setLanguage(m_previousLanguage); }
 
     const QList<MusicTrack> &tracks() const { return m_model->document().tracks; }
     qsizetype undoCount() const { return m_model->undoStack().size(); }
 
     int mixChanges = 0;
-    AppLanguage::Lang m_previousLanguage = AppLanguage::Lang::System;
 };
 
 TEST_F(PianoRollTrackEditsTest, AddedTracksAreNumberedColouredAndCurrent)
