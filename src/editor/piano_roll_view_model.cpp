@@ -1,6 +1,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "editor/mix_signature.h"
+#include "editor/voice_color_store.h"
 
 #include <QSettings>
 
@@ -51,7 +52,19 @@ PianoRollViewModel::PianoRollViewModel(std::shared_ptr<QSettings> defaults, QObj
 {
 }
 
+PianoRollViewModel::PianoRollViewModel(std::shared_ptr<QSettings> defaults, VoiceColorStore &voiceColors,
+                                       QObject *parent)
+    : PianoRollViewModel(std::move(defaults), parent)
+{
+    m_voiceColors = &voiceColors;
+}
+
 PianoRollViewModel::~PianoRollViewModel() = default;
+
+VoiceColorStore &PianoRollViewModel::voiceColors() const
+{
+    return m_voiceColors ? *m_voiceColors : VoiceColorStore::shared();
+}
 
 double PianoRollViewModel::initialArrangeZoom(QSettings *defaults)
 {
@@ -231,7 +244,9 @@ void PianoRollViewModel::restoreFrom(QList<UndoEntry> &source, QList<UndoEntry> 
     storeSource();
     switch (entry.kind()) {
     case UndoEntry::Kind::Doc: {
-        MusicDocument restored = std::get<MusicDocument>(std::move(entry.payload));
+        // A voice's colour lives in the voice colour store, outside the
+        // history: the restored tracks show the colour their voice has now.
+        MusicDocument restored = withVoiceColors(std::get<MusicDocument>(std::move(entry.payload)));
         target.append(UndoEntry::doc(m_document, entry.label));
         storeTarget();
         const bool mixChanged = mixSignature(restored) != mixSignature(m_document);

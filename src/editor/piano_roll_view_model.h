@@ -41,6 +41,8 @@ class QSettings;
 
 namespace orvel {
 
+class VoiceColorStore;
+
 // The observed state of the editing model, one row per property:
 //   rule     Silent: a write of an equal value notifies nobody.
 //            EveryWrite: every write notifies (values that are not compared).
@@ -139,8 +141,12 @@ public:
     static constexpr const char *kArrangeZoomKey = "orvel.editor.arrangePixelsPerBeat";
 
     // `defaults` holds the persisted arrangement zoom. Pass none for an
-    // automation run: the zoom then starts at 32 and is never stored.
+    // automation run: the zoom then starts at 32 and is never stored. Voice
+    // colours come from the application's shared store.
     explicit PianoRollViewModel(std::shared_ptr<QSettings> defaults, QObject *parent = nullptr);
+    // The same with the given voice colour store, which must outlive the model.
+    PianoRollViewModel(std::shared_ptr<QSettings> defaults, VoiceColorStore &voiceColors,
+                       QObject *parent = nullptr);
     ~PianoRollViewModel() override;
 
     // --- Observed state ---------------------------------------------------
@@ -167,6 +173,8 @@ public:
     std::function<void()> onTrackMixChanged;
     std::optional<QString> pendingMixUndoLabel;
     int64_t documentSwapSeq() const { return m_documentSwapSeq; }
+    // Per-voice colours, shared with every view that colours notes or tracks.
+    VoiceColorStore &voiceColors() const;
 
     // --- The song and the current track -----------------------------------
     // The track being edited, or a fresh "Track 1" outside the song when the
@@ -287,6 +295,121 @@ public:
     void updateLoopSelection(int64_t anchor, int64_t current);
     void endLoopSelection();
 
+    // --- Tempo, time-signature and key-signature edits --------------------
+    // bpm: finite values held to 1...1000, others 120; numerator 1...64;
+    // a denominator other than 1, 2, 4, 8, 16 or 32 becomes 4; fifths as given.
+    void setTempo(int64_t tick, double bpm);
+    void setTimeSignature(int64_t tick, int64_t numerator, int64_t denominator);
+    void setKeySignature(int64_t tick, int64_t fifths);
+    // The event at the start of the song can be edited but not removed.
+    void removeTempo(int64_t tick);
+    void removeTimeSignature(int64_t tick);
+    void removeKeySignature(int64_t tick);
+    // The song settings' tempo and key. Each change is one undo step, or,
+    // inside a gesture (a tempo drag, a run of taps), the gesture's first
+    // change records the one step of the whole gesture.
+    void setSongTempo(double bpm);
+    void setSongKeySignature(int64_t fifths);
+    void beginSongSettingsGesture();
+    void endSongSettingsGesture();
+    // Major scale on the root of the song's first key; turns an off scale
+    // assist to display. Nothing for a key beyond seven accidentals.
+    void setScaleAssistFromKeySignature();
+
+    // --- Copy, paste and splitting ----------------------------------------
+    void copySelectedNotes();
+    void pasteAtPlayhead();
+    // Nothing unless the note is in the current track and `tick` lies strictly inside it.
+    void splitNote(const NoteEvent &note, int64_t tick);
+
+    // --- Note edits on the selection --------------------------------------
+    void deleteNotes(const QSet<QUuid> &noteIDs);
+    void transposeSelectedNotes(int64_t semitones);
+    // Held to 1...tickCeiling ticks.
+    void setDurationOfSelectedNotes(int64_t ticks);
+    void setVelocityOfSelectedNotes(int64_t velocity);
+    void setSlurOfSelectedNotes(bool slur);
+    void removeSlursFromSelectedNotes();
+    // Selected notes of every track: all lose their breath when every
+    // selected note of the current track has one, otherwise all get one.
+    void toggleBreathOfSelectedNotes();
+    // One step only when some selected note's lyric differs (after NFC).
+    void setLyricOfSelectedNotes(const QString &lyric);
+    void addNote(const NoteEvent &note);
+    // Replaces the note of that track with the same identifier; no undo
+    // step (the canvas records the step of a whole drag).
+    void updateNote(const NoteEvent &note, qsizetype trackIndex);
+    void mergeSelectedNotes();
+    // One mora per note of the current track, from its first note on.
+    void applyBulkLyrics(const QString &text);
+
+    // --- Inserting and deleting time --------------------------------------
+    // Across the whole song and the loop range; nothing for a length below 1
+    // (or, when deleting, a negative tick).
+    void insertTime(int64_t tick, int64_t length);
+    void deleteTime(int64_t tick, int64_t length);
+
+    // --- Tracks -----------------------------------------------------------
+    // Makes that track current, keeping the note selection.
+    void selectTrack(const QUuid &trackID);
+    // The voice list to show after a tap: none when the tapped one is open.
+    static std::optional<QUuid> toggledTrackID(const QUuid &tapped, const std::optional<QUuid> &current);
+    // Appends a track ("Track N" without a name) and makes it current.
+    qsizetype addTrack(const std::optional<QString> &name, const QString &characterName);
+    void renameTrack(qsizetype index, const QString &name);
+    void setTrackVoice(qsizetype index, const QString &characterName);
+    // A voiced track's colour is its voice's: stored as the user's colour
+    // for the voice and shown by every track of that voice, outside undo.
+    void setTrackColor(const QString &colorHex, qsizetype index);
+    void setCurrentTrackColor(const QString &colorHex);
+    void applyVoiceColorOfTrack(qsizetype index);
+    void applyVoiceColor(const QString &characterName);
+    std::optional<qsizetype> duplicateTrack(qsizetype index);
+    void insertTrack(const MusicTrack &track, qsizetype index);
+    // The last track is never deleted.
+    void deleteTrack(qsizetype index);
+
+    // --- Track mix --------------------------------------------------------
+    void toggleTrackMute(qsizetype index);
+    void toggleTrackSolo(qsizetype index);
+    // Volume held to 0...1.5, pan to -1...1; a value that is not finite is
+    // ignored. A drag's first change records the step it announced.
+    void setTrackVolume(double volume, qsizetype index);
+    void setTrackPan(double pan, qsizetype index);
+
+    // --- Live issues and fixes --------------------------------------------
+    void refreshNoteIssues();
+    using IssueFix = std::pair<QUuid, ValidationIssue::Suggestion>;
+    // The chosen fixes as one undo step under `label`; each fix sees the
+    // song the earlier ones left.
+    bool fixAllIssues(const QList<IssueFix> &fixes, const QString &label);
+    void applySuggestionActions(const QUuid &noteID, const ValidationIssue::Suggestion &suggestion);
+    // The issues window's fix of one issue; it also retires the import
+    // notice behind the issue.
+    void applyIssueSuggestion(const ValidationIssue &issue, const ValidationIssue::Suggestion &suggestion);
+    // The AI channel's fix of one issue as one undo step under `label`.
+    // True when the song changed, its import report included; otherwise the
+    // undo history and the dirty flag are exactly as before the call.
+    bool applySuggestionFromCommand(const ValidationIssue::Suggestion &suggestion, const ValidationIssue &issue,
+                                    const QString &label);
+
+    // --- Pitch-curve editing ----------------------------------------------
+    struct SecondsRange
+    {
+        double start = 0.0;
+        double end = 0.0;
+    };
+    // The selected notes of the current track, else a second around the playhead.
+    SecondsRange f0EditRange();
+    void brushF0(double atSeconds, double pitch);
+    void applyVibrato(double depthCents, double rateHz);
+    void smoothF0(int window);
+    void straightenF0();
+    // The edited curve back to the synthesised one, as one step; nothing
+    // without a synthesised curve.
+    void resetF0();
+    bool isF0Edited() const;
+
 Q_SIGNALS:
     void propertyAboutToChange(orvel::PianoRollViewModel::Property property);
     void propertyChanged(orvel::PianoRollViewModel::Property property);
@@ -318,6 +441,26 @@ private:
     void restoreFrom(QList<UndoEntry> &source, QList<UndoEntry> &target, bool fromUndo);
     void appendUndo(UndoEntry entry);
 
+    // Editing helpers.
+    // The song with every voiced track in its voice's colour.
+    MusicDocument withVoiceColors(MusicDocument document) const;
+    bool hasCurrentTrack() const;
+    // Writes `edit` applied to a copy of the current track's notes back.
+    template <typename Edit>
+    void editCurrentTrackNotes(Edit &&edit);
+    // Selected notes of the current track, each changed by `change`.
+    template <typename Change>
+    void changeSelectedNotes(Change &&change);
+    void recordSongSettingUndo();
+    // One song edit: the undo step (when a label is given), the change on a
+    // copy of the song, the write and the dirty flag.
+    void editSong(const std::optional<QString> &undoLabel, const std::function<void(MusicDocument &)> &change);
+    // A mix edit of the track at `index` (in range): the change, the write,
+    // the dirty flag and the mix callback.
+    void editTrackMix(qsizetype index, const std::function<void(MusicTrack &)> &change);
+    void appendToConversionLog(const QList<ConversionLogEntry> &rows);
+    void storeEditedCurve(PitchCurve curve);
+
     // Synthesis results helpers.
     void calibrateAgainst(double durationSec);
     void calibrateAgainstWaveform();
@@ -334,6 +477,9 @@ private:
     uint64_t m_validationRevision = 0;
     TempoMapCache m_tempoCache;
     CollapseCache m_collapseCache;
+    VoiceColorStore *m_voiceColors = nullptr; // null: the shared store
+    bool m_songGestureOpen = false;
+    bool m_songGestureRecorded = false;
 };
 
 } // namespace orvel

@@ -2,8 +2,8 @@
 
 #include "app/app_language.h"
 #include "model/checked_arithmetic.h"
-#include "model/song_import_notices.h"
 #include "model/ticks.h"
+#include "model/time_edit.h"
 #include "model/time_signature_event.h"
 
 #include <QDateTime>
@@ -220,21 +220,12 @@ private:
     }
     Rows carryOut(const SuggestionAction::InsertTime &p)
     {
-        if (p.length < 1)
+        // The same edit as the time ruler's, so notes, events and notices
+        // move alike whichever way time is inserted.
+        const std::optional<TimeEdit> edit = TimeEdit::insertion(p.atTick, p.length);
+        if (!edit)
             return {};
-        // Every moved tick stays inside the song's tick range: a note pushed
-        // past the ceiling stops at it instead of leaving the range the
-        // song file and the importers guarantee.
-        for (MusicTrack &track : m_doc.tracks) {
-            for (NoteEvent &note : track.notes)
-                note.tick = SuggestionAction::shiftedTick(note.tick, p.atTick, p.length);
-        }
-        const int64_t eventsFrom = std::max<int64_t>(p.atTick, 1);
-        for (TempoEvent &e : m_doc.tempoMap)
-            e.tick = SuggestionAction::shiftedTick(e.tick, eventsFrom, p.length);
-        for (TimeSignatureEvent &s : m_doc.timeSignatures)
-            s.tick = SuggestionAction::shiftedTick(s.tick, eventsFrom, p.length);
-        shiftImportNoticePlaces(m_doc, p.atTick, p.length);
+        edit->apply(m_doc);
         return {songRow(p.atTick, m_text, QString(),
                         QLatin1Char('+') + QString::number(p.length) + QStringLiteral("tk"))};
     }

@@ -2,6 +2,8 @@
 // Shared set-up of the editing-model tests: a model over its own settings
 // file, songs built from short note lists, and a record of notifications.
 #include "editor/piano_roll_view_model.h"
+#include "app/app_language.h"
+#include "editor/voice_color_store.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -44,8 +46,9 @@ public:
                 [this](Property p) { m_pending.append(p); });
         connect(&model, &PianoRollViewModel::propertyChanged, this, [this](Property p) {
             EXPECT_FALSE(m_pending.isEmpty());
-            if (!m_pending.isEmpty())
+            if (!m_pending.isEmpty()) {
                 EXPECT_EQ(m_pending.takeLast(), p);
+            }
             m_changed.append(p);
         });
     }
@@ -67,10 +70,27 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_settings = std::make_shared<QSettings>(m_dir.filePath(QStringLiteral("defaults.ini")),
                                                  QSettings::IniFormat);
-        m_model = std::make_unique<PianoRollViewModel>(m_settings);
+        m_voiceColors = std::make_unique<VoiceColorStore>(m_settings);
+        m_model = std::make_unique<PianoRollViewModel>(m_settings, *m_voiceColors);
+    }
+
+    void TearDown() override
+    {
+        if (m_previousLanguage)
+            AppLanguage::shared().setLanguage(*m_previousLanguage);
     }
 
     PianoRollViewModel &model() { return *m_model; }
+    VoiceColorStore &voiceColors() { return *m_voiceColors; }
+
+    // Texts that go through the interface language are checked in Japanese,
+    // whatever the machine's locale; the choice is put back afterwards.
+    void useJapanese()
+    {
+        if (!m_previousLanguage)
+            m_previousLanguage = AppLanguage::shared().language();
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    }
 
     // A new model over the same settings file, as at the next start.
     std::unique_ptr<PianoRollViewModel> restartedModel()
@@ -83,7 +103,9 @@ protected:
 
     QTemporaryDir m_dir;
     std::shared_ptr<QSettings> m_settings;
+    std::unique_ptr<VoiceColorStore> m_voiceColors;
     std::unique_ptr<PianoRollViewModel> m_model;
+    std::optional<AppLanguage::Lang> m_previousLanguage;
 };
 
 } // namespace orvel::test

@@ -136,6 +136,7 @@ TEST_F(DocumentApplierTest, InsertTimeMovesLaterNotesAndEventsButNotTickZeroEven
 {
     EXPECT_TRUE(apply(Action::insertTime(0, 0)).isEmpty());
     song.timeSignatures.append(TimeSignatureEvent{960, 3, 4});
+    song.keySignatures.append(KeySignatureEvent{960, -3});
     song.tracks[0].notes.append(makeNote(tickCeiling - 10, 5, 60, "お"));
     const auto rows = apply(Action::insertTime(0, 480));
     EXPECT_EQ(rowTexts(rows), QStringList{QStringLiteral("0|label||+480tk")});
@@ -147,6 +148,9 @@ TEST_F(DocumentApplierTest, InsertTimeMovesLaterNotesAndEventsButNotTickZeroEven
     EXPECT_EQ(song.tempoMap[0].tick, 0);
     EXPECT_EQ(song.timeSignatures[0].tick, 0);
     EXPECT_EQ(song.timeSignatures[1].tick, 1440);
+    // Keys move with the music, as the time ruler's insertion moves them.
+    EXPECT_EQ(song.keySignatures[0].tick, 0);
+    EXPECT_EQ(song.keySignatures[1].tick, 1440);
 }
 
 TEST_F(DocumentApplierTest, SignatureReplacedAndLaterSignaturesAligned)

@@ -1,0 +1,252 @@
+// The editing model's note edits: copy, paste and split, the edits of the
+// selected notes, single-note writes, merging and bulk lyrics. Each edit
+// that changes the song is one undo step recorded before its first change.
+#include "editor/piano_roll_view_model.h"
+
+#include "editor/note_list_edits.h"
+#include "model/checked_arithmetic.h"
+#include "model/ticks.h"
+#include "validation/lyrics/lyric_syllables.h"
+#include "validation/validation_helpers.h"
+
+namespace orvel {
+
+namespace {
+
+const QString kEditLabel = QStringLiteral("編集");
+
+} // namespace
+
+bool PianoRollViewModel::hasCurrentTrack() const
+{
+    return m_currentTrackIndex >= 0 && m_currentTrackIndex < m_document.tracks.size();
+}
+
+template <typename Edit> void PianoRollViewModel::editCurrentTrackNotes(Edit &&edit)
+{
+    if (!hasCurrentTrack())
+        return;
+    MusicDocument edited = m_document;
+    edit(edited.tracks[m_currentTrackIndex].notes);
+    setDocument(std::move(edited));
+}
+
+// The first note of the current track under each selected identifier;
+// identifiers of notes elsewhere are skipped.
+template <typename Change> void PianoRollViewModel::changeSelectedNotes(Change &&change)
+{
+    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
+        QSet<QUuid> pending = m_selectedNoteIDs;
+        for (NoteEvent &note : notes) {
+            if (pending.remove(note.id))
+                change(note);
+        }
+    });
+}
+
+// --- Copy, paste and splitting ------------------------------------------
+
+void PianoRollViewModel::copySelectedNotes()
+{
+    QList<NoteEvent> copied = selectedNotes();
+    if (copied.isEmpty())
+        return;
+    ValidationHelpers::sortNotesByTick(copied);
+    setClipboard(std::move(copied));
+}
+
+void PianoRollViewModel::pasteAtPlayhead()
+{
+    if (!hasCurrentTrack())
+        return;
+    pushUndo(kEditLabel);
+    const QList<NoteEvent> copies = NoteListEdits::pastedCopies(m_clipboard, m_playheadTick);
+    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
+        notes.append(copies);
+        ValidationHelpers::sortNotesByTick(notes);
+    });
+    QSet<QUuid> pasted;
+    for (const NoteEvent &note : copies)
+        pasted.insert(note.id);
+    setSelectedNoteIDs(std::move(pasted));
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::splitNote(const NoteEvent &note, int64_t tick)
+{
+    if (!hasCurrentTrack())
+        return;
+    const QList<NoteEvent> &notes = m_document.tracks.at(m_currentTrackIndex).notes;
+    const bool inTrack = std::any_of(notes.cbegin(), notes.cend(),
+                                     [&](const NoteEvent &n) { return n.id == note.id; });
+    const auto halves = NoteListEdits::splitHalves(note, tick);
+    if (!inTrack || !halves)
+        return;
+    pushUndo(kEditLabel);
+    editCurrentTrackNotes([&](QList<NoteEvent> &edited) {
+        edited.removeIf([&](const NoteEvent &n) { return n.id == note.id; });
+        edited.append(halves->first);
+        edited.append(halves->second);
+        ValidationHelpers::sortNotesByTick(edited);
+    });
+    QSet<QUuid> selection = m_selectedNoteIDs;
+    selection.remove(note.id);
+    setSelectedNoteIDs(std::move(selection));
+    setIsDirty(true);
+}
+
+// --- Edits of the selected notes ----------------------------------------
+
+void PianoRollViewModel::deleteNotes(const QSet<QUuid> &noteIDs)
+{
+    if (noteIDs.isEmpty())
+        return;
+    pushUndo(kEditLabel);
+    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
+        notes.removeIf([&](const NoteEvent &n) { return noteIDs.contains(n.id); });
+    });
+    setSelectedNoteIDs(m_selectedNoteIDs - noteIDs);
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::transposeSelectedNotes(int64_t semitones)
+{
+    pushUndo(kEditLabel);
+    changeSelectedNotes([&](NoteEvent &note) {
+        note.pitch = std::clamp<int64_t>(saturatingAdd(note.pitch, semitones), 0, 127);
+    });
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::setDurationOfSelectedNotes(int64_t ticks)
+{
+    // A length the song file and the exporters cannot carry is held at the ceiling.
+    const int64_t duration = std::clamp<int64_t>(ticks, 1, tickCeiling);
+    pushUndo(kEditLabel);
+    changeSelectedNotes([&](NoteEvent &note) { note.duration = duration; });
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::setVelocityOfSelectedNotes(int64_t velocity)
+{
+    const int64_t clamped = std::clamp<int64_t>(velocity, 1, 127);
+    pushUndo(kEditLabel);
+    changeSelectedNotes([&](NoteEvent &note) { note.velocity = clamped; });
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::setSlurOfSelectedNotes(bool slur)
+{
+    pushUndo(kEditLabel);
+    changeSelectedNotes([&](NoteEvent &note) { note.slurToNext = slur; });
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::removeSlursFromSelectedNotes()
+{
+    setSlurOfSelectedNotes(false);
+}
+
+void PianoRollViewModel::toggleBreathOfSelectedNotes()
+{
+    if (m_selectedNoteIDs.isEmpty())
+        return;
+    pushUndo(kEditLabel);
+    // Identifiers that name no note of the current track count as notes
+    // without a breath.
+    QSet<QUuid> breathing;
+    for (const NoteEvent &note : currentTrack().notes) {
+        if (note.hasBreathAfter && m_selectedNoteIDs.contains(note.id))
+            breathing.insert(note.id);
+    }
+    const bool breath = breathing != m_selectedNoteIDs;
+    MusicDocument edited = m_document;
+    for (MusicTrack &track : edited.tracks) {
+        for (NoteEvent &note : track.notes) {
+            if (m_selectedNoteIDs.contains(note.id))
+                note.hasBreathAfter = breath;
+        }
+    }
+    setDocument(std::move(edited));
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::setLyricOfSelectedNotes(const QString &lyric)
+{
+    MusicTrack track = currentTrack();
+    const QString wanted = lyric.normalized(QString::NormalizationForm_C);
+    const bool differs =
+        std::any_of(track.notes.cbegin(), track.notes.cend(), [&](const NoteEvent &note) {
+            return m_selectedNoteIDs.contains(note.id) &&
+                   note.lyric.normalized(QString::NormalizationForm_C) != wanted;
+        });
+    if (!differs)
+        return;
+    pushUndo(kEditLabel);
+    for (NoteEvent &note : track.notes) {
+        if (m_selectedNoteIDs.contains(note.id))
+            note.lyric = lyric;
+    }
+    setCurrentTrack(track);
+}
+
+void PianoRollViewModel::addNote(const NoteEvent &note)
+{
+    if (!hasCurrentTrack())
+        return;
+    pushUndo(kEditLabel);
+    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
+        notes.append(note);
+        ValidationHelpers::sortNotesByTick(notes);
+    });
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::updateNote(const NoteEvent &note, qsizetype trackIndex)
+{
+    if (trackIndex < 0 || trackIndex >= m_document.tracks.size())
+        return;
+    const QList<NoteEvent> &notes = m_document.tracks.at(trackIndex).notes;
+    const auto found = std::find_if(notes.cbegin(), notes.cend(),
+                                    [&](const NoteEvent &n) { return n.id == note.id; });
+    if (found == notes.cend())
+        return;
+    const qsizetype index = found - notes.cbegin();
+    MusicDocument edited = m_document;
+    QList<NoteEvent> &editedNotes = edited.tracks[trackIndex].notes;
+    editedNotes[index] = note;
+    NoteListEdits::restoreOrderAround(editedNotes, index);
+    setDocument(std::move(edited));
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::mergeSelectedNotes()
+{
+    const QList<NoteEvent> selected = selectedNotes();
+    if (selected.size() < 2)
+        return;
+    pushUndo(kEditLabel);
+    QSet<QUuid> absorbed;
+    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
+        absorbed = NoteListEdits::mergeSelected(notes, m_selectedNoteIDs, m_document.ppq);
+    });
+    if (!absorbed.isEmpty())
+        setSelectedNoteIDs(m_selectedNoteIDs - absorbed);
+    setIsDirty(true);
+}
+
+void PianoRollViewModel::applyBulkLyrics(const QString &text)
+{
+    pushUndo(kEditLabel);
+    const QStringList morae = LyricSyllables::splitIntoMorae(text);
+    if (!morae.isEmpty()) {
+        editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
+            const qsizetype count = std::min(morae.size(), notes.size());
+            for (qsizetype k = 0; k < count; ++k)
+                notes[k].lyric = morae[k];
+        });
+    }
+    setIsDirty(true);
+}
+
+} // namespace orvel

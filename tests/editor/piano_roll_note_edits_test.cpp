@@ -1,0 +1,251 @@
+// Copy, paste, split, the edits of the selected notes, merging and bulk
+// lyrics through the editing model: what they change, their undo steps and
+// the dirty flag.
+#include "editor_fixture.h"
+
+#include "model/ticks.h"
+
+#include <functional>
+
+namespace orvel {
+namespace {
+
+using test::EditorFixture;
+using test::note;
+using test::NotificationLog;
+using test::song;
+using test::track;
+using Property = PianoRollViewModel::Property;
+
+class PianoRollNoteEditsTest : public EditorFixture {
+  protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        model().setDocument(song({track({note(0, 480, 60, QStringLiteral("あ")),
+                                         note(480, 480, 62, QStringLiteral("い")),
+                                         note(960, 480, 64, QStringLiteral("う"))}),
+                                  track({note(0, 960, 55, QStringLiteral("ら"))})}));
+    }
+    const QList<NoteEvent> &notes(qsizetype track = 0) const
+    {
+        return m_model->document().tracks[track].notes;
+    }
+    QUuid id(qsizetype index, qsizetype track = 0) const { return notes(track)[index].id; }
+    void select(std::initializer_list<QUuid> ids) { model().setSelectedNoteIDs(QSet<QUuid>(ids)); }
+    qsizetype undoCount() const { return m_model->undoStack().size(); }
+};
+
+TEST_F(PianoRollNoteEditsTest, CopyAndPasteAtThePlayheadIntoTheCurrentTrack)
+{
+    model().copySelectedNotes(); // nothing selected: the clipboard stays empty
+    EXPECT_TRUE(model().clipboard().isEmpty());
+    select({id(2), id(1), id(0, 1)}); // a note of another track is not copied
+    model().copySelectedNotes();
+    ASSERT_EQ(model().clipboard().size(), 2);
+    EXPECT_EQ(model().clipboard()[0].id, id(1));
+
+    model().selectTrack(qsizetype(1));
+    model().setPlayheadTick(1920);
+    model().pasteAtPlayhead();
+    model().pasteAtPlayhead();
+    ASSERT_EQ(notes(1).size(), 5);
+    EXPECT_EQ(notes(1)[1].tick, 1920);
+    EXPECT_EQ(notes(1)[3].tick, 2400);
+    EXPECT_NE(notes(1)[1].id, notes(1)[2].id);
+    // Only the notes of the last paste are selected.
+    EXPECT_EQ(model().selectedNoteIDs(), QSet<QUuid>({notes(1)[2].id, notes(1)[4].id}));
+    EXPECT_EQ(undoCount(), 2);
+    EXPECT_TRUE(model().isDirty());
+}
+
+TEST_F(PianoRollNoteEditsTest, SplittingReplacesTheNoteByTwoHalvesNeitherSelected)
+{
+    const NoteEvent original = notes()[1];
+    select({original.id});
+    model().splitNote(original, 720);
+    ASSERT_EQ(notes().size(), 4);
+    EXPECT_EQ(notes()[1].id, original.id);
+    EXPECT_EQ(notes()[1].duration, 240);
+    EXPECT_EQ(notes()[2].tick, 720);
+    EXPECT_EQ(notes()[2].lyric, original.lyric);
+    EXPECT_TRUE(model().selectedNoteIDs().isEmpty());
+    EXPECT_EQ(undoCount(), 1);
+
+    // A tick on the note's edge, or a note from another track, does nothing.
+    model().splitNote(notes()[0], 0);
+    model().splitNote(notes(1)[0], 240);
+    EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(PianoRollNoteEditsTest, SelectionEditsClampAndAlwaysRecordOneStep)
+{
+    struct Case {
+        const char *name;
+        int64_t pitchBefore;
+        std::function<void(PianoRollViewModel &)> edit;
+        std::function<int64_t(const NoteEvent &)> field;
+        int64_t after;
+    };
+    const auto pitch = [](const NoteEvent &n) { return n.pitch; };
+    const auto duration = [](const NoteEvent &n) { return n.duration; };
+    const auto velocity = [](const NoteEvent &n) { return n.velocity; };
+    const Case cases[] = {
+        {"pitch 127 up", 127, [](auto &m) { m.transposeSelectedNotes(1); }, pitch, 127},
+        {"pitch 0 down", 0, [](auto &m) { m.transposeSelectedNotes(-1); }, pitch, 0},
+        {"pitch 120 up an octave", 120, [](auto &m) { m.transposeSelectedNotes(12); }, pitch, 127},
+        {"length 0", 60, [](auto &m) { m.setDurationOfSelectedNotes(0); }, duration, 1},
+        {"length far beyond the ceiling", 60,
+         [](auto &m) { m.setDurationOfSelectedNotes(int64_t{1} << 40); }, duration, tickCeiling},
+        {"length at the ceiling", 60, [](auto &m) { m.setDurationOfSelectedNotes(tickCeiling); },
+         duration, tickCeiling},
+        {"velocity 0", 60, [](auto &m) { m.setVelocityOfSelectedNotes(0); }, velocity, 1},
+        {"velocity 200", 60, [](auto &m) { m.setVelocityOfSelectedNotes(200); }, velocity, 127},
+    };
+    const MusicDocument baseline = model().document();
+    for (const Case &c : cases) {
+        MusicDocument start = baseline;
+        start.tracks[0].notes[0].pitch = c.pitchBefore;
+        model().setDocument(start);
+        model().setIsDirty(false);
+        select({id(0)});
+        const qsizetype steps = undoCount();
+        c.edit(model());
+        EXPECT_EQ(c.field(notes()[0]), c.after) << c.name;
+        EXPECT_EQ(notes()[1], baseline.tracks[0].notes[1]) << c.name; // unselected: untouched
+        EXPECT_EQ(undoCount(), steps + 1) << c.name;
+        EXPECT_TRUE(model().isDirty()) << c.name;
+    }
+    // With nothing selected the step and the flag still come, no note changes.
+    model().setSelectedNoteIDs({});
+    model().setIsDirty(false);
+    const MusicDocument before = model().document();
+    model().setSlurOfSelectedNotes(true);
+    EXPECT_EQ(notes(), before.tracks[0].notes);
+    EXPECT_TRUE(model().isDirty());
+}
+
+TEST_F(PianoRollNoteEditsTest, DeletionForgetsTheGivenIdentifiersEvenOutsideTheTrack)
+{
+    model().deleteNotes({});
+    EXPECT_EQ(undoCount(), 0);
+    const QUuid other = id(0, 1);
+    select({id(1), other});
+    model().deleteNotes({id(1), other});
+    EXPECT_EQ(notes().size(), 2);
+    EXPECT_EQ(notes(1).size(), 1); // only the current track loses notes
+    EXPECT_TRUE(model().selectedNoteIDs().isEmpty());
+}
+
+TEST_F(PianoRollNoteEditsTest, BreathToggleActsOnSelectedNotesOfEveryTrack)
+{
+    model().toggleBreathOfSelectedNotes(); // empty selection: nothing at all
+    EXPECT_EQ(undoCount(), 0);
+
+    select({id(0), id(1)});
+    model().toggleBreathOfSelectedNotes();
+    EXPECT_TRUE(notes()[0].hasBreathAfter && notes()[1].hasBreathAfter);
+    model().toggleBreathOfSelectedNotes(); // all had one: all lose it
+    EXPECT_FALSE(notes()[0].hasBreathAfter || notes()[1].hasBreathAfter);
+
+    // A selected note of another track counts as one without a breath.
+    MusicDocument start = model().document();
+    start.tracks[0].notes[0].hasBreathAfter = true;
+    model().setDocument(start);
+    select({id(0), id(0, 1)});
+    model().toggleBreathOfSelectedNotes();
+    EXPECT_TRUE(notes()[0].hasBreathAfter);
+    EXPECT_TRUE(notes(1)[0].hasBreathAfter);
+    EXPECT_EQ(undoCount(), 3);
+}
+
+TEST_F(PianoRollNoteEditsTest, LyricOfTheSelectionIsOneStepOnlyWhenSomethingDiffers)
+{
+    select({id(0), id(1)});
+    model().setLyricOfSelectedNotes(QStringLiteral("が"));
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_EQ(notes()[1].lyric, QStringLiteral("が"));
+    model().setIsDirty(false);
+    // Canonically equal text (the decomposed form) is no change.
+    model().setLyricOfSelectedNotes(QStringLiteral("が").normalized(QString::NormalizationForm_D));
+    model().setLyricOfSelectedNotes(QStringLiteral("が"));
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_FALSE(model().isDirty());
+    // The text is stored as given, untrimmed.
+    model().setLyricOfSelectedNotes(QStringLiteral(" が"));
+    EXPECT_EQ(notes()[0].lyric, QStringLiteral(" が"));
+}
+
+TEST_F(PianoRollNoteEditsTest, AddAndUpdateKeepTheTrackInTickOrder)
+{
+    NoteEvent added = note(480, 120, 70);
+    model().addNote(added);
+    EXPECT_EQ(notes()[2].id, added.id); // after the note already at 480
+    EXPECT_EQ(undoCount(), 1);
+
+    model().setIsDirty(false);
+    NoteEvent stranger = note(0, 10);
+    model().updateNote(stranger, 0); // not in the track: nothing, not even the flag
+    EXPECT_FALSE(model().isDirty());
+
+    NoteEvent moved = notes()[3];
+    moved.tick = 100;
+    model().updateNote(moved, 0);
+    EXPECT_EQ(notes()[1].id, moved.id);
+    EXPECT_EQ(undoCount(), 1); // the canvas records the step of a drag
+    EXPECT_TRUE(model().isDirty());
+}
+
+TEST_F(PianoRollNoteEditsTest, MergeIsOneStepAndDropsAbsorbedNotesFromTheSelection)
+{
+    select({id(0)});
+    model().mergeSelectedNotes(); // one note: nothing at all
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_FALSE(model().isDirty());
+
+    MusicDocument start = model().document();
+    start.tracks[0].notes[1].pitch = 60;
+    model().setDocument(start);
+    select({id(0), id(1), id(2)});
+    const QUuid absorbed = id(1);
+    model().mergeSelectedNotes();
+    ASSERT_EQ(notes().size(), 2);
+    EXPECT_EQ(notes()[0].duration, 960);
+    EXPECT_TRUE(notes()[0].slurToNext);
+    EXPECT_FALSE(model().selectedNoteIDs().contains(absorbed));
+    EXPECT_EQ(undoCount(), 1);
+    model().undo();
+    EXPECT_EQ(notes().size(), 3);
+}
+
+TEST_F(PianoRollNoteEditsTest, BulkLyricsLayOneMoraPerNoteInStoredOrder)
+{
+    model().applyBulkLyrics(QStringLiteral("きょうは"));
+    EXPECT_EQ(notes()[0].lyric, QStringLiteral("きょ"));
+    EXPECT_EQ(notes()[1].lyric, QStringLiteral("う"));
+    EXPECT_EQ(notes()[2].lyric, QStringLiteral("は"));
+    model().applyBulkLyrics(QStringLiteral("らーめんです")); // more morae than notes
+    EXPECT_EQ(notes()[0].lyric, QStringLiteral("らー"));
+    EXPECT_EQ(notes()[2].lyric, QStringLiteral("ん"));
+    model().applyBulkLyrics(QStringLiteral("か")); // fewer: the rest keep theirs
+    EXPECT_EQ(notes()[0].lyric, QStringLiteral("か"));
+    EXPECT_EQ(notes()[1].lyric, QStringLiteral("め"));
+    model().setIsDirty(false);
+    model().applyBulkLyrics(QString());
+    EXPECT_EQ(undoCount(), 4);
+    EXPECT_TRUE(model().isDirty());
+}
+
+TEST_F(PianoRollNoteEditsTest, PopoverStateNotifiesOnlyOnChange)
+{
+    model().setLyricEditingNoteID(id(0));
+    NotificationLog log(model());
+    model().setLyricEditingNoteID(id(0));
+    model().setLyricEditingText(QString());
+    EXPECT_FALSE(log.any());
+    model().setLyricEditingNoteID(std::nullopt);
+    EXPECT_EQ(log.count(Property::lyricEditingNoteID), 1);
+}
+
+} // namespace
+} // namespace orvel
