@@ -4,6 +4,7 @@
 #include "import/shared_import_notice_kinds.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
+#include "synthesis/musicxml_exporter.h"
 
 namespace orvel {
 
@@ -46,8 +47,8 @@ void cleanControlCharacters(MusicDocument &document)
                         shortenedText(document.title), 1, {});
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         const MusicTrack &track = document.tracks.at(t);
-        const bool nameHasControls = std::any_of(track.name.cbegin(), track.name.cend(),
-                                                 isDroppedControl);
+        const bool nameHasControls =
+            std::any_of(track.name.cbegin(), track.name.cend(), isDroppedControl);
         const bool lyricsHaveControls =
             std::any_of(track.notes.cbegin(), track.notes.cend(), [](const NoteEvent &n) {
                 return std::any_of(n.lyric.cbegin(), n.lyric.cend(), isDroppedControl);
@@ -56,12 +57,11 @@ void cleanControlCharacters(MusicDocument &document)
             continue; // leave the track's lists shared, untouched
         MusicTrack &changed = document.tracks[t];
         if (removeControlCharacters(changed.name))
-            addImportNotice(document, kind, t, std::nullopt, 0, shortenedText(changed.name), 1,
-                            {});
+            addImportNotice(document, kind, t, std::nullopt, 0, shortenedText(changed.name), 1, {});
         for (NoteEvent &note : changed.notes) {
             if (removeControlCharacters(note.lyric))
-                addImportNotice(document, kind, t, note.id, note.tick, shortenedText(note.lyric),
-                                1, {});
+                addImportNotice(document, kind, t, note.id, note.tick, shortenedText(note.lyric), 1,
+                                {});
         }
     }
 }
@@ -72,6 +72,9 @@ void runAfterImportPasses(MusicDocument &document)
 {
     clampEventTicks(document);
     cleanControlCharacters(document);
+    // NEUTRINO's score splits a note at a tempo change into tied pieces;
+    // the user hears of it here, on the song as it was imported.
+    MusicXMLExporter::appendTempoInsideNoteNotices(document);
     sealImportNotices(document);
 }
 
