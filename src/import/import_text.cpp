@@ -3,6 +3,7 @@
 #include "import/strict_numbers.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -16,8 +17,7 @@ bool isHorizontalSpace(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-template <typename Visit>
-void forEachScalar(const QString &text, Visit visit)
+template <typename Visit> void forEachScalar(const QString &text, Visit visit)
 {
     for (char32_t scalar : text.toUcs4())
         visit(scalar);
@@ -251,6 +251,13 @@ QString firstGraphemes(const QString &text, qsizetype count)
         boundary = next;
     }
     return text.left(boundary);
+}
+
+QString compactNumberText(double value)
+{
+    if (std::isfinite(value) && value != std::trunc(value))
+        return QString::asprintf("%.2f", value);
+    return QString::asprintf("%.0f", value);
 }
 
 } // namespace orvel
