@@ -47,8 +47,8 @@ void cleanControlCharacters(MusicDocument &document)
                         shortenedText(document.title), 1, {});
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         const MusicTrack &track = document.tracks.at(t);
-        const bool nameHasControls =
-            std::any_of(track.name.cbegin(), track.name.cend(), isDroppedControl);
+        const bool nameHasControls = std::any_of(track.name.cbegin(), track.name.cend(),
+                                                 isDroppedControl);
         const bool lyricsHaveControls =
             std::any_of(track.notes.cbegin(), track.notes.cend(), [](const NoteEvent &n) {
                 return std::any_of(n.lyric.cbegin(), n.lyric.cend(), isDroppedControl);
@@ -57,11 +57,12 @@ void cleanControlCharacters(MusicDocument &document)
             continue; // leave the track's lists shared, untouched
         MusicTrack &changed = document.tracks[t];
         if (removeControlCharacters(changed.name))
-            addImportNotice(document, kind, t, std::nullopt, 0, shortenedText(changed.name), 1, {});
+            addImportNotice(document, kind, t, std::nullopt, 0, shortenedText(changed.name), 1,
+                            {});
         for (NoteEvent &note : changed.notes) {
             if (removeControlCharacters(note.lyric))
-                addImportNotice(document, kind, t, note.id, note.tick, shortenedText(note.lyric), 1,
-                                {});
+                addImportNotice(document, kind, t, note.id, note.tick, shortenedText(note.lyric),
+                                1, {});
         }
     }
 }

@@ -17,7 +17,8 @@ bool isHorizontalSpace(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-template <typename Visit> void forEachScalar(const QString &text, Visit visit)
+template <typename Visit>
+void forEachScalar(const QString &text, Visit visit)
 {
     for (char32_t scalar : text.toUcs4())
         visit(scalar);

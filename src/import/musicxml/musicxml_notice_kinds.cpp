@@ -1,6 +1,7 @@
 #include "import/musicxml/musicxml_notice_kinds.h"
 
 #include "import/musicxml/notice_context.h"
+#include "import/shared_import_notice_kinds.h"
 
 namespace orvel {
 
@@ -14,17 +15,8 @@ ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Cat
                       const char *message, const char *detail = nullptr,
                       std::initializer_list<const char *> buttons = {})
 {
-    ImportNoticeKind k;
-    k.key = QString::fromUtf8(key);
-    k.severity = severity;
-    k.handling = handling;
-    k.category = category;
-    k.message = QString::fromUtf8(message);
-    if (detail)
-        k.detail = QString::fromUtf8(detail);
-    for (const char *title : buttons)
-        k.buttons.append(QString::fromUtf8(title));
-    return k;
+    return SharedImportNoticeKinds::make(key, severity, handling, category, message, detail,
+                                         buttons);
 }
 
 } // namespace

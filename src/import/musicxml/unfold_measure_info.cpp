@@ -1,5 +1,7 @@
 #include "import/musicxml/unfold_measure_info.h"
 
+#include "import/musicxml/musicxml_parser_state.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -107,17 +109,18 @@ QList<int64_t> endingNumbers(const QString &value)
     return numbers;
 }
 
+// A whole decimal number; one too long for any integer asks for as many
+// passes as there can be.
 std::optional<int64_t> wholeNumber(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral(R"(^[+-]?[0-9]+$)"));
-    if (!whole.match(text).hasMatch())
+    if (const std::optional<int64_t> value = integerValue(text))
+        return value;
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = QStringView(text).sliced(negative || text.startsWith(u'+') ? 1 : 0);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok)
-        return text.startsWith(u'-') ? std::numeric_limits<int64_t>::min()
-                                     : std::numeric_limits<int64_t>::max();
-    return value;
+    return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
 } // namespace
