@@ -17,14 +17,16 @@ QByteArray generatedScore(int notes)
         if (i % 4 == 0)
             body += "<measure number=\"" + QByteArray::number(i / 4 + 1) + "\">";
         if (i == 0)
-            body += "<attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+            body += "<attributes><divisions>4</divisions><time><beats>4</beats><beat-type>4</"
+                    "beat-type></time></attributes>";
         body += QByteArray("<note><pitch><step>") + steps[i % 7] +
                 "</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice>"
                 "<type>quarter</type><lyric number=\"1\"><text>\xE3\x81\x82</text></lyric></note>";
         if (i % 4 == 3 || i + 1 == notes)
             body += "</measure>\n";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise><part-list><score-part id=\"P1\">"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise><part-list><score-part "
+           "id=\"P1\">"
            "<part-name>Vocal</part-name></score-part></part-list><part id=\"P1\">" +
            body + "</part></score-partwise>\n";
 }
@@ -54,15 +56,15 @@ void runImport(benchmark::State &state, const QByteArray &bytes, const QString &
         orvel::MusicXMLParser parser;
         const orvel::MusicXMLImportResult result = parser.parse(bytes, name);
         if (!result.ok()) {
-            state.SkipWithError("import failed");
+            state.SkipWithError(result.error->text().toStdString().c_str());
             return;
         }
         notes = 0;
         for (const orvel::MusicTrack &t : result.document->tracks)
             notes += t.notes.size();
     }
-    state.counters["notes_per_second"] =
-        benchmark::Counter(static_cast<double>(notes), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["notes_per_second"] = benchmark::Counter(
+        static_cast<double>(notes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_MusicXMLGenerated100k(benchmark::State &state)

@@ -4,6 +4,7 @@
 #include "import/shared_import_notice_kinds.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
+#include "synthesis/musicxml_exporter.h"
 
 namespace orvel {
 
@@ -72,6 +73,9 @@ void runAfterImportPasses(MusicDocument &document)
 {
     clampEventTicks(document);
     cleanControlCharacters(document);
+    // NEUTRINO's score splits a note at a tempo change into tied pieces;
+    // the user hears of it here, on the song as it was imported.
+    MusicXMLExporter::appendTempoInsideNoteNotices(document);
     sealImportNotices(document);
 }
 

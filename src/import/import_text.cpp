@@ -3,6 +3,7 @@
 #include "import/strict_numbers.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -251,6 +252,13 @@ QString firstGraphemes(const QString &text, qsizetype count)
         boundary = next;
     }
     return text.left(boundary);
+}
+
+QString compactNumberText(double value)
+{
+    if (std::isfinite(value) && value != std::trunc(value))
+        return QString::asprintf("%.2f", value);
+    return QString::asprintf("%.0f", value);
 }
 
 } // namespace orvel

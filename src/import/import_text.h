@@ -48,4 +48,8 @@ QString trimmedOfSpaces(const QString &text);
 qsizetype graphemeCount(const QString &text);
 QString firstGraphemes(const QString &text, qsizetype count);
 
+// A number for a place text: two decimals when it has a fraction ("96.50"),
+// else its whole-number digits ("120").
+QString compactNumberText(double value);
+
 } // namespace orvel

@@ -12,14 +12,8 @@ ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Cat
                       const char *message, const char *detail = nullptr,
                       QStringList buttons = {})
 {
-    ImportNoticeKind k;
-    k.key = QString::fromUtf8(key);
-    k.severity = severity;
-    k.handling = handling;
-    k.category = category;
-    k.message = QString::fromUtf8(message);
-    if (detail)
-        k.detail = QString::fromUtf8(detail);
+    ImportNoticeKind k =
+        SharedImportNoticeKinds::make(key, severity, handling, category, message, detail);
     k.buttons = std::move(buttons);
     return k;
 }
@@ -33,6 +27,24 @@ QStringList buttons(std::initializer_list<const char *> titles)
 }
 
 } // namespace
+
+ImportNoticeKind SharedImportNoticeKinds::make(const char *key, Severity severity,
+                                               Handling handling, Category category,
+                                               const char *message, const char *detail,
+                                               std::initializer_list<const char *> buttons)
+{
+    ImportNoticeKind k;
+    k.key = QString::fromUtf8(key);
+    k.severity = severity;
+    k.handling = handling;
+    k.category = category;
+    k.message = QString::fromUtf8(message);
+    if (detail)
+        k.detail = QString::fromUtf8(detail);
+    for (const char *title : buttons)
+        k.buttons.append(QString::fromUtf8(title));
+    return k;
+}
 
 #define ORVEL_KIND(name, ...)                                                                      \
     const ImportNoticeKind &SharedImportNoticeKinds::name()                                        \

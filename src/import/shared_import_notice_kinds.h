@@ -50,6 +50,14 @@ struct SharedImportNoticeKinds {
 
     // Every kind above, in this order.
     static const QList<ImportNoticeKind> &all();
+
+    // A kind from its catalogue entry (texts as UTF-8 Japanese keys); the
+    // readers' own catalogues are written with it.
+    static ImportNoticeKind make(const char *key, ValidationIssue::Severity severity,
+                                 ImportNoticeKind::Handling handling,
+                                 ValidationIssue::Category category, const char *message,
+                                 const char *detail = nullptr,
+                                 std::initializer_list<const char *> buttons = {});
 };
 
 } // namespace orvel

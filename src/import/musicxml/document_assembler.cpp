@@ -1,6 +1,8 @@
 #include "import/musicxml/document_assembler.h"
 
 #include "app/app_language.h"
+#include "import/musicxml/musicxml_fix_builders.h"
+#include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "model/checked_arithmetic.h"
 #include "model/ticks.h"
@@ -56,7 +58,7 @@ struct VoiceSplit {
 };
 
 class PartAssembler {
-public:
+  public:
     PartAssembler(MusicXMLParserState &state, int64_t p, bool noLyricsAnywhere)
         : s(state), p(p), part(state.parts[p]), noLyricsAnywhere(noLyricsAnywhere)
     {
@@ -64,7 +66,7 @@ public:
 
     void run(QList<MusicTrack> &tracks, QSet<QUuid> &spokenFirstIDs);
 
-private:
+  private:
     VoiceSplit separateVoices();
     void shift(QList<NoteEvent> &notes) const;
     QString voiceTrackName(int64_t voice) const;
@@ -138,9 +140,9 @@ VoiceSplit PartAssembler::separateVoices()
     QList<int64_t> prefixEnd;
     prefixEnd.reserve(sortedMain.size());
     for (const NoteEvent &m : sortedMain)
-        prefixEnd.append(std::max(prefixEnd.isEmpty() ? std::numeric_limits<int64_t>::min()
-                                                      : prefixEnd.last(),
-                                  noteEnd(m)));
+        prefixEnd.append(
+            std::max(prefixEnd.isEmpty() ? std::numeric_limits<int64_t>::min() : prefixEnd.last(),
+                     noteEnd(m)));
     auto overlapsMain = [&](const NoteEvent &n) {
         const int64_t end = noteEnd(n);
         const auto k = std::lower_bound(sortedMain.cbegin(), sortedMain.cend(), end,
@@ -177,14 +179,13 @@ VoiceSplit PartAssembler::separateVoices()
     }
     for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
         NoticeRec rec;
-        rec.kind = QStringLiteral("mxVoiceWithoutLyrics");
+        rec.kind = MusicXMLNoticeKinds::voiceWithoutLyrics();
         rec.part = p;
         rec.rawTick = it.value().first().tick;
         rec.text = DocumentAssembler::voiceLabel(s, p, it.key());
         rec.count = it.value().size();
-        rec.fixes.kind = FixRecipe::Kind::VoiceWithoutLyrics;
-        rec.fixes.part = p;
-        rec.fixes.noteIDs = DocumentAssembler::noteIDs(it.value());
+        rec.fixes =
+            MusicXMLFixBuilders::voiceWithoutLyrics(p, DocumentAssembler::noteIDs(it.value()));
         s.noticeRecs.append(rec);
     }
     return out;
@@ -195,8 +196,9 @@ void PartAssembler::run(QList<MusicTrack> &tracks, QSet<QUuid> &spokenFirstIDs)
     const QList<int64_t> voices = part.notesByVoice.keys();
     const bool lyrics = partHasLyrics(part);
     const QString partName = s.partNameByID.value(part.id).trimmed();
-    static const QRegularExpression spokenName(QStringLiteral(
-        "(?i)narrat|speaker|spoken|speech|reciter|sprecher|語り|ナレーション|ナレーター|朗読|セリフ|台詞"));
+    static const QRegularExpression spokenName(
+        QStringLiteral("(?i)narrat|speaker|spoken|speech|reciter|sprecher|語り|ナレーション|"
+                       "ナレーター|朗読|セリフ|台詞"));
     const bool isSpoken = lyrics && (part.unpitchedLyricCount >= 1 ||
                                      spokenName.match(s.partNameByID.value(part.id)).hasMatch());
 
@@ -228,7 +230,7 @@ void PartAssembler::run(QList<MusicTrack> &tracks, QSet<QUuid> &spokenFirstIDs)
         if (isSpoken) {
             spokenFirstIDs.insert(first.id);
             NoticeRec rec;
-            rec.kind = QStringLiteral("spokenPart");
+            rec.kind = ImportNoticeKind::spokenPart();
             rec.part = p;
             rec.noteID = first.id;
             rec.rawTick = first.tick;
@@ -236,9 +238,7 @@ void PartAssembler::run(QList<MusicTrack> &tracks, QSet<QUuid> &spokenFirstIDs)
                 rec.text = s.partNameByID.value(part.id);
             rec.count = std::count_if(split.main.cbegin(), split.main.cend(),
                                       [](const NoteEvent &n) { return !isBlank(n.lyric); });
-            rec.fixes.kind = FixRecipe::Kind::SpokenPart;
-            rec.fixes.part = p;
-            rec.fixes.noteIDs = DocumentAssembler::noteIDs(split.main);
+            rec.fixes = MusicXMLFixBuilders::spokenPart(DocumentAssembler::noteIDs(split.main));
             s.noticeRecs.append(rec);
         }
     }
@@ -257,7 +257,7 @@ void PartAssembler::run(QList<MusicTrack> &tracks, QSet<QUuid> &spokenFirstIDs)
         if (s.consumedRestLyrics.contains(QString::number(p) + u':' + QString::number(r)))
             continue;
         NoticeRec rec;
-        rec.kind = QStringLiteral("lyricOnRest");
+        rec.kind = ImportNoticeKind::lyricOnRest();
         rec.part = p;
         rec.rawTick = part.restLyrics[r].tick;
         rec.text = part.restLyrics[r].text;
@@ -303,7 +303,7 @@ QList<MusicTrack> DocumentAssembler::assemble(MusicXMLParserState &state)
         if (!allPercussion && isPercussionOnly(part)) {
             state.droppedParts.insert(p);
             NoticeRec rec;
-            rec.kind = QStringLiteral("percussionDropped");
+            rec.kind = ImportNoticeKind::percussionDropped();
             const QString name = state.partNameByID.value(part.id);
             rec.text = state.partNameByID.contains(part.id) ? name : part.id;
             rec.count = 0;

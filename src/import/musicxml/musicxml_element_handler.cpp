@@ -22,10 +22,19 @@ int64_t clampedDiv(int64_t value)
 
 const QSet<QString> &ornamentNames()
 {
-    static const QSet<QString> names = {
-        "trill-mark", "turn",   "delayed-turn", "inverted-turn", "delayed-inverted-turn",
-        "vertical-turn", "inverted-vertical-turn", "shake", "mordent", "inverted-mordent",
-        "schleife", "haydn", "other-ornament"};
+    static const QSet<QString> names = {"trill-mark",
+                                        "turn",
+                                        "delayed-turn",
+                                        "inverted-turn",
+                                        "delayed-inverted-turn",
+                                        "vertical-turn",
+                                        "inverted-vertical-turn",
+                                        "shake",
+                                        "mordent",
+                                        "inverted-mordent",
+                                        "schleife",
+                                        "haydn",
+                                        "other-ornament"};
     return names;
 }
 
@@ -36,8 +45,8 @@ bool MusicXMLElementHandler::startElement(const QString &name, const Attributes 
     MusicXMLParserState &s = m_state;
     s.elementStack.append(name);
     s.currentText.clear();
-    const QString parent = s.elementStack.size() >= 2 ? s.elementStack[s.elementStack.size() - 2]
-                                                      : QString();
+    const QString parent =
+        s.elementStack.size() >= 2 ? s.elementStack[s.elementStack.size() - 2] : QString();
     if (name == u"score-part") {
         const auto id = attributes.constFind(QStringLiteral("id"));
         s.scorePartID = id == attributes.constEnd() ? std::nullopt : std::optional<QString>(*id);
@@ -110,15 +119,14 @@ void MusicXMLElementHandler::startMeasure(const Attributes &attributes)
 {
     MusicXMLParserState &s = m_state;
     s.measureActive = true;
-    const std::optional<int64_t> pass = integerValue(attributes.value(QStringLiteral("orvel-pass")));
+    const std::optional<int64_t> pass = integerValue(attributes.value(s.passAttribute));
     s.currentPass = pass ? std::max<int64_t>(*pass, 1) : 1;
     s.measureImplicit = attributes.value(QStringLiteral("implicit")) == u"yes";
     s.measureStartTick = s.tickForDiv(s.posDiv);
     s.measureMaxPosDiv = s.posDiv;
-    const auto orig = attributes.constFind(QStringLiteral("orvel-orig"));
-    s.measureNumberText = orig != attributes.constEnd()
-                              ? *orig
-                              : attributes.value(QStringLiteral("number"));
+    const auto orig = attributes.constFind(s.origAttribute);
+    s.measureNumberText =
+        orig != attributes.constEnd() ? *orig : attributes.value(QStringLiteral("number"));
 }
 
 void MusicXMLElementHandler::endMeasure()
@@ -152,8 +160,8 @@ void MusicXMLElementHandler::endMeasure()
             const QString number = s.measureNumberText.isEmpty()
                                        ? QString::number(part.measureCount + 1)
                                        : s.measureNumberText;
-            s.irregularMeasures.append(
-                IrregularMeasure{s.pi, part.measureCount, s.measureStartTick, len, nominal, number});
+            s.irregularMeasures.append(IrregularMeasure{s.pi, part.measureCount, s.measureStartTick,
+                                                        len, nominal, number});
         }
     }
     part.measureCount += 1;
@@ -206,7 +214,8 @@ void MusicXMLElementHandler::startNoteChild(const QString &name, const Attribute
         s.currentLyric = line;
     } else if (parent == u"lyric" && s.currentLyric) {
         if (name == u"extend")
-            s.currentLyric->extend = attributes.value(QStringLiteral("type"), QStringLiteral("start"));
+            s.currentLyric->extend =
+                attributes.value(QStringLiteral("type"), QStringLiteral("start"));
         else if (name == u"humming" || name == u"laughing")
             s.currentLyric->special = name;
     }
@@ -239,7 +248,8 @@ bool MusicXMLElementHandler::endElement(const QString &name)
             endMeasure();
     } else if (name == u"backup") {
         s.inBackup = false;
-        s.posDiv = std::max(clampedDiv(saturatingSub(s.posDiv, s.pendingDuration)), s.backupFloor());
+        s.posDiv =
+            std::max(clampedDiv(saturatingSub(s.posDiv, s.pendingDuration)), s.backupFloor());
     } else if (name == u"forward") {
         s.inForward = false;
         s.posDiv = clampedDiv(saturatingAdd(s.posDiv, s.pendingDuration));
@@ -339,7 +349,8 @@ void MusicXMLElementHandler::endNoteChild(const QString &name, const QString &te
         s.pitchStep = text.toUpper();
         static const QSet<QString> steps = {"C", "D", "E", "F", "G", "A", "B"};
         if (!steps.contains(s.pitchStep))
-            s.pitchUnreadable = QStringLiteral("step=") + (text.isEmpty() ? QStringLiteral("?") : text);
+            s.pitchUnreadable =
+                QStringLiteral("step=") + (text.isEmpty() ? QStringLiteral("?") : text);
     } else if (name == u"octave") {
         std::optional<int64_t> octave = integerValue(text);
         if (!octave) {

@@ -37,34 +37,48 @@ QString MusicXMLError::key() const
 {
     switch (kind) {
     case Kind::DurationOutOfRange:
-        return QStringLiteral("この MusicXML の %@ 小節目に、現実的でない長さの音符があります（duration=%@）。"
-                              "ファイルが壊れている可能性があります。書き出したソフトで、もう一度書き出してください。");
+        return QStringLiteral(
+            "この MusicXML の %@ 小節目に、現実的でない長さの音符があります（duration=%@）。"
+            "ファイルが壊れている可能性があります。書き出したソフトで、もう一度書き出してください"
+            "。");
     case Kind::DurationUnreadable:
-        return QStringLiteral("この MusicXML の %@ 小節目に、長さを数として読めない音符があります（duration=%@）。"
-                              "書き出したソフトで、もう一度書き出してください。");
+        return QStringLiteral(
+            "この MusicXML の %@ 小節目に、長さを数として読めない音符があります（duration=%@）。"
+            "書き出したソフトで、もう一度書き出してください。");
     case Kind::DivisionsUnreadable:
-        return QStringLiteral("この MusicXML の %@ 小節目の分解能（divisions=%@）を、1 以上の10進の数として読めません。"
-                              "音の長さを決められないため、読み込みを止めました。書き出したソフトで、もう一度書き出してください。");
+        return QStringLiteral("この MusicXML の %@ 小節目の分解能（divisions=%@）を、1 "
+                              "以上の10進の数として読めません。"
+                              "音の長さを決められないため、読み込みを止めました。書き出したソフトで"
+                              "、もう一度書き出してください。");
     case Kind::BrokenXML:
-        return QStringLiteral("この MusicXML は途中で切れているか、壊れているため読めませんでした（%d 行目）。"
-                              "書き出したソフトで、もう一度書き出してください。");
+        return QStringLiteral(
+            "この MusicXML は途中で切れているか、壊れているため読めませんでした（%d 行目）。"
+            "書き出したソフトで、もう一度書き出してください。");
     case Kind::TooManyMeasures:
-        return QStringLiteral("繰り返し記号（反復・D.C.・D.S.）を展開すると %d 小節を超えるため、読み込みを止めました。"
+        return QStringLiteral("繰り返し記号（反復・D.C.・D.S.）を展開すると %d "
+                              "小節を超えるため、読み込みを止めました。"
                               "繰り返し記号の置き方を確かめてください。");
     case Kind::NoNotes:
-        return QStringLiteral("この MusicXML には音符がありません。ファイルが壊れているか、別の形式かもしれません。"
-                              "楽譜ソフトで MusicXML として書き出し直してから開いてください。");
+        return QStringLiteral(
+            "この MusicXML には音符がありません。ファイルが壊れているか、別の形式かもしれません。"
+            "楽譜ソフトで MusicXML として書き出し直してから開いてください。");
     case Kind::NotXML:
-        return QStringLiteral("このファイルは MusicXML ではないようです（XML の形になっていません）。"
-                              "ほかのソフトから MusicXML（.musicxml）か MIDI（.mid）で書き出して開いてください。");
+        return QStringLiteral(
+            "このファイルは MusicXML ではないようです（XML の形になっていません）。"
+            "ほかのソフトから MusicXML（.musicxml）か MIDI（.mid）で書き出して開いてください。");
     case Kind::MxlUnzipFailed:
-        return QStringLiteral("この .mxl（圧縮した MusicXML）を開けませんでした。途中で切れているか、壊れています。"
-                              "書き出したソフトで、もう一度書き出すか、ダウンロードし直してください。");
+        return QStringLiteral(
+            "この .mxl（圧縮した MusicXML）を開けませんでした。途中で切れているか、壊れています。"
+            "書き出したソフトで、もう一度書き出すか、ダウンロードし直してください。");
     case Kind::MxlNoScore:
         return QStringLiteral("この .mxl（圧縮した MusicXML）の中に、楽譜が見つかりませんでした。"
                               "書き出したソフトで、MusicXML として書き出し直してください。");
     case Kind::TooManyNotes:
         return ImportLimit::TooManyNotes::key();
+    case Kind::UnfoldedTooLarge:
+        return QStringLiteral("繰り返し記号（反復・D.C.・D.S."
+                              "）を展開すると楽譜が大きくなりすぎるため、読み込みを止めました。"
+                              "繰り返し記号の置き方を確かめてください。");
     case Kind::FileUnreadable:
         return fileError;
     }

@@ -21,11 +21,12 @@ struct MusicXMLError {
         MxlNoScore,
         TooManyNotes, // the shared note limit of every importer
         FileUnreadable,
+        UnfoldedTooLarge, // repeats played out would make the text too large
     };
 
     Kind kind = Kind::BrokenXML;
-    QString value;   // the offending element text (value errors)
-    QString measure; // the measure label (value errors)
+    QString value;     // the offending element text (value errors)
+    QString measure;   // the measure label (value errors)
     int64_t line = 0;  // broken XML
     int64_t limit = 0; // too many measures
     QString fileError; // the file system's own words (unreadable file)

@@ -1,14 +1,18 @@
 #include "import/musicxml/musicxml_parser.h"
 
+#include "import/musicxml/derived_notice_records.h"
 #include "import/musicxml/document_assembler.h"
 #include "import/musicxml/lyric_line_scanner.h"
 #include "import/musicxml/musicxml_element_handler.h"
+#include "import/musicxml/musicxml_notice_builder.h"
+#include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_text_decoder.h"
 #include "import/musicxml/musicxml_text_preparation.h"
 #include "import/musicxml/musicxml_unfolder.h"
 #include "import/musicxml/mxl_reader.h"
 #include "import/musicxml/notice_context.h"
 #include "import/musicxml/tempo_map_builder.h"
+#include "model/imported_notes.h"
 #include "model/note_color_catalog.h"
 
 #include <QFile>
@@ -23,7 +27,7 @@ MusicXMLImportResult failure(MusicXMLError error)
     return MusicXMLImportResult{std::nullopt, std::move(error)};
 }
 
-NoticeRec wholeSongRecord(const QString &kind, std::optional<int64_t> part,
+NoticeRec wholeSongRecord(const ImportNoticeKind &kind, std::optional<int64_t> part,
                           std::optional<int64_t> tick, const std::optional<QString> &text,
                           const QString &fallbackText)
 {
@@ -53,8 +57,8 @@ MusicXMLImportResult MusicXMLParser::parse(const QByteArray &bytes, const QStrin
 {
     const QFileInfo info(fileName);
     const QString extension = info.suffix().toLower();
-    const QString displayName = info.completeBaseName().isEmpty() ? info.fileName()
-                                                                  : info.completeBaseName();
+    const QString displayName =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
     if (bytes.startsWith("PK\x03\x04")) {
         auto score = MxlReader::readScore(bytes);
         if (auto *error = std::get_if<MusicXMLError>(&score))
@@ -69,21 +73,49 @@ MusicXMLImportResult MusicXMLParser::parse(const QByteArray &bytes, const QStrin
 
 MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QString &displayName)
 {
-    QByteArray text = MusicXMLTextDecoder::decodeText(bytes);
-    if (!MusicXMLTextDecoder::looksLikeXML(text))
-        return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
-    // An XML declaration may only open the text; blank lines some programs
-    // write before it would otherwise make the whole file unreadable.
-    const qsizetype firstTag = text.indexOf('<');
-    if (firstTag > 0 && QByteArrayView(text).sliced(firstTag).startsWith("<?xml"))
-        text.remove(0, firstTag);
-    text = MusicXMLTextPreparation::timewiseToPartwise(text);
-    text = MusicXMLTextPreparation::stripIgnoredElements(text);
-    const MusicXMLUnfolder::Result unfolded = MusicXMLUnfolder::unfold(text);
+    // The text is decoded once and kept decoded through the preparation
+    // steps; bytes that no decoder accepts take the same steps as bytes,
+    // each of which hands them on unchanged.
+    QByteArray prepared;
+    MusicXMLUnfolder::TextResult unfolded;
+    if (std::optional<QString> decoded = MusicXMLTextDecoder::decodeToText(bytes)) {
+        QString text = std::move(*decoded);
+        const qsizetype firstTag = text.indexOf(u'<');
+        const bool onlyBlanksBefore =
+            firstTag >= 0 && std::all_of(text.cbegin(), text.cbegin() + firstTag, [](QChar c) {
+                return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+            });
+        if (!onlyBlanksBefore)
+            return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
+        // An XML declaration may only open the text; blank lines some programs
+        // write before it would otherwise make the whole file unreadable.
+        if (firstTag > 0 && QStringView(text).sliced(firstTag).startsWith(u"<?xml"))
+            text.remove(0, firstTag);
+        text = MusicXMLTextPreparation::stripIgnoredElementsText(
+            MusicXMLTextPreparation::timewiseToPartwiseText(text));
+        unfolded = MusicXMLUnfolder::unfoldText(text);
+        if (unfolded.text)
+            text = std::move(*unfolded.text);
+        m_state.unitScale = MusicXMLTextPreparation::decimalUnitScaleText(text);
+        prepared = text.toUtf8();
+    } else {
+        if (!MusicXMLTextDecoder::looksLikeXML(bytes))
+            return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
+        prepared = MusicXMLTextPreparation::stripIgnoredElements(
+            MusicXMLTextPreparation::timewiseToPartwise(bytes));
+        const MusicXMLUnfolder::Result raw = MusicXMLUnfolder::unfold(prepared);
+        unfolded = {std::nullopt, raw.stats, raw.origAttribute, raw.passAttribute};
+        prepared = raw.text;
+        m_state.unitScale = MusicXMLTextPreparation::decimalUnitScale(prepared);
+    }
     if (unfolded.stats.capped)
         return failure(MusicXMLError::plain(MusicXMLError::Kind::TooManyMeasures));
+    if (unfolded.stats.tooLarge)
+        return failure(MusicXMLError::plain(MusicXMLError::Kind::UnfoldedTooLarge));
+    m_state.origAttribute = unfolded.origAttribute;
+    m_state.passAttribute = unfolded.passAttribute;
 
-    if (auto error = runPasses(unfolded.text))
+    if (auto error = runPasses(prepared))
         return failure(*error);
     const QList<MusicTrack> tracks = DocumentAssembler::assemble(m_state);
     if (tracks.isEmpty())
@@ -94,13 +126,13 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     finishTracks(displayName);
 
     if (unfolded.stats.dsWithoutSegno >= 1)
-        m_state.noticeRecs.append(wholeSongRecord(QStringLiteral("dsWithoutSegno"),
+        m_state.noticeRecs.append(wholeSongRecord(ImportNoticeKind::dsWithoutSegno(),
                                                   m_state.dsWordsPart, m_state.dsWordsTick,
                                                   m_state.dsWordsText, QStringLiteral("D.S.")));
     if (unfolded.stats.codaMissing >= 1)
-        m_state.noticeRecs.append(wholeSongRecord(QStringLiteral("mxCodaNotFound"),
-                                                  m_state.toCodaWordsPart, m_state.toCodaWordsTick,
-                                                  m_state.toCodaWordsText, QStringLiteral("To Coda")));
+        m_state.noticeRecs.append(wholeSongRecord(
+            MusicXMLNoticeKinds::codaNotFound(), m_state.toCodaWordsPart, m_state.toCodaWordsTick,
+            m_state.toCodaWordsText, QStringLiteral("To Coda")));
     buildNotices();
     return MusicXMLImportResult{m_state.result, std::nullopt};
 }
@@ -110,7 +142,6 @@ std::optional<MusicXMLError> MusicXMLParser::runPasses(const QByteArray &unfolde
     m_state.result.tracks.clear();
     // The song takes the first key the score states; (0, no sharps) when none.
     m_state.result.keySignatures.clear();
-    m_state.unitScale = MusicXMLTextPreparation::decimalUnitScale(unfolded);
 
     LyricLineScanner scanner;
     XmlEventReader::run(unfolded, scanner);
@@ -136,10 +167,7 @@ void MusicXMLParser::finishTracks(const QString &displayName)
             track.name = QStringLiteral("Track ") + QString::number(i + 1);
         if (!palette.isEmpty())
             track.colorHex = palette[i % palette.size()];
-        // Lyric classification into slurs, breaths and rests joins here once
-        // the shared normalisation of imported notes exists; until then the
-        // notes are only put in time order.
-        DocumentAssembler::sortNotesByTick(track.notes);
+        track.notes = normalizeImportedNotes(track.notes, ImportedNoteSource::musicXML);
     }
 }
 
@@ -154,7 +182,10 @@ void MusicXMLParser::buildNotices()
         if (track != context.trackOf.constEnd())
             context.partTrack.insert(it.key(), *track);
     }
-    // The findings in noticeRecs become the song's import notices here.
+    DerivedNoticeRecords::append(m_state, context);
+    MusicXMLNoticeBuilder builder(m_state);
+    builder.convertNoticeRecords(context);
+    builder.addUnsungLyricLineNotices();
 }
 
 MusicXMLImportResult importMusicXML(const QByteArray &bytes, const QString &fileName)

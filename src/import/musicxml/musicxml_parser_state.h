@@ -55,7 +55,10 @@ struct MusicXMLParserState {
     bool inBackup = false;
     bool inForward = false;
 
-    // Measure.
+    // Measure. The unfolder marks the measures it writes with the source
+    // number and the pass under attribute names no measure of the file uses.
+    QString origAttribute = QStringLiteral("orvel-orig");
+    QString passAttribute = QStringLiteral("orvel-pass");
     bool measureActive = false;
     int64_t currentPass = 1;
     bool measureImplicit = false;
@@ -142,7 +145,23 @@ struct MusicXMLParserState {
     };
     QList<TwoLyricRestore> twoLyricRestores;
 
+    // Grace notes that were not made into notes (see GraceNotes).
+    struct BareGraceRestore {
+        int64_t part = 0;
+        std::optional<QUuid> noteID;
+        int64_t rawTick = 0;
+        QString text; // pitch labels joined with a space
+        std::optional<GraceRestore> restore;
+    };
+    QList<BareGraceRestore> bareGraceRestores;
+    QList<TrailingGraces> bareAfterRestores;
+
     // Fermatas.
+    struct NoteFermata {
+        int64_t part = 0;
+        QUuid id;
+    };
+    QList<NoteFermata> noteFermatas;
     struct RestFermata {
         int64_t part = 0;
         int64_t rawTick = 0;
@@ -151,6 +170,30 @@ struct MusicXMLParserState {
     QList<RestFermata> restFermatas;
 
     // Directions and tempo (filled by the direction handling).
+    bool inDirection = false;
+    int64_t dirStartPosDiv = 0;
+    std::optional<double> dirSoundTempo;
+    std::optional<double> dirMetronomeBPM;
+    double dirOffsetDiv = 0;
+    bool dirOffsetSound = false;
+    QStringList dirWords;
+    bool dirSwing = false;
+    struct MetricModulation {
+        double from = 120;
+        double to = 120;
+        QString label;
+    };
+    std::optional<MetricModulation> dirMetricMod;
+    std::optional<QString> dirMetronomeUnreadable;
+    bool inMetronome = false;
+    std::optional<QString> metroBeatUnit;
+    int64_t metroDots = 0;
+    int64_t metroUnitsSeen = 0;
+    std::optional<double> metroPerMinute;
+    std::optional<QString> metroBeatUnit2;
+    int64_t metroDots2 = 0;
+    bool inSoundSwing = false;
+    bool swingStraight = false;
     QList<TempoRec> tempoRecs;
     QHash<int64_t, QList<int64_t>> tempoMarkTicks;
     std::optional<int64_t> dsWordsTick;

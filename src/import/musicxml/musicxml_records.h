@@ -2,7 +2,9 @@
 // Plain records the MusicXML reader fills while it walks a score: what each
 // part holds, one lyric line of a note, open ties, waiting grace notes, the
 // findings later turned into import notices, and tempo and metre marks.
+#include "model/import_notice_kind.h"
 #include "model/note_event.h"
+#include "validation/suggestion_action.h"
 
 #include <QHash>
 #include <QList>
@@ -12,6 +14,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace orvel {
@@ -72,32 +75,26 @@ struct GraceRestore {
     QString mainLyric;
 };
 
-// What a fix button of a finding will do, captured during the pass and
-// turned into document edits once the song exists.
-struct FixRecipe {
-    enum class Kind {
-        None,
-        MeterClamped,       // set 4/4 at the tick, or keep
-        TieAcrossGap,       // sing with the tied note's lyric, or delete the note
-        ElisionSplit,       // keep, or one note per syllable
-        SpokenPart,         // keep, or remove the part's notes
-        VoiceWithoutLyrics, // leave, or move the notes back to the song track
-        GraceNotPlaced,
-    };
-    Kind kind = Kind::None;
-    int64_t rawTick = 0;
-    int64_t part = -1;
-    bool flag = false;
-    QUuid noteID;
-    QString text;
-    QStringList syllables;
-    QList<QUuid> noteIDs;
+// Grace notes without lyric that followed a note and found no main note;
+// rawAt is their tick before the part's pickup shift.
+struct TrailingGraces {
+    QUuid prevID;
+    int64_t part = 0;
+    int64_t rawAt = 0;
     QList<PendingGrace> graces;
 };
 
+struct NoticeContext;
+
+// One action list per button of a notice kind, in button order; an empty
+// list is a button that changes nothing.
+using NoticeFixes = QList<QList<SuggestionAction>>;
+// Builds a finding's fixes once the song exists; captured during the pass.
+using NoticeFixBuilder = std::function<NoticeFixes(const NoticeContext &)>;
+
 // One finding of the pass; the notice builder turns it into an import notice.
 struct NoticeRec {
-    QString kind; // the notice kind's key
+    ImportNoticeKind kind;
     std::optional<int64_t> part;
     std::optional<QUuid> noteID;
     int64_t rawTick = 0;
@@ -105,7 +102,7 @@ struct NoticeRec {
     int64_t count = 1;
     bool appendTempo = false;
     bool wholeSong = false;
-    FixRecipe fixes;
+    NoticeFixBuilder fixes; // none when empty
     std::optional<double> ritFactor;
 };
 

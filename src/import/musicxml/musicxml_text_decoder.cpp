@@ -67,15 +67,15 @@ MusicXMLTextDecoder::declaredEncoding(const QByteArray &bytes)
     if (!match.hasMatch())
         return std::nullopt;
     const QString name = match.captured(1).toLower();
-    static const QStringList shiftJis = {"shift_jis", "shift-jis", "sjis",   "x-sjis",
-                                         "windows-31j", "cp932",   "ms_kanji"};
+    static const QStringList shiftJis = {"shift_jis",   "shift-jis", "sjis",    "x-sjis",
+                                         "windows-31j", "cp932",     "ms_kanji"};
     if (shiftJis.contains(name))
         return Declared::ShiftJis;
     if (name == u"euc-jp" || name == u"x-euc-jp")
         return Declared::EucJp;
     // A Western file that says so is read as what it says; guessing Shift_JIS
     // for it would turn its accented letters into kanji.
-    static const QStringList latin1 = {"iso-8859-1", "iso_8859-1", "latin1",  "latin-1",
+    static const QStringList latin1 = {"iso-8859-1", "iso_8859-1", "latin1",   "latin-1",
                                        "l1",         "iso8859-1",  "us-ascii", "ascii"};
     if (latin1.contains(name))
         return Declared::Latin1;
@@ -102,6 +102,13 @@ std::optional<QString> MusicXMLTextDecoder::decodeDeclared(const QByteArray &byt
 
 QByteArray MusicXMLTextDecoder::decodeText(const QByteArray &bytes)
 {
+    if (const std::optional<QString> text = decodeToText(bytes))
+        return text->toUtf8();
+    return bytes;
+}
+
+std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes)
+{
     if (auto text = decodeByteOrderMark(bytes))
         return normalized(std::move(*text));
     if (auto text = decodeUTF16WithoutMark(bytes))
@@ -114,10 +121,10 @@ QByteArray MusicXMLTextDecoder::decodeText(const QByteArray &bytes)
     }
     if (auto text = decodeStrictly(bytes, LegacyEncoding::Cp932))
         return normalized(std::move(*text));
-    return bytes;
+    return std::nullopt;
 }
 
-QByteArray MusicXMLTextDecoder::normalized(QString text)
+QString MusicXMLTextDecoder::normalized(QString text)
 {
     qsizetype marks = 0;
     while (marks < text.size() && text[marks] == QChar(0xFEFF))
@@ -130,7 +137,7 @@ QByteArray MusicXMLTextDecoder::normalized(QString text)
     const QRegularExpressionMatch match = rewrite.match(text);
     if (match.hasMatch() && match.captured(3).toLower() != u"utf-8")
         text.replace(match.capturedStart(3), match.capturedLength(3), QStringLiteral("UTF-8"));
-    return text.toUtf8();
+    return text;
 }
 
 bool MusicXMLTextDecoder::looksLikeXML(const QByteArray &bytes)

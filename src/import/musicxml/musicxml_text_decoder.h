@@ -11,12 +11,14 @@ namespace orvel {
 // fails: bytes that no decoder accepts are handed on unchanged, and the XML
 // test and the XML reader decide what becomes of them.
 class MusicXMLTextDecoder {
-public:
+  public:
     enum class Declared { ShiftJis, EucJp, Latin1, Windows1252 };
 
     MusicXMLTextDecoder() = delete;
 
     static QByteArray decodeText(const QByteArray &bytes);
+    // The same as text; none when no decoder accepts the bytes.
+    static std::optional<QString> decodeToText(const QByteArray &bytes);
 
     // True when, after tabs, spaces and line ends, the first byte is "<".
     static bool looksLikeXML(const QByteArray &bytes);
@@ -25,10 +27,10 @@ public:
     static std::optional<QString> decodeUTF16WithoutMark(const QByteArray &bytes);
     static std::optional<Declared> declaredEncoding(const QByteArray &bytes);
 
-    // Mark removal, LF line ends and the declaration rewrite, then UTF-8.
-    static QByteArray normalized(QString text);
+    // Mark removal, LF line ends and the declaration rewrite.
+    static QString normalized(QString text);
 
-private:
+  private:
     static std::optional<QString> decodeDeclared(const QByteArray &bytes, Declared encoding);
 };
 

@@ -1,6 +1,7 @@
 #include "import/musicxml/musicxml_text_preparation.h"
 
 #include "import/legacy_encoding.h"
+#include "import/musicxml/xml_element_scanner.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -38,95 +39,180 @@ struct TimewisePart {
 
 QByteArray MusicXMLTextPreparation::timewiseToPartwise(const QByteArray &bytes)
 {
-    const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
-    if (!decoded || !decoded->contains(QStringLiteral("<score-timewise")))
+    if (!bytes.contains("<score-timewise"))
         return bytes;
-    const QString &text = *decoded;
-    static const QRegularExpression measure(
-        QStringLiteral(R"re(<measure(?=[\s>/])([^>]*?)(?:/>|>([\s\S]*?)</measure>))re"));
-    static const QRegularExpression part(
-        QStringLiteral(R"re(<part(?=[\s>/])([^>]*?)(?:/>|>([\s\S]*?)</part>))re"));
+    const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
+    if (!decoded)
+        return bytes;
+    return timewiseToPartwiseText(*decoded).toUtf8();
+}
+
+QString MusicXMLTextPreparation::timewiseToPartwiseText(const QString &text)
+{
+    if (!text.contains(QStringLiteral("<score-timewise")))
+        return text;
+    const QList<XmlElementScanner::Element> measures =
+        XmlElementScanner(text, u"measure", u">/", true).all();
 
     QStringList order;
     QHash<QString, TimewisePart> partsById;
-    qsizetype firstStart = -1;
-    qsizetype lastEnd = -1;
-    QRegularExpressionMatchIterator measures = measure.globalMatch(text);
-    while (measures.hasNext()) {
-        const QRegularExpressionMatch m = measures.next();
-        if (firstStart < 0)
-            firstStart = m.capturedStart(0);
-        lastEnd = m.capturedEnd(0);
-        const QString measureAttributes = m.captured(1);
-        QRegularExpressionMatchIterator parts = part.globalMatch(m.captured(2));
-        while (parts.hasNext()) {
-            const QRegularExpressionMatch p = parts.next();
-            const QString id = partIdentifier(p.captured(1));
+    for (const XmlElementScanner::Element &m : measures) {
+        const QStringView measureAttributes =
+            QStringView(text).sliced(m.start + 8, m.attributesEnd - m.start - 8);
+        if (m.selfClosing())
+            continue;
+        for (const XmlElementScanner::Element &p :
+             XmlElementScanner(text, u"part", u">/", true).all(m.contentStart, m.contentEnd)) {
+            const QString attributes = text.mid(p.start + 5, p.attributesEnd - p.start - 5);
+            const QString id = partIdentifier(attributes);
             auto found = partsById.find(id);
             if (found == partsById.end()) {
                 order.append(id);
-                found = partsById.insert(id, TimewisePart{p.captured(1), {}});
+                found = partsById.insert(id, TimewisePart{attributes, {}});
             }
-            found->measures += QStringLiteral("<measure") + measureAttributes + u'>' +
-                               p.captured(2) + QStringLiteral("</measure>\n");
+            found->measures += QStringLiteral("<measure");
+            found->measures += measureAttributes;
+            found->measures += u'>';
+            if (!p.selfClosing())
+                found->measures +=
+                    QStringView(text).sliced(p.contentStart, p.contentEnd - p.contentStart);
+            found->measures += QStringLiteral("</measure>\n");
         }
     }
-    if (firstStart < 0 || order.isEmpty())
-        return rootConverted(text).toUtf8();
+    if (measures.isEmpty() || order.isEmpty())
+        return rootConverted(text);
 
-    QString out = rootConverted(text.left(firstStart));
+    QString out = rootConverted(text.left(measures.first().start));
     for (const QString &id : order) {
         const TimewisePart &p = partsById[id];
         out += QStringLiteral("<part") + p.attributes + QStringLiteral(">\n") + p.measures +
                QStringLiteral("</part>\n");
     }
-    out += rootConverted(text.mid(lastEnd));
-    return out.toUtf8();
+    out += rootConverted(text.mid(measures.last().end));
+    return out;
 }
+
+namespace {
+
+// Every <name ...>...</name> whose start tag holds no "/", up to the first
+// end tag of that name (names that merely begin with `name` count too, as
+// they only stand inside such an element).
+QString withoutElements(const QString &text, const QString &name)
+{
+    const QString open = u'<' + name;
+    const QString close = QStringLiteral("</") + name + u'>';
+    ForwardSearch slashes(text, u"/");
+    ForwardSearch tagEnds(text, u">");
+    ForwardSearch closings(text, close);
+    QString out;
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    while ((at = text.indexOf(open, at)) >= 0) {
+        const qsizetype afterName = at + open.size();
+        const qsizetype slash = slashes.from(afterName);
+        const qsizetype tagEnd = tagEnds.from(afterName);
+        const qsizetype closing = tagEnd < 0 ? -1 : closings.from(tagEnd + 1);
+        if (tagEnd < 0 || (slash >= 0 && slash < tagEnd) || closing < 0) {
+            at = afterName;
+            continue;
+        }
+        out += QStringView(text).sliced(copied, at - copied);
+        copied = at = closing + close.size();
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
+// Every <name .../>: from the name to the first "/", which must close the tag.
+QString withoutEmptyElements(const QString &text, const QString &name)
+{
+    const QString open = u'<' + name;
+    ForwardSearch slashes(text, u"/");
+    QString out;
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    while ((at = text.indexOf(open, at)) >= 0) {
+        const qsizetype afterName = at + open.size();
+        const qsizetype slash = slashes.from(afterName);
+        if (slash < 0)
+            break;
+        if (slash + 1 >= text.size() || text[slash + 1] != u'>') {
+            at = afterName;
+            continue;
+        }
+        out += QStringView(text).sliced(copied, at - copied);
+        copied = at = slash + 2;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
+const QStringList &ignoredElementNames()
+{
+    static const QStringList names = {"harmony",
+                                      "figured-bass",
+                                      "print",
+                                      "credit",
+                                      "work-credit",
+                                      "other-direction",
+                                      "dynamics",
+                                      "wedge",
+                                      "octave-shift",
+                                      "bracket",
+                                      "pedal",
+                                      "metronome-tuplet",
+                                      "accordion-registration"};
+    return names;
+}
+
+} // namespace
 
 QByteArray MusicXMLTextPreparation::stripIgnoredElements(const QByteArray &bytes)
 {
-    std::optional<QString> decoded = decodeUtf8Strictly(bytes);
+    // Most scores hold none of these kinds: then there is nothing to decode.
+    const bool any =
+        std::any_of(ignoredElementNames().cbegin(), ignoredElementNames().cend(),
+                    [&](const QString &name) { return bytes.contains('<' + name.toUtf8()); });
+    if (!any)
+        return bytes;
+    const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
     if (!decoded)
         return bytes;
-    static const QStringList names = {
-        "harmony", "figured-bass", "print",        "credit", "work-credit",
-        "other-direction", "dynamics", "wedge",    "octave-shift", "bracket",
-        "pedal",   "metronome-tuplet", "accordion-registration"};
-    static const QList<std::pair<QRegularExpression, QRegularExpression>> patterns = [] {
-        QList<std::pair<QRegularExpression, QRegularExpression>> list;
-        for (const QString &name : names) {
-            list.append({QRegularExpression(QStringLiteral("<") + name + QStringLiteral("[^/>]*>.*?</") +
-                                                name + QStringLiteral(">"),
-                                            QRegularExpression::DotMatchesEverythingOption),
-                         QRegularExpression(QStringLiteral("<") + name + QStringLiteral("[^/]*/>"),
-                                            QRegularExpression::DotMatchesEverythingOption)});
-        }
-        return list;
-    }();
-    QString &text = *decoded;
-    for (qsizetype i = 0; i < patterns.size(); ++i) {
-        // Most scores hold few of these kinds; skip the regex passes when
-        // the name does not occur at all.
-        if (!text.contains(QStringLiteral("<") + names[i]))
+    return stripIgnoredElementsText(*decoded).toUtf8();
+}
+
+QString MusicXMLTextPreparation::stripIgnoredElementsText(QString text)
+{
+    for (const QString &name : ignoredElementNames()) {
+        if (!text.contains(u'<' + name))
             continue;
-        if (patterns[i].first.isValid())
-            text.remove(patterns[i].first);
-        if (patterns[i].second.isValid())
-            text.remove(patterns[i].second);
+        text = withoutEmptyElements(withoutElements(text, name), name);
     }
-    return text.toUtf8();
+    return text;
 }
 
 int MusicXMLTextPreparation::decimalUnitScale(const QByteArray &bytes)
 {
+    if (!bytes.contains('.'))
+        return 1;
     const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
-    if (!decoded || !decoded->contains(u'.'))
+    if (!decoded)
+        return 1;
+    return decimalUnitScaleText(*decoded);
+}
+
+int MusicXMLTextPreparation::decimalUnitScaleText(const QString &text)
+{
+    if (!text.contains(u'.'))
         return 1;
     static const QRegularExpression decimal(QStringLiteral(
         R"re(<(duration|divisions|offset)(?=[\s>])[^>]*>\s*([-+]?[0-9]*\.[0-9]+)\s*<|make-time\s*=\s*["']\s*([-+]?[0-9]*\.[0-9]+))re"));
     int scale = 1;
-    QRegularExpressionMatchIterator matches = decimal.globalMatch(*decoded);
+    QRegularExpressionMatchIterator matches = decimal.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch m = matches.next();
         const QString number = m.hasCaptured(2) ? m.captured(2) : m.captured(3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace orvel {
 
@@ -8,19 +9,25 @@ namespace orvel {
 // the reader expects. Each step hands its input on unchanged when it cannot
 // work (text that is not UTF-8, nothing to do), so none of them fails.
 class MusicXMLTextPreparation {
-public:
+  public:
     MusicXMLTextPreparation() = delete;
 
     // A score-timewise document regrouped as score-partwise.
     static QByteArray timewiseToPartwise(const QByteArray &bytes);
+    static QString timewiseToPartwiseText(const QString &text);
 
     // Cuts out the element kinds the importer never reads (chord symbols,
     // layout, credits, dynamics and line markings, pedal marks, ...).
     static QByteArray stripIgnoredElements(const QByteArray &bytes);
+    static QString stripIgnoredElementsText(QString text);
 
     // The smallest power of ten, at most 1000, that makes every decimal
     // duration, divisions, offset and make-time value a whole number.
     static int decimalUnitScale(const QByteArray &bytes);
+    static int decimalUnitScaleText(const QString &text);
+
+    // The byte forms decode UTF-8 first and hand undecodable bytes on
+    // unchanged; the import keeps its text decoded between the steps.
 };
 
 } // namespace orvel

@@ -2,6 +2,8 @@
 
 #include "import/musicxml/grace_notes.h"
 #include "import/musicxml/lyric_choice.h"
+#include "import/musicxml/musicxml_fix_builders.h"
+#include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_marks.h"
 #include "model/checked_arithmetic.h"
@@ -25,15 +27,15 @@ struct NoteTiming {
 
 // What the tie rules decided for a note with a tie stop.
 struct TieOutcome {
-    bool continued = false;     // joined to the tied note (no new note)
-    bool madeNew = false;       // a new note was appended by the tie rules themselves
+    bool continued = false; // joined to the tied note (no new note)
+    bool madeNew = false;   // a new note was appended by the tie rules themselves
     QUuid resultID;
     std::optional<QString> forcedLyric; // make a new note with this lyric
     std::optional<QUuid> gapTieStart;   // tied note across a gap, for the finding
 };
 
 class Finisher {
-public:
+  public:
     Finisher(MusicXMLParserState &state, const ChosenLyric &chosen)
         : s(state), chosen(chosen), voice(state.noteVoice)
     {
@@ -41,7 +43,7 @@ public:
 
     void run();
 
-private:
+  private:
     NoteTiming timing();
     void finishSounding(const NoteTiming &t);
     void finishRestOrCue(const NoteTiming &t);
@@ -49,8 +51,8 @@ private:
     QUuid makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_t pitch, QString lyric,
                       const std::optional<QUuid> &gapTieStart);
     void recordVerses(const QUuid &noteID);
-    NoticeRec record(const QString &kind, const std::optional<QUuid> &noteID, int64_t rawTick,
-                     const QString &text) const;
+    NoticeRec record(const ImportNoticeKind &kind, const std::optional<QUuid> &noteID,
+                     int64_t rawTick, const QString &text) const;
     TieKey tieKey(int64_t pitch) const { return TieKey{s.pi, voice, pitch}; }
 
     MusicXMLParserState &s;
@@ -66,9 +68,10 @@ void Finisher::run()
     }
     const NoteTiming t = timing();
     if (s.isCue && !s.isRest) {
-        const QString text = s.noteLyric.isEmpty() ? pitchLabel(NoteFinisher::currentNotePitch(s))
-                                                   : s.noteLyric;
-        s.noticeRecs.append(record(QStringLiteral("cueNotesDropped"), std::nullopt, t.startTick, text));
+        const QString text =
+            s.noteLyric.isEmpty() ? pitchLabel(NoteFinisher::currentNotePitch(s)) : s.noteLyric;
+        s.noticeRecs.append(
+            record(ImportNoticeKind::cueNotesDropped(), std::nullopt, t.startTick, text));
         finishRestOrCue(t);
     } else if (s.isRest || s.isCue) {
         finishRestOrCue(t);
@@ -103,7 +106,7 @@ NoteTiming Finisher::timing()
     return t;
 }
 
-NoticeRec Finisher::record(const QString &kind, const std::optional<QUuid> &noteID,
+NoticeRec Finisher::record(const ImportNoticeKind &kind, const std::optional<QUuid> &noteID,
                            int64_t rawTick, const QString &text) const
 {
     NoticeRec rec;
@@ -147,7 +150,7 @@ void Finisher::finishRestOrCue(const NoteTiming &t)
         if (notes[i].tick < t.startTick) {
             notes[i].hasBreathAfter = true;
             if (s.noteCaesura)
-                s.noticeRecs.append(record(QStringLiteral("breathConverted"), notes[i].id,
+                s.noticeRecs.append(record(ImportNoticeKind::breathConverted(), notes[i].id,
                                            notes[i].tick, notes[i].lyric));
             return;
         }
@@ -179,7 +182,8 @@ void Finisher::finishSounding(const NoteTiming &t)
         madeNew = tie.madeNew;
         resultID = tie.resultID;
     } else {
-        resultID = makeNewNote(notes, t, pitch, tie.forcedLyric.value_or(s.noteLyric), tie.gapTieStart);
+        resultID =
+            makeNewNote(notes, t, pitch, tie.forcedLyric.value_or(s.noteLyric), tie.gapTieStart);
     }
 
     if (!s.isChord) {
@@ -198,9 +202,9 @@ void Finisher::finishSounding(const NoteTiming &t)
     if (madeNew && s.pitchUnreadable) {
         for (qsizetype i = notes.size() - 1; i >= 0; --i) {
             if (notes[i].id == resultID) {
-                s.noticeRecs.append(record(QStringLiteral("mxUnreadablePitch"), resultID, notes[i].tick,
-                                           *s.pitchUnreadable + QStringLiteral(" \u21D2 ") +
-                                               pitchLabel(pitch)));
+                s.noticeRecs.append(
+                    record(MusicXMLNoticeKinds::unreadablePitch(), resultID, notes[i].tick,
+                           *s.pitchUnreadable + QStringLiteral(" \u21D2 ") + pitchLabel(pitch)));
                 break;
             }
         }
@@ -249,7 +253,7 @@ TieOutcome Finisher::continueTie(QList<NoteEvent> &notes, const NoteTiming &t, i
             bareGraces.append(g);
     }
     if (!bareGraces.isEmpty())
-        GraceNotes::recordBareGraces(s, bareGraces, QUuid(), t.startTick, QString(), false);
+        GraceNotes::recordBareAtTie(s, bareGraces, t.startTick);
 
     auto extendTied = [&] {
         NoteEvent &q = notes[index];
@@ -264,17 +268,8 @@ TieOutcome Finisher::continueTie(QList<NoteEvent> &notes, const NoteTiming &t, i
     };
     if (lyricGraces.isEmpty()) {
         extendTied();
-    } else if (!GraceNotes::placeBeforeTick(s, lyricGraces, notes, t.startTick)) {
-        QStringList lyrics;
-        for (const PendingGrace &g : lyricGraces)
-            lyrics.append(g.lyric);
-        NoticeRec rec = record(QStringLiteral("mxGraceNotPlaced"), std::nullopt, t.startTick,
-                               lyrics.join(QStringLiteral("\u30FB")));
-        rec.fixes.kind = FixRecipe::Kind::GraceNotPlaced;
-        rec.fixes.part = s.pi;
-        rec.fixes.graces = lyricGraces;
-        rec.fixes.rawTick = t.startTick;
-        s.noticeRecs.append(rec);
+    } else if (!GraceNotes::placeBeforeTick(lyricGraces, notes, t.startTick, s.noteVelocity)) {
+        s.noticeRecs.append(GraceNotes::notPlacedRecord(s, std::nullopt, t.startTick, lyricGraces));
         extendTied();
     } else {
         NoteEvent held(t.startTick, t.length, pitch, s.noteVelocity, kExtension);
@@ -348,14 +343,13 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
         const qsizetype k = std::min(syl.size() - 1, bareIndices.size());
         if (!chosen.twoLines || k < 1) {
             if (tooMany) {
-                s.noticeRecs.append(record(QStringLiteral("mxSyllablesSplit"), id, t.startTick, dotted));
+                s.noticeRecs.append(
+                    record(MusicXMLNoticeKinds::syllablesSplit(), id, t.startTick, dotted));
                 split = syl;
             } else if (!chosen.twoLines) {
-                NoticeRec rec = record(QStringLiteral("elision"), id, t.startTick,
+                NoticeRec rec = record(ImportNoticeKind::elision(), id, t.startTick,
                                        syl.join(QStringLiteral("\u203F")));
-                rec.fixes.kind = FixRecipe::Kind::ElisionSplit;
-                rec.fixes.noteID = id;
-                rec.fixes.syllables = syl;
+                rec.fixes = MusicXMLFixBuilders::elisionSplit(id, syl);
                 s.noticeRecs.append(rec);
             } else {
                 s.twoLyricRestores.append({id, dotted, std::nullopt});
@@ -368,7 +362,8 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
                 for (qsizetype j = 0; j < k; ++j)
                     graces[bareIndices[j]].lyric = syl[j];
                 lyric = rest;
-                s.noticeRecs.append(record(QStringLiteral("mxSyllablesSplit"), id, t.startTick, dotted));
+                s.noticeRecs.append(
+                    record(MusicXMLNoticeKinds::syllablesSplit(), id, t.startTick, dotted));
                 if (LyricAnalysis::phonemeCount(rest) > kMaxPhonemesPerNote)
                     split = syl.mid(k);
             } else {
@@ -391,22 +386,13 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
             lyricGraces.append(g);
     }
     if (!lyricGraces.isEmpty()) {
-        const GraceNotes::Placement placement =
-            GraceNotes::placeBeforeMainNote(s, lyricGraces, notes, t.startTick, t.length);
+        const GraceNotes::Placement placement = GraceNotes::placeBeforeMainNote(
+            lyricGraces, notes, t.startTick, t.length, s.noteVelocity);
         if (placement.placed) {
-            start = placement.start;
-            length = placement.length;
+            start = placement.mainTick;
+            length = placement.mainDuration;
         } else {
-            QStringList lyrics;
-            for (const PendingGrace &g : lyricGraces)
-                lyrics.append(g.lyric);
-            NoticeRec rec = record(QStringLiteral("mxGraceNotPlaced"), id, t.startTick,
-                                   lyrics.join(QStringLiteral("\u30FB")));
-            rec.fixes.kind = FixRecipe::Kind::GraceNotPlaced;
-            rec.fixes.part = s.pi;
-            rec.fixes.graces = lyricGraces;
-            rec.fixes.rawTick = t.startTick;
-            s.noticeRecs.append(rec);
+            s.noticeRecs.append(GraceNotes::notPlacedRecord(s, id, t.startTick, lyricGraces));
         }
         s.chordGraceShift = start - t.startTick;
     }
@@ -416,7 +402,8 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
             remainingBare.append(graces[i]);
     }
     if (!remainingBare.isEmpty())
-        GraceNotes::recordBareGraces(s, remainingBare, id, start, lyric.trimmed(), split.has_value());
+        GraceNotes::recordBareAtMainNote(s, remainingBare, id, start, lyric.trimmed(),
+                                         split.has_value());
 
     const qsizetype count = split ? split->size() : 0;
     if (!split || length < count) {
@@ -443,7 +430,8 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
         s.tieMap.remove(key);
 
     if (slurMelisma)
-        s.noticeRecs.append(record(QStringLiteral("mxSlurMelisma"), id, start, pitchLabel(pitch)));
+        s.noticeRecs.append(
+            record(MusicXMLNoticeKinds::slurMelisma(), id, start, pitchLabel(pitch)));
     if (gapTieStart && !s.isChord) {
         QString startLyric;
         QString ownLyric;
@@ -453,12 +441,10 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
             if (n.id == id)
                 ownLyric = n.lyric.trimmed();
         }
-        NoticeRec rec = record(QStringLiteral("mxTieAcrossGap"), id, start,
+        NoticeRec rec = record(MusicXMLNoticeKinds::tieAcrossGap(), id, start,
                                startLyric.isEmpty() ? pitchLabel(pitch) : startLyric);
-        rec.fixes.kind = FixRecipe::Kind::TieAcrossGap;
-        rec.fixes.flag = !startLyric.isEmpty() && startLyric != kExtension && ownLyric.isEmpty();
-        rec.fixes.noteID = id;
-        rec.fixes.text = startLyric;
+        const bool sing = !startLyric.isEmpty() && startLyric != kExtension && ownLyric.isEmpty();
+        rec.fixes = MusicXMLFixBuilders::tieGap(sing, id, startLyric);
         s.noticeRecs.append(rec);
     }
     if (!s.isChord)
@@ -518,10 +504,11 @@ QList<int64_t> NoteFinisher::splitTicks(const QList<int64_t> &weights, int64_t t
         weightSum = saturatingAdd(weightSum, std::max<int64_t>(w, 0));
     int64_t used = 0;
     for (qsizetype i = 0; i + 1 < weights.size(); ++i) {
-        const double share = weightSum > 0 ? static_cast<double>(total) *
-                                                 static_cast<double>(std::max<int64_t>(weights[i], 0)) /
-                                                 static_cast<double>(weightSum)
-                                           : 0.0;
+        const double share = weightSum > 0
+                                 ? static_cast<double>(total) *
+                                       static_cast<double>(std::max<int64_t>(weights[i], 0)) /
+                                       static_cast<double>(weightSum)
+                                 : 0.0;
         const int64_t part = std::max<int64_t>(1, clampDoubleToInt64(share, 0, total, 0));
         parts.append(part);
         used = saturatingAdd(used, part);

@@ -1,5 +1,6 @@
 #include "import/musicxml/time_signature_reader.h"
 
+#include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "model/checked_arithmetic.h"
 #include "model/ticks.h"
@@ -50,7 +51,8 @@ GroupReading readGroup(const MusicXMLParserState::TimeGroup &group)
     } else if (numbers.isEmpty()) {
         return reading;
     }
-    reading.kept = std::pair<int64_t, int64_t>(std::min<int64_t>(sum, 64), std::min<int64_t>(*d, 32));
+    reading.kept =
+        std::pair<int64_t, int64_t>(std::min<int64_t>(sum, 64), std::min<int64_t>(*d, 32));
     return reading;
 }
 
@@ -91,8 +93,9 @@ void TimeSignatureReader::finish(MusicXMLParserState &state)
         int64_t m = 0;
         for (const auto &pair : kept)
             m = std::max(m, pair.second);
-        const bool divides = std::all_of(kept.cbegin(), kept.cend(),
-                                         [m](const auto &p) { return p.second > 0 && m % p.second == 0; });
+        const bool divides = std::all_of(kept.cbegin(), kept.cend(), [m](const auto &p) {
+            return p.second > 0 && m % p.second == 0;
+        });
         if (divides) {
             int64_t total = 0;
             for (const auto &pair : kept)
@@ -104,7 +107,8 @@ void TimeSignatureReader::finish(MusicXMLParserState &state)
     }
 
     const int64_t tick = state.tickForDiv(state.posDiv);
-    const TimeSignatureEvent sane = TimeSignatureEvent{tick, std::max<int64_t>(n, 1), d}.sanitized();
+    const TimeSignatureEvent sane =
+        TimeSignatureEvent{tick, std::max<int64_t>(n, 1), d}.sanitized();
     state.tsRecs.append(TSRec{tick, sane.numerator, sane.denominator, state.pi});
     if (sane.numerator != state.partTSNumerator || sane.denominator != state.partTSDenominator)
         state.partTSAnchor = tick;
@@ -115,7 +119,8 @@ void TimeSignatureReader::finish(MusicXMLParserState &state)
     for (const auto &group : state.timeGroups)
         groups.append(shortened(group.beats) + u'/' + shortened(group.type));
     const QString place = groups.join(u'+') + QStringLiteral(" \u21D2 ") +
-                          QString::number(sane.numerator) + u'/' + QString::number(sane.denominator);
+                          QString::number(sane.numerator) + u'/' +
+                          QString::number(sane.denominator);
 
     NoticeRec rec;
     rec.part = state.pi;
@@ -125,12 +130,10 @@ void TimeSignatureReader::finish(MusicXMLParserState &state)
     if (n <= 64 && !flagged) {
         if (!composite)
             return;
-        rec.kind = QStringLiteral("additiveMeter");
+        rec.kind = ImportNoticeKind::additiveMeter();
     } else {
-        rec.kind = QStringLiteral("meterClamped");
-        rec.fixes.kind = FixRecipe::Kind::MeterClamped;
-        rec.fixes.rawTick = tick;
-        rec.fixes.part = state.pi;
+        rec.kind = ImportNoticeKind::meterClamped();
+        rec.fixes = MusicXMLFixBuilders::meterClamped(tick, state.pi);
     }
     state.noticeRecs.append(rec);
 }

@@ -1,0 +1,72 @@
+#include "import/after_import_passes.h"
+#include "import/zip_import.h"
+#include "import/zip_test_writer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// A whole note with a tempo change at its half: NEUTRINO's score will tie
+// it across the change.
+const QByteArray kTempoInsideNote = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1">
+  <part-list><score-part id="P1"><part-name>Voice</part-name></score-part></part-list>
+  <part id="P1"><measure number="1">
+    <attributes><divisions>1</divisions></attributes>
+    <note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><lyric><text>あ</text></lyric></note>
+    <backup><duration>2</duration></backup>
+    <direction><direction-type><words/></direction-type><sound tempo="80"/></direction>
+    <forward><duration>2</duration></forward>
+  </measure></part>
+</score-partwise>
+)";
+
+int tempoInsideNotePlaces(const MusicDocument &song)
+{
+    int places = 0;
+    for (const ImportNotice &notice : song.importNotices) {
+        if (notice.kind.key == ImportNoticeKind::tempoInsideNote().key) {
+            EXPECT_TRUE(notice.isSealed);
+            places += notice.places.size();
+        }
+    }
+    return places;
+}
+
+// Every reader's song is checked once for tempo changes inside notes before
+// its notices are sealed; a .zip returns its inner import, already checked.
+TEST(AfterImportPassesTest, TempoChangesInsideNotesAreReportedOnce)
+{
+    QTemporaryDir dir;
+    const QString score = dir.filePath(QStringLiteral("song.musicxml"));
+    const QString zip = dir.filePath(QStringLiteral("song.zip"));
+    {
+        QFile file(score);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTempoInsideNote);
+        testing::ZipTestArchive archive;
+        archive.members = {{"song.musicxml", kTempoInsideNote}};
+        QFile packed(zip);
+        ASSERT_TRUE(packed.open(QIODevice::WriteOnly));
+        packed.write(testing::buildZip(archive));
+    }
+    for (const QString &path : {score, zip}) {
+        SCOPED_TRACE(path.toStdString());
+        const ScoreImportResult result = ZipImport::importScore(path);
+        ASSERT_TRUE(result.ok()) << result.error->localizedDescription().toStdString();
+        ASSERT_EQ(result.document->tempoMap.size(), 2);
+        EXPECT_EQ(tempoInsideNotePlaces(*result.document), 1);
+    }
+
+    // A song without such a note gets no notice.
+    MusicDocument plain;
+    plain.tracks[0].notes = {NoteEvent(0, 480, 60, 100, QStringLiteral("あ"))};
+    runAfterImportPasses(plain);
+    EXPECT_EQ(tempoInsideNotePlaces(plain), 0);
+}
+
+} // namespace
+} // namespace orvel
