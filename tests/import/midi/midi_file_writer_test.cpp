@@ -1,5 +1,6 @@
 #include "import/midi/midi_file_writer.h"
 
+#include "import/midi/midi_file_parser.h"
 #include "support/golden_file.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,45 @@ TEST(MIDIFileWriterTest, WrittenFilesMatchTheirGoldens)
         EXPECT_TRUE(
             test::matchesGolden(hexDump(written(c.song)),
                                 QStringLiteral("import/midi/") + QString::fromLatin1(c.golden)));
+}
+
+// What the writer writes, the reader reads back: notes, lyrics, tempos and
+// time signatures (names become the reader's "Track n").
+TEST(MIDIFileWriterTest, WrittenSongsReadBackUnchanged)
+{
+    const MusicDocument song = exampleSong();
+    const MIDIImportResult read =
+        MIDIFileParser::parse(written(song), QStringLiteral("example"), false);
+    ASSERT_TRUE(read.ok());
+    const MusicDocument &back = *read.document;
+    EXPECT_EQ(back.ppq, song.ppq);
+    ASSERT_EQ(back.tempoMap.size(), 2);
+    EXPECT_EQ(back.tempoMap[0].tick, 0);
+    EXPECT_NEAR(back.tempoMap[0].bpm, 133.0, 0.001);
+    EXPECT_EQ(back.tempoMap[1].tick, 960);
+    EXPECT_NEAR(back.tempoMap[1].bpm, 90.0, 0.001);
+    ASSERT_EQ(back.timeSignatures.size(), 3);
+    EXPECT_EQ(back.timeSignatures[1].tick, 1920);
+    EXPECT_EQ(back.timeSignatures[1].numerator, 6);
+    EXPECT_EQ(back.timeSignatures[1].denominator, 8);
+    EXPECT_EQ(back.timeSignatures[2].denominator, 4); // 64 is not a song denominator
+    EXPECT_EQ(back.title, QStringLiteral("example"));
+
+    ASSERT_EQ(back.tracks.size(), 3);
+    for (qsizetype t = 0; t < 2; ++t) {
+        const QList<NoteEvent> &expected = song.tracks[t].notes;
+        const QList<NoteEvent> &actual = back.tracks[t].notes;
+        ASSERT_EQ(actual.size(), expected.size()) << t;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(actual[i].tick, expected[i].tick) << t << "/" << i;
+            EXPECT_EQ(actual[i].duration, expected[i].duration) << t << "/" << i;
+            EXPECT_EQ(actual[i].pitch, expected[i].pitch) << t << "/" << i;
+            EXPECT_EQ(actual[i].velocity, std::clamp<int64_t>(expected[i].velocity, 1, 127));
+            EXPECT_EQ(actual[i].lyric, expected[i].lyric) << t << "/" << i;
+        }
+    }
+    EXPECT_EQ(back.tracks[0].name, QStringLiteral("Track 2"));
+    EXPECT_TRUE(back.tracks[2].notes.isEmpty());
 }
 
 } // namespace
