@@ -1,5 +1,6 @@
 #include "import/score_reader_route.h"
 
+#include "import/midi/midi_score_reader.h"
 #include "import/musicxml/musicxml_parser.h"
 #include "import/song_file_import.h"
 #include "import/zip_import.h"
@@ -43,8 +44,7 @@ QList<ScoreReaderRoute> buildRoutes()
     return {
         {{s("rkproj")}, Input::Bytes, {}, &readSongFile},
         {{s("zip")}, Input::Path, {}, &readZipOfScores, true},
-        {{s("mid"), s("midi"), s("kar"), s("smf")}, Input::Bytes, {},
-         notSupportedYet(s("MIDI (.mid)"))},
+        {{s("mid"), s("midi"), s("kar"), s("smf"), s("rmi")}, Input::Bytes, {}, &readMIDIScore},
         {{s("ust")}, Input::Bytes, {}, notSupportedYet(s("UTAU (.ust)"))},
         {{s("svp")}, Input::Bytes, {}, notSupportedYet(s("Synthesizer V (.svp)"))},
         {{s("vsqx")}, Input::Bytes, {}, notSupportedYet(s("VOCALOID4 (.vsqx)"))},

@@ -1,0 +1,56 @@
+#pragma once
+// Small rules every MIDI reading pass shares.
+#include "model/note_event.h"
+#include "validation/lyrics/unicode_text.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+
+namespace orvel::midi {
+
+// General MIDI sounds channel number 9 (the tenth) as drums.
+inline constexpr int drumChannel = 9;
+
+// The one closeness window of the MIDI passes: a thirty-second note, and one
+// tick when the division is too coarse for that.
+inline int64_t placementWindow(int64_t ppq)
+{
+    return ppq >= 8 ? ppq / 8 : 1;
+}
+
+inline QString trimmed(const QString &text)
+{
+    return UnicodeText::trimmedOfWhitespace(text);
+}
+
+// Empty once white space and line breaks are trimmed.
+inline bool isBlank(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return trimmed(text).isEmpty();
+    }
+    return true;
+}
+
+inline bool hasSungLyric(const NoteEvent &note)
+{
+    return !isBlank(note.lyric);
+}
+
+// The position of each note by identifier; the first wins when one repeats.
+inline QHash<QUuid, qsizetype> positionsByID(const QList<NoteEvent> &notes)
+{
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        if (!positions.contains(notes.at(i).id))
+            positions.insert(notes.at(i).id, i);
+    return positions;
+}
+
+} // namespace orvel::midi

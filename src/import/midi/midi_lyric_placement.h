@@ -1,0 +1,65 @@
+#pragma once
+
+#include "import/midi/midi_pending_notice.h"
+#include "model/note_event.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+
+namespace orvel {
+
+// What lyric placement did to one MIDI part: the notes with their lyrics,
+// and the records through which the later passes report and undo its cuts,
+// pulls and joins.
+struct MIDILyricPlacement {
+    // A note whose lyric was joined from two or more lyric events.
+    struct Combined {
+        QUuid noteID;
+        QStringList parts; // the joined texts, trimmed, in order
+    };
+    // A held note cut at a lyric, and the note added from the lyric on.
+    struct Cut {
+        QUuid cutID;
+        QUuid addedID;
+        QString text;
+        int64_t count = 1;
+    };
+    // Notes whose start was pulled back to a lyric in the rest before them.
+    struct Moved {
+        QList<QUuid> ids;
+        QHash<QUuid, int64_t> oldTicks;
+        std::optional<QString> restoreLyric;
+        int64_t tick = 0;
+        QString text;
+        int64_t count = 1;
+    };
+    // Lyric texts that did not fit on the note.
+    struct Overflow {
+        QUuid noteID;
+        QStringList texts;
+    };
+
+    // Notes keep their positions; notes added by cutting follow at the end.
+    QList<NoteEvent> notes;
+    // The placement number of every note that received a lyric: notes that
+    // received one lyric together share a number.
+    QHash<QUuid, int64_t> lyricSources;
+    MIDIPendingNotices pending;
+    QList<Combined> combinedLyrics;
+    QList<Cut> cutNotes;
+    QList<Moved> movedNotes;
+    QList<Overflow> overflowLyrics;
+};
+
+// The lyric events of one tick, in event order, texts as they stand.
+struct MIDILyricGroup {
+    int64_t tick = 0;
+    QStringList texts;
+};
+
+} // namespace orvel

@@ -1,0 +1,467 @@
+#include "import/midi/midi_lyric_placer.h"
+
+#include "import/midi/midi_conventions.h"
+#include "import/midi/midi_import_notice_kinds.h"
+#include "import/midi/midi_onset_index.h"
+#include "import/midi/midi_stacked_verses.h"
+#include "model/checked_arithmetic.h"
+#include "model/import_notice_kind.h"
+#include "validation/lyrics/lyric_analysis.h"
+#include "validation/lyrics/lyric_syllables.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+QStringList nonBlank(const QStringList &texts)
+{
+    QStringList kept;
+    for (const QString &text : texts) {
+        if (!midi::isBlank(text))
+            kept.append(text);
+    }
+    return kept;
+}
+
+// The working state of one placement call.
+class PlacementRun {
+  public:
+    PlacementRun(const QList<NoteEvent> &notes, const QList<MIDITextEvent> &lyrics,
+                 const QHash<QUuid, int64_t> &onOrder, int64_t ppq)
+        : m_onOrder(onOrder), m_ppq(ppq), m_window(midi::placementWindow(ppq)),
+          m_groups(MIDILyricPlacer::lyricGroups(lyrics))
+    {
+        m_result.notes = notes;
+        m_index = MIDIOnsetIndex(m_result.notes);
+        for (const MIDILyricGroup &group : std::as_const(m_groups))
+            m_lyricTicks.insert(group.tick);
+    }
+
+    MIDILyricPlacement run(bool channelUndecided)
+    {
+        const MIDIStackedVerses::Outcome verses =
+            MIDIStackedVerses::resolveStackedVerses(m_groups, m_index);
+        if (channelUndecided) {
+            placeUndecided();
+        } else {
+            placeAtOnsets();
+            placeInWindow();
+            placeOffOnsets();
+        }
+        if (!verses.unresolvedTicks.isEmpty()) {
+            if (auto notice = MIDIStackedVerses::verseNotice(m_result.notes, verses))
+                m_result.pending.append(std::move(*notice));
+        }
+        return std::move(m_result);
+    }
+
+  private:
+    NoteEvent &note(qsizetype position) { return m_result.notes[position]; }
+    int64_t nextNumber() { return m_counter++; }
+
+    void sing(qsizetype position, const QString &lyric, int64_t number)
+    {
+        note(position).lyric = lyric;
+        m_result.lyricSources.insert(note(position).id, number);
+    }
+
+    QList<qsizetype> chordAt(int64_t tick) const;
+    void assignLyricsAtOnset(const QStringList &texts, int64_t tick);
+    void placeAtOnsets();
+    void placeInWindow();
+    void placeOffOnsets();
+    void cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGroup &group,
+                      const MIDILyricPlacer::Combination &combined);
+    bool pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Combination &combined);
+    void placeUndecided();
+
+    const QHash<QUuid, int64_t> &m_onOrder;
+    int64_t m_ppq;
+    int64_t m_window;
+    QList<MIDILyricGroup> m_groups;
+    MIDILyricPlacement m_result;
+    MIDIOnsetIndex m_index;
+    QSet<int64_t> m_lyricTicks;
+    QSet<int64_t> m_given;
+    QSet<qsizetype> m_placed;
+    int64_t m_counter = 0;
+};
+
+// The notes starting at the tick, earliest note-on first (higher pitch first
+// where the note-on order cannot tell).
+QList<qsizetype> PlacementRun::chordAt(int64_t tick) const
+{
+    QList<qsizetype> chord = m_index.at(tick);
+    const auto &notes = m_result.notes;
+    std::stable_sort(chord.begin(), chord.end(), [&](qsizetype a, qsizetype b) {
+        const auto orderA = m_onOrder.constFind(notes.at(a).id);
+        const auto orderB = m_onOrder.constFind(notes.at(b).id);
+        if (orderA != m_onOrder.cend() && orderB != m_onOrder.cend() && *orderA != *orderB)
+            return *orderA < *orderB;
+        return notes.at(a).pitch > notes.at(b).pitch;
+    });
+    return chord;
+}
+
+void PlacementRun::assignLyricsAtOnset(const QStringList &groupTexts, int64_t tick)
+{
+    if (!m_index.has(tick))
+        return;
+    const QList<qsizetype> chord = chordAt(tick);
+    const QStringList texts = nonBlank(groupTexts);
+    if (texts.isEmpty())
+        return;
+    const qsizetype n = chord.size();
+    const qsizetype m = texts.size();
+    if (m == 1) {
+        const int64_t number = nextNumber();
+        for (qsizetype position : chord) {
+            if (midi::isBlank(note(position).lyric))
+                sing(position, texts.first(), number);
+        }
+    } else if (n == 1) {
+        const qsizetype position = chord.first();
+        if (midi::isBlank(note(position).lyric)) {
+            const MIDILyricPlacer::Combination combined = MIDILyricPlacer::combineLyricTexts(texts);
+            sing(position, combined.text, nextNumber());
+            if (combined.parts.size() >= 2)
+                m_result.combinedLyrics.append({note(position).id, combined.parts});
+            if (!combined.overflow.isEmpty())
+                m_result.overflowLyrics.append({note(position).id, combined.overflow});
+        }
+    } else {
+        for (qsizetype k = 0; k < n && k < m; ++k) {
+            const qsizetype position = chord.at(k);
+            if (!midi::isBlank(note(position).lyric))
+                continue; // its text is dropped: the note already sings
+            if (k == n - 1 && m > n) {
+                // The last chord note takes every remaining text.
+                const MIDILyricPlacer::Combination combined =
+                    MIDILyricPlacer::combineLyricTexts(texts.mid(n - 1));
+                sing(position, combined.text, nextNumber());
+                if (!combined.overflow.isEmpty())
+                    m_result.overflowLyrics.append({note(position).id, combined.overflow});
+            } else {
+                sing(position, texts.at(k), nextNumber());
+            }
+        }
+    }
+    m_given.insert(tick);
+}
+
+void PlacementRun::placeAtOnsets()
+{
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        const MIDILyricGroup &group = m_groups.at(g);
+        if (!m_index.has(group.tick))
+            continue;
+        assignLyricsAtOnset(group.texts, group.tick);
+        m_placed.insert(g);
+    }
+}
+
+// A lyric within a thirty-second note of a free start that has no lyric of
+// its own goes to the nearest such start (the later one on a tie).
+void PlacementRun::placeInWindow()
+{
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        if (m_placed.contains(g))
+            continue;
+        const int64_t t = m_groups.at(g).tick;
+        std::optional<int64_t> best;
+        for (int64_t c :
+             m_index.startsWithin(saturatingSub(t, m_window), saturatingAdd(t, m_window))) {
+            if (m_given.contains(c) || m_lyricTicks.contains(c))
+                continue;
+            if (!best || std::abs(c - t) <= std::abs(*best - t))
+                best = c;
+        }
+        if (!best)
+            continue;
+        assignLyricsAtOnset(m_groups.at(g).texts, *best);
+        m_placed.insert(g);
+    }
+}
+
+void PlacementRun::placeOffOnsets()
+{
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        if (m_placed.contains(g))
+            continue;
+        const MIDILyricGroup &group = m_groups.at(g);
+        const MIDILyricPlacer::Combination combined =
+            MIDILyricPlacer::combineLyricTexts(group.texts);
+        if (combined.text.isEmpty())
+            continue;
+        const int64_t t = group.tick;
+        // Notes sounding at the lyric that go on for more than a thirty-second note.
+        QList<qsizetype> held;
+        for (qsizetype i = 0; i < m_result.notes.size(); ++i) {
+            const NoteEvent &candidate = m_result.notes.at(i);
+            if (candidate.tick < t && t < saturatingSub(candidate.endTick(), m_window))
+                held.append(i);
+        }
+        if (!held.isEmpty()) {
+            cutHeldNotes(held, group, combined);
+            m_placed.insert(g);
+            continue;
+        }
+        if (pullNextNote(g, combined)) {
+            m_placed.insert(g);
+            continue;
+        }
+        const bool atNoteEnd =
+            std::any_of(m_result.notes.cbegin(), m_result.notes.cend(),
+                        [&](const NoteEvent &n) { return n.tick < t && t < n.endTick(); });
+        MIDIPendingNotice notice;
+        notice.kind = atNoteEnd ? MIDIImportNoticeKinds::midiLyricAtNoteEnd()
+                                : ImportNoticeKind::lyricOnRest();
+        notice.tick = t;
+        notice.text = midi::trimmed(combined.text);
+        notice.count = std::max<qsizetype>(1, combined.parts.size());
+        m_result.pending.append(std::move(notice));
+    }
+}
+
+int64_t sungTextCount(const QStringList &texts)
+{
+    return std::max<qsizetype>(1, nonBlank(texts).size());
+}
+
+void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGroup &group,
+                                const MIDILyricPlacer::Combination &combined)
+{
+    const int64_t t = group.tick;
+    QList<qsizetype> preferred;
+    for (qsizetype position : held) {
+        if (!midi::isBlank(note(position).lyric))
+            preferred.append(position);
+    }
+    if (preferred.isEmpty())
+        preferred = held;
+    qsizetype chosen = preferred.first();
+    for (qsizetype position : std::as_const(preferred)) {
+        if (note(position).pitch > note(chosen).pitch)
+            chosen = position;
+    }
+    const QString chosenLyric = midi::trimmed(note(chosen).lyric);
+    // The lyric repeats what the held note already sings.
+    if (midi::trimmed(combined.text) == chosenLyric || LyricAnalysis::isChouonOnly(combined.text))
+        return;
+
+    const int64_t number = nextNumber();
+    const int64_t chosenTick = note(chosen).tick;
+    const int64_t count = sungTextCount(group.texts);
+    bool first = true;
+    for (qsizetype position : std::as_const(preferred)) {
+        if (note(position).tick != chosenTick || midi::trimmed(note(position).lyric) != chosenLyric)
+            continue;
+        NoteEvent &cut = note(position);
+        const int64_t oldEnd = cut.endTick();
+        cut.duration = t - cut.tick;
+        NoteEvent added(t, oldEnd - t, cut.pitch, cut.velocity, combined.text);
+        const QUuid cutID = cut.id;
+        const QUuid addedID = added.id;
+        m_result.notes.append(std::move(added));
+        const qsizetype addedPosition = m_result.notes.size() - 1;
+        m_result.lyricSources.insert(addedID, number);
+        m_index.add(addedPosition, t);
+        if (combined.parts.size() >= 2)
+            m_result.combinedLyrics.append({addedID, combined.parts});
+        if (first && !combined.overflow.isEmpty())
+            m_result.overflowLyrics.append({addedID, combined.overflow});
+        m_result.cutNotes.append({cutID, addedID, midi::trimmed(combined.text), count});
+        first = false;
+    }
+    m_given.insert(t);
+}
+
+// A lyric in a rest up to a quarter note before a free note start pulls that
+// start back to itself; the note keeps its end.
+bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Combination &combined)
+{
+    const MIDILyricGroup &group = m_groups.at(groupIndex);
+    const int64_t t = group.tick;
+    const std::optional<int64_t> next = m_index.firstStartAfter(t);
+    if (!next || *next - t > m_ppq || m_given.contains(*next) || !m_index.has(*next))
+        return false;
+    if (groupIndex + 1 < m_groups.size() &&
+        m_groups.at(groupIndex + 1).tick <= saturatingAdd(*next, m_window))
+        return false; // the following lyric will claim that start
+
+    std::optional<QString> restore;
+    if (combined.parts.size() >= 2) {
+        restore = combined.parts.last();
+    } else {
+        std::optional<qsizetype> before;
+        for (qsizetype i = 0; i < m_result.notes.size(); ++i) {
+            const int64_t tick = m_result.notes.at(i).tick;
+            if (tick < t && (!before || tick > m_result.notes.at(*before).tick))
+                before = i;
+        }
+        if (before)
+            restore = LyricSyllables::lastVowel(midi::trimmed(m_result.notes.at(*before).lyric));
+    }
+
+    MIDILyricPlacement::Moved moved;
+    for (qsizetype position : m_index.at(*next)) {
+        NoteEvent &pulled = note(position);
+        moved.ids.append(pulled.id);
+        moved.oldTicks.insert(pulled.id, pulled.tick);
+        const int64_t oldEnd = pulled.endTick();
+        pulled.tick = t;
+        pulled.duration = oldEnd - t;
+    }
+    m_index.moveAll(*next, t);
+    assignLyricsAtOnset(group.texts, t);
+    moved.restoreLyric = restore;
+    moved.tick = t;
+    moved.text = midi::trimmed(combined.text);
+    moved.count = sungTextCount(group.texts);
+    m_result.movedNotes.append(std::move(moved));
+    return true;
+}
+
+void PlacementRun::placeUndecided()
+{
+    // Each note start goes to the nearest lyric within the window (the earlier on a tie).
+    QList<QList<int64_t>> claimed(m_groups.size());
+    for (int64_t onset : m_index.starts()) {
+        const int64_t low = saturatingSub(onset, m_window);
+        auto it =
+            std::lower_bound(m_groups.cbegin(), m_groups.cend(), low,
+                             [](const MIDILyricGroup &g, int64_t tick) { return g.tick < tick; });
+        std::optional<qsizetype> nearest;
+        for (; it != m_groups.cend() && it->tick <= saturatingAdd(onset, m_window); ++it) {
+            const qsizetype g = it - m_groups.cbegin();
+            if (!nearest ||
+                std::abs(it->tick - onset) < std::abs(m_groups.at(*nearest).tick - onset))
+                nearest = g;
+        }
+        if (nearest)
+            claimed[*nearest].append(onset);
+    }
+
+    // Starts a little after the earliest one a lyric claims join it as a chord,
+    // so the lyric is not sung twice.
+    for (QList<int64_t> &onsets : claimed) {
+        if (onsets.size() < 2)
+            continue;
+        const int64_t m = onsets.first();
+        QList<int64_t> kept{m};
+        for (qsizetype k = 1; k < onsets.size(); ++k) {
+            const int64_t x = onsets.at(k);
+            if (x - m > m_window) {
+                kept.append(x);
+                continue;
+            }
+            for (qsizetype position : m_index.at(x)) {
+                NoteEvent &late = note(position);
+                const int64_t oldEnd = late.endTick();
+                late.tick = m;
+                late.duration = oldEnd - m;
+                MIDIPendingNotice notice;
+                notice.kind = MIDIImportNoticeKinds::midiNearOnsetsMerged();
+                notice.noteID = late.id;
+                notice.tick = m;
+                notice.text = late.pitchName() + QStringLiteral(" +") + QString::number(x - m) +
+                              QStringLiteral("tk");
+                m_result.pending.append(std::move(notice));
+            }
+            m_index.moveAll(x, m);
+        }
+        onsets = kept;
+    }
+
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        const MIDILyricGroup &group = m_groups.at(g);
+        if (!claimed.at(g).isEmpty()) {
+            for (int64_t onset : claimed.at(g))
+                assignLyricsAtOnset(group.texts, onset);
+            m_placed.insert(g);
+            continue;
+        }
+        const MIDILyricPlacer::Combination combined =
+            MIDILyricPlacer::combineLyricTexts(group.texts);
+        if (combined.text.isEmpty())
+            continue;
+        MIDIPendingNotice notice;
+        notice.kind = MIDIImportNoticeKinds::midiLyricNotPlaced();
+        notice.tick = group.tick;
+        notice.text = midi::trimmed(combined.text);
+        notice.count = sungTextCount(group.texts);
+        m_result.pending.append(std::move(notice));
+    }
+}
+
+} // namespace
+
+QList<MIDILyricGroup> MIDILyricPlacer::lyricGroups(const QList<MIDITextEvent> &lyrics)
+{
+    QList<MIDITextEvent> sorted = lyrics;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const MIDITextEvent &a, const MIDITextEvent &b) {
+                         return a.tick != b.tick ? a.tick < b.tick : a.seq < b.seq;
+                     });
+    QList<MIDILyricGroup> groups;
+    for (const MIDITextEvent &event : std::as_const(sorted)) {
+        if (groups.isEmpty() || groups.last().tick != event.tick)
+            groups.append(MIDILyricGroup{event.tick, {}});
+        groups.last().texts.append(event.text);
+    }
+    return groups;
+}
+
+MIDILyricPlacer::Combination MIDILyricPlacer::combineLyricTexts(const QStringList &texts)
+{
+    Combination combination;
+    QStringList trimmedTexts;
+    QString firstAsWritten;
+    for (const QString &text : texts) {
+        const QString trimmed = midi::trimmed(text);
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmedTexts.isEmpty())
+            firstAsWritten = text;
+        trimmedTexts.append(trimmed);
+    }
+    if (trimmedTexts.isEmpty())
+        return combination;
+    if (trimmedTexts.size() == 1) {
+        combination.text = firstAsWritten;
+        combination.parts = trimmedTexts;
+        return combination;
+    }
+    combination.text = trimmedTexts.first();
+    combination.parts.append(trimmedTexts.first());
+    for (qsizetype i = 1; i < trimmedTexts.size(); ++i) {
+        const QString &next = trimmedTexts.at(i);
+        if (combination.overflow.isEmpty() &&
+            LyricAnalysis::phonemeCount(combination.text + next) <= 8) {
+            combination.text += next;
+            combination.parts.append(next);
+        } else {
+            combination.overflow.append(next);
+        }
+    }
+    return combination;
+}
+
+MIDILyricPlacement MIDILyricPlacer::placeLyrics(const QList<NoteEvent> &notes,
+                                                const QList<MIDITextEvent> &lyrics,
+                                                const QHash<QUuid, int64_t> &onOrder, int64_t ppq,
+                                                bool channelUndecided)
+{
+    if (lyrics.isEmpty() || notes.isEmpty()) {
+        MIDILyricPlacement unchanged;
+        unchanged.notes = notes;
+        return unchanged;
+    }
+    return PlacementRun(notes, lyrics, onOrder, ppq).run(channelUndecided);
+}
+
+} // namespace orvel

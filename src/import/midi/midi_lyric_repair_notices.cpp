@@ -1,0 +1,186 @@
+#include "import/midi/midi_lyric_repair_notices.h"
+
+#include "app/app_language.h"
+#include "import/midi/midi_conventions.h"
+#include "import/midi/midi_import_notice_kinds.h"
+#include "import/midi/midi_onset_index.h"
+#include "model/import_notice_kind.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace orvel {
+
+namespace {
+
+using Fixes = MIDIPendingNotice::Fixes;
+
+const NoteEvent *findNote(const QHash<QUuid, qsizetype> &positions, const QList<NoteEvent> &notes,
+                          const QUuid &id)
+{
+    const auto it = positions.constFind(id);
+    return it == positions.cend() ? nullptr : &notes.at(*it);
+}
+
+// The split that sings the chord's sung notes one after another from the
+// chord's tick, then the note with what is left of its length, then the
+// overflowing texts on short notes at its end; empty when the note is too
+// short to hold them all.
+struct OverflowSplit {
+    QList<SuggestionAction> actions;
+    QList<NoteSpec> added;
+};
+
+OverflowSplit overflowSplit(const NoteEvent &n, const QList<NoteEvent> &sungChord,
+                            const QList<QUuid> &silentChord, const QStringList &texts, int64_t ppq)
+{
+    const int64_t k = sungChord.size();
+    const int64_t e = texts.size();
+    const int64_t pieces = k + e + 1;
+    OverflowSplit split;
+    if (n.duration < pieces)
+        return split;
+    const int64_t unit = std::max<int64_t>(1, std::min(n.duration / pieces, ppq / 4));
+    const int64_t rest = n.duration - (k + e) * unit;
+    QList<NoteTimingEdit> timing;
+    for (int64_t i = 0; i < k; ++i)
+        timing.append({sungChord.at(i).id, n.tick + i * unit, unit});
+    timing.append({n.id, n.tick + k * unit, rest});
+    split.actions.append(SuggestionAction::setTiming(timing));
+    if (!silentChord.isEmpty())
+        split.actions.append(SuggestionAction::moveNotesToNewTrack(
+            silentChord, MIDILyricRepairNotices::accompanimentTrackName()));
+    for (int64_t j = 0; j < e; ++j)
+        split.added.append({n.tick + k * unit + rest + j * unit, unit, n.pitch, texts.at(j)});
+    return split;
+}
+
+} // namespace
+
+QString MIDILyricRepairNotices::accompanimentTrackName()
+{
+    return AppLanguage::shared().localized(QStringLiteral("伴奏（和音から移した音）"));
+}
+
+MIDIPendingNotices
+MIDILyricRepairNotices::lyricOverflowNotices(const QList<MIDILyricPlacement::Overflow> &overflow,
+                                             const QList<NoteEvent> &notes, int64_t ppq,
+                                             const QHash<QUuid, int64_t> &onOrder)
+{
+    MIDIPendingNotices notices;
+    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+    const MIDIOnsetIndex starts(notes);
+    for (const MIDILyricPlacement::Overflow &record : overflow) {
+        const NoteEvent *n = findNote(positions, notes, record.noteID);
+        if (!n || record.texts.isEmpty())
+            continue;
+        QList<NoteEvent> sungChord;
+        QList<QUuid> silentChord;
+        for (qsizetype position : starts.at(n->tick)) {
+            const NoteEvent &other = notes.at(position);
+            if (other.id == n->id)
+                continue;
+            if (midi::hasSungLyric(other))
+                sungChord.append(other);
+            else
+                silentChord.append(other.id);
+        }
+        const auto orderOf = [&](const NoteEvent &note) {
+            return onOrder.value(note.id, std::numeric_limits<int64_t>::max());
+        };
+        std::stable_sort(
+            sungChord.begin(), sungChord.end(), [&](const NoteEvent &a, const NoteEvent &b) {
+                return orderOf(a) != orderOf(b) ? orderOf(a) < orderOf(b) : a.pitch > b.pitch;
+            });
+        const bool inChord = !sungChord.isEmpty() || !silentChord.isEmpty();
+        const OverflowSplit split = overflowSplit(*n, sungChord, silentChord, record.texts, ppq);
+
+        MIDIPendingNotice notice;
+        notice.kind = inChord ? MIDIImportNoticeKinds::midiLyricOverflowInChord()
+                              : MIDIImportNoticeKinds::midiLyricOverflow();
+        notice.noteID = n->id;
+        notice.tick = n->tick;
+        notice.text = record.texts.join(QStringLiteral("・"));
+        notice.count = record.texts.size();
+        notice.fixes = [split](std::optional<int64_t> track) {
+            // Without the track, or without room for the split, the first
+            // button has nothing to do and is not offered.
+            QList<SuggestionAction> first;
+            if (track && !split.actions.isEmpty()) {
+                first = split.actions;
+                first.append(SuggestionAction::addNotes(*track, split.added));
+            }
+            return Fixes{first, {SuggestionAction::keepAsIs()}};
+        };
+        notices.append(std::move(notice));
+    }
+    return notices;
+}
+
+MIDIPendingNotices
+MIDILyricRepairNotices::lyricWithoutOnsetNotices(const QList<MIDILyricPlacement::Cut> &cuts,
+                                                 const QList<NoteEvent> &notes)
+{
+    MIDIPendingNotices notices;
+    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+    for (const MIDILyricPlacement::Cut &record : cuts) {
+        const NoteEvent *a = findNote(positions, notes, record.cutID);
+        const NoteEvent *b = a ? findNote(positions, notes, record.addedID) : nullptr;
+        if (!a || !b)
+            continue;
+        // Discarding the lyric joins the two pieces into one note again.
+        const QList<SuggestionAction> discard{
+            SuggestionAction::setTiming(
+                {NoteTimingEdit{a->id, a->tick, std::max<int64_t>(1, b->endTick() - a->tick)}}),
+            SuggestionAction::removeNotes({b->id})};
+        MIDIPendingNotice notice;
+        notice.kind = ImportNoticeKind::midiLyricWithoutOnset();
+        notice.noteID = b->id;
+        notice.tick = b->tick;
+        notice.text = record.text;
+        notice.count = record.count;
+        notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, discard});
+        notices.append(std::move(notice));
+    }
+    return notices;
+}
+
+MIDIPendingNotices
+MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Moved> &moved,
+                                              const QList<NoteEvent> &notes)
+{
+    MIDIPendingNotices notices;
+    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+    for (const MIDILyricPlacement::Moved &record : moved) {
+        QList<const NoteEvent *> found;
+        for (const QUuid &id : record.ids) {
+            if (const NoteEvent *note = findNote(positions, notes, id))
+                found.append(note);
+        }
+        if (found.isEmpty())
+            continue;
+        // Discarding the lyric puts the notes back where they started; without
+        // a lyric to give them back there is nothing to offer.
+        QList<SuggestionAction> restore;
+        if (record.restoreLyric) {
+            for (const NoteEvent *m : std::as_const(found)) {
+                const int64_t tick = record.oldTicks.value(m->id, m->tick);
+                restore.append(SuggestionAction::setTiming(
+                    {NoteTimingEdit{m->id, tick, std::max<int64_t>(1, m->endTick() - tick)}}));
+                restore.append(
+                    SuggestionAction::setLyrics({NoteLyricEdit{m->id, *record.restoreLyric}}));
+            }
+        }
+        MIDIPendingNotice notice;
+        notice.kind = MIDIImportNoticeKinds::midiLyricMovedNote();
+        notice.noteID = found.first()->id;
+        notice.tick = record.tick;
+        notice.text = record.text;
+        notice.count = record.count;
+        notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, restore});
+        notices.append(std::move(notice));
+    }
+    return notices;
+}
+
+} // namespace orvel

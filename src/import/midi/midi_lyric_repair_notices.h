@@ -1,0 +1,35 @@
+#pragma once
+
+#include "import/midi/midi_lyric_placement.h"
+#include "model/note_event.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+
+#include <cstdint>
+
+namespace orvel {
+
+// Turns what lyric placement recorded about a line's notes into notices
+// whose fixes finish or undo its work: lyrics that did not fit on a note,
+// held notes cut at a lyric, and notes pulled back to a lyric in a rest.
+// Records whose notes are not among the given notes raise nothing.
+class MIDILyricRepairNotices {
+  public:
+    MIDILyricRepairNotices() = delete;
+
+    static MIDIPendingNotices
+    lyricOverflowNotices(const QList<MIDILyricPlacement::Overflow> &overflow,
+                         const QList<NoteEvent> &notes, int64_t ppq,
+                         const QHash<QUuid, int64_t> &onOrder);
+    static MIDIPendingNotices lyricWithoutOnsetNotices(const QList<MIDILyricPlacement::Cut> &cuts,
+                                                       const QList<NoteEvent> &notes);
+    static MIDIPendingNotices lyricMovedNoteNotices(const QList<MIDILyricPlacement::Moved> &moved,
+                                                    const QList<NoteEvent> &notes);
+
+    // The name of the track that receives notes moved out of chords.
+    static QString accompanimentTrackName();
+};
+
+} // namespace orvel

@@ -1,0 +1,307 @@
+#include "import/midi/midi_part_finisher.h"
+
+#include "app/app_language.h"
+#include "import/midi/midi_conventions.h"
+#include "import/midi/midi_import_notice_kinds.h"
+#include "import/midi/midi_lyric_placer.h"
+#include "import/midi/midi_lyric_repair_notices.h"
+#include "import/midi/midi_melisma_marker.h"
+#include "import/midi/midi_singing_lines.h"
+#include "import/midi/midi_syllable_notices.h"
+#include "model/checked_arithmetic.h"
+#include "model/import_notice_kind.h"
+#include "model/imported_notes.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+using Fixes = MIDIPendingNotice::Fixes;
+
+QList<NoteEvent> normalized(const QList<NoteEvent> &notes)
+{
+    return normalizeImportedNotes(notes, ImportedNoteSource::midi);
+}
+
+bool anySung(const QList<NoteEvent> &notes)
+{
+    return std::any_of(notes.cbegin(), notes.cend(), midi::hasSungLyric);
+}
+
+QList<NoteSpec> specsOf(const QList<NoteEvent> &notes, bool keepLyrics)
+{
+    QList<NoteSpec> specs;
+    for (const NoteEvent &note : notes)
+        specs.append({note.tick, note.duration, note.pitch, keepLyrics ? note.lyric : QString()});
+    return specs;
+}
+
+QList<QUuid> idsOf(const QList<NoteEvent> &notes)
+{
+    QList<QUuid> ids;
+    for (const NoteEvent &note : notes)
+        ids.append(note.id);
+    return ids;
+}
+
+// What the later passes of every line read of the part.
+struct PartContext {
+    const MIDIPartFinisher::Part &part;
+    const MIDILyricPlacement &placement;
+    const QHash<QUuid, int64_t> &durations;
+    MIDIPendingNotices &pending;
+
+    void repairs(const QList<NoteEvent> &notes) const
+    {
+        pending += MIDISyllableNotices::twoLyricsNotices(placement.combinedLyrics, notes, part.ppq);
+        pending += MIDILyricRepairNotices::lyricOverflowNotices(placement.overflowLyrics, notes,
+                                                                part.ppq, part.onOrder);
+        pending += MIDILyricRepairNotices::lyricWithoutOnsetNotices(placement.cutNotes, notes);
+        pending += MIDILyricRepairNotices::lyricMovedNoteNotices(placement.movedNotes, notes);
+    }
+
+    // Moves rolled-chord companions out of the line; they are returned.
+    QList<NoteEvent> moveArpeggios(QList<NoteEvent> &line) const
+    {
+        const QList<MIDIPartFinisher::Companions> found =
+            MIDIPartFinisher::findArpeggioCompanions(line, part.ppq);
+        if (found.isEmpty())
+            return {};
+        QSet<QUuid> companionIDs;
+        for (const auto &[lyricNote, companions] : found) {
+            for (const NoteEvent &companion : companions)
+                companionIDs.insert(companion.id);
+            const QList<QUuid> ids = idsOf(companions);
+            const QList<NoteSpec> specs = specsOf(companions, false);
+            MIDIPendingNotice notice;
+            notice.kind = MIDIImportNoticeKinds::midiArpeggioMoved();
+            notice.noteID = lyricNote.id;
+            notice.tick = lyricNote.tick;
+            notice.text = midi::trimmed(lyricNote.lyric);
+            // "Undo" puts the companions back on the lyric note's track; it
+            // needs that track, and is not offered without it.
+            notice.fixes = [ids, specs](std::optional<int64_t> track) {
+                if (!track)
+                    return Fixes{{SuggestionAction::keepAsIs()}};
+                return Fixes{{SuggestionAction::keepAsIs()},
+                             {SuggestionAction::removeNotes(ids),
+                              SuggestionAction::addNotes(*track, specs)}};
+            };
+            pending.append(std::move(notice));
+        }
+        QList<NoteEvent> moved;
+        line.removeIf([&](const NoteEvent &note) {
+            if (!companionIDs.contains(note.id))
+                return false;
+            moved.append(note);
+            return true;
+        });
+        return moved;
+    }
+
+    void finishLine(QList<NoteEvent> &line, const QUuid &trackID) const
+    {
+        for (const NoteEvent &lengthened : MIDIPartFinisher::closeTinyGaps(line, part.ppq)) {
+            MIDIPendingNotice notice;
+            notice.kind = ImportNoticeKind::midiTinyGapsClosed();
+            notice.trackID = trackID;
+            notice.tick = lengthened.endTick();
+            pending.append(std::move(notice));
+        }
+        pending += MIDIMelismaMarker::markMelismaNotes(line, durations, part.ppq);
+        pending += MIDISyllableNotices::joinElisions(line);
+        repairs(line);
+    }
+};
+
+MusicTrack accompanimentTrack(const QList<NoteEvent> &notes)
+{
+    MusicTrack track;
+    track.name = MIDIPartFinisher::accompanimentName();
+    track.notes = normalized(notes);
+    track.isMuted = true;
+    return track;
+}
+
+// The notes of the further lines, found again in the finished tracks.
+MIDIPendingNotice twoMelodiesNotice(const QUuid &firstTrackID, const QList<NoteEvent> &mainLine,
+                                    const QList<QList<NoteEvent>> &others,
+                                    const QList<MusicTrack> &tracks)
+{
+    QSet<QUuid> furtherIDs;
+    const NoteEvent *earliest = nullptr;
+    int64_t count = 0;
+    for (const QList<NoteEvent> &line : others) {
+        for (const NoteEvent &note : line) {
+            furtherIDs.insert(note.id);
+            ++count;
+            if (!earliest || note.tick < earliest->tick)
+                earliest = &note;
+        }
+    }
+    QList<NoteEvent> movedNow;
+    for (qsizetype t = 1; t < tracks.size(); ++t) {
+        for (const NoteEvent &note : tracks.at(t).notes) {
+            if (furtherIDs.contains(note.id))
+                movedNow.append(note);
+        }
+    }
+    const QList<QUuid> mainIDs = idsOf(mainLine);
+    const QList<QUuid> movedIDs = idsOf(movedNow);
+    const QList<NoteSpec> movedSpecs = specsOf(movedNow, true);
+
+    MIDIPendingNotice notice;
+    notice.kind = MIDIImportNoticeKinds::midiTwoMelodiesSplit();
+    notice.trackID = firstTrackID;
+    notice.noteID = earliest->id;
+    notice.tick = earliest->tick;
+    notice.count = count;
+    notice.fixes = [mainIDs, movedIDs, movedSpecs](std::optional<int64_t> track) {
+        Fixes fixes{{SuggestionAction::keepAsIs()},
+                    {SuggestionAction::moveNotesToNewTrack(
+                        mainIDs, AppLanguage::shared().localized(QStringLiteral("元の線")))}};
+        if (track && !movedIDs.isEmpty())
+            fixes.append({SuggestionAction::removeNotes(movedIDs),
+                          SuggestionAction::addNotes(*track, movedSpecs)});
+        return fixes;
+    };
+    return notice;
+}
+
+} // namespace
+
+QString MIDIPartFinisher::accompanimentName()
+{
+    return MIDILyricRepairNotices::accompanimentTrackName();
+}
+
+QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNotices &pending)
+{
+    MusicTrack first;
+    first.name = part.name;
+    if (part.lyrics.isEmpty()) {
+        first.notes = normalized(part.notes);
+        return {first};
+    }
+    QHash<QUuid, int64_t> durations;
+    for (const NoteEvent &note : part.notes) {
+        if (!durations.contains(note.id))
+            durations.insert(note.id, note.duration);
+    }
+    const MIDILyricPlacement placement = MIDILyricPlacer::placeLyrics(
+        part.notes, part.lyrics, part.onOrder, part.ppq, part.channelUndecided);
+    for (MIDIPendingNotice notice : placement.pending) {
+        if (!notice.noteID)
+            notice.trackID = first.id;
+        pending.append(std::move(notice));
+    }
+    const PartContext context{part, placement, durations, pending};
+    if (part.channelUndecided) {
+        context.repairs(placement.notes);
+        first.notes = normalized(placement.notes);
+        return {first};
+    }
+
+    const std::optional<MIDISingingLines::Separation> separation =
+        MIDISingingLines::separateSingingLines(placement.notes, placement.lyricSources,
+                                               part.onOrder, part.ppq);
+    QList<QList<NoteEvent>> lines;
+    if (separation) {
+        lines.append(separation->main);
+        lines += separation->others;
+    } else {
+        lines.append(placement.notes);
+    }
+
+    QList<MusicTrack> tracks;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        MusicTrack track = i == 0 ? first : MusicTrack{};
+        if (i > 0)
+            track.name =
+                part.name + QStringLiteral("（") + QString::number(i + 1) + QStringLiteral("）");
+        QList<NoteEvent> &line = lines[i];
+        QList<NoteEvent> moved;
+        if (anySung(line)) {
+            moved = context.moveArpeggios(line);
+            context.finishLine(line, track.id);
+        }
+        track.notes = normalized(line);
+        tracks.append(track);
+        if (!moved.isEmpty())
+            tracks.append(accompanimentTrack(moved));
+    }
+    if (separation) {
+        pending.append(twoMelodiesNotice(first.id, separation->main, separation->others, tracks));
+        if (!separation->accompaniment.isEmpty())
+            tracks.append(accompanimentTrack(separation->accompaniment));
+    }
+    return tracks;
+}
+
+QList<MIDIPartFinisher::Companions>
+MIDIPartFinisher::findArpeggioCompanions(const QList<NoteEvent> &line, int64_t ppq)
+{
+    QList<NoteEvent> sorted = line;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+    const int64_t half = ppq / 2;
+    const int64_t endTolerance = midi::placementWindow(ppq);
+    QSet<QUuid> taken;
+    QList<Companions> found;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const NoteEvent &lyricNote = sorted.at(i);
+        if (!midi::hasSungLyric(lyricNote))
+            continue;
+        const int64_t end = lyricNote.endTick();
+        QList<NoteEvent> companions;
+        auto it = std::upper_bound(sorted.cbegin(), sorted.cend(), lyricNote.tick,
+                                   [](int64_t tick, const NoteEvent &n) { return tick < n.tick; });
+        for (; it != sorted.cend() && it->tick <= saturatingAdd(lyricNote.tick, half); ++it) {
+            const NoteEvent &candidate = *it;
+            if (taken.contains(candidate.id) || midi::hasSungLyric(candidate) ||
+                candidate.tick >= end)
+                continue;
+            if (std::abs(candidate.endTick() - end) <= endTolerance)
+                companions.append(candidate);
+        }
+        if (companions.isEmpty())
+            continue;
+        for (const NoteEvent &companion : std::as_const(companions))
+            taken.insert(companion.id);
+        found.append({lyricNote, companions});
+    }
+    return found;
+}
+
+QList<NoteEvent> MIDIPartFinisher::closeTinyGaps(QList<NoteEvent> &line, int64_t ppq)
+{
+    const int64_t tolerance = midi::placementWindow(ppq);
+    QList<int64_t> starts;
+    starts.reserve(line.size());
+    for (const NoteEvent &note : std::as_const(line))
+        starts.append(note.tick);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+    QList<NoteEvent> lengthened;
+    for (NoteEvent &note : line) {
+        const int64_t end = note.endTick();
+        const auto next = std::lower_bound(starts.cbegin(), starts.cend(), end);
+        if (next == starts.cend())
+            continue;
+        const int64_t gap = *next - end;
+        if (gap < 1 || gap > tolerance)
+            continue;
+        note.duration += gap;
+        lengthened.append(note);
+    }
+    std::stable_sort(lengthened.begin(), lengthened.end(),
+                     [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+    return lengthened;
+}
+
+} // namespace orvel

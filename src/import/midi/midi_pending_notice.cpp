@@ -1,0 +1,46 @@
+#include "import/midi/midi_pending_notice.h"
+
+#include "model/music_document.h"
+#include "model/song_import_notices.h"
+
+#include <QHash>
+
+namespace orvel {
+
+MIDIPendingNotice::FixBuilder MIDIPendingNotice::noFixes()
+{
+    return [](std::optional<int64_t>) { return Fixes{}; };
+}
+
+MIDIPendingNotice::FixBuilder MIDIPendingNotice::constantFixes(Fixes fixes)
+{
+    return [fixes = std::move(fixes)](std::optional<int64_t>) { return fixes; };
+}
+
+void MIDIPendingNotice::appendToDocument(MusicDocument &document,
+                                         const QList<MIDIPendingNotice> &pending)
+{
+    QHash<QUuid, qsizetype> trackOfNote;
+    QHash<QUuid, qsizetype> trackIndex;
+    for (qsizetype t = 0; t < document.tracks.size(); ++t) {
+        const MusicTrack &track = document.tracks.at(t);
+        if (!trackIndex.contains(track.id))
+            trackIndex.insert(track.id, t);
+        for (const NoteEvent &note : track.notes)
+            trackOfNote.insert(note.id, t);
+    }
+    for (const MIDIPendingNotice &notice : pending) {
+        std::optional<qsizetype> index;
+        if (notice.trackID && trackIndex.contains(*notice.trackID))
+            index = trackIndex.value(*notice.trackID);
+        else if (notice.noteID && trackOfNote.contains(*notice.noteID))
+            index = trackOfNote.value(*notice.noteID);
+        const Fixes fixes =
+            notice.fixes ? notice.fixes(index ? std::optional<int64_t>(*index) : std::nullopt)
+                         : Fixes{};
+        addImportNotice(document, notice.kind, index, notice.noteID, notice.tick, notice.text,
+                        notice.count, fixes);
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/import_notice_kind.h"
+#include "validation/suggestion_action.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace orvel {
+
+struct MusicDocument;
+
+// One finding of a MIDI reading pass, kept while the song's tracks are still
+// being split, reordered and emptied. Tracks and notes are named by
+// identifier; the fixes are built only once the track's final index is known.
+struct MIDIPendingNotice {
+    using Fixes = QList<QList<SuggestionAction>>;
+    // Given the final index of the notice's track, or none when it could not
+    // be resolved: one action list per button of the kind, in button order
+    // (fewer lists leave the last buttons without actions).
+    using FixBuilder = std::function<Fixes(std::optional<int64_t>)>;
+
+    ImportNoticeKind kind;
+    std::optional<QUuid> trackID;
+    std::optional<QUuid> noteID;
+    int64_t tick = 0;
+    std::optional<QString> text;
+    int64_t count = 1;
+    FixBuilder fixes = noFixes();
+
+    // A builder that offers nothing.
+    static FixBuilder noFixes();
+    // A builder that offers these lists whatever the track.
+    static FixBuilder constantFixes(Fixes fixes);
+
+    // Turns the pending list into the song's import notices once its tracks
+    // are final: each record is filed under the track that has its track
+    // identifier, else the track that now holds its note (the later track
+    // when a note is in two), else under no track.
+    static void appendToDocument(MusicDocument &document, const QList<MIDIPendingNotice> &pending);
+};
+
+using MIDIPendingNotices = QList<MIDIPendingNotice>;
+
+} // namespace orvel

@@ -1,0 +1,222 @@
+#include "import/midi/midi_document_assembler.h"
+
+#include "import/midi/midi_file_parser.h"
+#include "import/midi/smf_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using test::smfFile;
+using test::SmfTrack;
+
+MusicDocument parsed(const QByteArray &bytes, const QString &name = QStringLiteral("song"))
+{
+    const MIDIImportResult result = MIDIFileParser::parse(bytes, name, false);
+    EXPECT_TRUE(result.ok()) << "error " << int(result.error.value_or(MIDIParseError{}).kind);
+    return result.document.value_or(MusicDocument{});
+}
+
+// "name: lyrics or note count", per track.
+QStringList tracksOf(const MusicDocument &document)
+{
+    QStringList out;
+    for (const MusicTrack &track : document.tracks) {
+        QStringList lyrics;
+        for (const NoteEvent &note : track.notes) {
+            if (!note.lyric.isEmpty())
+                lyrics.append(note.lyric);
+        }
+        out.append(track.name + u':' +
+                   (lyrics.isEmpty() ? QString::number(track.notes.size()) : lyrics.join(u',')));
+    }
+    return out;
+}
+
+QStringList noticesOf(const MusicDocument &document)
+{
+    QStringList out;
+    for (const ImportNotice &notice : document.importNotices) {
+        QString text = notice.kind.key;
+        if (notice.trackIndex)
+            text += QStringLiteral("@") + QString::number(*notice.trackIndex);
+        text += QStringLiteral(" x") + QString::number(notice.count);
+        out.append(text);
+    }
+    return out;
+}
+
+SmfTrack lyricTrack(std::initializer_list<std::pair<int64_t, const char *>> lyrics)
+{
+    SmfTrack track;
+    for (const auto &[tick, text] : lyrics)
+        track.lyric(tick, QString::fromUtf8(text));
+    return track;
+}
+
+TEST(MIDIDocumentAssemblerTest, EmptyChunksKeepTheirPlaceAsEmptyTracks)
+{
+    const MusicDocument document =
+        parsed(smfFile(1, {SmfTrack().tempo(0, 500'000), SmfTrack(), SmfTrack().note(0, 480, 60)}));
+    EXPECT_EQ(tracksOf(document),
+              (QStringList{QStringLiteral("Track 2:0"), QStringLiteral("Track 3:1")}));
+}
+
+TEST(MIDIDocumentAssemblerTest, LyricsOfANotelessChunkGoToTheTrackTheyFitBest)
+{
+    // Both note chunks fit equally: the first gets the lyrics, and says so.
+    const SmfTrack lyrics = lyricTrack({{0, "あ"}, {480, "い"}});
+    const SmfTrack notes = SmfTrack().note(0, 480, 60).note(480, 480, 62);
+    const MusicDocument tie = parsed(smfFile(1, {lyrics, notes, notes}));
+    EXPECT_EQ(tracksOf(tie),
+              (QStringList{QStringLiteral("Track 2:あ,い"), QStringLiteral("Track 3:2")}));
+    EXPECT_TRUE(tie.tracks[1].isMuted);
+    EXPECT_EQ(noticesOf(tie), QStringList{QStringLiteral("midiLyricsTrackChosen@0 x2")});
+    EXPECT_EQ(tie.importNotices[0].places[0].text, QStringLiteral("Track 2"));
+
+    // Only drums: nowhere to go.
+    const MusicDocument drums =
+        parsed(smfFile(1, {lyrics, SmfTrack().note(0, 480, 36, 9).note(480, 480, 38, 9)}));
+    EXPECT_EQ(noticesOf(drums), QStringList{QStringLiteral("midiOrphanLyricsDropped x2")});
+}
+
+TEST(MIDIDocumentAssemblerTest, NotelessLyricsBesideTracksWithTheirOwnAreLeftOut)
+{
+    const SmfTrack sung = SmfTrack()
+                              .note(0, 480, 60)
+                              .lyric(0, QStringLiteral("あ"))
+                              .note(480, 480, 62)
+                              .lyric(480, QStringLiteral("い"));
+    const MusicDocument repeated =
+        parsed(smfFile(1, {lyricTrack({{0, " あ"}, {480, "い"}}), sung}));
+    EXPECT_TRUE(noticesOf(repeated).isEmpty());
+    const MusicDocument differing =
+        parsed(smfFile(1, {lyricTrack({{0, "か"}, {480, "い"}, {960, "く"}}), sung}));
+    EXPECT_EQ(noticesOf(differing), QStringList{QStringLiteral("midiOrphanLyricsIgnored x2")});
+}
+
+// A lyric track copied onto several note tracks stays only where it fits.
+TEST(MIDIDocumentAssemblerTest, CopiesOfALyricTrackOnTracksTheyDoNotFitAreDropped)
+{
+    const auto withLyrics = [](const QList<int64_t> &starts) {
+        SmfTrack track;
+        for (int i = 0; i < 10; ++i)
+            track.lyric(i * 480, QStringLiteral("ら"));
+        for (int64_t tick : starts)
+            track.note(tick, 100, 60);
+        return track;
+    };
+    QList<int64_t> all;
+    for (int i = 0; i < 10; ++i)
+        all.append(i * 480);
+    const QList<int64_t> two = {0, 480, 10'000};                         // 0.2 of the lyrics
+    const QList<int64_t> eight = all.mid(0, 8) + QList<int64_t>{10'000}; // 0.8
+    const QList<int64_t> three = all.mid(0, 3) + QList<int64_t>{10'000}; // 0.3
+    const MusicDocument thinned =
+        parsed(smfFile(1, {SmfTrack(), withLyrics(all), withLyrics(two)}));
+    EXPECT_TRUE(thinned.tracks[1].isMuted);
+    EXPECT_FALSE(thinned.tracks[0].notes[0].lyric.isEmpty());
+    EXPECT_TRUE(thinned.tracks[1].notes[0].lyric.isEmpty());
+
+    const MusicDocument kept =
+        parsed(smfFile(1, {SmfTrack(), withLyrics(eight), withLyrics(three)}));
+    EXPECT_FALSE(kept.tracks[0].notes[0].lyric.isEmpty());
+    EXPECT_FALSE(kept.tracks[1].notes[0].lyric.isEmpty());
+}
+
+TEST(MIDIDocumentAssemblerTest, ChannelsOfOneChunkBecomePartsAsTheTableSays)
+{
+    const auto song = [](bool withLyrics) {
+        SmfTrack track;
+        for (int i = 0; i < 4; ++i) {
+            track.note(i * 480, 480, 64 + i, 1);
+            if (withLyrics)
+                track.lyric(i * 480, QStringLiteral("ら"));
+        }
+        track.note(0, 960, 48, 2).note(960, 960, 50, 2).note(240, 240, 52, 2);
+        return track;
+    };
+    // Format 0: the lyrics go to the melody channel, each channel its own part.
+    EXPECT_EQ(tracksOf(parsed(smfFile(0, {song(true)}))),
+              (QStringList{QStringLiteral("Track 1:ら,ら,ら,ら"), QStringLiteral("Track 2:3")}));
+    EXPECT_EQ(tracksOf(parsed(smfFile(0, {song(false)}))),
+              (QStringList{QStringLiteral("Track 1:4"), QStringLiteral("Track 2:3")}));
+    // Format 1 without lyrics: one part, no notice.
+    const MusicDocument one = parsed(smfFile(1, {SmfTrack(), song(false)}));
+    EXPECT_EQ(tracksOf(one), QStringList{QStringLiteral("Track 2:7")});
+    EXPECT_TRUE(noticesOf(one).isEmpty());
+}
+
+TEST(MIDIDocumentAssemblerTest, UndecidedChannelsStayOnePartWithANotice)
+{
+    // Two channels that follow the lyrics equally well.
+    SmfTrack track;
+    for (int i = 0; i < 4; ++i) {
+        track.note(i * 480, 480, 64, 1).note(i * 480, 480, 60, 2);
+        track.lyric(i * 480, QStringLiteral("ら"));
+    }
+    const MusicDocument document = parsed(smfFile(0, {track}));
+    ASSERT_EQ(document.tracks.size(), 1);
+    EXPECT_EQ(noticesOf(document), QStringList{QStringLiteral("midiChannelsUndecided@0 x2")});
+}
+
+TEST(MIDIDocumentAssemblerTest, TempoAndMetreKeepTheLastEventOfATick)
+{
+    const MusicDocument document = parsed(smfFile(0, {SmfTrack()
+                                                          .tempo(480, 500'000)
+                                                          .tempo(480, 666'667)
+                                                          .timeSignature(960, 3, 2)
+                                                          .note(0, 10, 60)}));
+    ASSERT_EQ(document.tempoMap.size(), 2);
+    EXPECT_EQ(document.tempoMap[0].tick, 0);
+    EXPECT_DOUBLE_EQ(document.tempoMap[0].bpm, 120.0);
+    EXPECT_EQ(document.tempoMap[1].tick, 480);
+    EXPECT_NEAR(document.tempoMap[1].bpm, 90.0, 0.001);
+    ASSERT_EQ(document.timeSignatures.size(), 2);
+    EXPECT_EQ(document.timeSignatures[0].tick, 0);
+    EXPECT_EQ(document.timeSignatures[1].numerator, 3);
+}
+
+// A set-tempo under 60,000 µs is more than 1000 BPM, which a saved song cannot
+// hold: it is brought into range at import and reported.
+TEST(MIDIDocumentAssemblerTest, TemposAboveTheSongsRangeAreClampedWithANotice)
+{
+    const MusicDocument document =
+        parsed(smfFile(0, {SmfTrack().tempo(0, 500'000).tempo(960, 30'000).note(0, 10, 60)}));
+    EXPECT_DOUBLE_EQ(document.tempoMap[1].bpm, 1000.0);
+    ASSERT_EQ(noticesOf(document), QStringList{QStringLiteral("sourceTempoClamped x1")});
+    EXPECT_EQ(document.importNotices[0].places[0].tick, 960);
+    EXPECT_EQ(document.importNotices[0].places[0].text, QStringLiteral("2000 ⇒ 1000"));
+}
+
+TEST(MIDIDocumentAssemblerTest, TheTitleIsTheFirstChunksNameUnlessItIsAPlaceholder)
+{
+    const SmfTrack notes = SmfTrack().note(0, 10, 60);
+    EXPECT_EQ(parsed(smfFile(1, {SmfTrack().name(QStringLiteral("Track 1")), notes}),
+                     QStringLiteral("file"))
+                  .title,
+              QStringLiteral("file"));
+    EXPECT_EQ(parsed(smfFile(1, {SmfTrack().name(QStringLiteral("夏の歌")), notes}),
+                     QStringLiteral("file"))
+                  .title,
+              QStringLiteral("夏の歌"));
+    EXPECT_EQ(
+        parsed(smfFile(1, {SmfTrack().name(QStringLiteral("Track 1")), notes}), QString()).title,
+        QStringLiteral("Track 1"));
+    EXPECT_EQ(parsed(smfFile(1, {SmfTrack(), notes}), QString()).title, QStringLiteral("Untitled"));
+}
+
+TEST(MIDIDocumentAssemblerTest, AFileWithoutNotesFails)
+{
+    const QByteArray empty =
+        smfFile(1, {SmfTrack().tempo(0, 500'000), SmfTrack().lyric(0, QStringLiteral("あ"))});
+    EXPECT_EQ(MIDIFileParser::parse(empty, {}, false).error,
+              MIDIParseError{MIDIParseError::Kind::noNotes});
+    QByteArray cut = test::header(1, 3, 480) + SmfTrack().tempo(0, 500'000).chunk();
+    EXPECT_EQ(MIDIFileParser::parse(cut, {}, false).error,
+              MIDIParseError{MIDIParseError::Kind::unexpectedEOF});
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,89 @@
+#include "import/midi/midi_lyric_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+TEST(MIDILyricDecoderTest, TheFileIsDecodedAsAWhole)
+{
+    using Texts = QList<std::optional<QString>>;
+    struct Case {
+        const char *name;
+        QList<QByteArray> strings;
+        Texts texts;
+        QSet<qsizetype> unconfirmed;
+    };
+    const QString sakura = QStringLiteral("さくら");
+    const Case cases[] = {
+        {"UTF-8 and ASCII are taken as they are",
+         {sakura.toUtf8(), QByteArray("la"), QByteArray()},
+         {sakura, QStringLiteral("la"), QString()},
+         {}},
+        {"CP932 kana and kanji",
+         {hex("82b382ad82e7"), hex("89c482cc8bf3")},
+         {sakura, QStringLiteral("夏の空")},
+         {}},
+        {"EUC-JP, mostly kana: every legacy string is read as EUC-JP",
+         {hex("a4b5a4afa4e9"), hex("a4aba4ada4afa4b1a4b3"), QByteArray("ok")},
+         {sakura, QStringLiteral("かきくけこ"), QStringLiteral("ok")},
+         {}},
+        {"an unreadable string makes every other legacy string unconfirmed",
+         {hex("82"), hex("82b382ad82e7"), sakura.toUtf8()},
+         {std::nullopt, sakura, sakura},
+         {1}},
+    };
+    for (const Case &c : cases) {
+        const MIDILyricDecoder::Decoded decoded = MIDILyricDecoder::decodeLyricBytes(c.strings);
+        EXPECT_EQ(decoded.texts, c.texts) << c.name;
+        EXPECT_EQ(decoded.unconfirmed, c.unconfirmed) << c.name;
+    }
+}
+
+// Kanji-heavy EUC-JP cannot be told from other encodings by its kana, so
+// the file is not switched: each string keeps what the first pass made of it.
+TEST(MIDILyricDecoderTest, KanjiHeavyEucJpIsNotSwitched)
+{
+    const QList<QByteArray> strings = {hex("b4c1bbfabdcfb8ecc9bdb8bd"), hex("bdd5")};
+    const MIDILyricDecoder::Decoded decoded = MIDILyricDecoder::decodeLyricBytes(strings);
+    ASSERT_EQ(decoded.texts.size(), 2);
+    EXPECT_NE(decoded.texts[0], std::optional<QString>(QStringLiteral("漢字熟語表現")));
+    EXPECT_NE(decoded.texts[1], std::optional<QString>(QStringLiteral("春")));
+    for (qsizetype i = 0; i < 2; ++i)
+        EXPECT_EQ(decoded.unconfirmed.contains(i), decoded.texts[i].has_value()) << i;
+}
+
+TEST(MIDILyricDecoderTest, GarbledLooksAreRecognised)
+{
+    const std::pair<const char16_t *, bool> cases[] = {
+        {u"", false},        {u"さくら", false},
+        {u"ｱｲｳ", false},                                // half-width katakana alone
+        {u"ｱ漢", true},                                 // mixed with a kanji
+        {u"あ\uFF65", true},                            // half-width middle dot
+        {u"\uFF61", true},                              // half-width full stop
+        {u"a\u0001", true},                             // a control character
+        {u"a\u0085", true},                             // a C1 control character
+        {u"a\u007F", true},  {u"line\tone\r\n", false}, // tab and line ends are fine
+    };
+    for (const auto &[text, garbled] : cases)
+        EXPECT_EQ(MIDILyricDecoder::looksGarbled(QString::fromUtf16(text)), garbled)
+            << QString::fromUtf16(text).toStdString();
+}
+
+TEST(MIDILyricDecoderTest, PartsAndScalarRemoval)
+{
+    EXPECT_EQ(MIDILyricDecoder::removingScalars(QStringLiteral("\\あ/い\r\nう"),
+                                                {U'\\', U'/', U'\r', U'\n'}),
+              QStringLiteral("あいう"));
+    EXPECT_EQ(MIDILyricDecoder::removingScalars(QString(), {U'a'}), QString());
+    EXPECT_EQ(MIDILyricDecoder::nonASCIIPart(QStringLiteral("aあb漢😀")), QStringLiteral("あ漢😀"));
+    EXPECT_EQ(MIDILyricDecoder::kanaPart(QStringLiteral("aあ漢カ゛")), QStringLiteral("あカ゛"));
+}
+
+} // namespace
+} // namespace orvel

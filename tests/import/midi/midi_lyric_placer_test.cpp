@@ -1,0 +1,308 @@
+#include "import/midi/midi_lyric_placer.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+struct N {
+    int64_t tick;
+    int64_t duration;
+    int64_t pitch = 60;
+};
+struct L {
+    int64_t tick;
+    QString text;
+};
+
+// A placement case: notes (note-on order = their order here), lyric events
+// (event order = their order here) and the outcome written out as text.
+struct Case {
+    const char *name;
+    QList<N> notes;
+    QList<L> lyrics;
+    QString expected;
+    bool undecided = false;
+};
+
+QString idName(const QList<NoteEvent> &notes, const QUuid &id)
+{
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (notes[i].id == id)
+            return QStringLiteral("#") + QString::number(i);
+    }
+    return QStringLiteral("#?");
+}
+
+// "0+480=あ" per note, then the records and notices, so one line shows
+// everything placement did.
+QString describe(const MIDILyricPlacement &placement)
+{
+    QStringList parts;
+    QStringList notes;
+    for (const NoteEvent &note : placement.notes) {
+        notes.append(QString::number(note.tick) + u'+' + QString::number(note.duration) +
+                     (note.lyric.isEmpty() ? QString() : u'=' + note.lyric));
+    }
+    parts.append(notes.join(u' '));
+    for (const auto &record : placement.combinedLyrics)
+        parts.append(QStringLiteral("combined ") + idName(placement.notes, record.noteID) + u'[' +
+                     record.parts.join(u',') + u']');
+    for (const auto &record : placement.overflowLyrics)
+        parts.append(QStringLiteral("overflow ") + idName(placement.notes, record.noteID) + u'[' +
+                     record.texts.join(u',') + u']');
+    for (const auto &record : placement.cutNotes)
+        parts.append(QStringLiteral("cut ") + idName(placement.notes, record.cutID) + u'>' +
+                     idName(placement.notes, record.addedID) + u' ' + record.text);
+    for (const auto &record : placement.movedNotes) {
+        QStringList moved;
+        for (const QUuid &id : record.ids)
+            moved.append(idName(placement.notes, id) + u'@' +
+                         QString::number(record.oldTicks.value(id)));
+        parts.append(QStringLiteral("moved ") + moved.join(u',') + QStringLiteral(" restore ") +
+                     record.restoreLyric.value_or(QStringLiteral("-")));
+    }
+    for (const MIDIPendingNotice &notice : placement.pending) {
+        QString text = notice.kind.key + u'@' + QString::number(notice.tick);
+        if (notice.text)
+            text += u'\'' + *notice.text + u'\'';
+        if (notice.count != 1)
+            text += QStringLiteral(" x") + QString::number(notice.count);
+        if (notice.noteID)
+            text += u' ' + idName(placement.notes, *notice.noteID);
+        parts.append(text);
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+MIDILyricPlacement place(const Case &c)
+{
+    QList<NoteEvent> notes;
+    QHash<QUuid, int64_t> onOrder;
+    for (const N &n : c.notes) {
+        notes.append(NoteEvent(n.tick, n.duration, n.pitch));
+        onOrder.insert(notes.last().id, onOrder.size());
+    }
+    QList<MIDITextEvent> lyrics;
+    for (const L &l : c.lyrics)
+        lyrics.append({l.tick, l.text, lyrics.size()});
+    return MIDILyricPlacer::placeLyrics(notes, lyrics, onOrder, 480, c.undecided);
+}
+
+void runCases(const QList<Case> &cases)
+{
+    for (const Case &c : cases)
+        EXPECT_EQ(describe(place(c)), c.expected) << c.name;
+}
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+TEST(MIDILyricPlacerTest, LyricsOnNoteStartsAndChords)
+{
+    runCases({
+        {"no lyric events", {{0, 480}}, {}, s("0+480")},
+        {"no notes", {}, {{0, s("あ")}}, s("")},
+        {"one lyric on a three-note chord: all sing it",
+         {{0, 480, 60}, {0, 480, 64}, {0, 480, 67}},
+         {{0, s("あ")}},
+         s("0+480=あ 0+480=あ 0+480=あ")},
+        {"two lyrics on a three-note chord: the earliest note-ons take one each",
+         {{0, 480, 60}, {0, 480, 64}, {0, 480, 67}},
+         {{0, s("か")}, {0, s("き")}},
+         s("0+480=か 0+480=き 0+480")},
+        {"three lyrics on a two-note chord: the last note joins the rest, unrecorded",
+         {{0, 480, 60}, {0, 480, 64}},
+         {{0, s("か")}, {0, s("き")}, {0, s("く")}},
+         s("0+480=か 0+480=きく")},
+        {"three lyrics on one note: joined up to 8 phonemes, the rest overflows",
+         {{0, 480}},
+         {{0, s("かかか")}, {0, s("か")}, {0, s("こ")}},
+         s("0+480=かかかか | combined #0[かかか,か] | overflow #0[こ]")},
+        {"blank lyric events give nothing", {{0, 480}}, {{0, s("  ")}}, s("0+480")},
+    });
+}
+
+TEST(MIDILyricPlacerTest, LyricsNearAStartAreDrawnToIt)
+{
+    runCases({
+        {"30 ticks before a start", {{1000, 480}}, {{970, s("あ")}}, s("1000+480=あ")},
+        {"61 ticks away: not within the window, a lyric in the rest",
+         {{1000, 480}},
+         {{939, s("あ")}},
+         s("939+541=あ | moved #0@1000 restore -")},
+        {"half-way between two free starts: the later",
+         {{0, 100, 60}, {120, 100, 62}},
+         {{60, s("あ")}},
+         s("0+100 120+100=あ")},
+        {"a start with its own lyric is never claimed",
+         {{0, 100, 60}, {50, 100, 62}},
+         {{50, s("い")}, {20, s("あ")}},
+         s("0+100=あ 50+100=い")},
+    });
+}
+
+TEST(MIDILyricPlacerTest, LyricsOffAnyStartCutPullOrAreReported)
+{
+    runCases({
+        {"inside a held note: cut there",
+         {{0, 1920}},
+         {{0, s("あ")}, {960, s("い")}},
+         s("0+960=あ 960+960=い | cut #0>#1 い")},
+        {"the held note's own lyric again: nothing",
+         {{0, 1920}},
+         {{0, s("あ")}, {960, s(" あ ")}},
+         s("0+1920=あ")},
+        {"a lone long-vowel mark: nothing",
+         {{0, 1920}},
+         {{0, s("あ")}, {960, s("ー")}},
+         s("0+1920=あ")},
+        {"in a rest up to a quarter before a start: the start is pulled back",
+         {{0, 480, 60}, {1200, 480, 62}},
+         {{0, s("か")}, {960, s("い")}},
+         s("0+480=か 960+720=い | moved #1@1200 restore あ")},
+        {"more than a quarter before: a lyric on a rest",
+         {{0, 480, 60}, {1500, 480, 62}},
+         {{0, s("か")}, {960, s("い")}},
+         s("0+480=か 1500+480 | lyricOnRest@960'い'")},
+        {"in the last thirty-second of a note whose next start has its own lyric",
+         {{0, 480, 60}, {480, 480, 62}},
+         {{0, s("か")}, {440, s("き")}, {480, s("く")}},
+         s("0+480=か 480+480=く | midiLyricAtNoteEnd@440'き'")},
+    });
+}
+
+TEST(MIDILyricPlacerTest, UndecidedChannelsDrawLateStartsIntoAChord)
+{
+    runCases({
+        {"a note 20 ticks late joins the chord of its lyric",
+         {{1000, 480, 60}, {1020, 460, 64}},
+         {{1000, s("あ")}},
+         s("1000+480=あ 1000+480=あ | midiNearOnsetsMerged@1000'E4 +20tk' #1"),
+         true},
+        {"no start within the window",
+         {{0, 480}},
+         {{0, s("あ")}, {1000, s("い")}},
+         s("0+480=あ | midiLyricNotPlaced@1000'い'"),
+         true},
+        {"no cut or pull when undecided",
+         {{0, 1920}},
+         {{0, s("あ")}, {960, s("い")}},
+         s("0+1920=あ | midiLyricNotPlaced@960'い'"),
+         true},
+    });
+}
+
+TEST(MIDILyricPlacerTest, StackedVersesSingVerseOneAndOfferVerseTwo)
+{
+    runCases({
+        {"four notes with two verses each",
+         {{0, 480}, {480, 480}, {960, 480}, {1440, 480}},
+         {{0, s("か")},
+          {0, s("は")},
+          {480, s("き")},
+          {480, s("ひ")},
+          {960, s("く")},
+          {960, s("ふ")},
+          {1440, s("け")},
+          {1440, s("へ")}},
+         s("0+480=か 480+480=き 960+480=く 1440+480=け | secondVerse@0 x4 #0")},
+        {"a passage sung twice takes verse 2 the second time, without a notice",
+         {{0, 480}, {480, 480}, {960, 480}, {1440, 480}, {1920, 480}, {2400, 480}},
+         {{0, s("か")},
+          {0, s("は")},
+          {480, s("き")},
+          {480, s("ひ")},
+          {960, s("く")},
+          {960, s("ふ")},
+          {1440, s("か")},
+          {1440, s("は")},
+          {1920, s("き")},
+          {1920, s("ひ")},
+          {2400, s("く")},
+          {2400, s("ふ")}},
+         s("0+480=か 480+480=き 960+480=く 1440+480=は 1920+480=ひ 2400+480=ふ")},
+        {"two stacked groups in a row are syllables, joined",
+         {{0, 480}, {480, 480}},
+         {{0, s("か")}, {0, s("い")}, {480, s("き")}, {480, s("い")}},
+         s("0+480=かい 480+480=きい | combined #0[か,い] | combined #1[き,い]")},
+        {"two lyrics on a two-note chord are not verses",
+         {{0, 480, 60}, {0, 480, 64}, {480, 480}, {960, 480}},
+         {{0, s("か")},
+          {0, s("は")},
+          {480, s("き")},
+          {480, s("ひ")},
+          {960, s("く")},
+          {960, s("ふ")}},
+         s("0+480=か 0+480=は 480+480=きひ 960+480=くふ | combined #2[き,ひ] | combined "
+           "#3[く,ふ]")},
+        {"a later verse than the stack holds takes its last text",
+         {{0, 100}, {100, 100}, {200, 100}, {300, 100}, {400, 100}, {500, 100}, {600, 100}},
+         {{0, s("あ")},
+          {0, s("あ")},
+          {100, s("あ")},
+          {100, s("あ")},
+          {200, s("あ")},
+          {200, s("あ")},
+          {300, s("あ")},
+          {300, s("い")},
+          {400, s("あ")},
+          {400, s("い")},
+          {500, s("あ")},
+          {500, s("い")},
+          {600, s("あ")},
+          {600, s("い")}},
+         s("0+100=あ 100+100=あ 200+100=あ 300+100=あ 400+100=い 500+100=い 600+100=い")},
+    });
+}
+
+TEST(MIDILyricPlacerTest, VerseOnePlacedElsewhereOffersNoEdit)
+{
+    // The stacks sit 30 ticks before their notes, so verse 1 lands on a start
+    // found in the window, not on the stack's tick: nothing to switch.
+    const Case c{"verse one placed through the window",
+                 {{30, 480}, {510, 480}, {990, 480}},
+                 {{0, s("か")},
+                  {0, s("は")},
+                  {480, s("き")},
+                  {480, s("ひ")},
+                  {960, s("く")},
+                  {960, s("ふ")}},
+                 s("30+480=か 510+480=き 990+480=く")};
+    runCases({c});
+}
+
+TEST(MIDILyricPlacerTest, CombiningStopsAtEightPhonemes)
+{
+    using C = MIDILyricPlacer::Combination;
+    const auto combine = [](QStringList texts) {
+        return MIDILyricPlacer::combineLyricTexts(texts);
+    };
+    const C none = combine({QStringLiteral(" "), QString()});
+    EXPECT_TRUE(none.text.isEmpty() && none.parts.isEmpty() && none.overflow.isEmpty());
+    const C one = combine({QStringLiteral(""), QStringLiteral(" か ")});
+    EXPECT_EQ(one.text, QStringLiteral(" か "));
+    EXPECT_EQ(one.parts, QStringList{QStringLiteral("か")});
+    const C first = combine({QStringLiteral("きゃきゃきゃきゃ"), QStringLiteral("か")});
+    EXPECT_EQ(first.text, QStringLiteral("きゃきゃきゃきゃ")); // the first is always taken
+    EXPECT_EQ(first.overflow, QStringList{QStringLiteral("か")});
+    const C later =
+        combine({QStringLiteral("か"), QStringLiteral("かかかかかか"), QStringLiteral("か")});
+    EXPECT_EQ(later.text, QStringLiteral("か"));
+    EXPECT_EQ(later.overflow, (QStringList{QStringLiteral("かかかかかか"), QStringLiteral("か")}));
+}
+
+TEST(MIDILyricPlacerTest, NotesSharingOneLyricShareAPlacementNumber)
+{
+    const Case c{
+        "", {{0, 480, 60}, {0, 480, 64}, {480, 480, 60}}, {{0, s("あ")}, {480, s("い")}}, {}};
+    const MIDILyricPlacement placement = place(c);
+    const QList<NoteEvent> &notes = placement.notes;
+    EXPECT_EQ(placement.lyricSources.value(notes[0].id), placement.lyricSources.value(notes[1].id));
+    EXPECT_NE(placement.lyricSources.value(notes[0].id), placement.lyricSources.value(notes[2].id));
+}
+
+} // namespace
+} // namespace orvel

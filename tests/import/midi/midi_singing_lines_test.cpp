@@ -1,0 +1,123 @@
+#include "import/midi/midi_singing_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// A note: start, length, pitch, lyric and the placement that sang it (-1: none).
+struct N {
+    int64_t tick;
+    int64_t duration;
+    int64_t pitch;
+    const char *lyric;
+    int64_t placement;
+};
+
+struct Part {
+    QList<NoteEvent> notes;
+    QHash<QUuid, int64_t> sources;
+    QHash<QUuid, int64_t> onOrder;
+};
+
+Part partOf(const QList<N> &spec)
+{
+    Part part;
+    for (const N &n : spec) {
+        part.notes.append(NoteEvent(n.tick, n.duration, n.pitch, 100, QString::fromUtf8(n.lyric)));
+        if (n.placement >= 0)
+            part.sources.insert(part.notes.last().id, n.placement);
+        part.onOrder.insert(part.notes.last().id, part.onOrder.size());
+    }
+    return part;
+}
+
+QString linesOf(const Part &part)
+{
+    const auto split =
+        MIDISingingLines::separateSingingLines(part.notes, part.sources, part.onOrder, 480);
+    if (!split)
+        return QStringLiteral("one line");
+    const auto names = [&](const QList<NoteEvent> &notes) {
+        QStringList out;
+        for (const NoteEvent &note : notes) {
+            for (qsizetype i = 0; i < part.notes.size(); ++i) {
+                if (part.notes[i].id == note.id)
+                    out.append(QString::number(i));
+            }
+        }
+        return out.join(u',');
+    };
+    QStringList lines{names(split->main)};
+    for (const QList<NoteEvent> &line : split->others)
+        lines.append(names(line));
+    return lines.join(QStringLiteral(" / ")) + QStringLiteral(" + ") + names(split->accompaniment);
+}
+
+TEST(MIDISingingLinesTest, OnlyRepeatedClashesOfSungNotesSplitAPart)
+{
+    struct Case {
+        const char *name;
+        QList<N> notes;
+        QString lines;
+    };
+    const Case cases[] = {
+        {"one line", {{0, 480, 60, "あ", 0}, {480, 480, 62, "い", 1}}, QStringLiteral("one line")},
+        {"lyrics on only one of two overlapping lines",
+         {{0, 960, 60, "あ", 0},
+          {0, 960, 55, "", -1},
+          {960, 960, 62, "い", 1},
+          {960, 960, 57, "", -1}},
+         QStringLiteral("one line")},
+        {"a single clash",
+         {{0, 480, 67, "あ", 0}, {0, 480, 60, "か", 1}, {480, 480, 67, "い", 2}},
+         QStringLiteral("one line")},
+        {"two clashes: the higher line is the main one",
+         {{0, 480, 67, "あ", 0},
+          {0, 480, 60, "か", 1},
+          {480, 480, 67, "い", 2},
+          {480, 480, 60, "き", 3}},
+         QStringLiteral("0,2 / 1,3 + ")},
+        {"a small overlap is legato, not a second line",
+         {{0, 480, 60, "あ", 0}, {400, 480, 62, "い", 1}, {800, 480, 64, "う", 2}},
+         QStringLiteral("one line")},
+        {"overlaps of more than half the shorter note are clashes",
+         {{0, 480, 60, "あ", 0}, {200, 480, 62, "い", 1}, {400, 480, 64, "う", 2}},
+         QStringLiteral("0 / 1 / 2 + ")},
+        {"a note ending within a thirty-second after the next start never clashes",
+         {{0, 100, 60, "あ", 0},
+          {50, 25, 62, "い", 1},
+          {200, 100, 60, "う", 2},
+          {250, 25, 62, "え", 3}},
+         QStringLiteral("one line")},
+        {"a chord sung on one lyric is one group",
+         {{0, 480, 60, "あ", 0},
+          {0, 480, 64, "あ", 0},
+          {0, 480, 67, "あ", 0},
+          {480, 480, 60, "い", 1}},
+         QStringLiteral("one line")},
+        {"lyric-less notes of further lines become accompaniment",
+         {{0, 960, 67, "あ", 0},
+          {0, 480, 60, "か", 1},
+          {480, 480, 60, "", -1},
+          {960, 960, 67, "い", 2},
+          {960, 480, 60, "き", 3}},
+         QStringLiteral("0,3 / 1,4 + 2")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(linesOf(partOf(c.notes)), c.lines) << c.name;
+}
+
+TEST(MIDISingingLinesTest, TheRepresentativeIsTheEarliestStruckNote)
+{
+    const Part part = partOf({{0, 480, 60, "", -1}, {0, 480, 72, "", -1}, {0, 480, 67, "", -1}});
+    QHash<QUuid, int64_t> order = part.onOrder;
+    order.insert(part.notes[2].id, -1);
+    EXPECT_EQ(MIDISingingLines::lineRepresentative(part.notes, order).id, part.notes[2].id);
+    order.remove(part.notes[2].id); // missing counts as the latest
+    order.insert(part.notes[1].id, 0);
+    EXPECT_EQ(MIDISingingLines::lineRepresentative(part.notes, order).id, part.notes[1].id);
+}
+
+} // namespace
+} // namespace orvel
