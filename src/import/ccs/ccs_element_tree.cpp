@@ -85,8 +85,11 @@ std::optional<QString> CCSElementTree::attributeText(Index index, QStringView na
     const Element &element = m_elements[index];
     for (qsizetype i = 0; i < element.attributeCount; ++i) {
         const Attribute &attribute = m_attributes[element.firstAttribute + i];
-        if (attribute.first == name)
+        if (attribute.first == name) {
+            if (attribute.second.isEmpty())
+                return std::nullopt;
             return attribute.second;
+        }
     }
     return std::nullopt;
 }

@@ -41,7 +41,8 @@ class CCSElementTree {
     QList<Index> descendants(Index start, QStringView name) const;
     // The elements directly below `start`, in document order.
     QList<Index> children(Index start) const;
-    // The attribute's text, or nothing when the element has no such attribute.
+    // The attribute's text, or nothing when the element has no such
+    // attribute or its text is empty (Tempo="" counts as no tempo).
     std::optional<QString> attributeText(Index index, QStringView name) const;
     // All attributes of the element.
     QList<Attribute> attributes(Index index) const;

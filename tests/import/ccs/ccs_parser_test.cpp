@@ -232,15 +232,15 @@ TEST_F(CCSParserTest, EventTicksStayInsideTheTickRange)
 
 TEST_F(CCSParserTest, TemposAreRepairedAndReported)
 {
-    const MusicDocument doc =
-        parsed(project(unit(tempo(QStringLiteral("<Sound Clock=\"0\" Tempo=\"0\"/>"
-                                                 "<Sound Clock=\"1920\" Tempo=\" 1200 \"/>"
-                                                 "<Sound Clock=\"3840\" Tempo=\"0.5\"/>"
-                                                 "<Sound Clock=\"5760\" Tempo=\"abc\"/>"
-                                                 "<Sound Clock=\"x\" Tempo=\"150\"/>"
-                                                 "<Sound Clock=\"7680\"/>"
-                                                 "<Sound Clock=\"9600\" Tempo=\"nan\"/>")) +
-                            score(note(0)))));
+    const MusicDocument doc = parsed(
+        project(unit(tempo(QStringLiteral("<Sound Clock=\"0\" Tempo=\"0\"/>"
+                                          "<Sound Clock=\"1920\" Tempo=\" 1200 \"/>"
+                                          "<Sound Clock=\"3840\" Tempo=\"0.5\"/>"
+                                          "<Sound Clock=\"5760\" Tempo=\"abc\"/>"
+                                          "<Sound Clock=\"x\" Tempo=\"150\"/>"
+                                          "<Sound Clock=\"7680\"/><Sound Clock=\"0\" Tempo=\"\"/>"
+                                          "<Sound Clock=\"9600\" Tempo=\"nan\"/>")) +
+                     score(note(0)))));
     ASSERT_EQ(doc.tempoMap.size(), 4);
     EXPECT_EQ(doc.tempoMap[0].bpm, 120);
     EXPECT_EQ(doc.tempoMap[1].bpm, 1000);
@@ -479,6 +479,17 @@ TEST_F(CCSParserTest, BrokenXMLAndTheDepthLimit)
         EXPECT_FALSE(entity.document->tracks[0].notes[0].lyric.contains(u"root"));
     else
         EXPECT_EQ(entity.error, Error::invalidXML);
+
+    // Entities that multiply into millions of characters are refused.
+    QByteArray laughs = "<!DOCTYPE S [<!ENTITY a0 \"hahahahahahahahahaha\">";
+    for (int level = 1; level <= 6; ++level) {
+        laughs += "<!ENTITY a" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&a" + QByteArray::number(level - 1) + ';';
+        laughs += "\">";
+    }
+    laughs += "]><S><Song><Note Clock=\"0\" Duration=\"960\" Lyric=\"&a6;\"/></Song></S>";
+    EXPECT_EQ(errorOf(laughs), Error::invalidXML);
 }
 
 TEST_F(CCSParserTest, TheNoteLimitCountsKeptNotesOnly)
