@@ -8,9 +8,11 @@ using Severity = ValidationIssue::Severity;
 using Category = ValidationIssue::Category;
 using Handling = ImportNoticeHandling;
 
-ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Category category,
-                      const char *message, const char *detail = nullptr,
-                      QStringList buttons = {})
+} // namespace
+
+ImportNoticeKind makeImportNoticeKind(const char *key, Severity severity, Handling handling,
+                                      Category category, const char *message, const char *detail,
+                                      QStringList buttons)
 {
     ImportNoticeKind k;
     k.key = QString::fromUtf8(key);
@@ -23,6 +25,8 @@ ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Cat
     k.buttons = std::move(buttons);
     return k;
 }
+
+namespace {
 
 QStringList buttons(std::initializer_list<const char *> titles)
 {
@@ -37,7 +41,7 @@ QStringList buttons(std::initializer_list<const char *> titles)
 #define ORVEL_KIND(name, ...)                                                                      \
     const ImportNoticeKind &SharedImportNoticeKinds::name()                                        \
     {                                                                                              \
-        static const ImportNoticeKind value = kind(#name, __VA_ARGS__);                           \
+        static const ImportNoticeKind value = makeImportNoticeKind(#name, __VA_ARGS__);           \
         return value;                                                                              \
     }
 

@@ -52,4 +52,11 @@ struct SharedImportNoticeKinds {
     static const QList<ImportNoticeKind> &all();
 };
 
+// A kind from its key and its Japanese texts (lookup keys); importers that
+// keep kinds of their own build them with it.
+ImportNoticeKind makeImportNoticeKind(const char *key, ValidationIssue::Severity severity,
+                                      ImportNoticeHandling handling,
+                                      ValidationIssue::Category category, const char *message,
+                                      const char *detail = nullptr, QStringList buttons = {});
+
 } // namespace orvel

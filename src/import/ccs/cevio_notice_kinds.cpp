@@ -1,5 +1,7 @@
 #include "import/ccs/cevio_notice_kinds.h"
 
+#include "import/shared_import_notice_kinds.h"
+
 namespace orvel {
 
 namespace {
@@ -8,26 +10,12 @@ using Severity = ValidationIssue::Severity;
 using Category = ValidationIssue::Category;
 using Handling = ImportNoticeHandling;
 
-ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Category category,
-                      const char *message, const char *detail)
-{
-    ImportNoticeKind k;
-    k.key = QString::fromUtf8(key);
-    k.severity = severity;
-    k.handling = handling;
-    k.category = category;
-    k.message = QString::fromUtf8(message);
-    if (detail)
-        k.detail = QString::fromUtf8(detail);
-    return k;
-}
-
 } // namespace
 
 #define ORVEL_KIND(name, ...)                                                                      \
     const ImportNoticeKind &CeVIONoticeKinds::name()                                               \
     {                                                                                              \
-        static const ImportNoticeKind value = kind(#name, __VA_ARGS__);                            \
+        static const ImportNoticeKind value = makeImportNoticeKind(#name, __VA_ARGS__);            \
         return value;                                                                              \
     }
 
@@ -46,8 +34,7 @@ ORVEL_KIND(cevioPitchGuessed, Severity::warning, Handling::converted, Category::
            "ピアノロールで高さを直してください。")
 ORVEL_KIND(cevioLyricFromPhoneme, Severity::info, Handling::converted, Category::importNotice,
            "歌詞が空で発音（音素）だけがある音 %d "
-           "個に、発音どおりの歌詞を付けました（元のソフトは発音のほうで歌います）。",
-           nullptr)
+           "個に、発音どおりの歌詞を付けました（元のソフトは発音のほうで歌います）。")
 ORVEL_KIND(
     cevioTuningCurves, Severity::info, Handling::dropped, Category::importNotice,
     "元のソフトの調声の曲線や設定（ピッチ・音量・声質・表情など）が %d "

@@ -5,6 +5,7 @@
 #include "import/ccs/ccs_song_reader.h"
 #include "import/ccs/ccs_timeline.h"
 #include "import/ccs/cevio_notice_kinds.h"
+#include "import/ccs/cevio_notice_lookup.h"
 #include "import/import_limit.h"
 #include "model/song_import_notices.h"
 
@@ -13,6 +14,7 @@
 namespace orvel {
 namespace {
 
+using namespace orvel::testing;
 using Error = CCSParser::ParseError;
 using Kinds = CeVIONoticeKinds;
 
@@ -78,26 +80,6 @@ class CCSParserTest : public ::testing::Test {
     static std::optional<Error> errorOf(const QByteArray &data)
     {
         return CCSParser::parse(data, QStringLiteral("song")).error;
-    }
-
-    static const ImportNotice *notice(const MusicDocument &document, const ImportNoticeKind &kind,
-                                      std::optional<qsizetype> track = std::nullopt)
-    {
-        for (const ImportNotice &n : document.importNotices) {
-            if (n.kind.key == kind.key && n.trackIndex == track)
-                return &n;
-        }
-        return nullptr;
-    }
-
-    static QStringList placeTexts(const ImportNotice *notice)
-    {
-        QStringList texts;
-        if (notice) {
-            for (const ImportNotice::Place &place : notice->places)
-                texts.append(place.text.value_or(QString()));
-        }
-        return texts;
     }
 
     static QList<int64_t> ticks(const QList<NoteEvent> &notes)
@@ -206,7 +188,7 @@ TEST_F(CCSParserTest, TheLaterOfTwoEventsOnOneTickHolds)
     EXPECT_EQ(doc.tempoMap[1].tick, 480);
     EXPECT_EQ(doc.tempoMap[1].bpm, 110);
     // The repaired tempo was overridden on its tick, so it is not reported.
-    EXPECT_FALSE(notice(doc, Kinds::cevioTempoFixed()));
+    EXPECT_FALSE(findNotice(doc, Kinds::cevioTempoFixed()));
     ASSERT_EQ(doc.timeSignatures.size(), 2);
     EXPECT_EQ(doc.timeSignatures[0].numerator, 5);
     EXPECT_EQ(doc.timeSignatures[1].tick, 480);
@@ -247,7 +229,7 @@ TEST_F(CCSParserTest, TemposAreRepairedAndReported)
     EXPECT_EQ(doc.tempoMap[2].bpm, 1);
     EXPECT_EQ(doc.tempoMap[3].tick, 4800);
     EXPECT_EQ(doc.tempoMap[3].bpm, 120);
-    const ImportNotice *fixed = notice(doc, Kinds::cevioTempoFixed());
+    const ImportNotice *fixed = findNotice(doc, Kinds::cevioTempoFixed());
     ASSERT_TRUE(fixed);
     EXPECT_EQ(placeTexts(fixed),
               (QStringList{QStringLiteral("0 ⇒ 120"), QStringLiteral("1200 ⇒ 1000"),
@@ -261,7 +243,7 @@ TEST_F(CCSParserTest, TemposAreRepairedAndReported)
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     const MusicDocument english =
         parsed(project(unit(tempo(QStringLiteral("<Sound Tempo=\"abc\"/>")) + score(note(0)))));
-    EXPECT_EQ(placeTexts(notice(english, Kinds::cevioTempoFixed())),
+    EXPECT_EQ(placeTexts(findNotice(english, Kinds::cevioTempoFixed())),
               QStringList{QStringLiteral("Tempo=abc ⇒ not used")});
 }
 
@@ -287,7 +269,7 @@ TEST_F(CCSParserTest, TempoMapDefaultsAndStartsAtZero)
                        unit(tempo(QStringLiteral("<Sound Tempo=\"70\"/>")) + score(note(0)))));
     ASSERT_EQ(two.tempoMap.size(), 1);
     EXPECT_EQ(two.tempoMap[0].bpm, 80);
-    EXPECT_EQ(placeTexts(notice(two, Kinds::cevioTempoFixed())),
+    EXPECT_EQ(placeTexts(findNotice(two, Kinds::cevioTempoFixed())),
               QStringList{QStringLiteral("Tempo=? ⇒ 使いません")});
 }
 
@@ -303,7 +285,7 @@ TEST_F(CCSParserTest, UnreadableSignaturesAreRepaired)
     EXPECT_EQ(doc.timeSignatures[1].numerator, 4);
     EXPECT_EQ(doc.timeSignatures[2].numerator, 3);
     EXPECT_EQ(doc.timeSignatures[2].denominator, 4);
-    const ImportNotice *clamped = notice(doc, ImportNoticeKind::meterClamped());
+    const ImportNotice *clamped = findNotice(doc, ImportNoticeKind::meterClamped());
     ASSERT_TRUE(clamped);
     EXPECT_EQ(clamped->places.size(), 2);
 }
@@ -323,7 +305,7 @@ TEST_F(CCSParserTest, NotesWithoutPositionOrLengthAreDropped)
     EXPECT_EQ(notes[2].duration, 1);
     EXPECT_EQ(notes[3].duration, 480);
 
-    const ImportNotice *dropped = notice(doc, Kinds::cevioNotesDropped(), 0);
+    const ImportNotice *dropped = findNotice(doc, Kinds::cevioNotesDropped(), 0);
     ASSERT_TRUE(dropped);
     EXPECT_EQ(placeTexts(dropped), (QStringList{QStringLiteral("あ（Clock=—・Duration=480）"),
                                                 QStringLiteral("(空)（Clock=4800・Duration=0）"),
@@ -358,7 +340,7 @@ TEST_F(CCSParserTest, PitchesAreReadOrGuessed)
                            .arg(QString::fromUtf8(c.attributes))))));
         ASSERT_EQ(doc.tracks.size(), 1) << c.attributes;
         EXPECT_EQ(doc.tracks[0].notes[0].pitch, c.pitch) << c.attributes;
-        const ImportNotice *guessed = notice(doc, Kinds::cevioPitchGuessed(), 0);
+        const ImportNotice *guessed = findNotice(doc, Kinds::cevioPitchGuessed(), 0);
         if (!c.place) {
             EXPECT_FALSE(guessed) << c.attributes;
             continue;
@@ -413,14 +395,14 @@ TEST_F(CCSParserTest, BreathsPhonemesAndTuning)
     EXPECT_TRUE(notes[0].hasBreathAfter);
     EXPECT_TRUE(notes[3].lyric.isEmpty());
 
-    EXPECT_EQ(placeTexts(notice(doc, Kinds::cevioLyricFromPhoneme(), 0)),
+    EXPECT_EQ(placeTexts(findNotice(doc, Kinds::cevioLyricFromPhoneme(), 0)),
               QStringList{QStringLiteral("→か（k,a）")});
-    EXPECT_EQ(placeTexts(notice(doc, ImportNoticeKind::phonemeOverride(), 0)),
+    EXPECT_EQ(placeTexts(findNotice(doc, ImportNoticeKind::phonemeOverride(), 0)),
               QStringList{QStringLiteral("さ→か（k,a）")});
     // The breath was recorded before the phonemes filled the lyric.
-    EXPECT_EQ(placeTexts(notice(doc, ImportNoticeKind::breathConverted(), 0)).size(), 1);
+    EXPECT_EQ(placeTexts(findNotice(doc, ImportNoticeKind::breathConverted(), 0)).size(), 1);
 
-    const ImportNotice *tuning = notice(doc, Kinds::cevioTuningCurves(), 0);
+    const ImportNotice *tuning = findNotice(doc, Kinds::cevioTuningCurves(), 0);
     ASSERT_TRUE(tuning);
     EXPECT_EQ(placeTexts(tuning),
               (QStringList{QStringLiteral("ピッチ曲線（トラック全体）"),
@@ -437,8 +419,8 @@ TEST_F(CCSParserTest, SongsWithoutKeptNotesMakeNoTrack)
                 unit(score(note(0)))));
     ASSERT_EQ(doc.tracks.size(), 1);
     EXPECT_EQ(doc.tracks[0].name, QStringLiteral("Track 1"));
-    EXPECT_TRUE(notice(doc, Kinds::cevioNotesDropped(), std::nullopt));
-    EXPECT_FALSE(notice(doc, Kinds::cevioNotesDropped(), 0));
+    EXPECT_TRUE(findNotice(doc, Kinds::cevioNotesDropped(), std::nullopt));
+    EXPECT_FALSE(findNotice(doc, Kinds::cevioNotesDropped(), 0));
 
     EXPECT_EQ(errorOf(project(unit(score(QStringLiteral("<Note Clock=\"0\"/>"))))), Error::noNotes);
     EXPECT_EQ(errorOf(project({})), Error::noNotes);

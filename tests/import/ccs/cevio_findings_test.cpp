@@ -1,5 +1,6 @@
 #include "import/ccs/cevio_findings.h"
 #include "import/ccs/cevio_notice_kinds.h"
+#include "import/ccs/cevio_notice_lookup.h"
 
 #include "app/app_language.h"
 #include "app/translation_table.h"
@@ -31,11 +32,7 @@ class CeVIOFindingsTest : public ::testing::Test {
     const ImportNotice *notice(const ImportNoticeKind &kind,
                                std::optional<qsizetype> track = 0) const
     {
-        for (const ImportNotice &n : document.importNotices) {
-            if (n.kind.key == kind.key && n.trackIndex == track)
-                return &n;
-        }
-        return nullptr;
+        return testing::findNotice(document, kind, track);
     }
 
     MusicDocument document;

@@ -3,6 +3,7 @@
 
 #include "app/app_language.h"
 #include "import/ccs/cevio_notice_kinds.h"
+#include "import/ccs/cevio_notice_lookup.h"
 #include "import/import_limit.h"
 #include "import/tssln/tssln_track_reader.h"
 #include "model/song_import_notices.h"
@@ -30,26 +31,6 @@ class TSSLNParserTest : public ::testing::Test {
     static std::optional<Error> errorOf(const QByteArray &data)
     {
         return TSSLNParser::parse(data, QStringLiteral("song")).error;
-    }
-
-    static const ImportNotice *notice(const MusicDocument &document, const ImportNoticeKind &kind,
-                                      std::optional<qsizetype> track = std::nullopt)
-    {
-        for (const ImportNotice &n : document.importNotices) {
-            if (n.kind.key == kind.key && n.trackIndex == track)
-                return &n;
-        }
-        return nullptr;
-    }
-
-    static QStringList placeTexts(const ImportNotice *notice)
-    {
-        QStringList texts;
-        if (notice) {
-            for (const ImportNotice::Place &place : notice->places)
-                texts.append(place.text.value_or(QString()));
-        }
-        return texts;
     }
 
     static TSSLNNode note(int64_t clock, const char *lyric = "ら")
@@ -109,7 +90,7 @@ TEST_F(TSSLNParserTest, UnreadableTracksAreLeftOutAndNamed)
     ASSERT_EQ(doc.tracks.size(), 1);
     // The track made first is "Track 1"; the unreadable one was candidate 1.
     EXPECT_EQ(doc.tracks[0].name, QStringLiteral("Track 1"));
-    const ImportNotice *unreadable = notice(doc, Kinds::tsslnTracksUnreadable());
+    const ImportNotice *unreadable = findNotice(doc, Kinds::tsslnTracksUnreadable());
     ASSERT_TRUE(unreadable);
     EXPECT_EQ(placeTexts(unreadable), QStringList{QStringLiteral("Track 1")});
     EXPECT_EQ(doc.importNotices.back().kind.key, Kinds::tsslnTracksUnreadable().key);
@@ -156,7 +137,7 @@ TEST_F(TSSLNParserTest, NotesArePlacedAtHalfTheClock)
 
     // Duration 0 is reported at its own tick; a note without a clock where
     // the track had got to, the note read before it.
-    const ImportNotice *dropped = notice(doc, Kinds::cevioNotesDropped(), 0);
+    const ImportNotice *dropped = findNotice(doc, Kinds::cevioNotesDropped(), 0);
     ASSERT_TRUE(dropped);
     ASSERT_EQ(dropped->places.size(), 2);
     EXPECT_EQ(dropped->places[0].tick, 960);
@@ -188,7 +169,7 @@ TEST_F(TSSLNParserTest, PitchesAreReadOrGuessed)
             tsslnSongProject({{tsslnNote({tsslnInt(0), tsslnInt(960), c.step, c.octave, "ら"})}}));
         ASSERT_EQ(doc.tracks.size(), 1);
         EXPECT_EQ(doc.tracks[0].notes[0].pitch, c.pitch) << c.pitch;
-        const ImportNotice *guessed = notice(doc, Kinds::cevioPitchGuessed(), 0);
+        const ImportNotice *guessed = findNotice(doc, Kinds::cevioPitchGuessed(), 0);
         if (!c.place) {
             EXPECT_FALSE(guessed);
             continue;
@@ -215,7 +196,7 @@ TEST_F(TSSLNParserTest, TemposAreRepairedAndReported)
     EXPECT_EQ(doc.tempoMap[2].tick, 1920);
     EXPECT_EQ(doc.tempoMap[2].bpm, 1);
 
-    const ImportNotice *fixed = notice(doc, Kinds::cevioTempoFixed());
+    const ImportNotice *fixed = findNotice(doc, Kinds::cevioTempoFixed());
     ASSERT_TRUE(fixed);
     EXPECT_EQ(placeTexts(fixed),
               (QStringList{QStringLiteral("0 ⇒ 120"), QStringLiteral("1200 ⇒ 1000"),
@@ -283,8 +264,8 @@ TEST_F(TSSLNParserTest, TimeSignaturesAreRepairedOrIgnored)
     EXPECT_EQ(doc.timeSignatures[0].numerator, 64);
     EXPECT_EQ(doc.timeSignatures[0].denominator, 4);
     EXPECT_EQ(doc.timeSignatures[1].tick, 960);
-    ASSERT_TRUE(notice(doc, ImportNoticeKind::meterClamped()));
-    EXPECT_EQ(notice(doc, ImportNoticeKind::meterClamped())->places.size(), 1);
+    ASSERT_TRUE(findNotice(doc, ImportNoticeKind::meterClamped()));
+    EXPECT_EQ(findNotice(doc, ImportNoticeKind::meterClamped())->places.size(), 1);
 
     const MusicDocument none = parsed(tsslnSongProject({{note(0)}}));
     ASSERT_EQ(none.timeSignatures.size(), 1);
@@ -311,18 +292,18 @@ TEST_F(TSSLNParserTest, PhonemesBreathsAndVoiceEffects)
     const QList<NoteEvent> &notes = doc.tracks[0].notes;
     ASSERT_EQ(notes.size(), 5);
     EXPECT_EQ(notes[0].lyric, QStringLiteral("か"));
-    EXPECT_EQ(placeTexts(notice(doc, Kinds::cevioLyricFromPhoneme(), 0)),
+    EXPECT_EQ(placeTexts(findNotice(doc, Kinds::cevioLyricFromPhoneme(), 0)),
               QStringList{QStringLiteral("→か（k,a）")});
     // A lyric the phonemes spell, in either kana, records nothing; another
     // lyric keeps the phonemes in the report only.
-    EXPECT_EQ(placeTexts(notice(doc, ImportNoticeKind::phonemeOverride(), 0)),
+    EXPECT_EQ(placeTexts(findNotice(doc, ImportNoticeKind::phonemeOverride(), 0)),
               QStringList{QStringLiteral("さ→か（k,a）")});
 
     EXPECT_TRUE(notes[3].hasBreathAfter);
     EXPECT_FALSE(notes[4].hasBreathAfter);
-    EXPECT_TRUE(notice(doc, ImportNoticeKind::breathConverted(), 0));
-    EXPECT_TRUE(notice(doc, ImportNoticeKind::falsetto(), 0));
-    const ImportNotice *params = notice(doc, ImportNoticeKind::synthParameters(), 0);
+    EXPECT_TRUE(findNotice(doc, ImportNoticeKind::breathConverted(), 0));
+    EXPECT_TRUE(findNotice(doc, ImportNoticeKind::falsetto(), 0));
+    const ImportNotice *params = findNotice(doc, ImportNoticeKind::synthParameters(), 0);
     ASSERT_TRUE(params);
     EXPECT_EQ(placeTexts(params), QStringList{QStringLiteral("しゃがれ声・音ごとの言語")});
 }
@@ -352,7 +333,7 @@ TEST_F(TSSLNParserTest, VoiceSettingsAreListedOncePerLabel)
     const auto labels = [&](std::vector<TSSLNNode> extra) {
         const MusicDocument doc =
             parsed(tsslnSongProject({{note(1920)}, {}, {}, std::move(extra)}));
-        const ImportNotice *tuning = notice(doc, Kinds::cevioTuningCurves(), 0);
+        const ImportNotice *tuning = findNotice(doc, Kinds::cevioTuningCurves(), 0);
         if (tuning) {
             for (const ImportNotice::Place &place : tuning->places)
                 EXPECT_EQ(place.tick, 960);
@@ -380,8 +361,8 @@ TEST_F(TSSLNParserTest, TracksWithoutNotesReportTheirDroppedNotesForTheSong)
     const QByteArray good = tsslnTree(tsslnState({{note(0)}}));
     const MusicDocument doc = parsed(tsslnProject({tsslnTrack(dropped), tsslnTrack(good)}));
     ASSERT_EQ(doc.tracks.size(), 1);
-    EXPECT_TRUE(notice(doc, Kinds::cevioNotesDropped(), std::nullopt));
-    EXPECT_FALSE(notice(doc, Kinds::cevioNotesDropped(), 0));
+    EXPECT_TRUE(findNotice(doc, Kinds::cevioNotesDropped(), std::nullopt));
+    EXPECT_FALSE(findNotice(doc, Kinds::cevioNotesDropped(), 0));
     EXPECT_EQ(errorOf(tsslnProject({tsslnTrack(dropped)})), Error::noNotes);
 }
 
