@@ -1,8 +1,10 @@
 #include "import/score_reader_route.h"
 
+#include "import/ccs/ccs_score_reader.h"
 #include "import/midi/midi_score_reader.h"
 #include "import/musicxml/musicxml_parser.h"
 #include "import/song_file_import.h"
+#include "import/tssln/tssln_score_reader.h"
 #include "import/zip_import.h"
 
 namespace orvel {
@@ -51,8 +53,8 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("vpr")}, Input::Bytes, s("Project/sequence.json"),
          notSupportedYet(s("VOCALOID5 (.vpr)"))},
         {{s("ppsf")}, Input::Bytes, s("ppsf.json"), notSupportedYet(s("Piapro Studio (.ppsf)"))},
-        {{s("tssln")}, Input::Bytes, {}, notSupportedYet(s("VoiSona / CeVIO AI (.tssln)"))},
-        {{s("ccs"), s("ccst")}, Input::Bytes, {}, notSupportedYet(s("CeVIO (.ccs)"))},
+        {{s("tssln")}, Input::Bytes, {}, &readTSSLNScore},
+        {{s("ccs"), s("ccst")}, Input::Bytes, {}, &readCCSScore},
         {{s("ustx")}, Input::Path, {}, notSupportedYet(s("OpenUtau (.ustx)"))},
         {{}, Input::Bytes, {}, &readMusicXML},
     };

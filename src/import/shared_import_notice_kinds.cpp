@@ -8,24 +8,6 @@ using Severity = ValidationIssue::Severity;
 using Category = ValidationIssue::Category;
 using Handling = ImportNoticeHandling;
 
-ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Category category,
-                      const char *message, const char *detail = nullptr,
-                      QStringList buttons = {})
-{
-    ImportNoticeKind k =
-        SharedImportNoticeKinds::make(key, severity, handling, category, message, detail);
-    k.buttons = std::move(buttons);
-    return k;
-}
-
-QStringList buttons(std::initializer_list<const char *> titles)
-{
-    QStringList list;
-    for (const char *title : titles)
-        list.append(QString::fromUtf8(title));
-    return list;
-}
-
 } // namespace
 
 ImportNoticeKind SharedImportNoticeKinds::make(const char *key, Severity severity,
@@ -49,7 +31,7 @@ ImportNoticeKind SharedImportNoticeKinds::make(const char *key, Severity severit
 #define ORVEL_KIND(name, ...)                                                                      \
     const ImportNoticeKind &SharedImportNoticeKinds::name()                                        \
     {                                                                                              \
-        static const ImportNoticeKind value = kind(#name, __VA_ARGS__);                           \
+        static const ImportNoticeKind value = SharedImportNoticeKinds::make(#name, __VA_ARGS__);  \
         return value;                                                                              \
     }
 
@@ -59,28 +41,28 @@ ORVEL_KIND(utauSuffixRemoved, Severity::info, Handling::converted, Category::uta
 ORVEL_KIND(openUtauHyphen, Severity::info, Handling::converted, Category::standaloneSpecial,
            "OpenUtau の歌詞「-」%d 音を、前の音を伸ばす「ー」として読みました（OpenUtau は "
            "VOCALOID の「-」を伸ばしとして読みます）。",
-           nullptr, buttons({"休符にする", "このまま"}))
+           nullptr, {"休符にする", "このまま"})
 ORVEL_KIND(glottalOnlyLyric, Severity::warning, Handling::converted, Category::symbols,
            "Synthesizer V の「'」だけの歌詞が %d 音ありました（NEUTRINO "
            "では歌えません）。前の音に続く音は前の音を伸ばす「ー」に、続かない音は休符にしました。",
-           nullptr, buttons({"休符にする", "このまま"}))
+           nullptr, {"休符にする", "このまま"})
 ORVEL_KIND(phoneticHintRemoved, Severity::info, Handling::converted, Category::symbols,
            "発音の手がかり（[ ] の中）を %d 音から外し、[ ] の前の字を歌詞にしました。")
 ORVEL_KIND(phoneticHintWithoutKana, Severity::warning, Handling::kept,
            Category::invalidLyricChars,
            "発音の手がかりの前が仮名でない歌詞が %d 音あります（「read[r iy d]」など）。NEUTRINO "
            "では歌えません。休符にするか、歌詞を仮名に直してください。",
-           nullptr, buttons({"休符にする", "このまま（歌詞を直す）"}))
+           nullptr, {"休符にする", "このまま（歌詞を直す）"})
 ORVEL_KIND(cvvcVowelLink, Severity::info, Handling::converted, Category::utauResidue,
            "CVVC の母音のつなぎ（「a e」など）%d 音を、前の音の長さに足しました。", nullptr,
-           buttons({"母音の音として残す", "このまま（前の音に足す）"}))
+           {"母音の音として残す", "このまま（前の音に足す）"})
 ORVEL_KIND(foreignLanguageNotes, Severity::info, Handling::kept, Category::invalidLyricChars,
            "日本語以外の言語が指定された音が %d "
            "音あります。元のソフトでは別の言語の読みで歌います。NEUTRINO は日本語として歌います。")
 ORVEL_KIND(foreignVoiceTrack, Severity::warning, Handling::kept, Category::invalidLyricChars,
            "このトラックは日本語以外の声（%d 音）で作られています。NEUTRINO（日本語）では"
            "歌えません。歌詞を仮名で入れ直してください。",
-           nullptr, buttons({"仮名に読める音素を仮名にする"}))
+           nullptr, {"仮名に読める音素を仮名にする"})
 ORVEL_KIND(utauTempoReplaced, Severity::warning, Handling::converted, Category::tempoIssue,
            "読めない・範囲外のテンポが %d か所ありました。読める速さにしました。",
            "元の値と読んだ速さは、場所の欄に出ています。曲の途中の読めないテンポは、前の速さの"
@@ -97,7 +79,7 @@ ORVEL_KIND(utauVCLinkedShort, Severity::info, Handling::converted, Category::uta
            "CVVC のつなぎの音（「a k」など）と見て、%d 音を前の音の長さに足しました。",
            "後ろの音と子音が合わないため、短いことだけで決めました。歌う音だった時は、ピアノロール"
            "で前の音を縮め、その場所に音を置いて歌詞を入れてください。",
-           buttons({"このまま"}))
+           {"このまま"})
 ORVEL_KIND(utauBreathNote, Severity::info, Handling::converted, Category::importNotice,
            "UTAU の息の音（「息」「br」など）%d 個を、前の音の後のブレス（息継ぎ）にしました。"
            "息の音の長さは休符になります（前に音が無い時は休符だけです）。")
@@ -153,7 +135,7 @@ ORVEL_KIND(phonemeOverrideNoKana, Severity::warning, Handling::kept, Category::i
            "音あります（元のソフトでは発音のほうで歌います）。この発音は仮名で書けません。",
            "発音どおりに歌わせたい時は、ピアノロールで歌詞をその発音に近い仮名に打ち直して"
            "ください。今の歌詞で歌う時は、このままにしてください。",
-           buttons({"このまま"}))
+           {"このまま"})
 ORVEL_KIND(sourceTempoClamped, Severity::warning, Handling::converted, Category::tempoIssue,
            "扱えないテンポの値が %d か所あったので、扱える値にしました。",
            "Orvel が扱えるテンポは 1〜1000 です。0・負の数・値の無いテンポは 120 に、1000 "

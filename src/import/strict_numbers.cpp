@@ -46,8 +46,8 @@ std::optional<int64_t> parseDecimalInt64(const QString &text)
     // from_chars takes a leading minus but not a plus.
     if (*begin == '+')
         ++begin;
-    const char *digits = (begin != end && *begin == '-' && begin == ascii.constData()) ? begin + 1
-                                                                                       : begin;
+    const char *digits =
+        (begin != end && *begin == '-' && begin == ascii.constData()) ? begin + 1 : begin;
     if (digits == end || *digits < '0' || *digits > '9')
         return std::nullopt;
     int64_t value = 0;
@@ -57,14 +57,28 @@ std::optional<int64_t> parseDecimalInt64(const QString &text)
     return value;
 }
 
-std::optional<double> parseCLocaleDouble(const QString &text)
+std::optional<double> parseCLocaleNumber(const QString &text)
 {
-    const QByteArray ascii = text.toLatin1();
-    if (ascii.isEmpty() || text.size() != ascii.size())
+    if (text.isEmpty() || text.front().isSpace())
         return std::nullopt;
+    QByteArray ascii;
+    ascii.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() == 0 || c.unicode() > 0x7F)
+            return std::nullopt;
+        ascii.append(char(c.unicode()));
+    }
     char *stop = nullptr;
     const double value = strtod_l(ascii.constData(), &stop, cLocale());
-    if (stop != ascii.constData() + ascii.size() || !std::isfinite(value))
+    if (stop != ascii.constData() + ascii.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseCLocaleDouble(const QString &text)
+{
+    const auto value = parseCLocaleNumber(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

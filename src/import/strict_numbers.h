@@ -33,4 +33,8 @@ std::optional<int64_t> parseDecimalInt64(const QString &text);
 // the text is not consumed whole or the value is infinite or NaN.
 std::optional<double> parseCLocaleDouble(const QString &text);
 
+// The same, but infinities and NaN ("inf", "nan", "1e400") are numbers too;
+// a text that starts with white space is not (strtod would skip it).
+std::optional<double> parseCLocaleNumber(const QString &text);
+
 } // namespace orvel
