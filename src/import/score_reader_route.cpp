@@ -2,6 +2,7 @@
 
 #include "import/musicxml/musicxml_parser.h"
 #include "import/song_file_import.h"
+#include "import/ustx/ustx_score_reader.h"
 #include "import/zip_import.h"
 
 namespace orvel {
@@ -53,7 +54,7 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("ppsf")}, Input::Bytes, s("ppsf.json"), notSupportedYet(s("Piapro Studio (.ppsf)"))},
         {{s("tssln")}, Input::Bytes, {}, notSupportedYet(s("VoiSona / CeVIO AI (.tssln)"))},
         {{s("ccs"), s("ccst")}, Input::Bytes, {}, notSupportedYet(s("CeVIO (.ccs)"))},
-        {{s("ustx")}, Input::Path, {}, notSupportedYet(s("OpenUtau (.ustx)"))},
+        {{s("ustx")}, Input::Bytes, {}, &readUSTXScore},
         {{}, Input::Bytes, {}, &readMusicXML},
     };
 }
