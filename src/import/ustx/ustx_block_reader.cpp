@@ -119,26 +119,25 @@ USTXNode USTXBlockReader::parseDocument()
     if (m_lines.isEmpty())
         return USTXNode::map({});
     const int64_t rootIndent = m_lines.first().indent;
-    USTXNode root = parseNode(rootIndent, 0);
+    const USTXNode root = parseNode(rootIndent, 0);
+    const bool rootIsMap = root.kind() == USTXNode::Kind::map;
+    USTXNode::Map entries = root.entries();
     while (m_position < m_lines.size()) {
         const USTXLine &line = m_lines[m_position];
-        if (line.indent == rootIndent && !USTXLineSyntax::isItemLine(line.text) &&
-            root.kind() == USTXNode::Kind::map) {
+        if (rootIsMap && line.indent == rootIndent && !USTXLineSyntax::isItemLine(line.text)) {
             // A later block of top-level keys, after lines that were skipped:
             // it adds keys, but the first value of a key stands.
-            USTXNode::Map entries = root.entries();
             const USTXNode::Map more = parseMap(rootIndent, 0).entries();
             for (auto it = more.cbegin(); it != more.cend(); ++it) {
                 if (!entries.contains(it.key()))
                     entries.insert(it.key(), it.value());
             }
-            root = USTXNode::map(std::move(entries));
         } else {
             m_unreadLines.append(line.number);
             ++m_position;
         }
     }
-    return root;
+    return rootIsMap ? USTXNode::map(std::move(entries)) : root;
 }
 
 USTXNode USTXBlockReader::parseNode(int64_t minIndent, int depth)

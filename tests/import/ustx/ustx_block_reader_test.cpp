@@ -210,6 +210,21 @@ TEST(USTXBlockReaderTest, LongUnclosedQuoteReadsInOnePass)
     EXPECT_TRUE(root.stringForKey(QStringLiteral("lyric"))->startsWith(u"start more text"));
 }
 
+// Top-level blocks interrupted by stray lines are merged into the root in
+// place, not by copying the root once per block.
+TEST(USTXBlockReaderTest, ManyTopLevelBlocksMergeInOnePass)
+{
+    QString text;
+    for (int i = 0; i < 20'000; ++i)
+        text += QStringLiteral("k%1: %1\n- stray\n").arg(i);
+    USTXBlockReader reader(text);
+    const USTXNode root = reader.parseDocument();
+    EXPECT_EQ(root.entries().size(), 20'000);
+    EXPECT_EQ(root.stringForKey(QStringLiteral("k19999")), QStringLiteral("19999"));
+    EXPECT_EQ(reader.unreadLines().size(), 20'000);
+    EXPECT_EQ(reader.unreadLines().last(), 40'000);
+}
+
 // Random mixtures of the reader's own syntax: every one reads to some
 // tree, without a crash and in bounded time.
 TEST(USTXBlockReaderTest, ArbitraryTextAlwaysReads)
