@@ -5,6 +5,7 @@
 #include "import/musicxml/musicxml_parser.h"
 #include "import/song_file_import.h"
 #include "import/tssln/tssln_score_reader.h"
+#include "import/ustx/ustx_score_reader.h"
 #include "import/zip_import.h"
 
 namespace orvel {
@@ -55,7 +56,7 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("ppsf")}, Input::Bytes, s("ppsf.json"), notSupportedYet(s("Piapro Studio (.ppsf)"))},
         {{s("tssln")}, Input::Bytes, {}, &readTSSLNScore},
         {{s("ccs"), s("ccst")}, Input::Bytes, {}, &readCCSScore},
-        {{s("ustx")}, Input::Path, {}, notSupportedYet(s("OpenUtau (.ustx)"))},
+        {{s("ustx")}, Input::Bytes, {}, &readUSTXScore},
         {{}, Input::Bytes, {}, &readMusicXML},
     };
 }
