@@ -3,7 +3,6 @@
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
-#include "import/ustx/utau_rules_stand_in.h"
 #include "model/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"

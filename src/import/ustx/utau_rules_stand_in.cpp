@@ -42,9 +42,4 @@ QList<ImportFindings::TickText> utauBreathPlaces(const QList<NoteEvent> &notes,
     return places;
 }
 
-QString compactNumberText(double value)
-{
-    return QString::number(value, 'f', value == std::trunc(value) ? 0 : 2);
-}
-
 } // namespace orvel

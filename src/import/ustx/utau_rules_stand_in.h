@@ -20,6 +20,5 @@ QString utauLyricBody(const QString &lyric);
 std::optional<QString> utauSuffixStripped(const QString &lyric);
 QList<ImportFindings::TickText> utauBreathPlaces(const QList<NoteEvent> &notes,
                                                  ImportedNoteSource source);
-QString compactNumberText(double value);
 
 } // namespace orvel
