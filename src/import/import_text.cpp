@@ -204,18 +204,35 @@ std::optional<std::pair<QString, QString>> splitPhoneticHint(const QString &text
 QString shortenedText(const QString &text)
 {
     const QString t = trimmedOfSpaces(text);
-    if (graphemeCount(t) <= 12)
+    // A character takes at least one UTF-16 unit: short texts need no
+    // grapheme count.
+    if (t.size() <= 12 || graphemeCount(t) <= 12)
         return t;
     return firstGraphemes(t, 11) + QChar(0x2026);
 }
 
 QStringList splitAtSpacesAndTabs(const QString &text)
 {
-    static const QRegularExpression separators(QStringLiteral("[ \\t]"));
-    return text.split(separators, Qt::SkipEmptyParts);
+    // Called for every lyric of a UTAU file: a plain scan, no expression.
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ' && text[i] != u'\t')
+            continue;
+        if (i > start)
+            pieces.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    return pieces;
 }
 
 QString trimmedOfSpaces(const QString &text)
+{
+    const QStringView trimmed = trimmedOfSpaces(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView trimmedOfSpaces(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -223,7 +240,7 @@ QString trimmedOfSpaces(const QString &text)
         ++begin;
     while (end > begin && isHorizontalSpace(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 qsizetype graphemeCount(const QString &text)

@@ -44,6 +44,7 @@ QStringList splitAtSpacesAndTabs(const QString &text);
 
 // Spaces and tabs (not line ends) trimmed from both ends.
 QString trimmedOfSpaces(const QString &text);
+QStringView trimmedOfSpaces(QStringView text);
 // User-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(const QString &text);
 QString firstGraphemes(const QString &text, qsizetype count);

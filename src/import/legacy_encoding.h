@@ -26,6 +26,10 @@ const char *icuConverterName(LegacyEncoding encoding);
 // unmapped or cut short at the end.
 std::optional<QString> decodeStrictly(QByteArrayView bytes, LegacyEncoding encoding);
 
+// True when the bytes begin a character that needs more bytes: nothing in
+// them is invalid, but they stop before the character ends.
+bool isIncompleteSequence(QByteArrayView bytes, LegacyEncoding encoding);
+
 // UTF-8 without any replacement character: nothing when a sequence is invalid.
 std::optional<QString> decodeUtf8Strictly(QByteArrayView bytes);
 
