@@ -5,6 +5,7 @@
 #include "import/musicxml/musicxml_parser.h"
 #include "import/song_file_import.h"
 #include "import/tssln/tssln_score_reader.h"
+#include "import/ust/ust_score_reader.h"
 #include "import/ustx/ustx_score_reader.h"
 #include "import/zip_import.h"
 
@@ -48,7 +49,7 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("rkproj")}, Input::Bytes, {}, &readSongFile},
         {{s("zip")}, Input::Path, {}, &readZipOfScores, true},
         {{s("mid"), s("midi"), s("kar"), s("smf"), s("rmi")}, Input::Bytes, {}, &readMIDIScore},
-        {{s("ust")}, Input::Bytes, {}, notSupportedYet(s("UTAU (.ust)"))},
+        {{s("ust")}, Input::Bytes, {}, &readUSTScore},
         {{s("svp")}, Input::Bytes, {}, notSupportedYet(s("Synthesizer V (.svp)"))},
         {{s("vsqx")}, Input::Bytes, {}, notSupportedYet(s("VOCALOID4 (.vsqx)"))},
         {{s("vpr")}, Input::Bytes, s("Project/sequence.json"),

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "import/ust/ust_parser.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orvel::test {
+
+// One note section of a UST written for a test; an absent value leaves its
+// key out.
+struct USTNote {
+    std::optional<QString> lyric;
+    std::optional<QString> length = QStringLiteral("480");
+    std::optional<QString> noteNum = QStringLiteral("60");
+    QStringList extraLines; // more "Key=Value" lines of the section
+};
+
+USTNote note(const QString &lyric, int64_t length = 480, QStringList extraLines = {});
+
+// A UTF-8 UST: #VERSION, #SETTING with the given lines, then the notes as
+// #0000, #0001, ... and #TRACKEND.
+QByteArray ustText(const QList<USTNote> &notes,
+                   const QStringList &settingLines = {QStringLiteral("Tempo=120")});
+
+USTImportResult parseUST(const QByteArray &bytes, const QString &name = QStringLiteral("song"));
+
+// The document of a parse that must succeed (a test failure otherwise).
+MusicDocument parsedSong(const QByteArray &bytes, const QString &name = QStringLiteral("song"));
+
+// The place texts of the document's notice of that kind, in place order.
+QStringList placeTexts(const MusicDocument &document, const QString &kindKey);
+QList<int64_t> placeTicks(const MusicDocument &document, const QString &kindKey);
+QStringList noticeKeys(const MusicDocument &document);
+
+// "lyric@tick+duration" per note of the first track, for compact checks.
+QStringList noteSummary(const MusicDocument &document);
+
+} // namespace orvel::test
