@@ -42,6 +42,16 @@ QByteArray ustWithKana(uint16_t firstCode, const QByteArray &extraLine = {})
     return bytes;
 }
 
+// A UST whose lyric lines hold the given bytes as they are.
+QByteArray ustText(std::initializer_list<const char *> lyrics)
+{
+    QByteArray bytes = "[#SETTING]\nTempo=120\n";
+    int index = 0;
+    for (const char *lyric : lyrics)
+        bytes += "[#" + QByteArray::number(index++) + "]\nLength=480\nLyric=" + lyric + "\n";
+    return bytes;
+}
+
 TEST(USTTextDecoderTest, UnicodeAndJapaneseFilesAreTakenWhole)
 {
     const QByteArray utf8 = QStringLiteral("[#0000]\nLyric=あ\n").toUtf8();
@@ -107,6 +117,36 @@ TEST(USTTextDecoderTest, KanaOutweighLinesOtherEncodingsReadBetter)
     EXPECT_EQ(decoded->encodingName, QStringLiteral("Big5"));
     EXPECT_TRUE(decoded->text.contains(QStringLiteral("Lyric=かん\n")));
     EXPECT_TRUE(decoded->text.contains(QStringLiteral("Comment=\uFFFD0\uFFFD0x\n")));
+}
+
+// A rejected line keeps its characters of three and four bytes: the bytes
+// before their last one are a cut-short character, not garbage.
+TEST(USTTextDecoderTest, RejectedLinesKeepTheirLongCharacters)
+{
+    struct Case {
+        const char *label;
+        QByteArray bytes;
+        std::optional<QString> name;
+        QStringList lines;
+    } cases[] = {
+        {"UTF-8 with stray bytes",
+         ustText({"\xE3\x81\x8B\xFE\xE3\x81\xAA", "\xE3\x81\x95", "\xF0\x9F\x8E\xB5\xFE"}),
+         std::nullopt,
+         {QStringLiteral("Lyric=か\uFFFDな\n"), QStringLiteral("Lyric=\U0001F3B5\uFFFD")}},
+        {"GB 18030 four-byte character",
+         ustWithKana(kGbkHiragana, "Comment=\x81\x30\x81\x30\xFF!\n"),
+         QStringLiteral("GBK"),
+         {QStringLiteral("Comment=\u0080\uFFFD!\n")}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(decodeJapaneseText(c.bytes)) << c.label;
+        const auto decoded = decodeUSTText(c.bytes);
+        ASSERT_TRUE(decoded) << c.label;
+        EXPECT_EQ(decoded->encodingName, c.name) << c.label;
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(decoded->text.contains(line))
+                << c.label << ": " << decoded->text.toStdString();
+    }
 }
 
 TEST(USTTextDecoderTest, WithoutAnyKanaTheFirstCandidateWinsAndOddBytesBecomeReplacements)
