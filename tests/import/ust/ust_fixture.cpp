@@ -4,6 +4,17 @@
 
 namespace orvel::test {
 
+QByteArray doubleByteKana(const QString &hiragana, uint16_t firstCode)
+{
+    QByteArray bytes;
+    for (QChar c : hiragana) {
+        const auto code = uint16_t(firstCode + (c.unicode() - 0x3041));
+        bytes.append(char(code >> 8));
+        bytes.append(char(code & 0xFF));
+    }
+    return bytes;
+}
+
 USTNote note(const QString &lyric, int64_t length, QStringList extraLines)
 {
     USTNote n;

@@ -19,6 +19,15 @@ struct USTNote {
     QStringList extraLines; // more "Key=Value" lines of the section
 };
 
+// Hiragana sit in one row of each double-byte table in the order of the
+// Unicode block, from the small "ぁ" on.
+constexpr uint16_t kGbkHiragana = 0xA4A1;
+constexpr uint16_t kEucKrHiragana = 0xAAA1;
+constexpr uint16_t kBig5Hiragana = 0xC6A5; // the kana rows UTAU users' Big5 files use
+
+// The hiragana as two-byte codes from that row.
+QByteArray doubleByteKana(const QString &hiragana, uint16_t firstCode);
+
 USTNote note(const QString &lyric, int64_t length = 480, QStringList extraLines = {});
 
 // A UTF-8 UST: #VERSION, #SETTING with the given lines, then the notes as

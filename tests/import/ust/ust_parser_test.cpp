@@ -346,6 +346,28 @@ TEST(USTParserTest, SectionsPastTheTickCeilingAreListedAndTemposStayInRange)
     EXPECT_EQ(song.tempoMap[1].bpm, 80.0);
 }
 
+TEST(USTParserTest, AGuessedEncodingIsTheFirstNotice)
+{
+    struct Case {
+        const char *name;
+        uint16_t firstCode;
+    } cases[] = {{"GBK", test::kGbkHiragana},
+                 {"Big5", test::kBig5Hiragana},
+                 {"EUC-KR", test::kEucKrHiragana}};
+    for (const Case &c : cases) {
+        // "ん" after each lyric keeps the Japanese encodings from reading it.
+        QByteArray bytes = "[#SETTING]\nTempo=0\n";
+        for (const char *lyric : {"かん", "さん"})
+            bytes += "[#0]\nLength=480\nNoteNum=60\nLyric=" +
+                     test::doubleByteKana(QString::fromUtf8(lyric), c.firstCode) + "\n";
+        const MusicDocument song = parsedSong(bytes);
+        EXPECT_EQ(noteSummary(song), (QStringList{"かん@0+480", "さん@480+480"})) << c.name;
+        EXPECT_EQ(test::noticeKeys(song), (QStringList{"utauEncodingGuessed", kTempoKey}))
+            << c.name;
+        EXPECT_EQ(placeTexts(song, "utauEncodingGuessed"), QStringList{c.name}) << c.name;
+    }
+}
+
 TEST(USTParserTest, NoticesComeInReadingOrder)
 {
     const MusicDocument song =

@@ -1,27 +1,20 @@
 #include "import/ust/ust_text_decoder.h"
 
 #include "import/import_text.h"
+#include "ust_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace orvel {
 namespace {
 
-// Hiragana sit in one row of each double-byte table in the order of the
-// Unicode block, from the small "ぁ" on.
-constexpr uint16_t kGbkHiragana = 0xA4A1;
-constexpr uint16_t kEucKrHiragana = 0xAAA1;
-constexpr uint16_t kBig5Hiragana = 0xC6A5; // the kana rows UTAU users' Big5 files use
+using test::kBig5Hiragana;
+using test::kEucKrHiragana;
+using test::kGbkHiragana;
 
 QByteArray kanaBytes(const QString &hiragana, uint16_t firstCode)
 {
-    QByteArray bytes;
-    for (QChar c : hiragana) {
-        const auto code = uint16_t(firstCode + (c.unicode() - 0x3041));
-        bytes.append(char(code >> 8));
-        bytes.append(char(code & 0xFF));
-    }
-    return bytes;
+    return test::doubleByteKana(hiragana, firstCode);
 }
 
 // A UST whose lyrics are the given kana in a double-byte encoding. "ん" ends
@@ -82,7 +75,13 @@ TEST(USTTextDecoderTest, AByteOrderMarkIsNotPartOfTheText)
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked->text, QStringLiteral("[#SETTING]\nTempo=90\n"));
 
-    // Also when the rest of the file is not UTF-8 and is guessed line by line.
+    // Also before Shift_JIS text, which the mark's bytes would otherwise
+    // spoil as two Japanese characters glued to the first header.
+    const auto shiftJis = decodeUSTText("\xEF\xBB\xBF[#SETTING]\nTempo=90\n[#0]\nLyric=\x82\xA0\n");
+    ASSERT_TRUE(shiftJis);
+    EXPECT_EQ(shiftJis->text, QStringLiteral("[#SETTING]\nTempo=90\n[#0]\nLyric=あ\n"));
+
+    // And when the rest of the file is not UTF-8 and is guessed line by line.
     const auto guessed = decodeUSTText("\xEF\xBB\xBF" + ustWithKana(kGbkHiragana));
     ASSERT_TRUE(guessed);
     EXPECT_TRUE(guessed->text.startsWith(QStringLiteral("[#VERSION]")));
