@@ -59,18 +59,6 @@ MusicDocument parsedSong(const QByteArray &bytes, const QString &name)
     return result.document.value_or(MusicDocument{});
 }
 
-QStringList placeTexts(const MusicDocument &document, const QString &kindKey)
-{
-    QStringList texts;
-    for (const ImportNotice &notice : document.importNotices) {
-        if (notice.kind.key != kindKey)
-            continue;
-        for (const ImportNotice::Place &place : notice.places)
-            texts.append(place.text.value_or(QStringLiteral("<none>")));
-    }
-    return texts;
-}
-
 QList<int64_t> placeTicks(const MusicDocument &document, const QString &kindKey)
 {
     QList<int64_t> ticks;

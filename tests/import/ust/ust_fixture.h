@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/musicxml/musicxml_test_support.h"
 #include "import/ust/ust_parser.h"
 
 #include <QByteArray>
@@ -40,8 +41,8 @@ USTImportResult parseUST(const QByteArray &bytes, const QString &name = QStringL
 // The document of a parse that must succeed (a test failure otherwise).
 MusicDocument parsedSong(const QByteArray &bytes, const QString &name = QStringLiteral("song"));
 
-// The place texts of the document's notice of that kind, in place order.
-QStringList placeTexts(const MusicDocument &document, const QString &kindKey);
+// The ticks of every place of that kind, in order (their texts:
+// placeTexts of musicxml_test_support.h).
 QList<int64_t> placeTicks(const MusicDocument &document, const QString &kindKey);
 QStringList noticeKeys(const MusicDocument &document);
 
