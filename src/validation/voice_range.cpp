@@ -1,14 +1,13 @@
 #include "validation/voice_range.h"
 
+#include "app/support_folder.h"
 #include "synthesis/neutrino_config.h"
+#include "synthesis/neutrino_engine.h"
 #include "validation/text_readers.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace orvel {
 
@@ -33,7 +32,9 @@ std::optional<VoiceRange::Range> rangeFromModel(const QString &voice)
     const VoiceRangeState &s = state();
     if (!s.neutrinoDirectory || s.neutrinoDirectory->isEmpty())
         return std::nullopt;
-    if (!VoiceRange::isVoiceFolder(*s.neutrinoDirectory, voice))
+    // A song's voice name becomes part of a path only as one component that
+    // names a voice folder of this NEUTRINO installation.
+    if (!NEUTRINOEngine::isListedModelFolder(*s.neutrinoDirectory, voice))
         return std::nullopt;
     QFile file(*s.neutrinoDirectory + QStringLiteral("/model/") + voice + QStringLiteral("/info.toml"));
     if (!file.open(QIODevice::ReadOnly))
@@ -85,8 +86,7 @@ void VoiceRange::loadConfigIfNeeded()
     s.configured = true;
     if (s.neutrinoDirectory)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QFile file(folder + QStringLiteral("/Orvel/config.json"));
+    QFile file(SupportFolder::file(QStringLiteral("config.json")));
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
@@ -147,16 +147,6 @@ std::optional<int64_t> VoiceRange::tomlInteger(const QString &text, const QStrin
         return TextReaders::parseDecimalInteger(trimmedOfLineSpace(line.mid(equals + 1)));
     }
     return std::nullopt;
-}
-
-bool VoiceRange::isVoiceFolder(const QString &neutrinoDirectory, const QString &voice)
-{
-    if (voice.isEmpty() || voice == QLatin1String(".") || voice == QLatin1String("..")
-        || voice.contains(QLatin1Char('/')) || voice.contains(QLatin1Char('\\'))
-        || voice.contains(QChar(0)))
-        return false;
-    const QDir models(neutrinoDirectory + QStringLiteral("/model"));
-    return models.exists() && QFileInfo(models.filePath(voice)).isDir();
 }
 
 } // namespace orvel

@@ -41,9 +41,6 @@ public:
     static const QHash<QString, Range> &builtInRanges();
     // One integer setting of an info.toml text, read line by line.
     static std::optional<int64_t> tomlInteger(const QString &text, const QString &key);
-    // Whether a voice name names one folder inside the NEUTRINO folder's
-    // model folder; names that would reach elsewhere never become a path.
-    static bool isVoiceFolder(const QString &neutrinoDirectory, const QString &voice);
     // Back to the state at start-up (nothing configured, nothing cached).
     static void resetForTesting();
 };

@@ -2,8 +2,12 @@
 // voice names that must never become a path.
 #include "validation/voice_range.h"
 
+#include "app/support_folder.h"
+#include "synthesis/neutrino_config.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,6 +92,31 @@ TEST_F(VoiceRangeTest, VoiceNamesOutsideTheModelFolderAreNotRead)
         EXPECT_FALSE(VoiceRange::range(voice).fromModel) << voice.toStdString();
         EXPECT_EQ(VoiceRange::range(voice).low, 36);
     }
+}
+
+TEST_F(VoiceRangeTest, BeforeAnyConfigurationTheSavedSettingsAreReadOnce)
+{
+    // Tests run with Qt's test paths, so this is a scratch data folder.
+    const QString configPath = SupportFolder::file(QStringLiteral("config.json"));
+    QFile::remove(configPath);
+    EXPECT_EQ(VoiceRange::range(QString()), (VoiceRange::Range{36, 84, QString(), false}));
+
+    VoiceRange::resetForTesting();
+    writeInfo(QStringLiteral("MINE"), "bottom_key = 50\ntop_key = 70\n");
+    ASSERT_TRUE(QDir().mkpath(SupportFolder::path()));
+    QFile config(configPath);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    NEUTRINOConfig saved;
+    saved.neutrinoDirectory = m_folder.path();
+    saved.selectedCharacterName = QStringLiteral("MINE");
+    config.write(QJsonDocument(saved.toJson()).toJson());
+    config.close();
+    EXPECT_EQ(VoiceRange::range(QString()),
+              (VoiceRange::Range{50, 70, QStringLiteral("MINE"), true}));
+    // The settings are read once; the folder they named stays in use.
+    QFile::remove(configPath);
+    writeInfo(QStringLiteral("SECOND"), "bottom_key = 45\ntop_key = 75\n");
+    EXPECT_EQ(VoiceRange::range(QStringLiteral("SECOND")).low, 45);
 }
 
 } // namespace
