@@ -5,6 +5,7 @@
 #include "model/ticks.h"
 #include "model/time_edit.h"
 #include "model/time_signature_event.h"
+#include "validation/note_positions.h"
 
 #include <QDateTime>
 
@@ -104,9 +105,13 @@ private:
 
     Rows carryOut(const SuggestionAction::SetLyrics &p)
     {
+        QList<QUuid> ids;
+        for (const NoteLyricEdit &edit : p.edits)
+            ids.append(edit.id);
+        const NotePositions positions(m_doc, ids);
         Rows rows;
         for (const NoteLyricEdit &edit : p.edits) {
-            const auto place = DocumentApplier::locateNote(m_doc, edit.id);
+            const auto place = positions.first(edit.id);
             if (!place)
                 continue;
             NoteEvent *note = noteAt(*place);
@@ -118,16 +123,29 @@ private:
     }
     Rows carryOut(const SuggestionAction::RemoveNotes &p)
     {
+        NotePositions positions(m_doc, p.noteIDs);
+        QList<NotePositions::Position> removed;
         Rows rows;
-        for (const QUuid &id : p.noteIDs)
-            rows += removeOne(id);
+        for (const QUuid &id : p.noteIDs) {
+            const auto place = positions.take(id);
+            if (!place)
+                continue;
+            const NoteEvent *note = noteAt(*place);
+            rows.append(makeRow(id, place->first, note->tick, m_text, note->lyric, restText()));
+            removed.append(*place);
+        }
+        NotePositions::removeAll(m_doc, removed);
         return rows;
     }
     Rows carryOut(const SuggestionAction::SetTiming &p)
     {
+        QList<QUuid> ids;
+        for (const NoteTimingEdit &edit : p.edits)
+            ids.append(edit.id);
+        const NotePositions positions(m_doc, ids);
         Rows rows;
         for (const NoteTimingEdit &edit : p.edits) {
-            const auto place = DocumentApplier::locateNote(m_doc, edit.id);
+            const auto place = positions.first(edit.id);
             if (!place)
                 continue;
             NoteEvent *note = noteAt(*place);
@@ -141,9 +159,10 @@ private:
     }
     Rows carryOut(const SuggestionAction::TransposeNotes &p)
     {
+        const NotePositions positions(m_doc, p.noteIDs);
         Rows rows;
         for (const QUuid &id : p.noteIDs) {
-            const auto place = DocumentApplier::locateNote(m_doc, id);
+            const auto place = positions.first(id);
             if (!place)
                 continue;
             NoteEvent *note = noteAt(*place);
@@ -155,19 +174,23 @@ private:
     }
     Rows carryOut(const SuggestionAction::MoveNotesToNewTrack &p)
     {
-        Rows rows;
+        NotePositions positions(m_doc, p.noteIDs);
+        QList<NotePositions::Position> taken;
         QList<NoteEvent> moved;
+        Rows rows;
         for (const QUuid &id : p.noteIDs) {
-            const auto place = DocumentApplier::locateNote(m_doc, id);
+            const auto place = positions.take(id);
             if (!place)
                 continue;
-            const NoteEvent note = m_doc.tracks[place->first].notes.takeAt(place->second);
+            const NoteEvent &note = *noteAt(*place);
             rows.append(makeRow(id, place->first, note.tick, m_text,
                                 note.lyric.isEmpty() ? note.pitchName() : note.lyric, p.trackName));
             moved.append(note);
+            taken.append(*place);
         }
         if (moved.isEmpty())
             return rows;
+        NotePositions::removeAll(m_doc, taken);
         for (MusicTrack &track : m_doc.tracks) {
             if (track.name == p.trackName && track.isMuted) {
                 track.notes += moved;
@@ -207,10 +230,12 @@ private:
     {
         const qsizetype old = m_doc.tempoMap.removeIf(
             [&](const TempoEvent &e) { return p.from <= e.tick && e.tick <= p.to; });
+        // Tempo points from a fix are held to the song's tick range, like
+        // every other tick the applier writes.
         for (const TempoPoint &point : p.points) {
             const double bpm = (!std::isfinite(point.bpm) || point.bpm <= 0) ? 120.0
                                                                               : std::clamp(point.bpm, 1.0, 1000.0);
-            m_doc.tempoMap.append(TempoEvent{point.tick, bpm});
+            m_doc.tempoMap.append(TempoEvent{clampTick(point.tick), bpm});
         }
         std::stable_sort(m_doc.tempoMap.begin(), m_doc.tempoMap.end(),
                          [](const TempoEvent &a, const TempoEvent &b) { return a.tick < b.tick; });
@@ -232,9 +257,10 @@ private:
     Rows carryOut(const SuggestionAction::SetTimeSignature &p);
     Rows carryOut(const SuggestionAction::SetBreath &p)
     {
+        const NotePositions positions(m_doc, p.noteIDs);
         Rows rows;
         for (const QUuid &id : p.noteIDs) {
-            const auto place = DocumentApplier::locateNote(m_doc, id);
+            const auto place = positions.first(id);
             if (!place)
                 continue;
             NoteEvent *note = noteAt(*place);
@@ -262,15 +288,19 @@ private:
 Rows Applier::carryOut(const SuggestionAction::SetTimeSignature &p)
 {
     QList<TimeSignatureEvent> &signatures = m_doc.timeSignatures;
+    // The signature lands inside the song's tick range; the row keeps the
+    // tick the fix asked for, as timing rows do.
+    const int64_t tick = clampTick(p.tick);
     QString before = QStringLiteral("-");
     for (const TimeSignatureEvent &s : std::as_const(signatures)) {
-        if (s.tick == p.tick) {
+        if (s.tick == tick) {
             before = signatureText(s);
             break;
         }
     }
-    signatures.removeIf([&](const TimeSignatureEvent &s) { return s.tick == p.tick; });
-    const TimeSignatureEvent added = TimeSignatureEvent{p.tick, p.numerator, p.denominator}.sanitized();
+    signatures.removeIf([&](const TimeSignatureEvent &s) { return s.tick == tick; });
+    const TimeSignatureEvent added =
+        TimeSignatureEvent{tick, p.numerator, p.denominator}.sanitized();
     signatures.append(added);
     std::stable_sort(signatures.begin(), signatures.end(),
                      [](const TimeSignatureEvent &a, const TimeSignatureEvent &b) { return a.tick < b.tick; });
@@ -300,8 +330,11 @@ Rows Applier::alignFollowingSignatures(qsizetype from)
         const TimeSignatureEvent cur = signatures[i];
         const int64_t distance = std::max<int64_t>(saturatingSub(cur.tick, prev.tick), 1);
         const int64_t bars = distance / bar + (distance % bar != 0 ? 1 : 0);
-        const int64_t aligned = checkedAdd(prev.tick, checkedMul(bars, bar).value_or(tickCeiling))
-                                    .value_or(tickCeiling);
+        // A bar line past the song's tick range counts as its last tick.
+        const int64_t aligned =
+            std::min(checkedAdd(prev.tick, checkedMul(bars, bar).value_or(tickCeiling))
+                         .value_or(tickCeiling),
+                     tickCeiling);
         const QString curText = signatureText(cur) + QStringLiteral("（") + QString::number(cur.tick)
                                 + QStringLiteral("tk）");
         if (i + 1 < signatures.size() && aligned >= signatures[i + 1].tick) {

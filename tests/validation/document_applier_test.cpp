@@ -167,6 +167,80 @@ TEST_F(DocumentApplierTest, SignatureReplacedAndLaterSignaturesAligned)
     EXPECT_EQ(rowTexts(apply(Action::setTimeSignature(9600, 5, 8))), QStringList{QStringLiteral("9600|label|-|5/8")});
 }
 
+TEST_F(DocumentApplierTest, ListActionsFindNotesInEveryTrackInTheirOwnOrder)
+{
+    MusicTrack second;
+    second.notes = {makeNote(0, 480, 67, "か"), makeNote(480, 480, 69, "き")};
+    song.tracks.append(second);
+    const NoteEvent ka = second.notes[0];
+    const NoteEvent ki = second.notes[1];
+    // A repeated identifier finds nothing the second time: its note is gone.
+    const auto rows = apply(Action::removeNotes({ki.id, b.id, ki.id, a.id}));
+    EXPECT_EQ(rowTexts(rows), (QStringList{QStringLiteral("480|label|き|(休符)"),
+                                           QStringLiteral("480|label|い|(休符)"),
+                                           QStringLiteral("0|label|あ|(休符)")}));
+    EXPECT_EQ(rows[0].trackIndex, 1);
+    EXPECT_EQ(rows[1].trackIndex, 0);
+    ASSERT_EQ(song.tracks[0].notes.size(), 1);
+    EXPECT_EQ(song.tracks[0].notes[0].id, c.id);
+    ASSERT_EQ(song.tracks[1].notes.size(), 1);
+    EXPECT_EQ(song.tracks[1].notes[0].id, ka.id);
+
+    const auto moved = apply(Action::moveNotesToNewTrack({ka.id, c.id}, QStringLiteral("伴奏")));
+    EXPECT_EQ(rowTexts(moved), (QStringList{QStringLiteral("0|label|か|伴奏"),
+                                            QStringLiteral("960|label|E4|伴奏")}));
+    EXPECT_EQ(moved[0].trackIndex, 1);
+    EXPECT_EQ(moved[1].trackIndex, 0);
+    EXPECT_TRUE(song.tracks[0].notes.isEmpty());
+    EXPECT_TRUE(song.tracks[1].notes.isEmpty());
+    ASSERT_EQ(song.tracks.size(), 3);
+    EXPECT_EQ(song.tracks[2].notes.size(), 2);
+}
+
+TEST_F(DocumentApplierTest, NoTickTheApplierWritesLeavesTheSongsRange)
+{
+    song.tempoMap = {TempoEvent{0, 120}};
+    auto rows =
+        apply(Action::setTempos(0, 0, {TempoPoint{-480, 100}, TempoPoint{tickCeiling + 100, 90}}));
+    ASSERT_EQ(song.tempoMap.size(), 2);
+    EXPECT_EQ(song.tempoMap[0].tick, 0);
+    EXPECT_EQ(song.tempoMap[1].tick, tickCeiling);
+
+    song.timeSignatures = {TimeSignatureEvent{0, 4, 4}};
+    rows = apply(Action::setTimeSignature(tickCeiling + 5, 3, 4));
+    EXPECT_EQ(rowTexts(rows), QStringList{QStringLiteral("268435460|label|-|3/4")});
+    EXPECT_EQ(song.timeSignatures.last().tick, tickCeiling);
+
+    // A later signature whose bar line would lie past the range stops at its end.
+    song.timeSignatures = {TimeSignatureEvent{0, 4, 4},
+                           TimeSignatureEvent{tickCeiling - 100, 4, 4}};
+    rows = apply(Action::setTimeSignature(0, 4, 4));
+    EXPECT_EQ(rowTexts(rows).last(),
+              QStringLiteral(
+                  "268435455|拍子の位置を小節線へ合わせる|4/4（268435355tk）|4/4（268435455tk）"));
+    EXPECT_EQ(song.timeSignatures.last().tick, tickCeiling);
+
+    for (const auto &note : song.tracks[0].notes)
+        EXPECT_LE(note.tick, tickCeiling);
+}
+
+TEST_F(DocumentApplierTest, InsertTimeShiftsNoticePlacesAndLeavesKeySignatures)
+{
+    song.keySignatures = {KeySignatureEvent{0, 0}, KeySignatureEvent{960, 2}};
+    ImportNoticeKind kind;
+    kind.key = QStringLiteral("testKind");
+    kind.message = QStringLiteral("x");
+    addImportNotice(song, kind, 0, c.id, c.tick, std::nullopt, 1, {});
+    addImportNotice(song, kind, 0, a.id, a.tick, std::nullopt, 1, {});
+    apply(Action::insertTime(480, 240));
+    EXPECT_EQ(song.keySignatures[1].tick, 960);
+    const auto &places = song.importNotices[0].places;
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places[0].tick, 1200);
+    EXPECT_EQ(places[1].tick, 0);
+    EXPECT_EQ(song.tracks[0].notes[1].tick, 720);
+}
+
 TEST_F(DocumentApplierTest, SequencesRunDepthFirstInOrder)
 {
     const auto rows = apply(Action::sequence({Action::setLyric(QStringLiteral("か")),
