@@ -23,11 +23,22 @@ void appendSongWarning(SongValidationContext &song, Category category, int64_t t
     song.issues.append(issue);
 }
 
+// The events of each tick in stored order, built once so that a file with
+// many events on one tick costs one pass, not one pass per duplicate.
+template <typename Event> QHash<int64_t, QList<Event>> groupedByTick(const QList<Event> &events)
+{
+    QHash<int64_t, QList<Event>> groups;
+    for (const Event &event : events)
+        groups[event.tick].append(event);
+    return groups;
+}
+
 } // namespace
 
 void SongEventRules::checkTempos(SongValidationContext &song)
 {
     const QList<TempoEvent> &events = song.document.tempoMap;
+    const QHash<int64_t, QList<TempoEvent>> byTick = groupedByTick(events);
     QSet<int64_t> seen;
     for (const TempoEvent &event : events) {
         if (!std::isfinite(event.bpm) || event.bpm < 1 || event.bpm > 1000) {
@@ -36,7 +47,7 @@ void SongEventRules::checkTempos(SongValidationContext &song)
                               AppLanguage::shared().localized(QStringLiteral("BPM は 1〜1000 で指定してください。ピアノロールのテンポの欄で、速さを数で入れ直してください。")));
         }
         if (seen.contains(event.tick)) {
-            const QList<TempoEvent> group = RulePredicates::tempos(events, event.tick);
+            const QList<TempoEvent> &group = byTick[event.tick];
             const QString inForce = MusicXMLExporter::formatBPM(group.last().bpm);
             appendSongWarning(
                 song, Category::tempoIssue, event.tick,
@@ -52,6 +63,7 @@ void SongEventRules::checkTempos(SongValidationContext &song)
 void SongEventRules::checkTimeSignatures(SongValidationContext &song)
 {
     const QList<TimeSignatureEvent> &signatures = song.document.timeSignatures;
+    const QHash<int64_t, QList<TimeSignatureEvent>> byTick = groupedByTick(signatures);
     QSet<int64_t> seen;
     for (const TimeSignatureEvent &s : signatures) {
         if (s.denominator < 1 || (s.denominator & (s.denominator - 1)) != 0 || s.numerator < 1) {
@@ -61,7 +73,7 @@ void SongEventRules::checkTimeSignatures(SongValidationContext &song)
                               AppLanguage::shared().localized(QStringLiteral("拍子の分母は2の冪（2・4・8・16…）である必要があります。拍子の欄で入れ直してください。")));
         }
         if (seen.contains(s.tick)) {
-            const QList<TimeSignatureEvent> group = RulePredicates::timeSignatures(signatures, s.tick);
+            const QList<TimeSignatureEvent> &group = byTick[s.tick];
             const QString inForce = NoteScans::signatureLabels({group.last()}).first();
             appendSongWarning(
                 song, Category::timeSigIssue, s.tick,
