@@ -46,6 +46,16 @@ TEST_F(KanaPlacementRulesTest, SokuonNeedsASoundingNoteSoonAfter)
     }
 }
 
+TEST_F(KanaPlacementRulesTest, MacronAfterARestIsLeftToTheLyricError)
+{
+    const QList<NoteEvent> notes{note(0, 480, "か"), note(960, 480, "ー")};
+    const MusicDocument d = song({track(notes)});
+    const auto issues = issuesOf(d, notes[1], Category::standaloneSpecial);
+    ASSERT_EQ(issues.size(), 1);
+    EXPECT_EQ(issues[0].severity, ValidationIssue::Severity::error);
+    EXPECT_TRUE(issues[0].message.startsWith(u8("休符の後の「ー」（")));
+}
+
 TEST_F(KanaPlacementRulesTest, SmallYaAtTheStartOfALyric)
 {
     const QList<NoteEvent> touching{note(0, 480, "き"), note(480, 480, "ゃ")};

@@ -55,6 +55,44 @@ TEST_F(RangeRulesTest, DefaultRangeWithoutFixesExplainsHowToMoveNotes)
     EXPECT_TRUE(issues[0].detail->endsWith(u8("…ほか 1 か所")));
 }
 
+TEST_F(RangeRulesTest, RangeEdges)
+{
+    // B0 (23) is singable for NEUTRINO, A#0 (22) stops it; both lie outside the voice.
+    auto issues = ofCategory(
+        check(song({track({note(0, 480, "あ", 22), note(480, 480, "い", 23)}, "NAKUMO")})),
+        Category::outOfRange);
+    ASSERT_EQ(issues.size(), 2);
+    EXPECT_EQ(issues[0].severity, Severity::error);
+    EXPECT_EQ(issues[0].jumpPlaces.size(), 1);
+    EXPECT_TRUE(issues[1].message.endsWith(u8("の外の音が 1 音あります（B0）")));
+
+    // The chord note the writer drops is not sung, so not out of range either.
+    issues =
+        ofCategory(check(song({track({note(0, 480, "あ", 60), note(0, 480, "", 100)}, "NAKUMO")})),
+                   Category::outOfRange);
+    EXPECT_TRUE(issues.isEmpty());
+
+    // Shifting the whole track would leave more notes outside: no fix, and
+    // the detail says how to move them by hand.
+    issues = ofCategory(
+        check(song({track({note(0, 480, "あ", 100), note(480, 480, "い", 45)}, "NAKUMO")})),
+        Category::outOfRange);
+    ASSERT_EQ(issues.size(), 1);
+    EXPECT_TRUE(issues[0].suggestions.isEmpty());
+    EXPECT_TRUE(issues[0].detail->contains(u8(
+        "\n直す時は、ピアノロールで音を歌える範囲（F2〜F#"
+        "5）へ動かしてください。範囲の端の高さで歌ってよければ、このままで構いません。\n場所：")));
+
+    // Seven distinct names: six are shown, then "…".
+    QList<NoteEvent> high;
+    for (int i = 0; i < 7; ++i)
+        high.append(note(i * 480, 480, "あ", 90 + i));
+    issues = ofCategory(check(song({track(high, "NAKUMO")})), Category::outOfRange);
+    ASSERT_EQ(issues.size(), 1);
+    EXPECT_TRUE(issues[0].message.endsWith(u8("（F#6・G6・G#6・A6・A#6・B6…）")))
+        << issues[0].message.toStdString();
+}
+
 TEST_F(RangeRulesTest, BarLimitOnlyForSungTracks)
 {
     const int64_t limitEnd = 2000 * 1920;

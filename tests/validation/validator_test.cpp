@@ -129,6 +129,63 @@ TEST_F(ValidatorTest, IssuesComeErrorsFirstThenByTickKeepingTrackOrder)
     EXPECT_EQ(tracksAt1440, (QList<int>{0, 1}));
 }
 
+TEST_F(ValidatorTest, ExactIssuesOfASmallSongInTheirOrder)
+{
+    MusicDocument d = song({track({note(0, 29, "ゃ"), note(480, 480, ""), note(1000, 480, "か")})});
+    d.tracks[0].notes[0].velocity = 0;
+    const auto issues = check(d);
+    struct Expected {
+        Severity severity;
+        Category category;
+        int64_t tick;
+        const char *message;
+        QStringList labels;
+    };
+    const QList<Expected> expected{
+        {Severity::error,
+         Category::emptyLyric,
+         480,
+         "1トラック 1小節目：歌詞が空です",
+         {u8("休符にする"), u8("このまま（歌詞を入れる）")}},
+        // One note's warnings at one tick keep the order the checks run in.
+        {Severity::warning, Category::standaloneSpecial, 0, "単独「ゃ」音符", {u8("「や」にする")}},
+        {Severity::warning,
+         Category::zeroLength,
+         0,
+         "ごく短い音符（0.06拍・29tk）",
+         {u8("長さを 32分音符に広げる（後ろの休符を使う）")}},
+        {Severity::warning,
+         Category::invalidYouon,
+         0,
+         "不正な拗音「ゃ」",
+         {u8("「や」にする（拗音→大書き）")}},
+        {Severity::warning,
+         Category::ghostVelocity,
+         0,
+         "velocity 0 の音符（合成では歌われます）",
+         {u8("このまま歌わせる（velocity を 100 にする）"), u8("休符にする")}},
+        {Severity::info,
+         Category::shortRestBefore,
+         1000,
+         "直前に短い休符（0.08拍・40tk）",
+         {u8("前の音を伸ばして隙間を詰める（40tk）"), u8("このまま")}},
+    };
+    ASSERT_EQ(issues.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(issues[i].severity, expected[i].severity) << i;
+        EXPECT_EQ(issues[i].category, expected[i].category) << i;
+        EXPECT_EQ(issues[i].tick, expected[i].tick) << i;
+        EXPECT_EQ(issues[i].trackIndex, 0) << i;
+        EXPECT_EQ(issues[i].message, u8(expected[i].message)) << i;
+        EXPECT_EQ(labels(issues[i]), expected[i].labels) << i;
+        EXPECT_FALSE(issues[i].wholeSong) << i;
+        EXPECT_FALSE(issues[i].noticeID) << i;
+    }
+    EXPECT_EQ(issues[0].noteID, d.tracks[0].notes[1].id);
+    EXPECT_EQ(issues[1].noteID, d.tracks[0].notes[0].id);
+    EXPECT_EQ(issues[5].noteID, d.tracks[0].notes[2].id);
+}
+
 TEST_F(ValidatorTest, EveryRunGivesFreshIdentifiers)
 {
     const MusicDocument d = song({track({note(0, 480, "x")})});
