@@ -18,4 +18,13 @@ QString IssueTexts::nameList(const QList<NoteEvent> &notes)
     return text;
 }
 
+QString IssueTexts::runOn(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    const QChar last = first.back();
+    const bool spacedLanguage = last.unicode() < 0x80 && !last.isSpace();
+    return spacedLanguage ? first + QLatin1Char(' ') + second : first + second;
+}
+
 } // namespace orvel

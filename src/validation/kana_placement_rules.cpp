@@ -2,6 +2,7 @@
 
 #include "app/app_language.h"
 #include "model/checked_arithmetic.h"
+#include "validation/issue_texts.h"
 #include "validation/lyric_suggestions.h"
 #include "validation/lyrics/kana_phoneme_table.h"
 #include "validation/lyrics/lyric_analysis.h"
@@ -100,10 +101,10 @@ void KanaPlacementRules::checkStandalone(SongValidationContext &song, const Trac
     if (joined)
         return;
     const AppLanguage &language = AppLanguage::shared();
-    const QString detail =
+    const QString detail = IssueTexts::runOn(
         language.localized(sokuon ? QStringLiteral("促音「っ」は後続のモーラに繋がって初めて発音されます。")
-                                  : QStringLiteral("拗音「ゃゅょ」・長音「ー」は直前のモーラに繋がって初めて発音されます。"))
-        + language.localized(QStringLiteral("隣の音符が無い（または休符で分断されている）ため、このままでは NEUTRINO で発音されません。隣の音符へ統合してください。"));
+                                  : QStringLiteral("拗音「ゃゅょ」・長音「ー」は直前のモーラに繋がって初めて発音されます。")),
+        language.localized(QStringLiteral("隣の音符が無い（または休符で分断されている）ため、このままでは NEUTRINO で発音されません。隣の音符へ統合してください。")));
     QList<Suggestion> fixes;
     const auto large = largeForms().constFind(lyric);
     if (large != largeForms().cend())

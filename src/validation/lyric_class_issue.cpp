@@ -1,6 +1,7 @@
 #include "validation/lyric_class_issue.h"
 
 #include "app/app_language.h"
+#include "validation/issue_texts.h"
 #include "validation/note_scans.h"
 #include "validation/lyric_suggestions.h"
 #include "validation/lyrics/lyric_analysis.h"
@@ -118,25 +119,25 @@ Draft invisibleDraft(const NoteLyricFacts &f)
 std::optional<Draft> kanaOnlyDraft(const SongValidationContext &song, const TrackValidationContext &track,
                                    const NoteLyricFacts &f)
 {
-    const QString position = song.ruler.positionLabel(f.note->tick);
+    const auto position = [&] { return song.ruler.positionLabel(f.note->tick); };
     if (f.kind == SynthesisGateKind::macronAfterRest) {
         const long long r = f.run.size();
         const bool afterUnreadable = f.previous && f.previous->endTick() == f.note->tick;
         Draft d{Category::standaloneSpecial, {}, {}, f.baseFixes, Severity::error};
         if (afterUnreadable) {
-            d.message = r < 2 ? localizedFormat(QStringLiteral("読めない歌詞の後の「ー」（%@）"), position)
-                              : localizedFormat(QStringLiteral("読めない歌詞の後の「ー」が %d 音続いています（%@）"), r, position);
+            d.message = r < 2 ? localizedFormat(QStringLiteral("読めない歌詞の後の「ー」（%@）"), position())
+                              : localizedFormat(QStringLiteral("読めない歌詞の後の「ー」が %d 音続いています（%@）"), r, position());
             d.detail = WholeSongFailureText::explanation(WholeSongFailure::macronAfterUnreadable);
         } else {
-            d.message = r < 2 ? localizedFormat(QStringLiteral("休符の後の「ー」（%@）"), position)
-                              : localizedFormat(QStringLiteral("休符の後の「ー」が %d 音続いています（%@）"), r, position);
+            d.message = r < 2 ? localizedFormat(QStringLiteral("休符の後の「ー」（%@）"), position())
+                              : localizedFormat(QStringLiteral("休符の後の「ー」が %d 音続いています（%@）"), r, position());
             d.detail = WholeSongFailureText::explanation(WholeSongFailure::macronAfterRest);
         }
         return d;
     }
     if (f.kind == SynthesisGateKind::afterStrandedSokuon)
         return Draft{Category::standaloneSpecial,
-                     localizedFormat(QStringLiteral("句の頭の「っ」に続く「%@」（%@）"), f.shown, position),
+                     localizedFormat(QStringLiteral("句の頭の「っ」に続く「%@」（%@）"), f.shown, position()),
                      WholeSongFailureText::explanation(WholeSongFailure::strandedSokuon), f.baseFixes, Severity::error};
     const Kind readability = f.readability.kind();
     if (f.sung && (readability == Kind::Empty || readability == Kind::Unreadable))
@@ -161,7 +162,8 @@ std::optional<Draft> kanaOnlyDraft(const SongValidationContext &song, const Trac
 std::optional<Draft> classDraft(const SongValidationContext &song, const TrackValidationContext &track,
                                 const NoteLyricFacts &f)
 {
-    const bool symbolsOnly = LyricCharacterClasses::isPunctuationOnly(f.lyric);
+    // Only marks and punctuation need the grapheme scan of this test.
+    const auto symbolsOnly = [&] { return LyricCharacterClasses::isPunctuationOnly(f.lyric); };
     switch (LyricAnalysis::lyricCharacterVerdict(f.lyric)) {
     case LyricCharacterVerdict::UtauMark:
         return Draft{Category::utauResidue, localizedFormat(QStringLiteral("UTAU の印が歌詞に入っています「%@」"), f.shown),
@@ -176,10 +178,12 @@ std::optional<Draft> classDraft(const SongValidationContext &song, const TrackVa
                      tr(QStringLiteral("ローマ字や漢字は NEUTRINO で読めません。ひらがな or カタカナへ変換してください。")) + f.consequence + kanjiNote(f),
                      f.baseFixes, std::nullopt};
     case LyricCharacterVerdict::FalsettoOrVowelDrop:
-        if (symbolsOnly)
+        if (symbolsOnly())
             break;
         if (f.lyric.contains(QStringLiteral("※"))) {
-            QString detail = tr(QStringLiteral("ファルセット「※」は CeVIO・VoiSona の記号で、NEUTRINO では効きません。")) + tr(removableMarksLine());
+            QString detail = IssueTexts::runOn(
+                tr(QStringLiteral("ファルセット「※」は CeVIO・VoiSona の記号で、NEUTRINO では効きません。")),
+                tr(removableMarksLine()));
             if (LyricAnalysis::vowelDropMarkChecks(f.lyric).contains(false))
                 detail += QLatin1Char('\n') + tr(vowelDropLine());
             return Draft{Category::symbols,
@@ -190,7 +194,7 @@ std::optional<Draft> classDraft(const SongValidationContext &song, const TrackVa
                      tr(vowelDropLine()) + QLatin1Char('\n') + tr(removableMarksLine()) + f.consequence,
                      withCleanedLyric(f), std::nullopt};
     case LyricCharacterVerdict::Punctuation:
-        if (symbolsOnly)
+        if (symbolsOnly())
             break;
         return Draft{Category::symbols, localizedFormat(QStringLiteral("歌詞に記号「%@」"), f.shown),
                      tr(QStringLiteral("記号は NEUTRINO で発音されません。「歌詞と音符を自動で直す」で除去できます。")) + f.consequence,

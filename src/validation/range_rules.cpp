@@ -104,10 +104,10 @@ void RangeRules::checkTooLow(SongValidationContext &song, TrackValidationContext
     for (const NoteEvent &note : tooLow)
         places.append({note.tick, note.pitchName()});
     const QString detail =
-        WholeSongFailureText::explanation(WholeSongFailure::pitchTooLow)
-        + localizedFormat(QStringLiteral("音を %@ 以上へ動かしてください（歌える範囲は %@〜%@ です）。"),
-                          RulePredicates::pitchName(RulePredicates::minimumPitch), RulePredicates::pitchName(range.low),
-                          RulePredicates::pitchName(range.high))
+        IssueTexts::runOn(WholeSongFailureText::explanation(WholeSongFailure::pitchTooLow),
+                          localizedFormat(QStringLiteral("音を %@ 以上へ動かしてください（歌える範囲は %@〜%@ です）。"),
+                                          RulePredicates::pitchName(RulePredicates::minimumPitch),
+                                          RulePredicates::pitchName(range.low), RulePredicates::pitchName(range.high)))
         + QLatin1Char('\n') + ImportNoticeIssues::placesListText(places, song.ruler, 100, true);
     const QString message = localizedFormat(QStringLiteral("%dトラック：低すぎて NEUTRINO が止まる音が %d 音あります（%@）"),
                                             static_cast<long long>(track.trackIndex) + 1, count,

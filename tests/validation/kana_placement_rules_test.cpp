@@ -56,6 +56,15 @@ TEST_F(KanaPlacementRulesTest, MacronAfterARestIsLeftToTheLyricError)
     EXPECT_TRUE(issues[0].message.startsWith(u8("休符の後の「ー」（")));
 }
 
+TEST_F(KanaPlacementRulesTest, TwoSentenceDetailKeepsASpaceInEnglish)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    const QList<NoteEvent> notes{note(0, 480, "あ"), note(960, 480, "っ")};
+    const auto issues = issuesOf(song({track(notes)}), notes[1], Category::standaloneSpecial);
+    ASSERT_EQ(issues.size(), 1);
+    EXPECT_TRUE(issues[0].detail->contains(QStringLiteral("mora. There"))) << issues[0].detail->toStdString();
+}
+
 TEST_F(KanaPlacementRulesTest, SmallYaAtTheStartOfALyric)
 {
     const QList<NoteEvent> touching{note(0, 480, "き"), note(480, 480, "ゃ")};
