@@ -10,8 +10,14 @@ namespace orvel {
 
 AppLanguage &AppLanguage::shared()
 {
-    static AppLanguage *const instance =
-        new AppLanguage(openUserDefaults(), [] { return QLocale::system().uiLanguages(); });
+    // The desktop's preferred languages are read once: every text lookup
+    // resolves the language, and asking the platform each time would cost
+    // more than the lookup itself (the score check looks up texts by the
+    // hundred thousand).
+    static AppLanguage *const instance = new AppLanguage(openUserDefaults(), [] {
+        static const QStringList preferred = QLocale::system().uiLanguages();
+        return preferred;
+    });
     return *instance;
 }
 

@@ -60,14 +60,16 @@ QList<QUuid> macronRun(const TrackValidationContext &track, const NoteEvent &not
 // Step 2 of the lyric check: how grave, what it costs, and the base fixes.
 void gradeNote(const SongValidationContext &song, const TrackValidationContext &track, NoteLyricFacts &f)
 {
-    const QString unreadable = QLatin1Char('\n') + WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric);
-    const bool partly = f.readability.kind() == Kind::PartlyReadable;
     if (!f.sung)
         return;
+    const auto unreadable = [] {
+        return QLatin1Char('\n') + WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric);
+    };
+    const bool partly = f.readability.kind() == Kind::PartlyReadable;
     if (f.kind == SynthesisGateKind::afterStrandedSokuon) {
         f.severity = ValidationIssue::Severity::error;
         f.baseFixes = {Suggestion{AppLanguage::shared().localized(QStringLiteral("休符にする")), Action::removeNote()}};
-        f.consequence = partly ? partlyReadableText(f.readability) : unreadable;
+        f.consequence = partly ? partlyReadableText(f.readability) : unreadable();
         return;
     }
     const bool fatal = f.kind == SynthesisGateKind::macronAfterRest || f.readability.kind() == Kind::Empty
@@ -88,7 +90,7 @@ void gradeNote(const SongValidationContext &song, const TrackValidationContext &
     if (partly)
         f.consequence = partlyReadableText(f.readability);
     else if (fatal)
-        f.consequence = unreadable;
+        f.consequence = unreadable();
 }
 
 } // namespace
@@ -165,8 +167,10 @@ void LyricRules::checkNote(SongValidationContext &song, const TrackValidationCon
     if (runContinues(track, f))
         return;
     const Kind readability = f.readability.kind();
-    const int phonemes = LyricAnalysis::phonemeCount(f.lyric);
-    if (f.sung && readability != Kind::Empty && readability != Kind::Unreadable && phonemes >= 9) {
+    const int phonemes = f.sung && readability != Kind::Empty && readability != Kind::Unreadable
+                             ? LyricAnalysis::phonemeCount(f.lyric)
+                             : 0;
+    if (phonemes >= 9) {
         song.issues.append(makeIssue(
             ValidationIssue::Category::multiSyllable, ValidationIssue::Severity::error, track.trackIndex, note.tick,
             note.id,

@@ -19,7 +19,7 @@ namespace {
 using Suggestion = ValidationIssue::Suggestion;
 using Action = SuggestionAction;
 
-QString tr(const char *key) { return AppLanguage::shared().localized(QString::fromUtf8(key)); }
+QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
 
 bool isReadable(const QString &text)
 {
@@ -71,7 +71,7 @@ std::optional<Suggestion> joinSuggestion(const Context &c)
         return std::nullopt;
     const QString chouon = QStringLiteral("ー");
     if (c.gap == 0)
-        return Suggestion{tr("「ー」にして前の音に続ける"), Action::setLyric(chouon)};
+        return Suggestion{tr(QStringLiteral("「ー」にして前の音に続ける")), Action::setLyric(chouon)};
     const NoteTimingEdit closing{in.previous->id, in.previous->tick,
                                  saturatingSub(in.note.tick, in.previous->tick)};
     return Suggestion{localizedFormat(QStringLiteral("「ー」にして前の音に続ける（隙間 %dtk を詰める）"),
@@ -82,13 +82,13 @@ std::optional<Suggestion> joinSuggestion(const Context &c)
 Suggestion restSuggestion(const LyricSuggestions::Input &in)
 {
     if (in.restRun.size() < 2)
-        return Suggestion{tr("休符にする"), Action::removeNote()};
+        return Suggestion{tr(QStringLiteral("休符にする")), Action::removeNote()};
     return Suggestion{localizedFormat(QStringLiteral("休符にする（続く「ー」も合わせて %d 音）"),
                                       static_cast<long long>(in.restRun.size())),
                       Action::removeNotes(in.restRun)};
 }
 
-Suggestion keepSuggestion() { return Suggestion{tr("このまま（歌詞を直す）"), Action::keepAsIs()}; }
+Suggestion keepSuggestion() { return Suggestion{tr(QStringLiteral("このまま（歌詞を直す）")), Action::keepAsIs()}; }
 
 Suggestion lengthenSuggestion(const Context &c)
 {
@@ -108,7 +108,7 @@ QList<Suggestion> macronAfterRestFixes(const Context &c)
         list.append(*vowel);
     list.append(restSuggestion(c.in));
     if (c.in.previous && c.gap == 0 && !c.in.previousSings)
-        list.append(Suggestion{tr("このまま（前の歌詞を直す）"), Action::keepAsIs()});
+        list.append(Suggestion{tr(QStringLiteral("このまま（前の歌詞を直す）")), Action::keepAsIs()});
     return list;
 }
 
@@ -136,7 +136,7 @@ QList<Suggestion> unreadableFixes(const Context &c)
     if (isBreathLyric(lyric)) {
         if (!in.previous)
             return {restSuggestion(in)};
-        return {Suggestion{tr("休符にして前の音にブレスを付ける"),
+        return {Suggestion{tr(QStringLiteral("休符にして前の音にブレスを付ける")),
                            Action::sequence({Action::removeNotes({in.note.id}),
                                              Action::setBreath({in.previous->id}, true)})}};
     }

@@ -113,20 +113,20 @@ struct LengthName
 {
     int64_t lengthFactor; // d * lengthFactor == p * ppqFactor
     int64_t ppqFactor;
-    const char *name;
+    QStringView name;
 };
 
 constexpr std::array<LengthName, 10> kLengthNames{{
-    {1, 4, "全音符"},
-    {1, 2, "2分音符"},
-    {2, 3, "付点4分音符"},
-    {1, 1, "4分音符"},
-    {4, 3, "付点8分音符"},
-    {2, 1, "8分音符"},
-    {8, 3, "付点16分音符"},
-    {4, 1, "16分音符"},
-    {8, 1, "32分音符"},
-    {16, 1, "64分音符"},
+    {1, 4, u"全音符"},
+    {1, 2, u"2分音符"},
+    {2, 3, u"付点4分音符"},
+    {1, 1, u"4分音符"},
+    {4, 3, u"付点8分音符"},
+    {2, 1, u"8分音符"},
+    {8, 3, u"付点16分音符"},
+    {4, 1, u"16分音符"},
+    {8, 1, u"32分音符"},
+    {16, 1, u"64分音符"},
 }};
 
 } // namespace
@@ -139,7 +139,7 @@ QString SungNoteChecks::noteLengthName(int64_t ticks, int64_t ppq)
         const auto lhs = checkedMul(ticks, entry.lengthFactor);
         const auto rhs = checkedMul(p, entry.ppqFactor);
         if (lhs && rhs && *lhs == *rhs)
-            return language.localized(QString::fromUtf8(entry.name));
+            return language.localized(entry.name.toString());
     }
     const double beats = static_cast<double>(ticks) / static_cast<double>(p);
     if (std::isfinite(beats) && beats == std::floor(beats)) {

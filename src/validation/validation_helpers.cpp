@@ -5,6 +5,8 @@
 #include "validation/rule_predicates.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace orvel {
 
@@ -74,11 +76,30 @@ void ValidationHelpers::sortTimeSignaturesByTick(QList<std::pair<qsizetype, Time
 
 void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
 {
-    std::stable_sort(issues.begin(), issues.end(), [](const ValidationIssue &a, const ValidationIssue &b) {
-        if (a.severity != b.severity)
-            return static_cast<int>(a.severity) < static_cast<int>(b.severity);
-        return a.tick < b.tick;
-    });
+    // A long song yields issues by the hundred thousand: sorting small keys
+    // and then moving each issue once costs far less than a stable sort
+    // that moves whole issues many times. The index keeps the sort stable.
+    struct Key
+    {
+        int severity;
+        int64_t tick;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(issues.size()));
+    for (qsizetype i = 0; i < issues.size(); ++i)
+        keys.push_back({static_cast<int>(issues[i].severity), issues[i].tick, i});
+    const auto before = [](const Key &a, const Key &b) {
+        return std::tie(a.severity, a.tick, a.index) < std::tie(b.severity, b.tick, b.index);
+    };
+    if (std::is_sorted(keys.cbegin(), keys.cend(), before))
+        return;
+    std::sort(keys.begin(), keys.end(), before);
+    QList<ValidationIssue> sorted;
+    sorted.reserve(issues.size());
+    for (const Key &key : keys)
+        sorted.append(std::move(issues[key.index]));
+    issues = std::move(sorted);
 }
 
 void ValidationHelpers::sortIntsAscending(QList<int64_t> &values) { std::sort(values.begin(), values.end()); }

@@ -30,11 +30,33 @@ constexpr std::array<FailureTexts, 6> kTexts{{
      "合成に使う時は、NEUTRINO はこの低さの音で止まり、曲全体が歌えなくなります（2026-09-25 測定）。"},
 }};
 
+// The texts as QStrings, converted once: softening rewrites every detail of
+// a track that is not sung, which would otherwise convert all twelve texts
+// for each issue.
+struct FailureStrings
+{
+    std::array<QString, 6> explanations;
+    std::array<QString, 6> variants;
+};
+
+const FailureStrings &strings()
+{
+    static const FailureStrings texts = [] {
+        FailureStrings t;
+        for (size_t i = 0; i < kTexts.size(); ++i) {
+            t.explanations[i] = QString::fromUtf8(kTexts[i].explanation);
+            t.variants[i] = QString::fromUtf8(kTexts[i].variant);
+        }
+        return t;
+    }();
+    return texts;
+}
+
 } // namespace
 
 QString WholeSongFailureText::key(WholeSongFailure failure)
 {
-    return QString::fromUtf8(kTexts[static_cast<size_t>(failure)].explanation);
+    return strings().explanations[static_cast<size_t>(failure)];
 }
 
 QString WholeSongFailureText::explanation(WholeSongFailure failure)
@@ -44,18 +66,19 @@ QString WholeSongFailureText::explanation(WholeSongFailure failure)
 
 QString WholeSongFailureText::variantKey(WholeSongFailure failure)
 {
-    return QString::fromUtf8(kTexts[static_cast<size_t>(failure)].variant);
+    return strings().variants[static_cast<size_t>(failure)];
 }
 
 QString WholeSongFailureText::synthesisExplanationVariant(const QString &text)
 {
     const AppLanguage &language = AppLanguage::shared();
     QString result = text;
-    for (const FailureTexts &pair : kTexts) {
-        const QString from = language.localized(QString::fromUtf8(pair.explanation));
+    const FailureStrings &texts = strings();
+    for (size_t i = 0; i < kTexts.size(); ++i) {
+        const QString from = language.localized(texts.explanations[i]);
         if (from.isEmpty() || !result.contains(from))
             continue;
-        result.replace(from, language.localized(QString::fromUtf8(pair.variant)));
+        result.replace(from, language.localized(texts.variants[i]));
     }
     return result;
 }

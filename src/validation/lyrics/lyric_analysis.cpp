@@ -3,7 +3,10 @@
 #include "validation/lyrics/kana_phoneme_table.h"
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_text.h"
+#include "validation/lyrics/text_memo.h"
 #include "validation/lyrics/unicode_text.h"
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -39,6 +42,12 @@ int phonemesIn(const QString &mora)
 } // namespace
 
 KanaReading LyricAnalysis::phonemesOfKana(const QString &lyric)
+{
+    thread_local TextMemo<KanaReading> memo;
+    return memo.get(lyric, readKana);
+}
+
+KanaReading LyricAnalysis::readKana(const QString &lyric)
 {
     const QString text = LyricText::normalizeLyricText(lyric);
     const std::u32string s = UnicodeText::scalars(text);
@@ -97,18 +106,21 @@ int LyricAnalysis::phonemeCount(const QString &lyric)
 
 bool LyricAnalysis::isChouonOnly(const QString &lyric)
 {
+    // Normalising never makes a "ー", so a lyric without one is answered at once.
+    if (!lyric.contains(kChouonText))
+        return false;
     const QString text = normalizedWithoutMarks(lyric);
     if (text.isEmpty())
         return false;
-    for (const QString &character : UnicodeText::characters(text)) {
-        if (character != kChouonText)
-            return false;
-    }
-    return true;
+    // Every unit a "ー" means every character a lone "ー": a mark that
+    // combined with one would be a unit of its own.
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QChar(0x30FC); });
 }
 
 bool LyricAnalysis::isSokuonOnly(const QString &lyric)
 {
+    if (!lyric.contains(QChar(0x3063)) && !lyric.contains(QChar(0x30C3)))
+        return false;
     const QString text = normalizedWithoutMarks(lyric);
     return text == QStringLiteral("っ") || text == QStringLiteral("ッ");
 }

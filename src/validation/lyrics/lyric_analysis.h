@@ -26,6 +26,10 @@ public:
     // For each "’" in order: whether NEUTRINO drops the vowel before it.
     static QList<bool> vowelDropMarkChecks(const QString &lyric);
     static LyricCharacterVerdict lyricCharacterVerdict(const QString &lyric);
+
+private:
+    // phonemesOfKana without the per-thread memory.
+    static KanaReading readKana(const QString &lyric);
 };
 
 } // namespace orvel

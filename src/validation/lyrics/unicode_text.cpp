@@ -1,5 +1,7 @@
 #include "validation/lyrics/unicode_text.h"
 
+#include "validation/lyrics/text_memo.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -15,6 +17,13 @@ namespace {
 // such code points, so most texts never reach the break iterator.
 bool standsAlone(char32_t c)
 {
+    // The scripts lyrics are written in, answered without asking ICU: ASCII
+    // letters, digits and marks, kana letters with "ー" (the voicing marks
+    // U+3099 and U+309A extend the kana before them and are left out), and
+    // the common CJK ideographs.
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA)
+        || c == 0x30FC || (c >= 0x4E00 && c <= 0x9FFF))
+        return true;
     if (c >= 0xD800 && c <= 0xDFFF)
         return false;
     if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) !=
@@ -75,6 +84,12 @@ QString UnicodeText::fromScalar(char32_t scalar)
 }
 
 QStringList UnicodeText::characters(const QString &text)
+{
+    thread_local TextMemo<QStringList> memo;
+    return memo.get(text, splitIntoCharacters);
+}
+
+QStringList UnicodeText::splitIntoCharacters(const QString &text)
 {
     QStringList out;
     if (text.isEmpty())

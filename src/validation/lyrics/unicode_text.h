@@ -18,8 +18,11 @@ public:
     static QString fromScalars(const std::u32string &scalars);
     static QString fromScalar(char32_t scalar);
 
-    // Extended grapheme clusters, in order.
+    // Extended grapheme clusters, in order (remembered per thread for short
+    // texts, see TextMemo).
     static QStringList characters(const QString &text);
+    // The same, always computed.
+    static QStringList splitIntoCharacters(const QString &text);
     // True when the text is exactly one scalar equal to the given one.
     static bool isSingleScalar(const QString &character, char32_t scalar);
     // The scalar of a one-scalar text; 0 otherwise.
@@ -46,16 +49,37 @@ public:
 
 template <typename Pred> QString UnicodeText::trimmed(const QString &text, Pred drop)
 {
-    const std::u32string s = scalars(text);
-    std::size_t begin = 0;
-    std::size_t end = s.size();
-    while (begin < end && drop(s[begin]))
-        ++begin;
-    while (end > begin && drop(s[end - 1]))
-        --end;
-    if (begin == 0 && end == s.size())
+    // Walks the UTF-16 units from both ends (a pair counts as one scalar, a
+    // lone surrogate as its own value), so an untrimmed text is returned as
+    // it is without being copied: lyrics are trimmed many times per check.
+    const qsizetype n = text.size();
+    qsizetype begin = 0;
+    while (begin < n) {
+        char32_t c = text.at(begin).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && begin + 1 < n && text.at(begin + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text.at(begin + 1).unicode());
+            width = 2;
+        }
+        if (!drop(c))
+            break;
+        begin += width;
+    }
+    qsizetype end = n;
+    while (end > begin) {
+        char32_t c = text.at(end - 1).unicode();
+        qsizetype width = 1;
+        if (QChar::isLowSurrogate(c) && end - 2 >= begin && text.at(end - 2).isHighSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(end - 2).unicode(), static_cast<char16_t>(c));
+            width = 2;
+        }
+        if (!drop(c))
+            break;
+        end -= width;
+    }
+    if (begin == 0 && end == n)
         return text;
-    return fromScalars(s.substr(begin, end - begin));
+    return text.mid(begin, end - begin);
 }
 
 } // namespace orvel
