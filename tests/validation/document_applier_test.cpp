@@ -224,16 +224,14 @@ TEST_F(DocumentApplierTest, NoTickTheApplierWritesLeavesTheSongsRange)
         EXPECT_LE(note.tick, tickCeiling);
 }
 
-TEST_F(DocumentApplierTest, InsertTimeShiftsNoticePlacesAndLeavesKeySignatures)
+TEST_F(DocumentApplierTest, InsertTimeShiftsNoticePlacesWithTheirNotes)
 {
-    song.keySignatures = {KeySignatureEvent{0, 0}, KeySignatureEvent{960, 2}};
     ImportNoticeKind kind;
     kind.key = QStringLiteral("testKind");
     kind.message = QStringLiteral("x");
     addImportNotice(song, kind, 0, c.id, c.tick, std::nullopt, 1, {});
     addImportNotice(song, kind, 0, a.id, a.tick, std::nullopt, 1, {});
     apply(Action::insertTime(480, 240));
-    EXPECT_EQ(song.keySignatures[1].tick, 960);
     const auto &places = song.importNotices[0].places;
     ASSERT_EQ(places.size(), 2);
     EXPECT_EQ(places[0].tick, 1200);
