@@ -51,7 +51,8 @@ TEST(USTXCorpusTest, SampleProjectsImport)
           "5760=40", "6840=39", "6960=38", "7080=37", "7200=36", "7320=35", "7440=34", "7560=33",
           "7680=32"},
          {"0=4/4", "0=4/4"},
-         {}},
+         // The ritardando falls inside held notes, one report per voice.
+         {"tempoInsideNote", "tempoInsideNote", "tempoInsideNote", "tempoInsideNote"}},
         {"xml2ustx_youarecute.ustx",
          {"Tenor: 49", "Lead: 49", "Bari: 49", "Bass: 49"},
          {"0=94"},
