@@ -18,6 +18,9 @@ struct Overloaded : Visitors...
 {
     using Visitors::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 QSet<QUuid> idSet(const QList<QUuid> &ids)
 {
