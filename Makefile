@@ -1,16 +1,22 @@
 # Orvel — the two commands: `make run` and `make test`.
 # Each installs what is missing, configures, builds, then starts or tests.
+# `make fuzz` runs the libFuzzer harnesses (clang) for FUZZ_TIME seconds
+# each, FUZZ_PARALLEL at a time; FUZZ_HARNESSES picks some of them.
 
 JOBS      ?= $(shell nproc)
 RUN_DIR   ?= build
 TEST_DIR  ?= build-test
 BENCH_DIR ?= build-bench
+FUZZ_DIR  ?= build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_PARALLEL ?= $(JOBS)
+FUZZ_HARNESSES ?=
 GEN       := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    := $(CURDIR)
 
-.PHONY: all deps run test bench build-run build-test build-bench clean
+.PHONY: all deps run test bench fuzz build-run build-test build-bench build-fuzz clean
 
 all: build-run
 
@@ -26,6 +32,10 @@ $(TEST_DIR)/build.ninja: | deps
 $(BENCH_DIR)/build.ninja: | deps
 	cmake -S . -B $(BENCH_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DORVEL_BENCH=ON
 
+$(FUZZ_DIR)/build.ninja: | deps
+	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DORVEL_FUZZ=ON -DORVEL_TESTS=OFF \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
 build-run: deps $(RUN_DIR)/build.ninja
 	cmake --build $(RUN_DIR) -j $(JOBS) --target orvel orvel-mcp
 
@@ -34,6 +44,9 @@ build-test: deps $(TEST_DIR)/build.ninja
 
 build-bench: deps $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target orvel_bench
+
+build-fuzz: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_harnesses
 
 run: build-run
 	$(RUN_DIR)/bin/orvel
@@ -44,5 +57,8 @@ test: build-test
 bench: build-bench
 	$(BENCH_DIR)/bin/orvel_bench
 
+fuzz: build-fuzz
+	fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_TIME) $(FUZZ_PARALLEL) $(FUZZ_HARNESSES)
+
 clean:
-	rm -rf $(RUN_DIR) $(TEST_DIR) $(BENCH_DIR)
+	rm -rf $(RUN_DIR) $(TEST_DIR) $(BENCH_DIR) $(FUZZ_DIR)

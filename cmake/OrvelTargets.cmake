@@ -7,6 +7,12 @@ file(GLOB_RECURSE ORVEL_ALL_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 set(ORVEL_CORE_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
+if(ORVEL_FUZZ)
+  # The fuzz build only needs what the readers reach: the model, the
+  # importers and the text and lyric helpers they call.
+  list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
+       "/src/(model|import|app|validation/lyrics)/|/src/validation/(suggestion_|validation_issue|text_readers)|/src/synthesis/(musicxml_|neutrino_config)|/src/editor/conversion_log")
+endif()
 set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")
 

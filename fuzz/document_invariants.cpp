@@ -1,0 +1,35 @@
+#include "document_invariants.h"
+
+#include "fuzz_target.h"
+#include "model/ticks.h"
+
+#include <cmath>
+
+namespace orvel::fuzz {
+
+void checkImportedDocument(const MusicDocument &document)
+{
+    ORVEL_FUZZ_CHECK(document.ppq >= 1);
+    for (const MusicTrack &track : document.tracks) {
+        for (const NoteEvent &note : track.notes) {
+            ORVEL_FUZZ_CHECK(note.tick >= 0 && note.tick <= tickCeiling);
+            ORVEL_FUZZ_CHECK(note.duration >= 0 && note.duration <= tickCeiling);
+        }
+    }
+    for (const TempoEvent &tempo : document.tempoMap) {
+        ORVEL_FUZZ_CHECK(std::isfinite(tempo.bpm));
+        ORVEL_FUZZ_CHECK(tempo.bpm >= 1.0 && tempo.bpm <= 1000.0);
+    }
+}
+
+void checkImportResult(const ScoreImportResult &result)
+{
+    ORVEL_FUZZ_CHECK(result.document.has_value() != result.error.has_value());
+    if (result.error) {
+        ORVEL_FUZZ_CHECK(!result.error->localizedDescription().isEmpty());
+        return;
+    }
+    checkImportedDocument(*result.document);
+}
+
+} // namespace orvel::fuzz

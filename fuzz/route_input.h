@@ -1,0 +1,13 @@
+#pragma once
+// Runs one importer on fuzz bytes the way the dispatcher does for a file of
+// that extension: the reader's own entry, then the after-import passes.
+#include "import/score_import_result.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvel::fuzz {
+
+ScoreImportResult importBytes(const char *fileName, const uint8_t *data, size_t size);
+
+} // namespace orvel::fuzz
