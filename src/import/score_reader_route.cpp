@@ -3,7 +3,9 @@
 #include "import/ccs/ccs_score_reader.h"
 #include "import/midi/midi_score_reader.h"
 #include "import/musicxml/musicxml_parser.h"
+#include "import/ppsf/ppsf_score_reader.h"
 #include "import/song_file_import.h"
+#include "import/svp/svp_score_reader.h"
 #include "import/tssln/tssln_score_reader.h"
 #include "import/ust/ust_score_reader.h"
 #include "import/ustx/ustx_score_reader.h"
@@ -50,11 +52,11 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("zip")}, Input::Path, {}, &readZipOfScores, true},
         {{s("mid"), s("midi"), s("kar"), s("smf"), s("rmi")}, Input::Bytes, {}, &readMIDIScore},
         {{s("ust")}, Input::Bytes, {}, &readUSTScore},
-        {{s("svp")}, Input::Bytes, {}, notSupportedYet(s("Synthesizer V (.svp)"))},
+        {{s("svp")}, Input::Bytes, {}, &readSynthesizerVProject},
         {{s("vsqx")}, Input::Bytes, {}, notSupportedYet(s("VOCALOID4 (.vsqx)"))},
         {{s("vpr")}, Input::Bytes, s("Project/sequence.json"),
          notSupportedYet(s("VOCALOID5 (.vpr)"))},
-        {{s("ppsf")}, Input::Bytes, s("ppsf.json"), notSupportedYet(s("Piapro Studio (.ppsf)"))},
+        {{s("ppsf")}, Input::Bytes, s("ppsf.json"), &readPiaproStudioProject},
         {{s("tssln")}, Input::Bytes, {}, &readTSSLNScore},
         {{s("ccs"), s("ccst")}, Input::Bytes, {}, &readCCSScore},
         {{s("ustx")}, Input::Bytes, {}, &readUSTXScore},

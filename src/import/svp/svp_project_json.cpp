@@ -1,0 +1,56 @@
+// The JSON root of a Synthesizer V project. Some versions of the editor
+// leave a NUL after the document, and some files hold several documents
+// separated by NULs (older and newer saves of one project); the newest one,
+// by its "version", is the project.
+#include "import/svp/svp_parser.h"
+
+#include "import/source/source_json_values.h"
+
+namespace orvel {
+
+namespace {
+
+QByteArray cleaned(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    qsizetype end = bytes.size();
+    while (end > 0) {
+        const char last = bytes.at(end - 1);
+        if (last != '\0' && last != '\t' && last != '\n' && last != '\r' && last != ' ')
+            break;
+        --end;
+    }
+    bytes.truncate(end);
+    return bytes;
+}
+
+double versionOf(const QJsonObject &object)
+{
+    return sourceNumber(object.value(u"version")).value_or(0);
+}
+
+} // namespace
+
+std::optional<QJsonObject> SVPParser::readProjectJSON(const QByteArray &data)
+{
+    if (auto root = parseSourceJSONObject(cleaned(data)))
+        return root;
+    if (!data.contains('\0'))
+        return std::nullopt;
+
+    std::optional<QJsonObject> newest;
+    for (const QByteArray &piece : data.split('\0')) {
+        const QByteArray text = cleaned(piece);
+        if (text.isEmpty())
+            continue;
+        std::optional<QJsonObject> object = parseSourceJSONObject(text);
+        if (!object)
+            continue;
+        if (!newest || versionOf(*object) > versionOf(*newest))
+            newest = std::move(object);
+    }
+    return newest;
+}
+
+} // namespace orvel
