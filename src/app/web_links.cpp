@@ -54,4 +54,13 @@ QUrl neutrinoSiteURL()
     return url;
 }
 
+std::optional<QUrl> neutrinoFAQURL()
+{
+    const QUrl url(QString::fromLatin1(WebLinks::kNeutrinoSiteRoot) + QStringLiteral("faq/"),
+                   QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 } // namespace orvel

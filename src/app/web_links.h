@@ -13,9 +13,13 @@ namespace orvel {
 // per shown language; the NEUTRINO site (an outside party's) has one root.
 namespace WebLinks {
 
-// The only places the two site roots are written. Each ends in "/".
+// The only places the site roots are written. Each ends in "/".
 inline constexpr const char *kMakerSiteRoot = "https://corvane.example/";
 inline constexpr const char *kNeutrinoSiteRoot = "https://studio-neutrino.com/";
+// The outside sites the About window's voice credits link to. Placeholders
+// until the real addresses are confirmed with their owners.
+inline constexpr const char *kVoicePublisherSiteRoot = "https://voice-publisher.example/";
+inline constexpr const char *kCharacterSiteRoot = "https://character.example/";
 
 // "ja", "en", "zh-Hans" or "ko"; System counts as Japanese.
 QString languageSegment(AppLanguage::Lang shown);
@@ -34,5 +38,9 @@ QUrl productPageURL();
 
 // The root of the NEUTRINO web site.
 QUrl neutrinoSiteURL();
+
+// NEUTRINO's FAQ page (the path /faq/ on its site), or nothing when no
+// address can be formed.
+std::optional<QUrl> neutrinoFAQURL();
 
 } // namespace orvel
