@@ -69,3 +69,7 @@ endif()
 add_executable(orvel ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(orvel PRIVATE orvel_ui)
 install(TARGETS orvel RUNTIME DESTINATION bin)
+
+# Screenshots of the main windows under a virtual display (tools/take-screenshots).
+add_executable(orvel-screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/screenshots/take_screenshots.cpp)
+target_link_libraries(orvel-screenshots PRIVATE orvel_ui)

@@ -1,19 +1,64 @@
 #include "app/app_language.h"
+#include "app/app_version.h"
+#include "app/debug_flags.h"
 #include "app/qt_translations.h"
-#include "app/ui/main_window.h"
+#include "app/single_instance.h"
+#include "app/theme_preference.h"
+#include "app/ui/app_shell.h"
+#include "app/ui/studio_look.h"
+#include "app/ui/studio_style.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFont>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Flags only developer builds accept are refused before anything starts,
+    // even before the display is opened, with the program path included.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto flag = orvel::DebugFlags::refusedFlag(rawArguments)) {
+        const QByteArray message = orvel::DebugFlags::refusalMessage(*flag);
+        std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+        std::fflush(stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    QApplication::setStyle(new orvel::StudioStyle);
+    QApplication::setFont(orvel::studioApplicationFont(QApplication::font()));
+
+    qInfo("Orvel %s 起動",
+          qUtf8Printable(orvel::AppVersion::logVersionText(orvel::AppVersion::shortVersion(),
+                                                           orvel::AppVersion::buildNumber())));
     // Qt's own texts follow the interface language chosen before this start.
     orvel::installQtTranslations(orvel::AppLanguage::shared().language());
 
-    orvel::MainWindow window;
-    window.show();
+    orvel::ThemePreference &theme = orvel::ThemePreference::shared();
+    orvel::StudioLook::applyTheme(theme.mode());
+    QObject::connect(
+        &theme, &orvel::ThemePreference::modeAssigned, &app,
+        [](orvel::ThemePreference::Mode mode) { orvel::StudioLook::applyTheme(mode); });
+
+    const QStringList files =
+        orvel::SingleInstance::filesFromArguments(QApplication::arguments(), QDir::currentPath());
+    orvel::SingleInstance instance(orvel::SingleInstance::defaultSocketPath());
+    if (instance.handOver(files))
+        return 0;
+    if (!instance.listen())
+        qWarning("[SingleInstance] ⚠ running without a single-instance socket");
+
+    orvel::AppShell shell;
+    QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
+                     &orvel::AppShell::handleOpenFiles);
+    shell.handleOpenFiles(files);
+    shell.openMainWindow();
     return app.exec();
 }

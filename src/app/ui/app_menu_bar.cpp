@@ -1,0 +1,320 @@
+#include "app/ui/app_menu_bar.h"
+
+#include "app/app_language.h"
+#include "app/recent_file_labels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace orvel {
+
+namespace {
+
+const char *const kKeyProperty = "orvelKey";
+const char *const kReasonProperty = "orvelReasonKey";
+
+QString shown(const QString &key)
+{
+    return AppLanguage::shared().localized(key);
+}
+
+// A text field with something to undo (or redo) takes the command first.
+bool textFieldHandled(bool undo)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (undo ? line->isUndoAvailable() : line->isRedoAvailable()) {
+            undo ? line->undo() : line->redo();
+            return true;
+        }
+        return false;
+    }
+    QTextDocument *document = nullptr;
+    if (auto *text = qobject_cast<QTextEdit *>(focus); text && !text->isReadOnly())
+        document = text->document();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus); plain && !plain->isReadOnly())
+        document = plain->document();
+    if (document && (undo ? document->isUndoAvailable() : document->isRedoAvailable())) {
+        undo ? document->undo() : document->redo();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
+    : QObject(bar), m_commands(std::move(commands))
+{
+    const MenuCommands &c = m_commands;
+
+    QMenu *app = addMenu(bar, QStringLiteral("Orvel"), false);
+    addItem(app, QStringLiteral("Orvel について"), c.about);
+    addItem(app, QStringLiteral("設定…"), c.settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    app->addSeparator();
+    addItem(app, QStringLiteral("Orvel を終了"), c.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *file = addMenu(bar, QStringLiteral("ファイル"));
+    addItem(file, QStringLiteral("新規ウィンドウ"), c.newWindow,
+            QKeySequence(Qt::CTRL | Qt::Key_N));
+    addItem(file, QStringLiteral("新しい曲"), c.newSong,
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    addItem(file, QStringLiteral("開く…"), c.open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_recentMenu = addSubmenu(file, QStringLiteral("最近開いたファイル"));
+    file->addSeparator();
+    addItem(file, QStringLiteral("保存"), c.save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addItem(file, QStringLiteral("スナップショット保存"), c.snapshot,
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addItem(file, QStringLiteral("履歴・オートセーブ設定…"), c.history);
+    file->addSeparator();
+    QMenu *exportMenu = addSubmenu(file, QStringLiteral("書き出し"));
+    addItem(exportMenu, QStringLiteral("MusicXML…"), c.exportMusicXML,
+            QKeySequence(Qt::CTRL | Qt::Key_E));
+    addItem(exportMenu, QStringLiteral("MIDI…"), c.exportMIDI);
+
+    QMenu *edit = addMenu(bar, QStringLiteral("編集"));
+    QAction *undo = addItem(
+        edit, QStringLiteral("取り消し"), [this] { undoOrRedo(true); },
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *redo = addItem(
+        edit, QStringLiteral("やり直し"), [this] { undoOrRedo(false); },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // A focused text field keeps its own undo keys.
+    undo->setShortcutContext(Qt::WindowShortcut);
+    redo->setShortcutContext(Qt::WindowShortcut);
+    edit->addSeparator();
+    addItem(edit, QStringLiteral("パラメータ…"), c.parameters);
+
+    QMenu *mixdown = addMenu(bar, QStringLiteral("ミックスダウン"));
+    const auto mixdownItem = [&](const char *key, MixdownChoice choice,
+                                 QKeySequence shortcut = {}) {
+        QAction *item = addItem(
+            mixdown, QString::fromUtf8(key),
+            [this, choice] {
+                if (m_commands.runMixdown && !(m_commands.mixdownUnavailableReason &&
+                                               m_commands.mixdownUnavailableReason(choice)))
+                    m_commands.runMixdown(choice);
+            },
+            shortcut);
+        m_mixdownItems.append({item, choice});
+    };
+    mixdownItem("すべてのトラックをミックスダウン", MixdownChoice::AllTracks,
+                QKeySequence(Qt::CTRL | Qt::Key_R));
+    mixdownItem("選択中のトラックだけをミックスダウン", MixdownChoice::SelectedTrack,
+                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    mixdown->addSeparator();
+    mixdownItem("選択区間のすべてのトラックをミックスダウン", MixdownChoice::RangeAllTracks);
+    mixdownItem("選択区間の選択中のトラックだけをミックスダウン",
+                MixdownChoice::RangeSelectedTrack);
+    mixdown->addSeparator();
+    mixdownItem("MusicXML ファイルを読み込んでミックスダウン…", MixdownChoice::FromFile);
+    mixdown->addSeparator();
+    m_cancelSynthesis = addItem(mixdown, QStringLiteral("合成を中止"), [this] {
+        if (m_commands.cancelSynthesis)
+            m_commands.cancelSynthesis();
+    });
+    m_autoPlay = addItem(mixdown, QStringLiteral("合成後に自動再生"), {});
+    m_autoPlay->setCheckable(true);
+    if (c.autoPlayAfterSynthesis && c.setAutoPlayAfterSynthesis) {
+        m_autoPlay->setEnabled(true);
+        m_autoPlay->setToolTip(QString());
+        m_autoPlay->setProperty(kReasonProperty, QVariant());
+        connect(m_autoPlay, &QAction::toggled, this, [this](bool on) {
+            if (m_commands.autoPlayAfterSynthesis() != on)
+                m_commands.setAutoPlayAfterSynthesis(on);
+        });
+    }
+    addItem(mixdown, QStringLiteral("合成の記録を表示…"), c.showSynthesisLog);
+
+    QMenu *neutrino = addMenu(bar, QStringLiteral("NEUTRINO"), false);
+    addItem(neutrino, QStringLiteral("公式サイトを開く"), c.openNeutrinoSite);
+    addItem(neutrino, QStringLiteral("公式FAQを開く"), c.openNeutrinoFAQ);
+    neutrino->addSeparator();
+    addItem(neutrino, QStringLiteral("NEUTRINO の利用について（当社による要約）を表示"),
+            c.showTermsSummary);
+    neutrino->addSeparator();
+    addItem(neutrino, QStringLiteral("キャラクターを再スキャン"), c.rescanVoices,
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    addItem(neutrino, QStringLiteral("NEUTRINOフォルダを設定..."), c.chooseNeutrinoFolder);
+
+    QMenu *window = addMenu(bar, QStringLiteral("ウインドウ"));
+    addItem(window, QStringLiteral("ホームへ戻る"), c.backToHome);
+    addItem(window, QStringLiteral("ピアノロール"), c.pianoRoll);
+    addItem(window, QStringLiteral("ミキサー"), c.mixer, QKeySequence(Qt::Key_F8));
+
+    QMenu *help = addMenu(bar, QStringLiteral("ヘルプ"));
+    addItem(help, QStringLiteral("Orvel ユーザーガイドを表示"), c.userGuide,
+            QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    help->addSeparator();
+    addItem(help, QStringLiteral("チュートリアルを最初から表示"), c.tutorial,
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Question));
+    help->addSeparator();
+    addItem(help, QStringLiteral("ご意見を送る"), c.feedback);
+    addItem(help, QStringLiteral("更新を確認"), c.checkUpdate);
+
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &AppMenuBar::retranslate);
+    retranslate();
+    refresh();
+}
+
+QString AppMenuBar::unavailableReasonKey()
+{
+    return QStringLiteral("この版ではまだ使えません");
+}
+
+QMenu *AppMenuBar::addMenu(QMenuBar *bar, const QString &key, bool lookedUp)
+{
+    QMenu *menu = bar->addMenu(key);
+    menu->setToolTipsVisible(true);
+    if (lookedUp) {
+        menu->setProperty(kKeyProperty, key);
+        m_menus.append(menu);
+    }
+    menu->menuAction()->setObjectName(key);
+    connect(menu, &QMenu::aboutToShow, this, &AppMenuBar::refresh);
+    return menu;
+}
+
+QMenu *AppMenuBar::addSubmenu(QMenu *parent, const QString &key)
+{
+    QMenu *menu = parent->addMenu(key);
+    menu->setToolTipsVisible(true);
+    menu->setProperty(kKeyProperty, key);
+    menu->menuAction()->setObjectName(key);
+    m_menus.append(menu);
+    connect(menu, &QMenu::aboutToShow, this, &AppMenuBar::refresh);
+    return menu;
+}
+
+QAction *AppMenuBar::addItem(QMenu *menu, const QString &key, const MenuCommands::Action &command,
+                             const QKeySequence &shortcut)
+{
+    QAction *item = menu->addAction(key);
+    item->setObjectName(key);
+    item->setProperty(kKeyProperty, key);
+    if (!shortcut.isEmpty())
+        item->setShortcut(shortcut);
+    if (command)
+        connect(item, &QAction::triggered, this, [command] { command(); });
+    else
+        disableWithReason(item, unavailableReasonKey());
+    m_actions.append(item);
+    return item;
+}
+
+void AppMenuBar::disableWithReason(QAction *action, const QString &reasonKey)
+{
+    action->setEnabled(false);
+    action->setProperty(kReasonProperty, reasonKey);
+    action->setToolTip(shown(reasonKey));
+    action->setStatusTip(shown(reasonKey));
+}
+
+QAction *AppMenuBar::action(const QString &key) const
+{
+    for (QAction *a : m_actions) {
+        if (a->objectName() == key)
+            return a;
+    }
+    return nullptr;
+}
+
+QMenu *AppMenuBar::menu(const QString &key) const
+{
+    auto *bar = qobject_cast<QMenuBar *>(parent());
+    const auto menus = bar->findChildren<QMenu *>();
+    for (QMenu *m : menus) {
+        if (m->menuAction()->objectName() == key)
+            return m;
+    }
+    return nullptr;
+}
+
+void AppMenuBar::retranslate()
+{
+    for (QMenu *menu : std::as_const(m_menus))
+        menu->setTitle(shown(menu->property(kKeyProperty).toString()));
+    for (QAction *item : std::as_const(m_actions)) {
+        item->setText(shown(item->property(kKeyProperty).toString()));
+        const QString reason = item->property(kReasonProperty).toString();
+        item->setToolTip(reason.isEmpty() ? QString() : shown(reason));
+        item->setStatusTip(reason.isEmpty() ? QString() : shown(reason));
+    }
+    rebuildRecentFiles();
+}
+
+void AppMenuBar::refresh()
+{
+    for (const auto &[item, choice] : std::as_const(m_mixdownItems)) {
+        if (!m_commands.runMixdown) {
+            disableWithReason(item, unavailableReasonKey());
+            continue;
+        }
+        const std::optional<QString> reason = m_commands.mixdownUnavailableReason
+                                                  ? m_commands.mixdownUnavailableReason(choice)
+                                                  : std::nullopt;
+        item->setEnabled(!reason);
+        item->setProperty(kReasonProperty, reason ? *reason : QVariant());
+        item->setToolTip(reason ? shown(*reason) : QString());
+    }
+    const bool running = m_commands.isSynthesizing && m_commands.isSynthesizing();
+    m_cancelSynthesis->setEnabled(running);
+    if (!running)
+        m_cancelSynthesis->setProperty(kReasonProperty, QVariant());
+    m_cancelSynthesis->setToolTip(QString());
+    if (m_commands.autoPlayAfterSynthesis) {
+        const QSignalBlocker quiet(m_autoPlay);
+        m_autoPlay->setChecked(m_commands.autoPlayAfterSynthesis());
+    }
+    rebuildRecentFiles();
+}
+
+void AppMenuBar::rebuildRecentFiles()
+{
+    if (!m_recentMenu)
+        return;
+    for (QAction *old : m_recentMenu->actions()) {
+        m_actions.removeAll(old);
+        m_recentMenu->removeAction(old);
+        old->deleteLater();
+    }
+    const QStringList paths = m_commands.recentFiles ? m_commands.recentFiles() : QStringList();
+    const QStringList labels = recentFileLabels(paths);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // File names are shown as they are, never looked up.
+        QAction *item = m_recentMenu->addAction(labels.at(i));
+        item->setToolTip(paths.at(i));
+        const QString path = paths.at(i);
+        if (m_commands.openRecent)
+            connect(item, &QAction::triggered, this, [this, path] { m_commands.openRecent(path); });
+        else
+            item->setEnabled(false);
+    }
+    if (!paths.isEmpty())
+        m_recentMenu->addSeparator();
+    QAction *clear = m_recentMenu->addAction(shown(QStringLiteral("クリア")));
+    clear->setObjectName(QStringLiteral("クリア"));
+    clear->setEnabled(!paths.isEmpty() && m_commands.clearRecentFiles);
+    if (m_commands.clearRecentFiles)
+        connect(clear, &QAction::triggered, this, [this] {
+            m_commands.clearRecentFiles();
+            rebuildRecentFiles();
+        });
+}
+
+void AppMenuBar::undoOrRedo(bool undo)
+{
+    if (textFieldHandled(undo))
+        return;
+    const MenuCommands::Action &song = undo ? m_commands.undoSong : m_commands.redoSong;
+    if (song)
+        song();
+}
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/ui/menu_commands.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace orvel {
+
+// The menu bar of a main window: Orvel, File, Edit, Mixdown, NEUTRINO,
+// Window and Help. Titles are Japanese keys shown in the interface language
+// and relabelled at once when it changes; states that depend on the
+// application (recent files, mixdown reasons, a running synthesis) are read
+// again each time a menu opens.
+class AppMenuBar : public QObject {
+    Q_OBJECT
+
+  public:
+    AppMenuBar(QMenuBar *bar, MenuCommands commands);
+
+    // The item shown for a Japanese key (or the untranslated "NEUTRINO").
+    QAction *action(const QString &key) const;
+    QMenu *menu(const QString &key) const;
+
+    // Reads the application's states again (also done as each menu opens).
+    void refresh();
+
+    // Why an item without its command is disabled.
+    static QString unavailableReasonKey();
+
+  private:
+    QMenu *addMenu(QMenuBar *bar, const QString &key, bool lookedUp = true);
+    QMenu *addSubmenu(QMenu *parent, const QString &key);
+    QAction *addItem(QMenu *menu, const QString &key, const MenuCommands::Action &command,
+                     const QKeySequence &shortcut = {});
+    void disableWithReason(QAction *action, const QString &reasonKey);
+    void retranslate();
+    void rebuildRecentFiles();
+    void undoOrRedo(bool undo);
+
+    MenuCommands m_commands;
+    QList<QAction *> m_actions; // every item with a looked-up key
+    QList<QMenu *> m_menus;     // every menu with a looked-up title
+    QMenu *m_recentMenu = nullptr;
+    QList<QPair<QAction *, MixdownChoice>> m_mixdownItems;
+    QAction *m_cancelSynthesis = nullptr;
+    QAction *m_autoPlay = nullptr;
+};
+
+} // namespace orvel

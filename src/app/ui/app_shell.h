@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/ui/menu_commands.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace orvel {
+
+class MainWindow;
+
+// The application's windows: every main window shares one set of menu
+// commands and one list of files waiting for the editor.
+class AppShell : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit AppShell(QObject *parent = nullptr);
+
+    // Opens one more main window and brings it to the front.
+    MainWindow *openMainWindow();
+
+    // Files from the command line or a later start; they wait for the
+    // editor. A later start without files just brings Orvel forward.
+    void handleOpenFiles(const QStringList &absolutePaths);
+
+    QStringList pendingFiles() const { return m_pending; }
+    QList<MainWindow *> mainWindows() const;
+
+    // The commands the menus of every main window run.
+    MenuCommands menuCommands();
+
+  private:
+    QList<QPointer<MainWindow>> m_windows;
+    QStringList m_pending;
+};
+
+} // namespace orvel

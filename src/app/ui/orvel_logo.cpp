@@ -1,0 +1,41 @@
+#include "app/ui/orvel_logo.h"
+
+#include "app/ui/studio_symbol.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace orvel {
+
+OrvelLogo::OrvelLogo(double size, QWidget *parent) : QWidget(parent), m_size(size)
+{
+    // The shadow needs room below and around the picture.
+    const int room = int(std::ceil(shadowRadius() + shadowOffset()));
+    setFixedSize(int(std::ceil(size)) + 2 * room, int(std::ceil(size)) + 2 * room);
+    setContentsMargins(room, room, room, room);
+}
+
+void OrvelLogo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF picture(contentsRect().topLeft(), QSizeF(m_size, m_size));
+    // The shadow as fading rings of the logo's rounded square.
+    const double radius = shadowRadius();
+    const int steps = std::max(1, int(std::ceil(radius)));
+    for (int i = steps; i >= 1; --i) {
+        const double grow = radius * i / steps;
+        QPainterPath ring;
+        const QRectF r = picture.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2)
+                             .translated(0, shadowOffset());
+        ring.addRoundedRect(r, m_size * 0.2, m_size * 0.2);
+        p.fillPath(ring, QColor(0, 0, 0, int(0.35 * 255 / (steps + 1))));
+    }
+    p.drawPixmap(picture, studioPicture(QStringLiteral("OrvelLogo"), m_size, devicePixelRatioF()),
+                 QRectF());
+}
+
+} // namespace orvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace orvel {
+
+class StudioLabel;
+
+// A vertical scroll area that tells the user when more content waits below:
+// while the content is taller than the area a hint row takes its place under
+// it, and while there is more to scroll to the hint shows and the last 10
+// points of the area fade out. Scrolled to the end, the hint turns
+// transparent but keeps its height, so the layout stays steady.
+class ScrollMoreBelow : public QWidget {
+    Q_OBJECT
+
+  public:
+    ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight, const QColor &hintBackground,
+                    QWidget *parent = nullptr);
+
+    // Content taller than the area by more than one point. Nothing is
+    // measured yet while the area's height is 0.
+    static bool overflows(double frameHeight, double contentHeight);
+    static bool moreBelow(double frameHeight, double contentHeight, double scrolled);
+
+    bool hintPresent() const;
+    bool hintVisible() const;
+    bool fadeShown() const;
+    QScrollArea *scrollArea() const { return m_area; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void remeasure();
+
+    QScrollArea *m_area;
+    QWidget *m_hintRow;
+    QWidget *m_hintContent;
+    QWidget *m_fade;
+    QColor m_hintBackground;
+    double m_contentHeight = 0;
+    double m_scrolled = 0;
+    double m_frameHeight = 0;
+};
+
+} // namespace orvel

@@ -1,0 +1,90 @@
+#include "app/ui/studio_label.h"
+
+#include "app/app_language.h"
+#include "app/text_scale.h"
+#include "app/ui/scaled_font.h"
+#include "app/ui/studio_look.h"
+
+#include <QEvent>
+
+namespace orvel {
+
+StudioLabel::StudioLabel(const QString &text, Text kind, double baseSize, StudioColor color,
+                         QWidget *parent)
+    : QLabel(parent), m_source(text), m_kind(kind), m_baseSize(baseSize), m_color(color)
+{
+    setTextFormat(Qt::PlainText);
+    connect(&TextScale::shared(), &TextScale::sizeChanged, this, &StudioLabel::refresh);
+    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
+            &StudioLabel::refresh);
+    if (kind == Text::LookedUp)
+        connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &StudioLabel::refresh);
+    refresh();
+}
+
+void StudioLabel::setWeight(QFont::Weight weight)
+{
+    m_weight = weight;
+    refresh();
+}
+
+void StudioLabel::setItalic(bool italic)
+{
+    m_italic = italic;
+    refresh();
+}
+
+void StudioLabel::setFamilyHint(QFont::StyleHint hint)
+{
+    m_hint = hint;
+    refresh();
+}
+
+void StudioLabel::setLetterSpacing(double points)
+{
+    m_letterSpacing = points;
+    refresh();
+}
+
+void StudioLabel::setUpperCase(bool upper)
+{
+    m_upper = upper;
+    refresh();
+}
+
+void StudioLabel::setColorRole(StudioColor color)
+{
+    m_color = color;
+    refresh();
+}
+
+void StudioLabel::setSource(const QString &text)
+{
+    m_source = text;
+    refresh();
+}
+
+void StudioLabel::refresh()
+{
+    QFont font = scaledFont(m_baseSize);
+    font.setWeight(m_weight);
+    font.setItalic(m_italic);
+    if (m_hint != QFont::AnyStyle) {
+        font.setStyleHint(m_hint);
+        if (m_hint == QFont::Serif)
+            font.setFamilies({QStringLiteral("serif"), QStringLiteral("Noto Serif CJK JP")});
+        else if (m_hint == QFont::Monospace)
+            font.setFamilies(
+                {QStringLiteral("monospace"), QStringLiteral("Noto Sans Mono CJK JP")});
+    }
+    if (m_letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
+    setFont(font);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, StudioLook::color(m_color));
+    setPalette(p);
+    QString shown = m_kind == Text::LookedUp ? AppLanguage::shared().localized(m_source) : m_source;
+    setText(m_upper ? shown.toUpper() : shown);
+}
+
+} // namespace orvel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/studio_palette.h"
+
+#include <QFont>
+#include <QLabel>
+
+namespace orvel {
+
+// A text in a palette colour at a base size scaled by the text size. A
+// looked-up label holds its Japanese key and shows it in the interface
+// language, relabelling itself when the language changes; a plain one shows
+// its text as written. Theme and text-size changes apply at once.
+class StudioLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    enum class Text { LookedUp, AsWritten };
+
+    StudioLabel(const QString &text, Text kind, double baseSize, StudioColor color,
+                QWidget *parent = nullptr);
+
+    void setWeight(QFont::Weight weight);
+    void setItalic(bool italic);
+    void setFamilyHint(QFont::StyleHint hint);
+    void setLetterSpacing(double points);
+    void setUpperCase(bool upper);
+    void setColorRole(StudioColor color);
+    void setSource(const QString &text);
+
+    double baseSize() const { return m_baseSize; }
+    StudioColor colorRole() const { return m_color; }
+
+  private:
+    void refresh();
+
+    QString m_source;
+    Text m_kind;
+    double m_baseSize;
+    StudioColor m_color;
+    QFont::Weight m_weight = QFont::Normal;
+    bool m_italic = false;
+    QFont::StyleHint m_hint = QFont::AnyStyle;
+    double m_letterSpacing = 0;
+    bool m_upper = false;
+};
+
+} // namespace orvel

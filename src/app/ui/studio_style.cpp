@@ -1,0 +1,32 @@
+#include "app/ui/studio_style.h"
+
+#include <QStyleFactory>
+
+namespace orvel {
+
+StudioStyle::StudioStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+int StudioStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                           QStyleHintReturn *returnData) const
+{
+    if (hint == SH_ToolTip_WakeUpDelay)
+        return kToolTipDelayMs;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QFont studioApplicationFont(const QFont &base)
+{
+    QFont font = base;
+    QStringList families = base.families();
+    if (families.isEmpty())
+        families.append(base.family());
+    for (const char *fallback : {"Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans CJK KR"}) {
+        const QString name = QString::fromLatin1(fallback);
+        if (!families.contains(name))
+            families.append(name);
+    }
+    font.setFamilies(families);
+    return font;
+}
+
+} // namespace orvel

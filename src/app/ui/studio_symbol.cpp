@@ -1,0 +1,52 @@
+#include "app/ui/studio_symbol.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+QPixmap render(const QString &name, double points, qreal dpr)
+{
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    if (!QFile::exists(path))
+        return {};
+    QSvgRenderer renderer(path);
+    const int pixels = std::max(1, int(std::lround(points * dpr)));
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&p, QRectF(0, 0, pixels, pixels));
+    p.end();
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap studioSymbol(const QString &name, const QColor &color, double points, qreal dpr)
+{
+    QPixmap pixmap = render(name, points, dpr);
+    if (pixmap.isNull())
+        return pixmap;
+    // The symbols are drawn in black; the colour replaces it, keeping coverage.
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(0, 0, pixmap.width(), pixmap.height()), color);
+    return pixmap;
+}
+
+QPixmap studioPicture(const QString &name, double points, qreal dpr)
+{
+    return render(name, points, dpr);
+}
+
+} // namespace orvel

@@ -1,0 +1,30 @@
+#include "app/ui/symbol_label.h"
+
+#include "app/text_scale.h"
+#include "app/ui/studio_look.h"
+#include "app/ui/studio_symbol.h"
+
+namespace orvel {
+
+SymbolLabel::SymbolLabel(const QString &symbol, double baseSize, StudioColor color, QWidget *parent)
+    : QLabel(parent), m_symbol(symbol), m_baseSize(baseSize), m_color(color)
+{
+    connect(&TextScale::shared(), &TextScale::sizeChanged, this, &SymbolLabel::refresh);
+    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
+            &SymbolLabel::refresh);
+    refresh();
+}
+
+void SymbolLabel::setColorRole(StudioColor color)
+{
+    m_color = color;
+    refresh();
+}
+
+void SymbolLabel::refresh()
+{
+    setPixmap(studioSymbol(m_symbol, StudioLook::color(m_color),
+                           TextScale::shared().fontSize(m_baseSize), devicePixelRatioF()));
+}
+
+} // namespace orvel

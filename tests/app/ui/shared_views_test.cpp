@@ -1,0 +1,139 @@
+#include "app/ui/path_row_view.h"
+#include "app/ui/scroll_more_below.h"
+#include "app/ui/section_header.h"
+#include "app/ui/studio_credit_view.h"
+#include "app/ui/studio_divider.h"
+#include "app/ui/studio_label.h"
+
+#include "look_fixture.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace orvel;
+
+namespace {
+
+class SharedViewsTest : public orvel::testing::LookFixture {};
+
+TEST_F(SharedViewsTest, StrongDividerIsTwoPointsAcrossAndDarkOnTheTopOrLeft)
+{
+    QWidget row;
+    auto *layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *vertical = new StudioStrongDivider(Qt::Vertical);
+    layout->addWidget(new QWidget);
+    layout->addWidget(vertical);
+    row.resize(100, 40);
+    render(row);
+    EXPECT_EQ(vertical->width(), 2);
+    EXPECT_EQ(vertical->height(), 40);
+
+    StudioStrongDivider horizontal(Qt::Horizontal);
+    horizontal.resize(50, 2);
+    for (Appearance look : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        const QImage image = render(horizontal);
+        EXPECT_LT(image.pixelColor(10, 0).lightness(), image.pixelColor(10, 1).lightness());
+    }
+    StudioDivider thin;
+    EXPECT_EQ(thin.sizeHint().height(), 1);
+    EXPECT_EQ(thin.maximumHeight(), 1);
+}
+
+TEST_F(SharedViewsTest, ScrollHintConditions)
+{
+    const struct {
+        double frame, content, scrolled;
+        bool overflows, moreBelow;
+    } cases[] = {
+        {0, 0, 0, false, false}, // nothing measured yet
+        {0, 500, 0, false, false},   {300, 300, 0, false, false},
+        {300, 301, 0, false, false}, // at most one point over: no hint
+        {300, 302, 0, true, true},   {300, 600, 299, true, false}, // within one point of the end
+        {300, 600, 298, true, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ScrollMoreBelow::overflows(c.frame, c.content), c.overflows)
+            << c.frame << " " << c.content;
+        EXPECT_EQ(ScrollMoreBelow::moreBelow(c.frame, c.content, c.scrolled), c.moreBelow)
+            << c.frame << " " << c.content << " " << c.scrolled;
+    }
+}
+
+TEST_F(SharedViewsTest, ScrollHintAppearsFadesAndKeepsItsHeight)
+{
+    auto *content = new QWidget;
+    content->setMinimumHeight(600);
+    ScrollMoreBelow area(content, std::nullopt, StudioLook::color(StudioColor::StudioBackground));
+    area.resize(300, 200);
+    area.show();
+    render(area);
+    ASSERT_TRUE(area.hintPresent());
+    EXPECT_TRUE(area.hintVisible());
+    EXPECT_TRUE(area.fadeShown());
+
+    QScrollBar *bar = area.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(area.hintPresent());
+    EXPECT_FALSE(area.hintVisible());
+    EXPECT_FALSE(area.fadeShown());
+
+    content->setMinimumHeight(50);
+    area.resize(300, 400);
+    render(area);
+    EXPECT_FALSE(area.hintPresent());
+}
+
+TEST_F(SharedViewsTest, PathRowShowsPlaceholderFaintAndShortensLongPathsInTheMiddle)
+{
+    PathRowView row(QStringLiteral("NEUTRINO folder"), QString(), QStringLiteral("未設定"), [] {});
+    EXPECT_EQ(row.shownText(300), QStringLiteral("未設定"));
+    EXPECT_EQ(row.fieldLabel()->colorRole(), StudioColor::StudioTextFaint);
+
+    const QString longPath =
+        QStringLiteral("/home/user/some/very/deep/folder/of/voices/NEUTRINO/model/voice.bin");
+    row.setPath(longPath);
+    EXPECT_EQ(row.fieldLabel()->colorRole(), StudioColor::StudioText);
+    const QString shown = row.shownText(160);
+    EXPECT_LT(shown.size(), longPath.size());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/h"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".bin"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+}
+
+TEST_F(SharedViewsTest, SectionHeaderCapitalisesLatinTitles)
+{
+    EXPECT_EQ(
+        SectionHeader(QStringLiteral("Display"), QStringLiteral("gearshape")).titleLabel()->text(),
+        QStringLiteral("DISPLAY"));
+    EXPECT_EQ(
+        SectionHeader(QStringLiteral("表示"), QStringLiteral("gearshape")).titleLabel()->text(),
+        QStringLiteral("表示"));
+}
+
+TEST_F(SharedViewsTest, CreditViewKeepsItsLinkAtTheTrailingEdgeAndScalesItsTexts)
+{
+    TextScale::shared().setSize(TextScale::Size::XLarge);
+    StudioCreditView credit(34, false);
+    credit.resize(700, 60);
+    render(credit);
+    EXPECT_EQ(credit.nameLabel()->font().pointSizeF(), 17);
+    EXPECT_EQ(credit.companyLabel()->font().pointSizeF(), 16);
+    EXPECT_EQ(credit.logo()->size(), QSize(34, 34));
+    EXPECT_EQ(credit.link()->geometry().right(), 699);
+    const int textsEnd =
+        std::max(credit.nameLabel()->geometry().right(), credit.companyLabel()->geometry().right());
+    EXPECT_GE(credit.link()->geometry().left() - textsEnd, 12);
+
+    StudioCreditView centred(34, true);
+    centred.resize(600, 60);
+    render(centred);
+    const int leftGap = centred.logo()->geometry().left();
+    const int rightGap = 599 - centred.link()->geometry().right();
+    EXPECT_NEAR(leftGap, rightGap, 1);
+}
+
+} // namespace
