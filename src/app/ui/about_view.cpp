@@ -198,10 +198,11 @@ QWidget *termsSection(const std::function<void()> &showTerms, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(new SymbolLabel(QStringLiteral("doc.text"), 13, StudioColor::StudioText));
-    row->addWidget(
-        new StudioLabel(QStringLiteral("NEUTRINO の利用について（当社による要約）を表示"),
-                        LabelText::LookedUp, 13, StudioColor::StudioText));
-    row->addStretch(1);
+    auto *text = new StudioLabel(QStringLiteral("NEUTRINO の利用について（当社による要約）を表示"),
+                                 LabelText::LookedUp, 13, StudioColor::StudioText);
+    // Wraps in the narrow window instead of widening the whole list.
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
     row->addWidget(new SymbolLabel(QStringLiteral("chevron.right"), 13, StudioColor::StudioText));
     label->column()->addLayout(row);
     auto *button = new PlainButton(label, section);
@@ -268,6 +269,9 @@ AboutView::AboutView(std::function<void()> showTerms, QWidget *parent) : QWidget
     column->addWidget(divider);
 
     auto *content = new QWidget;
+    // The list always takes the window's width: long lines wrap, and with
+    // the largest text size it scrolls down, never sideways.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *sections = new QVBoxLayout(content);
     sections->setContentsMargins(20, 20, 20, 20);
     sections->setSpacing(18);

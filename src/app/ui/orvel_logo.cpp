@@ -23,16 +23,18 @@ void OrvelLogo::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF picture(contentsRect().topLeft(), QSizeF(m_size, m_size));
+    // The artwork's rounded square leaves 1/16 of the frame free on each side.
+    const QRectF artwork = picture.adjusted(m_size / 16, m_size / 16, -m_size / 16, -m_size / 16);
     // The shadow as fading rings of the logo's rounded square.
     const double radius = shadowRadius();
     const int steps = std::max(1, int(std::ceil(radius)));
     for (int i = steps; i >= 1; --i) {
         const double grow = radius * i / steps;
         QPainterPath ring;
-        const QRectF r = picture.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2)
+        const QRectF r = artwork.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2)
                              .translated(0, shadowOffset());
         ring.addRoundedRect(r, m_size * 0.2, m_size * 0.2);
-        p.fillPath(ring, QColor(0, 0, 0, int(0.35 * 255 / (steps + 1))));
+        p.fillPath(ring, QColor(0, 0, 0, int(0.35 * 255 / (steps + 1) / 2)));
     }
     p.drawPixmap(picture, studioPicture(QStringLiteral("OrvelLogo"), m_size, devicePixelRatioF()),
                  QRectF());

@@ -118,6 +118,8 @@ StudioCreditView::StudioCreditView(double logoSize, bool centered, QWidget *pare
     m_name->setWeight(QFont::Bold);
     m_company = new StudioLabel(companyLine(), StudioLabel::Text::AsWritten, 12,
                                 StudioColor::StudioTextTertiary, this);
+    // The company line wraps rather than push the link out of a narrow card.
+    m_company->setWordWrap(true);
     texts->addWidget(m_name);
     texts->addWidget(m_company);
     row->addLayout(texts);

@@ -65,6 +65,8 @@ TEST_F(AboutViewTest, KeepsItsFixedSizeAtExtraLargeTextAndScrolls)
     auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("aboutScroll"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+    // Nothing widens the list past the window: it scrolls down, never sideways.
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 TEST_F(AboutViewTest, HeaderColoursFollowTheLook)
