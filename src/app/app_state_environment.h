@@ -48,4 +48,11 @@ struct AppStateEnvironment {
     static AppStateEnvironment standard();
 };
 
+// The stand-ins used for a missing device factory: they keep the state the
+// application reads (file, position, playing, mode) and make no sound.
+std::unique_ptr<WAVPlayer> makeSilentWAVPlayer();
+std::unique_ptr<MIDIPreviewPlayer> makeSilentMIDIPreviewPlayer();
+std::unique_ptr<Metronome> makeSilentMetronome();
+std::unique_ptr<MIDIInputManager> makeSilentMIDIInputManager();
+
 } // namespace orvel
