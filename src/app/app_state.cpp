@@ -26,16 +26,16 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     // 1. The owned objects, in field order.
     VoiceColorStore &colors = m_env.voiceColors ? *m_env.voiceColors : VoiceColorStore::shared();
     m_pianoRollVM = std::make_unique<PianoRollViewModel>(m_env.defaults, colors);
-    m_midiPlayer = m_env.makeMIDIPreviewPlayer ? m_env.makeMIDIPreviewPlayer()
-                                               : makeSilentMIDIPreviewPlayer();
+    m_midiPlayer =
+        m_env.makeMIDIPreviewPlayer ? m_env.makeMIDIPreviewPlayer() : makeSilentMIDIPreviewPlayer();
     m_wavPlayer = m_env.makeWAVPlayer ? m_env.makeWAVPlayer() : makeSilentWAVPlayer();
     AutoSaveManager::Environment autoSaveEnv;
     autoSaveEnv.supportFolder = m_env.supportFolder;
     autoSaveEnv.now = m_env.now;
     autoSaveEnv.moveToTrash = m_env.moveToTrash;
     m_autoSave = std::make_unique<AutoSaveManager>(std::move(autoSaveEnv));
-    m_midiInput = m_env.makeMIDIInputManager ? m_env.makeMIDIInputManager()
-                                             : makeSilentMIDIInputManager();
+    m_midiInput =
+        m_env.makeMIDIInputManager ? m_env.makeMIDIInputManager() : makeSilentMIDIInputManager();
     m_metronome = m_env.makeMetronome ? m_env.makeMetronome() : makeSilentMetronome();
 
     // 2. The synthesis settings.
@@ -73,7 +73,8 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     loadTakeHistory();
 
     // 8. The NEUTRINO folder for this run.
-    if (const std::optional<QString> chosen = resolveNeutrinoDirectory(m_config.neutrinoDirectory)) {
+    if (const std::optional<QString> chosen =
+            resolveNeutrinoDirectory(m_config.neutrinoDirectory)) {
         if (m_config.neutrinoDirectory != *chosen)
             editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = *chosen; });
         setBundledSetupDone(true);
@@ -125,7 +126,10 @@ AppState::~AppState()
     m_midiPlayer->metronome = nullptr;
 }
 
-QDateTime AppState::now() const { return m_env.now(); }
+QDateTime AppState::now() const
+{
+    return m_env.now();
+}
 
 void AppState::later(int milliseconds, std::function<void()> work)
 {
@@ -194,7 +198,10 @@ void AppState::stopStallWatchdog()
     setCancelSynthesis(nullptr);
 }
 
-bool AppState::isStallWatchdogRunning() const { return m_stallTimer && m_stallTimer->isActive(); }
+bool AppState::isStallWatchdogRunning() const
+{
+    return m_stallTimer && m_stallTimer->isActive();
+}
 
 void AppState::setSynthesisProgress(double value)
 {
@@ -220,8 +227,9 @@ QString AppState::stallMessage()
     // The threshold, not the measured time: the text stays the same while
     // the warning is up, so it is announced once.
     return AppLanguage::shared().localizedFormat(
-        QStringLiteral("合成が %d 秒ほど進んでいません。別のウインドウで合成を実行していないかご確認"
-                       "ください。中止する場合は「キャンセル」を押してください。"),
+        QStringLiteral(
+            "合成が %d 秒ほど進んでいません。別のウインドウで合成を実行していないかご確認"
+            "ください。中止する場合は「キャンセル」を押してください。"),
         {FormatArg(static_cast<int>(kStallThresholdSeconds))});
 }
 

@@ -7,8 +7,8 @@
 #include "audio/midi_preview_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/checked_arithmetic.h"
-#include "model/ticks.h"
 #include "model/quantize_value.h"
+#include "model/ticks.h"
 
 #include <QPointer>
 
@@ -17,7 +17,10 @@
 namespace orvel {
 namespace {
 
-QString text(const char *key) { return AppLanguage::shared().localized(QString::fromUtf8(key)); }
+QString text(const char *key)
+{
+    return AppLanguage::shared().localized(QString::fromUtf8(key));
+}
 
 bool hasNoteStartingIn(const MusicTrack &track, int64_t from, int64_t to)
 {
@@ -77,21 +80,24 @@ static void waitForBundle(AppState *state, const std::optional<Bundle> AppState:
 void AppState::waitForEditorCommands(std::function<void(const EditorCommands &)> action,
                                      int attempt)
 {
-    waitForBundle<EditorCommands>(this, &AppState::editorCommands, std::move(action), attempt,
-                                  [this](int ms, std::function<void()> w) { later(ms, std::move(w)); });
+    waitForBundle<EditorCommands>(
+        this, &AppState::editorCommands, std::move(action), attempt,
+        [this](int ms, std::function<void()> w) { later(ms, std::move(w)); });
 }
 
 void AppState::waitForHomeActions(std::function<void(const HomeActions &)> action, int attempt)
 {
-    waitForBundle<HomeActions>(this, &AppState::homeActions, std::move(action), attempt,
-                               [this](int ms, std::function<void()> w) { later(ms, std::move(w)); });
+    waitForBundle<HomeActions>(
+        this, &AppState::homeActions, std::move(action), attempt,
+        [this](int ms, std::function<void()> w) { later(ms, std::move(w)); });
 }
 
 void AppState::waitForMixdownActions(std::function<void(const MixdownActions &)> action,
                                      int attempt)
 {
-    waitForBundle<MixdownActions>(this, &AppState::mixdownActions, std::move(action), attempt,
-                                  [this](int ms, std::function<void()> w) { later(ms, std::move(w)); });
+    waitForBundle<MixdownActions>(
+        this, &AppState::mixdownActions, std::move(action), attempt,
+        [this](int ms, std::function<void()> w) { later(ms, std::move(w)); });
 }
 
 void AppState::whenEditorCommandsReady(std::function<void(const EditorCommands &)> action)
@@ -105,7 +111,7 @@ void AppState::whenHomeActionsReady(std::function<void(const HomeActions &)> act
 }
 
 void AppState::performEditorCommand(bool closingHome,
-                                     std::function<void(const EditorCommands &)> action)
+                                    std::function<void(const EditorCommands &)> action)
 {
     if (closingHome)
         setShowHome(false);
@@ -231,10 +237,10 @@ bool AppState::beginRealtimeRecording()
     for (const TempoEvent &tempo : song.tempoMap)
         if (tempo.tick <= playhead)
             bpm = tempo.bpm;
-    const int beats = song.timeSignatures.isEmpty()
-                          ? kDefaultCountInBeats
-                          : static_cast<int>(std::clamp<int64_t>(
-                                song.timeSignatures.first().numerator, 1, 64));
+    const int beats =
+        song.timeSignatures.isEmpty()
+            ? kDefaultCountInBeats
+            : static_cast<int>(std::clamp<int64_t>(song.timeSignatures.first().numerator, 1, 64));
     m_metronome->setEnabled(true);
     announce(Property::realtimeRecordStarts, [&] { m_realtimeRecordStarts.clear(); });
     const QPointer<AppState> self(this);
@@ -242,7 +248,8 @@ bool AppState::beginRealtimeRecording()
         if (!self)
             return;
         PianoRollViewModel &vm = *self->m_pianoRollVM;
-        self->m_midiPlayer->play(vm.document(), vm.playheadTick(), std::nullopt, std::nullopt, true);
+        self->m_midiPlayer->play(vm.document(), vm.playheadTick(), std::nullopt, std::nullopt,
+                                 true);
     });
     return true;
 }

@@ -24,7 +24,7 @@ namespace {
 // state the application state reads (file, position, playing, mode) and make
 // no sound.
 class SilentWAVPlayer final : public WAVPlayer {
-public:
+  public:
     std::optional<QString> filePath() const override { return m_path; }
     bool isPlaying() const override { return m_playing; }
     double currentTime() const override { return m_time; }
@@ -61,7 +61,7 @@ public:
             m_time = std::clamp(seconds, 0.0, m_duration);
     }
 
-private:
+  private:
     std::optional<QString> m_path;
     bool m_playing = false;
     double m_time = 0.0;
@@ -69,7 +69,7 @@ private:
 };
 
 class SilentMIDIPreviewPlayer final : public MIDIPreviewPlayer {
-public:
+  public:
     bool isPlaying() const override { return m_playing; }
     void play(const MusicDocument &, int64_t, std::optional<int64_t>, std::optional<int64_t>,
               bool) override
@@ -83,12 +83,12 @@ public:
     void previewNote(int, int, double) override {}
     void applyMix(const MusicDocument &) override {}
 
-private:
+  private:
     bool m_playing = false;
 };
 
 class SilentMetronome final : public Metronome {
-public:
+  public:
     bool isEnabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override { m_enabled = enabled; }
     void startCountIn(int, double, std::function<void()> completion) override
@@ -111,18 +111,18 @@ public:
         m_pending = nullptr;
     }
 
-private:
+  private:
     bool m_enabled = false;
     int m_generation = 0;
     std::function<void()> m_pending;
 };
 
 class SilentMIDIInputManager final : public MIDIInputManager {
-public:
+  public:
     Mode mode() const override { return m_mode; }
     void setMode(Mode mode) override { m_mode = mode; }
 
-private:
+  private:
     Mode m_mode = Mode::off;
 };
 
@@ -145,12 +145,18 @@ AppStateEnvironment AppStateEnvironment::standard()
     return env;
 }
 
-std::unique_ptr<WAVPlayer> makeSilentWAVPlayer() { return std::make_unique<SilentWAVPlayer>(); }
+std::unique_ptr<WAVPlayer> makeSilentWAVPlayer()
+{
+    return std::make_unique<SilentWAVPlayer>();
+}
 std::unique_ptr<MIDIPreviewPlayer> makeSilentMIDIPreviewPlayer()
 {
     return std::make_unique<SilentMIDIPreviewPlayer>();
 }
-std::unique_ptr<Metronome> makeSilentMetronome() { return std::make_unique<SilentMetronome>(); }
+std::unique_ptr<Metronome> makeSilentMetronome()
+{
+    return std::make_unique<SilentMetronome>();
+}
 std::unique_ptr<MIDIInputManager> makeSilentMIDIInputManager()
 {
     return std::make_unique<SilentMIDIInputManager>();

@@ -32,8 +32,8 @@ bool holdsEveryConfigKey(const QJsonObject &o)
                                         "supportModel"};
     static const char *const integers[] = {"numThreads", "transposeKey", "gpuId",
                                            "singlePhraseNumber"};
-    static const char *const flags[] = {"useGpu",     "useBestGpu", "singlePhraseMode",
-                                        "skipTiming", "skipF0",     "skipMelspec", "skipWav"};
+    static const char *const flags[] = {"useGpu", "useBestGpu",  "singlePhraseMode", "skipTiming",
+                                        "skipF0", "skipMelspec", "skipWav"};
     for (const char *key : texts)
         if (!o.value(QLatin1String(key)).isString())
             return false;
@@ -48,7 +48,10 @@ bool holdsEveryConfigKey(const QJsonObject &o)
     return true;
 }
 
-QString nfc(const QString &text) { return text.normalized(QString::NormalizationForm_C); }
+QString nfc(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
 
 // Plain order of Unicode scalar values after composition: capitals before
 // small letters, kana after Latin, no locale or numeric ordering.
@@ -67,7 +70,8 @@ std::optional<QString> copyFolder(const QString &from, const QString &to)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
+        const QString target =
+            to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
         if (entry.isDir() && !entry.isSymLink()) {
             if (!QDir().mkpath(target))
                 return QStringLiteral("cannot create %1").arg(target);
@@ -188,7 +192,8 @@ QList<CharacterModel> AppState::scanCharacters(const QString &neutrinoDirectory)
     if (!models.exists())
         return voices;
     for (const QFileInfo &entry : models.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        voices.append(CharacterModel{QUuid::createUuid(), entry.fileName(), entry.absoluteFilePath()});
+        voices.append(
+            CharacterModel{QUuid::createUuid(), entry.fileName(), entry.absoluteFilePath()});
     std::stable_sort(voices.begin(), voices.end(),
                      [](const CharacterModel &a, const CharacterModel &b) {
                          return scalarLess(a.name, b.name);
@@ -280,11 +285,11 @@ bool AppState::makeBinariesExecutable(const QString &binFolder, QString *error)
             *error = QStringLiteral("%1: no such folder").arg(binFolder);
         return false;
     }
-    const QFileDevice::Permissions mode0755 =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
-        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-        QFileDevice::ExeOther;
+    const QFileDevice::Permissions mode0755 = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ExeUser |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
     for (const QFileInfo &entry :
          bin.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (!QFile::setPermissions(entry.absoluteFilePath(), mode0755)) {
@@ -328,25 +333,25 @@ QFuture<void> AppState::runBundledSetup()
     setBundledSetupProgress(0.0);
     setBundledSetupStage(QStringLiteral("NEUTRINO を書き込み可能領域に展開中..."));
 
-    m_bundledSetup =
-        QtConcurrent::run([source = *shipped, installed, marker, supportFolder] {
-            QDir(installed).removeRecursively();
-            if (!QDir().mkpath(supportFolder))
-                return std::optional<QString>(QStringLiteral("cannot create %1").arg(supportFolder));
-            if (std::optional<QString> failure = copyFolder(source, installed))
-                return failure;
-            QString error;
-            if (!makeBinariesExecutable(installed + QStringLiteral("/bin"), &error))
-                return std::optional<QString>(error);
-            if (!writeFileAtomically(marker, QByteArrayLiteral("v1"), &error))
-                return std::optional<QString>(error);
-            return std::optional<QString>();
-        }).then(this, [this, finish](const std::optional<QString> &failure) {
-            setBundledSetupProgress(1.0);
-            setBundledSetupStage(failure ? QStringLiteral("コピー失敗: ") + *failure
-                                         : QStringLiteral("セットアップ完了"));
-            finish(!failure);
-        });
+    m_bundledSetup = QtConcurrent::run([source = *shipped, installed, marker, supportFolder] {
+                         QDir(installed).removeRecursively();
+                         if (!QDir().mkpath(supportFolder))
+                             return std::optional<QString>(
+                                 QStringLiteral("cannot create %1").arg(supportFolder));
+                         if (std::optional<QString> failure = copyFolder(source, installed))
+                             return failure;
+                         QString error;
+                         if (!makeBinariesExecutable(installed + QStringLiteral("/bin"), &error))
+                             return std::optional<QString>(error);
+                         if (!writeFileAtomically(marker, QByteArrayLiteral("v1"), &error))
+                             return std::optional<QString>(error);
+                         return std::optional<QString>();
+                     }).then(this, [this, finish](const std::optional<QString> &failure) {
+        setBundledSetupProgress(1.0);
+        setBundledSetupStage(failure ? QStringLiteral("コピー失敗: ") + *failure
+                                     : QStringLiteral("セットアップ完了"));
+        finish(!failure);
+    });
     return m_bundledSetup;
 }
 

@@ -23,7 +23,7 @@ void AppState::setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &w
     const bool merging = merge && !m_trackVoiceWAVs.isEmpty();
     ++m_voiceRemixWorkSeq; // cancels a scheduled remix
     m_voiceRemixPending = false;
-    ++m_voiceRemixSeq;     // a remix in flight is dropped when it returns
+    ++m_voiceRemixSeq; // a remix in flight is dropped when it returns
     purgeStaleLiveMixes();
     if (m_lastLiveMixPath)
         m_staleLiveMixes.append(*m_lastLiveMixPath);
@@ -31,11 +31,11 @@ void AppState::setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &w
         m_trackVoiceWAVs.clear();
     for (qsizetype i = 0; i < std::min(trackIDs.size(), wavPaths.size()); ++i)
         m_trackVoiceWAVs.insert(trackIDs[i], wavPaths[i]);
-    m_voiceBaseWAV = baseWAV ? baseWAV
-                             : (wavPaths.isEmpty() ? std::nullopt
-                                                   : std::optional<QString>(wavPaths.first()));
-    m_voiceRemixDir = m_voiceBaseWAV ? std::optional<QString>(QFileInfo(*m_voiceBaseWAV).path())
-                                     : std::nullopt;
+    m_voiceBaseWAV =
+        baseWAV ? baseWAV
+                : (wavPaths.isEmpty() ? std::nullopt : std::optional<QString>(wavPaths.first()));
+    m_voiceRemixDir =
+        m_voiceBaseWAV ? std::optional<QString>(QFileInfo(*m_voiceBaseWAV).path()) : std::nullopt;
     m_voiceRemixScale = merging ? std::min(scale, m_voiceRemixScale) : scale;
     m_lastLiveMixPath.reset();
     refreshTracksNeedingSynthesis();
@@ -78,9 +78,9 @@ void AppState::scheduleVoiceRemix(double afterSeconds)
     // Each schedule replaces the pending one, so a slider drag remixes once.
     const int64_t work = ++m_voiceRemixWorkSeq;
     m_voiceRemixPending = true;
-    const int milliseconds =
-        std::isfinite(afterSeconds) ? static_cast<int>(std::clamp(afterSeconds, 0.0, 60.0) * 1000)
-                                    : 0;
+    const int milliseconds = std::isfinite(afterSeconds)
+                                 ? static_cast<int>(std::clamp(afterSeconds, 0.0, 60.0) * 1000)
+                                 : 0;
     later(milliseconds, [this, work] {
         if (work != m_voiceRemixWorkSeq)
             return;
@@ -117,7 +117,8 @@ QFuture<void> AppState::remixTrackVoices()
     QString output;
     do {
         ++m_voiceRemixSeq;
-        output = QDir(*m_voiceRemixDir).filePath(QStringLiteral("mix_live_%1.wav").arg(m_voiceRemixSeq));
+        output =
+            QDir(*m_voiceRemixDir).filePath(QStringLiteral("mix_live_%1.wav").arg(m_voiceRemixSeq));
     } while (QFileInfo::exists(output));
     const int64_t generation = m_voiceRemixSeq;
 
@@ -164,9 +165,11 @@ void AppState::remixIfMixChanged(const MusicDocument &earlier)
         if (!before)
             continue;
         const std::optional<qsizetype> now = indexOf(current, it.key());
-        if (!now || MultiTrackSynthesizer::mixVolume(earlier, *before) !=
-                        MultiTrackSynthesizer::mixVolume(current, *now) ||
-            MixLevels::pan(earlier.tracks[*before].pan) != MixLevels::pan(current.tracks[*now].pan)) {
+        if (!now ||
+            MultiTrackSynthesizer::mixVolume(earlier, *before) !=
+                MultiTrackSynthesizer::mixVolume(current, *now) ||
+            MixLevels::pan(earlier.tracks[*before].pan) !=
+                MixLevels::pan(current.tracks[*now].pan)) {
             scheduleVoiceRemix(0);
             return;
         }

@@ -23,7 +23,10 @@ namespace {
 const QString kSnapshotSuffix = QStringLiteral("rkproj");
 const QString kSidecarSuffix = QStringLiteral(".meta");
 
-QString sidecarPath(const QString &snapshotPath) { return snapshotPath + kSidecarSuffix; }
+QString sidecarPath(const QString &snapshotPath)
+{
+    return snapshotPath + kSidecarSuffix;
+}
 
 int64_t totalNoteCount(const MusicDocument &document)
 {
@@ -52,7 +55,10 @@ void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
                      });
 }
 
-QString standardised(const QString &path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+QString standardised(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
 
 } // namespace
 
@@ -78,9 +84,15 @@ AutoSaveManager::AutoSaveManager(Environment environment, QObject *parent)
     m_currentKey = newSessionKey();
 }
 
-AutoSaveManager::~AutoSaveManager() { m_timer.stop(); }
+AutoSaveManager::~AutoSaveManager()
+{
+    m_timer.stop();
+}
 
-QDateTime AutoSaveManager::now() const { return m_env.now().toUTC(); }
+QDateTime AutoSaveManager::now() const
+{
+    return m_env.now().toUTC();
+}
 
 QString AutoSaveManager::newSessionKey() const
 {
@@ -266,7 +278,10 @@ QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(const QString &folder) cons
     return result;
 }
 
-QList<AutoSaveSnapshot> AutoSaveManager::snapshots() const { return snapshotsIn(currentFolder()); }
+QList<AutoSaveSnapshot> AutoSaveManager::snapshots() const
+{
+    return snapshotsIn(currentFolder());
+}
 
 QList<AutoSaveSnapshot> AutoSaveManager::unsavedSessionSnapshots() const
 {
@@ -293,8 +308,8 @@ bool AutoSaveManager::isInCurrentFolder(const AutoSaveSnapshot &snapshot) const
 void AutoSaveManager::recordFailure(const QString &shortText, const QString &description)
 {
     setLastSaveError(shortText + QStringLiteral("（") + description + QStringLiteral("）"));
-    qWarning().noquote() << QStringLiteral("[AutoSaveManager] 自動保存が%1: %2")
-                                .arg(shortText, description);
+    qWarning().noquote()
+        << QStringLiteral("[AutoSaveManager] 自動保存が%1: %2").arg(shortText, description);
 }
 
 std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocument &document,
@@ -336,8 +351,8 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
         {QStringLiteral("manual"), manual},
         {QStringLiteral("noteCount"), static_cast<qint64>(totalNoteCount(document))},
         {QStringLiteral("title"), document.title},
-        {QStringLiteral("projectPath"), m_currentProjectPath ? QJsonValue(*m_currentProjectPath)
-                                                             : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("projectPath"),
+         m_currentProjectPath ? QJsonValue(*m_currentProjectPath) : QJsonValue(QJsonValue::Null)},
     };
     writeFileAtomically(sidecarPath(path), QJsonDocument(meta).toJson(QJsonDocument::Compact));
 

@@ -19,7 +19,10 @@ QFileInfoList visibleFolders(const QString &folder)
     return dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString standardised(const QString &path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+QString standardised(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
 
 } // namespace
 
@@ -58,10 +61,9 @@ QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) co
             continue;
         result.append(*candidate);
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const AutoSaveSnapshot &a, const AutoSaveSnapshot &b) {
-                         return a.date > b.date;
-                     });
+    std::stable_sort(
+        result.begin(), result.end(),
+        [](const AutoSaveSnapshot &a, const AutoSaveSnapshot &b) { return a.date > b.date; });
     return result;
 }
 
@@ -115,9 +117,9 @@ QString autoSaveDateText(const AutoSaveSnapshot &snapshot, const QDateTime &now)
         const char *many;
     };
     static constexpr Unit units[] = {
-        {86'400 * 365, "1 年前", "%d 年前"}, {86'400 * 30, "1 か月前", "%d か月前"},
+        {86'400 * 365, "1 年前", "%d 年前"},   {86'400 * 30, "1 か月前", "%d か月前"},
         {86'400 * 7, "1 週間前", "%d 週間前"}, {86'400, "1 日前", "%d 日前"},
-        {3'600, "1 時間前", "%d 時間前"},     {60, "1 分前", "%d 分前"},
+        {3'600, "1 時間前", "%d 時間前"},      {60, "1 分前", "%d 分前"},
     };
     for (const Unit &unit : units) {
         const qint64 count = seconds / unit.seconds;

@@ -10,8 +10,8 @@ namespace orvel {
 
 QList<AutoSaveSettings::Interval> AutoSaveSettings::allIntervals()
 {
-    return {Interval::off, Interval::sec30, Interval::min1,
-            Interval::min3, Interval::min5, Interval::min10};
+    return {Interval::off,  Interval::sec30, Interval::min1,
+            Interval::min3, Interval::min5,  Interval::min10};
 }
 
 std::optional<AutoSaveSettings::Interval> AutoSaveSettings::intervalFromRawValue(qint64 raw)
@@ -61,8 +61,8 @@ std::optional<AutoSaveSettings> AutoSaveSettings::fromJson(const QByteArray &byt
         return std::nullopt;
     AutoSaveSettings settings;
     settings.interval = *interval;
-    settings.maxGenerations = static_cast<int>(
-        std::clamp<qint64>(*generations, kMinGenerations, kMaxGenerations));
+    settings.maxGenerations =
+        static_cast<int>(std::clamp<qint64>(*generations, kMinGenerations, kMaxGenerations));
     return settings;
 }
 

@@ -4,6 +4,9 @@
 
 namespace orvel {
 
-QString AutoSaveSnapshot::folderPath() const { return QFileInfo(path).absolutePath(); }
+QString AutoSaveSnapshot::folderPath() const
+{
+    return QFileInfo(path).absolutePath();
+}
 
 } // namespace orvel

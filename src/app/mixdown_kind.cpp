@@ -13,11 +13,16 @@ QList<MixdownKind> allMixdownKinds()
 QString rawValue(MixdownKind kind)
 {
     switch (kind) {
-    case MixdownKind::allTracks: return QStringLiteral("allTracks");
-    case MixdownKind::selectedTrack: return QStringLiteral("selectedTrack");
-    case MixdownKind::rangeAllTracks: return QStringLiteral("rangeAllTracks");
-    case MixdownKind::rangeSelectedTrack: return QStringLiteral("rangeSelectedTrack");
-    case MixdownKind::fromFile: return QStringLiteral("fromFile");
+    case MixdownKind::allTracks:
+        return QStringLiteral("allTracks");
+    case MixdownKind::selectedTrack:
+        return QStringLiteral("selectedTrack");
+    case MixdownKind::rangeAllTracks:
+        return QStringLiteral("rangeAllTracks");
+    case MixdownKind::rangeSelectedTrack:
+        return QStringLiteral("rangeSelectedTrack");
+    case MixdownKind::fromFile:
+        return QStringLiteral("fromFile");
     }
     return {};
 }

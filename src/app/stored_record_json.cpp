@@ -31,7 +31,10 @@ std::optional<QDateTime> date(const QJsonValue &value)
     return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
 }
 
-QJsonValue uuid(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QJsonValue uuid(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 std::optional<QUuid> uuid(const QJsonValue &value)
 {
