@@ -98,6 +98,7 @@ TEST_F(AppStateNeutrinoTest, FolderChoiceAtStart)
     s = start(QString());
     EXPECT_EQ(s->config().neutrinoDirectory, shipped);
     EXPECT_TRUE(s->bundledSetupDone());
+    EXPECT_FALSE(QFileInfo::exists(installed)) << "start-up never copies";
 
     // The installed copy with its marker wins over the shipped one ...
     neutrinoFolder(installed, {"neutrino"});
