@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 
 #include "app/atomic_file.h"
+#include "app/background_task.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 #include "synthesis/neutrino_setup_helper.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
-#include <QtConcurrent>
 #include <QtDebug>
 
 #include <algorithm>
@@ -208,8 +207,9 @@ QFuture<void> AppState::loadCharacters()
         setCharactersLoaded(true);
         return QtFuture::makeReadyFuture();
     }
-    return QtConcurrent::run([directory] { return scanCharacters(directory); })
-        .then(this, [this, directory](const QList<CharacterModel> &voices) {
+    return runInBackground(
+        this, [directory] { return scanCharacters(directory); },
+        [this, directory](const QList<CharacterModel> &voices) {
             applyScannedCharacters(voices, directory);
         });
 }
@@ -259,17 +259,19 @@ QFuture<void> AppState::autoRepairNeutrinoSetup()
     const QString directory = m_config.neutrinoDirectory;
     if (directory.isEmpty())
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run([directory] {
-               const NEUTRINOSetupHelper::Status status = NEUTRINOSetupHelper::status(directory);
-               const bool needed = status.neutrinoDirOK &&
-                                   (status.quarantineFound || !status.executablesMissing.isEmpty());
-               if (needed)
-                   NEUTRINOSetupHelper::repair(directory, [](const QString &line) {
-                       qInfo().noquote() << QStringLiteral("[Setup auto] ") + line;
-                   });
-               return needed;
-           })
-        .then(this, [this](bool repaired) {
+    return runInBackground(
+        this,
+        [directory] {
+            const NEUTRINOSetupHelper::Status status = NEUTRINOSetupHelper::status(directory);
+            const bool needed = status.neutrinoDirOK &&
+                                (status.quarantineFound || !status.executablesMissing.isEmpty());
+            if (needed)
+                NEUTRINOSetupHelper::repair(directory, [](const QString &line) {
+                    qInfo().noquote() << QStringLiteral("[Setup auto] ") + line;
+                });
+            return needed;
+        },
+        [this](bool repaired) {
             if (repaired)
                 setNeutrinoFixupRevision(m_neutrinoFixupRevision + 1);
         });
@@ -333,25 +335,26 @@ QFuture<void> AppState::runBundledSetup()
     setBundledSetupProgress(0.0);
     setBundledSetupStage(QStringLiteral("NEUTRINO を書き込み可能領域に展開中..."));
 
-    m_bundledSetup = QtConcurrent::run([source = *shipped, installed, marker, supportFolder] {
-                         QDir(installed).removeRecursively();
-                         if (!QDir().mkpath(supportFolder))
-                             return std::optional<QString>(
-                                 QStringLiteral("cannot create %1").arg(supportFolder));
-                         if (std::optional<QString> failure = copyFolder(source, installed))
-                             return failure;
-                         QString error;
-                         if (!makeBinariesExecutable(installed + QStringLiteral("/bin"), &error))
-                             return std::optional<QString>(error);
-                         if (!writeFileAtomically(marker, QByteArrayLiteral("v1"), &error))
-                             return std::optional<QString>(error);
-                         return std::optional<QString>();
-                     }).then(this, [this, finish](const std::optional<QString> &failure) {
-        setBundledSetupProgress(1.0);
-        setBundledSetupStage(failure ? QStringLiteral("コピー失敗: ") + *failure
-                                     : QStringLiteral("セットアップ完了"));
-        finish(!failure);
-    });
+    auto copy = [source = *shipped, installed, marker, supportFolder]() -> std::optional<QString> {
+        QDir(installed).removeRecursively();
+        if (!QDir().mkpath(supportFolder))
+            return QStringLiteral("cannot create %1").arg(supportFolder);
+        if (std::optional<QString> failure = copyFolder(source, installed))
+            return failure;
+        QString error;
+        if (!makeBinariesExecutable(installed + QStringLiteral("/bin"), &error))
+            return error;
+        if (!writeFileAtomically(marker, QByteArrayLiteral("v1"), &error))
+            return error;
+        return std::nullopt;
+    };
+    m_bundledSetup = runInBackground(
+        this, std::move(copy), [this, finish](const std::optional<QString> &failure) {
+            setBundledSetupProgress(1.0);
+            setBundledSetupStage(failure ? QStringLiteral("コピー失敗: ") + *failure
+                                         : QStringLiteral("セットアップ完了"));
+            finish(!failure);
+        });
     return m_bundledSetup;
 }
 

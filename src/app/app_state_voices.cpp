@@ -3,6 +3,7 @@
 // instead of singing again.
 #include "app/app_state.h"
 
+#include "app/background_task.h"
 #include "audio/wav_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/mix_levels.h"
@@ -122,8 +123,12 @@ QFuture<void> AppState::remixTrackVoices()
     } while (QFileInfo::exists(output));
     const int64_t generation = m_voiceRemixSeq;
 
-    return mixWAVFilesAsync(paths, volumes, pans, output, m_voiceRemixScale)
-        .then(this, [this, generation, output](const WAVMixResult &result) {
+    return runInBackground(
+        this,
+        [paths, volumes, pans, output, gain = m_voiceRemixScale] {
+            return mixWAVFiles(paths, volumes, pans, output, gain);
+        },
+        [this, generation, output](const WAVMixResult &result) {
             if (!result.succeeded())
                 return;
             if (generation != m_voiceRemixSeq) {

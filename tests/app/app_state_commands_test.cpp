@@ -2,6 +2,8 @@
 
 #include "app_state_fixture.h"
 
+#include <QFile>
+
 namespace orvel {
 namespace {
 
@@ -188,6 +190,7 @@ TEST_F(AppStateCommandsTest, MixdownPreflightTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(support() + QStringLiteral("/config.json"));
         AppState &s = makeState();
         s.setShowHome(c.showHome);
         s.setIsSynthesizing(c.synthesizing);

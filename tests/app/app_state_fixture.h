@@ -8,10 +8,12 @@
 #include "fake_audio_devices.h"
 #include "validation/voice_range.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,15 @@ namespace orvel::testing {
 class AppStateFixture : public ::testing::Test {
   protected:
     AppStateFixture() { VoiceRange::resetForTesting(); }
-    ~AppStateFixture() override { VoiceRange::resetForTesting(); }
+    ~AppStateFixture() override
+    {
+        // Let background work (mixes, waveform loads) deliver its results
+        // while the state that asked for them still exists.
+        QThreadPool::globalInstance()->waitForDone(10'000);
+        QCoreApplication::processEvents();
+        state.reset();
+        VoiceRange::resetForTesting();
+    }
 
     QString support() const { return m_dir.filePath(QStringLiteral("support")); }
     QString trash() const { return m_dir.filePath(QStringLiteral("Trash")); }

@@ -87,7 +87,9 @@ TEST_F(AutoSaveManagerTest, SettingsFileTable)
             ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
             EXPECT_EQ(stored.readAll(), QByteArray(c.file)) << "a bad file is left alone";
         }
-        EXPECT_EQ(manager().isTimerActive(), c.interval != AutoSaveSettings::Interval::off);
+        // Without a valid file the timer waits for the application state to start it.
+        EXPECT_EQ(manager().isTimerActive(),
+                  c.rewritten && c.interval != AutoSaveSettings::Interval::off);
     }
 }
 
@@ -104,8 +106,9 @@ TEST_F(AutoSaveManagerTest, SettingsChangeSavesAndRestartsTimer)
 TEST_F(AutoSaveManagerTest, WritesSnapshotWithSidecarAndReadsItBack)
 {
     manager().setProjectPath(QStringLiteral("/songs/a/b.rkproj"));
-    const std::optional<AutoSaveSnapshot> written = manager().writeSnapshot(
-        song(QStringLiteral("歌"), 3), true, QStringLiteral("before chorus"));
+    const MusicDocument sung = song(QStringLiteral("歌"), 3);
+    const std::optional<AutoSaveSnapshot> written =
+        manager().writeSnapshot(sung, true, QStringLiteral("before chorus"));
     ASSERT_TRUE(written);
     EXPECT_EQ(QFileInfo(written->path).fileName(),
               QStringLiteral("2026-03-05T14-07-09-042.rkproj"));
@@ -119,7 +122,7 @@ TEST_F(AutoSaveManagerTest, WritesSnapshotWithSidecarAndReadsItBack)
 
     QFile file(written->path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), SongFile::write(song(QStringLiteral("歌"), 3)).bytes)
+    EXPECT_EQ(file.readAll(), SongFile::write(sung).bytes)
         << "a snapshot is byte for byte the saved song";
     EXPECT_EQ(manager().snapshots(), QList<AutoSaveSnapshot>{*written});
     EXPECT_TRUE(manager().isInCurrentFolder(*written));
@@ -210,10 +213,11 @@ TEST_F(AutoSaveManagerTest, UnchangedSongIsNotWrittenAgain)
     manager().setSettings({AutoSaveSettings::Interval::min1, 2});
     manager().writeSnapshot(song(QStringLiteral("first"), 1), false);
     tick(60);
-    const auto second = manager().writeSnapshot(song(QStringLiteral("second"), 2), false);
+    const MusicDocument unchanged = song(QStringLiteral("second"), 2);
+    const auto second = manager().writeSnapshot(unchanged, false);
     for (int i = 0; i < 5; ++i) {
         tick(60);
-        EXPECT_EQ(manager().writeSnapshot(song(QStringLiteral("second"), 2), false), second);
+        EXPECT_EQ(manager().writeSnapshot(unchanged, false), second);
     }
     const QList<AutoSaveSnapshot> all = manager().snapshots();
     ASSERT_EQ(all.size(), 2) << "the history before the unchanged stretch survives";
