@@ -11,7 +11,7 @@ using Lang = AppLanguage::Lang;
 namespace {
 
 class AppLanguageTest : public orvel::testing::SettingsFixture {
-  protected:
+protected:
     std::unique_ptr<AppLanguage> makeLanguage(QStringList preferred = {QStringLiteral("ja-JP")})
     {
         m_defaults = freshDefaults();
@@ -62,8 +62,8 @@ TEST_F(AppLanguageTest, ReadsTheStoredChoiceAndTakesAnythingElseAsSystem)
         const char *stored;
         Lang expected;
     } cases[] = {
-        {"system", Lang::System}, {"ja", Lang::Ja},   {"en", Lang::En},
-        {"zh", Lang::Zh},         {"ko", Lang::Ko},   {"zh-Hans", Lang::System},
+        {"system", Lang::System}, {"ja", Lang::Ja},         {"en", Lang::En},
+        {"zh", Lang::Zh},         {"ko", Lang::Ko},         {"zh-Hans", Lang::System},
         {"EN", Lang::System},     {"", Lang::System},
     };
     for (const auto &c : cases) {

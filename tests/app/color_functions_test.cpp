@@ -12,8 +12,11 @@ TEST(ColorFunctionsTest, HalvesChromaKeepingLightnessAndHue)
         const char *hex;
         const char *expected;
     } cases[] = {
-        {"#33CCBB", "#85C0B7"}, {"4A8AF4", "#6E8EC2"},      {"FF9F3D", "#DEAE85"},
-        {"E84B4B", "#BE726D"},  {"  #33ccbb  ", "#85C0B7"}, // trimmed, any case
+        {"#33CCBB", "#85C0B7"},
+        {"4A8AF4", "#6E8EC2"},
+        {"FF9F3D", "#DEAE85"},
+        {"E84B4B", "#BE726D"},
+        {"  #33ccbb  ", "#85C0B7"}, // trimmed, any case
     };
     for (const auto &c : cases)
         EXPECT_EQ(chromaScaledHex(QString::fromUtf8(c.hex), 0.5), QString::fromUtf8(c.expected))
@@ -48,8 +51,8 @@ TEST(ColorFunctionsTest, ExtremeFactorsStayInsideSrgb)
 
 TEST(ColorFunctionsTest, TextThatIsNotSixDigitsIsReturnedUnchanged)
 {
-    const char *inputs[] = {"#FFF",   "#80FF0000", "GGGGGG",      "", "#", "12345",
-                            "0x1234", "+12345",    "ＦＦＦＦＦＦ"};
+    const char *inputs[] = {"#FFF", "#80FF0000", "GGGGGG", "", "#", "12345", "0x1234",
+                            "+12345", "ＦＦＦＦＦＦ"};
     for (const char *hex : inputs) {
         EXPECT_EQ(chromaScaledHex(QString::fromUtf8(hex), 0.5), QString::fromUtf8(hex)) << hex;
         EXPECT_FALSE(prefersDarkText(QString::fromUtf8(hex))) << hex;
@@ -86,7 +89,7 @@ TEST(ColorFunctionsTest, ChoosesDarkTextOnLightBackgrounds)
         const char *hex;
         bool dark;
     } cases[] = {
-        {"7D7D7D", false}, {"7E7E7E", true},   {"FFFFFF", true},  {"#33CCBB", true},
+        {"7D7D7D", false}, {"7E7E7E", true}, {"FFFFFF", true}, {"#33CCBB", true},
         {"000000", false}, {"#0000FF", false}, {"#4A8AF4", true}, {"#FFFF00", true},
     };
     for (const auto &c : cases)

@@ -74,9 +74,12 @@ TEST(TextFormatTest, ConvertsArgumentsOfAnotherKind)
 TEST(TextFormatTest, KeepsWhatIsNotAPlaceholderOrHasNoArgument)
 {
     const FormatCase cases[] = {
-        {"%@ and %d", {1}, "1 and %d"}, {"%d", {1, 2, 3}, "1"},
-        {"50% y", {1}, "50% y"},        {"ends with %", {}, "ends with %"},
-        {"%n%s%p", {}, "%n%s%p"},       {"%*d", {3, 4}, "%*d"},
+        {"%@ and %d", {1}, "1 and %d"},
+        {"%d", {1, 2, 3}, "1"},
+        {"50% y", {1}, "50% y"},
+        {"ends with %", {}, "ends with %"},
+        {"%n%s%p", {}, "%n%s%p"},
+        {"%*d", {3, 4}, "%*d"},
         {"%1$@", {"x"}, "%1$@"},
     };
     for (const auto &c : cases)

@@ -11,7 +11,7 @@ using Size = TextScale::Size;
 namespace {
 
 class TextScaleTest : public orvel::testing::SettingsFixture {
-  protected:
+protected:
     std::unique_ptr<TextScale> makeScale()
     {
         m_defaults = freshDefaults();
@@ -29,7 +29,7 @@ TEST_F(TextScaleTest, RoundsScaledFontSizesHalfAwayFromZero)
         double xLarge;
     } cases[] = {
         {10, 12, 13}, {11, 13, 14}, {12, 14, 16}, {13, 15, 17}, {14, 16, 18},
-        {15, 17, 20}, {17, 20, 22}, {20, 23, 26}, {7.5, 9, 10}, {58, 67, 75},
+        {15, 17, 20}, {17, 20, 22}, {20, 23, 26}, {7.5, 9, 10},  {58, 67, 75},
     };
     auto scale = makeScale();
     for (const auto &c : cases) {

@@ -55,8 +55,10 @@ TEST(TranslationTableTest, LeavesOutBrokenLinesAndNamesThem)
 TEST(TranslationTableTest, ARepeatedKeyTakesAllTextsFromItsLastRow)
 {
     const QList<TranslationTable::Row> rows = {
-        {"重複", "first", "第一", "첫째"},  {"同一", "same", "同", "같음"},
-        {"同一", "same", "同", "같음"},     {"他", "other", "其他", "기타"},
+        {"重複", "first", "第一", "첫째"},
+        {"同一", "same", "同", "같음"},
+        {"同一", "same", "同", "같음"},
+        {"他", "other", "其他", "기타"},
         {"重複", "last", "最后", "마지막"},
     };
     const TranslationTable table = TranslationTable::build(rows);
@@ -106,8 +108,8 @@ TEST(TranslationTableTest, BarAndBeatKeepTheirOrderInEveryLanguage)
     const struct {
         Lang lang;
         const char *expected;
-    } cases[] = {
-        {Lang::En, "bar 12, beat 3"}, {Lang::Zh, "第 12 小节第 3 拍"}, {Lang::Ko, "12마디 3박"}};
+    } cases[] = {{Lang::En, "bar 12, beat 3"}, {Lang::Zh, "第 12 小节第 3 拍"},
+                 {Lang::Ko, "12마디 3박"}};
     for (const auto &c : cases)
         EXPECT_EQ(formatText(lookup(table, "%@小節目%@拍", c.lang), {12, 3}),
                   QString::fromUtf8(c.expected));
@@ -117,12 +119,8 @@ TEST(TranslationTableTest, BarAndBeatKeepTheirOrderInEveryLanguage)
 TEST(TranslationTableTest, RowsOfTheAreaFilesAreInTheTable)
 {
     const TranslationTable &table = TranslationTable::shared();
-    EXPECT_EQ(
-        lookup(table,
-               "この .zip には楽譜のファイルが %d "
-               "本入っています。展開して、開きたいファイルを1本選んでください。",
-               Lang::En),
-        "This .zip holds %d score files. Unpack it and choose the one file you want to open.");
+    EXPECT_EQ(lookup(table, "この .zip には楽譜のファイルが %d 本入っています。展開して、開きたいファイルを1本選んでください。", Lang::En),
+              "This .zip holds %d score files. Unpack it and choose the one file you want to open.");
 }
 
 } // namespace

@@ -13,10 +13,7 @@ TEST(WebLinksTest, MakerPagesCarryTheShownLanguage)
         Lang lang;
         const char *segment;
     } cases[] = {
-        {Lang::Ja, "ja"},
-        {Lang::En, "en"},
-        {Lang::Zh, "zh-Hans"},
-        {Lang::Ko, "ko"},
+        {Lang::Ja, "ja"}, {Lang::En, "en"}, {Lang::Zh, "zh-Hans"}, {Lang::Ko, "ko"},
     };
     const QString root = QString::fromLatin1(WebLinks::kMakerSiteRoot);
     ASSERT_TRUE(root.endsWith(u'/'));
