@@ -1,0 +1,247 @@
+#include "app/app_state.h"
+
+#include "app/app_language.h"
+#include "app/auto_save_manager.h"
+#include "audio/metronome.h"
+#include "audio/midi_input_manager.h"
+#include "audio/midi_preview_player.h"
+#include "audio/wav_player.h"
+#include "editor/piano_roll_view_model.h"
+#include "editor/voice_color_store.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace orvel {
+
+AppState::AppState(AppStateEnvironment environment, QObject *parent)
+    : QObject(parent), m_env(std::move(environment))
+{
+    if (!m_env.now)
+        m_env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!m_env.schedule)
+        m_env.schedule = AppStateEnvironment::standard().schedule;
+
+    // 1. The owned objects, in field order.
+    VoiceColorStore &colors = m_env.voiceColors ? *m_env.voiceColors : VoiceColorStore::shared();
+    m_pianoRollVM = std::make_unique<PianoRollViewModel>(m_env.defaults, colors);
+    m_midiPlayer =
+        m_env.makeMIDIPreviewPlayer ? m_env.makeMIDIPreviewPlayer() : makeSilentMIDIPreviewPlayer();
+    m_wavPlayer = m_env.makeWAVPlayer ? m_env.makeWAVPlayer() : makeSilentWAVPlayer();
+    AutoSaveManager::Environment autoSaveEnv;
+    autoSaveEnv.supportFolder = m_env.supportFolder;
+    autoSaveEnv.now = m_env.now;
+    autoSaveEnv.moveToTrash = m_env.moveToTrash;
+    m_autoSave = std::make_unique<AutoSaveManager>(std::move(autoSaveEnv));
+    m_midiInput =
+        m_env.makeMIDIInputManager ? m_env.makeMIDIInputManager() : makeSilentMIDIInputManager();
+    m_metronome = m_env.makeMetronome ? m_env.makeMetronome() : makeSilentMetronome();
+
+    // 2. The synthesis settings.
+    loadConfig();
+
+    const QPointer<AppState> self(this);
+    // 3. Starting a take stops the score preview ...
+    m_wavPlayer->onWillPlay = [self] {
+        if (self && self->m_midiPlayer->isPlaying())
+            self->m_midiPlayer->stop();
+    };
+    // 4. ... while starting the preview only pauses the take where it is.
+    m_midiPlayer->onWillPlay = [self] {
+        if (self && self->m_wavPlayer->isPlaying())
+            self->m_wavPlayer->pause();
+    };
+    // 5. A track mix change is heard at once in the preview and, a moment
+    //    later, in a live remix of the sung voices.
+    m_pianoRollVM->onTrackMixChanged = [self] {
+        if (!self)
+            return;
+        self->m_midiPlayer->applyMix(self->m_pianoRollVM->document());
+        self->scheduleVoiceRemix(kTrackMixRemixDelaySeconds);
+    };
+    // 6. A duplicated track sings with its source's voice until sung again.
+    m_pianoRollVM->onTrackDuplicated = [self](QUuid source, QUuid copy) {
+        if (!self || self->m_trackVoiceWAVs.isEmpty() || !self->m_trackVoiceWAVs.contains(source))
+            return;
+        self->m_trackVoiceWAVs.insert(copy, self->m_trackVoiceWAVs.value(source));
+        self->refreshTracksNeedingSynthesis();
+    };
+
+    // 7. Recent files, then takes.
+    loadRecentFiles();
+    loadTakeHistory();
+
+    // 8. The NEUTRINO folder for this run.
+    if (const std::optional<QString> chosen =
+            resolveNeutrinoDirectory(m_config.neutrinoDirectory)) {
+        if (m_config.neutrinoDirectory != *chosen)
+            editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = *chosen; });
+        setBundledSetupDone(true);
+    }
+
+    // 9. Voices and the silent permission repair.
+    loadCharacters();
+    if (!m_config.neutrinoDirectory.isEmpty())
+        autoRepairNeutrinoSetup();
+
+    // 10.-12. Autosave: the song it saves, its timer, the start-up purge and
+    //         the recovery offer.
+    m_autoSave->documentProvider = [self]() -> std::optional<AutoSaveManager::DocumentState> {
+        if (!self)
+            return std::nullopt;
+        return AutoSaveManager::DocumentState{self->m_pianoRollVM->document(),
+                                              self->m_pianoRollVM->isDirty()};
+    };
+    m_autoSave->restartTimer();
+    m_autoSave->purgeSessions(kRecoveryDays);
+    setRecoverableSnapshots(m_autoSave->recoverableSnapshots(kRecoveryDays));
+
+    // 13. MIDI input.
+    m_midiInput->onNoteOn = [self](int pitch, int velocity) {
+        if (self)
+            self->handleMIDINoteOn(pitch, velocity);
+    };
+    m_midiInput->onNoteOff = [self](int pitch) {
+        if (self)
+            self->handleMIDINoteOff(pitch);
+    };
+
+    // 14. Score playback drives the click.
+    m_midiPlayer->metronome = m_metronome.get();
+
+    // 15. Clean-up at quit.
+    if (m_env.observeTermination && QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &AppState::applicationWillTerminate);
+}
+
+AppState::~AppState()
+{
+    if (m_stallTimer)
+        m_stallTimer->stop();
+    // The editing model's callbacks point back here.
+    m_pianoRollVM->onTrackMixChanged = nullptr;
+    m_pianoRollVM->onTrackDuplicated = nullptr;
+    m_midiPlayer->metronome = nullptr;
+}
+
+QDateTime AppState::now() const
+{
+    return m_env.now();
+}
+
+void AppState::later(int milliseconds, std::function<void()> work)
+{
+    const QPointer<AppState> self(this);
+    m_env.schedule(milliseconds, [self, work = std::move(work)] {
+        if (self)
+            work();
+    });
+}
+
+void AppState::announce(Property property, const std::function<void()> &change)
+{
+    Q_EMIT propertyAboutToChange(property);
+    change();
+    Q_EMIT propertyChanged(property);
+}
+
+void AppState::handleOpenURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    announce(Property::pendingOpenURLs, [&] { m_pendingOpenURLs.append(url); });
+}
+
+void AppState::applicationWillTerminate()
+{
+    purgeStaleLiveMixes();
+    if (!m_pianoRollVM->isDirty())
+        m_autoSave->cleanUpOnQuit();
+}
+
+// --- Synthesis progress and the stall watchdog -------------------------------------
+
+void AppState::setIsSynthesizing(bool value)
+{
+    if (m_isSynthesizing == value)
+        return;
+    announce(Property::isSynthesizing, [&] { m_isSynthesizing = value; });
+    if (value)
+        startStallWatchdog();
+    else
+        stopStallWatchdog();
+}
+
+void AppState::startStallWatchdog()
+{
+    setSynthesisLastProgressAt(now());
+    setSynthesisStalledMessage(std::nullopt);
+    if (!m_stallTimer) {
+        // Owned by the state, so it never outlives it; a coarse timer would
+        // drift by up to 5 % of the period.
+        m_stallTimer = new QTimer(this);
+        m_stallTimer->setTimerType(Qt::PreciseTimer);
+        m_stallTimer->setInterval(kStallCheckMilliseconds);
+        connect(m_stallTimer, &QTimer::timeout, this, [this] { checkSynthesisStall(now()); });
+    }
+    m_stallTimer->start();
+}
+
+void AppState::stopStallWatchdog()
+{
+    if (m_stallTimer)
+        m_stallTimer->stop();
+    setSynthesisLastProgressAt(std::nullopt);
+    setSynthesisStalledMessage(std::nullopt);
+    setCancelSynthesis(nullptr);
+}
+
+bool AppState::isStallWatchdogRunning() const
+{
+    return m_stallTimer && m_stallTimer->isActive();
+}
+
+void AppState::setSynthesisProgress(double value)
+{
+    if (m_synthesisProgress == value)
+        return;
+    announce(Property::synthesisProgress, [&] { m_synthesisProgress = value; });
+    setSynthesisLastProgressAt(now());
+    setSynthesisStalledMessage(std::nullopt);
+}
+
+void AppState::setCancelSynthesis(std::function<void()> cancel)
+{
+    announce(Property::cancelSynthesis, [&] { m_cancelSynthesis = std::move(cancel); });
+}
+
+void AppState::appendSynthesisLog(const QString &line)
+{
+    announce(Property::synthesisLog, [&] { m_synthesisLog.append(line); });
+}
+
+QString AppState::stallMessage()
+{
+    // The threshold, not the measured time: the text stays the same while
+    // the warning is up, so it is announced once.
+    return AppLanguage::shared().localizedFormat(
+        QStringLiteral(
+            "合成が %d 秒ほど進んでいません。別のウインドウで合成を実行していないかご確認"
+            "ください。中止する場合は「キャンセル」を押してください。"),
+        {FormatArg(static_cast<int>(kStallThresholdSeconds))});
+}
+
+void AppState::checkSynthesisStall(const QDateTime &at)
+{
+    if (!m_isSynthesizing || !m_synthesisLastProgressAt) {
+        setSynthesisStalledMessage(std::nullopt);
+        return;
+    }
+    const double elapsed = static_cast<double>(m_synthesisLastProgressAt->msecsTo(at)) / 1000.0;
+    if (elapsed >= kStallThresholdSeconds)
+        setSynthesisStalledMessage(stallMessage());
+}
+
+} // namespace orvel

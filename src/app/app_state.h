@@ -1,0 +1,422 @@
+#pragma once
+
+#include "app/ai_mixdown_job.h"
+#include "app/app_state_environment.h"
+#include "app/auto_save_snapshot.h"
+#include "app/character_model.h"
+#include "app/editor_commands.h"
+#include "app/home_actions.h"
+#include "app/mixdown_actions.h"
+#include "app/mixdown_kind.h"
+#include "app/recent_file.h"
+#include "app/take.h"
+#include "audio/midi_input_manager.h"
+#include "model/music_document.h"
+#include "synthesis/neutrino_config.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace orvel {
+
+class AutoSaveManager;
+class Metronome;
+class MIDIPreviewPlayer;
+class PianoRollViewModel;
+class WAVPlayer;
+
+// Start ticks of the keys held during real-time recording, by MIDI note.
+using RealtimeRecordStarts = QMap<int, int64_t>;
+
+// Observed fields of the application state, one row per field:
+//   rule     Silent: a write of an equal value notifies nobody.
+//            EveryWrite: every write notifies.
+//   type, getter, setter, initial value.
+// Fields whose writes do more than store (config, isSynthesizing,
+// synthesisProgress, cancelSynthesis, projectFilePath) have hand-written
+// accessors in the class.
+// clang-format off
+#define ORVEL_APP_STATE_PROPERTIES(X) \
+    X(Silent,     QList<QUrl>,                    pendingOpenURLs,         setPendingOpenURLs,         {}) \
+    X(Silent,     QList<CharacterModel>,          characters,              setCharacters,              {}) \
+    X(Silent,     bool,                           charactersLoaded,        setCharactersLoaded,        false) \
+    X(Silent,     std::optional<CharacterModel>,  selectedCharacter,       setSelectedCharacter,       {}) \
+    X(Silent,     std::optional<QDateTime>,       synthesisLastProgressAt, setSynthesisLastProgressAt, {}) \
+    X(Silent,     std::optional<QString>,         synthesisStalledMessage, setSynthesisStalledMessage, {}) \
+    X(Silent,     std::optional<double>,          synthesisETA,            setSynthesisETA,            {}) \
+    X(Silent,     QString,                        synthesisStage,          setSynthesisStage,          {}) \
+    X(Silent,     QStringList,                    synthesisLog,            setSynthesisLog,            {}) \
+    X(Silent,     QSet<QUuid>,                    tracksNeedingSynthesis,  setTracksNeedingSynthesis,  {}) \
+    X(Silent,     std::optional<QString>,         lastSynthesizedWAV,      setLastSynthesizedWAV,      {}) \
+    X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
+    X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
+    X(Silent,     bool,                           autoPlayAfterSynthesis,  setAutoPlayAfterSynthesis,  true) \
+    X(Silent,     bool,                           showMiniPlayer,          setShowMiniPlayer,          true) \
+    X(Silent,     bool,                           showHome,                setShowHome,                true) \
+    X(Silent,     bool,                           pianoRollWindowOpen,     setPianoRollWindowOpen,     false) \
+    X(Silent,     bool,                           showBulkLyric,           setShowBulkLyric,           false) \
+    X(Silent,     bool,                           showShortcutSheet,       setShowShortcutSheet,       false) \
+    X(Silent,     bool,                           showNoteInspector,       setShowNoteInspector,       false) \
+    X(Silent,     QList<AutoSaveSnapshot>,        recoverableSnapshots,    setRecoverableSnapshots,    {}) \
+    X(Silent,     bool,                           recoveryDismissed,       setRecoveryDismissed,       false) \
+    X(Silent,     RealtimeRecordStarts,           realtimeRecordStarts,    setRealtimeRecordStarts,    {}) \
+    X(Silent,     double,                         bundledSetupProgress,    setBundledSetupProgress,    0.0) \
+    X(Silent,     QString,                        bundledSetupStage,       setBundledSetupStage,       {}) \
+    X(Silent,     bool,                           bundledSetupRunning,     setBundledSetupRunning,     false) \
+    X(Silent,     bool,                           bundledSetupDone,        setBundledSetupDone,        false) \
+    X(Silent,     int64_t,                        neutrinoFixupRevision,   setNeutrinoFixupRevision,   0)
+// clang-format on
+
+// The one application-wide state every window shares: the synthesis
+// settings and voices, the progress of a running synthesis with its stall
+// watchdog, the editing model of the open song, the players, MIDI input,
+// the metronome and autosave, takes and recent files, the per-track voices
+// with their live remix, panel flags and the command bundles through which
+// menus, the home panel and the AI channel reach the editor.
+//
+// Observation: every observed field announces a write with
+// propertyAboutToChange(p) before the store and propertyChanged(p) after
+// it, following its row's rule above; a change made in place (an append, a
+// removal) is always announced. `config` runs its hook (save, voice ranges)
+// on every write, equal or not, and announces only a different value.
+// Main thread only. Callbacks installed in the owned objects hold the state
+// weakly.
+class AppState : public QObject {
+    Q_OBJECT
+
+  public:
+    enum class Property {
+        config,
+        isSynthesizing,
+        synthesisProgress,
+        cancelSynthesis,
+        projectFilePath,
+#define ORVEL_APP_STATE_ENUM(rule, Type, name, setter, initial) name,
+        ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_ENUM)
+#undef ORVEL_APP_STATE_ENUM
+    };
+
+    using Take = orvel::Take;
+    using RecentFile = orvel::RecentFile;
+    using EditorCommands = orvel::EditorCommands;
+    using HomeActions = orvel::HomeActions;
+    using MixdownActions = orvel::MixdownActions;
+    using AIMixdownJob = orvel::AIMixdownJob;
+
+    static constexpr const char *kTakeHistoryKey = "orvel.takeHistory";
+    static constexpr const char *kRecentFilesKey = "orvel.recentFiles";
+    static constexpr int kTakeHistoryLimit = 10;
+    static constexpr int kRecentFilesLimit = 12;
+    static constexpr double kStallThresholdSeconds = 25.0;
+    static constexpr int kStallCheckMilliseconds = 1000;
+    static constexpr int kBundleWaitMilliseconds = 50;
+    static constexpr int kBundleWaitAttempts = 40;
+    static constexpr double kTrackMixRemixDelaySeconds = 0.35;
+    static constexpr int kRecoveryDays = 14;
+    static constexpr const char *kInstalledMarkerName = ".rk_installed_v1";
+
+    // Builds the state in the documented order: owned objects, config.json,
+    // player callbacks, editing-model callbacks, recent files and takes, the
+    // NEUTRINO folder choice, voice scan and repair, autosave (provider,
+    // timer, purge, recovery list), MIDI input, metronome link, quit hook.
+    explicit AppState(AppStateEnvironment environment = AppStateEnvironment::standard(),
+                      QObject *parent = nullptr);
+    ~AppState() override;
+
+    // --- Owned objects (never replaced) --------------------------------------
+    PianoRollViewModel &pianoRollVM() const
+    {
+        return *m_pianoRollVM;
+    }
+    MIDIPreviewPlayer &midiPlayer() const
+    {
+        return *m_midiPlayer;
+    }
+    WAVPlayer &wavPlayer() const
+    {
+        return *m_wavPlayer;
+    }
+    MIDIInputManager &midiInput() const
+    {
+        return *m_midiInput;
+    }
+    Metronome &metronome() const
+    {
+        return *m_metronome;
+    }
+    AutoSaveManager &autoSave() const
+    {
+        return *m_autoSave;
+    }
+    const AppStateEnvironment &environment() const
+    {
+        return m_env;
+    }
+
+    // --- Observed fields ------------------------------------------------------
+#define ORVEL_APP_STATE_ACCESSORS(rule, Type, name, setter, initial)                               \
+    const Type &name() const                                                                       \
+    {                                                                                              \
+        return m_##name;                                                                           \
+    }                                                                                              \
+    void setter(Type value)                                                                        \
+    {                                                                                              \
+        write<WriteRule::rule>(Property::name, m_##name, std::move(value));                        \
+    }
+    ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_ACCESSORS)
+#undef ORVEL_APP_STATE_ACCESSORS
+
+    // A file URL joins pendingOpenURLs (always announced, duplicates too);
+    // any other URL is ignored.
+    void handleOpenURL(const QUrl &url);
+    // What the quit hook runs: superseded live mixes go, and with no unsaved
+    // changes the open song's automatic snapshots go to the Trash.
+    void applicationWillTerminate();
+
+    // --- Synthesis settings and voices ----------------------------------------
+    const NEUTRINOConfig &config() const
+    {
+        return m_config;
+    }
+    // Saves config.json and sets up the voice ranges on every write.
+    void setConfig(NEUTRINOConfig config);
+    // A change of one field in place: always announced, runs the hook.
+    void editConfig(const std::function<void(NEUTRINOConfig &)> &edit);
+    QString configFilePath() const;
+    void loadConfig();
+    void saveConfig();
+    // The folder this run uses: the installed copy with its marker, else a
+    // usable shipped folder, else the configured folder when it exists.
+    // The user's own choice of another existing folder is kept over a
+    // shipped or installed copy once they changed it after the install.
+    std::optional<QString> resolveNeutrinoDirectory(const QString &configured) const;
+    QString installedNeutrinoPath() const;
+    std::optional<QString> locateBundledNeutrino() const;
+    bool hasBundledNeutrino() const
+    {
+        return locateBundledNeutrino().has_value();
+    }
+    // Scans in the background; the future ends once the result is applied
+    // (or dropped because the folder changed meanwhile).
+    QFuture<void> loadCharacters();
+    static QList<CharacterModel> scanCharacters(const QString &neutrinoDirectory);
+    void applyScannedCharacters(const QList<CharacterModel> &scanned, const QString &directory);
+    void selectCharacterForCurrentTrack();
+    // Probes the folder in the background and repairs its permissions when
+    // needed; neutrinoFixupRevision grows after a repair.
+    QFuture<void> autoRepairNeutrinoSetup();
+
+    // --- First-run install of a shipped NEUTRINO folder -------------------------
+    // Copies the shipped folder into the support folder once; the future ends
+    // when the state reflects the outcome. A call while one runs joins it.
+    QFuture<void> runBundledSetup();
+    static bool makeBinariesExecutable(const QString &binFolder, QString *error = nullptr);
+
+    // --- Synthesis progress and the stall watchdog --------------------------------
+    bool isSynthesizing() const
+    {
+        return m_isSynthesizing;
+    }
+    // true starts the 1-second watchdog, false stops it and clears
+    // cancelSynthesis; an equal value does nothing.
+    void setIsSynthesizing(bool value);
+    double synthesisProgress() const
+    {
+        return m_synthesisProgress;
+    }
+    // A different value counts as progress: the date moves, the warning goes.
+    void setSynthesisProgress(double value);
+    const std::function<void()> &cancelSynthesis() const
+    {
+        return m_cancelSynthesis;
+    }
+    void setCancelSynthesis(std::function<void()> cancel);
+    void appendSynthesisLog(const QString &line);
+    bool isStallWatchdogRunning() const;
+    void checkSynthesisStall(const QDateTime &now);
+    static QString stallMessage();
+
+    // --- Recovery ------------------------------------------------------------------
+    void restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot);
+    void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
+    void discardAllRecoverySnapshots();
+
+    // --- MIDI input and real-time recording ---------------------------------------
+    void handleMIDINoteOn(int pitch, int velocity);
+    void handleMIDINoteOff(int pitch);
+    bool beginRealtimeRecording();
+    void stopPreviewAndRecording();
+
+    // --- Editor command bundles and mixdowns -----------------------------------------
+    std::optional<EditorCommands> editorCommands;
+    std::optional<HomeActions> homeActions;
+    std::optional<MixdownActions> mixdownActions;
+    std::shared_ptr<AIMixdownJob> aiMixdown;
+    std::shared_ptr<AIMixdownJob> aiLastMixdown;
+    std::function<bool()> editorWindowIsOpen = [] { return true; };
+    std::function<void()> openEditorWindow;
+    std::function<void()> editorDidNotAppear;
+
+    // The editor's registration: all three bundles with its token, and the
+    // removal of only those that still carry it.
+    void registerEditorBundles(EditorCommands commands, HomeActions home, MixdownActions mixdown);
+    void unregisterEditorBundles(const QUuid &token);
+
+    std::optional<QString> mixdownUnavailableReason(MixdownKind kind) const;
+    void runMixdown(MixdownKind kind);
+    void performEditorCommand(bool closingHome, std::function<void(const EditorCommands &)> action);
+    void performEditorAction(bool closingHome, std::function<void()> action);
+    void whenEditorCommandsReady(std::function<void(const EditorCommands &)> action);
+    void whenHomeActionsReady(std::function<void(const HomeActions &)> action);
+
+    // --- Takes, recent files and the project path ----------------------------------------
+    // Inserts at the front, keeps the newest 10 and saves.
+    void addTake(const Take &take);
+    void saveTakeHistory();
+    void loadTakeHistory();
+    void addRecentFile(const QString &path, const QString &title, int64_t totalNotes);
+    void removeRecentFile(const QString &path);
+    void saveRecentFiles();
+    void loadRecentFiles();
+    const std::optional<QString> &projectFilePath() const
+    {
+        return m_projectFilePath;
+    }
+    // Every write re-keys autosave; only a different value is announced.
+    void setProjectFilePath(std::optional<QString> path);
+    void projectSaved(const QString &path);
+    void detachProjectFile();
+
+    // A new folder for one synthesis run under `parent`, made exclusively so
+    // two runs (or two Orvel processes) never share one: `stem`, else
+    // `stem-2`, `stem-3`… Empty when it cannot be made.
+    static QString makeRunFolder(const QString &parent, const QString &stem);
+
+    // --- Per-track voices and live remix ----------------------------------------------
+    const QHash<QUuid, QString> &trackVoiceWAVs() const
+    {
+        return m_trackVoiceWAVs;
+    }
+    const std::optional<QString> &voiceBaseWAV() const
+    {
+        return m_voiceBaseWAV;
+    }
+    const std::optional<QString> &voiceRemixDir() const
+    {
+        return m_voiceRemixDir;
+    }
+    float voiceRemixScale() const
+    {
+        return m_voiceRemixScale;
+    }
+    int64_t voiceRemixSeq() const
+    {
+        return m_voiceRemixSeq;
+    }
+    const std::optional<QString> &lastLiveMixPath() const
+    {
+        return m_lastLiveMixPath;
+    }
+    const QStringList &staleLiveMixes() const
+    {
+        return m_staleLiveMixes;
+    }
+    bool hasPendingVoiceRemix() const
+    {
+        return m_voiceRemixPending;
+    }
+
+    void setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &wavPaths,
+                        const std::optional<QString> &baseWAV, bool merge, float scale);
+    void clearTrackVoices();
+    void scheduleVoiceRemix(double afterSeconds);
+    // Mixes the remembered voices with the song's current mix into a new
+    // live-mix file; the future ends once the result is applied or dropped.
+    QFuture<void> remixTrackVoices();
+    void remixIfMixChanged(const MusicDocument &earlier);
+    bool playBaseMixIfTrackVoice(const QString &path);
+    void refreshTracksNeedingSynthesis();
+    void purgeStaleLiveMixes();
+
+  Q_SIGNALS:
+    void propertyAboutToChange(orvel::AppState::Property property);
+    void propertyChanged(orvel::AppState::Property property);
+
+  private:
+    enum class WriteRule { Silent, EveryWrite };
+
+    template <WriteRule rule, typename T> void write(Property property, T &slot, T value)
+    {
+        if constexpr (rule == WriteRule::Silent) {
+            if (slot == value) {
+                slot = std::move(value);
+                return;
+            }
+        }
+        Q_EMIT propertyAboutToChange(property);
+        slot = std::move(value);
+        Q_EMIT propertyChanged(property);
+    }
+    // A change made in place: always announced.
+    void announce(Property property, const std::function<void()> &change);
+
+    void runConfigHook();
+    void startStallWatchdog();
+    void stopStallWatchdog();
+    void waitForEditorCommands(std::function<void(const EditorCommands &)> action, int attempt);
+    void waitForHomeActions(std::function<void(const HomeActions &)> action, int attempt);
+    void waitForMixdownActions(std::function<void(const MixdownActions &)> action, int attempt);
+    void addRecordedNote(int64_t start, int64_t length, int pitch, int velocity);
+    QDateTime now() const;
+    void later(int milliseconds, std::function<void()> work);
+    void removeRecoveryEntriesOf(const QString &folder);
+
+    AppStateEnvironment m_env;
+
+    NEUTRINOConfig m_config;
+    bool m_isSynthesizing = false;
+    double m_synthesisProgress = 0.0;
+    std::function<void()> m_cancelSynthesis;
+    std::optional<QString> m_projectFilePath;
+#define ORVEL_APP_STATE_MEMBERS(rule, Type, name, setter, initial) Type m_##name = initial;
+    ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_MEMBERS)
+#undef ORVEL_APP_STATE_MEMBERS
+
+    QHash<QUuid, QString> m_trackVoiceWAVs;
+    std::optional<QString> m_voiceBaseWAV;
+    std::optional<QString> m_voiceRemixDir;
+    float m_voiceRemixScale = 1.0f;
+    int64_t m_voiceRemixSeq = 0;
+    int64_t m_voiceRemixWorkSeq = 0; // a scheduled remix runs only while it is current
+    bool m_voiceRemixPending = false;
+    std::optional<QString> m_lastLiveMixPath;
+    QStringList m_staleLiveMixes;
+
+    QFuture<void> m_bundledSetup;
+
+    std::unique_ptr<PianoRollViewModel> m_pianoRollVM;
+    std::unique_ptr<MIDIPreviewPlayer> m_midiPlayer;
+    std::unique_ptr<WAVPlayer> m_wavPlayer;
+    std::unique_ptr<AutoSaveManager> m_autoSave;
+    std::unique_ptr<MIDIInputManager> m_midiInput;
+    std::unique_ptr<Metronome> m_metronome;
+    QTimer *m_stallTimer = nullptr;
+};
+
+} // namespace orvel

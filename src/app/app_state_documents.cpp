@@ -1,0 +1,172 @@
+// The application state's lists that outlive a run (takes, recent files),
+// the path of the open song with its autosave key, and the recovery offer.
+#include "app/app_state.h"
+
+#include "app/auto_save_manager.h"
+#include "editor/piano_roll_view_model.h"
+#include "model/song_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace orvel {
+
+// --- Takes and recent files --------------------------------------------------------
+
+void AppState::addTake(const Take &take)
+{
+    QList<Take> takes = m_takeHistory;
+    takes.prepend(take);
+    if (takes.size() > kTakeHistoryLimit)
+        takes.resize(kTakeHistoryLimit);
+    setTakeHistory(std::move(takes));
+    saveTakeHistory();
+}
+
+void AppState::saveTakeHistory()
+{
+    if (m_env.defaults)
+        m_env.defaults->setValue(QLatin1String(kTakeHistoryKey), Take::encodeList(m_takeHistory));
+}
+
+void AppState::loadTakeHistory()
+{
+    if (!m_env.defaults)
+        return;
+    const QVariant stored = m_env.defaults->value(QLatin1String(kTakeHistoryKey));
+    if (!stored.isValid())
+        return;
+    std::optional<QList<Take>> takes = Take::decodeList(stored.toByteArray());
+    if (!takes)
+        return;
+    // Takes whose file is gone are dropped now and leave the store at the
+    // next save; no limit is applied here.
+    takes->removeIf([](const Take &t) { return !QFileInfo::exists(t.wavPath); });
+    setTakeHistory(std::move(*takes));
+}
+
+void AppState::addRecentFile(const QString &path, const QString &title, int64_t totalNotes)
+{
+    QList<RecentFile> files = m_recentFiles;
+    files.removeIf([&path](const RecentFile &f) { return f.path == path; });
+    files.prepend(RecentFile{QUuid::createUuid(), path, title, now(), totalNotes});
+    if (files.size() > kRecentFilesLimit)
+        files.resize(kRecentFilesLimit);
+    setRecentFiles(std::move(files));
+    saveRecentFiles();
+}
+
+void AppState::removeRecentFile(const QString &path)
+{
+    QList<RecentFile> files = m_recentFiles;
+    files.removeIf([&path](const RecentFile &f) { return f.path == path; });
+    setRecentFiles(std::move(files));
+    saveRecentFiles();
+}
+
+void AppState::saveRecentFiles()
+{
+    if (m_env.defaults)
+        m_env.defaults->setValue(QLatin1String(kRecentFilesKey),
+                                 RecentFile::encodeList(m_recentFiles));
+}
+
+void AppState::loadRecentFiles()
+{
+    if (!m_env.defaults)
+        return;
+    const QVariant stored = m_env.defaults->value(QLatin1String(kRecentFilesKey));
+    if (!stored.isValid())
+        return;
+    std::optional<QList<RecentFile>> files = RecentFile::decodeList(stored.toByteArray());
+    if (!files)
+        return;
+    files->removeIf([](const RecentFile &f) { return !QFileInfo::exists(f.path); });
+    setRecentFiles(std::move(*files));
+}
+
+// --- The project path --------------------------------------------------------------
+
+void AppState::setProjectFilePath(std::optional<QString> path)
+{
+    const bool changed = m_projectFilePath != path;
+    if (changed)
+        Q_EMIT propertyAboutToChange(Property::projectFilePath);
+    m_projectFilePath = path;
+    m_autoSave->setProjectPath(path);
+    if (changed)
+        Q_EMIT propertyChanged(Property::projectFilePath);
+}
+
+void AppState::projectSaved(const QString &path)
+{
+    m_autoSave->adoptSessionSnapshots(path);
+    setProjectFilePath(path);
+}
+
+void AppState::detachProjectFile()
+{
+    if (m_projectFilePath)
+        setProjectFilePath(std::nullopt);
+    if (m_pianoRollVM->filePath())
+        m_pianoRollVM->setFilePath(std::nullopt);
+}
+
+QString AppState::makeRunFolder(const QString &parent, const QString &stem)
+{
+    if (!QDir().mkpath(parent))
+        return {};
+    const QDir base(parent);
+    // mkdir fails when the folder exists, so whoever makes it owns it.
+    for (int n = 1; n < 10'000; ++n) {
+        const QString name = n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n);
+        if (base.mkdir(name))
+            return base.absoluteFilePath(name);
+    }
+    return {};
+}
+
+// --- Recovery -----------------------------------------------------------------------
+
+void AppState::removeRecoveryEntriesOf(const QString &folder)
+{
+    announce(Property::recoverableSnapshots, [&] {
+        m_recoverableSnapshots.removeIf(
+            [&folder](const AutoSaveSnapshot &s) { return s.folderPath() == folder; });
+    });
+}
+
+void AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
+{
+    QFile file(snapshot.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    SongFileReadResult read = SongFile::read(file.readAll());
+    if (!read.ok())
+        return;
+    stopPreviewAndRecording();
+    m_pianoRollVM->setDocument(std::move(*read.document));
+    m_pianoRollVM->resetUndoHistory();
+    detachProjectFile();
+    m_pianoRollVM->setIsDirty(true);
+    m_autoSave->discardFolder(snapshot.path);
+    removeRecoveryEntriesOf(snapshot.folderPath());
+}
+
+void AppState::discardRecoverySnapshot(const AutoSaveSnapshot &snapshot)
+{
+    m_autoSave->discardFolder(snapshot.path);
+    removeRecoveryEntriesOf(snapshot.folderPath());
+}
+
+void AppState::discardAllRecoverySnapshots()
+{
+    for (const AutoSaveSnapshot &snapshot : m_recoverableSnapshots)
+        m_autoSave->discardFolder(snapshot.path);
+    announce(Property::recoverableSnapshots, [&] { m_recoverableSnapshots.clear(); });
+    setRecoveryDismissed(true);
+}
+
+} // namespace orvel

@@ -1,0 +1,31 @@
+#include "app/atomic_file.h"
+
+#include <QSaveFile>
+
+namespace orvel {
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                         const std::function<bool()> &beforeCommit)
+{
+    QSaveFile file(path);
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size())
+        return fail(file.errorString());
+    if (beforeCommit && !beforeCommit())
+        return fail(QStringLiteral("interrupted"));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvel

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/auto_save_settings.h"
+#include "app/auto_save_snapshot.h"
+#include "model/music_document.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace orvel {
+
+// Copies of the open song ("snapshots") in one folder per song under
+// <support folder>/AutoSaves: automatic ones on a timer while the song has
+// unsaved changes (only the newest few kept), manual ones under a label
+// (never pruned). Nothing is deleted outright: pruned and discarded
+// snapshots go to the Trash. Main thread only; file work is synchronous.
+//
+// Snapshot names carry their time (UTC, "yyyy-MM-ddTHH-mm-ss-SSS.rkproj"),
+// so ordering, pruning, the 14-day purge and recovery never depend on file
+// creation times, the locale or the calendar; two snapshots of one folder
+// never share a name.
+class AutoSaveManager : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Environment {
+        QString supportFolder; // holds autosave.json and AutoSaves/
+        std::function<QDateTime()> now;
+        // Moves one file to the user's Trash; true when it went.
+        std::function<bool(const QString &path)> moveToTrash;
+        // Called after a snapshot's bytes are written and before they replace
+        // anything; false abandons the write as a crash there would.
+        std::function<bool()> beforeCommit;
+
+        // The real folder, clock and Trash.
+        static Environment standard();
+    };
+
+    struct DocumentState {
+        MusicDocument document;
+        bool isDirty = false;
+    };
+    using DocumentProvider = std::function<std::optional<DocumentState>()>;
+
+    static constexpr const char *kSettingsFileName = "autosave.json";
+    static constexpr const char *kRootFolderName = "AutoSaves";
+    static constexpr const char *kSessionPrefix = "session-";
+
+    explicit AutoSaveManager(Environment environment, QObject *parent = nullptr);
+    ~AutoSaveManager() override;
+
+    // --- Settings (autosave.json) -------------------------------------------
+    const AutoSaveSettings &settings() const { return m_settings; }
+    // Saves the file and restarts the timer, on every assignment.
+    void setSettings(const AutoSaveSettings &settings);
+    void saveSettings();
+    void restartTimer();
+    bool isTimerActive() const { return m_timer.isActive(); }
+    int timerIntervalSeconds() const { return m_timer.isActive() ? m_timer.interval() / 1000 : 0; }
+
+    // --- Observed state -------------------------------------------------------
+    const QString &currentKey() const { return m_currentKey; }
+    const std::optional<QDateTime> &lastSaveDate() const { return m_lastSaveDate; }
+    const std::optional<QString> &lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString> &currentProjectPath() const { return m_currentProjectPath; }
+
+    DocumentProvider documentProvider;
+
+    // --- Snapshots --------------------------------------------------------------
+    QString rootFolder() const; // created on every lookup
+    QString currentFolder() const;
+    static QString key(const QString &projectPath);
+
+    // Writes one snapshot of `document` under the current key. An automatic
+    // snapshot whose bytes equal the newest automatic one is not written
+    // again (the newest one is returned), so an unchanged song cannot push
+    // real history out. None on failure (lastSaveError says why).
+    std::optional<AutoSaveSnapshot> writeSnapshot(const MusicDocument &document, bool manual,
+                                                  const std::optional<QString> &label = {});
+    void timerTick();
+    // The current key's snapshots, newest first.
+    QList<AutoSaveSnapshot> snapshots() const;
+    // Manual snapshots of other unsaved songs, newest first.
+    QList<AutoSaveSnapshot> unsavedSessionSnapshots() const;
+    void prune();
+    // Moves the snapshot file (then its sidecar) to the Trash.
+    bool remove(const AutoSaveSnapshot &snapshot);
+    bool isInCurrentFolder(const AutoSaveSnapshot &snapshot) const;
+    AutoSaveSnapshot loadSnapshot(const QString &snapshotPath) const;
+
+    // Re-keys to the song's path, or to a fresh unsaved-song key for none;
+    // leaving an unsaved song for a file discards its automatic snapshots.
+    void setProjectPath(const std::optional<QString> &path);
+    // Moves the unsaved song's manual snapshots to the folder of `path`.
+    void adoptSessionSnapshots(const QString &path);
+    void discardAutomaticSnapshots(const QString &folder);
+
+    // --- Start-up and quit --------------------------------------------------------
+    void purgeSessions(int olderThanDays);
+    QList<AutoSaveSnapshot> recoverableSnapshots(int withinDays) const;
+    bool isRecoverable(const AutoSaveSnapshot &snapshot, const QString &folderName) const;
+    // Discards the automatic snapshots of the snapshot's folder; nothing for
+    // a file that does not lie strictly inside the root.
+    void discardFolder(const QString &snapshotPath);
+    void cleanUpOnQuit();
+
+    // The time a snapshot name encodes, or none.
+    static std::optional<QDateTime> dateFromFileName(const QString &fileName);
+    static QString fileNameForDate(const QDateTime &date);
+
+  Q_SIGNALS:
+    void settingsChanged();
+    void currentKeyChanged();
+    void lastSaveDateChanged();
+    void lastSaveErrorChanged();
+    void currentProjectPathChanged();
+
+  private:
+    void loadSettings();
+    void recordFailure(const QString &shortText, const QString &description);
+    QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
+    QString freshSnapshotPath(const QString &folder) const;
+    QDateTime now() const;
+    QString newSessionKey() const;
+    void setCurrentKey(const QString &key);
+    void setLastSaveDate(const std::optional<QDateTime> &date);
+    void setLastSaveError(const std::optional<QString> &error);
+
+    Environment m_env;
+    AutoSaveSettings m_settings;
+    QString m_currentKey;
+    std::optional<QDateTime> m_lastSaveDate;
+    std::optional<QString> m_lastSaveError;
+    std::optional<QString> m_currentProjectPath;
+    QTimer m_timer;
+};
+
+// "5 minutes ago" in the interface language.
+QString autoSaveDateText(const AutoSaveSnapshot &snapshot, const QDateTime &now);
+
+} // namespace orvel

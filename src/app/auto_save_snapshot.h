@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace orvel {
+
+// One stored snapshot: the .rkproj file and what its .meta sidecar says.
+struct AutoSaveSnapshot {
+    QString path;   // the snapshot file
+    QDateTime date; // from the file name; the modification time when the name holds none
+    std::optional<QString> label;
+    bool manual = false;
+    int64_t noteCount = 0;
+    QString title;
+    std::optional<QString> projectPath;
+
+    // The song folder: the parent folder of the snapshot file.
+    QString folderPath() const;
+
+    friend bool operator==(const AutoSaveSnapshot &, const AutoSaveSnapshot &) = default;
+};
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
+
+namespace orvel {
+
+// Runs `work` on the global thread pool and then `apply(result)` on the main
+// thread, unless `context` is gone by then. The future ends once the result
+// was applied (or dropped). (The core links no QtConcurrent, and a
+// continuation bound to a destroyed context is not safe in every Qt 6.)
+template <typename Work, typename Apply>
+QFuture<void> runInBackground(QObject *context, Work work, Apply apply)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start(
+        [promise, guard, work = std::move(work), apply = std::move(apply)]() mutable {
+            auto result = work();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [promise, guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                    if (guard)
+                        apply(std::move(result));
+                    promise->finish();
+                },
+                Qt::QueuedConnection);
+        });
+    return future;
+}
+
+} // namespace orvel

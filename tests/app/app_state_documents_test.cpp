@@ -1,0 +1,232 @@
+#include "app/app_state.h"
+
+#include "app_state_fixture.h"
+#include "model/song_file.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orvel {
+namespace {
+
+Take take(const QString &wav, std::optional<QString> voice = {})
+{
+    return Take{QUuid::createUuid(),
+                QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 250), Qt::UTC),
+                wav,
+                voice,
+                QStringLiteral("曲"),
+                12,
+                3.5};
+}
+
+class AppStateDocumentsTest : public testing::AppStateFixture {
+  protected:
+    QByteArray stored(const char *key)
+    {
+        return defaults()->value(QLatin1String(key)).toByteArray();
+    }
+};
+
+TEST_F(AppStateDocumentsTest, TakesRoundTripAndTakeWithoutVoiceLeavesTheKeyOut)
+{
+    const QList<Take> takes{take(QStringLiteral("/a.wav"), QStringLiteral("MERROW")),
+                            take(QStringLiteral("/b.wav"))};
+    const QByteArray bytes = Take::encodeList(takes);
+    EXPECT_EQ(Take::decodeList(bytes), takes);
+    const QJsonArray array = QJsonDocument::fromJson(bytes).array();
+    EXPECT_FALSE(array[1].toObject().contains(QStringLiteral("characterName")));
+    EXPECT_EQ(array[0].toObject().value(QStringLiteral("createdAt")).toDouble(),
+              QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(takes[0].createdAt) /
+                  1000.0);
+    const QString id = array[0].toObject().value(QStringLiteral("id")).toString();
+    EXPECT_EQ(id, id.toUpper());
+    EXPECT_EQ(id.size(), 36);
+}
+
+TEST_F(AppStateDocumentsTest, OneBadRecordMakesTheStoredListUnreadable)
+{
+    const QList<const char *> bad = {
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","createdAt":1,"wavPath":"/a","noteCount":1,"durationSec":1}])",
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","createdAt":"x","wavPath":"/a","title":"t","noteCount":1,"durationSec":1}])",
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","createdAt":1,"wavPath":"/a","title":"t","noteCount":1,"durationSec":1,"characterName":3}])",
+        R"({"not":"an array"})",
+    };
+    for (const char *json : bad)
+        EXPECT_EQ(Take::decodeList(json), std::nullopt) << json;
+    EXPECT_TRUE(Take::decodeList(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","createdAt":1,"wavPath":"/a","title":"t","noteCount":1,"durationSec":1,"characterName":null}])"));
+
+    // A store holding a bad list starts empty and keeps the value until the next save.
+    defaults()->setValue(QLatin1String(AppState::kRecentFilesKey), QByteArray(bad[0]));
+    AppState &s = makeState();
+    EXPECT_TRUE(s.recentFiles().isEmpty());
+    EXPECT_EQ(stored(AppState::kRecentFilesKey), QByteArray(bad[0]));
+}
+
+TEST_F(AppStateDocumentsTest, TakesWhoseFileIsGoneAreDroppedAtLoadOnly)
+{
+    writeFile(scratch(QStringLiteral("kept.wav")), "RIFF");
+    QList<Take> takes;
+    for (int i = 0; i < 11; ++i) // longer than the limit: written by another version
+        takes.append(take(scratch(QStringLiteral("kept.wav"))));
+    takes.insert(3, take(scratch(QStringLiteral("deleted.wav"))));
+    defaults()->setValue(QLatin1String(AppState::kTakeHistoryKey), Take::encodeList(takes));
+
+    AppState &s = makeState();
+    EXPECT_EQ(s.takeHistory().size(), 11) << "the limit applies at the next insertion";
+    EXPECT_EQ(Take::decodeList(stored(AppState::kTakeHistoryKey))->size(), 12)
+        << "the store keeps the missing take until the next save";
+    s.addTake(take(scratch(QStringLiteral("kept.wav"))));
+    EXPECT_EQ(s.takeHistory().size(), AppState::kTakeHistoryLimit);
+    EXPECT_EQ(Take::decodeList(stored(AppState::kTakeHistoryKey)), s.takeHistory());
+}
+
+TEST_F(AppStateDocumentsTest, RecentFilesKeepTwelveDistinctPathsNewestFirst)
+{
+    AppState &s = makeState();
+    for (int i = 0; i < 13; ++i) {
+        writeFile(scratch(QStringLiteral("%1.rkproj").arg(i)), "{}");
+        clock = clock.addSecs(1);
+        s.addRecentFile(scratch(QStringLiteral("%1.rkproj").arg(i)), QStringLiteral("t%1").arg(i),
+                        i);
+    }
+    ASSERT_EQ(s.recentFiles().size(), 12);
+    EXPECT_EQ(s.recentFiles().first().path, scratch(QStringLiteral("12.rkproj")));
+    EXPECT_EQ(s.recentFiles().last().path, scratch(QStringLiteral("1.rkproj")));
+
+    const QUuid oldId = s.recentFiles()[5].id;
+    const QString again = s.recentFiles()[5].path;
+    clock = clock.addSecs(10);
+    s.addRecentFile(again, QStringLiteral("again"), 99);
+    EXPECT_EQ(s.recentFiles().size(), 12);
+    EXPECT_EQ(s.recentFiles().first().path, again);
+    EXPECT_NE(s.recentFiles().first().id, oldId);
+    EXPECT_EQ(s.recentFiles().first().lastOpened, clock);
+
+    // The same file through another spelling of its path is another entry.
+    s.addRecentFile(scratch(QStringLiteral("./3.rkproj")), QStringLiteral("dot"), 0);
+    EXPECT_EQ(s.recentFiles()[1].path, again);
+
+    s.removeRecentFile(again);
+    EXPECT_EQ(s.recentFiles().size(), 11);
+    const QList<RecentFile> before = s.recentFiles();
+    state.reset();
+    AppState &reread = makeState();
+    EXPECT_EQ(reread.recentFiles(), before);
+}
+
+TEST_F(AppStateDocumentsTest, ProjectPathRekeysAutosave)
+{
+    AppState &s = makeState();
+    const QString firstKey = s.autoSave().currentKey();
+    s.detachProjectFile();
+    EXPECT_EQ(s.autoSave().currentKey(), firstKey) << "detaching an untitled song keeps its key";
+    s.setProjectFilePath(std::nullopt);
+    const QString second = s.autoSave().currentKey();
+    EXPECT_NE(second, firstKey);
+    s.setProjectFilePath(std::nullopt);
+    EXPECT_NE(s.autoSave().currentKey(), second);
+
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    s.autoSave().writeSnapshot(s.pianoRollVM().document(), true, QStringLiteral("named"));
+    s.projectSaved(path);
+    EXPECT_EQ(s.projectFilePath(), path);
+    EXPECT_EQ(s.autoSave().currentKey(), AutoSaveManager::key(path));
+    ASSERT_EQ(s.autoSave().snapshots().size(), 1) << "the named snapshot followed the song";
+    s.projectSaved(path);
+    EXPECT_EQ(s.autoSave().snapshots().size(), 1);
+
+    s.pianoRollVM().setFilePath(path);
+    s.detachProjectFile();
+    EXPECT_EQ(s.projectFilePath(), std::nullopt);
+    EXPECT_EQ(s.pianoRollVM().filePath(), std::nullopt);
+    EXPECT_TRUE(s.autoSave().currentKey().startsWith(QStringLiteral("session-")));
+}
+
+TEST_F(AppStateDocumentsTest, RunFoldersAreNeverShared)
+{
+    const QString parent = scratch(QStringLiteral("Music/Orvel"));
+    const QString a = AppState::makeRunFolder(parent, QStringLiteral("song_20260305-140709"));
+    const QString b = AppState::makeRunFolder(parent, QStringLiteral("song_20260305-140709"));
+    EXPECT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(b.endsWith(QStringLiteral("-2")));
+}
+
+// --- Recovery -------------------------------------------------------------------------
+
+class AppStateRecoveryTest : public AppStateDocumentsTest {
+  protected:
+    // An earlier run of a saved song left an automatic and a manual snapshot.
+    AppState &startAfterCrash()
+    {
+        AppState &first = makeState();
+        first.setProjectFilePath(scratch(QStringLiteral("song.rkproj")));
+        MusicDocument song;
+        song.title = QStringLiteral("recovered");
+        song.tracks[0].notes.append(NoteEvent{});
+        first.autoSave().writeSnapshot(song, true, QStringLiteral("keep me"));
+        clock = clock.addSecs(1);
+        first.autoSave().writeSnapshot(song, false);
+        state.reset();
+        clock = clock.addSecs(3600);
+        return makeState();
+    }
+};
+
+TEST_F(AppStateRecoveryTest, RestoreGivesAnUntitledUnsavedSong)
+{
+    AppState &s = startAfterCrash();
+    ASSERT_EQ(s.recoverableSnapshots().size(), 1);
+    const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
+    s.pianoRollVM().setFilePath(scratch(QStringLiteral("other.rkproj")));
+    s.restoreRecoverySnapshot(offered);
+    EXPECT_EQ(s.pianoRollVM().document().title, QStringLiteral("recovered"));
+    EXPECT_TRUE(s.pianoRollVM().isDirty());
+    EXPECT_TRUE(s.pianoRollVM().undoStack().isEmpty());
+    EXPECT_EQ(s.projectFilePath(), std::nullopt);
+    EXPECT_EQ(s.pianoRollVM().filePath(), std::nullopt);
+    EXPECT_TRUE(s.recoverableSnapshots().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(offered.path));
+    QDir folder(offered.folderPath());
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.rkproj")}, QDir::Files).size(), 1)
+        << "the manual snapshot survives";
+}
+
+TEST_F(AppStateRecoveryTest, RestoreOfAVanishedFileChangesNothing)
+{
+    AppState &s = startAfterCrash();
+    const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
+    QFile::remove(offered.path);
+    const QString title = s.pianoRollVM().document().title;
+    s.restoreRecoverySnapshot(offered);
+    EXPECT_EQ(s.pianoRollVM().document().title, title);
+    EXPECT_EQ(s.recoverableSnapshots().size(), 1);
+}
+
+TEST_F(AppStateRecoveryTest, DiscardingLeavesTheOpenSongAlone)
+{
+    AppState &s = startAfterCrash();
+    s.setProjectFilePath(scratch(QStringLiteral("open.rkproj")));
+    s.pianoRollVM().setIsDirty(true);
+    s.discardRecoverySnapshot(s.recoverableSnapshots()[0]);
+    EXPECT_TRUE(s.recoverableSnapshots().isEmpty());
+    EXPECT_EQ(s.projectFilePath(), scratch(QStringLiteral("open.rkproj")));
+    EXPECT_TRUE(s.pianoRollVM().isDirty());
+
+    AutoSaveSnapshot outside;
+    outside.path = scratch(QStringLiteral("elsewhere/2026-01-01T00-00-00-000.rkproj"));
+    writeFile(outside.path, "{}");
+    s.setRecoverableSnapshots({outside});
+    s.discardRecoverySnapshot(outside);
+    EXPECT_TRUE(s.recoverableSnapshots().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(outside.path));
+
+    s.discardAllRecoverySnapshots();
+    EXPECT_TRUE(s.recoveryDismissed());
+}
+
+} // namespace
+} // namespace orvel

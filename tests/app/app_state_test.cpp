@@ -1,0 +1,200 @@
+#include "app/app_state.h"
+
+#include "app/app_language.h"
+#include "app_state_fixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace orvel {
+namespace {
+
+using Property = AppState::Property;
+
+class AppStateTest : public testing::AppStateFixture {
+  protected:
+    // Every property announced (after the change) from now on.
+    std::shared_ptr<QList<Property>> listen(AppState &s)
+    {
+        auto seen = std::make_shared<QList<Property>>();
+        QObject::connect(&s, &AppState::propertyChanged, [seen](Property p) { seen->append(p); });
+        return seen;
+    }
+};
+
+TEST_F(AppStateTest, FirstStartGivesTheDefaults)
+{
+    AppState &s = makeState();
+    EXPECT_EQ(s.config(), NEUTRINOConfig{});
+    EXPECT_TRUE(s.characters().isEmpty());
+    EXPECT_TRUE(s.charactersLoaded()) << "no folder to scan counts as loaded";
+    EXPECT_TRUE(s.showHome());
+    EXPECT_TRUE(s.autoPlayAfterSynthesis());
+    EXPECT_TRUE(s.showMiniPlayer());
+    EXPECT_FALSE(s.bundledSetupDone());
+    EXPECT_TRUE(s.recoverableSnapshots().isEmpty());
+    EXPECT_FALSE(QFile::exists(s.configFilePath())) << "nothing written at a first start";
+    EXPECT_TRUE(s.autoSave().isTimerActive());
+    EXPECT_EQ(midi->metronome, metronome);
+    EXPECT_TRUE(s.editorWindowIsOpen());
+}
+
+TEST_F(AppStateTest, EqualConfigIsSavedButNotAnnounced)
+{
+    AppState &s = makeState();
+    auto spy = listen(s);
+    s.setConfig(s.config());
+    EXPECT_TRUE(spy->isEmpty());
+    EXPECT_TRUE(QFile::exists(s.configFilePath()));
+
+    NEUTRINOConfig other = s.config();
+    other.numThreads = 8;
+    s.setConfig(other);
+    EXPECT_EQ(*spy, QList<Property>{Property::config});
+    s.editConfig([](NEUTRINOConfig &c) { c.useGpu = false; }); // unchanged, still announced
+    EXPECT_EQ(spy->size(), 2);
+}
+
+TEST_F(AppStateTest, OpenURLsQueueEveryFileURLAndIgnoreOthers)
+{
+    AppState &s = makeState();
+    auto spy = listen(s);
+    const QUrl song = QUrl::fromLocalFile(QStringLiteral("/songs/a.rkproj"));
+    s.handleOpenURL(song);
+    s.handleOpenURL(song);
+    s.handleOpenURL(QUrl(QStringLiteral("https://example.com/a.rkproj")));
+    EXPECT_EQ(s.pendingOpenURLs(), (QList<QUrl>{song, song}));
+    EXPECT_EQ(spy->size(), 2);
+}
+
+TEST_F(AppStateTest, PlayersStopOrPauseEachOther)
+{
+    AppState &s = makeState();
+    writeFile(scratch(QStringLiteral("take.wav")), "RIFF");
+    ASSERT_TRUE(wav->load(scratch(QStringLiteral("take.wav"))));
+
+    midi->playing = true;
+    wav->play();
+    EXPECT_FALSE(midi->playing) << "a take stops the score preview";
+
+    wav->seek(12.5);
+    midi->play(s.pianoRollVM().document(), 0, std::nullopt, std::nullopt, false);
+    EXPECT_FALSE(wav->playing) << "the score preview pauses the take";
+    EXPECT_EQ(wav->time, 12.5) << "at its position";
+}
+
+TEST_F(AppStateTest, WatchdogWarnsAfter25SecondsWithoutProgress)
+{
+    AppState &s = makeState();
+    AppLanguage &language = AppLanguage::shared();
+    const AppLanguage::Lang before = language.language();
+    language.setLanguage(AppLanguage::Lang::En);
+
+    s.setIsSynthesizing(true);
+    s.setIsSynthesizing(true);
+    EXPECT_TRUE(s.isStallWatchdogRunning());
+    s.setSynthesisProgress(5);
+    const QDateTime start = clock;
+
+    s.checkSynthesisStall(start.addMSecs(24'999));
+    EXPECT_EQ(s.synthesisStalledMessage(), std::nullopt);
+
+    auto spy = listen(s);
+    s.checkSynthesisStall(start.addSecs(25));
+    const QString expected = QStringLiteral(
+        "Synthesis hasn't progressed for about 25 seconds. Please check whether another window is "
+        "also synthesizing. Press Cancel to stop.");
+    EXPECT_EQ(s.synthesisStalledMessage(), expected);
+    s.checkSynthesisStall(start.addSecs(40));
+    EXPECT_EQ(s.synthesisStalledMessage(), expected) << "still 25, not the time measured";
+    EXPECT_EQ(spy->size(), 1) << "a warning that stays up is announced once";
+
+    // The same percentage again is not progress; another one is.
+    s.setSynthesisProgress(5);
+    EXPECT_TRUE(s.synthesisStalledMessage());
+    clock = start.addSecs(41);
+    s.setSynthesisProgress(6);
+    EXPECT_EQ(s.synthesisStalledMessage(), std::nullopt);
+    EXPECT_EQ(s.synthesisLastProgressAt(), clock);
+    s.checkSynthesisStall(clock.addSecs(24));
+    EXPECT_EQ(s.synthesisStalledMessage(), std::nullopt);
+
+    // Ending the run clears everything and drops the cancel hook.
+    bool cancelled = false;
+    s.setCancelSynthesis([&] { cancelled = true; });
+    s.checkSynthesisStall(clock.addSecs(30));
+    s.setIsSynthesizing(false);
+    EXPECT_FALSE(s.isStallWatchdogRunning());
+    EXPECT_EQ(s.synthesisStalledMessage(), std::nullopt);
+    EXPECT_EQ(s.synthesisLastProgressAt(), std::nullopt);
+    EXPECT_FALSE(s.cancelSynthesis());
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(s.synthesisProgress(), 6) << "the next run's starter resets progress";
+
+    language.setLanguage(before);
+}
+
+TEST_F(AppStateTest, EqualIsSynthesizingStartsNoTimerAndAnnouncesNothing)
+{
+    AppState &s = makeState();
+    auto spy = listen(s);
+    s.setIsSynthesizing(false);
+    EXPECT_TRUE(spy->isEmpty());
+    EXPECT_FALSE(s.isStallWatchdogRunning());
+}
+
+TEST_F(AppStateTest, DuplicatedTrackSingsWithItsSourceVoice)
+{
+    AppState &s = makeState();
+    PianoRollViewModel &vm = s.pianoRollVM();
+    MusicDocument song = vm.document();
+    song.tracks[0].characterName = QStringLiteral("A");
+    song.tracks[0].notes.append(NoteEvent{});
+    song.tracks.append(MusicTrack{});
+    vm.setDocument(song);
+    const QUuid voiced = song.tracks[0].id;
+    s.setTrackVoices({voiced}, {scratch(QStringLiteral("a.wav"))}, std::nullopt, false, 1.0f);
+
+    ASSERT_TRUE(vm.duplicateTrack(0));
+    const QUuid copy = vm.document().tracks[1].id;
+    EXPECT_EQ(s.trackVoiceWAVs().value(copy), scratch(QStringLiteral("a.wav")));
+
+    const qsizetype before = s.trackVoiceWAVs().size();
+    ASSERT_TRUE(vm.duplicateTrack(vm.document().tracks.size() - 1));
+    EXPECT_EQ(s.trackVoiceWAVs().size(), before) << "a track without a voice gives nothing";
+}
+
+TEST_F(AppStateTest, QuitCleansAutomaticSnapshotsOnlyWithoutUnsavedChanges)
+{
+    AppState &s = makeState();
+    s.setProjectFilePath(scratch(QStringLiteral("song.rkproj")));
+    s.autoSave().writeSnapshot(s.pianoRollVM().document(), false);
+    s.pianoRollVM().setIsDirty(true);
+    s.applicationWillTerminate();
+    EXPECT_EQ(s.autoSave().snapshots().size(), 1) << "kept for the next start's recovery";
+
+    s.pianoRollVM().setIsDirty(false);
+    s.applicationWillTerminate();
+    EXPECT_TRUE(s.autoSave().snapshots().isEmpty());
+    EXPECT_EQ(trashed().size(), 2);
+}
+
+TEST_F(AppStateTest, StartUpPurgesAndOffersRecovery)
+{
+    {
+        AppState &first = makeState();
+        MusicDocument song = first.pianoRollVM().document();
+        song.tracks[0].notes.append(NoteEvent{});
+        first.pianoRollVM().setDocument(song);
+        first.pianoRollVM().setIsDirty(true);
+        first.autoSave().timerTick();
+        state.reset(); // the process dies: no quit clean-up
+    }
+    clock = clock.addDays(2);
+    AppState &second = makeState();
+    ASSERT_EQ(second.recoverableSnapshots().size(), 1);
+    EXPECT_EQ(second.recoverableSnapshots()[0].noteCount, 1);
+}
+
+} // namespace
+} // namespace orvel
