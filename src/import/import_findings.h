@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/vocaloid/vocaloid_controller_curves.h"
 #include "model/note_event.h"
 #include "validation/suggestion_payloads.h"
 
@@ -122,6 +123,10 @@ struct ImportFindings {
     void addPitchOffset(double semitones, const NoteEvent &note, std::optional<double> cents);
     // "lyric（language）".
     void addForeignNote(const NoteEvent &note, const QString &language);
+    // What a VOCALOID part's controller curves do that NEUTRINO cannot
+    // follow: whole-semitone bends, silent notes, and the curves left out.
+    // Defined in vocaloid/vocaloid_controller_curves.cpp.
+    void addVocaloidControllerCurves(const ControllerMap &curves, const QList<NoteEvent> &notes);
 
     // Turns every finding into places of the song's import notices for the
     // track; `notes` are the track's final notes. Defined with the notice

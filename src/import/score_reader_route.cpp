@@ -9,6 +9,8 @@
 #include "import/tssln/tssln_score_reader.h"
 #include "import/ust/ust_score_reader.h"
 #include "import/ustx/ustx_score_reader.h"
+#include "import/vpr/vpr_score_reader.h"
+#include "import/vsqx/vsqx_score_reader.h"
 #include "import/zip_import.h"
 
 namespace orvel {
@@ -53,9 +55,8 @@ QList<ScoreReaderRoute> buildRoutes()
         {{s("mid"), s("midi"), s("kar"), s("smf"), s("rmi")}, Input::Bytes, {}, &readMIDIScore},
         {{s("ust")}, Input::Bytes, {}, &readUSTScore},
         {{s("svp")}, Input::Bytes, {}, &readSynthesizerVProject},
-        {{s("vsqx")}, Input::Bytes, {}, notSupportedYet(s("VOCALOID4 (.vsqx)"))},
-        {{s("vpr")}, Input::Bytes, s("Project/sequence.json"),
-         notSupportedYet(s("VOCALOID5 (.vpr)"))},
+        {{s("vsqx")}, Input::Bytes, {}, &readVSQXScore},
+        {{s("vpr")}, Input::Bytes, s("Project/sequence.json"), &readVPRScore},
         {{s("ppsf")}, Input::Bytes, s("ppsf.json"), &readPiaproStudioProject},
         {{s("tssln")}, Input::Bytes, {}, &readTSSLNScore},
         {{s("ccs"), s("ccst")}, Input::Bytes, {}, &readCCSScore},
