@@ -33,7 +33,9 @@ std::optional<double> wholeValue(std::optional<double> value)
 
 QString jsonNumberText(double value)
 {
-    // The shortest text that reads back as the same number ("120", "0.5").
+    // Whole numbers as plain digits ("12000"), others in their shortest form ("60.5").
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return placeNumberText(value);
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
