@@ -2,7 +2,7 @@
 
 #include "import/import_findings.h"
 #include "import/vocaloid/vocaloid_notice_kinds.h"
-#include "import/vocaloid/vocaloid_phonemes.h"
+#include "import/vocaloid_phonemes.h"
 #include "import/vsqx/vsqx_parser.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
