@@ -1,4 +1,5 @@
 #include "app/app_language.h"
+#include "app/app_state.h"
 #include "app/app_version.h"
 #include "app/debug_flags.h"
 #include "app/qt_translations.h"
@@ -55,7 +56,8 @@ int main(int argc, char *argv[])
     if (!instance.listen())
         qWarning("[SingleInstance] ⚠ running without a single-instance socket");
 
-    orvel::AppShell shell;
+    orvel::AppState state;
+    orvel::AppShell shell(&state);
     QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);
     shell.handleOpenFiles(files);

@@ -1,15 +1,40 @@
 #include "app/ui/app_shell.h"
 
+#include "app/app_state.h"
+#include "app/mixdown_kind.h"
 #include "app/ui/about_view.h"
 #include "app/ui/main_window.h"
 #include "app/web_links.h"
+#include "editor/piano_roll_view_model.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QUrl>
 
 namespace orvel {
 
-AppShell::AppShell(QObject *parent) : QObject(parent) {}
+namespace {
+
+MixdownKind kindOf(MixdownChoice choice)
+{
+    switch (choice) {
+    case MixdownChoice::AllTracks:
+        return MixdownKind::allTracks;
+    case MixdownChoice::SelectedTrack:
+        return MixdownKind::selectedTrack;
+    case MixdownChoice::RangeAllTracks:
+        return MixdownKind::rangeAllTracks;
+    case MixdownChoice::RangeSelectedTrack:
+        return MixdownKind::rangeSelectedTrack;
+    case MixdownChoice::FromFile:
+        return MixdownKind::fromFile;
+    }
+    return MixdownKind::allTracks;
+}
+
+} // namespace
+
+AppShell::AppShell(AppState *state, QObject *parent) : QObject(parent), m_state(state) {}
 
 MenuCommands AppShell::menuCommands()
 {
@@ -25,7 +50,41 @@ MenuCommands AppShell::menuCommands()
         if (const auto url = neutrinoFAQURL())
             QDesktopServices::openUrl(*url);
     };
+    if (m_state)
+        addStateCommands(c);
     return c;
+}
+
+void AppShell::addStateCommands(MenuCommands &c)
+{
+    AppState *state = m_state;
+    c.recentFiles = [state] {
+        QStringList paths;
+        for (const RecentFile &file : state->recentFiles())
+            paths.append(file.path);
+        return paths;
+    };
+    c.openRecent = [state](const QString &path) {
+        state->handleOpenURL(QUrl::fromLocalFile(path));
+    };
+    c.clearRecentFiles = [state] {
+        state->setRecentFiles({});
+        state->saveRecentFiles();
+    };
+    c.undoSong = [state] { state->pianoRollVM().undo(); };
+    c.redoSong = [state] { state->pianoRollVM().redo(); };
+    c.mixdownUnavailableReason = [state](MixdownChoice choice) {
+        return state->mixdownUnavailableReason(kindOf(choice));
+    };
+    c.runMixdown = [state](MixdownChoice choice) { state->runMixdown(kindOf(choice)); };
+    c.isSynthesizing = [state] { return state->isSynthesizing(); };
+    c.cancelSynthesis = [state] {
+        if (const auto &cancel = state->cancelSynthesis())
+            cancel();
+    };
+    c.autoPlayAfterSynthesis = [state] { return state->autoPlayAfterSynthesis(); };
+    c.setAutoPlayAfterSynthesis = [state](bool on) { state->setAutoPlayAfterSynthesis(on); };
+    c.rescanVoices = [state] { state->loadCharacters(); };
 }
 
 MainWindow *AppShell::openMainWindow()
@@ -55,6 +114,8 @@ void AppShell::handleOpenFiles(const QStringList &absolutePaths)
     for (const QString &path : absolutePaths) {
         if (!m_pending.contains(path))
             m_pending.append(path);
+        if (m_state)
+            m_state->handleOpenURL(QUrl::fromLocalFile(path));
     }
     const QList<MainWindow *> open = mainWindows();
     for (MainWindow *w : open)

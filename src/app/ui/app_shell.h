@@ -9,6 +9,7 @@
 
 namespace orvel {
 
+class AppState;
 class MainWindow;
 
 // The application's windows: every main window shares one set of menu
@@ -17,7 +18,9 @@ class AppShell : public QObject {
     Q_OBJECT
 
   public:
-    explicit AppShell(QObject *parent = nullptr);
+    // With a state, the menus reach its recent files, song undo, mixdowns,
+    // synthesis and voices; without one those items stay disabled.
+    explicit AppShell(AppState *state = nullptr, QObject *parent = nullptr);
 
     // Opens one more main window and brings it to the front.
     MainWindow *openMainWindow();
@@ -33,6 +36,9 @@ class AppShell : public QObject {
     MenuCommands menuCommands();
 
   private:
+    void addStateCommands(MenuCommands &c);
+
+    AppState *m_state = nullptr;
     QList<QPointer<MainWindow>> m_windows;
     QStringList m_pending;
 };
