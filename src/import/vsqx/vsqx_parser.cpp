@@ -377,11 +377,11 @@ VSQXParser::Result VSQXParser::parse(const QByteArray &data, const QString &name
     using Kind = ParseError::Kind;
     if (data.size() > maxFileSize)
         return error(Kind::tooLarge);
-    if (xmlElementDepth(data) > xmlDepthLimit)
-        return error(Kind::invalidXML);
     if (byteOffset(QStringLiteral("<note>"), data, ImportLimit::maxNotes + 1) >
         ImportLimit::maxNotes)
         return error(Kind::tooManyNotes);
+    if (xmlElementDepth(data) > xmlDepthLimit)
+        return error(Kind::invalidXML);
     // Counting every note element while the tree is built also stops files
     // whose note tags the byte count cannot see (prefixes, spaces).
     auto parsed = XmlElementTree::parse(

@@ -139,7 +139,9 @@ TEST_F(MIDIFileParserTest, AMultiChannelFormatZeroFileSplitsIntoParts)
     EXPECT_TRUE(document.tracks[1].isMuted && document.tracks[2].isMuted);
     ASSERT_EQ(document.tempoMap.size(), 2);
     EXPECT_DOUBLE_EQ(document.tempoMap[1].bpm, 150.0);
-    EXPECT_TRUE(document.importNotices.isEmpty());
+    // The only report: the melody note 1450–1930 is held across the tempo change at 1920.
+    ASSERT_EQ(document.importNotices.size(), 1);
+    EXPECT_EQ(document.importNotices[0].kind.key, QStringLiteral("tempoInsideNote"));
 }
 
 // Lyrics kept in a chunk of their own, as some notation programs write them.

@@ -96,7 +96,8 @@ TEST(VocaloidControllerCurvesTest, PointsAreOrderedStablyAndValuesHoldOrChange)
     EXPECT_EQ(points, (QList<ControllerPoint>{{0, 2}, {960, 1}, {960, 3}}));
     EXPECT_EQ(controllerValue(note(0, 960), points, 7), 2);
     EXPECT_EQ(controllerValue(note(0, 961), points, 7), std::nullopt);
-    EXPECT_EQ(controllerValue(note(-10, 5), points, 7), 7);
+    const QList<ControllerPoint> later{{960, 1}};
+    EXPECT_EQ(controllerValue(note(100, 5), later, 7), 7); // before the first point: the default
     EXPECT_TRUE(controllerPoints(QStringLiteral("none"), map).isEmpty());
 }
 

@@ -73,7 +73,9 @@ TEST(VocaloidCorpusTest, EveryProjectImportsWithTracksNotesAndTempo)
             }
             notes += track.notes.size();
         }
-        EXPECT_GT(sung, 0);
+        // An empty template holds one note without a lyric; every real song sings.
+        if (!file.contains(QStringLiteral("template")))
+            EXPECT_GT(sung, 0);
         ASSERT_FALSE(song.tempoMap.isEmpty());
         EXPECT_EQ(song.tempoMap.first().tick, 0);
         for (const TempoEvent &tempo : song.tempoMap) {
