@@ -92,8 +92,7 @@ AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
     addItem(edit, QStringLiteral("パラメータ…"), c.parameters);
 
     QMenu *mixdown = addMenu(bar, QStringLiteral("ミックスダウン"));
-    const auto mixdownItem = [&](const char *key, MixdownChoice choice,
-                                 QKeySequence shortcut = {}) {
+    const auto mixdownItem = [&](const char *key, MixdownKind choice, QKeySequence shortcut = {}) {
         QAction *item = addItem(
             mixdown, QString::fromUtf8(key),
             [this, choice] {
@@ -104,16 +103,15 @@ AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
             shortcut);
         m_mixdownItems.append({item, choice});
     };
-    mixdownItem("すべてのトラックをミックスダウン", MixdownChoice::AllTracks,
+    mixdownItem("すべてのトラックをミックスダウン", MixdownKind::allTracks,
                 QKeySequence(Qt::CTRL | Qt::Key_R));
-    mixdownItem("選択中のトラックだけをミックスダウン", MixdownChoice::SelectedTrack,
+    mixdownItem("選択中のトラックだけをミックスダウン", MixdownKind::selectedTrack,
                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
     mixdown->addSeparator();
-    mixdownItem("選択区間のすべてのトラックをミックスダウン", MixdownChoice::RangeAllTracks);
-    mixdownItem("選択区間の選択中のトラックだけをミックスダウン",
-                MixdownChoice::RangeSelectedTrack);
+    mixdownItem("選択区間のすべてのトラックをミックスダウン", MixdownKind::rangeAllTracks);
+    mixdownItem("選択区間の選択中のトラックだけをミックスダウン", MixdownKind::rangeSelectedTrack);
     mixdown->addSeparator();
-    mixdownItem("MusicXML ファイルを読み込んでミックスダウン…", MixdownChoice::FromFile);
+    mixdownItem("MusicXML ファイルを読み込んでミックスダウン…", MixdownKind::fromFile);
     mixdown->addSeparator();
     m_cancelSynthesis = addItem(mixdown, QStringLiteral("合成を中止"), [this] {
         if (m_commands.cancelSynthesis)

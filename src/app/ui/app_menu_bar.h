@@ -47,7 +47,7 @@ class AppMenuBar : public QObject {
     QList<QAction *> m_actions; // every item with a looked-up key
     QList<QMenu *> m_menus;     // every menu with a looked-up title
     QMenu *m_recentMenu = nullptr;
-    QList<QPair<QAction *, MixdownChoice>> m_mixdownItems;
+    QList<QPair<QAction *, MixdownKind>> m_mixdownItems;
     QAction *m_cancelSynthesis = nullptr;
     QAction *m_autoPlay = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "app/ui/app_shell.h"
 
 #include "app/app_state.h"
-#include "app/mixdown_kind.h"
 #include "app/ui/about_view.h"
 #include "app/ui/main_window.h"
 #include "app/web_links.h"
@@ -12,27 +11,6 @@
 #include <QUrl>
 
 namespace orvel {
-
-namespace {
-
-MixdownKind kindOf(MixdownChoice choice)
-{
-    switch (choice) {
-    case MixdownChoice::AllTracks:
-        return MixdownKind::allTracks;
-    case MixdownChoice::SelectedTrack:
-        return MixdownKind::selectedTrack;
-    case MixdownChoice::RangeAllTracks:
-        return MixdownKind::rangeAllTracks;
-    case MixdownChoice::RangeSelectedTrack:
-        return MixdownKind::rangeSelectedTrack;
-    case MixdownChoice::FromFile:
-        return MixdownKind::fromFile;
-    }
-    return MixdownKind::allTracks;
-}
-
-} // namespace
 
 AppShell::AppShell(AppState *state, QObject *parent) : QObject(parent), m_state(state) {}
 
@@ -73,10 +51,10 @@ void AppShell::addStateCommands(MenuCommands &c)
     };
     c.undoSong = [state] { state->pianoRollVM().undo(); };
     c.redoSong = [state] { state->pianoRollVM().redo(); };
-    c.mixdownUnavailableReason = [state](MixdownChoice choice) {
-        return state->mixdownUnavailableReason(kindOf(choice));
+    c.mixdownUnavailableReason = [state](MixdownKind choice) {
+        return state->mixdownUnavailableReason(choice);
     };
-    c.runMixdown = [state](MixdownChoice choice) { state->runMixdown(kindOf(choice)); };
+    c.runMixdown = [state](MixdownKind choice) { state->runMixdown(choice); };
     c.isSynthesizing = [state] { return state->isSynthesizing(); };
     c.cancelSynthesis = [state] {
         if (const auto &cancel = state->cancelSynthesis())

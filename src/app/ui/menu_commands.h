@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mixdown_kind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,9 +9,6 @@
 #include <optional>
 
 namespace orvel {
-
-// The mixdowns the menu offers.
-enum class MixdownChoice { AllTracks, SelectedTrack, RangeAllTracks, RangeSelectedTrack, FromFile };
 
 // What the menu bar's items do. The menu does no work of its own: each item
 // calls one of these. An item whose command is not set is disabled, with the
@@ -32,8 +31,8 @@ struct MenuCommands {
     // Help
     Action userGuide, tutorial, feedback, checkUpdate;
     // Mixdown
-    std::function<std::optional<QString>(MixdownChoice)> mixdownUnavailableReason;
-    std::function<void(MixdownChoice)> runMixdown;
+    std::function<std::optional<QString>(MixdownKind)> mixdownUnavailableReason;
+    std::function<void(MixdownKind)> runMixdown;
     std::function<bool()> isSynthesizing;
     Action cancelSynthesis;
     std::function<bool()> autoPlayAfterSynthesis;

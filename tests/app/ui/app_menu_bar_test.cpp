@@ -126,10 +126,10 @@ TEST_F(AppMenuBarTest, MixdownItemsFollowTheStatesReasons)
     bool synthesizing = false;
     bool autoPlay = false;
     std::optional<QString> reason = QStringLiteral("ホームを閉じて曲を開いてください");
-    QList<MixdownChoice> ran;
+    QList<MixdownKind> ran;
     MenuCommands commands;
-    commands.runMixdown = [&](MixdownChoice c) { ran.append(c); };
-    commands.mixdownUnavailableReason = [&](MixdownChoice) { return reason; };
+    commands.runMixdown = [&](MixdownKind c) { ran.append(c); };
+    commands.mixdownUnavailableReason = [&](MixdownKind) { return reason; };
     commands.isSynthesizing = [&] { return synthesizing; };
     commands.cancelSynthesis = [] {};
     commands.autoPlayAfterSynthesis = [&] { return autoPlay; };
@@ -152,7 +152,7 @@ TEST_F(AppMenuBarTest, MixdownItemsFollowTheStatesReasons)
     EXPECT_TRUE(cancel->isEnabled());
     all->trigger();
     ASSERT_EQ(ran.size(), 1);
-    EXPECT_TRUE(ran.first() == MixdownChoice::AllTracks);
+    EXPECT_TRUE(ran.first() == MixdownKind::allTracks);
 
     QAction *toggle = menus.action(QStringLiteral("合成後に自動再生"));
     ASSERT_TRUE(toggle->isEnabled());

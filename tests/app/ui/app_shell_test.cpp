@@ -36,9 +36,9 @@ TEST_F(AppShellTest, MenusReachTheStatesRecentFilesMixdownsAndSynthesis)
     c.clearRecentFiles();
     EXPECT_TRUE(c.recentFiles().isEmpty());
 
-    EXPECT_EQ(c.mixdownUnavailableReason(MixdownChoice::AllTracks),
+    EXPECT_EQ(c.mixdownUnavailableReason(MixdownKind::allTracks),
               s.mixdownUnavailableReason(MixdownKind::allTracks));
-    EXPECT_EQ(c.mixdownUnavailableReason(MixdownChoice::FromFile),
+    EXPECT_EQ(c.mixdownUnavailableReason(MixdownKind::fromFile),
               s.mixdownUnavailableReason(MixdownKind::fromFile));
 
     EXPECT_FALSE(c.isSynthesizing());
