@@ -12,6 +12,8 @@ if(ORVEL_FUZZ)
   # importers and the text and lyric helpers they call.
   list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
        "/src/(model|import|app|validation/lyrics)/|/src/validation/(suggestion_|validation_issue|text_readers)|/src/synthesis/(musicxml_|neutrino_config)|/src/editor/conversion_log")
+  # The application state drives the editor and synthesis; no reader needs it.
+  list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/src/app/app_state")
 endif()
 set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")
