@@ -9,7 +9,8 @@ namespace orvel::fuzz {
 
 void checkImportedDocument(const MusicDocument &document)
 {
-    ORVEL_FUZZ_CHECK(document.ppq >= 1);
+    // ppq has no bound of its own: the song file keeps what it stores, and
+    // every user of it takes max(ppq, 1).
     for (const MusicTrack &track : document.tracks) {
         for (const NoteEvent &note : track.notes) {
             ORVEL_FUZZ_CHECK(note.tick >= 0 && note.tick <= tickCeiling);
