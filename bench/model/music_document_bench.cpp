@@ -1,4 +1,5 @@
-// The song is a value with implicitly shared lists: what an edit costs
+// The song is a value with implicitly shared lists, a track's notes shared
+// chunk by chunk: what an edit costs
 // (copy the song, change one note) against copying every note, and what
 // saving and opening a large song costs.
 #include "model/music_document.h"
@@ -77,7 +78,7 @@ void copyAndEditOneNote(benchmark::State &state, const MusicDocument &song)
     for (auto _ : state) {
         MusicDocument copy = song;
         copy.tracks[7].notes[6000].pitch += 1;
-        benchmark::DoNotOptimize(copy.tracks[7].notes.constData());
+        benchmark::DoNotOptimize(&std::as_const(copy.tracks[7].notes).at(6000));
     }
 }
 
@@ -102,7 +103,7 @@ void BM_DeepCopyAllNotes(benchmark::State &state)
     for (auto _ : state) {
         MusicDocument copy = song;
         for (MusicTrack &track : copy.tracks) {
-            QList<NoteEvent> notes;
+            NoteList notes;
             notes.reserve(track.notes.size());
             for (const NoteEvent &note : std::as_const(track.notes)) {
                 NoteEvent deep = note;
@@ -115,7 +116,7 @@ void BM_DeepCopyAllNotes(benchmark::State &state)
             track.notes = std::move(notes);
         }
         copy.tracks[7].notes[6000].pitch += 1;
-        benchmark::DoNotOptimize(copy.tracks[7].notes.constData());
+        benchmark::DoNotOptimize(&std::as_const(copy.tracks[7].notes).at(6000));
     }
 }
 BENCHMARK(BM_DeepCopyAllNotes)->Unit(benchmark::kMicrosecond);

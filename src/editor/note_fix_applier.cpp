@@ -75,14 +75,14 @@ QList<ConversionLogEntry> removeNote(MusicDocument &song, const QUuid &id)
 QList<ConversionLogEntry> breathOnPreviousNote(MusicDocument &song, const QUuid &id)
 {
     for (qsizetype t = 0; t < song.tracks.size(); ++t) {
-        QList<NoteEvent> byTick = song.tracks[t].notes;
+        QList<NoteEvent> byTick = song.tracks[t].notes.toList();
         ValidationHelpers::sortNotesByTick(byTick);
         const auto it = std::find_if(byTick.cbegin(), byTick.cend(),
                                      [&](const NoteEvent &n) { return n.id == id; });
         if (it == byTick.cend() || it == byTick.cbegin())
             continue;
         const QUuid target = std::prev(it)->id;
-        QList<NoteEvent> &notes = song.tracks[t].notes;
+        NoteList &notes = song.tracks[t].notes;
         for (NoteEvent &note : notes) {
             if (note.id != target)
                 continue;
@@ -134,7 +134,7 @@ QList<ConversionLogEntry> NoteFixApplier::applyWithoutNote(MusicDocument &song,
 void NoteFixApplier::sortEveryTrack(MusicDocument &song)
 {
     for (qsizetype t = 0; t < song.tracks.size(); ++t) {
-        const QList<NoteEvent> &notes = std::as_const(song.tracks)[t].notes;
+        const NoteList &notes = std::as_const(song.tracks)[t].notes;
         if (!std::is_sorted(notes.cbegin(), notes.cend(), ValidationHelpers::noteStartsEarlier))
             ValidationHelpers::sortNotesByTick(song.tracks[t].notes);
     }

@@ -40,15 +40,30 @@ std::optional<std::pair<NoteEvent, NoteEvent>> NoteListEdits::splitHalves(const 
     return std::pair{first, second};
 }
 
-bool NoteListEdits::restoreOrderAround(QList<NoteEvent> &notes, qsizetype index)
+namespace {
+
+template <typename Notes> bool restoreOrder(Notes &notes, qsizetype index)
 {
-    const int64_t tick = notes[index].tick;
-    const bool beforePrevious = index > 0 && notes[index - 1].tick > tick;
-    const bool afterNext = index + 1 < notes.size() && notes[index + 1].tick < tick;
+    const Notes &held = notes;
+    const int64_t tick = held[index].tick;
+    const bool beforePrevious = index > 0 && held[index - 1].tick > tick;
+    const bool afterNext = index + 1 < held.size() && held[index + 1].tick < tick;
     if (!beforePrevious && !afterNext)
         return false;
     ValidationHelpers::sortNotesByTick(notes);
     return true;
+}
+
+} // namespace
+
+bool NoteListEdits::restoreOrderAround(QList<NoteEvent> &notes, qsizetype index)
+{
+    return restoreOrder(notes, index);
+}
+
+bool NoteListEdits::restoreOrderAround(NoteList &notes, qsizetype index)
+{
+    return restoreOrder(notes, index);
 }
 
 QSet<QUuid> NoteListEdits::mergeSelected(QList<NoteEvent> &notes, const QSet<QUuid> &selected,

@@ -3,6 +3,7 @@
 // its order rule: a track's notes stay in ascending tick, and notes with
 // equal ticks keep their relative order. Pure functions of their arguments.
 #include "model/note_event.h"
+#include "model/note_list.h"
 
 #include <QList>
 #include <QSet>
@@ -31,6 +32,7 @@ class NoteListEdits {
     // breaks the order with a neighbour (an equal tick does not). True when
     // it sorted.
     static bool restoreOrderAround(QList<NoteEvent> &notes, qsizetype index);
+    static bool restoreOrderAround(NoteList &notes, qsizetype index);
 
     // Walks the selected notes of `notes` in time order and joins each to
     // the next selected one when they touch, overlap or leave a gap of at

@@ -261,7 +261,7 @@ bool PianoRollViewModel::revealNote(const std::optional<QUuid> &noteID)
     if (!noteID)
         return false;
     for (qsizetype index = 0; index < m_document.tracks.size(); ++index) {
-        const QList<NoteEvent> &notes = m_document.tracks[index].notes;
+        const NoteList &notes = m_document.tracks[index].notes;
         const bool holds = std::any_of(notes.cbegin(), notes.cend(),
                                        [&](const NoteEvent &note) { return note.id == *noteID; });
         if (!holds)

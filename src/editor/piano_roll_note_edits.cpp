@@ -26,8 +26,13 @@ template <typename Edit> void PianoRollViewModel::editCurrentTrackNotes(Edit &&e
 {
     if (!hasCurrentTrack())
         return;
+    // The edit works on a plain list; storing it back keeps the chunks it
+    // left alone shared with the undo history.
     MusicDocument edited = m_document;
-    edit(edited.tracks[m_currentTrackIndex].notes);
+    NoteList &stored = edited.tracks[m_currentTrackIndex].notes;
+    QList<NoteEvent> notes = std::as_const(stored).toList();
+    edit(notes);
+    stored.replaceWith(notes);
     setDocument(std::move(edited));
 }
 
@@ -76,7 +81,7 @@ void PianoRollViewModel::splitNote(const NoteEvent &note, int64_t tick)
 {
     if (!hasCurrentTrack())
         return;
-    const QList<NoteEvent> &notes = m_document.tracks.at(m_currentTrackIndex).notes;
+    const NoteList &notes = m_document.tracks.at(m_currentTrackIndex).notes;
     const bool inTrack = std::any_of(notes.cbegin(), notes.cend(),
                                      [&](const NoteEvent &n) { return n.id == note.id; });
     const auto halves = NoteListEdits::splitHalves(note, tick);
@@ -162,9 +167,10 @@ void PianoRollViewModel::toggleBreathOfSelectedNotes()
     const bool breath = breathing != m_selectedNoteIDs;
     MusicDocument edited = m_document;
     for (MusicTrack &track : edited.tracks) {
-        for (NoteEvent &note : track.notes) {
-            if (m_selectedNoteIDs.contains(note.id))
-                note.hasBreathAfter = breath;
+        // Written through only where a note changes, so the rest stays shared.
+        for (qsizetype i = 0; i < track.notes.size(); ++i) {
+            if (m_selectedNoteIDs.contains(std::as_const(track.notes).at(i).id))
+                track.notes[i].hasBreathAfter = breath;
         }
     }
     setDocument(std::move(edited));
@@ -183,9 +189,9 @@ void PianoRollViewModel::setLyricOfSelectedNotes(const QString &lyric)
     if (!differs)
         return;
     pushUndo(kEditLabel);
-    for (NoteEvent &note : track.notes) {
-        if (m_selectedNoteIDs.contains(note.id))
-            note.lyric = lyric;
+    for (qsizetype i = 0; i < track.notes.size(); ++i) {
+        if (m_selectedNoteIDs.contains(std::as_const(track.notes).at(i).id))
+            track.notes[i].lyric = lyric;
     }
     setCurrentTrack(track);
 }
@@ -206,14 +212,14 @@ void PianoRollViewModel::updateNote(const NoteEvent &note, qsizetype trackIndex)
 {
     if (trackIndex < 0 || trackIndex >= m_document.tracks.size())
         return;
-    const QList<NoteEvent> &notes = m_document.tracks.at(trackIndex).notes;
+    const NoteList &notes = m_document.tracks.at(trackIndex).notes;
     const auto found = std::find_if(notes.cbegin(), notes.cend(),
                                     [&](const NoteEvent &n) { return n.id == note.id; });
     if (found == notes.cend())
         return;
     const qsizetype index = found - notes.cbegin();
     MusicDocument edited = m_document;
-    QList<NoteEvent> &editedNotes = edited.tracks[trackIndex].notes;
+    NoteList &editedNotes = edited.tracks[trackIndex].notes;
     editedNotes[index] = note;
     NoteListEdits::restoreOrderAround(editedNotes, index);
     setDocument(std::move(edited));

@@ -81,7 +81,7 @@ void reportPitches(const QJsonObject &root, MusicDocument &document)
     if (!tracks)
         return;
     for (qsizetype t = 0; t < tracks->size(); ++t) {
-        const QList<NoteEvent> &notes = document.tracks.at(t).notes;
+        const NoteList &notes = document.tracks.at(t).notes;
         const auto stored =
             comparableArray(tracks->at(t).toObject().value(QLatin1StringView("notes")), notes.size());
         if (!stored)

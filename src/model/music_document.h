@@ -16,7 +16,8 @@
 namespace orvel {
 
 // The song: one plain value. Its lists are implicitly shared, so a copy costs
-// O(tracks) and an edit copies only the list it changes. A change is made on
+// O(tracks) and an edit copies only the list it changes (of a track's notes,
+// only the chunk of 256 notes that holds the changed one). A change is made on
 // a copy and the whole value is stored back by its owner.
 struct MusicDocument {
     int64_t schemaVersion = 1;

@@ -1,5 +1,5 @@
 #pragma once
-#include "model/note_event.h"
+#include "model/note_list.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@ namespace orvel {
 struct MusicTrack {
     QUuid id = QUuid::createUuid();
     QString name = QStringLiteral("Track 1");
-    QList<NoteEvent> notes; // any order, overlaps allowed
+    NoteList notes; // any order, overlaps allowed
     bool isMuted = false;
     bool isSolo = false;
     double volume = 1.0; // linear gain, 1.0 = unity; not range-checked here

@@ -230,8 +230,8 @@ class Reader {
     }
 
     // An array of objects: `found` is false when the key is absent.
-    template <typename Element>
-    bool readArray(const QJsonObject &object, const char *key, bool &found, QList<Element> &out,
+    template <typename Element, typename List>
+    bool readArray(const QJsonObject &object, const char *key, bool &found, List &out,
                    bool (Reader::*readElement)(const QJsonObject &, Element &))
     {
         const QJsonValue value = object.value(QLatin1StringView(key));

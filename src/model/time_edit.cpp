@@ -84,7 +84,7 @@ void TimeEdit::insertInto(MusicDocument &song) const
 {
     for (MusicTrack &track : song.tracks) {
         // Only detach a track's notes when one of them actually moves.
-        const QList<NoteEvent> &notes = std::as_const(track.notes);
+        const NoteList &notes = std::as_const(track.notes);
         if (std::none_of(notes.cbegin(), notes.cend(),
                          [this](const NoteEvent &n) { return n.tick >= m_at; }))
             continue;
@@ -103,7 +103,7 @@ void TimeEdit::deleteFrom(MusicDocument &song) const
 {
     const int64_t stop = end();
     for (MusicTrack &track : song.tracks) {
-        const QList<NoteEvent> &notes = std::as_const(track.notes);
+        const NoteList &notes = std::as_const(track.notes);
         if (std::none_of(notes.cbegin(), notes.cend(),
                          [&](const NoteEvent &n) { return n.endTick() > m_at; }))
             continue;

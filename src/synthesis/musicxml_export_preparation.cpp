@@ -167,7 +167,7 @@ MusicXMLExporter::notesBeyondBarLimit(const MusicDocument &document, qsizetype t
 
     BarLimitExcess excess;
     excess.limitEnd = limitEnd;
-    for (const NoteEvent &note : monophonic(track->notes, document.ppq)) {
+    for (const NoteEvent &note : monophonic(track->notes.toList(), document.ppq)) {
         if (note.tick >= limitEnd)
             excess.startingAfter.append(note);
         else if (note.endTick() > limitEnd)
@@ -191,7 +191,7 @@ MusicXMLExporter::tempoChangesInsideNotes(const MusicDocument &document, qsizety
     std::sort(tempoTicks.begin(), tempoTicks.end());
 
     QList<TempoInsideNote> records;
-    for (const NoteEvent &note : monophonic(track->notes, document.ppq)) {
+    for (const NoteEvent &note : monophonic(track->notes.toList(), document.ppq)) {
         const auto next = std::upper_bound(tempoTicks.cbegin(), tempoTicks.cend(), note.tick);
         if (next != tempoTicks.cend() && *next < note.endTick())
             records.append(TempoInsideNote{note, *next});

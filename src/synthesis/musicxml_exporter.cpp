@@ -126,7 +126,7 @@ void writePart(QString &out, const MusicDocument &document, qsizetype trackIndex
                const QList<MusicXMLExporter::Bar> &bars, const QList<MusicXMLMeasureWriter::Tempo> &tempos,
                const QList<KeySignatureEvent> &keys)
 {
-    const QList<NoteEvent> notes = MusicXMLExporter::monophonic(document.tracks[trackIndex].notes, document.ppq);
+    const QList<NoteEvent> notes = MusicXMLExporter::monophonic(document.tracks[trackIndex].notes.toList(), document.ppq);
     MusicXMLMeasureWriter writer(out, document.ppq);
     out += QLatin1Char('\n');
     line(out, 2, QStringLiteral("<part id=\"P%1\">").arg(trackIndex + 1));

@@ -146,7 +146,7 @@ QList<SynthesisGate::Problem> SynthesisGate::check(const MusicDocument &document
     for (qsizetype index : trackIndices) {
         const bool named = index >= 0 && index < document.tracks.size();
         const QList<NoteEvent> line =
-            named ? MusicXMLExporter::monophonic(document.tracks[index].notes, document.ppq) : QList<NoteEvent>{};
+            named ? MusicXMLExporter::monophonic(document.tracks[index].notes.toList(), document.ppq) : QList<NoteEvent>{};
         anyNotes = anyNotes || !line.isEmpty();
         checkTrack(document, index, line, list);
     }

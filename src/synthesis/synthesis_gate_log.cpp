@@ -80,7 +80,7 @@ QList<NoteEvent> allLinesByTick(const MusicDocument &document)
 {
     QList<NoteEvent> notes;
     for (const MusicTrack &track : document.tracks)
-        notes += MusicXMLExporter::monophonic(track.notes, document.ppq);
+        notes += MusicXMLExporter::monophonic(track.notes.toList(), document.ppq);
     std::stable_sort(notes.begin(), notes.end(),
                      [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
     return notes;

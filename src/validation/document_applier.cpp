@@ -48,6 +48,13 @@ void sortByTick(QList<NoteEvent> &notes)
                      [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
 }
 
+void sortByTick(NoteList &notes)
+{
+    QList<NoteEvent> sorted = std::as_const(notes).toList();
+    sortByTick(sorted);
+    notes.replaceWith(sorted);
+}
+
 QString signatureText(const TimeSignatureEvent &s)
 {
     return QString::number(s.numerator) + QLatin1Char('/') + QString::number(s.denominator);
@@ -365,7 +372,7 @@ std::optional<std::pair<qsizetype, qsizetype>> DocumentApplier::locateNote(const
                                                                             const QUuid &id)
 {
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
-        const QList<NoteEvent> &notes = document.tracks[t].notes;
+        const NoteList &notes = document.tracks[t].notes;
         for (qsizetype n = 0; n < notes.size(); ++n) {
             if (notes[n].id == id)
                 return std::make_pair(t, n);

@@ -12,7 +12,7 @@ NotePositions::NotePositions(const MusicDocument &document, const QList<QUuid> &
         return;
     const QSet<QUuid> wanted(ids.cbegin(), ids.cend());
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
-        const QList<NoteEvent> &notes = document.tracks[t].notes;
+        const NoteList &notes = document.tracks[t].notes;
         for (qsizetype n = 0; n < notes.size(); ++n) {
             if (wanted.contains(notes[n].id))
                 m_positions[notes[n].id].append({t, n});
@@ -44,7 +44,7 @@ void NotePositions::removeAll(MusicDocument &document, const QList<Position> &po
     for (auto it = byTrack.begin(); it != byTrack.end(); ++it) {
         QList<qsizetype> &indices = it.value();
         std::sort(indices.begin(), indices.end());
-        const QList<NoteEvent> &notes = document.tracks[it.key()].notes;
+        const NoteList &notes = document.tracks[it.key()].notes;
         QList<NoteEvent> kept;
         kept.reserve(std::max<qsizetype>(notes.size() - indices.size(), 0));
         qsizetype next = 0;

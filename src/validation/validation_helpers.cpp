@@ -60,6 +60,16 @@ void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
     std::stable_sort(notes.begin(), notes.end(), noteStartsEarlier);
 }
 
+void ValidationHelpers::sortNotesByTick(NoteList &notes)
+{
+    const NoteList &held = notes;
+    if (std::is_sorted(held.cbegin(), held.cend(), noteStartsEarlier))
+        return;
+    QList<NoteEvent> sorted = held.toList();
+    sortNotesByTick(sorted);
+    notes.replaceWith(sorted);
+}
+
 void ValidationHelpers::sortTempoEventsByTick(QList<std::pair<qsizetype, TempoEvent>> &events)
 {
     std::stable_sort(events.begin(), events.end(), [](const auto &a, const auto &b) {

@@ -4,6 +4,7 @@
 // text of gate problems and the names of song-wide log actions.
 #include "model/bar_ruler.h"
 #include "model/note_event.h"
+#include "model/note_list.h"
 #include "model/tempo_event.h"
 #include "model/time_signature_event.h"
 #include "validation/validation_issue.h"
@@ -35,6 +36,9 @@ public:
 
     // Stable sorts by tick.
     static void sortNotesByTick(QList<NoteEvent> &notes);
+    // The same on a track's notes; a sorted list is left untouched, and of
+    // an unsorted one only the chunks whose notes move are copied.
+    static void sortNotesByTick(NoteList &notes);
     // (position before sorting, event) pairs by tick, then position.
     static void sortTempoEventsByTick(QList<std::pair<qsizetype, TempoEvent>> &events);
     static void sortTimeSignaturesByTick(QList<std::pair<qsizetype, TimeSignatureEvent>> &signatures);

@@ -135,7 +135,7 @@ void checkTrack(SongValidationContext &song, qsizetype index)
     TrackValidationContext track;
     track.trackIndex = static_cast<int>(index);
     track.issueStart = song.issues.size();
-    track.sortedNotes = source.notes;
+    track.sortedNotes = source.notes.toList();
     ValidationHelpers::sortNotesByTick(track.sortedNotes);
     track.trackHasNoLyrics = checkTrackWithoutLyrics(song, track);
     LyricRules::checkPhonemeLyrics(song, track);

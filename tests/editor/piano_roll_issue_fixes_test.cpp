@@ -44,7 +44,7 @@ class PianoRollIssueFixesTest : public EditorFixture {
         EditorFixture::TearDown();
     }
 
-    const QList<NoteEvent> &notes() const { return m_model->document().tracks[0].notes; }
+    const NoteList &notes() const { return m_model->document().tracks[0].notes; }
     qsizetype undoCount() const { return m_model->undoStack().size(); }
     QStringList logTexts() const
     {

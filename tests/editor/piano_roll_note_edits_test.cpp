@@ -27,7 +27,7 @@ class PianoRollNoteEditsTest : public EditorFixture {
                                          note(960, 480, 64, QStringLiteral("う"))}),
                                   track({note(0, 960, 55, QStringLiteral("ら"))})}));
     }
-    const QList<NoteEvent> &notes(qsizetype track = 0) const
+    const NoteList &notes(qsizetype track = 0) const
     {
         return m_model->document().tracks[track].notes;
     }

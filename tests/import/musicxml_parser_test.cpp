@@ -27,7 +27,7 @@ MusicXMLImportResult importText(const QString &xml, const QString &fileName = QS
     return parser.parse(xml.toUtf8(), fileName);
 }
 
-QString describe(const QList<NoteEvent> &notes)
+QString describe(const NoteList &notes)
 {
     QStringList out;
     for (const NoteEvent &n : notes)

@@ -179,8 +179,9 @@ TEST(MusicDocumentTest, CopyingSharesNoteListsUntilOneChanges)
     document.tracks[0].notes[0].pitch = 70;
     EXPECT_EQ(copy.tracks[0].notes[0].pitch, 60);
     // The untouched track still shares its list with the copy.
-    EXPECT_EQ(copy.tracks[1].notes.constData(), document.tracks[1].notes.constData());
-    EXPECT_NE(copy.tracks[0].notes.constData(), document.tracks[0].notes.constData());
+    const MusicDocument &edited = document;
+    EXPECT_EQ(&copy.tracks[1].notes.at(0), &edited.tracks[1].notes.at(0));
+    EXPECT_NE(&copy.tracks[0].notes.at(0), &edited.tracks[0].notes.at(0));
 }
 
 } // namespace

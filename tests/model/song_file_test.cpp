@@ -99,7 +99,7 @@ TEST(SongFileTest, NoteDefaultsAndClamps)
         {"tick": -7, "duration": 0, "pitch": -3, "velocity": 500},
         {"tick": 999999999999, "duration": 999999999999, "pitch": 128, "velocity": null,
          "sourcePhonemes": null, "comment": "ignored"}]}]})");
-    const QList<NoteEvent> &notes = document.tracks[0].notes;
+    const NoteList &notes = document.tracks[0].notes;
     ASSERT_EQ(notes.size(), 3);
     EXPECT_EQ(notes[0].velocity, 100);
     EXPECT_EQ(notes[0].lyric, QString());

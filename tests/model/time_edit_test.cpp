@@ -105,7 +105,7 @@ TEST(TimeEditTest, DeletingCutsRemovesAndMovesNotesByTheirStart)
         makeNote(960, 480),  // starts at its end: moves to 480
     };
     TimeEdit::deletion(480, 480)->apply(song);
-    const QList<NoteEvent> &notes = song.tracks[0].notes;
+    const NoteList &notes = song.tracks[0].notes;
     ASSERT_EQ(notes.size(), 4);
     EXPECT_EQ(noteTicks(song), (QList<int64_t>{0, 300, 479, 480}));
     EXPECT_EQ(notes[0].duration, 480);

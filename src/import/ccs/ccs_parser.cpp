@@ -92,8 +92,8 @@ CCSParser::Result CCSParser::parse(const QByteArray &data, const QString &name)
         track.notes = normalizeImportedNotes(reader.notes, ImportedNoteSource::ccs);
 
         const qsizetype trackIndex = document.tracks.size();
-        reader.findings.appendNotices(document, trackIndex, track.notes);
-        reader.cevio.appendNotices(document, trackIndex, track.notes);
+        reader.findings.appendNotices(document, trackIndex, track.notes.toList());
+        reader.cevio.appendNotices(document, trackIndex, track.notes.toList());
         document.tracks.append(std::move(track));
     }
 

@@ -27,7 +27,7 @@ QString trackName(int64_t number)
     return QStringLiteral("Track ") + QString::number(number);
 }
 
-const NoteEvent *earliestNote(const QList<NoteEvent> &notes)
+const NoteEvent *earliestNote(const NoteList &notes)
 {
     const NoteEvent *earliest = nullptr;
     for (const NoteEvent &note : notes) {

@@ -65,12 +65,12 @@ void reportGarbledLyrics(const MusicDocument &document,
         return;
     QList<MIDIOnsetIndex> starts;
     for (const MusicTrack &track : document.tracks)
-        starts.append(MIDIOnsetIndex(track.notes));
+        starts.append(MIDIOnsetIndex(track.notes.toList()));
     for (const auto &[tick, text] : garbled) {
         // The first note, by track and then note order, near the tick that sings the text.
         const NoteEvent *found = nullptr;
         for (qsizetype t = 0; t < document.tracks.size() && !found; ++t) {
-            const QList<NoteEvent> &notes = document.tracks.at(t).notes;
+            const NoteList &notes = document.tracks.at(t).notes;
             std::optional<qsizetype> first;
             for (int64_t start : starts.at(t).startsWithin(tick - window, tick + window)) {
                 for (qsizetype position : starts.at(t).at(start)) {
@@ -122,7 +122,7 @@ QList<NoteLyricEdit> continuationEdits(const MusicDocument &document,
         if (std::none_of(track.notes.cbegin(), track.notes.cend(),
                          [&](const NoteEvent &n) { return textOf.contains(n.id); }))
             continue;
-        QList<NoteEvent> copy = track.notes;
+        QList<NoteEvent> copy = track.notes.toList();
         QHash<QUuid, QString> before;
         for (NoteEvent &note : copy) {
             if (textOf.contains(note.id))

@@ -135,7 +135,7 @@ std::optional<MIDIWriteError> writeNoteTrack(const MusicTrack &track, int channe
     const QByteArray name = track.name.toUtf8();
     if (name.size() > MIDIFileWriter::maxQuantity)
         return MIDIWriteError{MIDIWriteError::Kind::textTooLong, 0, track.name};
-    QList<NoteEvent> notes = track.notes;
+    QList<NoteEvent> notes = track.notes.toList();
     std::stable_sort(notes.begin(), notes.end(),
                      [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
     QList<Evt> events;

@@ -197,7 +197,7 @@ void unsungVerses(MusicXMLParserState &s, const NoticeContext &context)
             if (ids.isEmpty() || !context.trackOf.contains(ids.first()))
                 continue;
             const qsizetype t = context.trackOf.value(ids.first());
-            QList<NoteEvent> notes = context.doc.tracks.value(t).notes;
+            QList<NoteEvent> notes = context.doc.tracks.value(t).notes.toList();
             DocumentAssembler::sortNotesByTick(notes);
             // In this verse a note without a verse syllable holds the one before.
             QList<NoteLyricEdit> edits;

@@ -20,7 +20,7 @@ bool isBlank(const QString &lyric)
     return lyric.trimmed().isEmpty();
 }
 
-bool hasLyrics(const QList<NoteEvent> &notes)
+template <typename Notes> bool hasLyrics(const Notes &notes)
 {
     return std::any_of(notes.cbegin(), notes.cend(),
                        [](const NoteEvent &n) { return !isBlank(n.lyric); });

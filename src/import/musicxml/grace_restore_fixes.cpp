@@ -158,7 +158,7 @@ QList<SuggestionAction> GraceRestoreFixes::graceRestoreFixes(const QList<GraceRe
         const qsizetype track = it.key();
         if (track < 0 || track >= context.doc.tracks.size())
             continue;
-        WorkingTrack working(context.doc.tracks[track].notes);
+        WorkingTrack working(context.doc.tracks[track].notes.toList());
         QList<GraceRestore> &ordered = it.value();
         auto mainTick = [&](const GraceRestore &r) {
             return context.noteByID.value(r.mainID).tick;
@@ -213,7 +213,7 @@ QList<SuggestionAction> GraceRestoreFixes::trailingGraceFixes(const QList<Traili
         const qsizetype track = it.key();
         if (track < 0 || track >= context.doc.tracks.size())
             continue;
-        WorkingTrack working(context.doc.tracks[track].notes);
+        WorkingTrack working(context.doc.tracks[track].notes.toList());
         QList<Taken> &ordered = it.value();
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const Taken &a, const Taken &b) { return a.at < b.at; });

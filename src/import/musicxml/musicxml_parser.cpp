@@ -167,7 +167,7 @@ void MusicXMLParser::finishTracks(const QString &displayName)
             track.name = QStringLiteral("Track ") + QString::number(i + 1);
         if (!palette.isEmpty())
             track.colorHex = palette[i % palette.size()];
-        track.notes = normalizeImportedNotes(track.notes, ImportedNoteSource::musicXML);
+        track.notes = normalizeImportedNotes(track.notes.toList(), ImportedNoteSource::musicXML);
     }
 }
 

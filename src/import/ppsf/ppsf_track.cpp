@@ -205,8 +205,8 @@ bool PPSFParser::readSingingTrack(const QJsonObject &track, qsizetype position,
     built.notes = normalizeImportedNotes(records.notes, ImportedNoteSource::ppsf);
     const qsizetype trackIndex = document.tracks.size();
     document.tracks.append(built);
-    records.findings.appendNotices(document, trackIndex, built.notes);
-    addTrackPlaces(document, trackIndex, records, built.notes);
+    records.findings.appendNotices(document, trackIndex, built.notes.toList());
+    addTrackPlaces(document, trackIndex, records, built.notes.toList());
     records.dropped.appendNotice(document, trackIndex, name);
     return true;
 }

@@ -90,8 +90,8 @@ TSSLNParser::Result TSSLNParser::parse(const QByteArray &data, const QString &na
             track.notes = normalizeImportedNotes(reader.notes, ImportedNoteSource::tssln);
             reader.collectTuningCurves();
             const qsizetype trackIndex = document.tracks.size();
-            reader.findings.appendNotices(document, trackIndex, track.notes);
-            reader.cevio.appendNotices(document, trackIndex, track.notes);
+            reader.findings.appendNotices(document, trackIndex, track.notes.toList());
+            reader.cevio.appendNotices(document, trackIndex, track.notes.toList());
             document.tracks.append(std::move(track));
         }
 

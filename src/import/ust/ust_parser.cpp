@@ -83,7 +83,7 @@ USTImportResult USTParser::parse(const QByteArray &data, const QString &name) co
     MusicTrack track;
     track.notes = normalizeImportedNotes(notes, ImportedNoteSource::ust);
     document.tracks = {track};
-    findings.appendNotices(document, 0, document.tracks.first().notes);
+    findings.appendNotices(document, 0, document.tracks.first().notes.toList());
     document.tempoMap = tempoMapOf(std::move(sections.tempos));
     document.title = titleOf(sections.projectName, name);
     return USTImportResult{std::move(document), std::nullopt, false};

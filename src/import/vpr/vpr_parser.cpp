@@ -310,8 +310,8 @@ VPRParser::Result VPRParser::parse(const QByteArray &data, const QString &name)
             trackName.isEmpty() ? QStringLiteral("Track ") + QString::number(i + 1) : trackName;
         track.notes = vocaloid.applyBreaths(normalizeImportedNotes(notes, ImportedNoteSource::vpr));
         const qsizetype trackIndex = tracks.size();
-        findings.appendNotices(document, trackIndex, track.notes);
-        vocaloid.appendNotices(document, trackIndex, track.notes);
+        findings.appendNotices(document, trackIndex, track.notes.toList());
+        vocaloid.appendNotices(document, trackIndex, track.notes.toList());
         flags.append({source.value(QLatin1String("isMuted")).toBool(false),
                       source.value(QLatin1String("isSoloMode")).toBool(false)});
         tracks.append(track);

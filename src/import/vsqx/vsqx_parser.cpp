@@ -441,8 +441,8 @@ VSQXParser::Result VSQXParser::parse(const QByteArray &data, const QString &name
         track.notes =
             vocaloid.applyBreaths(normalizeImportedNotes(notes, ImportedNoteSource::vsqx));
         const qsizetype trackIndex = tracks.size();
-        findings.appendNotices(document, trackIndex, track.notes);
-        vocaloid.appendNotices(document, trackIndex, track.notes);
+        findings.appendNotices(document, trackIndex, track.notes.toList());
+        vocaloid.appendNotices(document, trackIndex, track.notes.toList());
         flags.append(record.number ? mixer.value(*record.number, {false, false})
                                    : std::pair<bool, bool>{false, false});
         tracks.append(track);

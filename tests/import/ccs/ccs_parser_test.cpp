@@ -82,7 +82,7 @@ class CCSParserTest : public ::testing::Test {
         return CCSParser::parse(data, QStringLiteral("song")).error;
     }
 
-    static QList<int64_t> ticks(const QList<NoteEvent> &notes)
+    static QList<int64_t> ticks(const NoteList &notes)
     {
         QList<int64_t> out;
         for (const NoteEvent &n : notes)
@@ -298,7 +298,7 @@ TEST_F(CCSParserTest, NotesWithoutPositionOrLengthAreDropped)
                    QStringLiteral("<Note Duration=\"480\" Lyric=\"あ\"/>") +
                    QStringLiteral("<Note Clock=\"4800\" Duration=\"0\"/>") +
                    QStringLiteral("<Note Clock=\"5760\" Duration=\"x\" Lyric=\"う\"/>")))));
-    const QList<NoteEvent> &notes = doc.tracks[0].notes;
+    const NoteList &notes = doc.tracks[0].notes;
     EXPECT_EQ(ticks(notes), (QList<int64_t>{0, 480, 960, 1440}));
     EXPECT_EQ(notes[0].duration, 1);
     EXPECT_EQ(notes[1].duration, 1);
@@ -388,7 +388,7 @@ TEST_F(CCSParserTest, BreathsPhonemesAndTuning)
              QStringLiteral("<Parameter><LogF0 Length=\"10\"><Data Index=\"0\">5.1</Data></LogF0>"
                             "<C0 Length=\"10\"/><Alpha><Data>1</Data></Alpha>"
                             "<Husky><Data>1</Data></Husky></Parameter>"))));
-    const QList<NoteEvent> &notes = doc.tracks[0].notes;
+    const NoteList &notes = doc.tracks[0].notes;
     ASSERT_EQ(notes.size(), 4);
     EXPECT_EQ(notes[0].tick, 0); // the empty lead-in bar was taken off
     EXPECT_EQ(notes[0].lyric, QStringLiteral("か"));

@@ -36,7 +36,7 @@ TEST(MIDIEndNoticesTest, UnreadableLyricsAreTakenOutOfTheirNotes)
         .lyricBytes(480, QByteArray("\x82", 1));
     track.note(960, 480, 64).lyric(960, QStringLiteral("う"));
     const MusicDocument document = parsed(smfFile(0, {track}));
-    const QList<NoteEvent> &notes = document.tracks[0].notes;
+    const NoteList &notes = document.tracks[0].notes;
     EXPECT_EQ(notes[0].lyric, QString());
     EXPECT_EQ(notes[1].lyric, QString());
     EXPECT_EQ(notes[2].lyric, QStringLiteral("う"));
@@ -105,7 +105,7 @@ TEST(MIDIEndNoticesTest, ReadingTextsAsLyricsAlsoSetsTheirContinuations)
     const ImportNotice *offer = noticeOf(document, "midiTextNotLyrics");
     ASSERT_TRUE(offer);
     ASSERT_EQ(offer->places.size(), 3);
-    const QList<NoteEvent> &notes = document.tracks[0].notes;
+    const NoteList &notes = document.tracks[0].notes;
     EXPECT_TRUE(notes[1].lyric.isEmpty()); // the song itself is unchanged
     const QList<SuggestionAction> &readAsLyrics = offer->places[0].fixes[0];
     ASSERT_EQ(readAsLyrics.size(), 2);

@@ -231,8 +231,8 @@ TEST(MIDIFileWriterTest, WrittenSongsReadBackUnchanged)
 
     ASSERT_EQ(back.tracks.size(), 3);
     for (qsizetype t = 0; t < 2; ++t) {
-        const QList<NoteEvent> &expected = song.tracks[t].notes;
-        const QList<NoteEvent> &actual = back.tracks[t].notes;
+        const NoteList &expected = song.tracks[t].notes;
+        const NoteList &actual = back.tracks[t].notes;
         ASSERT_EQ(actual.size(), expected.size()) << t;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(actual[i].tick, expected[i].tick) << t << "/" << i;

@@ -19,7 +19,7 @@ TEST(DerivedNoticeRecordsTest, FermataFixes)
                          note("C", 4, 2, lyric("あ") + kFermata) +
                          note("D", 4, 1, lyric("い") + kFermata) + rest(1, kFermata);
     const MusicDocument song = importedSong(scoreWith(measure(body)));
-    const QList<NoteEvent> &notes = song.tracks[0].notes;
+    const NoteList &notes = song.tracks[0].notes;
     const QUuid c = notes[0].id;
     const QUuid d = notes[1].id;
     const QList<ImportNotice> fermatas = noticesOf(song, "fermata");
@@ -56,7 +56,7 @@ TEST(DerivedNoticeRecordsTest, SecondVerseCanBeSungOrGivenItsOwnTrack)
                          note("E", 4, 1, lyric("う", "1") + lyric("く", "2")) +
                          note("F", 4, 1, lyric("え", "1"));
     const MusicDocument song = importedSong(scoreWith(measure(body)));
-    const QList<NoteEvent> &n = song.tracks[0].notes;
+    const NoteList &n = song.tracks[0].notes;
     const QList<ImportNotice> verses = noticesOf(song, "secondVerse");
     ASSERT_EQ(verses.size(), 1);
     EXPECT_EQ(verses[0].count, 2);

@@ -9,7 +9,7 @@ namespace {
 
 using namespace orvel::test;
 
-QString notesText(const QList<NoteEvent> &notes)
+QString notesText(const NoteList &notes)
 {
     QStringList out;
     for (const NoteEvent &n : notes)

@@ -122,7 +122,7 @@ TEST_F(TSSLNParserTest, NotesArePlacedAtHalfTheClock)
           tsslnNote(-5000, 960, 0, 4, "お"),
           tsslnNote({tsslnInt(int64_t(1) << 62), tsslnInt(int64_t(1) << 62), {}, {}, "か"})}}));
     ASSERT_EQ(doc.tracks.size(), 1);
-    const QList<NoteEvent> &notes = doc.tracks[0].notes;
+    const NoteList &notes = doc.tracks[0].notes;
     ASSERT_EQ(notes.size(), 4);
     EXPECT_EQ(notes[0].lyric, QStringLiteral("お"));
     EXPECT_EQ(notes[0].tick, 0); // a negative clock is held at the start
@@ -289,7 +289,7 @@ TEST_F(TSSLNParserTest, PhonemesBreathsAndVoiceEffects)
                            tsslnNote(3840, 960, 0, 4, "な",
                                      {{QStringLiteral("Breath"), tsslnInt(1)},
                                       {QStringLiteral("NoteLanguage"), tsslnString("2")}})}}));
-    const QList<NoteEvent> &notes = doc.tracks[0].notes;
+    const NoteList &notes = doc.tracks[0].notes;
     ASSERT_EQ(notes.size(), 5);
     EXPECT_EQ(notes[0].lyric, QStringLiteral("か"));
     EXPECT_EQ(placeTexts(findNotice(doc, Kinds::cevioLyricFromPhoneme(), 0)),

@@ -99,7 +99,7 @@ TEST(USTCorpusTest, EveryCorpusFileImports)
         }
         ASSERT_TRUE(result.ok()) << c.file;
         const MusicDocument &song = *result.document;
-        const QList<NoteEvent> &notes = song.tracks.first().notes;
+        const NoteList &notes = song.tracks.first().notes;
         EXPECT_EQ(notes.size(), c.notes) << c.file;
         EXPECT_EQ(song.title, QString::fromUtf8(c.title)) << c.file;
         ASSERT_FALSE(song.tempoMap.isEmpty()) << c.file;

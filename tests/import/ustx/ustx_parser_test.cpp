@@ -254,7 +254,7 @@ TEST(USTXParserTest, NotesFoldedByTheNotePassAndTheirFindings)
         "  - {position: 1200, duration: 240, tone: 60.5, lyric: さ}\n"
         "- track_no: 1\n  notes:\n  - {duration: 480, lyric: い}\n  - {position: 0, lyric: ''}\n"));
     ASSERT_EQ(song.tracks.size(), 1); // the second part gave no note
-    const QList<NoteEvent> &notes = song.tracks[0].notes;
+    const NoteList &notes = song.tracks[0].notes;
     ASSERT_EQ(notes.size(), 3);
     EXPECT_EQ(notes[0].tick, 480);
     EXPECT_EQ(notes[0].lyric, QStringLiteral("ー"));

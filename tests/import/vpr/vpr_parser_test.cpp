@@ -103,7 +103,7 @@ TEST_F(VPRParserTest, NotesBeforeTheStartShiftTheSongByWholeBars)
     const MusicDocument song =
         read(sequence({track({part({note(-480, "前"), note(0, "頭"), note(-16000, "遠")})})},
                       master(meters, tempos)));
-    const QList<NoteEvent> &notes = song.tracks[0].notes;
+    const NoteList &notes = song.tracks[0].notes;
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0].tick, 960);
     EXPECT_EQ(notes[1].tick, 1440);
@@ -131,7 +131,7 @@ TEST_F(VPRParserTest, NoteLengthsAndPitchesAreReadOrReported)
         note(3840, "i", 480, QJsonValue::Undefined),
         note(4320, "j", 480, QStringLiteral("62 ")),
     })})}));
-    const QList<NoteEvent> &notes = song.tracks[0].notes;
+    const NoteList &notes = song.tracks[0].notes;
     ASSERT_EQ(notes.size(), 7);
     EXPECT_EQ(notes[0].duration, 1);
     EXPECT_EQ(notes[1].duration, 100);

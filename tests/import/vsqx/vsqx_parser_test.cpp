@@ -171,7 +171,7 @@ TEST_F(VSQXParserTest, PreMeasureNotesStartTheSongEarlierOrAreDropped)
     // Pre-measure 10: the song starts at 19,200; eight bars before is 3,840.
     const MusicDocument song = read(
         project(track(part(note(1920, "遠") + note(5760, "近") + note(19200, "頭"))), {}, 480, 10));
-    const QList<NoteEvent> &notes = song.tracks[0].notes;
+    const NoteList &notes = song.tracks[0].notes;
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0].tick, 0); // head bar 3 starts at 5,760
     EXPECT_EQ(notes[1].tick, 19200 - 5760);
@@ -278,7 +278,7 @@ TEST_F(VSQXParserTest, NoteValuesAreReplacedDroppedOrFlagged)
     body.replace(QStringLiteral("<playTime>0</playTime>"),
                  QStringLiteral("<playTime>1920</playTime>"));
     const MusicDocument song = read(project(track(body)));
-    const QList<NoteEvent> &kept = song.tracks[0].notes;
+    const NoteList &kept = song.tracks[0].notes;
     ASSERT_EQ(kept.size(), 3); // the zero-length note dropped, the breath note folded
     EXPECT_EQ(kept[0].pitch, 127);
     EXPECT_EQ(kept[1].pitch, 60);
