@@ -85,13 +85,20 @@ QList<NoteEvent> MusicXMLExporter::monophonic(const QList<NoteEvent> &notes, int
 QList<MusicXMLExporter::OverlapTrim> MusicXMLExporter::overlapTrims(const QList<NoteEvent> &notes,
                                                                     int64_t ticksPerQuarter)
 {
+    return overlapTrims(notes, monophonic(notes, ticksPerQuarter));
+}
+
+QList<MusicXMLExporter::OverlapTrim> MusicXMLExporter::overlapTrims(const QList<NoteEvent> &notes,
+                                                                    const QList<NoteEvent> &line)
+{
     QHash<QUuid, int64_t> songDurations;
+    songDurations.reserve(notes.size());
     for (const NoteEvent &note : notes) {
         if (!songDurations.contains(note.id))
             songDurations.insert(note.id, note.duration);
     }
     QList<OverlapTrim> trims;
-    for (const NoteEvent &note : monophonic(notes, ticksPerQuarter)) {
+    for (const NoteEvent &note : line) {
         const auto found = songDurations.constFind(note.id);
         if (found == songDurations.cend() || note.duration >= *found)
             continue;

@@ -65,6 +65,8 @@ public:
 
     // The notes the monophonic line shortened, in line order.
     static QList<OverlapTrim> overlapTrims(const QList<NoteEvent> &notes, int64_t ticksPerQuarter);
+    // The same, for a line already made by monophonic() from `notes`.
+    static QList<OverlapTrim> overlapTrims(const QList<NoteEvent> &notes, const QList<NoteEvent> &line);
 
     // Bars from tick 0 to the first bar line beyond the song's last note end
     // plus half a bar; 1 to barLimit entries. With `logAtCap`, stopping at

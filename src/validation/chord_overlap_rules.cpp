@@ -119,7 +119,7 @@ void ChordOverlapRules::checkOverlaps(SongValidationContext &song, const TrackVa
     QHash<int64_t, qsizetype> startCounts;
     for (const NoteEvent &note : track.sortedNotes)
         ++startCounts[note.tick];
-    for (const MusicXMLExporter::OverlapTrim &trim : MusicXMLExporter::overlapTrims(track.sortedNotes, song.ppq())) {
+    for (const MusicXMLExporter::OverlapTrim &trim : MusicXMLExporter::overlapTrims(track.sortedNotes, track.sungNotes)) {
         const NoteEvent &note = trim.note;
         const qsizetype k = track.sungIndex.value(note.id, -1);
         if (k < 0 || k + 1 >= track.sungNotes.size())

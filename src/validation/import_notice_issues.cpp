@@ -100,7 +100,7 @@ std::optional<ValidationIssue> noticeIssue(const ImportNotice &notice, const Son
     const bool withheld = offersRealFix(notice.places) && !offersRealFix(kept);
 
     ValidationIssue issue;
-    issue.id = QUuid::createUuid();
+    issue.id = ValidationIssue::freshID();
     issue.severity = notice.kind.severity;
     issue.category = notice.kind.category;
     issue.message = notice.kind.message.contains(QStringLiteral("%d"))
@@ -153,7 +153,7 @@ QList<ValidationIssue> ImportNoticeIssues::importNoticeIssues(const MusicDocumen
     QList<ValidationIssue> issues;
     for (const ImportNotice &notice : document.importNotices) {
         if (auto issue = noticeIssue(notice, index, ruler))
-            issues.append(*issue);
+            issues.append(std::move(*issue));
     }
     return issues;
 }

@@ -146,7 +146,7 @@ void LyricRules::checkPhonemeLyrics(SongValidationContext &song, const TrackVali
         issue.endTick = written.last().endTick();
     for (const NoteEvent &note : written)
         issue.jumpPlaces.append({note.tick, note.id});
-    song.issues.append(issue);
+    song.issues.append(std::move(issue));
 }
 
 void LyricRules::checkNote(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)
@@ -181,7 +181,7 @@ void LyricRules::checkNote(SongValidationContext &song, const TrackValidationCon
         return;
     }
     if (auto issue = LyricClassIssue::make(song, track, f))
-        song.issues.append(*issue);
+        song.issues.append(std::move(*issue));
 }
 
 } // namespace orvel

@@ -118,7 +118,7 @@ void RangeRules::checkTooLow(SongValidationContext &song, TrackValidationContext
         issue.endTick = tooLow.last().endTick();
     for (const NoteEvent &note : tooLow)
         issue.jumpPlaces.append({note.tick, note.id});
-    song.issues.append(issue);
+    song.issues.append(std::move(issue));
     RulePredicates::removeNotesBelowMinimumPitch(track.outOfRangeNotes);
 }
 
@@ -160,7 +160,7 @@ void RangeRules::checkOutOfRange(SongValidationContext &song, const TrackValidat
     ValidationIssue issue = makeIssue(Category::outOfRange, Severity::warning, track.trackIndex, outside.first().tick,
                                       outside.first().id, message, detail, fixes);
     issue.endTick = outside.last().endTick();
-    song.issues.append(issue);
+    song.issues.append(std::move(issue));
 }
 
 void RangeRules::checkBarLimit(SongValidationContext &song, const TrackValidationContext &track)
@@ -198,7 +198,7 @@ void RangeRules::checkBarLimit(SongValidationContext &song, const TrackValidatio
     }
     for (const NoteEvent &note : notes.mid(0, 100))
         issue.jumpPlaces.append({note.tick, note.id});
-    song.issues.append(issue);
+    song.issues.append(std::move(issue));
 }
 
 void RangeRules::checkLongPhrases(SongValidationContext &song, const TrackValidationContext &track)
@@ -227,7 +227,7 @@ void RangeRules::checkLongPhrases(SongValidationContext &song, const TrackValida
                                           first.id, localizedFormat(QStringLiteral("長いフレーズ（%.1f秒）"), seconds),
                                           detail, {});
         issue.endTick = end.endTick();
-        song.issues.append(issue);
+        song.issues.append(std::move(issue));
     }
 }
 

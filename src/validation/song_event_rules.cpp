@@ -20,7 +20,7 @@ void appendSongWarning(SongValidationContext &song, Category category, int64_t t
 {
     ValidationIssue issue = makeIssue(category, Severity::warning, 0, tick, std::nullopt, message, detail, {});
     issue.wholeSong = true;
-    song.issues.append(issue);
+    song.issues.append(std::move(issue));
 }
 
 // The events of each tick in stored order, built once so that a file with
@@ -89,15 +89,18 @@ void SongEventRules::checkTimeSignatures(SongValidationContext &song)
 void SongEventRules::reconcileNotices(SongValidationContext &song)
 {
     QList<ValidationIssue> &issues = song.issues;
-    QSet<int> ownLimitTracks;
-    for (const ValidationIssue &issue : RulePredicates::exportLimitIssues(issues, std::nullopt))
-        ownLimitTracks.insert(issue.trackIndex);
-    // Rebuilding the list is only worth it when a notice is there to go.
+    // Rebuilding the list is only worth it when a notice is there to go,
+    // and a long song's list is walked once more only then.
     const bool limitNotices = std::any_of(issues.cbegin(), issues.cend(), [](const ValidationIssue &i) {
         return i.noticeID && i.category == Category::beyondExportLimit;
     });
-    if (!ownLimitTracks.isEmpty() && limitNotices)
-        issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
+    if (limitNotices) {
+        QSet<int> ownLimitTracks;
+        for (const ValidationIssue &issue : RulePredicates::exportLimitIssues(issues, std::nullopt))
+            ownLimitTracks.insert(issue.trackIndex);
+        if (!ownLimitTracks.isEmpty())
+            issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
+    }
     QSet<QUuid> unsung;
     for (const ImportNotice &notice : RulePredicates::unsungLyricLineNotices(song.document.importNotices))
         unsung.insert(notice.id);

@@ -140,7 +140,7 @@ void TimingRules::checkVeryShortRuns(SongValidationContext &song, const TrackVal
                                           run.first().id, message, detail,
                                           VeryShortNotes::veryShortRunSuggestions(run, track.sungNotes, q, &track.sungIndex));
         issue.endTick = run.last().endTick();
-        song.issues.append(issue);
+        song.issues.append(std::move(issue));
     }
 }
 

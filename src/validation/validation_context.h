@@ -74,7 +74,7 @@ inline ValidationIssue makeIssue(ValidationIssue::Category category, ValidationI
                                  std::optional<QString> detail, QList<ValidationIssue::Suggestion> suggestions)
 {
     ValidationIssue issue;
-    issue.id = QUuid::createUuid();
+    issue.id = ValidationIssue::freshID();
     issue.noteID = noteID;
     issue.trackIndex = trackIndex;
     issue.tick = tick;

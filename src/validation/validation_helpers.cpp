@@ -57,6 +57,10 @@ std::optional<NoteEvent> ValidationHelpers::highestNote(const QList<NoteEvent> &
 
 void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
 {
+    // Tracks are nearly always stored in order already; looking first
+    // through the read-only view leaves a list shared with the song shared.
+    if (std::is_sorted(notes.cbegin(), notes.cend(), noteStartsEarlier))
+        return;
     std::stable_sort(notes.begin(), notes.end(), noteStartsEarlier);
 }
 
@@ -87,8 +91,9 @@ void ValidationHelpers::sortTimeSignaturesByTick(QList<std::pair<qsizetype, Time
 void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
 {
     // A long song yields issues by the hundred thousand: sorting small keys
-    // and then moving each issue once costs far less than a stable sort
-    // that moves whole issues many times. The index keeps the sort stable.
+    // and then moving each issue into place once costs far less than a
+    // stable sort that moves whole issues many times, and moving them within
+    // the list needs no second list as large. The index keeps the sort stable.
     struct Key
     {
         int severity;
@@ -105,11 +110,26 @@ void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
     if (std::is_sorted(keys.cbegin(), keys.cend(), before))
         return;
     std::sort(keys.begin(), keys.end(), before);
-    QList<ValidationIssue> sorted;
-    sorted.reserve(issues.size());
-    for (const Key &key : keys)
-        sorted.append(std::move(issues[key.index]));
-    issues = std::move(sorted);
+    // Position k takes the issue that stood at keys[k].index: each cycle of
+    // that permutation is walked once, lifting out only its first issue.
+    ValidationIssue *data = issues.data();
+    std::vector<bool> placed(keys.size(), false);
+    for (size_t start = 0; start < keys.size(); ++start) {
+        if (placed[start] || static_cast<size_t>(keys[start].index) == start)
+            continue;
+        ValidationIssue lifted = std::move(data[start]);
+        size_t to = start;
+        while (true) {
+            placed[to] = true;
+            const auto from = static_cast<size_t>(keys[to].index);
+            if (from == start) {
+                data[to] = std::move(lifted);
+                break;
+            }
+            data[to] = std::move(data[from]);
+            to = from;
+        }
+    }
 }
 
 void ValidationHelpers::sortIntsAscending(QList<int64_t> &values) { std::sort(values.begin(), values.end()); }

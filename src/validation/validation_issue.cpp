@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace orvel {
 
@@ -124,6 +125,20 @@ const QList<ValidationIssue::Category> &ValidationIssue::allCategories()
         return list;
     }();
     return all;
+}
+
+QUuid ValidationIssue::freshID()
+{
+    static const QUuid base = QUuid::createUuid();
+    static std::atomic<quint64> counter{0};
+    // Folding distinct counts into the same base by exclusive-or gives
+    // distinct ids; the version and variant bits are left as drawn.
+    const quint64 n = counter.fetch_add(1, std::memory_order_relaxed);
+    QUuid id = base;
+    id.data1 ^= static_cast<uint>(n);
+    id.data2 ^= static_cast<ushort>(n >> 32);
+    id.data3 ^= static_cast<ushort>((n >> 48) & 0x0fff);
+    return id;
 }
 
 size_t qHash(const ValidationIssue::Suggestion &suggestion, size_t seed) noexcept

@@ -113,6 +113,12 @@ struct ValidationIssue
     static QString title(Category category);
     static const QList<Category> &allCategories();
 
+    // An id no other issue has had, in this run of the program or any
+    // other: a random version-4 id drawn once per program, with a counter
+    // folded into 60 of its random bits. Reading the system's random source
+    // for every one of a long song's issues would cost more than the check.
+    static QUuid freshID();
+
     // The whole check of a song against what NEUTRINO can sing: a pure
     // function of the song, the editor's current track and the one flag
     // (the current track never stands in for the synthesised tracks).

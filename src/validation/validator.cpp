@@ -42,7 +42,7 @@ void appendSongLevelIssues(SongValidationContext &song)
             tr(QStringLiteral("全部のトラックが消音のため、音符を検査していません。合成もできません。歌わせるトラックの消音を外してください。")),
             std::nullopt, {});
         issue.wholeSong = true;
-        song.issues.append(issue);
+        song.issues.append(std::move(issue));
     }
     if (SungNoteChecks::hasNoSungNotes(document) && !isBlankNewProject(document)) {
         ValidationIssue issue = makeIssue(
@@ -50,7 +50,7 @@ void appendSongLevelIssues(SongValidationContext &song)
             tr(QStringLiteral("合成するトラックに音が1つもないため、合成しても何も歌いません。ピアノロールで歌詞のある音を入れてください。")),
             {});
         issue.wholeSong = true;
-        song.issues.append(issue);
+        song.issues.append(std::move(issue));
     }
 }
 
@@ -123,7 +123,7 @@ void softenTrack(SongValidationContext &song, const TrackValidationContext &trac
         ValidationIssue &issue = song.issues[i];
         if (issue.severity != Severity::error)
             continue;
-        issue.id = QUuid::createUuid();
+        issue.id = ValidationIssue::freshID();
         issue.severity = Severity::warning;
         issue.detail = issue.detail ? lead + QLatin1Char('\n') + conditionalFailureText(*issue.detail) : lead;
     }
