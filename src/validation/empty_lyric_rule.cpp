@@ -99,9 +99,11 @@ void EmptyLyricRule::check(SongValidationContext &song, const TrackValidationCon
         fixes.append(Suggestion{language.localized(QStringLiteral("このまま（歌詞を入れる）")), Action::keepAsIs()});
     }
     const bool continues = x >= 1 && 0 <= gap && gap <= linkLimit;
-    const QString detail = language.localized(
-        continues ? QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力してください。前の音符からのタイ／長音表現の場合は、ここに母音を入れると正しく繋がります。")
+    const auto slot = continues ? IssueTextMemo::Slot::emptyLyricContinuingDetail : IssueTextMemo::Slot::emptyLyricDetail;
+    const QString detail = song.texts.text(slot, [&] {
+        return language.localized(continues ? QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力してください。前の音符からのタイ／長音表現の場合は、ここに母音を入れると正しく繋がります。")
                   : QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力するか、この音を休符にしてください。"));
+    });
     const QString message = localizedFormat(QStringLiteral("%dトラック %@小節目：歌詞が空です"),
                                             static_cast<long long>(track.trackIndex) + 1,
                                             QString::number(song.ruler.barNumber(note.tick)));

@@ -101,16 +101,21 @@ void KanaPlacementRules::checkStandalone(SongValidationContext &song, const Trac
     if (joined)
         return;
     const AppLanguage &language = AppLanguage::shared();
-    const QString detail = IssueTexts::runOn(
-        language.localized(sokuon ? QStringLiteral("促音「っ」は後続のモーラに繋がって初めて発音されます。")
-                                  : QStringLiteral("拗音「ゃゅょ」・長音「ー」は直前のモーラに繋がって初めて発音されます。")),
-        language.localized(QStringLiteral("隣の音符が無い（または休符で分断されている）ため、このままでは NEUTRINO で発音されません。隣の音符へ統合してください。")));
+    const auto slot = sokuon ? IssueTextMemo::Slot::standaloneSokuonDetail : IssueTextMemo::Slot::standaloneAttachingDetail;
+    const QString detail = song.texts.text(slot, [&] {
+        return IssueTexts::runOn(
+            language.localized(sokuon ? QStringLiteral("促音「っ」は後続のモーラに繋がって初めて発音されます。")
+                                      : QStringLiteral("拗音「ゃゅょ」・長音「ー」は直前のモーラに繋がって初めて発音されます。")),
+            language.localized(QStringLiteral("隣の音符が無い（または休符で分断されている）ため、このままでは NEUTRINO で発音されません。隣の音符へ統合してください。")));
+    });
     QList<Suggestion> fixes;
     const auto large = largeForms().constFind(lyric);
     if (large != largeForms().cend())
         fixes.append(LyricSuggestions::setLyricSuggestion(*large));
     appendWarning(song, track, note, Category::standaloneSpecial,
-                  localizedFormat(QStringLiteral("単独「%@」音符"), lyric), detail, fixes);
+                  song.texts.text(IssueTextMemo::Slot::standaloneMessage, lyric,
+                                  [&] { return localizedFormat(QStringLiteral("単独「%@」音符"), lyric); }),
+                  detail, fixes);
 }
 
 void KanaPlacementRules::checkUnreadableKana(SongValidationContext &song, const TrackValidationContext &track,

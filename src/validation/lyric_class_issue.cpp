@@ -22,6 +22,7 @@ using Action = SuggestionAction;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 using Kind = LyricReadability::Kind;
+using Slot = IssueTextMemo::Slot;
 
 QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
 
@@ -140,9 +141,14 @@ std::optional<Draft> kanaOnlyDraft(const SongValidationContext &song, const Trac
                      localizedFormat(QStringLiteral("句の頭の「っ」に続く「%@」（%@）"), f.shown, position()),
                      WholeSongFailureText::explanation(WholeSongFailure::strandedSokuon), f.baseFixes, Severity::error};
     const Kind readability = f.readability.kind();
+    IssueTextMemo &texts = song.texts;
     if (f.sung && (readability == Kind::Empty || readability == Kind::Unreadable))
-        return Draft{Category::invalidLyricChars, localizedFormat(QStringLiteral("NEUTRINO が読めない歌詞「%@」"), f.shown),
-                     WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric), f.baseFixes, Severity::error};
+        return Draft{Category::invalidLyricChars,
+                     texts.text(Slot::unreadableMessage, f.lyric,
+                                [&] { return localizedFormat(QStringLiteral("NEUTRINO が読めない歌詞「%@」"), f.shown); }),
+                     texts.text(Slot::unreadableDetail,
+                                [] { return WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric); }),
+                     f.baseFixes, Severity::error};
     if (song.splitNoticeNoteIDs.contains(f.note->id) || LyricAnalysis::vowelDropMarkChecks(f.lyric).contains(true))
         return std::nullopt;
     const qsizetype k = LyricSyllables::syllables(f.lyric).size();
@@ -150,12 +156,20 @@ std::optional<Draft> kanaOnlyDraft(const SongValidationContext &song, const Trac
         return std::nullopt;
     QList<Suggestion> fixes = SyllableSplit::syllableSplitSuggestion(*f.note, track.trackIndex);
     if (!fixes.isEmpty())
-        fixes.append(Suggestion{tr(QStringLiteral("このまま")), Action::keepAsIs()});
+        fixes.append(Suggestion{texts.text(Slot::keepLabel, [] { return tr(QStringLiteral("このまま")); }),
+                                Action::keepAsIs()});
     return Draft{Category::multiSyllable,
-                 localizedFormat(QStringLiteral("1つの音符に何音も入っている「%@」（%d 音節）"), f.shown, static_cast<long long>(k)),
-                 tr(QStringLiteral("1つの音符に複数の音節があると、NEUTRINO は区切らずに繋いで歌う傾向があります（二重母音と「母音＋ん」は、1つの音符にまとめる書き方ゆえ対象外です）。"))
-                     + QLatin1Char('\n')
-                     + tr(QStringLiteral("音節ごとに歌わせる時は、音符を音節ごとに分けてください。「歌詞と音符を自動で直す」の「1つの音符に入った何音かを、1音ずつの音符に分ける」でも分けられます。つないで歌わせる時は、このままで構いません。")),
+                 texts.text(Slot::multiSyllableMessage, f.lyric,
+                            [&] {
+                                return localizedFormat(QStringLiteral("1つの音符に何音も入っている「%@」（%d 音節）"),
+                                                       f.shown, static_cast<long long>(k));
+                            }),
+                 texts.text(Slot::multiSyllableDetail,
+                            [] {
+                                return tr(QStringLiteral("1つの音符に複数の音節があると、NEUTRINO は区切らずに繋いで歌う傾向があります（二重母音と「母音＋ん」は、1つの音符にまとめる書き方ゆえ対象外です）。"))
+                                       + QLatin1Char('\n')
+                                       + tr(QStringLiteral("音節ごとに歌わせる時は、音符を音節ごとに分けてください。「歌詞と音符を自動で直す」の「1つの音符に入った何音かを、1音ずつの音符に分ける」でも分けられます。つないで歌わせる時は、このままで構いません。"));
+                            }),
                  fixes, Severity::warning};
 }
 
@@ -164,19 +178,37 @@ std::optional<Draft> classDraft(const SongValidationContext &song, const TrackVa
 {
     // Only marks and punctuation need the grapheme scan of this test.
     const auto symbolsOnly = [&] { return LyricCharacterClasses::isPunctuationOnly(f.lyric); };
+    IssueTextMemo &texts = song.texts;
+    // A message names the lyric only; a detail adds the lyric's consequence
+    // to a fixed explanation.
+    const auto message = [&](Slot slot, const QString &format) {
+        return texts.text(slot, f.lyric, [&] { return localizedFormat(format, f.shown); });
+    };
+    const auto detail = [&](Slot slot, const QString &explanation) {
+        return texts.text(slot, f.consequence, [&] { return tr(explanation) + f.consequence; });
+    };
     switch (LyricAnalysis::lyricCharacterVerdict(f.lyric)) {
     case LyricCharacterVerdict::UtauMark:
-        return Draft{Category::utauResidue, localizedFormat(QStringLiteral("UTAU の印が歌詞に入っています「%@」"), f.shown),
-                     tr(QStringLiteral("UTAU で使う印（休符の「R」・声の強さの「強」「弱」・「%」）は、歌詞ではありません。取り除いてください。")) + f.consequence,
+        return Draft{Category::utauResidue,
+                     message(Slot::utauMessage, QStringLiteral("UTAU の印が歌詞に入っています「%@」")),
+                     detail(Slot::utauDetail,
+                            QStringLiteral("UTAU で使う印（休符の「R」・声の強さの「強」「弱」・「%」）は、歌詞ではありません。取り除いてください。")),
                      f.baseFixes, std::nullopt};
     case LyricCharacterVerdict::LatinOrDigit:
-        return Draft{Category::mixedDigits, localizedFormat(QStringLiteral("歌詞に数字・英字「%@」"), f.shown),
-                     tr(QStringLiteral("NEUTRINO は ASCII 文字を発音できません。ひらがなに置き換えてください（例「1番」→「いちばん」）。")) + f.consequence,
+        return Draft{Category::mixedDigits, message(Slot::latinMessage, QStringLiteral("歌詞に数字・英字「%@」")),
+                     detail(Slot::latinDetail,
+                            QStringLiteral("NEUTRINO は ASCII 文字を発音できません。ひらがなに置き換えてください（例「1番」→「いちばん」）。")),
                      f.baseFixes, std::nullopt};
-    case LyricCharacterVerdict::OtherCharacter:
-        return Draft{Category::invalidLyricChars, localizedFormat(QStringLiteral("歌詞「%@」に非ひらがな/カタカナ文字"), f.shown),
-                     tr(QStringLiteral("ローマ字や漢字は NEUTRINO で読めません。ひらがな or カタカナへ変換してください。")) + f.consequence + kanjiNote(f),
+    case LyricCharacterVerdict::OtherCharacter: {
+        const QString explanation =
+            QStringLiteral("ローマ字や漢字は NEUTRINO で読めません。ひらがな or カタカナへ変換してください。");
+        const QString note = kanjiNote(f);
+        return Draft{Category::invalidLyricChars,
+                     message(Slot::otherCharacterMessage, QStringLiteral("歌詞「%@」に非ひらがな/カタカナ文字")),
+                     note.isEmpty() ? detail(Slot::otherCharacterDetail, explanation)
+                                    : tr(explanation) + f.consequence + note,
                      f.baseFixes, std::nullopt};
+    }
     case LyricCharacterVerdict::FalsettoOrVowelDrop:
         if (symbolsOnly())
             break;
@@ -196,16 +228,17 @@ std::optional<Draft> classDraft(const SongValidationContext &song, const TrackVa
     case LyricCharacterVerdict::Punctuation:
         if (symbolsOnly())
             break;
-        return Draft{Category::symbols, localizedFormat(QStringLiteral("歌詞に記号「%@」"), f.shown),
-                     tr(QStringLiteral("記号は NEUTRINO で発音されません。「歌詞と音符を自動で直す」で除去できます。")) + f.consequence,
+        return Draft{Category::symbols, message(Slot::punctuationMessage, QStringLiteral("歌詞に記号「%@」")),
+                     detail(Slot::punctuationDetail,
+                            QStringLiteral("記号は NEUTRINO で発音されません。「歌詞と音符を自動で直す」で除去できます。")),
                      f.baseFixes, std::nullopt};
     case LyricCharacterVerdict::InvisibleOnly:
         return invisibleDraft(f);
     case LyricCharacterVerdict::KanaOnly:
         return kanaOnlyDraft(song, track, f);
     }
-    return Draft{Category::symbols, localizedFormat(QStringLiteral("記号だけの歌詞「%@」"), f.shown),
-                 tr(symbolsOnlyDetail()) + f.consequence, f.baseFixes, std::nullopt};
+    return Draft{Category::symbols, message(Slot::symbolsOnlyMessage, QStringLiteral("記号だけの歌詞「%@」")),
+                 detail(Slot::symbolsOnlyDetail, symbolsOnlyDetail()), f.baseFixes, std::nullopt};
 }
 
 } // namespace

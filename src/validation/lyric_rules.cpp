@@ -19,6 +19,7 @@ namespace {
 using Suggestion = ValidationIssue::Suggestion;
 using Action = SuggestionAction;
 using Kind = LyricReadability::Kind;
+using Slot = IssueTextMemo::Slot;
 
 QString partlyReadableText(const LyricReadability &r)
 {
@@ -62,14 +63,20 @@ void gradeNote(const SongValidationContext &song, const TrackValidationContext &
 {
     if (!f.sung)
         return;
-    const auto unreadable = [] {
-        return QLatin1Char('\n') + WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric);
+    const auto unreadable = [&] {
+        return song.texts.text(Slot::unreadableConsequence, [] {
+            return QLatin1Char('\n') + WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric);
+        });
+    };
+    const auto partlyReadable = [&] {
+        return song.texts.text(Slot::partlyReadableConsequence, f.lyric,
+                               [&] { return partlyReadableText(f.readability); });
     };
     const bool partly = f.readability.kind() == Kind::PartlyReadable;
     if (f.kind == SynthesisGateKind::afterStrandedSokuon) {
         f.severity = ValidationIssue::Severity::error;
         f.baseFixes = {Suggestion{AppLanguage::shared().localized(QStringLiteral("休符にする")), Action::removeNote()}};
-        f.consequence = partly ? partlyReadableText(f.readability) : unreadable();
+        f.consequence = partly ? partlyReadable() : unreadable();
         return;
     }
     const bool fatal = f.kind == SynthesisGateKind::macronAfterRest || f.readability.kind() == Kind::Empty
@@ -77,18 +84,18 @@ void gradeNote(const SongValidationContext &song, const TrackValidationContext &
     f.severity = fatal ? ValidationIssue::Severity::error : ValidationIssue::Severity::warning;
     if (f.kind == SynthesisGateKind::macronAfterRest && !runContinues(track, f))
         f.run = macronRun(track, *f.note);
-    LyricSuggestions::Input input;
-    input.note = *f.note;
-    input.lyric = f.lyric;
-    input.readability = f.readability;
-    input.previous = f.previous;
-    input.joinTolerance = song.linkLimit();
-    input.isMacronAfterRest = f.kind == SynthesisGateKind::macronAfterRest;
-    input.previousSings = previousSings(track, f.previous);
-    input.restRun = f.run;
+    // Built from the note, not assigned: a default note draws a random id.
+    const LyricSuggestions::Input input{.note = *f.note,
+                                        .lyric = f.lyric,
+                                        .readability = f.readability,
+                                        .previous = f.previous,
+                                        .joinTolerance = song.linkLimit(),
+                                        .isMacronAfterRest = f.kind == SynthesisGateKind::macronAfterRest,
+                                        .previousSings = previousSings(track, f.previous),
+                                        .restRun = f.run};
     f.baseFixes = LyricSuggestions::lyricSuggestions(input);
     if (partly)
-        f.consequence = partlyReadableText(f.readability);
+        f.consequence = partlyReadable();
     else if (fatal)
         f.consequence = unreadable();
 }
@@ -171,13 +178,16 @@ void LyricRules::checkNote(SongValidationContext &song, const TrackValidationCon
                              ? LyricAnalysis::phonemeCount(f.lyric)
                              : 0;
     if (phonemes >= 9) {
-        song.issues.append(makeIssue(
-            ValidationIssue::Category::multiSyllable, ValidationIssue::Severity::error, track.trackIndex, note.tick,
-            note.id,
-            localizedFormat(QStringLiteral("1音符に音素が %d 個「%@」（NEUTRINO は8個まで）"), static_cast<long long>(phonemes),
-                            f.shown),
-            WholeSongFailureText::explanation(WholeSongFailure::tooManyPhonemes),
-            SyllableSplit::syllableSplitSuggestion(note, track.trackIndex)));
+        const QString message = song.texts.text(Slot::tooManyPhonemesMessage, f.lyric, [&] {
+            return localizedFormat(QStringLiteral("1音符に音素が %d 個「%@」（NEUTRINO は8個まで）"),
+                                   static_cast<long long>(phonemes), f.shown);
+        });
+        const QString detail = song.texts.text(Slot::tooManyPhonemesDetail, [] {
+            return WholeSongFailureText::explanation(WholeSongFailure::tooManyPhonemes);
+        });
+        song.issues.append(makeIssue(ValidationIssue::Category::multiSyllable, ValidationIssue::Severity::error,
+                                     track.trackIndex, note.tick, note.id, message, detail,
+                                     SyllableSplit::syllableSplitSuggestion(note, track.trackIndex)));
         return;
     }
     if (auto issue = LyricClassIssue::make(song, track, f))

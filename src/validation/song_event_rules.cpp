@@ -90,8 +90,9 @@ void SongEventRules::reconcileNotices(SongValidationContext &song)
 {
     QList<ValidationIssue> &issues = song.issues;
     // Rebuilding the list is only worth it when a notice is there to go,
-    // and a long song's list is walked once more only then.
-    const bool limitNotices = std::any_of(issues.cbegin(), issues.cend(), [](const ValidationIssue &i) {
+    // and a long song's list is walked only then.
+    const auto noticesEnd = issues.cbegin() + std::min(song.noticeIssueCount, issues.size());
+    const bool limitNotices = std::any_of(issues.cbegin(), noticesEnd, [](const ValidationIssue &i) {
         return i.noticeID && i.category == Category::beyondExportLimit;
     });
     if (limitNotices) {

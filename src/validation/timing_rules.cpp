@@ -28,25 +28,40 @@ const QString &inaudibleLine()
     return text;
 }
 
-QList<Suggestion> shortRestFixes(const NoteEvent &note, const NoteEvent &previous, int64_t gap, int64_t keepAbove,
-                                 int64_t linkLimit)
+using Slot = IssueTextMemo::Slot;
+
+QList<Suggestion> shortRestFixes(IssueTextMemo &texts, const NoteEvent &note, const NoteEvent &previous, int64_t gap,
+                                 int64_t keepAbove, int64_t linkLimit)
 {
     QList<Suggestion> fixes{Suggestion{
-        localizedFormat(QStringLiteral("前の音を伸ばして隙間を詰める（%dtk）"), static_cast<long long>(gap)),
+        texts.text(Slot::closeGapLabel, gap,
+                   [&] {
+                       return localizedFormat(QStringLiteral("前の音を伸ばして隙間を詰める（%dtk）"),
+                                              static_cast<long long>(gap));
+                   }),
         Action::setTiming({NoteTimingEdit{previous.id, previous.tick, saturatingSub(note.tick, previous.tick)}})}};
     const QString lyric = RulePredicates::trimmedLyric(note.lyric);
     if (!lyric.isEmpty() && !LyricAnalysis::isChouonOnly(lyric)
         && LyricAnalysis::lyricReadability(lyric).kind() == LyricReadability::Kind::Readable && gap > linkLimit) {
         if (!lyric.startsWith(QStringLiteral("っ")) && !lyric.startsWith(QStringLiteral("ッ")))
-            fixes.append(Suggestion{localizedFormat(QStringLiteral("「っ」を歌詞に追加（%@→っ%@）"), lyric, lyric),
+            fixes.append(Suggestion{texts.text(Slot::prependSokuonLabel, lyric,
+                                               [&] {
+                                                   return localizedFormat(
+                                                       QStringLiteral("「っ」を歌詞に追加（%@→っ%@）"), lyric, lyric);
+                                               }),
                                     Action::prependSokuon()});
         if (!previous.hasBreathAfter && !RulePredicates::trimmedLyric(previous.lyric).isEmpty())
-            fixes.append(Suggestion{localizedFormat(QStringLiteral("直前の音符「%@」にブレス（♪）を付ける"),
-                                                    previous.lyric),
+            fixes.append(Suggestion{texts.text(Slot::breathLabel, previous.lyric,
+                                               [&] {
+                                                   return localizedFormat(
+                                                       QStringLiteral("直前の音符「%@」にブレス（♪）を付ける"),
+                                                       previous.lyric);
+                                               }),
                                     Action::breathOnPreviousNote()});
     }
     if (gap > keepAbove)
-        fixes.append(Suggestion{tr(QStringLiteral("このまま")), Action::keepAsIs()});
+        fixes.append(Suggestion{texts.text(Slot::keepLabel, [] { return tr(QStringLiteral("このまま")); }),
+                                Action::keepAsIs()});
     return fixes;
 }
 
@@ -65,17 +80,22 @@ void TimingRules::checkShortRestBefore(SongValidationContext &song, const TrackV
         return;
     const int64_t keepAbove = std::max<int64_t>(2, q / 96);
     const int64_t linkLimit = song.linkLimit();
-    QString detail;
-    if (gap > keepAbove && gap > linkLimit)
-        detail = QStringLiteral("NEUTRINO は短い休符前で無声音化しやすいです。促音「っ」かブレスへの置換を検討。");
-    else if (gap > keepAbove)
-        detail = QStringLiteral("NEUTRINO は短い休符でも音を区切ります。譜に書かれた休符なら、このままで構いません。つなげて歌わせたい時は、前の音を伸ばして詰めてください。");
-    else
-        detail = QStringLiteral("NEUTRINO は短い休符でも音を区切り、音ごとに途切れます（MIDI の書き出しでよくある隙間です）。前の音を伸ばして詰めると、つながって歌います。");
-    const QString message = localizedFormat(QStringLiteral("直前に短い休符（%@・%dtk）"),
-                                            SungNoteChecks::noteLengthName(gap, q), static_cast<long long>(gap));
+    const QString detail = song.texts.text(Slot::shortRestDetail, gap, [&] {
+        QString detail;
+        if (gap > keepAbove && gap > linkLimit)
+            detail = QStringLiteral("NEUTRINO は短い休符前で無声音化しやすいです。促音「っ」かブレスへの置換を検討。");
+        else if (gap > keepAbove)
+            detail = QStringLiteral("NEUTRINO は短い休符でも音を区切ります。譜に書かれた休符なら、このままで構いません。つなげて歌わせたい時は、前の音を伸ばして詰めてください。");
+        else
+            detail = QStringLiteral("NEUTRINO は短い休符でも音を区切り、音ごとに途切れます（MIDI の書き出しでよくある隙間です）。前の音を伸ばして詰めると、つながって歌います。");
+        return tr(detail);
+    });
+    const QString message = song.texts.text(Slot::shortRestMessage, gap, [&] {
+        return localizedFormat(QStringLiteral("直前に短い休符（%@・%dtk）"), SungNoteChecks::noteLengthName(gap, q),
+                               static_cast<long long>(gap));
+    });
     song.issues.append(makeIssue(Category::shortRestBefore, Severity::info, track.trackIndex, note.tick, note.id,
-                                 message, tr(detail), shortRestFixes(note, *previous, gap, keepAbove, linkLimit)));
+                                 message, detail, shortRestFixes(song.texts, note, *previous, gap, keepAbove, linkLimit)));
 }
 
 void TimingRules::checkOddLength(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)
@@ -83,13 +103,16 @@ void TimingRules::checkOddLength(SongValidationContext &song, const TrackValidat
     const NoteEvent &note = track.sortedNotes[index];
     if (SungNoteChecks::isExplainableLength(note.duration, song.ppq()))
         return;
-    const QString message = localizedFormat(QStringLiteral("非標準長さ（%@・%dtk）"),
-                                            SungNoteChecks::noteLengthName(note.duration, song.ppq()),
-                                            static_cast<long long>(note.duration));
-    song.issues.append(makeIssue(
-        Category::decoration, Severity::info, track.trackIndex, note.tick, note.id, message,
-        tr(QStringLiteral("音符の長さの組み合わせで表せない長さです。NEUTRINO は長さどおりに歌います（2026-09-25 測定）が、読み込みの誤りで生じた長さのこともあります。元の譜と見比べてください。")),
-        {}));
+    const QString message = song.texts.text(Slot::oddLengthMessage, note.duration, [&] {
+        return localizedFormat(QStringLiteral("非標準長さ（%@・%dtk）"),
+                               SungNoteChecks::noteLengthName(note.duration, song.ppq()),
+                               static_cast<long long>(note.duration));
+    });
+    const QString detail = song.texts.text(Slot::oddLengthDetail, [] {
+        return tr(QStringLiteral("音符の長さの組み合わせで表せない長さです。NEUTRINO は長さどおりに歌います（2026-09-25 測定）が、読み込みの誤りで生じた長さのこともあります。元の譜と見比べてください。"));
+    });
+    song.issues.append(
+        makeIssue(Category::decoration, Severity::info, track.trackIndex, note.tick, note.id, message, detail, {}));
 }
 
 void TimingRules::checkVeryShortNote(SongValidationContext &song, const TrackValidationContext &track,
@@ -101,13 +124,15 @@ void TimingRules::checkVeryShortNote(SongValidationContext &song, const TrackVal
         return;
     if (VeryShortNotes::veryShortRun(note, track.sungNotes, q, &track.sungIndex).size() >= 2)
         return;
-    const QString detail =
-        tr(QStringLiteral("NEUTRINO は1音素を最短 10ms で歌うため、極短の音は後ろの音を少し遅らせます（2026-09-25 測定）。"))
-        + QLatin1Char('\n') + tr(inaudibleLine()) + QLatin1Char('\n')
-        + tr(QStringLiteral("直す時は、ピアノロールでこの音を 32分音符以上に伸ばすか、前後の音とまとめてください。"));
-    const QString message = localizedFormat(QStringLiteral("ごく短い音符（%@・%dtk）"),
-                                            SungNoteChecks::noteLengthName(note.duration, q),
-                                            static_cast<long long>(note.duration));
+    const QString detail = song.texts.text(Slot::veryShortDetail, [] {
+        return tr(QStringLiteral("NEUTRINO は1音素を最短 10ms で歌うため、極短の音は後ろの音を少し遅らせます（2026-09-25 測定）。"))
+               + QLatin1Char('\n') + tr(inaudibleLine()) + QLatin1Char('\n')
+               + tr(QStringLiteral("直す時は、ピアノロールでこの音を 32分音符以上に伸ばすか、前後の音とまとめてください。"));
+    });
+    const QString message = song.texts.text(Slot::veryShortMessage, note.duration, [&] {
+        return localizedFormat(QStringLiteral("ごく短い音符（%@・%dtk）"), SungNoteChecks::noteLengthName(note.duration, q),
+                               static_cast<long long>(note.duration));
+    });
     song.issues.append(makeIssue(Category::zeroLength, Severity::warning, track.trackIndex, note.tick, note.id,
                                  message, detail,
                                  VeryShortNotes::veryShortRunSuggestions({note}, track.sungNotes, q, &track.sungIndex)));
@@ -149,12 +174,18 @@ void TimingRules::checkVelocity(SongValidationContext &song, const TrackValidati
     const NoteEvent &note = track.sortedNotes[index];
     if (note.velocity >= 1)
         return;
+    IssueTextMemo &texts = song.texts;
     song.issues.append(makeIssue(
         Category::ghostVelocity, Severity::warning, track.trackIndex, note.tick, note.id,
-        tr(QStringLiteral("velocity 0 の音符（合成では歌われます）")),
-        tr(QStringLiteral("velocity（音の強さ）は NEUTRINO へ渡らないため、この音も歌詞どおりに歌われます。元のソフトで鳴らさない音だった時は、休符にしてください。")),
-        {Suggestion{tr(QStringLiteral("このまま歌わせる（velocity を 100 にする）")), Action::setVelocity(100)},
-         Suggestion{tr(QStringLiteral("休符にする")), Action::removeNote()}}));
+        texts.text(Slot::velocityMessage, [] { return tr(QStringLiteral("velocity 0 の音符（合成では歌われます）")); }),
+        texts.text(Slot::velocityDetail,
+                   [] {
+                       return tr(QStringLiteral("velocity（音の強さ）は NEUTRINO へ渡らないため、この音も歌詞どおりに歌われます。元のソフトで鳴らさない音だった時は、休符にしてください。"));
+                   }),
+        {Suggestion{texts.text(Slot::velocityKeepLabel,
+                               [] { return tr(QStringLiteral("このまま歌わせる（velocity を 100 にする）")); }),
+                    Action::setVelocity(100)},
+         Suggestion{texts.text(Slot::restLabel, [] { return tr(QStringLiteral("休符にする")); }), Action::removeNote()}}));
 }
 
 void TimingRules::checkSlurRepeat(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)

@@ -4,6 +4,7 @@
 #include "model/bar_ruler.h"
 #include "model/music_document.h"
 #include "model/tempo_timeline.h"
+#include "validation/issue_text_memo.h"
 #include "validation/synthesis_gate_kind.h"
 #include "validation/validation_issue.h"
 #include "validation/voice_range.h"
@@ -30,6 +31,11 @@ struct SongValidationContext
     // Notes an import notice already reports as carrying split syllables.
     QSet<QUuid> splitNoticeNoteIDs;
     QList<ValidationIssue> issues;
+    // The issues made from import notices lead the list; no other issue
+    // names a notice.
+    qsizetype noticeIssueCount = 0;
+    // Rules that only read the song still share their texts through it.
+    mutable IssueTextMemo texts;
 
     int64_t ppq() const { return document.ppq; }
     // A thirty-second note, at least 1 tick.

@@ -125,7 +125,12 @@ void softenTrack(SongValidationContext &song, const TrackValidationContext &trac
             continue;
         issue.id = ValidationIssue::freshID();
         issue.severity = Severity::warning;
-        issue.detail = issue.detail ? lead + QLatin1Char('\n') + conditionalFailureText(*issue.detail) : lead;
+        issue.detail = issue.detail ? song.texts.text(IssueTextMemo::Slot::softenedDetail, *issue.detail,
+                                                      [&] {
+                                                          return lead + QLatin1Char('\n')
+                                                                 + conditionalFailureText(*issue.detail);
+                                                      })
+                                    : lead;
     }
 }
 
@@ -156,7 +161,7 @@ void checkTrack(SongValidationContext &song, qsizetype index)
 QList<ValidationIssue> ValidationIssue::validate(const MusicDocument &document, qsizetype currentTrackIndex,
                                                  bool ignoresCurrentTrack)
 {
-    SongValidationContext song{document, document.barRuler(), document.tempoTimeline(), {}, {}, {}, {}};
+    SongValidationContext song{document, document.barRuler(), document.tempoTimeline(), {}, {}, {}, {}, 0, {}};
     for (qsizetype i = 0; i < document.tracks.size(); ++i) {
         const MusicTrack &track = document.tracks[i];
         if (!track.isMuted && !track.characterName.isEmpty() && !track.notes.isEmpty())
@@ -169,6 +174,7 @@ QList<ValidationIssue> ValidationIssue::validate(const MusicDocument &document, 
             song.sungTracks = QSet<qsizetype>{*singing};
     }
     song.issues = ImportNoticeIssues::importNoticeIssues(document);
+    song.noticeIssueCount = song.issues.size();
     song.splitNoticeNoteIDs = noticedNoteIDs(document, ImportNoticeKind::syllableSplitKeys());
     appendSongLevelIssues(song);
     for (qsizetype i = 0; i < document.tracks.size(); ++i) {

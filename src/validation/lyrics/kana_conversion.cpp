@@ -2,6 +2,7 @@
 
 #include "validation/lyrics/hiragana_reading_service.h"
 #include "validation/lyrics/kana_phoneme_table.h"
+#include "validation/lyrics/text_memo.h"
 #include "validation/lyrics/unicode_text.h"
 #include "validation/text_readers.h"
 
@@ -123,7 +124,10 @@ std::optional<QString> KanaConversion::kanaFromRomaji(const QString &lyric)
 
 QString KanaConversion::hiraganaReadingOfLyric(const QString &lyric)
 {
-    return HiraganaReadingService::shared().readingOrSurface(lyric);
+    // The dictionary is fixed for the program's life, so a reading once
+    // found stays right; a song repeats its few kanji lyrics many times.
+    thread_local TextMemo<QString> memo;
+    return memo.get(lyric, [](const QString &text) { return HiraganaReadingService::shared().readingOrSurface(text); });
 }
 
 } // namespace orvel
