@@ -170,44 +170,47 @@ QList<bool> LyricAnalysis::vowelDropMarkChecks(const QString &lyric)
 
 LyricCharacterVerdict LyricAnalysis::lyricCharacterVerdict(const QString &lyric)
 {
-    if (lyric == QLatin1String("R") || lyric == QLatin1String("r") ||
-        lyric.contains(QLatin1Char('%')) || LyricText::hasUTAUStrengthSuffix(lyric))
-        return LyricCharacterVerdict::UtauMark;
-    if (LyricText::containsLatinLettersOrDigits(lyric))
-        return LyricCharacterVerdict::LatinOrDigit;
+    thread_local TextMemo<LyricCharacterVerdict> memo;
+    return memo.get(lyric, [](const QString &lyric) {
+        if (lyric == QLatin1String("R") || lyric == QLatin1String("r") ||
+            lyric.contains(QLatin1Char('%')) || LyricText::hasUTAUStrengthSuffix(lyric))
+            return LyricCharacterVerdict::UtauMark;
+        if (LyricText::containsLatinLettersOrDigits(lyric))
+            return LyricCharacterVerdict::LatinOrDigit;
 
-    const QList<bool> dropAnswers =
-        lyric.contains(kApostropheText) ? vowelDropMarkChecks(lyric) : QList<bool>();
-    const QSet<QString> &punctuationSet = LyricCharacterClasses::lyricPunctuation();
-    const QSet<QString> &marks = LyricCharacterClasses::lyricMarks();
-    bool punctuation = false;
-    bool marked = false;
-    bool other = false;
-    qsizetype markIndex = 0;
-    for (const QString &character : UnicodeText::characters(lyric)) {
-        if (!LyricCharacterClasses::containsNonKana(character))
-            continue;
-        if (character == kApostropheText) {
-            if (markIndex >= dropAnswers.size() || !dropAnswers.at(markIndex))
+        const QList<bool> dropAnswers =
+            lyric.contains(kApostropheText) ? vowelDropMarkChecks(lyric) : QList<bool>();
+        const QSet<QString> &punctuationSet = LyricCharacterClasses::lyricPunctuation();
+        const QSet<QString> &marks = LyricCharacterClasses::lyricMarks();
+        bool punctuation = false;
+        bool marked = false;
+        bool other = false;
+        qsizetype markIndex = 0;
+        for (const QString &character : UnicodeText::characters(lyric)) {
+            if (!LyricCharacterClasses::containsNonKana(character))
+                continue;
+            if (character == kApostropheText) {
+                if (markIndex >= dropAnswers.size() || !dropAnswers.at(markIndex))
+                    marked = true;
+                ++markIndex;
+            } else if (marks.contains(character)) {
                 marked = true;
-            ++markIndex;
-        } else if (marks.contains(character)) {
-            marked = true;
-        } else if (punctuationSet.contains(character)) {
-            punctuation = true;
-        } else if (LyricCharacterClasses::containsXMLValidScalar(character)) {
-            return LyricCharacterVerdict::OtherCharacter;
-        } else {
-            other = true;
+            } else if (punctuationSet.contains(character)) {
+                punctuation = true;
+            } else if (LyricCharacterClasses::containsXMLValidScalar(character)) {
+                return LyricCharacterVerdict::OtherCharacter;
+            } else {
+                other = true;
+            }
         }
-    }
-    if (punctuation)
-        return LyricCharacterVerdict::Punctuation;
-    if (marked)
-        return LyricCharacterVerdict::FalsettoOrVowelDrop;
-    if (other)
-        return LyricCharacterVerdict::InvisibleOnly;
-    return LyricCharacterVerdict::KanaOnly;
+        if (punctuation)
+            return LyricCharacterVerdict::Punctuation;
+        if (marked)
+            return LyricCharacterVerdict::FalsettoOrVowelDrop;
+        if (other)
+            return LyricCharacterVerdict::InvisibleOnly;
+        return LyricCharacterVerdict::KanaOnly;
+    });
 }
 
 } // namespace orvel

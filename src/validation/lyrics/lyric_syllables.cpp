@@ -1,6 +1,7 @@
 #include "validation/lyrics/lyric_syllables.h"
 
 #include "validation/lyrics/lyric_character_classes.h"
+#include "validation/lyrics/text_memo.h"
 #include "validation/lyrics/unicode_text.h"
 
 #include <QHash>
@@ -120,29 +121,33 @@ std::optional<QString> LyricSyllables::lastVowel(const QString &lyric)
 
 QStringList LyricSyllables::syllables(const QString &lyric)
 {
-    QStringList groups;
-    QString lastUnit;
-    for (const QString &unit : splitIntoMorae(lyric)) {
-        bool joins = false;
-        if (!groups.isEmpty()) {
-            if (unit == QStringLiteral("ん") || unit == QStringLiteral("ン")) {
-                joins = true;
-            } else if (unit == QStringLiteral("い") || unit == QStringLiteral("イ")) {
-                const std::optional<QString> vowel = lastVowel(lastUnit);
-                joins = vowel == QStringLiteral("あ") || vowel == QStringLiteral("え") ||
-                        vowel == QStringLiteral("お");
-            } else if (unit == QStringLiteral("う") || unit == QStringLiteral("ウ")) {
-                const std::optional<QString> vowel = lastVowel(lastUnit);
-                joins = vowel == QStringLiteral("あ") || vowel == QStringLiteral("お");
+    // A song asks again and again about the same few lyrics.
+    thread_local TextMemo<QStringList> memo;
+    return memo.get(lyric, [](const QString &lyric) {
+        QStringList groups;
+        QString lastUnit;
+        for (const QString &unit : splitIntoMorae(lyric)) {
+            bool joins = false;
+            if (!groups.isEmpty()) {
+                if (unit == QStringLiteral("ん") || unit == QStringLiteral("ン")) {
+                    joins = true;
+                } else if (unit == QStringLiteral("い") || unit == QStringLiteral("イ")) {
+                    const std::optional<QString> vowel = lastVowel(lastUnit);
+                    joins = vowel == QStringLiteral("あ") || vowel == QStringLiteral("え") ||
+                            vowel == QStringLiteral("お");
+                } else if (unit == QStringLiteral("う") || unit == QStringLiteral("ウ")) {
+                    const std::optional<QString> vowel = lastVowel(lastUnit);
+                    joins = vowel == QStringLiteral("あ") || vowel == QStringLiteral("お");
+                }
             }
+            if (joins)
+                groups.last() += unit;
+            else
+                groups.append(unit);
+            lastUnit = unit;
         }
-        if (joins)
-            groups.last() += unit;
-        else
-            groups.append(unit);
-        lastUnit = unit;
-    }
-    return groups;
+        return groups;
+    });
 }
 
 } // namespace orvel
