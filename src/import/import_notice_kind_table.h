@@ -3,39 +3,14 @@
 // kind built on first use and never changed. Texts are UTF-8 Japanese lookup
 // keys of the translation table.
 
-#include "model/import_notice_kind.h"
-
-#include <initializer_list>
-
-namespace orvel {
-
-inline ImportNoticeKind makeImportNoticeKind(const char *key, ValidationIssue::Severity severity,
-                                             ImportNoticeHandling handling,
-                                             ValidationIssue::Category category,
-                                             const char *message, const char *detail = nullptr,
-                                             std::initializer_list<const char *> buttons = {})
-{
-    ImportNoticeKind kind;
-    kind.key = QString::fromUtf8(key);
-    kind.severity = severity;
-    kind.handling = handling;
-    kind.category = category;
-    kind.message = QString::fromUtf8(message);
-    if (detail)
-        kind.detail = QString::fromUtf8(detail);
-    for (const char *title : buttons)
-        kind.buttons.append(QString::fromUtf8(title));
-    return kind;
-}
-
-} // namespace orvel
+#include "import/shared_import_notice_kinds.h"
 
 // Defines `Owner::name()` returning the kind whose key is `name`; the other
-// arguments are those of makeImportNoticeKind after the key.
+// arguments are those of SharedImportNoticeKinds::make after the key.
 #define ORVEL_IMPORT_NOTICE_KIND(Owner, name, ...)                                                 \
     const ::orvel::ImportNoticeKind &Owner::name()                                                 \
     {                                                                                              \
         static const ::orvel::ImportNoticeKind value =                                             \
-            ::orvel::makeImportNoticeKind(#name, __VA_ARGS__);                                     \
+            ::orvel::SharedImportNoticeKinds::make(#name, __VA_ARGS__);                             \
         return value;                                                                              \
     }

@@ -1,5 +1,7 @@
 #include "import/shared_import_notice_kinds.h"
 
+#include "import/import_notice_kind_table.h"
+
 namespace orvel {
 
 namespace {
@@ -28,12 +30,7 @@ ImportNoticeKind SharedImportNoticeKinds::make(const char *key, Severity severit
     return k;
 }
 
-#define ORVEL_KIND(name, ...)                                                                      \
-    const ImportNoticeKind &SharedImportNoticeKinds::name()                                        \
-    {                                                                                              \
-        static const ImportNoticeKind value = SharedImportNoticeKinds::make(#name, __VA_ARGS__);  \
-        return value;                                                                              \
-    }
+#define ORVEL_KIND(name, ...) ORVEL_IMPORT_NOTICE_KIND(SharedImportNoticeKinds, name, __VA_ARGS__)
 
 ORVEL_KIND(utauSuffixRemoved, Severity::info, Handling::converted, Category::utauResidue,
            "歌詞の後ろの UTAU の札（強・弱・↑・D4 など）を %d 音から外しました。NEUTRINO "

@@ -1,6 +1,6 @@
 #include "import/ccs/cevio_notice_kinds.h"
 
-#include "import/shared_import_notice_kinds.h"
+#include "import/import_notice_kind_table.h"
 
 namespace orvel {
 
@@ -12,12 +12,7 @@ using Handling = ImportNoticeHandling;
 
 } // namespace
 
-#define ORVEL_KIND(name, ...)                                                                      \
-    const ImportNoticeKind &CeVIONoticeKinds::name()                                               \
-    {                                                                                              \
-        static const ImportNoticeKind value = SharedImportNoticeKinds::make(#name, __VA_ARGS__);   \
-        return value;                                                                              \
-    }
+#define ORVEL_KIND(name, ...) ORVEL_IMPORT_NOTICE_KIND(CeVIONoticeKinds, name, __VA_ARGS__)
 
 ORVEL_KIND(
     tsslnTracksUnreadable, Severity::warning, Handling::dropped, Category::importNotice,

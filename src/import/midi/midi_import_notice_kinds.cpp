@@ -1,5 +1,7 @@
 #include "import/midi/midi_import_notice_kinds.h"
 
+#include "import/import_notice_kind_table.h"
+
 namespace orvel {
 
 namespace {
@@ -8,31 +10,9 @@ using Severity = ValidationIssue::Severity;
 using Category = ValidationIssue::Category;
 using Handling = ImportNoticeHandling;
 
-ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Category category,
-                      const char *message, const char *detail = nullptr,
-                      std::initializer_list<const char *> buttons = {})
-{
-    ImportNoticeKind k;
-    k.key = QString::fromUtf8(key);
-    k.severity = severity;
-    k.handling = handling;
-    k.category = category;
-    k.message = QString::fromUtf8(message);
-    if (detail)
-        k.detail = QString::fromUtf8(detail);
-    for (const char *title : buttons)
-        k.buttons.append(QString::fromUtf8(title));
-    return k;
-}
-
 } // namespace
 
-#define ORVEL_MIDI_KIND(name, ...)                                                                 \
-    const ImportNoticeKind &MIDIImportNoticeKinds::name()                                          \
-    {                                                                                              \
-        static const ImportNoticeKind value = kind(#name, __VA_ARGS__);                            \
-        return value;                                                                              \
-    }
+#define ORVEL_MIDI_KIND(name, ...) ORVEL_IMPORT_NOTICE_KIND(MIDIImportNoticeKinds, name, __VA_ARGS__)
 
 ORVEL_MIDI_KIND(midiMissingNoteOff, Severity::warning, Handling::converted, Category::importNotice,
                 "終わり（Note Off）の無い音が %d "

@@ -1,5 +1,7 @@
 #include "import/vocaloid/vocaloid_notice_kinds.h"
 
+#include "import/import_notice_kind_table.h"
+
 namespace orvel {
 
 namespace {
@@ -8,30 +10,9 @@ using Severity = ValidationIssue::Severity;
 using Category = ValidationIssue::Category;
 using Handling = ImportNoticeHandling;
 
-ImportNoticeKind kind(const char *key, Severity severity, Handling handling, Category category,
-                      const char *message, const char *detail,
-                      std::initializer_list<const char *> buttons)
-{
-    ImportNoticeKind k;
-    k.key = QString::fromUtf8(key);
-    k.severity = severity;
-    k.handling = handling;
-    k.category = category;
-    k.message = QString::fromUtf8(message);
-    k.detail = QString::fromUtf8(detail);
-    for (const char *title : buttons)
-        k.buttons.append(QString::fromUtf8(title));
-    return k;
-}
-
 } // namespace
 
-#define ORVEL_KIND(name, ...)                                                                      \
-    const ImportNoticeKind &VocaloidNoticeKinds::name()                                            \
-    {                                                                                              \
-        static const ImportNoticeKind value = kind(#name, __VA_ARGS__);                            \
-        return value;                                                                              \
-    }
+#define ORVEL_KIND(name, ...) ORVEL_IMPORT_NOTICE_KIND(VocaloidNoticeKinds, name, __VA_ARGS__)
 
 ORVEL_KIND(vocaloidNotesDropped, Severity::warning, Handling::dropped, Category::importNotice,
            "長さが 0 以下・大きすぎる・読めない音が %d 個あり、取り込みませんでした。",
