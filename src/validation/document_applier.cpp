@@ -6,6 +6,7 @@
 #include "model/time_edit.h"
 #include "model/time_signature_event.h"
 #include "validation/note_positions.h"
+#include "validation/validation_helpers.h"
 
 #include <QDateTime>
 
@@ -41,19 +42,6 @@ QString restText() { return AppLanguage::shared().localized(QStringLiteral("(休
 
 int64_t clampPitch(int64_t pitch) { return std::clamp<int64_t>(pitch, 0, 127); }
 int64_t clampDuration(int64_t duration) { return std::clamp<int64_t>(duration, 1, tickCeiling); }
-
-void sortByTick(QList<NoteEvent> &notes)
-{
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
-}
-
-void sortByTick(NoteList &notes)
-{
-    QList<NoteEvent> sorted = std::as_const(notes).toList();
-    sortByTick(sorted);
-    notes.replaceWith(sorted);
-}
 
 QString signatureText(const TimeSignatureEvent &s)
 {
@@ -201,14 +189,14 @@ private:
         for (MusicTrack &track : m_doc.tracks) {
             if (track.name == p.trackName && track.isMuted) {
                 track.notes += moved;
-                sortByTick(track.notes);
+                ValidationHelpers::sortNotesByTick(track.notes);
                 return rows;
             }
         }
         MusicTrack track;
         track.name = p.trackName;
         track.isMuted = true;
-        sortByTick(moved);
+        ValidationHelpers::sortNotesByTick(moved);
         track.notes = moved;
         m_doc.tracks.append(track);
         return rows;
@@ -230,7 +218,7 @@ private:
             rows.append(makeRow(note.id, p.track, note.tick, m_text, QString(),
                                 spec.lyric.isEmpty() ? note.pitchName() : spec.lyric));
         }
-        sortByTick(track.notes);
+        ValidationHelpers::sortNotesByTick(track.notes);
         return rows;
     }
     Rows carryOut(const SuggestionAction::SetTempos &p)
