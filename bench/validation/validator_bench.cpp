@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -60,22 +62,27 @@ BENCHMARK(BM_Validate)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The time for 200,000 notes over the time for 20,000; linear work gives
 // about 10, and more than 12 means something grows faster than the song.
+// Each size keeps its fastest run, so that a busy machine does not decide.
 void BM_ValidateScaling(benchmark::State &state)
 {
     orvel::VoiceRange::configure(QString(), QString());
     const orvel::MusicDocument small = makeSong(20000);
     const orvel::MusicDocument large = makeSong(200000);
-    double ratio = 0;
+    double fastestSmall = std::numeric_limits<double>::infinity();
+    double fastestLarge = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(orvel::ValidationIssue::validate(small, 0, false));
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(orvel::ValidationIssue::validate(large, 0, false));
         const auto t2 = std::chrono::steady_clock::now();
-        ratio = std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count();
+        fastestSmall = std::min(fastestSmall, std::chrono::duration<double>(t1 - t0).count());
+        fastestLarge = std::min(fastestLarge, std::chrono::duration<double>(t2 - t1).count());
     }
-    state.counters["ratio_200000_to_20000"] = ratio;
+    state.counters["ms_20000"] = fastestSmall * 1000;
+    state.counters["ms_200000"] = fastestLarge * 1000;
+    state.counters["ratio_200000_to_20000"] = fastestLarge / fastestSmall;
 }
-BENCHMARK(BM_ValidateScaling)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

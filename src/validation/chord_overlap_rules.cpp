@@ -67,20 +67,18 @@ void ChordOverlapRules::checkChord(SongValidationContext &song, const TrackValid
     if (index + 1 >= notes.size() || notes[index + 1].tick != tick)
         return;
     QList<NoteEvent> chord;
-    for (qsizetype i = index; i < notes.size() && notes[i].tick == tick; ++i)
+    qsizetype sungIndex = -1;
+    for (qsizetype i = index; i < notes.size() && notes[i].tick == tick; ++i) {
         chord.append(notes[i]);
-    NoteEvent sung = chord.first();
+        if (sungIndex < 0 && track.isSung(i))
+            sungIndex = i;
+    }
+    const NoteEvent sung = sungIndex >= 0 ? notes[sungIndex] : chord.first();
     QSet<int64_t> pitches;
     QStringList names;
     for (const NoteEvent &note : std::as_const(chord)) {
         pitches.insert(note.pitch);
         names.append(note.pitchName());
-    }
-    for (const NoteEvent &note : std::as_const(chord)) {
-        if (track.isSung(note)) {
-            sung = note;
-            break;
-        }
     }
     const AppLanguage &language = AppLanguage::shared();
     const QString position = song.ruler.positionLabel(tick);

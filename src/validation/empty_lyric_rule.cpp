@@ -74,11 +74,11 @@ std::optional<Suggestion> joinFix(const TrackValidationContext &track, qsizetype
 void EmptyLyricRule::check(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)
 {
     const NoteEvent &note = track.sortedNotes[index];
-    if (!RulePredicates::trimmedLyric(note.lyric).isEmpty() || track.trackHasNoLyrics || !track.isSung(note))
+    if (!RulePredicates::trimmedLyric(note.lyric).isEmpty() || track.trackHasNoLyrics || !track.isSung(index))
         return;
     const AppLanguage &language = AppLanguage::shared();
     const int64_t linkLimit = song.linkLimit();
-    const qsizetype x = track.sungIndex.value(note.id);
+    const qsizetype x = track.sungPositions[index];
     QList<Suggestion> fixes;
     int64_t gap = 0;
     if (x > 0) {

@@ -19,7 +19,7 @@ struct NoteLyricFacts
     QString shown;  // with invisible characters spelled out
     LyricReadability readability = LyricReadability::empty();
     std::optional<SynthesisGateKind> kind;
-    std::optional<NoteEvent> previous;
+    const NoteEvent *previous = nullptr; // the sung note before, if any
     bool sung = false;
     ValidationIssue::Severity severity = ValidationIssue::Severity::warning;
     QString consequence;

@@ -29,7 +29,7 @@ QString partlyReadableText(const LyricReadability &r)
                              LyricText::revealingInvisibleCharacters(r.rest()));
 }
 
-bool previousSings(const TrackValidationContext &track, const std::optional<NoteEvent> &p)
+bool previousSings(const TrackValidationContext &track, const NoteEvent *p)
 {
     return p && !RulePredicates::trimmedLyric(p->lyric).isEmpty() && !track.kindOf(p->id)
            && !LyricAnalysis::isSokuonOnly(p->lyric);
@@ -88,7 +88,7 @@ void gradeNote(const SongValidationContext &song, const TrackValidationContext &
     const LyricSuggestions::Input input{.note = *f.note,
                                         .lyric = f.lyric,
                                         .readability = f.readability,
-                                        .previous = f.previous,
+                                        .previous = f.previous ? std::optional(*f.previous) : std::nullopt,
                                         .joinTolerance = song.linkLimit(),
                                         .isMacronAfterRest = f.kind == SynthesisGateKind::macronAfterRest,
                                         .previousSings = previousSings(track, f.previous),
@@ -166,10 +166,10 @@ void LyricRules::checkNote(SongValidationContext &song, const TrackValidationCon
         return;
     f.shown = LyricText::revealingInvisibleCharacters(f.lyric);
     f.readability = LyricAnalysis::lyricReadability(f.lyric);
-    f.sung = track.isSung(note);
+    f.sung = track.isSung(index);
     f.kind = track.kindOf(note.id);
     if (f.sung)
-        f.previous = track.previousSungNote(note.id);
+        f.previous = track.previousSungNote(index);
     gradeNote(song, track, f);
     if (runContinues(track, f))
         return;

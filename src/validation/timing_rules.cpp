@@ -71,7 +71,7 @@ void TimingRules::checkShortRestBefore(SongValidationContext &song, const TrackV
                                        qsizetype index)
 {
     const NoteEvent &note = track.sortedNotes[index];
-    const auto previous = track.previousSungNote(note.id);
+    const NoteEvent *previous = track.previousSungNote(index);
     if (index < 1 || !previous)
         return;
     const int64_t q = song.ppq();

@@ -49,21 +49,23 @@ struct TrackValidationContext
     QList<NoteEvent> sortedNotes;
     // Exactly the notes NEUTRINO receives, with the lengths it receives.
     QList<NoteEvent> sungNotes;
-    QSet<QUuid> sungNoteIDs;
     QHash<QUuid, qsizetype> sungIndex;
+    // For each sorted note, its place among the sung notes, or -1. The rules
+    // read it instead of the hash, which at twelve thousand notes a track
+    // sends every look-up out of the cache.
+    QList<qsizetype> sungPositions;
     QHash<QUuid, SynthesisGateKind> unsingableKinds;
     VoiceRange::Range voiceRange;
     bool trackHasNoLyrics = false;
     QList<NoteEvent> outOfRangeNotes;
 
-    bool isSung(const NoteEvent &note) const { return sungNoteIDs.contains(note.id); }
-    // The sung note before this one, as NEUTRINO receives it.
-    std::optional<NoteEvent> previousSungNote(const QUuid &id) const
+    bool isSung(qsizetype sortedIndex) const { return sungPositions[sortedIndex] >= 0; }
+    // The sung note before the sorted note at this index, as NEUTRINO
+    // receives it; null for the first sung note and for unsung notes.
+    const NoteEvent *previousSungNote(qsizetype sortedIndex) const
     {
-        const qsizetype index = sungIndex.value(id, -1);
-        if (index < 1)
-            return std::nullopt;
-        return sungNotes[index - 1];
+        const qsizetype position = sungPositions[sortedIndex];
+        return position >= 1 ? &sungNotes[position - 1] : nullptr;
     }
     std::optional<SynthesisGateKind> kindOf(const QUuid &id) const
     {

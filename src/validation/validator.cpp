@@ -75,12 +75,12 @@ bool checkTrackWithoutLyrics(SongValidationContext &song, const TrackValidationC
 void buildSungData(const SongValidationContext &song, TrackValidationContext &track, const MusicTrack &source)
 {
     track.sungNotes = MusicXMLExporter::monophonic(track.sortedNotes, song.ppq());
-    track.sungNoteIDs.reserve(track.sungNotes.size());
     track.sungIndex.reserve(track.sungNotes.size());
-    for (qsizetype i = 0; i < track.sungNotes.size(); ++i) {
-        track.sungNoteIDs.insert(track.sungNotes[i].id);
+    for (qsizetype i = 0; i < track.sungNotes.size(); ++i)
         track.sungIndex.insert(track.sungNotes[i].id, i);
-    }
+    track.sungPositions.reserve(track.sortedNotes.size());
+    for (const NoteEvent &note : std::as_const(track.sortedNotes))
+        track.sungPositions.append(track.sungIndex.value(note.id, -1));
     track.unsingableKinds = SungNoteChecks::unsingableNoteKinds(track.sungNotes);
     track.voiceRange = VoiceRange::range(source.characterName);
 }
@@ -89,7 +89,7 @@ void runNoteLoop(SongValidationContext &song, TrackValidationContext &track)
 {
     for (qsizetype i = 0; i < track.sortedNotes.size(); ++i) {
         const NoteEvent &note = track.sortedNotes[i];
-        const bool sung = track.isSung(note);
+        const bool sung = track.isSung(i);
         EmptyLyricRule::check(song, track, i);
         LyricRules::checkNote(song, track, i);
         if (sung) {
@@ -175,6 +175,10 @@ QList<ValidationIssue> ValidationIssue::validate(const MusicDocument &document, 
     }
     song.issues = ImportNoticeIssues::importNoticeIssues(document);
     song.noticeIssueCount = song.issues.size();
+    qsizetype noteCount = 0;
+    for (const MusicTrack &track : document.tracks)
+        noteCount += track.notes.size();
+    ValidationHelpers::reserveIssues(song.issues, song.issues.size() + noteCount);
     song.splitNoticeNoteIDs = noticedNoteIDs(document, ImportNoticeKind::syllableSplitKeys());
     appendSongLevelIssues(song);
     for (qsizetype i = 0; i < document.tracks.size(); ++i) {
@@ -185,6 +189,10 @@ QList<ValidationIssue> ValidationIssue::validate(const MusicDocument &document, 
     SongEventRules::checkTimeSignatures(song);
     SongEventRules::reconcileNotices(song);
     ValidationHelpers::sortIssues(song.issues);
+    // The room was sized for an issue per note; the editor keeps the list,
+    // so a song with few issues gives back what it did not use.
+    if (song.issues.size() * 4 < song.issues.capacity())
+        song.issues.squeeze();
     return song.issues;
 }
 
