@@ -8,10 +8,13 @@
 #include "audio/audio_file_duration.h"
 #include "editor/synthesis_alignment.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QPromise>
 #include <QtDebug>
 
 #include <cmath>
+#include <memory>
 
 namespace orvel {
 
@@ -199,12 +202,30 @@ bool PianoRollViewModel::isTimingEdited() const
 
 QFuture<void> PianoRollViewModel::loadWaveform(const QString &path, int64_t requestedSwapSeq)
 {
+    // The summary always comes back through the main thread's event queue,
+    // also when the read is done before this returns, so that a song put in
+    // right after the request is seen before it is applied. A model gone by
+    // then drops it; the returned future finishes either way (cancelled
+    // when the summary was never looked at).
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> finished = done->future();
     QPointer<PianoRollViewModel> self(this);
-    return WaveformData::load(path, kWaveformSamplesPerPeak)
-        .then(this, [self, requestedSwapSeq](WaveformData::Shared waveform) {
-            if (self)
-                self->applyLoadedWaveform(std::move(waveform), requestedSwapSeq);
+    WaveformData::load(path, kWaveformSamplesPerPeak)
+        .then([self, done, requestedSwapSeq](WaveformData::Shared waveform) {
+            QObject *mainThread = QCoreApplication::instance();
+            if (!mainThread)
+                return;
+            QMetaObject::invokeMethod(
+                mainThread,
+                [self, done, requestedSwapSeq, waveform = std::move(waveform)]() mutable {
+                    if (self)
+                        self->applyLoadedWaveform(std::move(waveform), requestedSwapSeq);
+                    done->finish();
+                },
+                Qt::QueuedConnection);
         });
+    return finished;
 }
 
 void PianoRollViewModel::applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq)

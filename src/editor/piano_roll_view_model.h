@@ -240,7 +240,7 @@ public:
                                                  const std::function<void(const QString &)> &progress);
     bool isTimingEdited() const;
     // Summarises the sung audio in the background and applies the result on
-    // this object's thread, unless another song was swapped in since
+    // the main thread, unless another song was swapped in since
     // `requestedSwapSeq`. The future finishes once the result was applied or dropped.
     QFuture<void> loadWaveform(const QString &path, int64_t requestedSwapSeq);
     void applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <limits>
 
@@ -103,6 +104,22 @@ TEST_F(PianoRollSynthesisResultsTest, AWaveformReadForAReplacedSongIsDropped)
     model().resetUndoHistory();
     waitFor(load);
     EXPECT_EQ(model().waveform(), nullptr);
+
+    // A read that is done before the song is swapped is dropped all the
+    // same: the summary comes back through the event queue, after the swap.
+    load = model().loadWaveform(audio, model().documentSwapSeq());
+    QThreadPool::globalInstance()->waitForDone(); // the read is done; its result is queued
+    model().setDocument(song({track({})}));
+    model().resetUndoHistory();
+    waitFor(load);
+    EXPECT_EQ(model().waveform(), nullptr);
+
+    // A model closed while its audio is read: the read ends, nothing is applied.
+    {
+        auto closing = std::make_unique<PianoRollViewModel>(m_settings, voiceColors());
+        load = closing->loadWaveform(audio, closing->documentSwapSeq());
+    }
+    waitFor(load);
 
     // A missing file is applied as no waveform, and observers hear of it.
     model().applyLoadedWaveform(WaveformData::analyze(audio, 32), model().documentSwapSeq());
