@@ -6,12 +6,21 @@
 #include "validation/rule_predicates.h"
 #include "validation/validation_helpers.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
 
 using Suggestion = ValidationIssue::Suggestion;
 using Action = SuggestionAction;
+
+// Orders notes and ticks by tick, for searches in a track sorted by tick.
+struct TickOrder
+{
+    bool operator()(const NoteEvent &note, int64_t tick) const { return note.tick < tick; }
+    bool operator()(int64_t tick, const NoteEvent &note) const { return tick < note.tick; }
+};
 
 QList<QUuid> idsExcept(const QList<NoteEvent> &notes, const QUuid &kept)
 {
@@ -114,9 +123,12 @@ void ChordOverlapRules::checkChord(SongValidationContext &song, const TrackValid
 
 void ChordOverlapRules::checkOverlaps(SongValidationContext &song, const TrackValidationContext &track)
 {
-    QHash<int64_t, qsizetype> startCounts;
-    for (const NoteEvent &note : track.sortedNotes)
-        ++startCounts[note.tick];
+    // Whether another note starts with this one: the notes are in tick order.
+    const auto sharesStart = [&](int64_t tick) {
+        const auto [first, last] = std::equal_range(track.sortedNotes.cbegin(), track.sortedNotes.cend(), tick,
+                                                    TickOrder{});
+        return last - first >= 2;
+    };
     for (const MusicXMLExporter::OverlapTrim &trim : MusicXMLExporter::overlapTrims(track.sortedNotes, track.sungNotes)) {
         const NoteEvent &note = trim.note;
         const qsizetype k = track.sungIndex.value(note.id, -1);
@@ -125,7 +137,7 @@ void ChordOverlapRules::checkOverlaps(SongValidationContext &song, const TrackVa
         const NoteEvent &next = track.sungNotes[k + 1];
         const long long overlap = saturatingSub(note.endTick(), next.tick);
         const QString detail =
-            startCounts.value(note.tick, 0) < 2
+            !sharesStart(note.tick)
                 ? localizedFormat(QStringLiteral("書き出しでは、前の音を後ろの音の頭で切って歌います（重なった %dtk を前の音から削ります）。「歌詞と音符を自動で直す」の「前の音符が次の音符に食い込む所を、次の音符の頭で切る」でも、同じように切れます。"), overlap)
                 : localizedFormat(QStringLiteral("書き出しでは、前の音を後ろの音の頭で切って歌います（重なった %dtk を前の音から削ります）。"), overlap);
         const bool samePitch = note.pitch == next.pitch;

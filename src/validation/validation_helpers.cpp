@@ -7,7 +7,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -97,16 +99,19 @@ void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
     // and then moving each issue into place once costs far less than a
     // stable sort that moves whole issues many times, and moving them within
     // the list needs no second list as large. The index keeps the sort stable.
+    const auto count = static_cast<size_t>(issues.size());
     struct Key
     {
         int severity;
         int64_t tick;
-        qsizetype index;
+        size_t index;
     };
     std::vector<Key> keys;
-    keys.reserve(static_cast<size_t>(issues.size()));
-    for (qsizetype i = 0; i < issues.size(); ++i)
-        keys.push_back({static_cast<int>(issues[i].severity), issues[i].tick, i});
+    keys.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const ValidationIssue &issue = issues[static_cast<qsizetype>(i)];
+        keys.push_back({static_cast<int>(issue.severity), issue.tick, i});
+    }
     const auto before = [](const Key &a, const Key &b) {
         return std::tie(a.severity, a.tick, a.index) < std::tie(b.severity, b.tick, b.index);
     };
@@ -114,23 +119,28 @@ void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
         return;
     std::sort(keys.begin(), keys.end(), before);
     // Position k takes the issue that stood at keys[k].index: each cycle of
-    // that permutation is walked once, lifting out only its first issue.
-    ValidationIssue *data = issues.data();
-    std::vector<bool> placed(keys.size(), false);
-    for (size_t start = 0; start < keys.size(); ++start) {
-        if (placed[start] || static_cast<size_t>(keys[start].index) == start)
+    // that permutation is walked once, lifting out only its first issue. An
+    // issue is relocatable (see its declaration), so each step is a plain
+    // copy of its bytes rather than a move and a destruction.
+    static_assert(QTypeInfo<ValidationIssue>::isRelocatable);
+    auto *data = reinterpret_cast<std::byte *>(issues.data());
+    constexpr size_t size = sizeof(ValidationIssue);
+    alignas(ValidationIssue) std::byte lifted[size];
+    std::vector<bool> placed(count, false);
+    for (size_t start = 0; start < count; ++start) {
+        if (placed[start] || keys[start].index == start)
             continue;
-        ValidationIssue lifted = std::move(data[start]);
+        std::memcpy(lifted, data + start * size, size);
         size_t to = start;
         while (true) {
             placed[to] = true;
-            const auto from = static_cast<size_t>(keys[to].index);
-            if (from == start) {
-                data[to] = std::move(lifted);
+            const size_t source = keys[to].index;
+            if (source == start) {
+                std::memcpy(data + to * size, lifted, size);
                 break;
             }
-            data[to] = std::move(data[from]);
-            to = from;
+            std::memcpy(data + to * size, data + source * size, size);
+            to = source;
         }
     }
 }

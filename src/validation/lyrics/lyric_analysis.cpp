@@ -41,7 +41,7 @@ int phonemesIn(const QString &mora)
 
 } // namespace
 
-KanaReading LyricAnalysis::phonemesOfKana(const QString &lyric)
+const KanaReading LyricAnalysis::phonemesOfKana(const QString &lyric)
 {
     thread_local TextMemo<KanaReading> memo;
     return memo.get(lyric, readKana);

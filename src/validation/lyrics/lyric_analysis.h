@@ -14,7 +14,9 @@ namespace orvel {
 
 class LyricAnalysis {
 public:
-    static KanaReading phonemesOfKana(const QString &lyric);
+    // Remembered per thread; const for the same reason as
+    // UnicodeText::characters.
+    static const KanaReading phonemesOfKana(const QString &lyric);
     static LyricReadability lyricReadability(const QString &lyric);
     // Phonemes NEUTRINO needs for the lyric; a lone "ー" counts one.
     static int phonemeCount(const QString &lyric);

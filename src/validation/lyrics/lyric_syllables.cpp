@@ -119,7 +119,7 @@ std::optional<QString> LyricSyllables::lastVowel(const QString &lyric)
     return std::nullopt;
 }
 
-QStringList LyricSyllables::syllables(const QString &lyric)
+const QStringList LyricSyllables::syllables(const QString &lyric)
 {
     // A song asks again and again about the same few lyrics.
     thread_local TextMemo<QStringList> memo;

@@ -20,7 +20,9 @@ public:
     static std::optional<QString> vowelOfKana(const QString &character);
     // The vowel a lyric ends on, looking through trailing small kana, "っ" and "ー".
     static std::optional<QString> lastVowel(const QString &lyric);
-    static QStringList syllables(const QString &lyric);
+    // Remembered per thread; const for the same reason as
+    // UnicodeText::characters.
+    static const QStringList syllables(const QString &lyric);
 };
 
 } // namespace orvel

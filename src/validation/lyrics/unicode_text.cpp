@@ -83,7 +83,7 @@ QString UnicodeText::fromScalar(char32_t scalar)
     return QString(QChar(static_cast<char16_t>(scalar)));
 }
 
-QStringList UnicodeText::characters(const QString &text)
+const QStringList UnicodeText::characters(const QString &text)
 {
     thread_local TextMemo<QStringList> memo;
     return memo.get(text, splitIntoCharacters);
@@ -147,6 +147,10 @@ bool UnicodeText::isWhitespaceOrNewline(char32_t scalar)
     if (scalar == 0x09 || (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85)
         return true;
     if (scalar < 0x20)
+        return false;
+    // Printable ASCII, kana and CJK ideographs, nearly every character of a
+    // lyric, are never white space: no need to ask the character database.
+    if ((scalar > 0x20 && scalar < 0x7F) || (scalar > 0x3000 && scalar < 0xA000))
         return false;
     const int8_t type = u_charType(static_cast<UChar32>(scalar));
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||

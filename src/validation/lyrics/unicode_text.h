@@ -19,8 +19,9 @@ public:
     static QString fromScalar(char32_t scalar);
 
     // Extended grapheme clusters, in order (remembered per thread for short
-    // texts, see TextMemo).
-    static QStringList characters(const QString &text);
+    // texts, see TextMemo). Const, so that a loop over the answer reads the
+    // list shared with the memory instead of detaching a copy of it.
+    static const QStringList characters(const QString &text);
     // The same, always computed.
     static QStringList splitIntoCharacters(const QString &text);
     // True when the text is exactly one scalar equal to the given one.
