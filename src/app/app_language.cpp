@@ -60,10 +60,11 @@ AppLanguage::Lang AppLanguage::resolve(Lang choice, const QStringList &preferred
         {QLatin1String("ko"), Lang::Ko},
         {QLatin1String("en"), Lang::En},
     };
+    // Compared without making a lower-case copy: every text shown while the
+    // language follows the system comes through here.
     for (const QString &entry : preferredLanguages) {
-        const QString lower = entry.toLower();
         for (const auto &[prefix, lang] : prefixes) {
-            if (lower.startsWith(prefix))
+            if (entry.startsWith(prefix, Qt::CaseInsensitive))
                 return lang;
         }
     }

@@ -25,12 +25,31 @@ int64_t NoteEvent::endTick() const
     return duration > 0 ? tickCeiling : 0;
 }
 
-QString NoteEvent::pitchName() const
+namespace {
+
+QString spelledPitchName(int64_t pitch)
 {
     static const char *const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                           "F#", "G",  "G#", "A",  "A#", "B"};
     // Floor division keeps a negative pitch (assigned directly) well-defined.
     return QLatin1StringView(names[floorMod(pitch, 12)]) + QString::number(floorDiv(pitch, 12) - 1);
+}
+
+} // namespace
+
+QString NoteEvent::pitchName() const
+{
+    // The names of the MIDI range are spelled once and shared: issue texts
+    // and lists ask for them by the thousand.
+    static const QList<QString> midiRange = [] {
+        QList<QString> names;
+        for (int64_t p = 0; p < 128; ++p)
+            names.append(spelledPitchName(p));
+        return names;
+    }();
+    if (pitch >= 0 && pitch < midiRange.size())
+        return midiRange[static_cast<qsizetype>(pitch)];
+    return spelledPitchName(pitch);
 }
 
 bool NoteEvent::lyricIsSourcePhonemes() const

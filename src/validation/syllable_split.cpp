@@ -5,28 +5,42 @@
 #include "validation/lyrics/kana_phoneme_table.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_syllables.h"
+#include "validation/lyrics/text_memo.h"
 #include "validation/lyrics/unicode_text.h"
 
 #include <algorithm>
 
 namespace orvel {
 
-QList<ValidationIssue::Suggestion> SyllableSplit::syllableSplitSuggestion(const NoteEvent &note,
-                                                                          qsizetype trackIndex)
+namespace {
+
+// The syllables of a lyric's kana (and "ー"), the rest of it left out.
+QStringList kanaSyllables(const QString &lyric)
 {
     const QSet<QString> &kana = KanaPhonemeTable::kanaTableCharacters();
     QString kept;
-    for (const QString &character : UnicodeText::characters(UnicodeText::trimmedOfWhitespace(note.lyric))) {
+    for (const QString &character : UnicodeText::characters(UnicodeText::trimmedOfWhitespace(lyric))) {
         if (kana.contains(character) || character == QStringLiteral("ー"))
             kept += character;
     }
-    const QStringList syllables = LyricSyllables::syllables(kept);
+    return LyricSyllables::syllables(kept);
+}
+
+} // namespace
+
+QList<ValidationIssue::Suggestion> SyllableSplit::syllableSplitSuggestion(const NoteEvent &note,
+                                                                          qsizetype trackIndex)
+{
+    // A song repeats its lyrics, and each one's split is offered on every note.
+    thread_local TextMemo<QStringList> memo;
+    const QStringList syllables = memo.get(note.lyric, kanaSyllables);
     if (syllables.size() < 2)
         return {};
     const int64_t count = syllables.size();
     const int64_t part = std::max<int64_t>(note.duration / count, 1);
     const int64_t end = note.endTick();
     QList<NoteSpec> added;
+    added.reserve(count - 1);
     int64_t tick = saturatingAdd(note.tick, part);
     for (qsizetype i = 1; i < syllables.size(); ++i) {
         const bool last = i + 1 == syllables.size();

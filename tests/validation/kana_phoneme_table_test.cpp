@@ -63,8 +63,9 @@ TEST(KanaPhonemeTableTest, OnlyVuMixesKatakanaWithSmallHiragana)
     const auto isHiragana = [](char32_t c) { return c >= 0x3041 && c <= 0x309F; };
     for (const QString &key : KanaPhonemeTable::kanaPhonemeTable().keys()) {
         const std::u32string s = UnicodeText::scalars(key);
-        if (s.size() == 2 && isHiragana(s[0]) != isHiragana(s[1]))
+        if (s.size() == 2 && isHiragana(s[0]) != isHiragana(s[1])) {
             EXPECT_EQ(s[0], U'ヴ') << key.toStdString();
+        }
     }
 }
 
