@@ -192,7 +192,17 @@ QList<Suggestion> LyricSuggestions::lyricSuggestions(const Input &in)
 
 Suggestion LyricSuggestions::setLyricSuggestion(const QString &text)
 {
-    return Suggestion{localizedFormat(QStringLiteral("「%@」にする"), text), Action::setLyric(text)};
+    // The same few replacements are offered on note after note: each label
+    // is spelled once per text and interface language.
+    thread_local QHash<std::pair<int, QString>, QString> labels;
+    const std::pair key(static_cast<int>(AppLanguage::shared().resolved()), text);
+    auto found = labels.constFind(key);
+    if (found == labels.cend()) {
+        if (labels.size() >= 4096)
+            labels.clear();
+        found = labels.insert(key, localizedFormat(QStringLiteral("「%@」にする"), text));
+    }
+    return Suggestion{*found, Action::setLyric(text)};
 }
 
 std::optional<Suggestion> LyricSuggestions::vowelSuggestion(const QString &previousLyric)

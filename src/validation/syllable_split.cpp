@@ -26,6 +26,19 @@ QStringList kanaSyllables(const QString &lyric)
     return LyricSyllables::syllables(kept);
 }
 
+// "Split into %d notes", spelled once per count and interface language.
+QString splitLabel(int64_t count)
+{
+    thread_local QHash<std::pair<int, int64_t>, QString> labels;
+    const std::pair key(static_cast<int>(AppLanguage::shared().resolved()), count);
+    if (const auto found = labels.constFind(key); found != labels.cend())
+        return *found;
+    if (labels.size() >= 256)
+        labels.clear();
+    return *labels.insert(key, localizedFormat(QStringLiteral("音節ごとに音符を分ける（%d 音）"),
+                                               static_cast<long long>(count)));
+}
+
 } // namespace
 
 QList<ValidationIssue::Suggestion> SyllableSplit::syllableSplitSuggestion(const NoteEvent &note,
@@ -53,8 +66,7 @@ QList<ValidationIssue::Suggestion> SyllableSplit::syllableSplitSuggestion(const 
         SuggestionAction::setLyrics({NoteLyricEdit{note.id, syllables.first()}}),
         SuggestionAction::addNotes(trackIndex, added),
     });
-    return {ValidationIssue::Suggestion{
-        localizedFormat(QStringLiteral("音節ごとに音符を分ける（%d 音）"), static_cast<long long>(count)), action}};
+    return {ValidationIssue::Suggestion{splitLabel(count), action}};
 }
 
 QString SyllableSplit::removingIneffectiveMarks(const QString &lyric)
