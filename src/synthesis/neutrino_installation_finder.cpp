@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <csignal>
 #include <unistd.h>
@@ -115,9 +116,14 @@ NEUTRINOInstallationFinder::checkExecutable(const QString &folder, double timeou
     const pid_t group = static_cast<pid_t>(process.processId());
     const int timeoutMs = static_cast<int>(std::clamp(timeoutSeconds, 0.0, 3600.0) * 1000);
     if (!process.waitForFinished(timeoutMs)) {
-        // Terminate the whole group; a program that ignores that is killed.
+        // Terminate the whole group; whatever of it ignores that for a second
+        // is killed, also when bash itself went at once and left it behind.
         ::kill(-group, SIGTERM);
-        if (!process.waitForFinished(1000)) {
+        QDeadlineTimer grace(1000);
+        process.waitForFinished(static_cast<int>(grace.remainingTime()));
+        while (::kill(-group, 0) == 0 && !grace.hasExpired())
+            QThread::msleep(20);
+        if (::kill(-group, 0) == 0) {
             ::kill(-group, SIGKILL);
             process.waitForFinished(1000);
         }

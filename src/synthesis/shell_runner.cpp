@@ -66,9 +66,13 @@ ShellRunner::ShellRunner(QObject *parent) : QObject(parent) {}
 
 ShellRunner::~ShellRunner()
 {
-    // No program of a run outlives its runner.
+    // No program of a run outlives its runner, cancelled ones included.
     if (m_current && m_current->groupId > 0)
         ::kill(static_cast<pid_t>(-m_current->groupId), SIGKILL);
+    for (const qint64 group : std::as_const(m_cancelledGroups)) {
+        if (::kill(static_cast<pid_t>(-group), 0) == 0)
+            ::kill(static_cast<pid_t>(-group), SIGKILL);
+    }
 }
 
 QProcessEnvironment ShellRunner::runEnvironment()
@@ -143,7 +147,9 @@ void ShellRunner::cancel()
     ::kill(-group, SIGTERM);
     // Programs that ignore the request are killed, whether or not bash has
     // already gone: they are still members of the run's group.
-    QTimer::singleShot(kKillDelayMs, this, [group] {
+    m_cancelledGroups.append(group);
+    QTimer::singleShot(kKillDelayMs, this, [this, group] {
+        m_cancelledGroups.removeOne(group);
         if (::kill(-group, 0) == 0)
             ::kill(-group, SIGKILL);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QProcessEnvironment>
@@ -52,6 +53,9 @@ private:
 
     bool m_isRunning = false;
     Run *m_current = nullptr;
+    // Groups of cancelled runs still within their grace period; a runner
+    // closed before it is over kills them at once.
+    QList<qint64> m_cancelledGroups;
 };
 
 } // namespace orvel

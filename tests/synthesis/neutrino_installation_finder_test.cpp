@@ -1,6 +1,7 @@
 #include "app/app_language.h"
 #include "synthesis/neutrino_installation_finder.h"
 #include "synthesis/neutrino_folder_fixture.h"
+#include "run_helpers.h"
 
 namespace orvel {
 namespace {
@@ -66,6 +67,21 @@ TEST_F(NEUTRINOInstallationFinderTest, TestLaunchJudgesWhatTheProgramPrints)
     QFile::setPermissions(notExecutable + QStringLiteral("/bin/neutrino"), QFileDevice::ReadOwner);
     EXPECT_TRUE(Finder::isValidInstallation(notExecutable));
     EXPECT_EQ(Finder::checkExecutable(notExecutable, 0.5).kind, Check::Kind::Missing);
+}
+
+TEST_F(NEUTRINOInstallationFinderTest, ALaunchCheckThatRunsOutOfTimeLeavesNothingRunning)
+{
+    // The program ignores SIGTERM; bash, which started it, does not.
+    const QString pidFile = home() + QStringLiteral("/hang.pid");
+    const QString folder = installation(QStringLiteral("hang"), "trap '' TERM; echo $$ > '" + pidFile.toUtf8() +
+                                                                    "'; while :; do sleep 0.05; done\n");
+    EXPECT_EQ(Finder::checkExecutable(folder, 0.5).kind, Check::Kind::Ok);
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t program = f.readAll().trimmed().toInt();
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isProcessAlive(program); }, 2000))
+        << "the checked program is still running";
 }
 
 TEST_F(NEUTRINOInstallationFinderTest, ScanGoesThreeLevelsDeepAndListsEachFolderOnce)

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <sys/types.h>
 
 #include <functional>
 
@@ -17,6 +21,18 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     while (!condition() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return condition();
+}
+
+// Whether the process still runs. A killed program whose parent has gone
+// may linger as a zombie until it is reaped; it counts as ended.
+inline bool isProcessAlive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
 // Sets an environment variable for one run and removes it afterwards.

@@ -1,5 +1,7 @@
 #include "synthesis/shell_runner.h"
 
+#include "run_helpers.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -9,20 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
-namespace {
-// A killed program whose parent has gone may linger as a zombie until it is
-// reaped; it counts as ended.
-bool isAlive(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-} // namespace
 
 namespace orvel {
 namespace {
@@ -49,6 +37,26 @@ protected:
         QDeadlineTimer deadline(timeoutMs);
         while (!outcome.status && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    // Starts a run whose one program ignores SIGTERM and outlives bash unless
+    // its group is killed; gives that program's pid once it is running.
+    pid_t startChildIgnoringTerminate(ShellRunner &runner, Outcome &outcome)
+    {
+        const QString pidFile = temp.path() + QStringLiteral("/child.pid");
+        const QString path = script(QStringLiteral("hang.sh"),
+                                    "bash -c 'trap \"\" TERM; echo $$ > \"" + pidFile.toUtf8() +
+                                        "\"; echo ready; while :; do sleep 0.05; done' &\n"
+                                        "wait\n");
+        if (!start(runner, path, outcome))
+            return 0;
+        QDeadlineTimer ready(10000);
+        while (!outcome.lines.contains(QStringLiteral("ready")) && !ready.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QFile f(pidFile);
+        if (!outcome.lines.contains(QStringLiteral("ready")) || !f.open(QIODevice::ReadOnly))
+            return 0;
+        return f.readAll().trimmed().toInt();
     }
 
     bool start(ShellRunner &runner, const QString &path, Outcome &outcome)
@@ -104,20 +112,7 @@ TEST_F(ShellRunnerTest, CancelEndsEveryProgramOfTheRunEvenOneIgnoringTerminate)
 {
     ShellRunner runner;
     Outcome outcome;
-    const QString pidFile = temp.path() + QStringLiteral("/child.pid");
-    // The child ignores SIGTERM and outlives bash unless its group is killed.
-    const QString path = script(QStringLiteral("hang.sh"),
-                                "bash -c 'trap \"\" TERM; echo $$ > \"" + pidFile.toUtf8() +
-                                    "\"; echo ready; while :; do sleep 0.05; done' &\n"
-                                "wait\n");
-    ASSERT_TRUE(start(runner, path, outcome));
-    QDeadlineTimer ready(10000);
-    while (!outcome.lines.contains(QStringLiteral("ready")) && !ready.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(outcome.lines.contains(QStringLiteral("ready")));
-    QFile f(pidFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const pid_t child = f.readAll().trimmed().toInt();
+    const pid_t child = startChildIgnoringTerminate(runner, outcome);
     ASSERT_GT(child, 0);
 
     runner.cancel();
@@ -127,9 +122,27 @@ TEST_F(ShellRunnerTest, CancelEndsEveryProgramOfTheRunEvenOneIgnoringTerminate)
     EXPECT_NE(*outcome.status, 0);
 
     QDeadlineTimer gone(ShellRunner::kKillDelayMs + 1000);
-    while (isAlive(child) && !gone.hasExpired())
+    while (test::isProcessAlive(child) && !gone.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(isAlive(child)) << "a program of the cancelled run is still alive";
+    EXPECT_FALSE(test::isProcessAlive(child)) << "a program of the cancelled run is still alive";
+}
+
+TEST_F(ShellRunnerTest, ARunnerClosedRightAfterACancelTakesTheCancelledProgramsWithIt)
+{
+    Outcome outcome;
+    pid_t child = 0;
+    {
+        ShellRunner runner;
+        child = startChildIgnoringTerminate(runner, outcome);
+        ASSERT_GT(child, 0);
+        runner.cancel();
+        waitFor(outcome); // bash has gone; the child ignored the request
+        ASSERT_TRUE(outcome.status);
+    } // closed before its grace period is over, as when the program quits
+    QDeadlineTimer gone(2000);
+    while (test::isProcessAlive(child) && !gone.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(test::isProcessAlive(child)) << "a program of the cancelled run outlived its runner";
 }
 
 TEST_F(ShellRunnerTest, AFailedLaunchLeavesTheRunnerIdle)
