@@ -1,7 +1,7 @@
 #include "app/app_state_environment.h"
 
-#include "app/support_folder.h"
-#include "app/user_defaults.h"
+#include "base/support_folder.h"
+#include "base/user_defaults.h"
 #include "audio/audio_file_duration.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"

@@ -3,7 +3,7 @@
 // the first-run install of a shipped NEUTRINO folder.
 #include "app/app_state.h"
 
-#include "app/atomic_file.h"
+#include "base/atomic_file.h"
 #include "app/background_task.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"

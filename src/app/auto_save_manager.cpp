@@ -1,7 +1,7 @@
 #include "app/auto_save_manager.h"
 
-#include "app/atomic_file.h"
-#include "app/support_folder.h"
+#include "base/atomic_file.h"
+#include "base/support_folder.h"
 #include "model/song_file.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "app/mixdown_kind.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 namespace orvel {
 

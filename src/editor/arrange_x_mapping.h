@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 #include <cmath>

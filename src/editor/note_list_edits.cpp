@@ -1,6 +1,6 @@
 #include "editor/note_list_edits.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 #include "validation/validation_helpers.h"
 

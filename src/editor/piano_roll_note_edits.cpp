@@ -4,7 +4,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "editor/note_list_edits.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 #include "validation/lyrics/lyric_syllables.h"
 #include "validation/validation_helpers.h"

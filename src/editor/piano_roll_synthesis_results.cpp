@@ -3,8 +3,8 @@
 // alignment with the score.
 #include "editor/piano_roll_view_model.h"
 
-#include "app/app_language.h"
-#include "app/text_format.h"
+#include "base/app_language.h"
+#include "base/text_format.h"
 #include "audio/audio_file_duration.h"
 #include "editor/synthesis_alignment.h"
 

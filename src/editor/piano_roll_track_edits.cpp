@@ -3,7 +3,7 @@
 // track mix (mute, solo, volume, pan).
 #include "editor/piano_roll_view_model.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "editor/track_list_edits.h"
 #include "editor/voice_color_store.h"
 #include "model/note_color_catalog.h"

@@ -1,6 +1,6 @@
 #include "editor/pitch_curve_edits.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 #include <cmath>

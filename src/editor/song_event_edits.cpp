@@ -1,6 +1,6 @@
 #include "editor/song_event_edits.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "editor/synthesis_changes.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <QHash>
 

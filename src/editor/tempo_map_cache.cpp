@@ -1,6 +1,6 @@
 #include "editor/tempo_map_cache.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/tempo_timeline.h"
 
 #include <algorithm>

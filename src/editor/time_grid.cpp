@@ -1,6 +1,6 @@
 #include "editor/time_grid.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 

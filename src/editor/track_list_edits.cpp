@@ -1,6 +1,6 @@
 #include "editor/track_list_edits.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "editor/voice_color_store.h"
 
-#include "app/color_functions.h"
-#include "app/user_defaults.h"
+#include "base/color_functions.h"
+#include "base/user_defaults.h"
 
 #include <QSettings>
 #include <QVariantMap>

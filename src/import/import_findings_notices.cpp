@@ -3,7 +3,7 @@
 // it offers.
 #include "import/import_findings.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/shared_import_notice_kinds.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"

@@ -1,6 +1,6 @@
 #include "import/score_import_error.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_limit.h"
 
 namespace orvel {

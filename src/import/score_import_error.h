@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text_format.h"
+#include "base/text_format.h"
 #include "import/zip_import_refusal.h"
 
 #include <QList>

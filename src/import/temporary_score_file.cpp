@@ -1,6 +1,6 @@
 #include "import/temporary_score_file.h"
 
-#include "app/private_temp_folder.h"
+#include "base/private_temp_folder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "model/bar_ruler.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/music_document.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 

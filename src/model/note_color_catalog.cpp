@@ -1,7 +1,7 @@
 #include "model/note_color_catalog.h"
 
-#include "app/app_language.h"
-#include "app/color_functions.h"
+#include "base/app_language.h"
+#include "base/color_functions.h"
 
 namespace orvel {
 

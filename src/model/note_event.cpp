@@ -1,6 +1,6 @@
 #include "model/note_event.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <algorithm>

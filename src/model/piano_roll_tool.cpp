@@ -1,6 +1,6 @@
 #include "model/piano_roll_tool.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #include "model/scale_assist.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 namespace orvel {
 

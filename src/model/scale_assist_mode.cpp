@@ -1,6 +1,6 @@
 #include "model/scale_assist_mode.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 namespace orvel {
 

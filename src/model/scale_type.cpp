@@ -1,6 +1,6 @@
 #include "model/scale_type.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "model/ticks.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "model/time_edit.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"

@@ -1,6 +1,6 @@
 #include "synthesis/audio_export_error.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 namespace orvel {
 

@@ -1,8 +1,8 @@
 #include "synthesis/audio_exporter.h"
 
-#include "app/app_language.h"
-#include "app/private_temp_folder.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/private_temp_folder.h"
+#include "base/checked_arithmetic.h"
 #include "synthesis/audio_format_converter.h"
 #include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"

@@ -1,6 +1,6 @@
 #include "synthesis/diagnosis.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/neutrino_engine.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "synthesis/multi_track_synthesizer.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/mix_levels.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"

@@ -3,7 +3,7 @@
 #include "synthesis/musicxml_exporter.h"
 
 #include "model/bar_ruler.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 
 #include <QDebug>

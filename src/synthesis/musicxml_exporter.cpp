@@ -1,7 +1,7 @@
 // The score half of the MusicXML exporter: the document text, bar by bar.
 #include "synthesis/musicxml_exporter.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "synthesis/musicxml_measure_writer.h"
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_text.h"

@@ -1,6 +1,6 @@
 #include "synthesis/musicxml_measure_writer.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_text.h"
 

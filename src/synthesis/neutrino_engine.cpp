@@ -1,7 +1,7 @@
 #include "synthesis/neutrino_engine.h"
 
-#include "app/app_language.h"
-#include "app/private_temp_folder.h"
+#include "base/app_language.h"
+#include "base/private_temp_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "synthesis/neutrino_installation_finder.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

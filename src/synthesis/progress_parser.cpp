@@ -1,6 +1,6 @@
 #include "synthesis/progress_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QRegularExpression>
 

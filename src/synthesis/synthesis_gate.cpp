@@ -2,8 +2,8 @@
 // the stop alert.
 #include "synthesis/synthesis_gate.h"
 
-#include "app/app_language.h"
-#include "app/text_format.h"
+#include "base/app_language.h"
+#include "base/text_format.h"
 #include "synthesis/musicxml_exporter.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_text.h"

@@ -2,7 +2,7 @@
 // mapped back to the song's bars and the notes most likely to blame.
 #include "synthesis/synthesis_gate.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "synthesis/musicxml_exporter.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/sung_note_checks.h"

@@ -1,6 +1,6 @@
 #include "synthesis/wav_mixer.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/mix_levels.h"
 #include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"

@@ -1,7 +1,7 @@
 #include "validation/chord_overlap_rules.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "synthesis/musicxml_exporter.h"
 #include "validation/rule_predicates.h"
 #include "validation/validation_helpers.h"

@@ -1,7 +1,7 @@
 #include "validation/document_applier.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 #include "model/time_edit.h"
 #include "model/time_signature_event.h"

@@ -1,13 +1,13 @@
 #include "validation/import_notice_issues.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "model/import_notice.h"
 #include "model/imported_lyric.h"
 #include "model/music_document.h"
 #include "model/song_note_index.h"
 #include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 #include "validation/kana_placement_rules.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "validation/issue_texts.h"
 #include "validation/lyric_suggestions.h"
 #include "validation/lyrics/kana_phoneme_table.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 #include "validation/rule_predicates.h"
 
 #include <QHash>

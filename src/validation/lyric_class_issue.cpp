@@ -1,6 +1,6 @@
 #include "validation/lyric_class_issue.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "validation/issue_texts.h"
 #include "validation/note_scans.h"
 #include "validation/lyric_suggestions.h"
@@ -9,7 +9,7 @@
 #include "validation/lyrics/lyric_character_verdict.h"
 #include "validation/lyrics/lyric_syllables.h"
 #include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 #include "validation/syllable_split.h"
 #include "validation/whole_song_failure.h"
 

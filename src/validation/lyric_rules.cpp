@@ -1,6 +1,6 @@
 #include "validation/lyric_rules.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "validation/import_notice_issues.h"
 #include "validation/lyric_class_issue.h"
 #include "validation/lyric_suggestions.h"

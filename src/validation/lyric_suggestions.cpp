@@ -1,7 +1,7 @@
 #include "validation/lyric_suggestions.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
 #include "validation/lyrics/kana_conversion.h"
 #include "validation/lyrics/kana_phoneme_table.h"
@@ -9,7 +9,7 @@
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_syllables.h"
 #include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 #include "validation/rule_predicates.h"
 
 namespace orvel {

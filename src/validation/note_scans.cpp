@@ -5,7 +5,7 @@
 #include "validation/lyrics/kana_conversion.h"
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <cmath>
 #include <limits>

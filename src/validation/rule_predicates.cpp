@@ -1,6 +1,6 @@
 #include "validation/rule_predicates.h"
 
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 

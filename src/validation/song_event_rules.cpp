@@ -1,6 +1,6 @@
 #include "validation/song_event_rules.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/musicxml_exporter.h"
 #include "validation/note_scans.h"
 #include "validation/rule_predicates.h"

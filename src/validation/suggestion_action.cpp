@@ -1,6 +1,6 @@
 #include "validation/suggestion_action.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "validation/sung_note_checks.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_text.h"

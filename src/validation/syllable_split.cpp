@@ -1,12 +1,12 @@
 #include "validation/syllable_split.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "validation/lyrics/kana_phoneme_table.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_syllables.h"
-#include "validation/lyrics/text_memo.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/text_memo.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "validation/text_readers.h"
 
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace orvel {
 

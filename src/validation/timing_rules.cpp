@@ -1,7 +1,7 @@
 #include "validation/timing_rules.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "validation/note_scans.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_syllables.h"

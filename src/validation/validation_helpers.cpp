@@ -1,7 +1,7 @@
 #include "validation/validation_helpers.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "validation/rule_predicates.h"
 
 #include <sys/mman.h>

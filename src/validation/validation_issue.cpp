@@ -1,8 +1,8 @@
 #include "validation/validation_issue.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "model/bar_ruler.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // final order of the issues.
 #include "validation/validation_issue.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "model/import_notice_kind.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"

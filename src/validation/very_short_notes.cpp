@@ -1,7 +1,7 @@
 #include "validation/very_short_notes.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/rule_predicates.h"
 

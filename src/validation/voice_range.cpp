@@ -1,6 +1,6 @@
 #include "validation/voice_range.h"
 
-#include "app/support_folder.h"
+#include "base/support_folder.h"
 #include "synthesis/neutrino_config.h"
 #include "synthesis/neutrino_engine.h"
 #include "validation/text_readers.h"

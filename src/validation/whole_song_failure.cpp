@@ -1,6 +1,6 @@
 #include "validation/whole_song_failure.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <array>
 

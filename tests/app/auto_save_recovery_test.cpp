@@ -1,6 +1,6 @@
 #include "app/auto_save_manager.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "app_state_fixture.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // through the import entry as the editor opens them.
 #include "import/zip_import.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 #include "import/score_import_error.h"
 #include "import/zip_import_refusal.h"
 
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 
 #include <gtest/gtest.h>
 

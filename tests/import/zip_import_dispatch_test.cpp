@@ -2,7 +2,7 @@
 #include "import/shared_import_notice_kinds.h"
 #include "import/zip_test_writer.h"
 
-#include "app/private_temp_folder.h"
+#include "base/private_temp_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "import/temporary_score_file.h"
 #include "import/zip_test_writer.h"
 
-#include "app/private_temp_folder.h"
-#include "app/text_format.h"
+#include "base/private_temp_folder.h"
+#include "base/text_format.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // The palette names and the editor's tool, scale and assist texts are shown
 // in every interface language, so each needs a row of the translation table.
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 #include "model/note_color_catalog.h"
 #include "model/piano_roll_tool.h"
 #include "model/scale_assist_mode.h"

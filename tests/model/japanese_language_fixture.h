@@ -1,7 +1,7 @@
 #pragma once
 // Texts that go through the interface language are checked in Japanese, the
 // language every text is written in, whatever the machine's locale.
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <gtest/gtest.h>
 

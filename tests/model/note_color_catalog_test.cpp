@@ -1,4 +1,4 @@
-#include "app/color_functions.h"
+#include "base/color_functions.h"
 #include "japanese_language_fixture.h"
 #include "model/music_track.h"
 #include "model/note_color_catalog.h"

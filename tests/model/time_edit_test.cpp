@@ -1,7 +1,7 @@
 // Inserting and deleting time across notes, events and import notices.
 #include "model/time_edit.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 #include "model/song_note_index.h"

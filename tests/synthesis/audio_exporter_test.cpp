@@ -1,6 +1,6 @@
 #include "synthesis/audio_exporter.h"
 
-#include "app/private_temp_folder.h"
+#include "base/private_temp_folder.h"
 #include "audio_test_files.h"
 
 #include <QDir>

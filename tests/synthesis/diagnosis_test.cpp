@@ -1,4 +1,4 @@
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/diagnosis.h"
 
 #include <gtest/gtest.h>

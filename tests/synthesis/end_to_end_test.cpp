@@ -1,6 +1,6 @@
 // A song written as MusicXML, sung by the stand-in NEUTRINO through the real
 // engine, and its output read back with the editor's readers.
-#include "app/private_temp_folder.h"
+#include "base/private_temp_folder.h"
 #include "model/phoneme_list.h"
 #include "model/pitch_curve.h"
 #include "synthesis/diagnosis.h"

@@ -1,4 +1,4 @@
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/neutrino_engine.h"
 #include "support/golden_file.h"
 

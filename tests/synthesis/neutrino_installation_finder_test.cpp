@@ -1,4 +1,4 @@
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "synthesis/neutrino_installation_finder.h"
 #include "synthesis/neutrino_folder_fixture.h"
 #include "run_helpers.h"

@@ -1,6 +1,6 @@
 #include "validation/lyrics/kana_conversion.h"
 
-#include "lyric_test_support.h"
+#include "support/lyric_test_support.h"
 #include "validation/lyrics/hiragana_reading_service.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "validation/lyrics/kana_phoneme_table.h"
 
-#include "lyric_test_support.h"
-#include "validation/lyrics/unicode_text.h"
+#include "support/lyric_test_support.h"
+#include "base/unicode_text.h"
 
 #include <gtest/gtest.h>
 

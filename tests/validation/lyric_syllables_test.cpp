@@ -1,6 +1,6 @@
 #include "validation/lyrics/lyric_syllables.h"
 
-#include "lyric_test_support.h"
+#include "support/lyric_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "validation/lyrics/lyric_text.h"
 
-#include "lyric_test_support.h"
+#include "support/lyric_test_support.h"
 
 #include <gtest/gtest.h>
 

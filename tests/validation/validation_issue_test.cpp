@@ -1,6 +1,6 @@
 #include "validation/validation_issue.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "model/bar_ruler.h"
 
 #include <gtest/gtest.h>

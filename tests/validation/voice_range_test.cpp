@@ -2,7 +2,7 @@
 // voice names that must never become a path.
 #include "validation/voice_range.h"
 
-#include "app/support_folder.h"
+#include "base/support_folder.h"
 #include "synthesis/neutrino_config.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/ui/app_menu_bar.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "app/recent_file_labels.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/ui/hex_color.h"
 
-#include "app/color_functions.h"
+#include "base/color_functions.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #include "app/ui/level_meter_bar.h"
 
-#include "app/color_functions.h"
+#include "base/color_functions.h"
 #include "app/ui/hex_color.h"
 #include "app/ui/studio_look.h"
 

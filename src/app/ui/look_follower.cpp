@@ -1,6 +1,6 @@
 #include "app/ui/look_follower.h"
 
-#include "app/text_scale.h"
+#include "base/text_scale.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/ui/main_window.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "app/ui/app_menu_bar.h"
 #include "app/ui/orvel_logo.h"
 #include "app/ui/studio_label.h"

@@ -1,6 +1,6 @@
 #include "app/ui/path_row_view.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "app/ui/studio_button.h"
 #include "app/ui/studio_label.h"
 #include "app/ui/studio_look.h"

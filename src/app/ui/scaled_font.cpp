@@ -1,6 +1,6 @@
 #include "app/ui/scaled_font.h"
 
-#include "app/text_scale.h"
+#include "base/text_scale.h"
 
 namespace orvel {
 

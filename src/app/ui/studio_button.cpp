@@ -1,6 +1,6 @@
 #include "app/ui/studio_button.h"
 
-#include "app/color_functions.h"
+#include "base/color_functions.h"
 #include "app/ui/hex_color.h"
 #include "app/ui/look_follower.h"
 #include "app/ui/scaled_font.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/studio_palette.h"
+#include "base/studio_palette.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "app/ui/studio_label.h"
 
-#include "app/app_language.h"
-#include "app/text_scale.h"
+#include "base/app_language.h"
+#include "base/text_scale.h"
 #include "app/ui/scaled_font.h"
 #include "app/ui/studio_look.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/studio_palette.h"
-#include "app/theme_preference.h"
+#include "base/studio_palette.h"
+#include "base/theme_preference.h"
 
 #include <QColor>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #include "app/ui/symbol_label.h"
 
-#include "app/text_scale.h"
+#include "base/text_scale.h"
 #include "app/ui/studio_look.h"
 #include "app/ui/studio_symbol.h"
 

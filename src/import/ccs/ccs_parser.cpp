@@ -1,6 +1,6 @@
 #include "import/ccs/ccs_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/ccs/ccs_element_tree.h"
 #include "import/ccs/ccs_song_reader.h"
 #include "import/ccs/ccs_timeline.h"

@@ -1,6 +1,6 @@
 #include "import/ccs/cevio_findings.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/ccs/cevio_notice_kinds.h"
 #include "import/source_value_text.h"
 #include "import/strict_numbers.h"

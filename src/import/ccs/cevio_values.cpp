@@ -2,7 +2,7 @@
 
 #include "import/ccs/cevio_findings.h"
 #include "import/import_findings.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
 #include "validation/lyrics/kana_conversion.h"
 

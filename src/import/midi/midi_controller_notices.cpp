@@ -1,7 +1,7 @@
 #include "import/midi/midi_controller_notices.h"
 
-#include "app/app_language.h"
-#include "model/checked_arithmetic.h"
+#include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 #include "model/ticks.h"
 

@@ -1,6 +1,6 @@
 #include "import/midi/midi_file_writer.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_onset_index.h"
 #include "import/midi/midi_stacked_verses.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 #include "validation/lyrics/lyric_analysis.h"
 #include "validation/lyrics/lyric_syllables.h"

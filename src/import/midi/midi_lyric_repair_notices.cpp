@@ -1,6 +1,6 @@
 #include "import/midi/midi_lyric_repair_notices.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_onset_index.h"

@@ -5,7 +5,7 @@
 #include "import/midi/midi_lyric_decoder.h"
 #include "import/midi/midi_lyric_timing_ranking.h"
 #include "import/midi/midi_text_lyrics.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 
 #include <QHash>

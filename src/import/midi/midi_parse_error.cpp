@@ -1,6 +1,6 @@
 #include "import/midi/midi_parse_error.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_limit.h"
 
 namespace orvel {

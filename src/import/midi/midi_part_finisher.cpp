@@ -1,6 +1,6 @@
 #include "import/midi/midi_part_finisher.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_placer.h"
@@ -8,7 +8,7 @@
 #include "import/midi/midi_melisma_marker.h"
 #include "import/midi/midi_singing_lines.h"
 #include "import/midi/midi_syllable_notices.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 #include "model/imported_notes.h"
 

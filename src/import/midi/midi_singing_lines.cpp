@@ -1,7 +1,7 @@
 #include "import/midi/midi_singing_lines.h"
 
 #include "import/midi/midi_conventions.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <QSet>
 

@@ -2,11 +2,11 @@
 
 #include "import/import_text.h"
 #include "import/midi/midi_file_reader.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/ticks.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <QDebug>
 

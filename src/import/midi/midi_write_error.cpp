@@ -1,6 +1,6 @@
 #include "import/midi/midi_write_error.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/midi/midi_file_writer.h"
 
 namespace orvel {

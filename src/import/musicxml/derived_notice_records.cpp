@@ -1,6 +1,6 @@
 #include "import/musicxml/derived_notice_records.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/musicxml/document_assembler.h"
 #include "import/musicxml/grace_restore_fixes.h"
 #include "import/musicxml/musicxml_fix_builders.h"

@@ -4,7 +4,7 @@
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/notice_context.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <cmath>

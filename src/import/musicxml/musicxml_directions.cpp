@@ -4,7 +4,7 @@
 #include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <QRegularExpression>
 #include <cmath>

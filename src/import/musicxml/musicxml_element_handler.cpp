@@ -5,7 +5,7 @@
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/time_signature_reader.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <QSet>

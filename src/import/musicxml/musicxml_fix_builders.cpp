@@ -2,7 +2,7 @@
 
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/notice_context.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 namespace orvel {
 

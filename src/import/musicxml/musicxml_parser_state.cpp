@@ -1,6 +1,6 @@
 #include "import/musicxml/musicxml_parser_state.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_marks.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 #include "validation/lyrics/lyric_analysis.h"
 

@@ -2,7 +2,7 @@
 
 #include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_parser_state.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 #include "model/time_signature_event.h"
 

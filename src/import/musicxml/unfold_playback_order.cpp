@@ -1,6 +1,6 @@
 #include "import/musicxml/unfold_playback_order.h"
 
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #include "import/ppsf/ppsf_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_limit.h"
 #include "import/ppsf/ppsf_notice_kinds.h"
 #include "import/shared_import_notice_kinds.h"

@@ -3,7 +3,7 @@
 // track's notices.
 #include "import/ppsf/ppsf_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/ppsf/ppsf_notice_kinds.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source/source_dropped_notes.h"

@@ -1,6 +1,6 @@
 #include "import/svp/svp_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/source/source_json_values.h"
 #include "model/imported_notes.h"
 #include "model/ticks.h"

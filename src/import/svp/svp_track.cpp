@@ -4,7 +4,7 @@
 // and the track's notices.
 #include "import/svp/svp_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_limit.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source/source_json_values.h"

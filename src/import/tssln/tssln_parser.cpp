@@ -1,6 +1,6 @@
 #include "import/tssln/tssln_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/ccs/cevio_notice_kinds.h"
 #include "import/import_limit.h"
 #include "import/tssln/tssln_timeline.h"

@@ -2,7 +2,7 @@
 
 #include "import/ust/utau_lyric_rules.h"
 #include "import/ust/utau_note_parameters.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
 #include "model/ticks.h"
 

@@ -5,7 +5,7 @@
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
 #include "import/ust/utau_lyric_rules.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
 

@@ -3,7 +3,7 @@
 #include "import/strict_numbers.h"
 #include "validation/lyrics/kana_conversion.h"
 #include "validation/lyrics/lyric_analysis.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 #include "import/strict_numbers.h"
 #include "import/ust/utau_lyric_rules.h"
 #include "import/ustx/ustx_note_findings.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
 #include "model/ticks.h"
 #include "validation/lyrics/lyric_analysis.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/song_import_notices.h"

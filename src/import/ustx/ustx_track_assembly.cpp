@@ -9,7 +9,7 @@
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #include "import/vpr/vpr_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_findings.h"
 #include "import/import_limit.h"
 #include "import/vocaloid/vocaloid_findings.h"

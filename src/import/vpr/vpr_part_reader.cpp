@@ -3,7 +3,7 @@
 // attributes, controllers and MIDI effects do that the song cannot hold.
 #include "import/vpr/vpr_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_findings.h"
 #include "import/import_limit.h"
 #include "import/vocaloid/vocaloid_findings.h"

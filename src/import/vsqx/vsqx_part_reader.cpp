@@ -3,7 +3,7 @@
 // and controller curves do that the song cannot hold.
 #include "import/vsqx/vsqx_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/import_findings.h"
 #include "import/strict_numbers.h"
 #include "import/vocaloid/vocaloid_findings.h"

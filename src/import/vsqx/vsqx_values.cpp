@@ -2,7 +2,7 @@
 // from texts and JSON values, and the texts of notice places.
 #include "import/vsqx/vsqx_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/strict_numbers.h"
 #include "import/vocaloid/vocaloid_notice_kinds.h"
 #include "model/song_import_notices.h"

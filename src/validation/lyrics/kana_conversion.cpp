@@ -2,8 +2,8 @@
 
 #include "validation/lyrics/hiragana_reading_service.h"
 #include "validation/lyrics/kana_phoneme_table.h"
-#include "validation/lyrics/text_memo.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/text_memo.h"
+#include "base/unicode_text.h"
 #include "validation/text_readers.h"
 
 #include <QHash>

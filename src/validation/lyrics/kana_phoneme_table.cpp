@@ -1,6 +1,6 @@
 #include "validation/lyrics/kana_phoneme_table.h"
 
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 #include "validation/text_readers.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "validation/lyrics/kana_phoneme_table.h"
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/text_memo.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/text_memo.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 

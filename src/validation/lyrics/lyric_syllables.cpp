@@ -1,8 +1,8 @@
 #include "validation/lyrics/lyric_syllables.h"
 
 #include "validation/lyrics/lyric_character_classes.h"
-#include "validation/lyrics/text_memo.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/text_memo.h"
+#include "base/unicode_text.h"
 
 #include <QHash>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "validation/lyrics/lyric_character_classes.h"
 #include "validation/lyrics/string_transform.h"
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <unicode/uchar.h>
 

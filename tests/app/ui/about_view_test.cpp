@@ -1,6 +1,6 @@
 #include "app/ui/about_view.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "app/ui/studio_label.h"
 
 #include "look_fixture.h"

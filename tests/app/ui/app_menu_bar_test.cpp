@@ -1,7 +1,7 @@
 #include "app/ui/app_menu_bar.h"
 
-#include "app/app_language.h"
-#include "app/translation_table.h"
+#include "base/app_language.h"
+#include "base/translation_table.h"
 #include "app/ui/main_window.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/ui/auxiliary_window_controller.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text_scale.h"
+#include "base/text_scale.h"
 #include "app/ui/studio_look.h"
 
 #include <QImage>

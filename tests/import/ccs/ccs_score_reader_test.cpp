@@ -1,6 +1,6 @@
 #include "import/ccs/ccs_score_reader.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/zip_import.h"
 
 #include <QFile>

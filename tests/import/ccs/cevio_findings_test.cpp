@@ -2,8 +2,8 @@
 #include "import/ccs/cevio_notice_kinds.h"
 #include "import/ccs/cevio_notice_lookup.h"
 
-#include "app/app_language.h"
-#include "app/translation_table.h"
+#include "base/app_language.h"
+#include "base/translation_table.h"
 #include "import/ccs/ccs_parser.h"
 #include "import/tssln/tssln_parser.h"
 #include "model/music_document.h"

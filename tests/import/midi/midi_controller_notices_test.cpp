@@ -1,6 +1,6 @@
 #include "import/midi/midi_controller_notices.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "import/midi/midi_file_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/midi/smf_builder.h"
 #include "import/zip_import.h"
 #include "validation/import_notice_issues.h"

@@ -1,6 +1,6 @@
 #include "import/midi/midi_import_notice_kinds.h"
 
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 #include "import/midi/midi_parse_error.h"
 #include "import/midi/midi_write_error.h"
 

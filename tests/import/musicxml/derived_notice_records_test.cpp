@@ -1,5 +1,5 @@
 #include "../musicxml_fixture.h"
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/musicxml/derived_notice_records.h"
 #include "musicxml_test_support.h"
 

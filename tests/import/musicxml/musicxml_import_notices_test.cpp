@@ -1,5 +1,5 @@
 #include "../musicxml_fixture.h"
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 #include "import/musicxml/musicxml_error.h"
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "musicxml_test_support.h"

@@ -1,6 +1,6 @@
 #include "import/ppsf/ppsf_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/svp/svp_fixture.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "import/source/source_tempo_metre.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source/source_notice_kinds.h"
 #include "model/music_document.h"

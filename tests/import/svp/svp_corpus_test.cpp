@@ -3,7 +3,7 @@
 // same projects with a byte-order mark and as several saves in one file.
 #include "import/zip_import.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/svp/svp_fixture.h"
 #include "import/svp/svp_parser.h"
 

@@ -1,7 +1,7 @@
 #include "import/tssln/tssln_parser.h"
 #include "import/tssln/tssln_test_writer.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/ccs/cevio_notice_kinds.h"
 #include "import/ccs/cevio_notice_lookup.h"
 #include "import/import_limit.h"

@@ -1,7 +1,7 @@
 #include "import/tssln/tssln_score_reader.h"
 #include "import/tssln/tssln_test_writer.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/zip_import.h"
 
 #include <QFile>

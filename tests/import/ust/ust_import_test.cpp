@@ -1,7 +1,7 @@
 // A .ust opened through the import entry, as the editor opens it.
 #include "import/zip_import.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 #include "import/zip_test_writer.h"
 #include "ust_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "import/ust/ust_parser.h"
 
-#include "app/app_language.h"
-#include "app/translation_table.h"
+#include "base/app_language.h"
+#include "base/translation_table.h"
 #include "import/import_limit.h"
 #include "model/ticks.h"
 #include "ust_fixture.h"

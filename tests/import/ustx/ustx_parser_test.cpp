@@ -1,6 +1,6 @@
 #include "import/ustx/ustx_parser.h"
 
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/ustx/ustx_node_dump.h"
 #include "import/ustx/ustx_note_reader.h"

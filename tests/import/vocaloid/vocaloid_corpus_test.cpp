@@ -1,7 +1,7 @@
 #include "import/vpr/vpr_parser.h"
 #include "import/zip_import.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "import/vocaloid/vocaloid_findings.h"
 
-#include "app/app_language.h"
-#include "app/translation_table.h"
+#include "base/app_language.h"
+#include "base/translation_table.h"
 #include "import/import_findings.h"
 #include "import/vocaloid/vocaloid_notice_kinds.h"
 #include "model/music_document.h"

@@ -1,7 +1,7 @@
 #include "import/vpr/vpr_parser.h"
 
-#include "app/app_language.h"
-#include "app/translation_table.h"
+#include "base/app_language.h"
+#include "base/translation_table.h"
 #include "import/vocaloid/vocaloid_notice_kinds.h"
 
 #include <QJsonArray>

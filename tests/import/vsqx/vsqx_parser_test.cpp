@@ -1,7 +1,7 @@
 #include "import/vsqx/vsqx_parser.h"
 
-#include "app/app_language.h"
-#include "app/translation_table.h"
+#include "base/app_language.h"
+#include "base/translation_table.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/vocaloid/vocaloid_notice_kinds.h"
 

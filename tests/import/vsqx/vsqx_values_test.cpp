@@ -1,6 +1,6 @@
 #include "import/vsqx/vsqx_parser.h"
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QJsonValue>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/color_functions.h"
+#include "base/color_functions.h"
 
 #include <QTextBoundaryFinder>
 

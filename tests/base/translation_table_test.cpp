@@ -1,6 +1,6 @@
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 
-#include "app/text_format.h"
+#include "base/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/checked_arithmetic.h"
+#include "base/checked_arithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_language.h"
+#include "base/app_language.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "app/theme_preference.h"
+#include "base/theme_preference.h"
 
-#include "app/user_defaults.h"
+#include "base/user_defaults.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "app/theme_preference.h"
+#include "base/theme_preference.h"
 
 #include "settings_fixture.h"
 

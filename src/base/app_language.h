@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text_format.h"
+#include "base/text_format.h"
 
 #include <QObject>
 #include <QString>

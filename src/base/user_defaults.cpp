@@ -1,4 +1,4 @@
-#include "app/user_defaults.h"
+#include "base/user_defaults.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "app/app_language.h"
+#include "base/app_language.h"
 
-#include "app/translation_table.h"
-#include "app/user_defaults.h"
+#include "base/translation_table.h"
+#include "base/user_defaults.h"
 
 #include <QLocale>
 #include <QSettings>

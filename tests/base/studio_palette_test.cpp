@@ -1,6 +1,6 @@
-#include "app/studio_palette.h"
+#include "base/studio_palette.h"
 
-#include "app/color_functions.h"
+#include "base/color_functions.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/translation_table.h"
+#include "base/translation_table.h"
 
 #include <QDir>
 #include <QFile>

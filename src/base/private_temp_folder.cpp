@@ -1,4 +1,4 @@
-#include "app/private_temp_folder.h"
+#include "base/private_temp_folder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

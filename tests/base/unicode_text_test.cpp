@@ -1,6 +1,6 @@
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
-#include "lyric_test_support.h"
+#include "support/lyric_test_support.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,6 +1,6 @@
-#include "app/text_scale.h"
+#include "base/text_scale.h"
 
-#include "app/user_defaults.h"
+#include "base/user_defaults.h"
 
 #include <QSettings>
 

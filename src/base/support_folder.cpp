@@ -1,4 +1,4 @@
-#include "app/support_folder.h"
+#include "base/support_folder.h"
 
 #include <QStandardPaths>
 

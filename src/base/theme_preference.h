@@ -14,7 +14,7 @@ namespace orvel {
 // The user's choice between the dark and the light look; dark unless the
 // user chose light. The application does not follow the desktop's
 // appearance. Applying the choice to the windows is the views' business
-// (applyTheme in src/app/ui), which listens to modeAssigned.
+// (applyTheme in src/base/ui), which listens to modeAssigned.
 class ThemePreference : public QObject {
     Q_OBJECT
 

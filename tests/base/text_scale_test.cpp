@@ -1,4 +1,4 @@
-#include "app/text_scale.h"
+#include "base/text_scale.h"
 
 #include "settings_fixture.h"
 

@@ -1,6 +1,6 @@
-#include "validation/lyrics/unicode_text.h"
+#include "base/unicode_text.h"
 
-#include "validation/lyrics/text_memo.h"
+#include "base/text_memo.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
