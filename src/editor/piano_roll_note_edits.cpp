@@ -6,7 +6,7 @@
 #include "editor/note_list_edits.h"
 #include "base/checked_arithmetic.h"
 #include "model/ticks.h"
-#include "validation/lyrics/lyric_syllables.h"
+#include "lyrics/lyric_syllables.h"
 #include "validation/validation_helpers.h"
 
 namespace orvel {

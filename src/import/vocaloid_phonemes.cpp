@@ -1,7 +1,7 @@
 #include "import/vocaloid_phonemes.h"
 
 #include "import/import_text.h"
-#include "validation/lyrics/kana_conversion.h"
+#include "lyrics/kana_conversion.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "model/imported_lyric.h"
 
-#include "validation/lyrics/lyric_text.h"
-#include "validation/lyrics/string_transform.h"
+#include "lyrics/lyric_text.h"
+#include "lyrics/string_transform.h"
 
 namespace orvel {
 

@@ -3,8 +3,8 @@
 
 #include "base/checked_arithmetic.h"
 #include "synthesis/musicxml_measure_writer.h"
-#include "validation/lyrics/lyric_character_classes.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_character_classes.h"
+#include "lyrics/lyric_text.h"
 
 #include <algorithm>
 #include <array>

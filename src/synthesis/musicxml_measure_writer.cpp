@@ -1,8 +1,8 @@
 #include "synthesis/musicxml_measure_writer.h"
 
 #include "base/checked_arithmetic.h"
-#include "validation/lyrics/lyric_character_classes.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_character_classes.h"
+#include "lyrics/lyric_text.h"
 
 #include <algorithm>
 

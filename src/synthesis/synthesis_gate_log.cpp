@@ -4,7 +4,7 @@
 
 #include "base/checked_arithmetic.h"
 #include "synthesis/musicxml_exporter.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 #include "validation/sung_note_checks.h"
 
 #include <QRegularExpression>

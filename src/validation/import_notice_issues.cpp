@@ -6,7 +6,7 @@
 #include "model/imported_lyric.h"
 #include "model/music_document.h"
 #include "model/song_note_index.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_text.h"
 #include "base/unicode_text.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // marks, digits or Latin letters, other scripts, editor marks, punctuation,
 // invisible control characters, or, for kana only, a "ー" or "っ" that
 // cannot be sung where it stands, an unreadable lyric, or several syllables.
-#include "validation/lyrics/lyric_readability.h"
+#include "lyrics/lyric_readability.h"
 #include "validation/validation_context.h"
 
 #include <QString>

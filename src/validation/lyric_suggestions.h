@@ -4,7 +4,7 @@
 // "ー", turn the lyric into readable kana, lengthen the previous note, put in
 // the previous note's vowel, or leave it for the user to edit.
 #include "model/note_event.h"
-#include "validation/lyrics/lyric_readability.h"
+#include "lyrics/lyric_readability.h"
 #include "validation/validation_issue.h"
 
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "model/ticks.h"
 #include "synthesis/musicxml_exporter.h"
-#include "validation/lyrics/kana_conversion.h"
-#include "validation/lyrics/lyric_character_classes.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/kana_conversion.h"
+#include "lyrics/lyric_character_classes.h"
+#include "lyrics/lyric_text.h"
 #include "base/unicode_text.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "model/music_document.h"
-#include "validation/lyrics/lyric_analysis.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_analysis.h"
+#include "lyrics/lyric_text.h"
 
 #include <array>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "validation/lyrics/kana_phoneme_table.h"
-#include "validation/lyrics/lyric_analysis.h"
-#include "validation/lyrics/lyric_syllables.h"
+#include "lyrics/kana_phoneme_table.h"
+#include "lyrics/lyric_analysis.h"
+#include "lyrics/lyric_syllables.h"
 #include "base/text_memo.h"
 #include "base/unicode_text.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 #include "validation/rule_predicates.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "base/support_folder.h"
 #include "synthesis/neutrino_config.h"
 #include "synthesis/neutrino_engine.h"
-#include "validation/text_readers.h"
+#include "base/text_readers.h"
 
 #include <QFile>
 #include <QJsonDocument>

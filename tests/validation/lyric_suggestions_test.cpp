@@ -2,7 +2,7 @@
 #include "validation/lyric_suggestions.h"
 
 #include "model/japanese_language_fixture.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
 #include <gtest/gtest.h>
 

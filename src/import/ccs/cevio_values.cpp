@@ -4,7 +4,7 @@
 #include "import/import_findings.h"
 #include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
-#include "validation/lyrics/kana_conversion.h"
+#include "lyrics/kana_conversion.h"
 
 #include <cmath>
 

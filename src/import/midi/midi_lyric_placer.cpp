@@ -6,8 +6,8 @@
 #include "import/midi/midi_stacked_verses.h"
 #include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
-#include "validation/lyrics/lyric_analysis.h"
-#include "validation/lyrics/lyric_syllables.h"
+#include "lyrics/lyric_analysis.h"
+#include "lyrics/lyric_syllables.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "import/midi/midi_conventions.h"
 #include "model/import_notice_kind.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "import/musicxml/note_marks.h"
 #include "base/checked_arithmetic.h"
 #include "model/ticks.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
 namespace orvel {
 

@@ -4,7 +4,7 @@
 #include "import/svp/svp_parser.h"
 
 #include "import/source/source_json_values.h"
-#include "validation/lyrics/kana_conversion.h"
+#include "lyrics/kana_conversion.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "import/svp/svp_parser.h"
 
 #include "import/import_text.h"
-#include "validation/lyrics/kana_conversion.h"
+#include "lyrics/kana_conversion.h"
 
 #include <QHash>
 

@@ -12,7 +12,7 @@
 #include "model/imported_notes.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "import/import_text.h"
 #include "base/checked_arithmetic.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "import/ustx/ustx_note_findings.h"
 
 #include "import/strict_numbers.h"
-#include "validation/lyrics/kana_conversion.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/kana_conversion.h"
+#include "lyrics/lyric_analysis.h"
 #include "base/unicode_text.h"
 
 #include <algorithm>

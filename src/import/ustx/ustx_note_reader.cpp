@@ -8,7 +8,7 @@
 #include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
 #include "model/ticks.h"
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 #include "base/unicode_text.h"
 
 #include <cmath>

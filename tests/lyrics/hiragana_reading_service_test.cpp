@@ -1,4 +1,4 @@
-#include "validation/lyrics/hiragana_reading_service.h"
+#include "lyrics/hiragana_reading_service.h"
 
 #include "support/lyric_test_support.h"
 

@@ -3,9 +3,9 @@
 // stops, whether it is readable at all, how many phonemes a note must carry,
 // whether its vowel-drop marks take effect and which foreign character spoils
 // it. The validator asks these for every note on every refresh.
-#include "validation/lyrics/kana_reading.h"
-#include "validation/lyrics/lyric_character_verdict.h"
-#include "validation/lyrics/lyric_readability.h"
+#include "lyrics/kana_reading.h"
+#include "lyrics/lyric_character_verdict.h"
+#include "lyrics/lyric_readability.h"
 
 #include <QList>
 #include <QString>

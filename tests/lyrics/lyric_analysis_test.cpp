@@ -1,4 +1,4 @@
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
 #include "support/lyric_test_support.h"
 

@@ -1,7 +1,7 @@
-#include "validation/lyrics/kana_phoneme_table.h"
+#include "lyrics/kana_phoneme_table.h"
 
 #include "base/unicode_text.h"
-#include "validation/text_readers.h"
+#include "base/text_readers.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "validation/text_readers.h"
+#include "base/text_readers.h"
 
 #include "base/unicode_text.h"
 

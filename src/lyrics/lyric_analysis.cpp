@@ -1,8 +1,8 @@
-#include "validation/lyrics/lyric_analysis.h"
+#include "lyrics/lyric_analysis.h"
 
-#include "validation/lyrics/kana_phoneme_table.h"
-#include "validation/lyrics/lyric_character_classes.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/kana_phoneme_table.h"
+#include "lyrics/lyric_character_classes.h"
+#include "lyrics/lyric_text.h"
 #include "base/text_memo.h"
 #include "base/unicode_text.h"
 

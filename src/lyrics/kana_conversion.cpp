@@ -1,10 +1,10 @@
-#include "validation/lyrics/kana_conversion.h"
+#include "lyrics/kana_conversion.h"
 
-#include "validation/lyrics/hiragana_reading_service.h"
-#include "validation/lyrics/kana_phoneme_table.h"
+#include "lyrics/hiragana_reading_service.h"
+#include "lyrics/kana_phoneme_table.h"
 #include "base/text_memo.h"
 #include "base/unicode_text.h"
-#include "validation/text_readers.h"
+#include "base/text_readers.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 // Time to analyse lyrics the way the validator does on every refresh:
 // normalise, split into morae and count phonemes. The validator runs this
 // for every note of a song of up to 200,000 notes, so it must stay linear.
-#include "validation/lyrics/lyric_analysis.h"
-#include "validation/lyrics/lyric_syllables.h"
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_analysis.h"
+#include "lyrics/lyric_syllables.h"
+#include "lyrics/lyric_text.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "validation/lyrics/lyric_syllables.h"
+#include "lyrics/lyric_syllables.h"
 
 #include "support/lyric_test_support.h"
 

@@ -1,6 +1,6 @@
-#include "validation/lyrics/lyric_syllables.h"
+#include "lyrics/lyric_syllables.h"
 
-#include "validation/lyrics/lyric_character_classes.h"
+#include "lyrics/lyric_character_classes.h"
 #include "base/text_memo.h"
 #include "base/unicode_text.h"
 

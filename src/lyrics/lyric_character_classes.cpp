@@ -1,4 +1,4 @@
-#include "validation/lyrics/lyric_character_classes.h"
+#include "lyrics/lyric_character_classes.h"
 
 #include "base/unicode_text.h"
 

@@ -1,6 +1,6 @@
-#include "validation/lyrics/hiragana_reading_service.h"
+#include "lyrics/hiragana_reading_service.h"
 
-#include "validation/lyrics/string_transform.h"
+#include "lyrics/string_transform.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "validation/text_readers.h"
+#include "base/text_readers.h"
 
 #include "support/lyric_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "validation/lyrics/kana_phoneme_table.h"
+#include "lyrics/kana_phoneme_table.h"
 
 #include "support/lyric_test_support.h"
 #include "base/unicode_text.h"

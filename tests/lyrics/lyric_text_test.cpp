@@ -1,4 +1,4 @@
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_text.h"
 
 #include "support/lyric_test_support.h"
 

@@ -1,7 +1,7 @@
-#include "validation/lyrics/lyric_text.h"
+#include "lyrics/lyric_text.h"
 
-#include "validation/lyrics/lyric_character_classes.h"
-#include "validation/lyrics/string_transform.h"
+#include "lyrics/lyric_character_classes.h"
+#include "lyrics/string_transform.h"
 #include "base/unicode_text.h"
 
 #include <unicode/uchar.h>

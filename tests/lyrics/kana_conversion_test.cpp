@@ -1,7 +1,7 @@
-#include "validation/lyrics/kana_conversion.h"
+#include "lyrics/kana_conversion.h"
 
 #include "support/lyric_test_support.h"
-#include "validation/lyrics/hiragana_reading_service.h"
+#include "lyrics/hiragana_reading_service.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "validation/lyrics/string_transform.h"
+#include "lyrics/string_transform.h"
 
 #include <QDebug>
 
