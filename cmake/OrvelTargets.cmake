@@ -11,7 +11,7 @@ if(ORVEL_FUZZ)
   # The fuzz build only needs what the readers reach: the model, the
   # importers and the text and lyric helpers they call.
   list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
-       "/src/(base|lyrics|model|import|app)/|/src/validation/(suggestion_|validation_issue)|/src/synthesis/(musicxml_|neutrino_config)|/src/editor/conversion_log")
+       "/src/(base|lyrics|model|import|app)/|/src/synthesis/(musicxml_|neutrino_config)")
   # The application state drives the editor and synthesis; no reader needs it.
   list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/src/app/app_state")
 endif()

@@ -2,7 +2,7 @@
 // on the main thread after every edit, on songs of up to 200,000 notes, so
 // it must stay well under a second and grow linearly with the song.
 #include "model/music_document.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 #include "validation/voice_range.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "app/background_task.h"
 #include "audio/wav_player.h"
 #include "editor/piano_roll_view_model.h"
-#include "synthesis/mix_levels.h"
+#include "model/mix_levels.h"
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/wav_mixer.h"
 

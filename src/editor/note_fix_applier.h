@@ -4,9 +4,9 @@
 // texts; every other kind goes to the document applier, after which every
 // track is put back in tick order. Keeping the song and selecting a track
 // are the editing model's own business and never reach this.
-#include "editor/conversion_log_entry.h"
+#include "model/conversion_log_entry.h"
 #include "model/music_document.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QList>
 #include <QUuid>

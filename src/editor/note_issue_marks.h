@@ -5,7 +5,7 @@
 // without overwriting any mark, the first notice winning.
 #include "editor/note_issue.h"
 #include "model/music_document.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QHash>
 #include <QList>

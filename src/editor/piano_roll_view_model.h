@@ -4,7 +4,7 @@
 #include "editor/arrange_x_mapping.h"
 #include "editor/bar_boundary.h"
 #include "editor/collapse_cache.h"
-#include "editor/conversion_log_entry.h"
+#include "model/conversion_log_entry.h"
 #include "editor/note_fingerprint.h"
 #include "editor/note_issue.h"
 #include "editor/synthesis_changes.h"
@@ -18,7 +18,7 @@
 #include "model/pitch_curve.h"
 #include "model/quantize_value.h"
 #include "model/scale_assist.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QFuture>
 #include <QHash>

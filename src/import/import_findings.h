@@ -2,7 +2,7 @@
 
 #include "import/vocaloid/vocaloid_controller_curves.h"
 #include "model/note_event.h"
-#include "validation/suggestion_payloads.h"
+#include "model/suggestion_payloads.h"
 
 #include <QHash>
 #include <QList>

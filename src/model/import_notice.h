@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/import_notice_kind.h"
-#include "validation/suggestion_action.h"
+#include "model/suggestion_action.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QHashFunctions>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "synthesis/multi_track_synthesizer.h"
 
 #include "base/app_language.h"
-#include "synthesis/mix_levels.h"
+#include "model/mix_levels.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
 

@@ -1,7 +1,7 @@
 #include "synthesis/wav_mixer.h"
 
 #include "base/app_language.h"
-#include "synthesis/mix_levels.h"
+#include "model/mix_levels.h"
 #include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"
 

@@ -4,9 +4,9 @@
 // undo step and appends the returned rows to its conversion log. The
 // note-relative actions that need the editor (velocity, sokuon, breath on
 // the previous note, keep, track selection) change nothing here.
-#include "editor/conversion_log_entry.h"
+#include "model/conversion_log_entry.h"
 #include "model/music_document.h"
-#include "validation/suggestion_action.h"
+#include "model/suggestion_action.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // positions and quoted lyrics follow the current notes, and fix buttons
 // whose notes were edited are withheld with a line that says so.
 #include "model/bar_ruler.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QList>
 #include <QString>

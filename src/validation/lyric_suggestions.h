@@ -5,7 +5,7 @@
 // the previous note's vowel, or leave it for the user to edit.
 #include "model/note_event.h"
 #include "lyrics/lyric_readability.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QList>
 #include <QString>

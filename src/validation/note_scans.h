@@ -7,7 +7,7 @@
 #include "model/note_event.h"
 #include "model/tempo_event.h"
 #include "model/time_signature_event.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QList>
 #include <QSet>

@@ -4,7 +4,7 @@
 // track NEUTRINO cannot sing, whether a song has anything to sing, and
 // whether a note length can be written with note values at all.
 #include "model/note_event.h"
-#include "validation/suggestion_action.h"
+#include "model/suggestion_action.h"
 #include "validation/synthesis_gate_kind.h"
 
 #include <QHash>

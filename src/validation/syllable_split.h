@@ -2,7 +2,7 @@
 // Fixes built from a lyric's syllables and marks: one note per sung
 // syllable, and the lyric without the marks NEUTRINO would skip anyway.
 #include "model/note_event.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QList>
 #include <QString>

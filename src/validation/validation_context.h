@@ -6,7 +6,7 @@
 #include "model/tempo_timeline.h"
 #include "validation/issue_text_memo.h"
 #include "validation/synthesis_gate_kind.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 #include "validation/voice_range.h"
 
 #include <QHash>

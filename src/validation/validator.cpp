@@ -2,7 +2,7 @@
 // synthesised, the per-track working data shared by every rule, the fixed
 // order of the rules, the softening of tracks that will not be sung, and the
 // final order of the issues.
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include "base/app_language.h"
 #include "model/import_notice_kind.h"

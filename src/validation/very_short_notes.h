@@ -3,7 +3,7 @@
 // next) and the fixes that merge them into one note or widen them to a
 // thirty-second note by borrowing from a neighbour or from a rest.
 #include "model/note_event.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include <QHash>
 #include <QList>

@@ -4,7 +4,7 @@
 // range comes from the built-in table or the default.
 #include "model/japanese_language_fixture.h"
 #include "model/music_document.h"
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 #include "validation/voice_range.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // findings later turned into import notices, and tempo and metre marks.
 #include "model/import_notice_kind.h"
 #include "model/note_event.h"
-#include "validation/suggestion_action.h"
+#include "model/suggestion_action.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "validation/suggestion_action.h"
-#include "validation/suggestion_payloads.h"
+#include "model/suggestion_action.h"
+#include "model/suggestion_payloads.h"
 
 #include <QHashFunctions>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "synthesis/mix_levels.h"
+#include "model/mix_levels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "validation/suggestion_action.h"
+#include "model/suggestion_action.h"
 
 #include "base/checked_arithmetic.h"
 #include "model/ticks.h"

@@ -1,4 +1,4 @@
-#include "validation/suggestion_action.h"
+#include "model/suggestion_action.h"
 
 #include <QHash>
 #include <QSet>

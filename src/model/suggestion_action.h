@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validation/suggestion_payloads.h"
+#include "model/suggestion_payloads.h"
 
 #include <QHashFunctions>
 #include <QList>

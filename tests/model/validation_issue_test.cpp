@@ -1,4 +1,4 @@
-#include "validation/validation_issue.h"
+#include "model/validation_issue.h"
 
 #include "base/app_language.h"
 #include "model/bar_ruler.h"

@@ -1,4 +1,4 @@
-#include "validation/suggestion_payloads.h"
+#include "model/suggestion_payloads.h"
 
 namespace orvel {
 
