@@ -8,12 +8,11 @@ file(GLOB_RECURSE ORVEL_ALL_SOURCES CONFIGURE_DEPENDS
 set(ORVEL_CORE_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
 if(ORVEL_FUZZ)
-  # The fuzz build only needs what the readers reach: the model, the
-  # importers and the text and lyric helpers they call.
+  # The fuzz build only needs what the readers reach: the layers below
+  # validation, the importers, and the export preparation the after-import
+  # passes use.
   list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
-       "/src/(base|lyrics|model|import|app)/|/src/synthesis/(musicxml_|neutrino_config)")
-  # The application state drives the editor and synthesis; no reader needs it.
-  list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/src/app/app_state")
+       "/src/(base|lyrics|model|import)/|/src/validation/export_preparation\\.")
 endif()
 set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")

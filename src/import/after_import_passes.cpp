@@ -4,7 +4,7 @@
 #include "import/shared_import_notice_kinds.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 
 namespace orvel {
 
@@ -75,7 +75,7 @@ void runAfterImportPasses(MusicDocument &document)
     cleanControlCharacters(document);
     // NEUTRINO's score splits a note at a tempo change into tied pieces;
     // the user hears of it here, on the song as it was imported.
-    MusicXMLExporter::appendTempoInsideNoteNotices(document);
+    ExportPreparation::appendTempoInsideNoteNotices(document);
     sealImportNotices(document);
 }
 

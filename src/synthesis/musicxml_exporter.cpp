@@ -97,10 +97,10 @@ void writeHeader(QString &out, const MusicDocument &document)
     line(out, 2, QStringLiteral("</part-list>"));
 }
 
-void writeAttributes(QString &out, const MusicDocument &document, const QList<MusicXMLExporter::Bar> &bars,
+void writeAttributes(QString &out, const MusicDocument &document, const QList<ExportPreparation::Bar> &bars,
                      qsizetype index, const QList<KeySignatureEvent> &keys)
 {
-    const MusicXMLExporter::Bar &bar = bars[index];
+    const ExportPreparation::Bar &bar = bars[index];
     if (index == 0) {
         line(out, 6, QStringLiteral("<attributes>"));
         line(out, 8, QStringLiteral("<divisions>%1</divisions>").arg(document.ppq));
@@ -111,7 +111,7 @@ void writeAttributes(QString &out, const MusicDocument &document, const QList<Mu
         line(out, 6, QStringLiteral("</attributes>"));
         return;
     }
-    const MusicXMLExporter::Bar &previous = bars[index - 1];
+    const ExportPreparation::Bar &previous = bars[index - 1];
     if (bar.ts.numerator != previous.ts.numerator || bar.ts.denominator != previous.ts.denominator) {
         line(out, 6, QStringLiteral("<attributes>"));
         line(out, 8, timeElement(bar.ts));
@@ -123,7 +123,7 @@ void writeAttributes(QString &out, const MusicDocument &document, const QList<Mu
 }
 
 void writePart(QString &out, const MusicDocument &document, qsizetype trackIndex,
-               const QList<MusicXMLExporter::Bar> &bars, const QList<MusicXMLMeasureWriter::Tempo> &tempos,
+               const QList<ExportPreparation::Bar> &bars, const QList<MusicXMLMeasureWriter::Tempo> &tempos,
                const QList<KeySignatureEvent> &keys)
 {
     const QList<NoteEvent> notes = MusicXMLExporter::monophonic(document.tracks[trackIndex].notes.toList(), document.ppq);
@@ -133,7 +133,7 @@ void writePart(QString &out, const MusicDocument &document, qsizetype trackIndex
     qsizetype firstNote = 0;
     qsizetype firstTempo = 0;
     for (qsizetype b = 0; b < bars.size(); ++b) {
-        const MusicXMLExporter::Bar &bar = bars[b];
+        const ExportPreparation::Bar &bar = bars[b];
         const int64_t barEnd = bar.endTick();
         // The line's notes follow one another, so one that ended before this
         // bar ends before every later bar too.

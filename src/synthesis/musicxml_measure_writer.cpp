@@ -40,7 +40,7 @@ void MusicXMLMeasureWriter::line(int indent, const QString &text)
     m_out += QLatin1Char('\n');
 }
 
-void MusicXMLMeasureWriter::writeBody(const MusicXMLExporter::Bar &bar,
+void MusicXMLMeasureWriter::writeBody(const ExportPreparation::Bar &bar,
                                       std::span<const NoteEvent> notes, QList<Tempo> tempos)
 {
     m_queue = std::move(tempos);
@@ -77,7 +77,7 @@ QList<int64_t> MusicXMLMeasureWriter::queuedTicks() const
 void MusicXMLMeasureWriter::writeTemposUpTo(int64_t tick)
 {
     while (m_front < m_queue.size() && m_queue[m_front].tick <= tick) {
-        const QString bpm = MusicXMLExporter::formatBPM(m_queue[m_front].bpm);
+        const QString bpm = ExportPreparation::formatBPM(m_queue[m_front].bpm);
         line(kNoteIndent, QStringLiteral("<direction placement=\"above\">"));
         line(kNoteChildIndent,
              QStringLiteral("<direction-type><metronome parentheses=\"no\"><beat-unit>quarter</beat-unit>"

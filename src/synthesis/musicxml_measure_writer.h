@@ -25,7 +25,7 @@ public:
 
     // `notes`: the part's notes that overlap the bar, in start order and not
     // overlapping each other. `tempos`: the tempo events inside the bar, in order.
-    void writeBody(const MusicXMLExporter::Bar &bar, std::span<const NoteEvent> notes,
+    void writeBody(const ExportPreparation::Bar &bar, std::span<const NoteEvent> notes,
                    QList<Tempo> tempos);
 
     // The lyric text as written: normalised, without XML-invalid

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/private_temp_folder.h"
+#include "validation/voice_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,12 +144,7 @@ QString NEUTRINOEngine::neutrinoOptions(const NEUTRINOConfig &c)
 
 bool NEUTRINOEngine::isListedModelFolder(const QString &neutrinoDirectory, const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
-        return false;
-    if (neutrinoDirectory.isEmpty())
-        return false;
-    return QFileInfo(neutrinoDirectory + QStringLiteral("/model/") + name).isDir();
+    return VoiceFolder::isListedModelFolder(neutrinoDirectory, name);
 }
 
 QString NEUTRINOEngine::runScriptText(const NEUTRINOConfig &config, const QString &musicXMLPath,

@@ -49,8 +49,8 @@ public:
     // The options for `neutrino` from the settings, separated by one blank.
     static QString neutrinoOptions(const NEUTRINOConfig &config);
 
-    // Whether a voice or support-model name may become part of a path: one
-    // path component naming a folder inside the NEUTRINO folder's `model`.
+    // Whether a voice or support-model name may become part of a path
+    // (VoiceFolder::isListedModelFolder).
     static bool isListedModelFolder(const QString &neutrinoDirectory, const QString &name);
 
     static QString runScriptText(const NEUTRINOConfig &config, const QString &musicXMLPath,

@@ -177,7 +177,7 @@ SynthesisLogAnalysis SynthesisGate::analyseFailure(const QStringList &log, const
     // NEUTRINO puts a rest bar in front of a score that starts with a note,
     // so its bar numbers then run one ahead of the song's.
     const int64_t shift = parsed.addedRest || (!notes.isEmpty() && notes.first().tick == 0) ? 1 : 0;
-    const QList<MusicXMLExporter::Bar> bars = MusicXMLExporter::bars(document, true);
+    const QList<ExportPreparation::Bar> bars = ExportPreparation::bars(document, true);
     const QHash<QUuid, Kind> kinds = SungNoteChecks::unsingableNoteKinds(notes);
 
     SynthesisLogAnalysis analysis;
@@ -186,7 +186,7 @@ SynthesisLogAnalysis SynthesisGate::analyseFailure(const QStringList &log, const
         if (songBar < 1 || songBar > bars.size())
             continue;
         analysis.mapping.append({hit.measure, songBar});
-        const MusicXMLExporter::Bar &bar = bars[songBar - 1];
+        const ExportPreparation::Bar &bar = bars[songBar - 1];
         QList<NoteEvent> inBar;
         for (const NoteEvent &note : notes) {
             if (note.tick < bar.endTick() && note.endTick() > bar.startTick)

@@ -2,7 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 #include "validation/rule_predicates.h"
 #include "validation/validation_helpers.h"
 
@@ -129,7 +129,7 @@ void ChordOverlapRules::checkOverlaps(SongValidationContext &song, const TrackVa
                                                     TickOrder{});
         return last - first >= 2;
     };
-    for (const MusicXMLExporter::OverlapTrim &trim : MusicXMLExporter::overlapTrims(track.sortedNotes, track.sungNotes)) {
+    for (const ExportPreparation::OverlapTrim &trim : ExportPreparation::overlapTrims(track.sortedNotes, track.sungNotes)) {
         const NoteEvent &note = trim.note;
         const qsizetype k = track.sungIndex.value(note.id, -1);
         if (k < 0 || k + 1 >= track.sungNotes.size())

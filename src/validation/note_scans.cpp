@@ -1,7 +1,7 @@
 #include "validation/note_scans.h"
 
 #include "model/ticks.h"
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 #include "lyrics/kana_conversion.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_text.h"
@@ -154,7 +154,7 @@ QList<NoteLyricEdit> NoteScans::kanaEditsForPhonemeLyrics(const QList<NoteEvent>
 QStringList NoteScans::tempoLabels(const QList<TempoEvent> &tempos)
 {
     return mapped(tempos, [](const TempoEvent &t) {
-        return QStringLiteral("♩=") + MusicXMLExporter::formatBPM(t.bpm);
+        return QStringLiteral("♩=") + ExportPreparation::formatBPM(t.bpm);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 #include "validation/import_notice_issues.h"
 #include "validation/issue_texts.h"
 #include "validation/note_scans.h"
@@ -165,7 +165,7 @@ void RangeRules::checkOutOfRange(SongValidationContext &song, const TrackValidat
 
 void RangeRules::checkBarLimit(SongValidationContext &song, const TrackValidationContext &track)
 {
-    const auto excess = MusicXMLExporter::notesBeyondBarLimit(song.document, track.trackIndex);
+    const auto excess = ExportPreparation::notesBeyondBarLimit(song.document, track.trackIndex);
     if (!excess)
         return;
     QList<NoteEvent> notes = excess->crossing + excess->startingAfter;

@@ -1,7 +1,7 @@
 #include "validation/song_event_rules.h"
 
 #include "base/app_language.h"
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 #include "validation/note_scans.h"
 #include "validation/rule_predicates.h"
 
@@ -48,7 +48,7 @@ void SongEventRules::checkTempos(SongValidationContext &song)
         }
         if (seen.contains(event.tick)) {
             const QList<TempoEvent> &group = byTick[event.tick];
-            const QString inForce = MusicXMLExporter::formatBPM(group.last().bpm);
+            const QString inForce = ExportPreparation::formatBPM(group.last().bpm);
             appendSongWarning(
                 song, Category::tempoIssue, event.tick,
                 AppLanguage::shared().localized(QStringLiteral("同じ位置にテンポが重複")),

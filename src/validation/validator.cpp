@@ -8,7 +8,7 @@
 #include "model/import_notice_kind.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 #include "validation/chord_overlap_rules.h"
 #include "validation/empty_lyric_rule.h"
 #include "validation/import_notice_issues.h"
@@ -74,7 +74,7 @@ bool checkTrackWithoutLyrics(SongValidationContext &song, const TrackValidationC
 
 void buildSungData(const SongValidationContext &song, TrackValidationContext &track, const MusicTrack &source)
 {
-    track.sungNotes = MusicXMLExporter::monophonic(track.sortedNotes, song.ppq());
+    track.sungNotes = ExportPreparation::monophonic(track.sortedNotes, song.ppq());
     track.sungIndex.reserve(track.sungNotes.size());
     for (qsizetype i = 0; i < track.sungNotes.size(); ++i)
         track.sungIndex.insert(track.sungNotes[i].id, i);

@@ -1,12 +1,13 @@
 #include "validation/voice_range.h"
 
 #include "base/support_folder.h"
-#include "synthesis/neutrino_config.h"
-#include "synthesis/neutrino_engine.h"
 #include "base/text_readers.h"
+#include "validation/voice_folder.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace orvel {
@@ -34,9 +35,9 @@ std::optional<VoiceRange::Range> rangeFromModel(const QString &voice)
         return std::nullopt;
     // A song's voice name becomes part of a path only as one component that
     // names a voice folder of this NEUTRINO installation.
-    if (!NEUTRINOEngine::isListedModelFolder(*s.neutrinoDirectory, voice))
+    if (!VoiceFolder::isListedModelFolder(*s.neutrinoDirectory, voice))
         return std::nullopt;
-    QFile file(*s.neutrinoDirectory + QStringLiteral("/model/") + voice + QStringLiteral("/info.toml"));
+    QFile file(VoiceFolder::infoFile(*s.neutrinoDirectory, voice));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString text = QString::fromUtf8(file.readAll());
@@ -92,9 +93,14 @@ void VoiceRange::loadConfigIfNeeded()
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
     if (!json.isObject())
         return;
-    const NEUTRINOConfig config = NEUTRINOConfig::fromJson(json.object());
-    s.neutrinoDirectory = config.neutrinoDirectory;
-    s.selectedVoice = config.selectedCharacterName;
+    // The two keys of the synthesis settings (NEUTRINOConfig) that say where
+    // the voices are and which one sings; a value of another type counts as
+    // absent, as it does there.
+    const QJsonObject settings = json.object();
+    const QJsonValue directory = settings.value(QLatin1String("neutrinoDirectory"));
+    const QJsonValue voice = settings.value(QLatin1String("selectedCharacterName"));
+    s.neutrinoDirectory = directory.isString() ? directory.toString() : QString();
+    s.selectedVoice = voice.isString() ? voice.toString() : QString();
 }
 
 VoiceRange::Range VoiceRange::range(const QString &voiceName)

@@ -1,6 +1,4 @@
-// The preparation half of the MusicXML exporter: which notes NEUTRINO
-// receives, the bar layout and the checks built on them.
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 
 #include "model/bar_ruler.h"
 #include "base/checked_arithmetic.h"
@@ -40,14 +38,14 @@ QList<TimeSignatureEvent> sortedSignatures(const MusicDocument &document)
 
 } // namespace
 
-int64_t MusicXMLExporter::Bar::endTick() const { return saturatingAdd(startTick, tpBar); }
+int64_t ExportPreparation::Bar::endTick() const { return saturatingAdd(startTick, tpBar); }
 
-int64_t MusicXMLExporter::minimumRankedDuration(int64_t ticksPerQuarter)
+int64_t ExportPreparation::minimumRankedDuration(int64_t ticksPerQuarter)
 {
     return ticksPerQuarter > 15 ? ticksPerQuarter / 16 : 1;
 }
 
-QList<NoteEvent> MusicXMLExporter::monophonic(const QList<NoteEvent> &notes, int64_t ticksPerQuarter)
+QList<NoteEvent> ExportPreparation::monophonic(const QList<NoteEvent> &notes, int64_t ticksPerQuarter)
 {
     const int64_t minimum = minimumRankedDuration(ticksPerQuarter);
     QList<qsizetype> order(notes.size());
@@ -82,13 +80,13 @@ QList<NoteEvent> MusicXMLExporter::monophonic(const QList<NoteEvent> &notes, int
     return line;
 }
 
-QList<MusicXMLExporter::OverlapTrim> MusicXMLExporter::overlapTrims(const QList<NoteEvent> &notes,
+QList<ExportPreparation::OverlapTrim> ExportPreparation::overlapTrims(const QList<NoteEvent> &notes,
                                                                     int64_t ticksPerQuarter)
 {
     return overlapTrims(notes, monophonic(notes, ticksPerQuarter));
 }
 
-QList<MusicXMLExporter::OverlapTrim> MusicXMLExporter::overlapTrims(const QList<NoteEvent> &notes,
+QList<ExportPreparation::OverlapTrim> ExportPreparation::overlapTrims(const QList<NoteEvent> &notes,
                                                                     const QList<NoteEvent> &line)
 {
     QHash<QUuid, int64_t> songDurations;
@@ -109,7 +107,7 @@ QList<MusicXMLExporter::OverlapTrim> MusicXMLExporter::overlapTrims(const QList<
     return trims;
 }
 
-int64_t MusicXMLExporter::layoutTarget(const MusicDocument &document)
+int64_t ExportPreparation::layoutTarget(const MusicDocument &document)
 {
     int64_t reference = document.ticksPerBar();
     if (reference < 1)
@@ -121,7 +119,7 @@ int64_t MusicXMLExporter::layoutTarget(const MusicDocument &document)
     return std::max(target, reference);
 }
 
-QList<MusicXMLExporter::Bar> MusicXMLExporter::layOutBars(const MusicDocument &document,
+QList<ExportPreparation::Bar> ExportPreparation::layOutBars(const MusicDocument &document,
                                                           int64_t target, bool logAtCap)
 {
     const QList<TimeSignatureEvent> signatures = sortedSignatures(document);
@@ -151,13 +149,13 @@ QList<MusicXMLExporter::Bar> MusicXMLExporter::layOutBars(const MusicDocument &d
     return result;
 }
 
-QList<MusicXMLExporter::Bar> MusicXMLExporter::bars(const MusicDocument &document, bool logAtCap)
+QList<ExportPreparation::Bar> ExportPreparation::bars(const MusicDocument &document, bool logAtCap)
 {
     return layOutBars(document, layoutTarget(document), logAtCap);
 }
 
-std::optional<MusicXMLExporter::BarLimitExcess>
-MusicXMLExporter::notesBeyondBarLimit(const MusicDocument &document, qsizetype trackIndex)
+std::optional<ExportPreparation::BarLimitExcess>
+ExportPreparation::notesBeyondBarLimit(const MusicDocument &document, qsizetype trackIndex)
 {
     const std::optional<MusicTrack> track = trackAt(document, trackIndex);
     if (!track || track->notes.isEmpty())
@@ -185,8 +183,8 @@ MusicXMLExporter::notesBeyondBarLimit(const MusicDocument &document, qsizetype t
     return excess;
 }
 
-QList<MusicXMLExporter::TempoInsideNote>
-MusicXMLExporter::tempoChangesInsideNotes(const MusicDocument &document, qsizetype trackIndex)
+QList<ExportPreparation::TempoInsideNote>
+ExportPreparation::tempoChangesInsideNotes(const MusicDocument &document, qsizetype trackIndex)
 {
     const std::optional<MusicTrack> track = trackAt(document, trackIndex);
     if (!track || document.tempoMap.isEmpty())
@@ -206,7 +204,7 @@ MusicXMLExporter::tempoChangesInsideNotes(const MusicDocument &document, qsizety
     return records;
 }
 
-void MusicXMLExporter::appendTempoInsideNoteNotices(MusicDocument &document)
+void ExportPreparation::appendTempoInsideNoteNotices(MusicDocument &document)
 {
     QList<qsizetype> examined;
     for (qsizetype i = 0; i < document.tracks.size(); ++i) {
@@ -249,7 +247,7 @@ void MusicXMLExporter::appendTempoInsideNoteNotices(MusicDocument &document)
     }
 }
 
-QString MusicXMLExporter::formatBPM(double bpm)
+QString ExportPreparation::formatBPM(double bpm)
 {
     if (!std::isfinite(bpm) || bpm <= 0)
         return QStringLiteral("120");

@@ -1,4 +1,4 @@
-#include "synthesis/musicxml_exporter.h"
+#include "validation/export_preparation.h"
 
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ private:
     QtMessageHandler previous = nullptr;
 };
 
-TEST(MusicXMLExportPreparationTest, MonophonicLineChoosesAmongNotesStartingTogether)
+TEST(ExportPreparationTest, MonophonicLineChoosesAmongNotesStartingTogether)
 {
     struct Case {
         const char *name;
@@ -63,53 +63,53 @@ TEST(MusicXMLExportPreparationTest, MonophonicLineChoosesAmongNotesStartingToget
          {note(0, 1), note(0, 12)}, 0},
     };
     for (const Case &c : cases) {
-        const QList<NoteEvent> line = MusicXMLExporter::monophonic(c.notes, c.ppq);
+        const QList<NoteEvent> line = ExportPreparation::monophonic(c.notes, c.ppq);
         ASSERT_EQ(line.size(), 1) << c.name;
         EXPECT_EQ(line[0], c.notes[c.survivor]) << c.name;
     }
 }
 
-TEST(MusicXMLExportPreparationTest, OverlapsAreCutWhereTheNextNoteStarts)
+TEST(ExportPreparationTest, OverlapsAreCutWhereTheNextNoteStarts)
 {
-    EXPECT_TRUE(MusicXMLExporter::monophonic({}, 480).isEmpty());
-    EXPECT_TRUE(MusicXMLExporter::overlapTrims({}, 480).isEmpty());
+    EXPECT_TRUE(ExportPreparation::monophonic({}, 480).isEmpty());
+    EXPECT_TRUE(ExportPreparation::overlapTrims({}, 480).isEmpty());
 
     // Listed out of order: the line is in start order.
     const NoteEvent first = note(0, 960), second = note(480, 480);
-    const QList<NoteEvent> line = MusicXMLExporter::monophonic({second, first}, 480);
+    const QList<NoteEvent> line = ExportPreparation::monophonic({second, first}, 480);
     ASSERT_EQ(line.size(), 2);
     EXPECT_EQ(line[0].id, first.id);
     EXPECT_EQ(line[0].duration, 480);
     EXPECT_EQ(line[0].lyric, first.lyric);
     EXPECT_EQ(line[1], second);
 
-    const auto trims = MusicXMLExporter::overlapTrims({first, second}, 480);
+    const auto trims = ExportPreparation::overlapTrims({first, second}, 480);
     ASSERT_EQ(trims.size(), 1);
     EXPECT_EQ(trims[0].note, first);
     EXPECT_EQ(trims[0].exportedDuration, 480);
 
-    const QList<NoteEvent> tight = MusicXMLExporter::monophonic({note(0, 960), note(1, 10)}, 480);
+    const QList<NoteEvent> tight = ExportPreparation::monophonic({note(0, 960), note(1, 10)}, 480);
     EXPECT_EQ(tight[0].duration, 1);
 }
 
-TEST(MusicXMLExportPreparationTest, AnEnclosingNoteIsCutOnceAndNeverLengthenedAgain)
+TEST(ExportPreparationTest, AnEnclosingNoteIsCutOnceAndNeverLengthenedAgain)
 {
     const QList<NoteEvent> line =
-        MusicXMLExporter::monophonic({note(0, 1920), note(480, 100), note(960, 100)}, 480);
+        ExportPreparation::monophonic({note(0, 1920), note(480, 100), note(960, 100)}, 480);
     ASSERT_EQ(line.size(), 3);
     EXPECT_EQ(line[0].duration, 480);
     EXPECT_EQ(line[1].endTick(), 580);
     EXPECT_EQ(line[2].tick, 960);
 }
 
-TEST(MusicXMLExportPreparationTest, OverlapReportUsesTheFirstDurationOfASharedIdentifier)
+TEST(ExportPreparationTest, OverlapReportUsesTheFirstDurationOfASharedIdentifier)
 {
     NoteEvent a = note(0, 960);
     NoteEvent twin = a;
     twin.tick = 5000;
     twin.duration = 200;
     const NoteEvent b = note(480, 480);
-    const auto trims = MusicXMLExporter::overlapTrims({a, b, twin}, 480);
+    const auto trims = ExportPreparation::overlapTrims({a, b, twin}, 480);
     ASSERT_EQ(trims.size(), 2);
     EXPECT_EQ(trims[0].note.duration, 960);
     EXPECT_EQ(trims[0].exportedDuration, 480);
@@ -118,13 +118,13 @@ TEST(MusicXMLExportPreparationTest, OverlapReportUsesTheFirstDurationOfASharedId
     EXPECT_EQ(trims[1].exportedDuration, 200);
 }
 
-TEST(MusicXMLExportPreparationTest, BarsRunPastTheLastNoteByHalfABar)
+TEST(ExportPreparationTest, BarsRunPastTheLastNoteByHalfABar)
 {
     struct Case {
         const char *name;
         QList<NoteEvent> notes;
         QList<TimeSignatureEvent> signatures;
-        QList<MusicXMLExporter::Bar> expected;
+        QList<ExportPreparation::Bar> expected;
     };
     const TimeSignatureEvent fourFour{0, 4, 4};
     const Case cases[] = {
@@ -147,11 +147,11 @@ TEST(MusicXMLExportPreparationTest, BarsRunPastTheLastNoteByHalfABar)
     for (const Case &c : cases) {
         MusicDocument song = songWith(c.notes);
         song.timeSignatures = c.signatures;
-        EXPECT_EQ(MusicXMLExporter::bars(song, false), c.expected) << c.name;
+        EXPECT_EQ(ExportPreparation::bars(song, false), c.expected) << c.name;
     }
 }
 
-TEST(MusicXMLExportPreparationTest, BarLayoutStopsAtTheLimitAndSaysSoOnlyWhenAsked)
+TEST(ExportPreparationTest, BarLayoutStopsAtTheLimitAndSaysSoOnlyWhenAsked)
 {
     const int64_t limitEnd = 2000 * 1920;
     // Needs exactly 2000 bars: the target (end + 960) stays inside bar 2000.
@@ -165,13 +165,13 @@ TEST(MusicXMLExportPreparationTest, BarLayoutStopsAtTheLimitAndSaysSoOnlyWhenAsk
 
     LogCapture capture;
     LogCapture::lines().clear();
-    EXPECT_EQ(MusicXMLExporter::bars(exact, true).size(), 2000);
+    EXPECT_EQ(ExportPreparation::bars(exact, true).size(), 2000);
     EXPECT_TRUE(LogCapture::lines().isEmpty());
-    EXPECT_FALSE(MusicXMLExporter::notesBeyondBarLimit(exact, 0));
+    EXPECT_FALSE(ExportPreparation::notesBeyondBarLimit(exact, 0));
 
-    EXPECT_EQ(MusicXMLExporter::bars(tooLong, false).size(), 2000);
+    EXPECT_EQ(ExportPreparation::bars(tooLong, false).size(), 2000);
     EXPECT_TRUE(LogCapture::lines().isEmpty());
-    const auto layout = MusicXMLExporter::bars(tooLong, true);
+    const auto layout = ExportPreparation::bars(tooLong, true);
     ASSERT_EQ(layout.size(), 2000);
     EXPECT_EQ(layout.last().endTick(), limitEnd);
     ASSERT_EQ(LogCapture::lines().size(), 1);
@@ -180,46 +180,46 @@ TEST(MusicXMLExportPreparationTest, BarLayoutStopsAtTheLimitAndSaysSoOnlyWhenAsk
               QStringLiteral("[MusicXMLExporter] ⚠ 小節数が上限 2000 を超えたため切り詰めました（残り tick: %1）。")
                   .arg(remaining));
 
-    const auto excess = MusicXMLExporter::notesBeyondBarLimit(tooLong, 0);
+    const auto excess = ExportPreparation::notesBeyondBarLimit(tooLong, 0);
     ASSERT_TRUE(excess);
     EXPECT_EQ(excess->limitEnd, limitEnd);
     EXPECT_EQ(excess->crossing, QList<NoteEvent>{crossing});
     EXPECT_EQ(excess->startingAfter, QList<NoteEvent>{after});
     // The short second track fits on its own, and bad indices find nothing.
-    EXPECT_FALSE(MusicXMLExporter::notesBeyondBarLimit(tooLong, 1));
-    EXPECT_FALSE(MusicXMLExporter::notesBeyondBarLimit(tooLong, 2));
-    EXPECT_FALSE(MusicXMLExporter::notesBeyondBarLimit(tooLong, -1));
+    EXPECT_FALSE(ExportPreparation::notesBeyondBarLimit(tooLong, 1));
+    EXPECT_FALSE(ExportPreparation::notesBeyondBarLimit(tooLong, 2));
+    EXPECT_FALSE(ExportPreparation::notesBeyondBarLimit(tooLong, -1));
 }
 
-TEST(MusicXMLExportPreparationTest, ExtremeTicksAndSignaturesStillGiveABoundedLayout)
+TEST(ExportPreparationTest, ExtremeTicksAndSignaturesStillGiveABoundedLayout)
 {
     MusicDocument song = songWith({note(0, 1)});
     song.tracks[0].notes[0].tick = std::numeric_limits<int64_t>::max() - 5;
     song.tracks[0].notes[0].duration = 100;
     song.timeSignatures = {{0, 0, 0}, {5, -3, -8}, {9, 64, 1}};
     song.ppq = std::numeric_limits<int64_t>::max();
-    const auto layout = MusicXMLExporter::bars(song, false);
+    const auto layout = ExportPreparation::bars(song, false);
     EXPECT_EQ(layout.size(), 2000);
     for (const auto &bar : layout)
         EXPECT_GE(bar.tpBar, 1);
 }
 
-TEST(MusicXMLExportPreparationTest, FindsTheFirstTempoChangeStrictlyInsideEachNote)
+TEST(ExportPreparationTest, FindsTheFirstTempoChangeStrictlyInsideEachNote)
 {
     MusicDocument song = songWith({note(0, 480), note(480, 960), note(1440, 480)});
     // At a start or an end is not inside; two inside give the earlier one.
     song.tempoMap = {{1440, 90}, {0, 120}, {900, 100}, {700, 110}, {1920, 80}};
-    const auto records = MusicXMLExporter::tempoChangesInsideNotes(song, 0);
+    const auto records = ExportPreparation::tempoChangesInsideNotes(song, 0);
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].note.tick, 480);
     EXPECT_EQ(records[0].tempoTick, 700);
 
-    EXPECT_TRUE(MusicXMLExporter::tempoChangesInsideNotes(song, 1).isEmpty());
+    EXPECT_TRUE(ExportPreparation::tempoChangesInsideNotes(song, 1).isEmpty());
     song.tempoMap.clear();
-    EXPECT_TRUE(MusicXMLExporter::tempoChangesInsideNotes(song, 0).isEmpty());
+    EXPECT_TRUE(ExportPreparation::tempoChangesInsideNotes(song, 0).isEmpty());
 }
 
-TEST(MusicXMLExportPreparationTest, TempoInsideNoteNoticesMergeByTrack)
+TEST(ExportPreparationTest, TempoInsideNoteNoticesMergeByTrack)
 {
     MusicDocument song = songWith({note(0, 960, QStringLiteral(" か ")), note(960, 960, QStringLiteral(" "))});
     song.tempoMap = {{0, 120}, {480, 100}, {1200, 90}};
@@ -227,7 +227,7 @@ TEST(MusicXMLExportPreparationTest, TempoInsideNoteNoticesMergeByTrack)
     song.tracks[1].notes = {note(0, 960)};
     song.tracks[1].isMuted = true;
 
-    MusicXMLExporter::appendTempoInsideNoteNotices(song);
+    ExportPreparation::appendTempoInsideNoteNotices(song);
     ASSERT_EQ(song.importNotices.size(), 1); // the muted track is not examined
     const ImportNotice &notice = song.importNotices[0];
     EXPECT_EQ(notice.kind.key, QStringLiteral("tempoInsideNote"));
@@ -242,19 +242,19 @@ TEST(MusicXMLExportPreparationTest, TempoInsideNoteNoticesMergeByTrack)
     EXPECT_FALSE(notice.isSealed);
 
     // A second pass extends the same notice rather than adding another.
-    MusicXMLExporter::appendTempoInsideNoteNotices(song);
+    ExportPreparation::appendTempoInsideNoteNotices(song);
     ASSERT_EQ(song.importNotices.size(), 1);
     EXPECT_EQ(song.importNotices[0].count, 4);
 
     // With every track muted, every track is examined.
     song.importNotices.clear();
     song.tracks[0].isMuted = true;
-    MusicXMLExporter::appendTempoInsideNoteNotices(song);
+    ExportPreparation::appendTempoInsideNoteNotices(song);
     ASSERT_EQ(song.importNotices.size(), 2);
     EXPECT_EQ(song.importNotices[1].trackIndex, 1);
 }
 
-TEST(MusicXMLExportPreparationTest, FormatsTempoTexts)
+TEST(ExportPreparationTest, FormatsTempoTexts)
 {
     struct Case {
         double bpm;
