@@ -6,8 +6,8 @@
 #include "app/single_instance.h"
 #include "base/theme_preference.h"
 #include "app/ui/app_shell.h"
-#include "app/ui/studio_look.h"
-#include "app/ui/studio_style.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_style.h"
 
 #include <QApplication>
 #include <QDir>

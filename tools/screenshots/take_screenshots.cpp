@@ -5,8 +5,8 @@
 #include "app/ui/about_view.h"
 #include "app/ui/app_shell.h"
 #include "app/ui/main_window.h"
-#include "app/ui/studio_look.h"
-#include "app/ui/studio_style.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_style.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "base/app_language.h"
 #include "app/app_version.h"
 #include "app/ui/orvel_logo.h"
-#include "app/ui/studio_credit_view.h"
-#include "app/ui/studio_label.h"
-#include "app/ui/studio_look.h"
-#include "app/ui/symbol_label.h"
+#include "base/ui/studio_credit_view.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/symbol_label.h"
 #include "app/web_links.h"
 
 #include <QAbstractButton>

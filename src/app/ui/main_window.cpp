@@ -3,8 +3,8 @@
 #include "base/app_language.h"
 #include "app/ui/app_menu_bar.h"
 #include "app/ui/orvel_logo.h"
-#include "app/ui/studio_label.h"
-#include "app/ui/studio_look.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 
 #include <QMenuBar>
 #include <QToolBar>

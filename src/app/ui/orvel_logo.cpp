@@ -1,6 +1,6 @@
 #include "app/ui/orvel_logo.h"
 
-#include "app/ui/studio_symbol.h"
+#include "base/ui/studio_symbol.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "app/ui/about_view.h"
 
 #include "base/app_language.h"
-#include "app/ui/studio_label.h"
+#include "base/ui/studio_label.h"
 
-#include "look_fixture.h"
+#include "base/ui/look_fixture.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>

@@ -1,8 +1,8 @@
-#include "app/ui/level_meter_bar.h"
+#include "base/ui/level_meter_bar.h"
 
 #include "base/color_functions.h"
-#include "app/ui/hex_color.h"
-#include "app/ui/studio_look.h"
+#include "base/ui/hex_color.h"
+#include "base/ui/studio_look.h"
 
 #include <QPainter>
 #include <QPainterPath>

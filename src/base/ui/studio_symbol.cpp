@@ -1,4 +1,4 @@
-#include "app/ui/studio_symbol.h"
+#include "base/ui/studio_symbol.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "app/ui/studio_divider.h"
+#include "base/ui/studio_divider.h"
 
-#include "app/ui/studio_look.h"
+#include "base/ui/studio_look.h"
 
 #include <QPainter>
 

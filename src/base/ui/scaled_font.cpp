@@ -1,4 +1,4 @@
-#include "app/ui/scaled_font.h"
+#include "base/ui/scaled_font.h"
 
 #include "base/text_scale.h"
 

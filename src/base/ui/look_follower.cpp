@@ -1,4 +1,4 @@
-#include "app/ui/look_follower.h"
+#include "base/ui/look_follower.h"
 
 #include "base/text_scale.h"
 

@@ -1,9 +1,9 @@
-#include "app/ui/path_row_view.h"
+#include "base/ui/path_row_view.h"
 
 #include "base/app_language.h"
-#include "app/ui/studio_button.h"
-#include "app/ui/studio_label.h"
-#include "app/ui/studio_look.h"
+#include "base/ui/studio_button.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ui/studio_look.h"
+#include "base/ui/studio_look.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/ui/studio_style.h"
+#include "base/ui/studio_style.h"
 
 #include <QStyleFactory>
 

@@ -1,4 +1,4 @@
-#include "app/ui/studio_button.h"
+#include "base/ui/studio_button.h"
 
 #include "look_fixture.h"
 

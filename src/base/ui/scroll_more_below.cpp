@@ -1,8 +1,8 @@
-#include "app/ui/scroll_more_below.h"
+#include "base/ui/scroll_more_below.h"
 
-#include "app/ui/studio_label.h"
-#include "app/ui/studio_look.h"
-#include "app/ui/symbol_label.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/symbol_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

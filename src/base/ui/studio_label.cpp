@@ -1,9 +1,9 @@
-#include "app/ui/studio_label.h"
+#include "base/ui/studio_label.h"
 
 #include "base/app_language.h"
 #include "base/text_scale.h"
-#include "app/ui/scaled_font.h"
-#include "app/ui/studio_look.h"
+#include "base/ui/scaled_font.h"
+#include "base/ui/studio_look.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/text_scale.h"
-#include "app/ui/studio_look.h"
+#include "base/ui/studio_look.h"
 
 #include <QImage>
 #include <QLayout>

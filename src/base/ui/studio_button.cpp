@@ -1,10 +1,10 @@
-#include "app/ui/studio_button.h"
+#include "base/ui/studio_button.h"
 
 #include "base/color_functions.h"
-#include "app/ui/hex_color.h"
-#include "app/ui/look_follower.h"
-#include "app/ui/scaled_font.h"
-#include "app/ui/studio_look.h"
+#include "base/ui/hex_color.h"
+#include "base/ui/look_follower.h"
+#include "base/ui/scaled_font.h"
+#include "base/ui/studio_look.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/ui/level_meter_bar.h"
+#include "base/ui/level_meter_bar.h"
 
 #include "look_fixture.h"
 

@@ -1,7 +1,7 @@
-#include "app/ui/section_header.h"
+#include "base/ui/section_header.h"
 
-#include "app/ui/studio_label.h"
-#include "app/ui/symbol_label.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/symbol_label.h"
 
 #include <QHBoxLayout>
 

@@ -1,10 +1,10 @@
-#include "app/ui/studio_credit_view.h"
+#include "base/ui/studio_credit_view.h"
 
 #include "base/app_language.h"
-#include "app/ui/studio_label.h"
-#include "app/ui/studio_look.h"
-#include "app/ui/studio_symbol.h"
-#include "app/ui/symbol_label.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_symbol.h"
+#include "base/ui/symbol_label.h"
 #include "app/web_links.h"
 
 #include <QAbstractButton>

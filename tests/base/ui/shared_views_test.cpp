@@ -1,9 +1,9 @@
-#include "app/ui/path_row_view.h"
-#include "app/ui/scroll_more_below.h"
-#include "app/ui/section_header.h"
-#include "app/ui/studio_credit_view.h"
-#include "app/ui/studio_divider.h"
-#include "app/ui/studio_label.h"
+#include "base/ui/path_row_view.h"
+#include "base/ui/scroll_more_below.h"
+#include "base/ui/section_header.h"
+#include "base/ui/studio_credit_view.h"
+#include "base/ui/studio_divider.h"
+#include "base/ui/studio_label.h"
 
 #include "look_fixture.h"
 

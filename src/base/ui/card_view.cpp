@@ -1,6 +1,6 @@
-#include "app/ui/card_view.h"
+#include "base/ui/card_view.h"
 
-#include "app/ui/studio_look.h"
+#include "base/ui/studio_look.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/ui/hex_color.h"
+#include "base/ui/hex_color.h"
 
 #include <gtest/gtest.h>
 

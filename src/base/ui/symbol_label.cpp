@@ -1,8 +1,8 @@
-#include "app/ui/symbol_label.h"
+#include "base/ui/symbol_label.h"
 
 #include "base/text_scale.h"
-#include "app/ui/studio_look.h"
-#include "app/ui/studio_symbol.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_symbol.h"
 
 namespace orvel {
 
