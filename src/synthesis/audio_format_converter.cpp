@@ -2,7 +2,7 @@
 
 #include "synthesis/m4a_writer.h"
 #include "synthesis/sndfile_handle.h"
-#include "synthesis/stereo_resampler.h"
+#include "audio/stereo_resampler.h"
 
 #include <functional>
 #include <new>

@@ -1,6 +1,6 @@
 #include "synthesis/m4a_writer.h"
 
-#include "synthesis/stereo_resampler.h"
+#include "audio/stereo_resampler.h"
 
 #include <QFile>
 

@@ -1,5 +1,6 @@
 #include "synthesis/wav_mixer.h"
 
+#include "audio/side_gains.h"
 #include "base/app_language.h"
 #include "model/mix_levels.h"
 #include "synthesis/sndfile_handle.h"
@@ -24,24 +25,6 @@ using Reason = WAVMixResult::Skip::Reason;
 constexpr float kPeakCeiling = 0.95f;
 // Frames mixed and written at a time.
 constexpr sf_count_t kBlockFrames = 65536;
-
-// The gains with which one take reaches the left and right of the mix.
-struct SideGains {
-    float left = 0.0f;
-    float right = 0.0f;
-};
-
-SideGains sideGains(int channels, float volume, float pan)
-{
-    if (channels == 1) {
-        // Equal power: centred, each side at the take's own level; hard
-        // panned, one side at sqrt(2) times it.
-        const double angle = (static_cast<double>(pan) + 1.0) * M_PI / 4.0;
-        return {static_cast<float>(volume * M_SQRT2 * std::cos(angle)),
-                static_cast<float>(volume * M_SQRT2 * std::sin(angle))};
-    }
-    return {volume * std::min(1.0f - pan, 1.0f), volume * std::min(1.0f + pan, 1.0f)};
-}
 
 // Adds `frames` frames of an interleaved take to the start of the
 // interleaved stereo mix. The loops are plain multiply-adds over contiguous

@@ -1,4 +1,4 @@
-#include "synthesis/stereo_resampler.h"
+#include "audio/stereo_resampler.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
