@@ -3,7 +3,7 @@
 #include "app/ai_mixdown_job.h"
 #include "app/app_state_environment.h"
 #include "app/auto_save_snapshot.h"
-#include "app/character_model.h"
+#include "synthesis/character_model.h"
 #include "app/editor_commands.h"
 #include "app/home_actions.h"
 #include "app/mixdown_actions.h"

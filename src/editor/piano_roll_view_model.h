@@ -8,7 +8,7 @@
 #include "editor/note_fingerprint.h"
 #include "editor/note_issue.h"
 #include "editor/synthesis_changes.h"
-#include "editor/synthesis_log_analysis.h"
+#include "synthesis/synthesis_log_analysis.h"
 #include "editor/tempo_map_cache.h"
 #include "editor/time_grid.h"
 #include "editor/undo_entry.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/synthesis_log_analysis.h"
+#include "synthesis/synthesis_log_analysis.h"
 #include "model/music_document.h"
 #include "validation/synthesis_gate_kind.h"
 
