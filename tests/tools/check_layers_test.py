@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Runs tools/check-layers over small source trees: one that keeps the
+layers, and ones with a single include that breaks them.
+
+Usage: check_layers_test.py PATH/TO/check-layers
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = None
+
+# A tree that keeps the layers: every area includes itself and lower ones,
+# a ui folder includes core areas and lower ui folders, main.cpp anything.
+CLEAN = {
+    "src/base/text.h": [],
+    "src/lyrics/kana.h": ["base/text.h"],
+    "src/model/song.h": ["lyrics/kana.h", "base/text.h", "model/ticks.h"],
+    "src/model/ticks.h": [],
+    "src/import/reader.cpp": ["model/song.h", "validation/rules.h"],
+    "src/synthesis/engine.cpp": ["audio/mixer.h", "validation/rules.h"],
+    "src/audio/mixer.h": ["model/song.h"],
+    "src/validation/rules.h": ["model/song.h"],
+    "src/editor/canvas.h": ["import/reader.h", "synthesis/engine.h"],
+    "src/app/state.h": ["editor/canvas.h"],
+    "src/web/server.cpp": ["app/state.h"],
+    "src/base/ui/button.h": ["app/state.h", "web/server.h"],
+    "src/synthesis/ui/progress.h": ["base/ui/button.h", "synthesis/engine.h"],
+    "src/editor/ui/canvas_view.h": ["synthesis/ui/progress.h", "validation/ui/list.h"],
+    "src/app/ui/window.h": ["editor/ui/canvas_view.h", "base/ui/button.h"],
+    "src/help/ui/guide.h": ["app/ui/window.h", "help/guide.h"],
+    "src/main.cpp": ["help/ui/guide.h", "ai/ui/chat.h", "app/state.h"],
+}
+
+
+def write_tree(root, files):
+    for path, includes in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as stream:
+            stream.write("#pragma once\n")
+            for include in includes:
+                stream.write(f'#include "{include}"\n')
+            stream.write("#include <QString>\n")
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        return result.returncode, result.stdout
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_a_tree_that_keeps_the_layers_passes(self):
+        code, output = run_check(CLEAN)
+        self.assertEqual(code, 0, output)
+
+    def test_each_broken_include_fails_with_its_place_and_both_areas(self):
+        cases = [
+            # (file, includes, expected line)
+            ("src/model/song.h", ["model/ticks.h", "app/state.h"],
+             "src/model/song.h:3: model includes app, a higher layer (app/state.h)"),
+            ("src/import/reader.cpp", ["synthesis/engine.h"],
+             "src/import/reader.cpp:2: import includes synthesis, an area beside it"),
+            ("src/web/server.cpp", ["help/guide.h"],
+             "src/web/server.cpp:2: web includes help, an area beside it"),
+            ("src/editor/canvas.h", ["editor/ui/canvas_view.h"],
+             "src/editor/canvas.h:2: editor includes editor/ui, a higher layer"),
+            ("src/base/ui/button.h", ["app/ui/window.h"],
+             "src/base/ui/button.h:2: base/ui includes app/ui, a higher layer"),
+            ("src/validation/ui/list.h", ["synthesis/ui/progress.h"],
+             "src/validation/ui/list.h:2: validation/ui includes synthesis/ui, an area beside it"),
+            ("src/lyrics/kana.h", ["shelf/thing.h"],
+             "src/lyrics/kana.h:2: lyrics includes shelf, which is not in the layer table"),
+        ]
+        for path, includes, expected in cases:
+            with self.subTest(path=path, includes=includes):
+                files = dict(CLEAN)
+                files[path] = includes
+                if expected.endswith("not in the layer table"):
+                    files["src/shelf/thing.h"] = []
+                code, output = run_check(files)
+                self.assertEqual(code, 1, output)
+                self.assertIn(expected, output)
+
+    def test_a_folder_missing_from_the_table_fails(self):
+        files = dict(CLEAN)
+        files["src/shelf/thing.h"] = []
+        code, output = run_check(files)
+        self.assertEqual(code, 1, output)
+        self.assertIn("src/shelf/thing.h: area shelf is not in the layer table", output)
+
+
+if __name__ == "__main__":
+    CHECK = sys.argv.pop(1)
+    unittest.main()
