@@ -1,11 +1,11 @@
-#include "base/app_language.h"
 #include "app/app_state.h"
 #include "app/app_version.h"
 #include "app/debug_flags.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
-#include "base/theme_preference.h"
 #include "app/ui/app_shell.h"
+#include "base/app_language.h"
+#include "base/theme_preference.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
 

@@ -1,11 +1,11 @@
 #include "app/app_state.h"
 
-#include "base/app_language.h"
 #include "app/auto_save_manager.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"
 #include "audio/wav_player.h"
+#include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 

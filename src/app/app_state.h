@@ -3,7 +3,6 @@
 #include "app/ai_mixdown_job.h"
 #include "app/app_state_environment.h"
 #include "app/auto_save_snapshot.h"
-#include "synthesis/character_model.h"
 #include "app/editor_commands.h"
 #include "app/home_actions.h"
 #include "app/mixdown_actions.h"
@@ -12,6 +11,7 @@
 #include "app/take.h"
 #include "audio/midi_input_manager.h"
 #include "model/music_document.h"
+#include "synthesis/character_model.h"
 #include "synthesis/neutrino_config.h"
 
 #include <QDateTime>

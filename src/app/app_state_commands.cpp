@@ -2,11 +2,11 @@
 // application state, the mixdown preflight, and MIDI keyboard input.
 #include "app/app_state.h"
 
-#include "base/app_language.h"
 #include "audio/metronome.h"
 #include "audio/midi_preview_player.h"
-#include "editor/piano_roll_view_model.h"
+#include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "editor/piano_roll_view_model.h"
 #include "model/quantize_value.h"
 #include "model/ticks.h"
 

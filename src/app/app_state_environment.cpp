@@ -1,12 +1,12 @@
 #include "app/app_state_environment.h"
 
-#include "base/support_folder.h"
-#include "base/user_defaults.h"
 #include "audio/audio_file_duration.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"
 #include "audio/wav_player.h"
+#include "base/support_folder.h"
+#include "base/user_defaults.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // the first-run install of a shipped NEUTRINO folder.
 #include "app/app_state.h"
 
-#include "base/atomic_file.h"
 #include "app/background_task.h"
+#include "base/atomic_file.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 #include "synthesis/neutrino_setup_helper.h"

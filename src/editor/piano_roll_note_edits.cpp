@@ -3,10 +3,10 @@
 // that changes the song is one undo step recorded before its first change.
 #include "editor/piano_roll_view_model.h"
 
-#include "editor/note_list_edits.h"
 #include "base/checked_arithmetic.h"
-#include "model/ticks.h"
+#include "editor/note_list_edits.h"
 #include "lyrics/lyric_syllables.h"
+#include "model/ticks.h"
 #include "validation/validation_helpers.h"
 
 namespace orvel {

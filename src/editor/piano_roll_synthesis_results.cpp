@@ -3,9 +3,9 @@
 // alignment with the score.
 #include "editor/piano_roll_view_model.h"
 
+#include "audio/audio_file_duration.h"
 #include "base/app_language.h"
 #include "base/text_format.h"
-#include "audio/audio_file_duration.h"
 #include "editor/synthesis_alignment.h"
 
 #include <QCoreApplication>

@@ -4,14 +4,13 @@
 #include "editor/arrange_x_mapping.h"
 #include "editor/bar_boundary.h"
 #include "editor/collapse_cache.h"
-#include "model/conversion_log_entry.h"
 #include "editor/note_fingerprint.h"
 #include "editor/note_issue.h"
 #include "editor/synthesis_changes.h"
-#include "synthesis/synthesis_log_analysis.h"
 #include "editor/tempo_map_cache.h"
 #include "editor/time_grid.h"
 #include "editor/undo_entry.h"
+#include "model/conversion_log_entry.h"
 #include "model/music_document.h"
 #include "model/phoneme_list.h"
 #include "model/piano_roll_tool.h"
@@ -19,6 +18,7 @@
 #include "model/quantize_value.h"
 #include "model/scale_assist.h"
 #include "model/validation_issue.h"
+#include "synthesis/synthesis_log_analysis.h"
 
 #include <QFuture>
 #include <QHash>

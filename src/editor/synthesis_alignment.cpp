@@ -1,7 +1,7 @@
 #include "editor/synthesis_alignment.h"
 
-#include "base/text_format.h"
 #include "base/checked_arithmetic.h"
+#include "base/text_format.h"
 
 #include <algorithm>
 #include <cmath>

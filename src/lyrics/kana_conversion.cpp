@@ -1,10 +1,10 @@
 #include "lyrics/kana_conversion.h"
 
+#include "base/text_memo.h"
+#include "base/text_readers.h"
+#include "base/unicode_text.h"
 #include "lyrics/hiragana_reading_service.h"
 #include "lyrics/kana_phoneme_table.h"
-#include "base/text_memo.h"
-#include "base/unicode_text.h"
-#include "base/text_readers.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "lyrics/kana_phoneme_table.h"
 
-#include "base/unicode_text.h"
 #include "base/text_readers.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 #include <utility>

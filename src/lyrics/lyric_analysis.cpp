@@ -1,10 +1,10 @@
 #include "lyrics/lyric_analysis.h"
 
+#include "base/text_memo.h"
+#include "base/unicode_text.h"
 #include "lyrics/kana_phoneme_table.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_text.h"
-#include "base/text_memo.h"
-#include "base/unicode_text.h"
 
 #include <algorithm>
 

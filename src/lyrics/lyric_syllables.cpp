@@ -1,8 +1,8 @@
 #include "lyrics/lyric_syllables.h"
 
-#include "lyrics/lyric_character_classes.h"
 #include "base/text_memo.h"
 #include "base/unicode_text.h"
+#include "lyrics/lyric_character_classes.h"
 
 #include <QHash>
 #include <QSet>

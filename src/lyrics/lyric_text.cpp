@@ -1,8 +1,8 @@
 #include "lyrics/lyric_text.h"
 
+#include "base/unicode_text.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/string_transform.h"
-#include "base/unicode_text.h"
 
 #include <unicode/uchar.h>
 

@@ -1,10 +1,10 @@
 #include "model/song_import_notices.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/unicode_text.h"
 #include "model/imported_lyric.h"
 #include "model/music_document.h"
 #include "model/song_note_index.h"
-#include "base/unicode_text.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "model/validation_issue.h"
 
 #include "base/app_language.h"
-#include "model/bar_ruler.h"
 #include "base/checked_arithmetic.h"
+#include "model/bar_ruler.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "synthesis/audio_exporter.h"
 
 #include "base/app_language.h"
-#include "base/private_temp_folder.h"
 #include "base/checked_arithmetic.h"
+#include "base/private_temp_folder.h"
 #include "synthesis/audio_format_converter.h"
 #include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"

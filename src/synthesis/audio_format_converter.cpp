@@ -1,8 +1,8 @@
 #include "synthesis/audio_format_converter.h"
 
+#include "audio/stereo_resampler.h"
 #include "synthesis/m4a_writer.h"
 #include "synthesis/sndfile_handle.h"
-#include "audio/stereo_resampler.h"
 
 #include <functional>
 #include <new>

@@ -2,9 +2,9 @@
 #include "synthesis/musicxml_exporter.h"
 
 #include "base/checked_arithmetic.h"
-#include "synthesis/musicxml_measure_writer.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_text.h"
+#include "synthesis/musicxml_measure_writer.h"
 
 #include <algorithm>
 #include <array>

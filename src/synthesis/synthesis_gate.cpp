@@ -4,9 +4,9 @@
 
 #include "base/app_language.h"
 #include "base/text_format.h"
-#include "synthesis/musicxml_exporter.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_text.h"
+#include "synthesis/musicxml_exporter.h"
 #include "validation/sung_note_checks.h"
 #include "validation/validation_helpers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "synthesis/synthesis_log_analysis.h"
 #include "model/music_document.h"
+#include "synthesis/synthesis_log_analysis.h"
 #include "validation/synthesis_gate_kind.h"
 
 #include <QList>

@@ -3,8 +3,8 @@
 #include "synthesis/synthesis_gate.h"
 
 #include "base/checked_arithmetic.h"
-#include "synthesis/musicxml_exporter.h"
 #include "lyrics/lyric_analysis.h"
+#include "synthesis/musicxml_exporter.h"
 #include "validation/sung_note_checks.h"
 
 #include <QRegularExpression>

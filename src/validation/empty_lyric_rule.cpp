@@ -2,8 +2,8 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "validation/lyric_suggestions.h"
 #include "lyrics/lyric_analysis.h"
+#include "validation/lyric_suggestions.h"
 #include "validation/rule_predicates.h"
 
 namespace orvel {

@@ -1,7 +1,7 @@
 #include "validation/export_preparation.h"
 
-#include "model/bar_ruler.h"
 #include "base/checked_arithmetic.h"
+#include "model/bar_ruler.h"
 #include "model/import_notice_kind.h"
 
 #include <QDebug>

@@ -2,12 +2,12 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/unicode_text.h"
+#include "lyrics/lyric_text.h"
 #include "model/import_notice.h"
 #include "model/imported_lyric.h"
 #include "model/music_document.h"
 #include "model/song_note_index.h"
-#include "lyrics/lyric_text.h"
-#include "base/unicode_text.h"
 
 #include <algorithm>
 

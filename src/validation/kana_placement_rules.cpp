@@ -2,13 +2,13 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "validation/issue_texts.h"
-#include "validation/lyric_suggestions.h"
+#include "base/unicode_text.h"
 #include "lyrics/kana_phoneme_table.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_text.h"
-#include "base/unicode_text.h"
+#include "validation/issue_texts.h"
+#include "validation/lyric_suggestions.h"
 #include "validation/rule_predicates.h"
 
 #include <QHash>

@@ -2,14 +2,14 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "model/imported_lyric.h"
+#include "base/unicode_text.h"
 #include "lyrics/kana_conversion.h"
 #include "lyrics/kana_phoneme_table.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_syllables.h"
 #include "lyrics/lyric_text.h"
-#include "base/unicode_text.h"
+#include "model/imported_lyric.h"
 #include "validation/rule_predicates.h"
 
 namespace orvel {

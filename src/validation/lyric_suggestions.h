@@ -3,8 +3,8 @@
 // "ー" that follows a rest: make it a rest, join it to the previous note as
 // "ー", turn the lyric into readable kana, lengthen the previous note, put in
 // the previous note's vowel, or leave it for the user to edit.
-#include "model/note_event.h"
 #include "lyrics/lyric_readability.h"
+#include "model/note_event.h"
 #include "model/validation_issue.h"
 
 #include <QList>

@@ -1,11 +1,11 @@
 #include "validation/note_scans.h"
 
-#include "model/ticks.h"
-#include "validation/export_preparation.h"
+#include "base/unicode_text.h"
 #include "lyrics/kana_conversion.h"
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_text.h"
-#include "base/unicode_text.h"
+#include "model/ticks.h"
+#include "validation/export_preparation.h"
 
 #include <cmath>
 #include <limits>

@@ -2,9 +2,9 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "model/music_document.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_text.h"
+#include "model/music_document.h"
 
 #include <array>
 #include <cmath>

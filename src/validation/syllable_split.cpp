@@ -2,11 +2,11 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/text_memo.h"
+#include "base/unicode_text.h"
 #include "lyrics/kana_phoneme_table.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_syllables.h"
-#include "base/text_memo.h"
-#include "base/unicode_text.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "validation/note_scans.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_syllables.h"
+#include "validation/note_scans.h"
 #include "validation/rule_predicates.h"
 #include "validation/sung_note_checks.h"
 #include "validation/very_short_notes.h"

@@ -4,9 +4,9 @@
 #include "model/bar_ruler.h"
 #include "model/music_document.h"
 #include "model/tempo_timeline.h"
+#include "model/validation_issue.h"
 #include "validation/issue_text_memo.h"
 #include "validation/synthesis_gate_kind.h"
-#include "model/validation_issue.h"
 #include "validation/voice_range.h"
 
 #include <QHash>

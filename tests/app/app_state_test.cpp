@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
-#include "base/app_language.h"
 #include "app_state_fixture.h"
+#include "base/app_language.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "app/auto_save_manager.h"
 
-#include "base/app_language.h"
 #include "app_state_fixture.h"
+#include "base/app_language.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up of the editing-model tests: a model over its own settings
 // file, songs built from short note lists, and a record of notifications.
-#include "editor/piano_roll_view_model.h"
 #include "base/app_language.h"
+#include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 
 #include <QSettings>

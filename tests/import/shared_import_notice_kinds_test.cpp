@@ -1,5 +1,5 @@
-#include "import/shared_import_notice_kinds.h"
 #include "import/score_import_error.h"
+#include "import/shared_import_notice_kinds.h"
 #include "import/zip_import_refusal.h"
 
 #include "base/translation_table.h"

@@ -1,5 +1,5 @@
-#include "import/zip_import.h"
 #include "import/shared_import_notice_kinds.h"
+#include "import/zip_import.h"
 #include "import/zip_test_writer.h"
 
 #include "base/private_temp_folder.h"

@@ -1,5 +1,5 @@
-#include "import/zip_import.h"
 #include "import/temporary_score_file.h"
+#include "import/zip_import.h"
 #include "import/zip_test_writer.h"
 
 #include "base/private_temp_folder.h"

@@ -1,7 +1,7 @@
 #include "lyrics/kana_conversion.h"
 
-#include "support/lyric_test_support.h"
 #include "lyrics/hiragana_reading_service.h"
+#include "support/lyric_test_support.h"
 
 #include <gtest/gtest.h>
 

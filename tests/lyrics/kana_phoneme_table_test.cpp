@@ -1,7 +1,7 @@
 #include "lyrics/kana_phoneme_table.h"
 
-#include "support/lyric_test_support.h"
 #include "base/unicode_text.h"
+#include "support/lyric_test_support.h"
 
 #include <gtest/gtest.h>
 

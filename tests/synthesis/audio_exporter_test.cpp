@@ -1,7 +1,7 @@
 #include "synthesis/audio_exporter.h"
 
-#include "base/private_temp_folder.h"
 #include "audio_test_files.h"
+#include "base/private_temp_folder.h"
 
 #include <QDir>
 #include <QFile>

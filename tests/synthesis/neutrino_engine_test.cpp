@@ -1,6 +1,6 @@
 #include "base/app_language.h"
-#include "synthesis/neutrino_engine.h"
 #include "support/golden_file.h"
+#include "synthesis/neutrino_engine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "base/app_language.h"
-#include "synthesis/neutrino_installation_finder.h"
-#include "synthesis/neutrino_folder_fixture.h"
 #include "run_helpers.h"
+#include "synthesis/neutrino_folder_fixture.h"
+#include "synthesis/neutrino_installation_finder.h"
 
 namespace orvel {
 namespace {

@@ -1,8 +1,8 @@
 // The fixes offered for unreadable lyrics and for "ー" after a rest.
 #include "validation/lyric_suggestions.h"
 
-#include "model/japanese_language_fixture.h"
 #include "lyrics/lyric_analysis.h"
+#include "model/japanese_language_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Draws the main window and the About window in both themes, in Japanese,
 // and saves them as PNG files into the folder given as the only argument.
 // Run it through tools/take-screenshots, which starts a virtual X display.
-#include "base/app_language.h"
 #include "app/ui/about_view.h"
 #include "app/ui/app_shell.h"
 #include "app/ui/main_window.h"
+#include "base/app_language.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
 

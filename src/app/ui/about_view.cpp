@@ -1,13 +1,13 @@
 #include "app/ui/about_view.h"
 
-#include "base/app_language.h"
 #include "app/app_version.h"
 #include "app/ui/orvel_logo.h"
+#include "app/web_links.h"
+#include "base/app_language.h"
 #include "base/ui/studio_credit_view.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
-#include "app/web_links.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

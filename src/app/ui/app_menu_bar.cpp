@@ -1,7 +1,7 @@
 #include "app/ui/app_menu_bar.h"
 
-#include "base/app_language.h"
 #include "app/recent_file_labels.h"
+#include "base/app_language.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/ui/main_window.h"
 
-#include "base/app_language.h"
 #include "app/ui/app_menu_bar.h"
 #include "app/ui/orvel_logo.h"
+#include "base/app_language.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 

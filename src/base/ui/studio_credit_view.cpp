@@ -1,11 +1,11 @@
 #include "base/ui/studio_credit_view.h"
 
+#include "app/web_links.h"
 #include "base/app_language.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/symbol_label.h"
-#include "app/web_links.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 #include "import/ccs/ccs_timeline.h"
 
 #include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "import/ccs/cevio_notice_kinds.h"
 #include "import/ccs/cevio_values.h"
 #include "import/source_value_text.h"
 #include "import/strict_numbers.h"
-#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/song_import_notices.h"

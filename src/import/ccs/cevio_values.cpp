@@ -1,10 +1,10 @@
 #include "import/ccs/cevio_values.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/ccs/cevio_findings.h"
 #include "import/import_findings.h"
-#include "base/checked_arithmetic.h"
-#include "model/imported_lyric.h"
 #include "lyrics/kana_conversion.h"
+#include "model/imported_lyric.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small rules every MIDI reading pass shares.
-#include "model/note_event.h"
 #include "base/unicode_text.h"
+#include "model/note_event.h"
 
 #include <QHash>
 #include <QList>

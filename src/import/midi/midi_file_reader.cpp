@@ -1,9 +1,9 @@
 #include "import/midi/midi_file_reader.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/import_limit.h"
 #include "import/midi/midi_byte_cursor.h"
 #include "import/midi/midi_track_chunk_reader.h"
-#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/ticks.h"
 

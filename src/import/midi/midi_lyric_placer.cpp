@@ -1,13 +1,13 @@
 #include "import/midi/midi_lyric_placer.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_onset_index.h"
 #include "import/midi/midi_stacked_verses.h"
-#include "base/checked_arithmetic.h"
-#include "model/import_notice_kind.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_syllables.h"
+#include "model/import_notice_kind.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "import/midi/midi_lyric_sources.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_decoder.h"
 #include "import/midi/midi_lyric_timing_ranking.h"
 #include "import/midi/midi_text_lyrics.h"
-#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 
 #include <QHash>

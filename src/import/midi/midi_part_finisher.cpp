@@ -1,6 +1,7 @@
 #include "import/midi/midi_part_finisher.h"
 
 #include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_placer.h"
@@ -8,7 +9,6 @@
 #include "import/midi/midi_melisma_marker.h"
 #include "import/midi/midi_singing_lines.h"
 #include "import/midi/midi_syllable_notices.h"
-#include "base/checked_arithmetic.h"
 #include "model/import_notice_kind.h"
 #include "model/imported_notes.h"
 

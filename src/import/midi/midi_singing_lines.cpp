@@ -1,7 +1,7 @@
 #include "import/midi/midi_singing_lines.h"
 
-#include "import/midi/midi_conventions.h"
 #include "base/checked_arithmetic.h"
+#include "import/midi/midi_conventions.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "import/midi/midi_syllable_notices.h"
 
 #include "import/midi/midi_conventions.h"
-#include "model/import_notice_kind.h"
 #include "lyrics/lyric_analysis.h"
+#include "model/import_notice_kind.h"
 
 #include <algorithm>
 

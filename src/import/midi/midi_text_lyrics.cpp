@@ -1,8 +1,8 @@
 #include "import/midi/midi_text_lyrics.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
-#include "base/checked_arithmetic.h"
 
 #include <QSet>
 

@@ -1,12 +1,12 @@
 #include "import/midi/midi_track_chunk_reader.h"
 
+#include "base/checked_arithmetic.h"
+#include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/midi/midi_file_reader.h"
-#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/ticks.h"
-#include "base/unicode_text.h"
 
 #include <QDebug>
 

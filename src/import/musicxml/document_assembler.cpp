@@ -1,10 +1,10 @@
 #include "import/musicxml/document_assembler.h"
 
 #include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
-#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "import/musicxml/grace_notes.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/notice_context.h"
-#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "import/musicxml/musicxml_directions.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/import_text.h"
 #include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
-#include "base/checked_arithmetic.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "import/musicxml/musicxml_element_handler.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/musicxml/grace_notes.h"
 #include "import/musicxml/musicxml_directions.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/time_signature_reader.h"
-#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "import/musicxml/musicxml_fix_builders.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/notice_context.h"
-#include "base/checked_arithmetic.h"
 
 namespace orvel {
 

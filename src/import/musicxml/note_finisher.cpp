@@ -1,14 +1,14 @@
 #include "import/musicxml/note_finisher.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/musicxml/grace_notes.h"
 #include "import/musicxml/lyric_choice.h"
 #include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_marks.h"
-#include "base/checked_arithmetic.h"
-#include "model/ticks.h"
 #include "lyrics/lyric_analysis.h"
+#include "model/ticks.h"
 
 namespace orvel {
 

@@ -1,7 +1,7 @@
 #include "import/musicxml/tempo_map_builder.h"
 
-#include "import/musicxml/musicxml_parser_state.h"
 #include "base/checked_arithmetic.h"
+#include "import/musicxml/musicxml_parser_state.h"
 #include "model/ticks.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "import/musicxml/time_signature_reader.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/musicxml/musicxml_fix_builders.h"
 #include "import/musicxml/musicxml_parser_state.h"
-#include "base/checked_arithmetic.h"
 #include "model/ticks.h"
 #include "model/time_signature_event.h"
 

@@ -1,8 +1,8 @@
 #include "import/source/source_dropped_notes.h"
 
 #include "base/app_language.h"
-#include "import/source/source_notice_kinds.h"
 #include "base/checked_arithmetic.h"
+#include "import/source/source_notice_kinds.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"

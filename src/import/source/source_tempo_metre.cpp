@@ -1,10 +1,10 @@
 #include "import/source/source_tempo_metre.h"
 
 #include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source/source_notice_kinds.h"
 #include "import/source_value_text.h"
-#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/song_import_notices.h"

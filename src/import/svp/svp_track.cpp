@@ -9,10 +9,10 @@
 #include "import/shared_import_notice_kinds.h"
 #include "import/source/source_json_values.h"
 #include "import/svp/svp_notice_kinds.h"
+#include "lyrics/lyric_analysis.h"
 #include "model/imported_notes.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
-#include "lyrics/lyric_analysis.h"
 
 #include <QSet>
 

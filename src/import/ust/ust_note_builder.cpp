@@ -1,8 +1,8 @@
 #include "import/ust/ust_note_builder.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/ust/utau_lyric_rules.h"
 #include "import/ust/utau_note_parameters.h"
-#include "base/checked_arithmetic.h"
 #include "model/imported_lyric.h"
 #include "model/ticks.h"
 

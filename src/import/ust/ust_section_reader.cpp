@@ -1,11 +1,11 @@
 #include "import/ust/ust_section_reader.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/import_limit.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
 #include "import/ust/utau_lyric_rules.h"
-#include "base/checked_arithmetic.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
 

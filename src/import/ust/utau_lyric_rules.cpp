@@ -1,7 +1,7 @@
 #include "import/ust/utau_lyric_rules.h"
 
-#include "import/import_text.h"
 #include "base/checked_arithmetic.h"
+#include "import/import_text.h"
 #include "lyrics/lyric_analysis.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "import/ustx/ustx_note_findings.h"
 
+#include "base/unicode_text.h"
 #include "import/strict_numbers.h"
 #include "lyrics/kana_conversion.h"
 #include "lyrics/lyric_analysis.h"
-#include "base/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 #include "import/ustx/ustx_note_reader.h"
 
+#include "base/checked_arithmetic.h"
+#include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/source_value_text.h"
 #include "import/strict_numbers.h"
 #include "import/ust/utau_lyric_rules.h"
 #include "import/ustx/ustx_note_findings.h"
-#include "base/checked_arithmetic.h"
+#include "lyrics/lyric_analysis.h"
 #include "model/imported_lyric.h"
 #include "model/ticks.h"
-#include "lyrics/lyric_analysis.h"
-#include "base/unicode_text.h"
 
 #include <cmath>
 

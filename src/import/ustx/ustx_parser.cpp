@@ -1,6 +1,7 @@
 #include "import/ustx/ustx_parser.h"
 
 #include "base/app_language.h"
+#include "base/unicode_text.h"
 #include "import/import_limit.h"
 #include "import/import_text.h"
 #include "import/legacy_encoding.h"
@@ -9,7 +10,6 @@
 #include "import/ustx/ustx_project_settings.h"
 #include "import/ustx/ustx_track_assembly.h"
 #include "model/song_import_notices.h"
-#include "base/unicode_text.h"
 
 namespace orvel {
 

@@ -1,9 +1,9 @@
 #include "import/ustx/ustx_project_settings.h"
 
+#include "base/checked_arithmetic.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
-#include "base/checked_arithmetic.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/song_import_notices.h"

@@ -1,5 +1,6 @@
 #include "import/ustx/ustx_track_assembly.h"
 
+#include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
@@ -9,7 +10,6 @@
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
-#include "base/unicode_text.h"
 
 namespace orvel {
 

@@ -1,8 +1,8 @@
 #include "app/ui/app_menu_bar.h"
 
+#include "app/ui/main_window.h"
 #include "base/app_language.h"
 #include "base/translation_table.h"
-#include "app/ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
