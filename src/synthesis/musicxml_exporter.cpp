@@ -97,8 +97,9 @@ void writeHeader(QString &out, const MusicDocument &document)
     line(out, 2, QStringLiteral("</part-list>"));
 }
 
-void writeAttributes(QString &out, const MusicDocument &document, const QList<ExportPreparation::Bar> &bars,
-                     qsizetype index, const QList<KeySignatureEvent> &keys)
+void writeAttributes(QString &out, const MusicDocument &document,
+                     const QList<ExportPreparation::Bar> &bars, qsizetype index,
+                     const QList<KeySignatureEvent> &keys)
 {
     const ExportPreparation::Bar &bar = bars[index];
     if (index == 0) {
@@ -123,7 +124,8 @@ void writeAttributes(QString &out, const MusicDocument &document, const QList<Ex
 }
 
 void writePart(QString &out, const MusicDocument &document, qsizetype trackIndex,
-               const QList<ExportPreparation::Bar> &bars, const QList<MusicXMLMeasureWriter::Tempo> &tempos,
+               const QList<ExportPreparation::Bar> &bars,
+               const QList<MusicXMLMeasureWriter::Tempo> &tempos,
                const QList<KeySignatureEvent> &keys)
 {
     const QList<NoteEvent> notes = MusicXMLExporter::monophonic(document.tracks[trackIndex].notes.toList(), document.ppq);
@@ -162,7 +164,7 @@ void writePart(QString &out, const MusicDocument &document, qsizetype trackIndex
 
 QString MusicXMLExporter::exportDocument(const MusicDocument &document)
 {
-    const QList<Bar> layout = bars(document, true);
+    const QList<ExportPreparation::Bar> layout = ExportPreparation::bars(document, true);
     const QList<MusicXMLMeasureWriter::Tempo> tempos = sortedTempos(document);
     const QList<KeySignatureEvent> keys = sortedKeys(document);
     QString out;

@@ -129,7 +129,8 @@ void ChordOverlapRules::checkOverlaps(SongValidationContext &song, const TrackVa
                                                     TickOrder{});
         return last - first >= 2;
     };
-    for (const ExportPreparation::OverlapTrim &trim : ExportPreparation::overlapTrims(track.sortedNotes, track.sungNotes)) {
+    for (const ExportPreparation::OverlapTrim &trim :
+         ExportPreparation::overlapTrims(track.sortedNotes, track.sungNotes)) {
         const NoteEvent &note = trim.note;
         const qsizetype k = track.sungIndex.value(note.id, -1);
         if (k < 0 || k + 1 >= track.sungNotes.size())

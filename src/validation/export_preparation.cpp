@@ -45,7 +45,8 @@ int64_t ExportPreparation::minimumRankedDuration(int64_t ticksPerQuarter)
     return ticksPerQuarter > 15 ? ticksPerQuarter / 16 : 1;
 }
 
-QList<NoteEvent> ExportPreparation::monophonic(const QList<NoteEvent> &notes, int64_t ticksPerQuarter)
+QList<NoteEvent> ExportPreparation::monophonic(const QList<NoteEvent> &notes,
+                                               int64_t ticksPerQuarter)
 {
     const int64_t minimum = minimumRankedDuration(ticksPerQuarter);
     QList<qsizetype> order(notes.size());
