@@ -1,10 +1,16 @@
 // Runs every registered benchmark and prints each figure as one stable line,
-// "name: value unit", so runs can be compared with diff or grep.
-#include <QCoreApplication>
+// "name: value unit", followed by its target and verdict when one is
+// registered (support/bench_targets.h), so runs can be compared with diff or
+// grep. View benchmarks paint real widgets, so the program runs a
+// QApplication, on the offscreen platform unless another is asked for.
+#include "support/bench_targets.h"
+
+#include <QApplication>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -14,18 +20,22 @@ public:
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        using orvel::bench::verdictText;
         for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
             if (run.error_occurred) {
-                std::printf("%s: error %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+                std::printf("%s: error %s\n", name.c_str(), run.error_message.c_str());
                 continue;
             }
-            const double perIteration =
-                run.GetAdjustedRealTime(); // in the run's time unit
-            std::printf("%s: %.3f %s\n", run.benchmark_name().c_str(), perIteration,
-                        benchmark::GetTimeUnitString(run.time_unit));
-            for (const auto &[name, counter] : run.counters)
-                std::printf("%s/%s: %.3f\n", run.benchmark_name().c_str(), name.c_str(),
-                            static_cast<double>(counter));
+            const double perIteration = run.GetAdjustedRealTime(); // in the run's time unit
+            const std::string unit = benchmark::GetTimeUnitString(run.time_unit);
+            std::printf("%s: %.3f %s%s\n", name.c_str(), perIteration, unit.c_str(),
+                        verdictText(name, perIteration, unit).c_str());
+            for (const auto &[counterName, counter] : run.counters) {
+                const std::string figure = name + "/" + counterName;
+                const double value = static_cast<double>(counter);
+                std::printf("%s: %.3f%s\n", figure.c_str(), value, verdictText(figure, value, "").c_str());
+            }
         }
         std::fflush(stdout);
     }
@@ -36,7 +46,9 @@ public:
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     LineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

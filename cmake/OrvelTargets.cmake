@@ -72,5 +72,11 @@ target_link_libraries(orvel PRIVATE orvel_ui)
 install(TARGETS orvel RUNTIME DESTINATION bin)
 
 # Screenshots of the main windows under a virtual display (tools/take-screenshots).
-add_executable(orvel-screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/screenshots/take_screenshots.cpp)
+# Each view adds its scenes as a file of tools/screenshots/scenes/.
+file(GLOB_RECURSE ORVEL_SCREENSHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/screenshots/*.cpp)
+add_executable(orvel-screenshots EXCLUDE_FROM_ALL ${ORVEL_SCREENSHOT_SOURCES})
+target_include_directories(orvel-screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tools/screenshots)
+target_compile_definitions(orvel-screenshots PRIVATE
+    ORVEL_SHARED_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus"
+    ORVEL_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(orvel-screenshots PRIVATE orvel_ui)

@@ -3,6 +3,8 @@
 // it must stay well under a second and grow linearly with the song.
 #include "model/music_document.h"
 #include "model/validation_issue.h"
+#include "support/bench_songs.h"
+#include "support/bench_targets.h"
 #include "validation/voice_range.h"
 
 #include <benchmark/benchmark.h>
@@ -13,41 +15,9 @@
 
 namespace {
 
-// Varied lyrics, lengths and rests, so that most rules have work to do:
-// readable kana, small kana, long vowels, marks, Latin, kanji, empty
-// lyrics, short gaps and the odd chord.
 orvel::MusicDocument makeSong(int noteCount)
 {
-    static const char *const lyrics[] = {
-        "か", "きゃ", "っ", "ー", "さくら", "ン", "ヴァ", " あ ", "す’き", "ka",
-        "がっこう", "ら", "ティ", "漢", "あ!", "", "よ", "しゅー", "ん", "ゆめ",
-    };
-    constexpr int lyricCount = sizeof(lyrics) / sizeof(lyrics[0]);
-    static const int64_t lengths[] = {480, 240, 120, 720, 29, 160, 960, 44};
-    static const int64_t gaps[] = {0, 0, 0, 3, 40, 0, 240, 0, 0, 1000};
-    orvel::MusicDocument song;
-    song.tracks.clear();
-    constexpr int trackCount = 16;
-    const int perTrack = noteCount / trackCount;
-    for (int t = 0; t < trackCount; ++t) {
-        orvel::MusicTrack track;
-        track.characterName = t % 2 ? QStringLiteral("NAKUMO") : QString();
-        int64_t tick = 0;
-        for (int i = 0; i < perTrack; ++i) {
-            orvel::NoteEvent note;
-            note.tick = tick;
-            note.duration = lengths[(i + t) % 8];
-            note.pitch = 40 + (i * 7 + t) % 50;
-            note.lyric = QString::fromUtf8(lyrics[(i * 3 + t) % lyricCount]);
-            note.velocity = i % 97 == 0 ? 0 : 100;
-            track.notes.append(note);
-            if (i % 50 != 49) // every 50th note starts a chord with the next
-                tick += note.duration + gaps[(i + t) % 10];
-        }
-        song.tracks.append(track);
-    }
-    song.tempoMap.append(orvel::TempoEvent{960000, 140});
-    return song;
+    return orvel::bench::variedSong(noteCount);
 }
 
 void BM_Validate(benchmark::State &state)
@@ -59,6 +29,7 @@ void BM_Validate(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Validate)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+ORVEL_BENCH_TARGET(validate200k, "BM_Validate/200000", orvel::bench::atMost(500));
 
 // The time for 200,000 notes over the time for 20,000; linear work gives
 // about 10, and more than 12 means something grows faster than the song.
@@ -84,5 +55,7 @@ void BM_ValidateScaling(benchmark::State &state)
     state.counters["ratio_200000_to_20000"] = fastestLarge / fastestSmall;
 }
 BENCHMARK(BM_ValidateScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
+ORVEL_BENCH_TARGET(validateRatio, "BM_ValidateScaling/iterations:5/ratio_200000_to_20000",
+                   orvel::bench::atMost(12));
 
 } // namespace

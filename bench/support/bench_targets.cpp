@@ -1,0 +1,58 @@
+#include "support/bench_targets.h"
+
+#include <cstdio>
+#include <map>
+
+namespace orvel::bench {
+namespace {
+
+std::map<std::string, Target> &targets()
+{
+    static std::map<std::string, Target> table;
+    return table;
+}
+
+std::string shortest(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
+
+void registerTarget(const std::string &figure, Target target)
+{
+    targets()[figure] = target;
+}
+
+std::optional<Target> targetFor(const std::string &figure)
+{
+    const auto found = targets().find(figure);
+    if (found == targets().end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string verdictText(const std::string &figure, double value, const std::string &unit)
+{
+    const std::optional<Target> target = targetFor(figure);
+    if (!target)
+        return {};
+    std::string text = " (target ";
+    text += target->kind == Target::Kind::AtMost ? "< " : ">= ";
+    text += shortest(target->limit);
+    if (!unit.empty())
+        text += " " + unit;
+    text += target->met(value) ? ": ok)" : ": over)";
+    return text;
+}
+
+void printFigure(const std::string &figure, double value, const std::string &unit)
+{
+    std::printf("%s: %.3f%s%s%s\n", figure.c_str(), value, unit.empty() ? "" : " ", unit.c_str(),
+                verdictText(figure, value, unit).c_str());
+    std::fflush(stdout);
+}
+
+} // namespace orvel::bench

@@ -1,0 +1,46 @@
+#pragma once
+
+// Targets for benchmark figures. `make bench` prints every figure as
+//   name: value unit (target < 500 ms: ok|over)
+// when a target is registered for its name, so a run shows at a glance what
+// falls short. A figure is either a benchmark's time per iteration, named as
+// google-benchmark names the run ("BM_Validate/200000"), or one of its
+// counters ("BM_ValidateScaling/ratio_200000_to_20000"). The value is
+// compared in the unit it is printed in.
+//
+//   ORVEL_BENCH_TARGET(validate200k, "BM_Validate/200000", orvel::bench::atMost(500));
+//   ORVEL_BENCH_TARGET(copyRatio, "BM_SongCopy/ratio", orvel::bench::atLeast(100));
+
+#include <optional>
+#include <string>
+
+namespace orvel::bench {
+
+struct Target {
+    enum class Kind { AtMost, AtLeast } kind = Kind::AtMost;
+    double limit = 0;
+    bool met(double value) const { return kind == Kind::AtMost ? value <= limit : value >= limit; }
+};
+
+inline Target atMost(double limit) { return {Target::Kind::AtMost, limit}; }
+inline Target atLeast(double limit) { return {Target::Kind::AtLeast, limit}; }
+
+// Registers the target of one figure; the last registration of a name wins.
+void registerTarget(const std::string &figure, Target target);
+std::optional<Target> targetFor(const std::string &figure);
+
+// " (target < 500 ms: ok)" for a registered figure, else "".
+std::string verdictText(const std::string &figure, double value, const std::string &unit);
+
+// Prints one figure line of a measurement made outside google-benchmark's
+// timing (for example a figure computed once in a set-up), with its verdict.
+void printFigure(const std::string &figure, double value, const std::string &unit);
+
+struct TargetRegistration {
+    TargetRegistration(const char *figure, Target target) { registerTarget(figure, target); }
+};
+
+} // namespace orvel::bench
+
+#define ORVEL_BENCH_TARGET(id, figure, target) \
+    static const ::orvel::bench::TargetRegistration orvelBenchTarget_##id(figure, target)
