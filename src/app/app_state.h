@@ -390,6 +390,9 @@ class AppState : public QObject {
     AppStateEnvironment m_env;
 
     NEUTRINOConfig m_config;
+    // config.json held something that was not a settings object: it is kept
+    // aside before the first write replaces it.
+    bool m_configUnreadable = false;
     bool m_isSynthesizing = false;
     double m_synthesisProgress = 0.0;
     std::function<void()> m_cancelSynthesis;

@@ -23,30 +23,6 @@
 namespace orvel {
 namespace {
 
-// Every one of the fourteen keys, with the JSON type it must have; a file
-// that lacks one or holds another type is not this program's settings file.
-bool holdsEveryConfigKey(const QJsonObject &o)
-{
-    static const char *const texts[] = {"neutrinoDirectory", "selectedCharacterName",
-                                        "supportModel"};
-    static const char *const integers[] = {"numThreads", "transposeKey", "gpuId",
-                                           "singlePhraseNumber"};
-    static const char *const flags[] = {"useGpu", "useBestGpu",  "singlePhraseMode", "skipTiming",
-                                        "skipF0", "skipMelspec", "skipWav"};
-    for (const char *key : texts)
-        if (!o.value(QLatin1String(key)).isString())
-            return false;
-    for (const char *key : flags)
-        if (!o.value(QLatin1String(key)).isBool())
-            return false;
-    for (const char *key : integers) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (!v.isDouble() || v.toDouble() != std::trunc(v.toDouble()))
-            return false;
-    }
-    return true;
-}
-
 QString nfc(const QString &text)
 {
     return text.normalized(QString::NormalizationForm_C);
@@ -116,6 +92,16 @@ void AppState::runConfigHook()
 void AppState::saveConfig()
 {
     QDir().mkpath(m_env.supportFolder);
+    if (m_configUnreadable) {
+        // The user's file may be one they edited by hand and broke; it goes
+        // aside rather than under the defaults.
+        const QString aside = configFilePath() + QStringLiteral(".bad");
+        QFile::remove(aside);
+        if (!QFile::rename(configFilePath(), aside))
+            qWarning().noquote() << "could not keep the unreadable settings file aside as"
+                                 << aside;
+        m_configUnreadable = false;
+    }
     // Written whole or not at all: a crash mid-write must not cost the
     // user's NEUTRINO folder and voice.
     writeFileAtomically(configFilePath(),
@@ -129,9 +115,15 @@ void AppState::loadConfig()
         return;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject() ||
-        !holdsEveryConfigKey(document.object()))
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Left as it is on disk; the defaults stand in until a change is saved.
+        m_configUnreadable = true;
+        qWarning().noquote() << "the settings file" << configFilePath()
+                             << "is not a settings object; using the defaults";
         return;
+    }
+    // Each readable key is kept and only the others fall back to their
+    // defaults, so one odd value never costs the user the rest.
     setConfig(NEUTRINOConfig::fromJson(document.object()));
 }
 

@@ -43,32 +43,51 @@ TEST_F(AppStateNeutrinoTest, ConfigFileTable)
     NEUTRINOConfig custom;
     custom.numThreads = 6;
     custom.selectedCharacterName = QStringLiteral("MERROW");
+    custom.skipWav = true;
     const QByteArray full = QJsonDocument(custom.toJson()).toJson(QJsonDocument::Indented);
     QJsonObject lacking = custom.toJson();
     lacking.remove(QStringLiteral("skipWav"));
+    NEUTRINOConfig lackingKept = custom;
+    lackingKept.skipWav = NEUTRINOConfig{}.skipWav;
     QJsonObject wrongType = custom.toJson();
     wrongType.insert(QStringLiteral("numThreads"), QStringLiteral("6"));
+    NEUTRINOConfig wrongTypeKept = custom;
+    wrongTypeKept.numThreads = NEUTRINOConfig{}.numThreads;
 
+    // A settings object keeps every readable key and is written back whole;
+    // anything else is left on disk as it was.
     const struct {
         const char *name;
         QByteArray file;
         NEUTRINOConfig expected;
-        bool rewrittenCompact;
+        bool readable;
     } cases[] = {
         {"pretty-printed", full, custom, true},
-        {"a key missing", QJsonDocument(lacking).toJson(), NEUTRINOConfig{}, false},
-        {"a wrong type", QJsonDocument(wrongType).toJson(), NEUTRINOConfig{}, false},
+        {"a key missing", QJsonDocument(lacking).toJson(), lackingKept, true},
+        {"a wrong type", QJsonDocument(wrongType).toJson(), wrongTypeKept, true},
         {"not JSON", "{", NEUTRINOConfig{}, false},
+        {"not an object", "[1, 2]", NEUTRINOConfig{}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(configPath() + QStringLiteral(".bad"));
         writeFile(configPath(), c.file);
         AppState &s = makeState();
         EXPECT_EQ(s.config(), c.expected);
-        if (c.rewrittenCompact)
-            EXPECT_EQ(configBytes(), QJsonDocument(custom.toJson()).toJson(QJsonDocument::Compact));
-        else
+        if (c.readable) {
+            EXPECT_EQ(configBytes(),
+                      QJsonDocument(c.expected.toJson()).toJson(QJsonDocument::Compact));
+        } else {
             EXPECT_EQ(configBytes(), c.file) << "an unreadable file is left alone";
+            // The first change saved keeps the user's file aside.
+            s.editConfig([](NEUTRINOConfig &config) { config.numThreads = 3; });
+            QFile aside(configPath() + QStringLiteral(".bad"));
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(aside.readAll(), c.file);
+            EXPECT_EQ(NEUTRINOConfig::fromJson(QJsonDocument::fromJson(configBytes()).object())
+                          .numThreads,
+                      3);
+        }
         state.reset();
     }
 }
