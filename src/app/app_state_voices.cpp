@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 
 #include "app/background_task.h"
+#include "base/atomic_file.h"
 #include "audio/wav_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/mix_levels.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <QtDebug>
 
 #include <cmath>
 
@@ -114,7 +117,9 @@ QFuture<void> AppState::remixTrackVoices()
         return QtFuture::makeReadyFuture();
 
     // A number whose file already exists belongs to another Orvel process
-    // remixing in the same folder: never write over it.
+    // remixing in the same folder: never write over it. The mix is written
+    // under a private name and only takes its number once complete, the
+    // next free one if another process took it meanwhile.
     QString output;
     do {
         ++m_voiceRemixSeq;
@@ -122,18 +127,38 @@ QFuture<void> AppState::remixTrackVoices()
             QDir(*m_voiceRemixDir).filePath(QStringLiteral("mix_live_%1.wav").arg(m_voiceRemixSeq));
     } while (QFileInfo::exists(output));
     const int64_t generation = m_voiceRemixSeq;
+    const QString work = QDir(*m_voiceRemixDir)
+                             .filePath(QStringLiteral(".mix_live-%1.wav")
+                                           .arg(QUuid::createUuid().toString(QUuid::Id128)));
 
     return runInBackground(
         this,
-        [paths, volumes, pans, output, gain = m_voiceRemixScale] {
-            return mixWAVFiles(paths, volumes, pans, output, gain);
+        [paths, volumes, pans, work, gain = m_voiceRemixScale] {
+            return mixWAVFiles(paths, volumes, pans, work, gain);
         },
-        [this, generation, output](const WAVMixResult &result) {
+        [this, generation, work](const WAVMixResult &result) {
             if (!result.succeeded())
                 return;
             if (generation != m_voiceRemixSeq) {
-                QFile::remove(output); // overtaken by a newer remix or recording
+                QFile::remove(work); // overtaken by a newer remix or recording
                 return;
+            }
+            QString output;
+            for (int64_t number = generation;; ++number) {
+                output = QDir(*m_voiceRemixDir)
+                             .filePath(QStringLiteral("mix_live_%1.wav").arg(number));
+                QString error;
+                const NameClaim claim = claimFileName(work, output, &error);
+                if (claim == NameClaim::claimed) {
+                    m_voiceRemixSeq = number;
+                    break;
+                }
+                if (claim == NameClaim::failed) {
+                    qWarning().noquote() << "the live mix could not be saved as" << output << ":"
+                                         << error;
+                    QFile::remove(work);
+                    return;
+                }
             }
             m_voiceRemixScale = *result.scale;
             const std::optional<QString> playing = m_wavPlayer->filePath();

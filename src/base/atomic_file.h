@@ -14,4 +14,12 @@ namespace orvel {
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                          const std::function<bool()> &beforeCommit = {});
 
+enum class NameClaim { claimed, taken, failed };
+
+// Moves the complete file `from` to the name `to` in one step, only if no
+// file holds that name: checking first and renaming later would replace
+// whatever another program created in between. `taken` leaves both files as
+// they were, so the caller can try the next name.
+NameClaim claimFileName(const QString &from, const QString &to, QString *error = nullptr);
+
 } // namespace orvel

@@ -186,6 +186,22 @@ TEST_F(AppStateVoicesTest, LiveMixNeverOverwritesAnotherProcesssFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "another run's mix");
     EXPECT_NE(s.lastLiveMixPath(), taken);
+
+    // A file made between the choice of the number and the finished mix.
+    setVolume(s, 0, 0.5);
+    QFuture<void> remix = s.remixTrackVoices();
+    const int64_t chosen = s.voiceRemixSeq();
+    const QString raced = QDir(run).filePath(QStringLiteral("mix_live_%1.wav").arg(chosen));
+    writeFile(raced, "made meanwhile");
+    await(remix);
+    QFile racedFile(raced);
+    ASSERT_TRUE(racedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(racedFile.readAll(), "made meanwhile");
+    EXPECT_EQ(s.lastLiveMixPath(),
+              QDir(run).filePath(QStringLiteral("mix_live_%1.wav").arg(chosen + 1)));
+    const QStringList hidden = QDir(run).entryList({QStringLiteral(".mix_live-*")},
+                                                   QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(hidden.isEmpty()) << "no working file is left behind";
 }
 
 TEST_F(AppStateVoicesTest, MixComparisonAndBaseMix)
