@@ -377,8 +377,21 @@ void AutoSaveManager::prune()
     QList<AutoSaveSnapshot> automatic = snapshots();
     automatic.removeIf([](const AutoSaveSnapshot &s) { return s.manual; });
     const qsizetype keep = std::max(m_settings.maxGenerations, AutoSaveSettings::kMinGenerations);
-    for (qsizetype i = keep; i < automatic.size(); ++i)
-        remove(automatic[i]);
+    qsizetype deleted = 0;
+    for (qsizetype i = keep; i < automatic.size(); ++i) {
+        if (remove(automatic[i]))
+            continue;
+        // Without a Trash the history would otherwise grow with every save.
+        const QString sidecar = sidecarPath(automatic[i].path);
+        if (QFile::remove(automatic[i].path)) {
+            QFile::remove(sidecar);
+            ++deleted;
+        }
+    }
+    if (deleted > 0)
+        qWarning().noquote() << QStringLiteral(
+                                    "[AutoSaveManager] ゴミ箱に移せない古い自動保存 %1 件を削除しました")
+                                    .arg(deleted);
 }
 
 bool AutoSaveManager::remove(const AutoSaveSnapshot &snapshot)

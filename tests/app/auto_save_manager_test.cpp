@@ -208,6 +208,28 @@ TEST_F(AutoSaveManagerTest, PrunesOldestAutomaticSnapshotsIntoTheTrash)
     EXPECT_TRUE(trashed().first().endsWith(QStringLiteral(".rkproj")));
 }
 
+TEST_F(AutoSaveManagerTest, PruningDeletesWhenThereIsNoTrash)
+{
+    AutoSaveManager::Environment env = autoSaveEnvironment();
+    env.moveToTrash = [](const QString &) { return false; };
+    AutoSaveManager noTrash(env);
+    noTrash.setSettings({AutoSaveSettings::Interval::min1, 3});
+    noTrash.writeSnapshot(song(QStringLiteral("manual"), 1), true);
+    for (int i = 0; i < 6; ++i) {
+        tick(60);
+        noTrash.writeSnapshot(song(QStringLiteral("auto %1").arg(i), i + 1), false);
+    }
+    QStringList kept;
+    for (const AutoSaveSnapshot &s : noTrash.snapshots())
+        kept.append(s.title);
+    EXPECT_EQ(kept, (QStringList{"auto 5", "auto 4", "auto 3", "manual"}));
+    // The pruned files went with their sidecars: no orphan is left.
+    const QDir folder(noTrash.currentFolder());
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.rkproj")}, QDir::Files).size(), 4);
+    for (const QString &meta : folder.entryList({QStringLiteral("*.meta")}, QDir::Files))
+        EXPECT_TRUE(folder.exists(meta.chopped(5))) << meta.toStdString();
+}
+
 TEST_F(AutoSaveManagerTest, UnchangedSongIsNotWrittenAgain)
 {
     manager().setSettings({AutoSaveSettings::Interval::min1, 2});
