@@ -275,18 +275,14 @@ void NEUTRINOEngine::startScript(const ScriptFile &script, const NEUTRINOConfig 
             onProgress(info->percentage, info->stage, info->eta);
     };
     const QString scriptPath = script.path;
-    auto finishScriptRun = [scriptPath, onDone](int status) {
+    auto finishScriptRun = [scriptPath, failurePrefix, onLog, onDone](int status,
+                                                                     const QString &launchError) {
         QFile::remove(scriptPath);
+        if (status == ShellRunner::kLaunchFailed)
+            onLog(failurePrefix + launchError);
         onDone(status == 0);
     };
-    QString launchError;
-    if (!m_shell.run(scriptPath, config.neutrinoDirectory, forwardOutputLine, finishScriptRun,
-                     &launchError)) {
-        // The script of a run that never started is of no use to anyone.
-        QFile::remove(scriptPath);
-        onLog(failurePrefix + launchError);
-        onDone(false);
-    }
+    m_shell.run(scriptPath, config.neutrinoDirectory, forwardOutputLine, finishScriptRun);
 }
 
 } // namespace orvel

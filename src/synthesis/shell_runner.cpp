@@ -83,8 +83,8 @@ QProcessEnvironment ShellRunner::runEnvironment()
     return env;
 }
 
-bool ShellRunner::run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
-                      ExitHandler onExit, QString *launchError)
+void ShellRunner::run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
+                      ExitHandler onExit)
 {
     if (m_isRunning)
         cancel();
@@ -101,6 +101,8 @@ bool ShellRunner::run(const QString &scriptPath, const QString &workingFolder, L
 
     connect(&run->process, &QProcess::readyReadStandardOutput, run, [run] { run->readOut(); });
     connect(&run->process, &QProcess::readyReadStandardError, run, [run] { run->readErr(); });
+    connect(&run->process, &QProcess::started, run,
+            [run] { run->groupId = run->process.processId(); });
     connect(&run->process, &QProcess::finished, run,
             [this, run](int exitCode, QProcess::ExitStatus exitStatus) {
                 // A process ended by a signal never reports success.
@@ -108,24 +110,29 @@ bool ShellRunner::run(const QString &scriptPath, const QString &workingFolder, L
                                                                       : 128 + (exitCode > 0 ? exitCode : SIGKILL);
                 finishRun(run, status);
             });
+    connect(&run->process, &QProcess::errorOccurred, run,
+            [this, run](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                run->groupId = 0; // no group of ours to signal
+                const QString reason = run->process.errorString();
+                // Queued, so that even a failure found inside start() reaches
+                // the caller after run() has returned.
+                QMetaObject::invokeMethod(
+                    run, [this, run, reason] { finishRun(run, kLaunchFailed, reason); },
+                    Qt::QueuedConnection);
+            });
 
     m_isRunning = true;
     m_current = run;
     run->process.start();
-    if (!run->process.waitForStarted()) {
-        if (launchError)
-            *launchError = run->process.errorString();
-        m_isRunning = false;
-        m_current = nullptr;
-        run->process.disconnect(run);
-        run->deleteLater();
-        return false;
-    }
-    run->groupId = run->process.processId();
-    return true;
+    // The group exists from the fork on, so a cancel right after this call
+    // already reaches it.
+    if (run->process.processId() > 0 && run->process.error() != QProcess::FailedToStart)
+        run->groupId = run->process.processId();
 }
 
-void ShellRunner::finishRun(Run *run, int status)
+void ShellRunner::finishRun(Run *run, int status, const QString &launchError)
 {
     run->drainAll();
     if (m_current == run) {
@@ -133,7 +140,7 @@ void ShellRunner::finishRun(Run *run, int status)
         m_isRunning = false;
     }
     if (run->onExit)
-        run->onExit(status);
+        run->onExit(status, launchError);
     run->deleteLater();
 }
 

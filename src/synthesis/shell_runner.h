@@ -24,7 +24,10 @@ class ShellRunner : public QObject {
     Q_OBJECT
 public:
     using LineHandler = std::function<void(const QString &line)>;
-    using ExitHandler = std::function<void(int status)>;
+    // `launchError` is empty unless the program could not be started at
+    // all; then `status` is kLaunchFailed and no line came before.
+    using ExitHandler = std::function<void(int status, const QString &launchError)>;
+    static constexpr int kLaunchFailed = -1;
 
     static constexpr int kKillDelayMs = 3000;
 
@@ -33,11 +36,11 @@ public:
 
     bool isRunning() const { return m_isRunning; }
 
-    // Starts "/bin/bash <scriptPath>" in the working folder. Returns false
-    // with the launch error when the process cannot be started; then neither
-    // handler is called and the runner is idle again.
-    bool run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
-             ExitHandler onExit, QString *launchError = nullptr);
+    // Starts "/bin/bash <scriptPath>" in the working folder and returns at
+    // once. Every run ends through `onExit`, later, on the main thread: a
+    // process that cannot be started too, never inside this call.
+    void run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
+             ExitHandler onExit);
 
     // Stops the current run; harmless when nothing runs. The exit handler of
     // the cancelled run is still called, with a non-zero status.
@@ -49,7 +52,7 @@ public:
 
 private:
     struct Run;
-    void finishRun(Run *run, int status);
+    void finishRun(Run *run, int status, const QString &launchError = {});
 
     bool m_isRunning = false;
     Run *m_current = nullptr;

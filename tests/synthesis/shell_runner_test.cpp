@@ -18,6 +18,7 @@ namespace {
 struct Outcome {
     QStringList lines;
     std::optional<int> status;
+    QString launchError;
 };
 
 class ShellRunnerTest : public ::testing::Test {
@@ -61,15 +62,17 @@ protected:
 
     bool start(ShellRunner &runner, const QString &path, Outcome &outcome)
     {
-        return runner.run(path, temp.path(),
+        runner.run(path, temp.path(),
                           [&outcome](const QString &line) {
                               EXPECT_FALSE(outcome.status) << "a line after the exit status";
                               outcome.lines << line;
                           },
-                          [&outcome](int status) {
+                          [&outcome](int status, const QString &launchError) {
                               EXPECT_FALSE(outcome.status) << "two exit statuses";
                               outcome.status = status;
+                              outcome.launchError = launchError;
                           });
+        return runner.isRunning();
     }
 
     QTemporaryDir temp;
@@ -145,25 +148,29 @@ TEST_F(ShellRunnerTest, ARunnerClosedRightAfterACancelTakesTheCancelledProgramsW
     EXPECT_FALSE(test::isProcessAlive(child)) << "a program of the cancelled run outlived its runner";
 }
 
-TEST_F(ShellRunnerTest, AFailedLaunchLeavesTheRunnerIdle)
+TEST_F(ShellRunnerTest, AFailedLaunchEndsThroughTheExitHandlerLater)
 {
     ShellRunner runner;
-    bool called = false;
-    QString error;
-    const bool started = runner.run(script(QStringLiteral("x.sh"), "echo hi\n"),
-                                    temp.path() + QStringLiteral("/no/such/folder"),
-                                    [&](const QString &) { called = true; },
-                                    [&](int) { called = true; }, &error);
-    EXPECT_FALSE(started);
-    EXPECT_FALSE(error.isEmpty());
+    Outcome failed;
+    runner.run(script(QStringLiteral("x.sh"), "echo hi\n"),
+               temp.path() + QStringLiteral("/no/such/folder"),
+               [&](const QString &line) { failed.lines << line; },
+               [&](int status, const QString &launchError) {
+                   failed.status = status;
+                   failed.launchError = launchError;
+               });
+    EXPECT_FALSE(failed.status) << "never reported inside run()";
+    waitFor(failed);
+    EXPECT_EQ(failed.status, ShellRunner::kLaunchFailed);
+    EXPECT_FALSE(failed.launchError.isEmpty());
+    EXPECT_TRUE(failed.lines.isEmpty());
     EXPECT_FALSE(runner.isRunning());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(called);
 
     Outcome outcome; // and the next run works
     ASSERT_TRUE(start(runner, script(QStringLiteral("ok.sh"), "echo fine\n"), outcome));
     waitFor(outcome);
     EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.launchError.isEmpty());
 }
 
 TEST_F(ShellRunnerTest, CancelWithoutARunOnlyClearsTheFlag)
