@@ -97,6 +97,15 @@ std::optional<ValidationIssue> noticeIssue(const ImportNotice &notice, const Son
         return std::nullopt;
     count = std::max<int64_t>(count, 1);
     std::stable_sort(kept.begin(), kept.end(), [](const Place &a, const Place &b) { return a.tick < b.tick; });
+    // The notice follows its track when tracks were inserted or removed. A
+    // notice whose track was deleted speaks of the whole song: its import-
+    // time index would name another track now, or none, and its notes went
+    // with the track.
+    const std::optional<qsizetype> track =
+        notice.trackIndex ? notice.currentTrackIndex(index) : std::optional<qsizetype>();
+    const bool trackGone = notice.trackIndex && !track;
+    if (trackGone)
+        kept.clear();
     const bool withheld = offersRealFix(notice.places) && !offersRealFix(kept);
 
     ValidationIssue issue;
@@ -123,12 +132,8 @@ std::optional<ValidationIssue> noticeIssue(const ImportNotice &notice, const Son
     if (!lines.isEmpty())
         issue.detail = lines.join(QLatin1Char('\n'));
     issue.suggestions = buttonSuggestions(notice.kind, kept);
-    // The notice follows its track when tracks were inserted or removed.
-    const std::optional<qsizetype> track = notice.trackIndex
-                                               ? notice.currentTrackIndex(index).value_or(*notice.trackIndex)
-                                               : std::optional<qsizetype>();
     issue.trackIndex = static_cast<int>(track.value_or(0));
-    issue.wholeSong = !notice.trackIndex.has_value();
+    issue.wholeSong = !track.has_value();
     issue.tick = kept.isEmpty() ? 0 : kept.first().tick;
     if (kept.size() >= 2)
         issue.endTick = saturatingAdd(kept.last().tick, 1);

@@ -108,6 +108,32 @@ TEST_F(ImportNoticeIssuesTest, SongWideNoticeWithoutPlaces)
     EXPECT_EQ(*list[0].detail, QString::fromUtf8("説明"));
 }
 
+TEST_F(ImportNoticeIssuesTest, NoticeFollowsItsTrackAndSpeaksForTheSongOnceItIsDeleted)
+{
+    for (int i = 1; i <= 2; ++i) {
+        MusicTrack extra;
+        extra.id = QUuid::createUuid();
+        extra.name = QStringLiteral("track %1").arg(i);
+        song.tracks.append(extra);
+    }
+    addImportNotice(song, kind, 1, std::nullopt, 0, std::nullopt, 1, {});
+    sealImportNotices(song);
+
+    song.tracks.removeFirst(); // the notice's track is now the first
+    auto list = issues();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_FALSE(list[0].wholeSong);
+    EXPECT_EQ(list[0].trackIndex, 0);
+
+    song.tracks.removeFirst(); // and now it is gone; index 1 would be past the end
+    list = issues();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list[0].wholeSong);
+    EXPECT_EQ(list[0].trackIndex, 0);
+    EXPECT_TRUE(list[0].jumpPlaces.isEmpty());
+    EXPECT_FALSE(list[0].jumpNoteID);
+}
+
 TEST_F(ImportNoticeIssuesTest, PlaceListStopsAtTheLimit)
 {
     const BarRuler ruler(480, {});
