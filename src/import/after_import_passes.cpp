@@ -6,6 +6,8 @@
 #include "model/ticks.h"
 #include "validation/export_preparation.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -20,6 +22,28 @@ void clampEventTicks(MusicDocument &document)
         event.tick = clampTick(event.tick);
     for (KeySignatureEvent &event : document.keySignatures)
         event.tick = clampTick(event.tick);
+}
+
+// One metre per tick: the last a file gives for a tick wins, as a score
+// would read it. Files that repeat the signature at the start are common,
+// and the clamp above can fold events onto one tick.
+void keepLastTimeSignaturePerTick(MusicDocument &document)
+{
+    QList<TimeSignatureEvent> &events = document.timeSignatures;
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimeSignatureEvent &a, const TimeSignatureEvent &b) {
+                         return a.tick < b.tick;
+                     });
+    QList<TimeSignatureEvent> kept;
+    kept.reserve(events.size());
+    for (const TimeSignatureEvent &event : std::as_const(events)) {
+        if (!kept.isEmpty() && kept.last().tick == event.tick)
+            kept.last() = event;
+        else
+            kept.append(event);
+    }
+    if (kept.size() != events.size())
+        events = std::move(kept);
 }
 
 bool isDroppedControl(QChar c)
@@ -72,6 +96,7 @@ void cleanControlCharacters(MusicDocument &document)
 void runAfterImportPasses(MusicDocument &document)
 {
     clampEventTicks(document);
+    keepLastTimeSignaturePerTick(document);
     cleanControlCharacters(document);
     // NEUTRINO's score splits a note at a tempo change into tied pieces;
     // the user hears of it here, on the song as it was imported.

@@ -68,5 +68,21 @@ TEST(AfterImportPassesTest, TempoChangesInsideNotesAreReportedOnce)
     EXPECT_EQ(tempoInsideNotePlaces(plain), 0);
 }
 
+// The last signature a file gives for a tick wins, also where the clamp
+// folds events from before the start onto tick 0.
+TEST(AfterImportPassesTest, OneTimeSignaturePerTick)
+{
+    MusicDocument song;
+    song.timeSignatures = {TimeSignatureEvent{1920, 3, 4}, TimeSignatureEvent{-480, 2, 4},
+                           TimeSignatureEvent{0, 4, 4}, TimeSignatureEvent{0, 6, 8},
+                           TimeSignatureEvent{1920, 5, 4}};
+    runAfterImportPasses(song);
+    ASSERT_EQ(song.timeSignatures.size(), 2);
+    EXPECT_EQ(song.timeSignatures[0].tick, 0);
+    EXPECT_EQ(song.timeSignatures[0].numerator, 6);
+    EXPECT_EQ(song.timeSignatures[1].tick, 1920);
+    EXPECT_EQ(song.timeSignatures[1].numerator, 5);
+}
+
 } // namespace
 } // namespace orvel

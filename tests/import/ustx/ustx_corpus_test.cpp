@@ -50,13 +50,13 @@ TEST(USTXCorpusTest, SampleProjectsImport)
          {"0=92", "4920=85", "5040=79", "5160=72", "5280=66", "5400=59", "5520=53", "5640=46",
           "5760=40", "6840=39", "6960=38", "7080=37", "7200=36", "7320=35", "7440=34", "7560=33",
           "7680=32"},
-         {"0=4/4", "0=4/4"},
+         fourByFour, // the file repeats the signature at the start
          // The ritardando falls inside held notes, one report per voice.
          {"tempoInsideNote", "tempoInsideNote", "tempoInsideNote", "tempoInsideNote"}},
         {"xml2ustx_youarecute.ustx",
          {"Tenor: 49", "Lead: 49", "Bari: 49", "Bass: 49"},
          {"0=94"},
-         {"0=4/4", "0=4/4", "0=4/4", "0=4/4"},
+         fourByFour,
          {}},
     };
     QStringList seen = QDir(root).entryList({QStringLiteral("*.ustx")}, QDir::Files, QDir::Name);
