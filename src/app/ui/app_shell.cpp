@@ -49,8 +49,15 @@ void AppShell::addStateCommands(MenuCommands &c)
         state->setRecentFiles({});
         state->saveRecentFiles();
     };
-    c.undoSong = [state] { state->pianoRollVM().undo(); };
-    c.redoSong = [state] { state->pianoRollVM().redo(); };
+    // The song under the home panel is not what the user is looking at.
+    c.undoSong = [state] {
+        if (!state->showHome())
+            state->pianoRollVM().undo();
+    };
+    c.redoSong = [state] {
+        if (!state->showHome())
+            state->pianoRollVM().redo();
+    };
     c.mixdownUnavailableReason = [state](MixdownKind choice) {
         return state->mixdownUnavailableReason(choice);
     };

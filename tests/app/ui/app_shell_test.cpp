@@ -1,6 +1,7 @@
 #include "app/ui/app_shell.h"
 
 #include "app/app_state_fixture.h"
+#include "editor/piano_roll_view_model.h"
 
 #include <QUrl>
 
@@ -46,6 +47,31 @@ TEST_F(AppShellTest, MenusReachTheStatesRecentFilesMixdownsAndSynthesis)
     c.setAutoPlayAfterSynthesis(false);
     EXPECT_FALSE(s.autoPlayAfterSynthesis());
     EXPECT_FALSE(c.autoPlayAfterSynthesis());
+}
+
+TEST_F(AppShellTest, UndoAndRedoLeaveTheSongAloneWhileTheHomePanelIsShown)
+{
+    AppState &s = makeState();
+    AppShell shell(&s);
+    const MenuCommands c = shell.menuCommands();
+    PianoRollViewModel &vm = s.pianoRollVM();
+    s.setShowHome(false);
+    vm.setSongTempo(150);
+    ASSERT_EQ(vm.undoStack().size(), 1);
+
+    s.setShowHome(true);
+    c.undoSong();
+    EXPECT_EQ(vm.undoStack().size(), 1) << "undo under the home panel";
+    s.setShowHome(false);
+    c.undoSong();
+    EXPECT_EQ(vm.redoStack().size(), 1);
+
+    s.setShowHome(true);
+    c.redoSong();
+    EXPECT_EQ(vm.redoStack().size(), 1) << "redo under the home panel";
+    s.setShowHome(false);
+    c.redoSong();
+    EXPECT_EQ(vm.undoStack().size(), 1);
 }
 
 TEST_F(AppShellTest, FilesOfALaterStartReachTheState)
