@@ -64,6 +64,21 @@ protected:
             });
     }
 
+    // Re-synthesis of the output folder, waiting for it to end.
+    bool revocode(bool skipF0)
+    {
+        finished = false;
+        success = false;
+        engine.revocodeAsync(
+            config, output.path(), skipF0, [](double, const QString &, std::optional<double>) {},
+            [this](const QString &line) { log.append(line); },
+            [this](bool ok) {
+                finished = true;
+                success = ok;
+            });
+        return waitUntil([this] { return finished; }, 120000);
+    }
+
     QStringList leftoverScripts() const
     {
         return QDir(PrivateTempFolder::path()).entryList({QStringLiteral("rk_*.sh")}, QDir::Files);
@@ -149,6 +164,95 @@ TEST_F(EndToEndTest, AMissingLibraryIsDiagnosed)
     const auto diagnosis = Diagnosis::from(log, config.neutrinoDirectory);
     ASSERT_TRUE(diagnosis) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(diagnosis->detail.contains(QStringLiteral("libsinsy.so")));
+}
+
+// The user's edited pitch curve and phoneme timing go back into NEUTRINO:
+// both are read, never predicted again, and the curve survives the run.
+TEST_F(EndToEndTest, ReSynthesisSingsTheEditedCurveAndTiming)
+{
+    start();
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 120000));
+    ASSERT_TRUE(success) << log.join(QLatin1Char('\n')).toStdString();
+    const QString f0Path = output.filePath(QStringLiteral("output.f0"));
+    const QString timingPath = output.filePath(QStringLiteral("timing.lab"));
+
+    std::optional<PitchCurve> curve = PitchCurve::load(f0Path);
+    std::optional<PhonemeList> timing = PhonemeList::load(timingPath);
+    ASSERT_TRUE(curve && timing);
+    for (float &hz : curve->frequencies)
+        if (hz > 0)
+            hz = 300.0f;
+    timing->phonemes.removeLast();
+    ASSERT_TRUE(curve->write(f0Path) && timing->write(timingPath));
+    const QByteArray editedCurve = curve->toBytes();
+    const QString timingRead = QStringLiteral("read edited timing.lab (%1 rows)")
+                                   .arg(timing->phonemes.size());
+
+    log.clear();
+    ASSERT_TRUE(revocode(true));
+    ASSERT_TRUE(success) << log.join(QLatin1Char('\n')).toStdString();
+    const QString both = log.join(QLatin1Char('\n'));
+    EXPECT_TRUE(both.contains(timingRead)) << both.toStdString();
+    EXPECT_TRUE(both.contains(QStringLiteral("read edited output.f0 (%1 frames)")
+                                  .arg(curve->frequencies.size())))
+        << both.toStdString();
+    QFile after(f0Path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), editedCurve) << "the edited curve is the one sung";
+    after.close();
+
+    // Without --skip-f0 the curve is predicted anew from the score, on the
+    // edited timing.
+    log.clear();
+    ASSERT_TRUE(revocode(false));
+    ASSERT_TRUE(success) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(timingRead));
+    const auto predicted = PitchCurve::load(f0Path);
+    ASSERT_TRUE(predicted);
+    const auto frame = predicted->frameIndex(1.0);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(predicted->frequencies[*frame], noteFrequency(69), noteFrequency(69) * 0.03);
+    EXPECT_TRUE(leftoverScripts().filter(QStringLiteral("revocode")).isEmpty());
+}
+
+// A run that fails ends once, as a failure, with its script gone; while one
+// runs, another is refused rather than started beside it.
+TEST_F(EndToEndTest, AFailedRunAndABusyEngine)
+{
+    const QStringList before = leftoverScripts();
+    {
+        ScopedEnv fail("FAKE_NEUTRINO_MODE", "fail");
+        start();
+    }
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 120000));
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("inference failed")));
+    EXPECT_EQ(leftoverScripts(), before);
+
+    finished = false;
+    {
+        ScopedEnv hang("FAKE_NEUTRINO_MODE", "hang");
+        start();
+    }
+    ASSERT_TRUE(engine.shell().isRunning());
+    bool refusedDone = false;
+    bool refusedOk = true;
+    QStringList refusedLog;
+    engine.revocodeAsync(
+        config, output.path(), true, [](double, const QString &, std::optional<double>) {},
+        [&](const QString &line) { refusedLog.append(line); },
+        [&](bool ok) {
+            refusedDone = true;
+            refusedOk = ok;
+        });
+    EXPECT_TRUE(refusedDone) << "refused at once";
+    EXPECT_FALSE(refusedOk);
+    EXPECT_FALSE(refusedLog.isEmpty());
+    EXPECT_TRUE(engine.shell().isRunning()) << "the first run goes on";
+    engine.shell().cancel();
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 10000));
+    EXPECT_FALSE(success);
+    EXPECT_EQ(leftoverScripts(), before);
 }
 
 } // namespace
