@@ -5,6 +5,8 @@
 // copies of the song would take.
 #include "editor/piano_roll_view_model.h"
 
+#include "support/bench_targets.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -77,6 +79,8 @@ void BM_UndoHistoryOfSingleNoteEdits(benchmark::State &state)
         state.SkipWithError("the undo history holds a tenth of 100 full song copies or more");
 }
 BENCHMARK(BM_UndoHistoryOfSingleNoteEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
+ORVEL_BENCH_TARGET(undoHistoryShare, "BM_UndoHistoryOfSingleNoteEdits/iterations:1/history_share",
+                   orvel::bench::atMost(0.1));
 
 } // namespace
 } // namespace orvel

@@ -2,10 +2,15 @@
 // chunk by chunk: what an edit costs
 // (copy the song, change one note) against copying every note, and what
 // saving and opening a large song costs.
+#include "support/bench_targets.h"
 #include "model/music_document.h"
 #include "model/song_file.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace orvel {
 namespace {
@@ -97,29 +102,64 @@ BENCHMARK(BM_CopyAndEditOneNoteUnsharedLyrics)->Unit(benchmark::kMicrosecond);
 
 // The same edit without sharing: every note of every track copied into new
 // storage, its texts included, as a song without shared lists would be.
+MusicDocument deepCopyAndEditOneNote(const MusicDocument &song)
+{
+    MusicDocument copy = song;
+    for (MusicTrack &track : copy.tracks) {
+        NoteList notes;
+        notes.reserve(track.notes.size());
+        for (const NoteEvent &note : std::as_const(track.notes)) {
+            NoteEvent deep = note;
+            deep.lyric = QString(note.lyric.constData(), note.lyric.size());
+            if (note.sourcePhonemes)
+                deep.sourcePhonemes =
+                    QString(note.sourcePhonemes->constData(), note.sourcePhonemes->size());
+            notes.append(std::move(deep));
+        }
+        track.notes = std::move(notes);
+    }
+    copy.tracks[7].notes[6000].pitch += 1;
+    return copy;
+}
+
 void BM_DeepCopyAllNotes(benchmark::State &state)
 {
     const MusicDocument &song = openedSong();
     for (auto _ : state) {
-        MusicDocument copy = song;
-        for (MusicTrack &track : copy.tracks) {
-            NoteList notes;
-            notes.reserve(track.notes.size());
-            for (const NoteEvent &note : std::as_const(track.notes)) {
-                NoteEvent deep = note;
-                deep.lyric = QString(note.lyric.constData(), note.lyric.size());
-                if (note.sourcePhonemes)
-                    deep.sourcePhonemes =
-                        QString(note.sourcePhonemes->constData(), note.sourcePhonemes->size());
-                notes.append(std::move(deep));
-            }
-            track.notes = std::move(notes);
-        }
-        copy.tracks[7].notes[6000].pitch += 1;
+        MusicDocument copy = deepCopyAndEditOneNote(song);
         benchmark::DoNotOptimize(&std::as_const(copy.tracks[7].notes).at(6000));
     }
 }
 BENCHMARK(BM_DeepCopyAllNotes)->Unit(benchmark::kMicrosecond);
+
+// How many times cheaper an edit's copy is than copying every note; each
+// kind keeps its fastest round, so that a busy machine does not decide.
+void BM_SongCopyRatio(benchmark::State &state)
+{
+    const MusicDocument &song = openedSong();
+    using Clock = std::chrono::steady_clock;
+    double shared = std::numeric_limits<double>::infinity();
+    double deep = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        constexpr int sharedCopies = 200;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < sharedCopies; ++i) {
+            MusicDocument copy = song;
+            copy.tracks[7].notes[6000].pitch += 1;
+            benchmark::DoNotOptimize(&std::as_const(copy.tracks[7].notes).at(6000));
+        }
+        const auto t1 = Clock::now();
+        MusicDocument copy = deepCopyAndEditOneNote(song);
+        benchmark::DoNotOptimize(&std::as_const(copy.tracks[7].notes).at(6000));
+        const auto t2 = Clock::now();
+        shared = std::min(shared, std::chrono::duration<double>(t1 - t0).count() / sharedCopies);
+        deep = std::min(deep, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["deep_over_shared"] = deep / shared;
+}
+BENCHMARK(BM_SongCopyRatio)->Iterations(5)->Unit(benchmark::kMillisecond);
+ORVEL_BENCH_TARGET(songCopyRatio, "BM_SongCopyRatio/iterations:5/deep_over_shared",
+                   orvel::bench::atLeast(100));
 
 } // namespace
 } // namespace orvel

@@ -3,10 +3,12 @@
 // read the same files from the page cache and write a 32-bit float stereo
 // WAV. sox is reported as unavailable when it is not installed.
 #include "synthesis/wav_mixer.h"
+#include "support/bench_targets.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -108,5 +110,7 @@ void BM_MixEightTakes_Sox(benchmark::State &state)
         state.counters["orvel_over_sox"] = orvelSeconds / soxSeconds;
 }
 BENCHMARK(BM_MixEightTakes_Sox)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+ORVEL_BENCH_TARGET(mixOverSox, "BM_MixEightTakes_Sox/iterations:3/real_time/orvel_over_sox",
+                   orvel::bench::atMost(1));
 
 } // namespace
