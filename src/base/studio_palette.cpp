@@ -59,7 +59,7 @@ Entry fixed(const char *name, PaletteValue value)
     return {name, {value, value}};
 }
 
-constexpr std::size_t kColorCount = static_cast<std::size_t>(StudioColor::StudioFixedCharcoal) + 1;
+constexpr std::size_t kColorCount = static_cast<std::size_t>(StudioColor::SystemGray) + 1;
 
 // In the order of StudioColor.
 std::array<Entry, kColorCount> makeTable()
@@ -130,6 +130,13 @@ std::array<Entry, kColorCount> makeTable()
         fixed("studioFixedRed", scaled("C44A4A")),
         fixed("studioFixedWhite", hexValue("FFFFFF")),
         fixed("studioFixedCharcoal", hexValue("2B2B2B")),
+        both("systemPurple", hexValue("BF5AF2"), hexValue("AF52DE")),
+        both("systemGreen", hexValue("32D74B"), hexValue("28CD41")),
+        both("systemOrange", hexValue("FF9F0A"), hexValue("FF9500")),
+        both("systemYellow", hexValue("FFD60A"), hexValue("FFCC00")),
+        both("systemBlue", hexValue("0A84FF"), hexValue("007AFF")),
+        both("systemTeal", hexValue("40C8E0"), hexValue("30B0C7")),
+        both("systemGray", hexValue("98989D"), hexValue("8E8E93")),
     }};
 }
 

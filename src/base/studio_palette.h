@@ -78,6 +78,15 @@ enum class StudioColor {
     StudioFixedRed,
     StudioFixedWhite,
     StudioFixedCharcoal,
+    // The desktop's named system colours, for the few views that draw in
+    // them (voice pictures, status marks); not chroma-halved.
+    SystemPurple,
+    SystemGreen,
+    SystemOrange,
+    SystemYellow,
+    SystemBlue,
+    SystemTeal,
+    SystemGray,
 };
 
 // Two-stop gradients, each drawn from the top edge to the bottom edge.

@@ -226,6 +226,32 @@ void PianoRollViewModel::updateNote(const NoteEvent &note, qsizetype trackIndex)
     setIsDirty(true);
 }
 
+void PianoRollViewModel::updateNotes(qsizetype trackIndex, const QList<NoteEvent> &notes)
+{
+    if (trackIndex < 0 || trackIndex >= m_document.tracks.size() || notes.isEmpty())
+        return;
+    QHash<QUuid, qsizetype> replacementOf;
+    replacementOf.reserve(notes.size());
+    for (qsizetype k = 0; k < notes.size(); ++k)
+        replacementOf.insert(notes.at(k).id, k); // a repeated id: the last one wins
+    const NoteList &stored = m_document.tracks.at(trackIndex).notes;
+    QList<std::pair<qsizetype, qsizetype>> found; // (stored index, replacement index)
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        const auto hit = replacementOf.constFind(it->id);
+        if (hit != replacementOf.cend())
+            found.append({it.index(), hit.value()});
+    }
+    if (found.isEmpty())
+        return;
+    MusicDocument edited = m_document;
+    NoteList &editedNotes = edited.tracks[trackIndex].notes;
+    for (const auto &[index, replacement] : found)
+        editedNotes[index] = notes.at(replacement);
+    ValidationHelpers::sortNotesByTick(editedNotes);
+    setDocument(std::move(edited));
+    setIsDirty(true);
+}
+
 void PianoRollViewModel::mergeSelectedNotes()
 {
     const QList<NoteEvent> selected = selectedNotes();

@@ -339,6 +339,11 @@ public:
     // Replaces the note of that track with the same identifier; no undo
     // step (the canvas records the step of a whole drag).
     void updateNote(const NoteEvent &note, qsizetype trackIndex);
+    // Replaces every note of that track whose identifier one of `notes`
+    // carries, as one song write with one document notification; the rest
+    // of `notes` is ignored. No undo step (the caller records the gesture's
+    // step); the song is marked changed only when some note was found.
+    void updateNotes(qsizetype trackIndex, const QList<NoteEvent> &notes);
     void mergeSelectedNotes();
     // One mora per note of the current track, from its first note on.
     void applyBulkLyrics(const QString &text);

@@ -76,6 +76,27 @@ TEST(StudioPaletteTest, EveryColourHasItsOwnName)
     EXPECT_EQ(StudioPalette::name(StudioColor::StudioFixedCharcoal), "studioFixedCharcoal");
 }
 
+TEST(StudioPaletteTest, SystemColoursAreTheDesktopsOwnValuesUnhalved)
+{
+    const struct {
+        StudioColor color;
+        const char *dark;
+        const char *light;
+    } cases[] = {
+        {StudioColor::SystemPurple, "BF5AF2", "AF52DE"}, {StudioColor::SystemGreen, "32D74B", "28CD41"},
+        {StudioColor::SystemOrange, "FF9F0A", "FF9500"}, {StudioColor::SystemYellow, "FFD60A", "FFCC00"},
+        {StudioColor::SystemBlue, "0A84FF", "007AFF"},   {StudioColor::SystemTeal, "40C8E0", "30B0C7"},
+        {StudioColor::SystemGray, "98989D", "8E8E93"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(StudioPalette::name(c.color).toStdString());
+        EXPECT_EQ(StudioPalette::resolve(c.color, Appearance::Dark), opaque(QString::fromLatin1(c.dark)));
+        EXPECT_EQ(StudioPalette::resolve(c.color, Appearance::Light), opaque(QString::fromLatin1(c.light)));
+    }
+    EXPECT_EQ(StudioPalette::name(StudioColor::SystemGray), "systemGray");
+    EXPECT_EQ(StudioPalette::allColors().last(), StudioColor::SystemGray);
+}
+
 TEST(StudioPaletteTest, GradientStops)
 {
     const GradientPair &button = StudioPalette::gradient(StudioGradient::StudioButtonGradient);

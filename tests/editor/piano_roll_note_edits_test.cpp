@@ -196,6 +196,57 @@ TEST_F(PianoRollNoteEditsTest, AddAndUpdateKeepTheTrackInTickOrder)
     EXPECT_TRUE(model().isDirty());
 }
 
+TEST_F(PianoRollNoteEditsTest, UpdateNotesWritesAGroupOnceAndKeepsTickOrder)
+{
+    // A group move: the first two notes jump past the third, with a stranger
+    // in the list that no note of the track carries.
+    NoteEvent first = notes()[0];
+    NoteEvent second = notes()[1];
+    first.tick = 1440;
+    second.tick = 1920;
+    second.velocity = 30;
+    const QUuid third = id(2);
+    const NoteList otherTrack = notes(1);
+    model().setIsDirty(false);
+    NotificationLog log(model());
+    model().updateNotes(0, {second, note(0, 10), first});
+
+    ASSERT_EQ(notes().size(), 3);
+    EXPECT_EQ(notes()[0].id, third);
+    EXPECT_EQ(notes()[1].id, first.id);
+    EXPECT_EQ(notes()[2].id, second.id);
+    EXPECT_EQ(notes()[2].velocity, 30);
+    EXPECT_EQ(notes(1), otherTrack);
+    EXPECT_EQ(log.count(Property::document), 1);
+    EXPECT_EQ(undoCount(), 0); // the gesture records its own step
+    EXPECT_TRUE(model().isDirty());
+}
+
+TEST_F(PianoRollNoteEditsTest, UpdateNotesWithNothingToReplaceChangesNothing)
+{
+    model().setIsDirty(false);
+    const NoteList before = notes();
+    NoteEvent moved = notes()[0];
+    moved.tick = 240;
+    const struct {
+        qsizetype track;
+        QList<NoteEvent> notes;
+    } cases[] = {
+        {1, {moved}},        // the note lives in another track
+        {2, {moved}},        // no such track
+        {-1, {moved}},
+        {0, {}},
+        {0, {note(0, 10)}},  // no note of the track carries the id
+    };
+    for (const auto &c : cases) {
+        NotificationLog log(model());
+        model().updateNotes(c.track, c.notes);
+        EXPECT_FALSE(log.any()) << c.track;
+        EXPECT_FALSE(model().isDirty()) << c.track;
+    }
+    EXPECT_EQ(notes(), before);
+}
+
 TEST_F(PianoRollNoteEditsTest, MergeIsOneStepAndDropsAbsorbedNotesFromTheSelection)
 {
     select({id(0)});

@@ -38,4 +38,15 @@ void StudioStrongDivider::paintEvent(QPaintEvent *)
     p.fillRect(lightEdge, StudioLook::color(StudioColor::StudioControlFill));
 }
 
+StudioVerticalDivider::StudioVerticalDivider(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(sizeHint());
+}
+
+void StudioVerticalDivider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(QRect(kSidePadding, 0, kLineWidth, kHeight),
+                            StudioLook::color(StudioColor::StudioSubtleFill));
+}
+
 } // namespace orvel

@@ -33,4 +33,22 @@ class StudioStrongDivider : public QWidget {
     Qt::Orientation m_orientation;
 };
 
+// The short upright rule between groups of a toolbar row: one point wide
+// and 16 high in the separator colour, with 3 points of room on each side
+// (7 points of the row). It keeps its height at every text size.
+class StudioVerticalDivider : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kLineWidth = 1;
+    static constexpr int kHeight = 16;
+    static constexpr int kSidePadding = 3;
+
+    explicit StudioVerticalDivider(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {kLineWidth + 2 * kSidePadding, kHeight}; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 } // namespace orvel

@@ -1,0 +1,101 @@
+#include "base/ui/reveal_in_file_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+// Records what the reveal asked of the desktop and answers as told.
+struct FakeFileManager {
+    enum class Answer { Takes, Absent, FailsLater };
+    Answer answer = Answer::Takes;
+    bool folderOpens = true;
+    QStringList shownItems;
+    QList<QUrl> openedFolders;
+
+    FileManagerRoutes routes()
+    {
+        return {[this](const QStringList &items, std::function<void()> failed) {
+                    shownItems += items;
+                    if (answer == Answer::FailsLater)
+                        failed();
+                    return answer != Answer::Absent;
+                },
+                [this](const QUrl &folder) {
+                    openedFolders.append(folder);
+                    return folderOpens;
+                }};
+    }
+};
+
+class RevealInFileManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        take = dir.filePath(QStringLiteral("テイク #1 (final).wav"));
+        QFile file(take);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir dir;
+    QString take;
+    FakeFileManager desktop;
+};
+
+TEST_F(RevealInFileManagerTest, AskTheFileManagerToSelectTheFileElseOpenItsFolder)
+{
+    const QUrl folder = QUrl::fromLocalFile(dir.path());
+    const QString item = QUrl::fromLocalFile(take).toString(QUrl::FullyEncoded);
+    const struct {
+        FakeFileManager::Answer answer;
+        bool folderOpens;
+        bool revealed;
+        QList<QUrl> openedFolders;
+    } cases[] = {
+        {FakeFileManager::Answer::Takes, true, true, {}},
+        {FakeFileManager::Answer::Absent, true, true, {folder}},
+        {FakeFileManager::Answer::Absent, false, false, {folder}},
+        // Taken, then refused: the folder opens after all.
+        {FakeFileManager::Answer::FailsLater, true, true, {folder}},
+    };
+    for (const auto &c : cases) {
+        FakeFileManager fake;
+        fake.answer = c.answer;
+        fake.folderOpens = c.folderOpens;
+        EXPECT_EQ(revealInFileManager(take, fake.routes()), c.revealed) << int(c.answer);
+        EXPECT_EQ(fake.shownItems, QStringList{item});
+        EXPECT_EQ(fake.openedFolders, c.openedFolders) << int(c.answer);
+    }
+    // The item is a well-formed file URL: spaces, '#' and kana encoded.
+    EXPECT_FALSE(item.contains(QLatin1Char(' ')));
+    EXPECT_FALSE(item.contains(QLatin1Char('#')));
+    EXPECT_EQ(QUrl(item).toLocalFile(), take);
+}
+
+TEST_F(RevealInFileManagerTest, AMissingFileOpensItsFolderAndAMissingFolderNothing)
+{
+    EXPECT_TRUE(revealInFileManager(dir.filePath(QStringLiteral("gone.wav")), desktop.routes()));
+    EXPECT_TRUE(desktop.shownItems.isEmpty());
+    EXPECT_EQ(desktop.openedFolders, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+
+    desktop.openedFolders.clear();
+    EXPECT_FALSE(
+        revealInFileManager(dir.filePath(QStringLiteral("no/such/take.wav")), desktop.routes()));
+    EXPECT_FALSE(revealInFileManager(QString(), desktop.routes()));
+    EXPECT_TRUE(desktop.shownItems.isEmpty());
+    EXPECT_TRUE(desktop.openedFolders.isEmpty());
+}
+
+TEST_F(RevealInFileManagerTest, TheOneArgumentFormTakesTheRoutesSetForTheProgram)
+{
+    const FileManagerRoutes previous = setFileManagerRoutes(desktop.routes());
+    EXPECT_TRUE(revealInFileManager(take));
+    setFileManagerRoutes(previous);
+    EXPECT_EQ(desktop.shownItems.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "base/ui/studio_tooltip_controller.h"
+
+#include "base/studio_tooltip_frame.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QtMath>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+// Runs nothing until the test fires what was scheduled, and answers with the
+// application state and the pointer the test sets.
+struct FakeDesktop {
+    struct Pending {
+        std::chrono::milliseconds delay;
+        std::function<void()> action;
+    };
+    QList<Pending> pending;
+    bool active = true;
+    QPoint pointer{700, 450};
+
+    StudioTooltipController::Environment environment()
+    {
+        StudioTooltipController::Environment e;
+        e.schedule = [this](std::chrono::milliseconds delay, std::function<void()> action) {
+            pending.append({delay, std::move(action)});
+        };
+        e.isApplicationActive = [this] { return active; };
+        e.pointer = [this] { return pointer; };
+        e.visibleArea = [](const QPoint &) { return QRect(0, 0, 1440, 900); };
+        return e;
+    }
+    void fire(qsizetype index) { pending.at(index).action(); }
+    void fireAll()
+    {
+        const QList<Pending> due = std::exchange(pending, {});
+        for (const Pending &p : due)
+            p.action();
+    }
+};
+
+class StudioTooltipControllerTest : public ::testing::Test {
+  protected:
+    FakeDesktop desktop;
+    StudioTooltipController controller{desktop.environment()};
+
+    bool shown() const { return controller.panel() && controller.panel()->isVisible(); }
+};
+
+TEST_F(StudioTooltipControllerTest, ShowsTheTextAfterTheDelayBesideThePointer)
+{
+    controller.hover(true, QStringLiteral("ミュート"));
+    ASSERT_EQ(desktop.pending.size(), 1);
+    EXPECT_EQ(desktop.pending[0].delay, std::chrono::milliseconds(100));
+    EXPECT_EQ(controller.panel(), nullptr); // nothing before the delay has run
+
+    desktop.fireAll();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(controller.label()->text(), QStringLiteral("ミュート"));
+    EXPECT_EQ(controller.label()->textFormat(), Qt::PlainText);
+    const QRect frame = controller.panel()->geometry();
+    EXPECT_EQ(frame.left(), 712);                 // 12 right of the pointer
+    EXPECT_EQ(frame.top() + frame.height(), 434); // bottom 16 above it
+    EXPECT_TRUE(controller.panel()->windowFlags().testFlag(Qt::ToolTip));
+    EXPECT_TRUE(controller.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(controller.panel()->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    controller.hover(false, QString());
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(desktop.pending.isEmpty()); // a leave schedules nothing
+}
+
+TEST_F(StudioTooltipControllerTest, ALeaveWithinTheDelayShowsNothing)
+{
+    controller.hover(true, QStringLiteral("ソロ"));
+    controller.hover(false, QString());
+    desktop.fireAll();
+    EXPECT_EQ(controller.panel(), nullptr);
+}
+
+TEST_F(StudioTooltipControllerTest, EnteringAThenBShowsOnlyB)
+{
+    controller.hover(true, QStringLiteral("A"));
+    controller.hover(true, QStringLiteral("B"));
+    desktop.fire(0); // A's show comes due first and finds itself overtaken
+    EXPECT_EQ(controller.panel(), nullptr);
+    desktop.fire(1);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(controller.label()->text(), QStringLiteral("B"));
+
+    // A later show for another control moves the same panel.
+    QWidget *panel = controller.panel();
+    desktop.pending.clear();
+    desktop.pointer = QPoint(1400, 20);
+    controller.hover(true, QStringLiteral("C"));
+    desktop.fireAll();
+    EXPECT_EQ(controller.panel(), panel);
+    EXPECT_EQ(controller.label()->text(), QStringLiteral("C"));
+    EXPECT_GT(panel->geometry().top(), 20);     // below the pointer near the top
+    EXPECT_LT(panel->geometry().right(), 1400); // left of it near the right
+}
+
+TEST_F(StudioTooltipControllerTest, NothingShowsWhileAnotherApplicationIsActive)
+{
+    desktop.active = false;
+    controller.hover(true, QStringLiteral("ミュート"));
+    desktop.fireAll();
+    EXPECT_EQ(controller.panel(), nullptr);
+
+    desktop.active = true;
+    controller.hover(true, QStringLiteral("ミュート"));
+    desktop.fireAll();
+    ASSERT_TRUE(shown());
+    controller.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(StudioTooltipControllerTest, ALeaveBeforeAnyShowMakesNoPanel)
+{
+    controller.hover(false, QString());
+    controller.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(controller.panel(), nullptr);
+    EXPECT_EQ(controller.label(), nullptr);
+}
+
+TEST_F(StudioTooltipControllerTest, LongTextsWrapWithin360Points)
+{
+    const QString longText = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog while the singer holds the last note of the "
+        "phrase for a very long time, longer than any tooltip line could ever be.");
+    controller.hover(true, longText);
+    desktop.fireAll();
+    ASSERT_TRUE(shown());
+    const QFontMetrics metrics(controller.label()->font());
+    const QRect frame = controller.panel()->geometry();
+    EXPECT_LE(frame.width(), 360);
+    EXPECT_GE(frame.width(), 300);
+    EXPECT_GE(frame.height(), 2 * metrics.lineSpacing() + 10); // wrapped onto several lines
+    EXPECT_TRUE(controller.label()->wordWrap());
+    EXPECT_EQ(controller.label()->geometry(), QRect(QPoint(), frame.size()).adjusted(8, 5, -8, -5));
+    // Every word the label breaks fits in its width.
+    EXPECT_LE(controller.label()->heightForWidth(controller.label()->width()),
+              controller.label()->height() + 2);
+
+    // A short text gives a panel as wide as the text plus the margins.
+    controller.hover(true, QStringLiteral("OK"));
+    desktop.fireAll();
+    EXPECT_LT(controller.panel()->width(), 60);
+    EXPECT_EQ(controller.panel()->height(),
+              qCeil(QFontMetricsF(controller.label()->font()).height()) + 10);
+}
+
+// The one function controls use: a hover over the widget reaches the shared
+// controller with the text of that moment, which is also its accessible name.
+TEST_F(StudioTooltipControllerTest, AnAttachedWidgetReportsItsHoverWithTheCurrentText)
+{
+    StudioTooltipController &shared = StudioTooltipController::shared();
+    const StudioTooltipController::Environment saved = shared.environment();
+    FakeDesktop sharedDesktop;
+    shared.setEnvironment(sharedDesktop.environment());
+
+    QString help = QStringLiteral("ミュート");
+    {
+        QWidget button;
+        attachStudioTooltip(&button, [&] { return help; });
+        EXPECT_EQ(button.accessibleName(), QStringLiteral("ミュート"));
+        EXPECT_TRUE(button.toolTip().isEmpty());
+
+        help = QStringLiteral("ミュート解除");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&button, &enter);
+        EXPECT_EQ(button.accessibleName(), QStringLiteral("ミュート解除"));
+        sharedDesktop.fireAll();
+        ASSERT_NE(shared.panel(), nullptr);
+        EXPECT_TRUE(shared.panel()->isVisible());
+        EXPECT_EQ(shared.label()->text(), QStringLiteral("ミュート解除"));
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&button, &leave);
+        EXPECT_FALSE(shared.panel()->isVisible());
+
+        // Going away while hovered hides the tooltip too.
+        QApplication::sendEvent(&button, &enter);
+        sharedDesktop.fireAll();
+        EXPECT_TRUE(shared.panel()->isVisible());
+    }
+    EXPECT_FALSE(shared.panel()->isVisible());
+    shared.setEnvironment(saved);
+}
+
+} // namespace
