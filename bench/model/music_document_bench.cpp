@@ -2,6 +2,7 @@
 // chunk by chunk: what an edit costs
 // (copy the song, change one note) against copying every note, and what
 // saving and opening a large song costs.
+#include "support/bench_targets.h"
 #include "model/music_document.h"
 #include "model/song_file.h"
 
@@ -70,6 +71,9 @@ void BM_SongFileRead(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SongFileRead)->Unit(benchmark::kMillisecond);
+
+ORVEL_BENCH_TARGET(songFileWrite, "BM_SongFileWrite", orvel::bench::atMost(150));
+ORVEL_BENCH_TARGET(songFileRead, "BM_SongFileRead", orvel::bench::atMost(200));
 
 // What one edit costs: copy the song (as the undo history does) and change
 // one note of one track; the copy is released inside the loop too.
