@@ -113,6 +113,10 @@ std::optional<int64_t> importAll(const QList<ScoreFile> &scores, std::string &fa
     return notes;
 }
 
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+// Times the imports, then runs them once more outside the timing for the
+// peak of heap in use by the imports alone (the largest of one score's).
 void runImport(benchmark::State &state, const QList<ScoreFile> &scores)
 {
     int64_t notes = 0;
@@ -125,7 +129,18 @@ void runImport(benchmark::State &state, const QList<ScoreFile> &scores)
         }
         notes = *imported;
     }
+    int64_t peak = 0;
+    for (const ScoreFile &score : scores) {
+        const orvel::bench::MemoryMeter meter;
+        {
+            orvel::MusicXMLParser parser;
+            const orvel::MusicXMLImportResult result = parser.parse(score.bytes, score.name);
+            benchmark::DoNotOptimize(result.document);
+        }
+        peak = std::max(peak, meter.peakBytes());
+    }
     state.counters["notes"] = static_cast<double>(notes);
+    state.counters["peak_memory_mb"] = static_cast<double>(peak) / kMegabyte;
 }
 
 void runCorpusFile(benchmark::State &state, const char *relativePath)
@@ -166,25 +181,12 @@ BENCHMARK(BM_MusicXMLWholeCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_MusicXMLGenerated100k(benchmark::State &state)
 {
     static const ScoreFile score{QStringLiteral("generated.musicxml"), generatedScore(25'000, 4)};
-    runImport(state, {score});
-    if (state.error_occurred())
-        return;
-    // Once more outside the timing: the import's own peak of heap in use.
-    int64_t peak = 0;
-    {
-        const orvel::bench::MemoryMeter meter;
-        orvel::MusicXMLParser parser;
-        const orvel::MusicXMLImportResult result = parser.parse(score.bytes, score.name);
-        benchmark::DoNotOptimize(result.document);
-        peak = meter.peakBytes();
-    }
-    const double megabytes = 1024.0 * 1024.0;
-    state.counters["file_mb"] = static_cast<double>(score.bytes.size()) / megabytes;
-    state.counters["peak_memory_mb"] = static_cast<double>(peak) / megabytes;
-    // The limit depends on the score's size, known once it is built.
+    // The memory limit depends on the score's size, known once it is built.
     orvel::bench::registerTarget(
         "BM_MusicXMLGenerated100k/iterations:3/peak_memory_mb",
-        orvel::bench::atMost(3.0 * static_cast<double>(score.bytes.size()) / megabytes));
+        orvel::bench::atMost(3.0 * static_cast<double>(score.bytes.size()) / kMegabyte));
+    state.counters["file_mb"] = static_cast<double>(score.bytes.size()) / kMegabyte;
+    runImport(state, {score});
 }
 BENCHMARK(BM_MusicXMLGenerated100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
