@@ -76,6 +76,9 @@ void BM_SongFileRead(benchmark::State &state)
 }
 BENCHMARK(BM_SongFileRead)->Unit(benchmark::kMillisecond);
 
+ORVEL_BENCH_TARGET(songFileWrite, "BM_SongFileWrite", orvel::bench::atMost(150));
+ORVEL_BENCH_TARGET(songFileRead, "BM_SongFileRead", orvel::bench::atMost(200));
+
 // What one edit costs: copy the song (as the undo history does) and change
 // one note of one track; the copy is released inside the loop too.
 void copyAndEditOneNote(benchmark::State &state, const MusicDocument &song)

@@ -3,6 +3,7 @@
 #include "model/json_nesting.h"
 #include "model/pretty_json_writer.h"
 #include "model/song_file_reader.h"
+#include "model/song_file_stream_reader.h"
 
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -14,11 +15,6 @@ namespace orvel {
 namespace {
 
 using Kind = SongFileError::Kind;
-
-QString uuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 // JSON has no form for NaN or infinity.
 std::optional<SongFileError> nonFinite(const QString &keyPath, double value)
@@ -52,7 +48,7 @@ void writeNote(PrettyJsonWriter &json, const NoteEvent &note)
     json.key("hasBreathAfter");
     json.value(note.hasBreathAfter);
     json.key("id");
-    json.value(uuidText(note.id));
+    json.value(note.id);
     json.key("lyric");
     json.value(note.lyric);
     json.key("pitch");
@@ -78,7 +74,7 @@ void writeTrack(PrettyJsonWriter &json, const MusicTrack &track)
     json.key("colorHex");
     json.value(track.colorHex);
     json.key("id");
-    json.value(uuidText(track.id));
+    json.value(track.id);
     json.key("isMuted");
     json.value(track.isMuted);
     json.key("isSolo");
@@ -145,6 +141,11 @@ void writeTimeSignatures(PrettyJsonWriter &json, const QList<TimeSignatureEvent>
 
 SongFileReadResult SongFile::read(const QByteArray &bytes)
 {
+    // Files of the usual shape are read in one pass (never deeper than the
+    // nesting limit); the general reader below judges the rest and names
+    // what is wrong.
+    if (std::optional<MusicDocument> document = SongFileStreamReader::read(bytes))
+        return {std::move(document), std::nullopt};
     if (jsonNestingDepth(bytes) > jsonNestingLimit)
         return {std::nullopt,
                 SongFileError{Kind::TooDeeplyNested,
@@ -179,6 +180,11 @@ SongFileWriteResult SongFile::write(const MusicDocument &document)
         return {{}, std::move(error)};
 
     PrettyJsonWriter json;
+    // About 270 bytes a note as written, and some for the rest.
+    qsizetype notes = 0;
+    for (const MusicTrack &track : document.tracks)
+        notes += track.notes.size();
+    json.reserve(4096 + 512 * document.tracks.size() + 280 * notes);
     json.beginObject();
     json.key("keySignatures");
     writeKeySignatures(json, document.keySignatures);

@@ -38,8 +38,14 @@ QStringList LyricChoice::syllables(const LyricLine &line)
         return line.texts;
     if (line.texts.isEmpty())
         return {};
+    const QString &text = line.texts.first();
+    const bool marked = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'_' || c == QChar(0x203F) || c == QChar(0x2040);
+    });
+    if (!marked)
+        return {text};
     static const QRegularExpression marks(QStringLiteral("[\u203F\u2040_]"));
-    const QStringList pieces = line.texts.first().split(marks, Qt::SkipEmptyParts);
+    const QStringList pieces = text.split(marks, Qt::SkipEmptyParts);
     if (pieces.size() >= 2)
         return pieces;
     return {line.texts.first()};

@@ -2,13 +2,13 @@
 
 namespace orvel {
 
-bool LyricLineScanner::startElement(const QString &name, const Attributes &attributes)
+bool LyricLineScanner::startElement(const ScoreTag &tag)
 {
-    if (name == u"part") {
+    if (tag.element() == MusicXMLElement::Part) {
         ++ordinal;
-    } else if (name == u"lyric") {
-        keysByPartOrdinal[ordinal].insert(attributes.value(QStringLiteral("number"),
-                                                           QStringLiteral("1")));
+    } else if (tag.element() == MusicXMLElement::Lyric) {
+        keysByPartOrdinal[ordinal].insert(
+            tag.attribute(QLatin1StringView("number"), QStringLiteral("1")));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/musicxml/xml_event_reader.h"
+#include "import/musicxml/score_event_handler.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,12 +8,13 @@
 
 namespace orvel {
 
-// A first pass over the score that lists, per <part> element in document
-// order, the lyric line keys that occur anywhere in it, so the main pass
-// knows at every note which verses its part has.
-class LyricLineScanner : public XmlEventHandler {
+// A first pass over the prepared text of a score the general reader reads,
+// listing per <part> element in document order the lyric line keys that
+// occur anywhere in it, so the main pass knows at every note which verses
+// its part has. (The streaming reader learns the same in its survey.)
+class LyricLineScanner : public ScoreEventHandler {
 public:
-    bool startElement(const QString &name, const Attributes &attributes) override;
+    bool startElement(const ScoreTag &tag) override;
 
     // Part ordinal (the k-th <part> element, -1 before the first) -> keys.
     QHash<int64_t, QSet<QString>> keysByPartOrdinal;

@@ -119,17 +119,17 @@ void recordTempo(State &s, int64_t tick, bool fromSound, double bpm)
 
 // The enclosing element: during a start the element itself is already on
 // the stack, during an end it has been taken off.
-bool parentIs(const State &s, bool atStart, QStringView name)
+bool parentIs(const State &s, bool atStart, MusicXMLElement name)
 {
     const qsizetype n = s.elementStack.size();
     const qsizetype at = atStart ? n - 2 : n - 1;
     return at >= 0 && s.elementStack[at] == name;
 }
 
-void startSound(State &s, const XmlEventHandler::Attributes &attributes)
+void startSound(State &s, const ScoreTag &tag)
 {
-    const auto tempo = attributes.constFind(QStringLiteral("tempo"));
-    if (tempo == attributes.constEnd())
+    const std::optional<QString> tempo = tag.attribute(QLatin1StringView("tempo"));
+    if (!tempo)
         return;
     const int64_t tick = tickAt(s, s.inDirection ? s.dirStartPosDiv : s.posDiv);
     const std::optional<double> bpm =
@@ -291,10 +291,11 @@ void endDirection(State &s)
 
 } // namespace
 
-void MusicXMLDirections::elementStarted(State &s, const QString &name,
-                                        const XmlEventHandler::Attributes &attributes)
+void MusicXMLDirections::elementStarted(State &s, const ScoreTag &tag)
 {
-    if (name == u"direction") {
+    using E = MusicXMLElement;
+    switch (tag.element()) {
+    case E::Direction:
         s.inDirection = true;
         s.dirStartPosDiv = s.posDiv;
         s.dirSoundTempo.reset();
@@ -305,39 +306,52 @@ void MusicXMLDirections::elementStarted(State &s, const QString &name,
         s.dirOffsetSound = false;
         s.dirWords.clear();
         s.dirSwing = false;
-    } else if (name == u"metronome") {
+        break;
+    case E::Metronome:
         s.inMetronome = true;
         s.metroBeatUnit.reset();
         s.metroPerMinute.reset();
         s.metroBeatUnit2.reset();
         s.metroDots = s.metroUnitsSeen = s.metroDots2 = 0;
-    } else if (name == u"beat-unit-dot") {
+        break;
+    case E::BeatUnitDot:
         if (s.inMetronome && s.metroUnitsSeen == 1)
             s.metroDots += 1;
         else if (s.inMetronome && s.metroUnitsSeen == 2)
             s.metroDots2 += 1;
-    } else if (name == u"offset") {
-        if (s.inDirection && parentIs(s, true, u"direction"))
-            s.dirOffsetSound = attributes.value(QStringLiteral("sound")) == u"yes";
-    } else if (name == u"sound") {
-        startSound(s, attributes);
-    } else if (name == u"swing") {
-        if (parentIs(s, true, u"sound")) {
+        break;
+    case E::Offset:
+        if (s.inDirection && parentIs(s, true, E::Direction))
+            s.dirOffsetSound =
+                tag.attributeIs(QLatin1StringView("sound"), QLatin1StringView("yes"));
+        break;
+    case E::Sound:
+        startSound(s, tag);
+        break;
+    case E::Swing:
+        if (parentIs(s, true, E::Sound)) {
             s.inSoundSwing = true;
             s.swingStraight = false;
         }
-    } else if (name == u"straight") {
+        break;
+    case E::Straight:
         if (s.inSoundSwing)
             s.swingStraight = true;
+        break;
+    default:
+        break;
     }
 }
 
-void MusicXMLDirections::elementEnded(State &s, const QString &name, const QString &text)
+void MusicXMLDirections::elementEnded(State &s, MusicXMLElement element, const QString &text)
 {
-    if (name == u"words") {
-        if (s.inDirection && parentIs(s, false, u"direction-type") && !text.isEmpty())
+    using E = MusicXMLElement;
+    switch (element) {
+    case E::Words:
+        if (s.inDirection && parentIs(s, false, E::DirectionType) && !text.isEmpty())
             s.dirWords.append(text);
-    } else if (name == u"beat-unit") {
+        break;
+    case E::BeatUnit:
         if (!s.inMetronome)
             return;
         s.metroUnitsSeen += 1;
@@ -345,20 +359,24 @@ void MusicXMLDirections::elementEnded(State &s, const QString &name, const QStri
             s.metroBeatUnit = text;
         else if (s.metroUnitsSeen == 2)
             s.metroBeatUnit2 = text;
-    } else if (name == u"per-minute") {
+        break;
+    case E::PerMinute:
         if (!s.inMetronome)
             return;
         if (const std::optional<double> value = perMinuteValue(text))
             s.metroPerMinute = value;
         else if (!text.isEmpty())
             s.dirMetronomeUnreadable = text;
-    } else if (name == u"offset") {
-        if (!s.inDirection || !parentIs(s, false, u"direction"))
+        break;
+    case E::Offset: {
+        if (!s.inDirection || !parentIs(s, false, E::Direction))
             return;
         const std::optional<double> value = decimalNumber(text);
         if (value && std::isfinite(*value))
             s.dirOffsetDiv = std::clamp(*value * static_cast<double>(s.unitScale), -1e9, 1e9);
-    } else if (name == u"swing") {
+        break;
+    }
+    case E::Swing:
         if (!s.inSoundSwing)
             return;
         s.inSoundSwing = false;
@@ -371,10 +389,15 @@ void MusicXMLDirections::elementEnded(State &s, const QString &name, const QStri
             s.noticeRecs.append(wholeSongRecord(s, ImportNoticeKind::swing(), tickAt(s, s.posDiv),
                                                 QStringLiteral("swing")));
         }
-    } else if (name == u"metronome") {
+        break;
+    case E::Metronome:
         endMetronome(s);
-    } else if (name == u"direction") {
+        break;
+    case E::Direction:
         endDirection(s);
+        break;
+    default:
+        break;
     }
 }
 

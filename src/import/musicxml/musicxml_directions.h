@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/musicxml/xml_event_reader.h"
+#include "import/musicxml/score_tag.h"
 
 #include <QString>
 #include <optional>
@@ -21,9 +21,9 @@ class MusicXMLDirections {
   public:
     MusicXMLDirections() = delete;
 
-    static void elementStarted(MusicXMLParserState &state, const QString &name,
-                               const XmlEventHandler::Attributes &attributes);
-    static void elementEnded(MusicXMLParserState &state, const QString &name, const QString &text);
+    static void elementStarted(MusicXMLParserState &state, const ScoreTag &tag);
+    static void elementEnded(MusicXMLParserState &state, MusicXMLElement element,
+                             const QString &text);
 
     // The tempo of words such as "♩ = 120" or "♩. = ca. 60" (quarter notes
     // per minute); nothing without a note symbol, "=" and a number.

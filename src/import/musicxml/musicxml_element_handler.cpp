@@ -6,9 +6,10 @@
 #include "import/musicxml/musicxml_parser_state.h"
 #include "import/musicxml/note_finisher.h"
 #include "import/musicxml/time_signature_reader.h"
+#include "import/musicxml/xml_bytes.h"
 #include "model/ticks.h"
 
-#include <QSet>
+#include <array>
 #include <cmath>
 
 namespace orvel {
@@ -20,75 +21,166 @@ int64_t clampedDiv(int64_t value)
     return std::clamp(value, MusicXMLParserState::kDivFloor, MusicXMLParserState::kDivCeiling);
 }
 
-const QSet<QString> &ornamentNames()
+bool isOrnament(MusicXMLElement element)
 {
-    static const QSet<QString> names = {"trill-mark",
-                                        "turn",
-                                        "delayed-turn",
-                                        "inverted-turn",
-                                        "delayed-inverted-turn",
-                                        "vertical-turn",
-                                        "inverted-vertical-turn",
-                                        "shake",
-                                        "mordent",
-                                        "inverted-mordent",
-                                        "schleife",
-                                        "haydn",
-                                        "other-ornament"};
-    return names;
+    using E = MusicXMLElement;
+    switch (element) {
+    case E::TrillMark:
+    case E::Turn:
+    case E::DelayedTurn:
+    case E::InvertedTurn:
+    case E::DelayedInvertedTurn:
+    case E::VerticalTurn:
+    case E::InvertedVerticalTurn:
+    case E::Shake:
+    case E::Mordent:
+    case E::InvertedMordent:
+    case E::Schleife:
+    case E::Haydn:
+    case E::OtherOrnament:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The elements whose text a handler reads; the others' text is never made.
+constexpr std::array<bool, static_cast<int>(MusicXMLElement::Count_)> textReadingElements()
+{
+    using E = MusicXMLElement;
+    std::array<bool, static_cast<int>(E::Count_)> reads{};
+    for (const E e : {E::PartName, E::WorkTitle, E::MovementTitle, E::Divisions, E::Duration,
+                      E::Beats, E::BeatType, E::Fifths, E::Chromatic, E::OctaveChange, E::Step,
+                      E::Octave, E::Alter, E::DisplayStep, E::DisplayOctave, E::Ipa, E::Notehead,
+                      E::Type, E::Voice, E::Staff, E::Text, E::Words, E::BeatUnit, E::PerMinute,
+                      E::Offset})
+        reads[static_cast<int>(e)] = true;
+    return reads;
+}
+constexpr auto kReadsText = textReadingElements();
+
+// The white space QString::trimmed() removes, as far as ASCII goes.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 } // namespace
 
-bool MusicXMLElementHandler::startElement(const QString &name, const Attributes &attributes)
+bool MusicXMLElementHandler::startElement(const ScoreTag &tag)
 {
     MusicXMLParserState &s = m_state;
-    s.elementStack.append(name);
-    s.currentText.clear();
-    const QString parent =
-        s.elementStack.size() >= 2 ? s.elementStack[s.elementStack.size() - 2] : QString();
-    if (name == u"score-part") {
-        const auto id = attributes.constFind(QStringLiteral("id"));
-        s.scorePartID = id == attributes.constEnd() ? std::nullopt : std::optional<QString>(*id);
-    } else if (name == u"part") {
-        startPart(attributes);
-    } else if (name == u"measure") {
-        if (parent == u"part")
-            startMeasure(attributes);
-    } else if (name == u"backup") {
+    const E element = tag.element();
+    s.elementStack.append(element);
+    clearText();
+    const E parent = s.elementStack.size() >= 2 ? s.elementStack[s.elementStack.size() - 2] : E::Other;
+    switch (element) {
+    case E::ScorePart:
+        s.scorePartID = tag.attribute(QLatin1StringView("id"));
+        break;
+    case E::Part:
+        startPart(tag);
+        break;
+    case E::Measure:
+        if (parent == E::Part)
+            startMeasure(tag);
+        break;
+    case E::Backup:
         s.inBackup = true;
         s.pendingDuration = 0;
-    } else if (name == u"forward") {
+        break;
+    case E::Forward:
         s.inForward = true;
         s.pendingDuration = 0;
-    } else if (name == u"time") {
-        if (parent == u"attributes") {
+        break;
+    case E::Time:
+        if (parent == E::Attributes) {
             s.inTime = true;
             s.timeGroups.clear();
             s.timeBeatsPending.reset();
         }
-    } else if (name == u"transpose") {
+        break;
+    case E::Transpose:
         s.transposeChromaticAcc = 0;
         s.transposeOctaveAcc = 0;
-    } else if (name == u"note") {
+        break;
+    case E::Note:
         s.inNote = true;
         s.resetCurrentNote();
-    } else if (name == u"tie" || name == u"tied") {
-        const QString type = attributes.value(QStringLiteral("type"));
-        const bool continues = name == u"tied" && type == u"continue";
-        s.isTieStart = s.isTieStart || type == u"start" || continues;
-        s.isTieStop = s.isTieStop || type == u"stop" || continues;
-    } else if (s.inNote) {
-        startNoteChild(name, attributes, parent);
+        break;
+    case E::Tie:
+    case E::Tied: {
+        const QLatin1StringView type("type");
+        const bool continues = element == E::Tied && tag.attributeIs(type, QLatin1StringView("continue"));
+        s.isTieStart = s.isTieStart || continues || tag.attributeIs(type, QLatin1StringView("start"));
+        s.isTieStop = s.isTieStop || continues || tag.attributeIs(type, QLatin1StringView("stop"));
+        break;
     }
-    MusicXMLDirections::elementStarted(s, name, attributes);
+    default:
+        if (s.inNote)
+            startNoteChild(tag, parent);
+        break;
+    }
+    MusicXMLDirections::elementStarted(s, tag);
     return true;
 }
 
-bool MusicXMLElementHandler::characters(const QString &text)
+bool MusicXMLElementHandler::characters(QByteArrayView utf8, bool hasReferences, bool lasting)
 {
-    m_state.currentText += text;
+    // Most elements hold one run of text without references: it is read
+    // where it stands, and only joined runs are copied.
+    if (lasting && !hasReferences && !m_joinedInUse && m_run.isNull()) {
+        m_run = utf8.isNull() ? QByteArrayView("", 0) : utf8;
+        return true;
+    }
+    if (!m_joinedInUse) {
+        m_joined.resize(0);
+        m_joined.append(m_run);
+        m_run = {};
+        m_joinedInUse = true;
+    }
+    if (hasReferences)
+        XmlBytes::appendResolved(utf8, false, m_joined);
+    else
+        m_joined.append(utf8);
     return true;
+}
+
+void MusicXMLElementHandler::clearText()
+{
+    m_run = {};
+    m_joinedInUse = false;
+}
+
+const QString &MusicXMLElementHandler::elementText()
+{
+    QByteArrayView text = m_joinedInUse ? QByteArrayView(m_joined) : m_run;
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isAsciiSpace(text[from]))
+        ++from;
+    while (to > from && isAsciiSpace(text[to - 1]))
+        --to;
+    text = text.sliced(from, to - from);
+    if (text.isEmpty()) {
+        if (!m_text.isEmpty())
+            m_text = QString();
+        return m_text;
+    }
+    if (!m_text.isDetached())
+        m_text = QString();
+    m_text.resize(0);
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<signed char>(c) >= 0; });
+    if (ascii) {
+        m_text.append(QLatin1StringView(text.data(), text.size()));
+        return m_text;
+    }
+    m_text = QString::fromUtf8(text);
+    // White space beyond ASCII (an ideographic space, say) is trimmed too.
+    if (m_text.front().isSpace() || m_text.back().isSpace())
+        m_text = std::move(m_text).trimmed();
+    return m_text;
 }
 
 void MusicXMLElementHandler::fatalError(qint64 line)
@@ -96,12 +188,12 @@ void MusicXMLElementHandler::fatalError(qint64 line)
     m_state.failOnce(MusicXMLError::brokenXML(line));
 }
 
-void MusicXMLElementHandler::startPart(const Attributes &attributes)
+void MusicXMLElementHandler::startPart(const ScoreTag &tag)
 {
     MusicXMLParserState &s = m_state;
     s.partOrdinal += 1;
-    const QString id = attributes.value(QStringLiteral("id"),
-                                        QStringLiteral("P") + QString::number(s.parts.size() + 1));
+    const QString id = tag.attribute(QLatin1StringView("id"))
+                           .value_or(QStringLiteral("P") + QString::number(s.parts.size() + 1));
     const auto found = s.partIndexByID.constFind(id);
     if (found != s.partIndexByID.constEnd()) {
         s.pi = *found;
@@ -115,18 +207,15 @@ void MusicXMLElementHandler::startPart(const Attributes &attributes)
     s.resetForPart();
 }
 
-void MusicXMLElementHandler::startMeasure(const Attributes &attributes)
+void MusicXMLElementHandler::startMeasure(const ScoreTag &tag)
 {
     MusicXMLParserState &s = m_state;
     s.measureActive = true;
-    const std::optional<int64_t> pass = integerValue(attributes.value(s.passAttribute));
-    s.currentPass = pass ? std::max<int64_t>(*pass, 1) : 1;
-    s.measureImplicit = attributes.value(QStringLiteral("implicit")) == u"yes";
+    s.currentPass = tag.measurePass();
+    s.measureImplicit = tag.attributeIs(QLatin1StringView("implicit"), QLatin1StringView("yes"));
     s.measureStartTick = s.tickForDiv(s.posDiv);
     s.measureMaxPosDiv = s.posDiv;
-    const auto orig = attributes.constFind(s.origAttribute);
-    s.measureNumberText =
-        orig != attributes.constEnd() ? *orig : attributes.value(QStringLiteral("number"));
+    s.measureNumberText = tag.measureNumber();
 }
 
 void MusicXMLElementHandler::endMeasure()
@@ -167,105 +256,136 @@ void MusicXMLElementHandler::endMeasure()
     part.measureCount += 1;
 }
 
-void MusicXMLElementHandler::startNoteChild(const QString &name, const Attributes &attributes,
-                                            const QString &parent)
+void MusicXMLElementHandler::startNoteChild(const ScoreTag &tag, E parent)
 {
     MusicXMLParserState &s = m_state;
-    const QString type = attributes.value(QStringLiteral("type"));
-    if (name == u"rest") {
+    const E element = tag.element();
+    auto typeIs = [&](const char *value) {
+        return tag.attributeIs(QLatin1StringView("type"), QLatin1StringView(value));
+    };
+    switch (element) {
+    case E::Rest:
         s.isRest = true;
-    } else if (name == u"chord") {
+        return;
+    case E::Chord:
         s.isChord = true;
-    } else if (name == u"unpitched") {
+        return;
+    case E::Unpitched:
         s.isUnpitched = true;
-    } else if (name == u"cue") {
-        s.isCue = s.isCue || parent == u"note";
-    } else if (name == u"grace") {
+        return;
+    case E::Cue:
+        s.isCue = s.isCue || parent == E::Note;
+        return;
+    case E::Grace: {
         s.isGrace = true;
-        s.graceSlash = attributes.value(QStringLiteral("slash")) == u"yes";
+        s.graceSlash = tag.attributeIs(QLatin1StringView("slash"), QLatin1StringView("yes"));
         auto number = [&](const char *key) -> std::optional<double> {
-            const auto found = attributes.constFind(QString::fromLatin1(key));
-            return found == attributes.constEnd() ? std::nullopt : decimalNumber(*found);
+            const std::optional<QString> found = tag.attribute(QLatin1StringView(key));
+            return found ? decimalNumber(*found) : std::nullopt;
         };
         s.graceStealPrev = number("steal-time-previous");
         s.graceStealFollow = number("steal-time-following");
         s.graceMakeTime = number("make-time");
-    } else if (name == u"slur") {
-        s.noteSlurStart = s.noteSlurStart || type == u"start";
-        s.noteSlurStop = s.noteSlurStop || type == u"stop";
-    } else if (name == u"fermata" && parent == u"notations") {
-        s.noteFermata = true;
-    } else if ((name == u"breath-mark" || name == u"caesura") && parent == u"articulations") {
-        (name == u"caesura" ? s.noteCaesura : s.noteBreathMark) = true;
-    } else if ((name == u"scoop" || name == u"plop" || name == u"doit" || name == u"falloff") &&
-               parent == u"articulations") {
-        s.noteGlides.append(name);
-    } else if ((name == u"glissando" || name == u"slide") && parent == u"notations" &&
-               type != u"stop") {
-        s.noteGlides.append(name);
-    } else if (parent == u"ornaments" &&
-               (ornamentNames().contains(name) || (name == u"tremolo" && type != u"stop"))) {
-        s.noteOrnaments.append(name);
-    } else if (name == u"play") {
+        return;
+    }
+    case E::Slur:
+        s.noteSlurStart = s.noteSlurStart || typeIs("start");
+        s.noteSlurStop = s.noteSlurStop || typeIs("stop");
+        return;
+    case E::Play:
         s.inPlay = true;
-    } else if (name == u"lyric") {
+        return;
+    case E::Lyric: {
         LyricLine line;
-        line.key = attributes.value(QStringLiteral("number"), QStringLiteral("1"));
+        line.key = tag.attribute(QLatin1StringView("number"), QStringLiteral("1"));
         s.currentLyric = line;
-    } else if (parent == u"lyric" && s.currentLyric) {
-        if (name == u"extend")
+        return;
+    }
+    default:
+        break;
+    }
+    if (element == E::Fermata && parent == E::Notations) {
+        s.noteFermata = true;
+    } else if ((element == E::BreathMark || element == E::Caesura) && parent == E::Articulations) {
+        (element == E::Caesura ? s.noteCaesura : s.noteBreathMark) = true;
+    } else if ((element == E::Scoop || element == E::Plop || element == E::Doit ||
+                element == E::Falloff) &&
+               parent == E::Articulations) {
+        s.noteGlides.append(musicXMLElementName(element));
+    } else if ((element == E::Glissando || element == E::Slide) && parent == E::Notations &&
+               !typeIs("stop")) {
+        s.noteGlides.append(musicXMLElementName(element));
+    } else if (parent == E::Ornaments &&
+               (isOrnament(element) || (element == E::Tremolo && !typeIs("stop")))) {
+        s.noteOrnaments.append(musicXMLElementName(element));
+    } else if (parent == E::Lyric && s.currentLyric) {
+        if (element == E::Extend)
             s.currentLyric->extend =
-                attributes.value(QStringLiteral("type"), QStringLiteral("start"));
-        else if (name == u"humming" || name == u"laughing")
-            s.currentLyric->special = name;
+                tag.attribute(QLatin1StringView("type"), QStringLiteral("start"));
+        else if (element == E::Humming || element == E::Laughing)
+            s.currentLyric->special = musicXMLElementName(element);
     }
 }
 
-bool MusicXMLElementHandler::endElement(const QString &name)
+bool MusicXMLElementHandler::endElement(E element)
 {
     MusicXMLParserState &s = m_state;
-    const QString text = s.currentText.trimmed();
+    static const QString none;
+    const QString &text = kReadsText[static_cast<int>(element)] ? elementText() : none;
     if (!s.elementStack.isEmpty())
         s.elementStack.removeLast();
-    const QString parent = s.elementStack.isEmpty() ? QString() : s.elementStack.last();
+    const E parent = s.elementStack.isEmpty() ? E::Other : s.elementStack.last();
     bool goOn = true;
 
-    if (name == u"part-name") {
-        if (parent == u"score-part" && s.scorePartID)
+    switch (element) {
+    case E::PartName:
+        if (parent == E::ScorePart && s.scorePartID)
             s.partNameByID.insert(*s.scorePartID, text);
-    } else if (name == u"score-part") {
+        break;
+    case E::ScorePart:
         s.scorePartID.reset();
-    } else if (name == u"work-title") {
+        break;
+    case E::WorkTitle:
         if (!text.isEmpty())
             s.result.title = text;
-    } else if (name == u"movement-title") {
+        break;
+    case E::MovementTitle:
         if (!text.isEmpty() && s.result.title == u"Untitled")
             s.result.title = text;
-    } else if (name == u"part") {
+        break;
+    case E::Part:
         GraceNotes::flushPending(s);
-    } else if (name == u"measure") {
+        break;
+    case E::Measure:
         if (s.measureActive)
             endMeasure();
-    } else if (name == u"backup") {
+        break;
+    case E::Backup:
         s.inBackup = false;
         s.posDiv =
             std::max(clampedDiv(saturatingSub(s.posDiv, s.pendingDuration)), s.backupFloor());
-    } else if (name == u"forward") {
+        break;
+    case E::Forward:
         s.inForward = false;
         s.posDiv = clampedDiv(saturatingAdd(s.posDiv, s.pendingDuration));
         s.measureMaxPosDiv = std::max(s.measureMaxPosDiv, s.posDiv);
-    } else if (name == u"divisions") {
+        break;
+    case E::Divisions:
         goOn = endDivisions(text);
-    } else if (name == u"duration") {
+        break;
+    case E::Duration:
         goOn = endDuration(text);
-    } else if (name == u"note") {
+        break;
+    case E::Note:
         goOn = endNote();
-    } else {
-        endAttributeChild(name, text, parent);
-        endNoteChild(name, text, parent);
+        break;
+    default:
+        endAttributeChild(element, text, parent);
+        endNoteChild(element, text, parent);
+        break;
     }
-    MusicXMLDirections::elementEnded(s, name, text);
-    s.currentText.clear();
+    MusicXMLDirections::elementEnded(s, element, text);
+    clearText();
     return goOn && !s.parseError;
 }
 
@@ -312,46 +432,44 @@ bool MusicXMLElementHandler::endDuration(const QString &text)
     return true;
 }
 
-void MusicXMLElementHandler::endAttributeChild(const QString &name, const QString &text,
-                                               const QString &parent)
+void MusicXMLElementHandler::endAttributeChild(E element, const QString &text, E parent)
 {
     MusicXMLParserState &s = m_state;
-    if (name == u"beats" && s.inTime && parent == u"time") {
+    if (element == E::Beats && s.inTime && parent == E::Time) {
         s.timeBeatsPending = text;
-    } else if (name == u"beat-type" && s.inTime && parent == u"time" && s.timeBeatsPending) {
+    } else if (element == E::BeatType && s.inTime && parent == E::Time && s.timeBeatsPending) {
         s.timeGroups.append({*s.timeBeatsPending, text});
         s.timeBeatsPending.reset();
-    } else if (name == u"time" && s.inTime) {
+    } else if (element == E::Time && s.inTime) {
         s.inTime = false;
         TimeSignatureReader::finish(s);
-    } else if (name == u"fifths") {
+    } else if (element == E::Fifths) {
         // The song keeps one key: the first the score states.
         if (const auto fifths = integerValue(text); fifths && s.result.keySignatures.isEmpty())
             s.result.keySignatures.append(KeySignatureEvent{s.tickForDiv(s.posDiv), *fifths});
-    } else if (name == u"chromatic" && parent == u"transpose") {
+    } else if (element == E::Chromatic && parent == E::Transpose) {
         const std::optional<double> value = decimalNumber(text);
         if (value && std::isfinite(*value))
             s.transposeChromaticAcc = std::clamp<int64_t>(roundedToInt64(*value), -48, 48);
-    } else if (name == u"octave-change" && parent == u"transpose") {
+    } else if (element == E::OctaveChange && parent == E::Transpose) {
         if (const auto value = integerValue(text))
             s.transposeOctaveAcc = std::clamp<int64_t>(*value, -4, 4);
-    } else if (name == u"transpose") {
+    } else if (element == E::Transpose) {
         s.transposeSemitones =
             std::clamp<int64_t>(12 * s.transposeOctaveAcc + s.transposeChromaticAcc, -48, 48);
     }
 }
 
-void MusicXMLElementHandler::endNoteChild(const QString &name, const QString &text,
-                                          const QString &parent)
+void MusicXMLElementHandler::endNoteChild(E element, const QString &text, E parent)
 {
     MusicXMLParserState &s = m_state;
-    if (name == u"step") {
+    if (element == E::Step) {
         s.pitchStep = text.toUpper();
-        static const QSet<QString> steps = {"C", "D", "E", "F", "G", "A", "B"};
-        if (!steps.contains(s.pitchStep))
+        const bool known = s.pitchStep.size() == 1 && QStringView(u"CDEFGAB").contains(s.pitchStep[0]);
+        if (!known)
             s.pitchUnreadable =
                 QStringLiteral("step=") + (text.isEmpty() ? QStringLiteral("?") : text);
-    } else if (name == u"octave") {
+    } else if (element == E::Octave) {
         std::optional<int64_t> octave = integerValue(text);
         if (!octave) {
             const std::optional<double> d = decimalNumber(text);
@@ -364,7 +482,7 @@ void MusicXMLElementHandler::endNoteChild(const QString &name, const QString &te
             s.pitchOctave = 4;
             s.pitchUnreadable = QStringLiteral("octave=") + text;
         }
-    } else if (name == u"alter") {
+    } else if (element == E::Alter) {
         std::optional<double> a = decimalNumber(text);
         if (a && !std::isfinite(*a)) {
             s.pitchAlter = 0;
@@ -381,32 +499,32 @@ void MusicXMLElementHandler::endNoteChild(const QString &name, const QString &te
         } else {
             s.pitchAlter = std::clamp<int64_t>(roundedToInt64(*a), -12, 12);
         }
-    } else if (name == u"display-step" && parent == u"unpitched") {
+    } else if (element == E::DisplayStep && parent == E::Unpitched) {
         s.pitchStep = text.toUpper();
-    } else if (name == u"display-octave" && parent == u"unpitched") {
+    } else if (element == E::DisplayOctave && parent == E::Unpitched) {
         s.pitchOctave = integerValue(text).value_or(4);
-    } else if (name == u"play") {
+    } else if (element == E::Play) {
         s.inPlay = false;
-    } else if (name == u"lyric") {
+    } else if (element == E::Lyric) {
         if (s.currentLyric) {
             s.noteLyrics.append(*s.currentLyric);
             s.currentLyric.reset();
         }
     } else if (!s.inNote) {
         return;
-    } else if (name == u"ipa" && s.inPlay && !text.isEmpty()) {
+    } else if (element == E::Ipa && s.inPlay && !text.isEmpty()) {
         s.noteIPA = text;
-    } else if (name == u"notehead") {
+    } else if (element == E::Notehead) {
         s.noteHeadName = text;
-    } else if (name == u"type") {
+    } else if (element == E::Type) {
         s.noteTypeName = text;
-    } else if (name == u"voice") {
+    } else if (element == E::Voice) {
         if (const auto voice = integerValue(text))
             s.noteVoice = *voice;
-    } else if (name == u"staff" && parent == u"note") {
+    } else if (element == E::Staff && parent == E::Note) {
         if (const auto staff = integerValue(text); staff && *staff >= 1)
             s.noteStaff = *staff;
-    } else if (name == u"text" && parent == u"lyric" && s.currentLyric && !text.isEmpty()) {
+    } else if (element == E::Text && parent == E::Lyric && s.currentLyric && !text.isEmpty()) {
         s.currentLyric->texts.append(text);
     }
 }

@@ -11,6 +11,9 @@
 #include "import/musicxml/musicxml_unfolder.h"
 #include "import/musicxml/mxl_reader.h"
 #include "import/musicxml/notice_context.h"
+#include "import/musicxml/prepared_text_reader.h"
+#include "import/musicxml/score_survey.h"
+#include "import/musicxml/score_walker.h"
 #include "import/musicxml/tempo_map_builder.h"
 #include "model/imported_notes.h"
 #include "model/note_color_catalog.h"
@@ -73,50 +76,37 @@ MusicXMLImportResult MusicXMLParser::parse(const QByteArray &bytes, const QStrin
 
 MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QString &displayName)
 {
-    // The text is decoded once and kept decoded through the preparation
-    // steps; bytes that no decoder accepts take the same steps as bytes,
-    // each of which hands them on unchanged.
-    QByteArray prepared;
-    MusicXMLUnfolder::TextResult unfolded;
-    if (std::optional<QString> decoded = MusicXMLTextDecoder::decodeToText(bytes)) {
-        QString text = std::move(*decoded);
-        const qsizetype firstTag = text.indexOf(u'<');
+    std::optional<UnfoldStats> stats;
+    std::optional<MusicXMLError> error;
+    if (const std::optional<QByteArray> decoded = MusicXMLTextDecoder::decodeToUtf8(bytes)) {
+        const qsizetype firstTag = decoded->indexOf('<');
         const bool onlyBlanksBefore =
-            firstTag >= 0 && std::all_of(text.cbegin(), text.cbegin() + firstTag, [](QChar c) {
-                return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+            firstTag >= 0 && std::all_of(decoded->cbegin(), decoded->cbegin() + firstTag, [](char c) {
+                return c == '\t' || c == '\n' || c == '\r' || c == ' ';
             });
         if (!onlyBlanksBefore)
             return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
         // An XML declaration may only open the text; blank lines some programs
         // write before it would otherwise make the whole file unreadable.
-        if (firstTag > 0 && QStringView(text).sliced(firstTag).startsWith(u"<?xml"))
-            text.remove(0, firstTag);
-        text = MusicXMLTextPreparation::stripIgnoredElementsText(
-            MusicXMLTextPreparation::timewiseToPartwiseText(text));
-        unfolded = MusicXMLUnfolder::unfoldText(text);
-        if (unfolded.text)
-            text = std::move(*unfolded.text);
-        m_state.unitScale = MusicXMLTextPreparation::decimalUnitScaleText(text);
-        prepared = text.toUtf8();
+        QByteArrayView text(*decoded);
+        if (firstTag > 0 && text.sliced(firstTag).startsWith("<?xml"))
+            text = text.sliced(firstTag);
+        // Scores the streaming reader cannot promise to read as the text-level
+        // steps would (see ScoreSurvey) take those steps.
+        if (std::optional<ScoreLayout> layout = ScoreSurvey::read(text)) {
+            stats = layout->stats;
+            error = readStreaming(text, *layout);
+        } else {
+            error = readPrepared(QString::fromUtf8(text), stats);
+        }
     } else {
         if (!MusicXMLTextDecoder::looksLikeXML(bytes))
             return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
-        prepared = MusicXMLTextPreparation::stripIgnoredElements(
-            MusicXMLTextPreparation::timewiseToPartwise(bytes));
-        const MusicXMLUnfolder::Result raw = MusicXMLUnfolder::unfold(prepared);
-        unfolded = {std::nullopt, raw.stats, raw.origAttribute, raw.passAttribute};
-        prepared = raw.text;
-        m_state.unitScale = MusicXMLTextPreparation::decimalUnitScale(prepared);
+        error = readUndecodable(bytes, stats);
     }
-    if (unfolded.stats.capped)
-        return failure(MusicXMLError::plain(MusicXMLError::Kind::TooManyMeasures));
-    if (unfolded.stats.tooLarge)
-        return failure(MusicXMLError::plain(MusicXMLError::Kind::UnfoldedTooLarge));
-    m_state.origAttribute = unfolded.origAttribute;
-    m_state.passAttribute = unfolded.passAttribute;
-
-    if (auto error = runPasses(prepared))
+    if (error)
         return failure(*error);
+
     const QList<MusicTrack> tracks = DocumentAssembler::assemble(m_state);
     if (tracks.isEmpty())
         return failure(MusicXMLError::plain(MusicXMLError::Kind::NoNotes));
@@ -125,11 +115,11 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     m_state.result.timeSignatures = TempoMapBuilder::buildTimeSignatures(m_state);
     finishTracks(displayName);
 
-    if (unfolded.stats.dsWithoutSegno >= 1)
+    if (stats->dsWithoutSegno >= 1)
         m_state.noticeRecs.append(wholeSongRecord(ImportNoticeKind::dsWithoutSegno(),
                                                   m_state.dsWordsPart, m_state.dsWordsTick,
                                                   m_state.dsWordsText, QStringLiteral("D.S.")));
-    if (unfolded.stats.codaMissing >= 1)
+    if (stats->codaMissing >= 1)
         m_state.noticeRecs.append(wholeSongRecord(
             MusicXMLNoticeKinds::codaNotFound(), m_state.toCodaWordsPart, m_state.toCodaWordsTick,
             m_state.toCodaWordsText, QStringLiteral("To Coda")));
@@ -137,19 +127,83 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     return MusicXMLImportResult{m_state.result, std::nullopt};
 }
 
-std::optional<MusicXMLError> MusicXMLParser::runPasses(const QByteArray &unfolded)
+std::optional<MusicXMLError> MusicXMLParser::unfoldFailure(const UnfoldStats &stats)
 {
+    if (stats.capped)
+        return MusicXMLError::plain(MusicXMLError::Kind::TooManyMeasures);
+    if (stats.tooLarge)
+        return MusicXMLError::plain(MusicXMLError::Kind::UnfoldedTooLarge);
+    return std::nullopt;
+}
+
+std::optional<MusicXMLError> MusicXMLParser::readStreaming(QByteArrayView text,
+                                                           const ScoreLayout &layout)
+{
+    if (auto error = unfoldFailure(layout.stats))
+        return error;
+    m_state.unitScale = layout.unitScale;
+    m_state.lyricKeysByPartOrdinal = layout.lyricKeysByPartOrdinal;
+    startPasses();
+    MusicXMLElementHandler handler(m_state);
+    ScoreWalker(text, layout, handler).run();
+    return finishPasses();
+}
+
+std::optional<MusicXMLError> MusicXMLParser::readPrepared(const QString &decoded,
+                                                          std::optional<UnfoldStats> &stats)
+{
+    QString text = MusicXMLTextPreparation::stripIgnoredElementsText(
+        MusicXMLTextPreparation::timewiseToPartwiseText(decoded));
+    MusicXMLUnfolder::TextResult unfolded = MusicXMLUnfolder::unfoldText(text);
+    stats = unfolded.stats;
+    if (unfolded.text)
+        text = std::move(*unfolded.text);
+    if (auto error = unfoldFailure(unfolded.stats))
+        return error;
+    m_state.unitScale = MusicXMLTextPreparation::decimalUnitScaleText(text);
+    m_state.origAttribute = unfolded.origAttribute;
+    m_state.passAttribute = unfolded.passAttribute;
+    return runPreparedPasses(text.toUtf8());
+}
+
+// Bytes no decoder accepts take the same steps as bytes, each of which hands
+// them on unchanged; the XML reader decides what becomes of them.
+std::optional<MusicXMLError> MusicXMLParser::readUndecodable(const QByteArray &bytes,
+                                                             std::optional<UnfoldStats> &stats)
+{
+    const QByteArray prepared = MusicXMLTextPreparation::stripIgnoredElements(
+        MusicXMLTextPreparation::timewiseToPartwise(bytes));
+    const MusicXMLUnfolder::Result unfolded = MusicXMLUnfolder::unfold(prepared);
+    stats = unfolded.stats;
+    if (auto error = unfoldFailure(unfolded.stats))
+        return error;
+    m_state.unitScale = MusicXMLTextPreparation::decimalUnitScale(unfolded.text);
+    m_state.origAttribute = unfolded.origAttribute;
+    m_state.passAttribute = unfolded.passAttribute;
+    return runPreparedPasses(unfolded.text);
+}
+
+std::optional<MusicXMLError> MusicXMLParser::runPreparedPasses(const QByteArray &prepared)
+{
+    LyricLineScanner scanner;
+    PreparedTextReader::run(prepared, scanner, m_state.origAttribute, m_state.passAttribute);
+    m_state.lyricKeysByPartOrdinal = scanner.keysByPartOrdinal;
+    startPasses();
+    MusicXMLElementHandler handler(m_state);
+    PreparedTextReader::run(prepared, handler, m_state.origAttribute, m_state.passAttribute);
+    return finishPasses();
+}
+
+void MusicXMLParser::startPasses()
+{
+    m_state.partOrdinal = -1;
     m_state.result.tracks.clear();
     // The song takes the first key the score states; (0, no sharps) when none.
     m_state.result.keySignatures.clear();
+}
 
-    LyricLineScanner scanner;
-    XmlEventReader::run(unfolded, scanner);
-    m_state.lyricKeysByPartOrdinal = scanner.keysByPartOrdinal;
-    m_state.partOrdinal = -1;
-
-    MusicXMLElementHandler handler(m_state);
-    XmlEventReader::run(unfolded, handler);
+std::optional<MusicXMLError> MusicXMLParser::finishPasses()
+{
     if (m_state.result.keySignatures.isEmpty())
         m_state.result.keySignatures.append(KeySignatureEvent{0, 0});
     return m_state.parseError;

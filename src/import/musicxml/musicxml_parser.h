@@ -2,6 +2,8 @@
 
 #include "import/musicxml/musicxml_error.h"
 #include "import/musicxml/musicxml_parser_state.h"
+#include "import/musicxml/score_layout.h"
+#include "import/musicxml/unfold_stats.h"
 #include "model/music_document.h"
 
 #include <QByteArray>
@@ -39,7 +41,18 @@ public:
     const MusicXMLParserState &state() const { return m_state; }
 
 private:
-    std::optional<MusicXMLError> runPasses(const QByteArray &unfolded);
+    static std::optional<MusicXMLError> unfoldFailure(const UnfoldStats &stats);
+    // The streaming reader's way, for the scores its survey accepts.
+    std::optional<MusicXMLError> readStreaming(QByteArrayView text, const ScoreLayout &layout);
+    // The text-level way: the decoded text prepared as text, then read by
+    // QXmlStreamReader; and the same for bytes no decoder accepts.
+    std::optional<MusicXMLError> readPrepared(const QString &decoded,
+                                              std::optional<UnfoldStats> &stats);
+    std::optional<MusicXMLError> readUndecodable(const QByteArray &bytes,
+                                                 std::optional<UnfoldStats> &stats);
+    std::optional<MusicXMLError> runPreparedPasses(const QByteArray &prepared);
+    void startPasses();
+    std::optional<MusicXMLError> finishPasses();
     void finishTracks(const QString &displayName);
     void buildNotices();
 

@@ -17,26 +17,90 @@ int64_t roundedToInt64(double value)
 
 std::optional<double> decimalNumber(const QString &text)
 {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
+    // [+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? on the trimmed text;
+    // read the way strtod reads, so a huge exponent gives infinity.
+    QStringView trimmed(text);
+    while (!trimmed.isEmpty() && trimmed.front().isSpace())
+        trimmed = trimmed.sliced(1);
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
+    auto digit = [&](qsizetype i) {
+        return i < trimmed.size() && trimmed[i] >= u'0' && trimmed[i] <= u'9';
+    };
+    qsizetype i = 0;
+    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+        ++i;
+    qsizetype whole = 0;
+    while (digit(i)) {
+        ++i;
+        ++whole;
+    }
+    qsizetype fraction = 0;
+    if (i < trimmed.size() && trimmed[i] == u'.') {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++fraction;
+        }
+    }
+    if (whole == 0 && fraction == 0)
         return std::nullopt;
-    // strtod-like reading: a huge exponent gives infinity, not a failure.
+    if (i < trimmed.size() && (trimmed[i] == u'e' || trimmed[i] == u'E')) {
+        ++i;
+        if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+            ++i;
+        if (!digit(i))
+            return std::nullopt;
+        while (digit(i))
+            ++i;
+    }
+    if (i != trimmed.size())
+        return std::nullopt;
+    // A whole number of up to 15 digits is exactly the double strtod reads.
+    if (fraction == 0 && whole == trimmed.size() && whole <= 15) {
+        int64_t value = 0;
+        for (qsizetype k = 0; k < whole; ++k)
+            value = value * 10 + (trimmed[k].unicode() - u'0');
+        return static_cast<double>(value);
+    }
+    char ascii[64];
+    if (trimmed.size() < qsizetype(sizeof ascii)) {
+        for (qsizetype k = 0; k < trimmed.size(); ++k)
+            ascii[k] = static_cast<char>(trimmed[k].unicode());
+        ascii[trimmed.size()] = '\0';
+        return std::strtod(ascii, nullptr);
+    }
     const QByteArray latin = trimmed.toLatin1();
     return std::strtod(latin.constData(), nullptr);
 }
 
 std::optional<int64_t> integerValue(const QString &text)
 {
-    static const QRegularExpression integer(QStringLiteral(R"(^[+-]?[0-9]+$)"));
-    if (!integer.match(text).hasMatch())
+    // ^[+-]?[0-9]+$, where $ also matches before a final line break.
+    QStringView digits(text);
+    if (digits.endsWith(u'\n'))
+        digits.chop(1);
+    qsizetype i = 0;
+    if (i < digits.size() && (digits[i] == u'+' || digits[i] == u'-'))
+        ++i;
+    if (i == digits.size())
         return std::nullopt;
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    for (qsizetype k = i; k < digits.size(); ++k) {
+        if (digits[k] < u'0' || digits[k] > u'9')
+            return std::nullopt;
+    }
+    // What QString::toLongLong gives for such text: the value, or nothing
+    // beyond the 64-bit range.
+    const bool negative = digits[0] == u'-';
+    uint64_t magnitude = 0;
+    for (qsizetype k = i; k < digits.size(); ++k) {
+        const uint64_t digit = digits[k].unicode() - u'0';
+        if (magnitude > (uint64_t{1} << 63) / 10 ||
+            magnitude * 10 + digit > (uint64_t{1} << 63) - (negative ? 0 : 1))
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
 int64_t midiPitch(const QString &step, int64_t octave, int64_t alter)
@@ -139,13 +203,6 @@ void MusicXMLParserState::ensurePart()
     parts.append(buffer);
     pi = parts.size() - 1;
     partIndexByID.insert(QString(), pi);
-}
-
-std::optional<QString> MusicXMLParserState::parentElement() const
-{
-    if (elementStack.isEmpty())
-        return std::nullopt;
-    return elementStack.last();
 }
 
 void MusicXMLParserState::failOnce(MusicXMLError error)

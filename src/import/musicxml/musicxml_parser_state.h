@@ -4,6 +4,7 @@
 // divisions times unitScale, counted from the start of the current segment;
 // a tick is an absolute song position at the document's ppq; a raw tick is a
 // tick before the part's pickup shift is added.
+#include "import/musicxml/musicxml_element.h"
 #include "import/musicxml/musicxml_error.h"
 #include "import/musicxml/musicxml_records.h"
 #include "model/music_document.h"
@@ -29,9 +30,8 @@ struct MusicXMLParserState {
     std::optional<MusicXMLError> parseError;
     int64_t soundingNoteCount = 0;
 
-    // Element and text tracking.
-    QStringList elementStack;
-    QString currentText;
+    // The elements open around the current event, innermost last.
+    QList<MusicXMLElement> elementStack;
 
     // Parts.
     QList<PartBuffer> parts;
@@ -55,8 +55,9 @@ struct MusicXMLParserState {
     bool inBackup = false;
     bool inForward = false;
 
-    // Measure. The unfolder marks the measures it writes with the source
-    // number and the pass under attribute names no measure of the file uses.
+    // Measure. The text-level unfolder marks the measures it writes with the
+    // source number and the pass under attribute names no measure of the file
+    // uses; the streaming reader hands both over with the measure's start.
     QString origAttribute = QStringLiteral("orvel-orig");
     QString passAttribute = QStringLiteral("orvel-pass");
     bool measureActive = false;
@@ -217,7 +218,6 @@ struct MusicXMLParserState {
     QString measureLabel() const;
     void ensurePart();
     PartBuffer &currentPart() { return parts[pi]; }
-    std::optional<QString> parentElement() const;
     // Stores a fatal error unless one is stored already.
     void failOnce(MusicXMLError error);
     void resetCurrentNote();

@@ -124,6 +124,61 @@ std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes
     return std::nullopt;
 }
 
+std::optional<QByteArray> MusicXMLTextDecoder::decodeToUtf8(const QByteArray &bytes)
+{
+    // The decoders in decodeToText's order: a UTF-8 mark, then (past the
+    // UTF-16 forms) UTF-8 itself, read here without a copy.
+    const bool utf16 =
+        bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        (bytes.size() >= 4 && ((bytes[0] == '<' && bytes[1] == '\0' && bytes[3] == '\0') ||
+                               (bytes[0] == '\0' && bytes[1] == '<' && bytes[2] == '\0')));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(3);
+        if (QUtf8StringView(rest.data(), rest.size()).isValidUtf8())
+            return normalizedUtf8(rest.toByteArray());
+    } else if (!utf16 && QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8()) {
+        return normalizedUtf8(bytes);
+    }
+    if (std::optional<QString> text = decodeToText(bytes))
+        return text->toUtf8();
+    return std::nullopt;
+}
+
+QByteArray MusicXMLTextDecoder::normalizedUtf8(QByteArray text)
+{
+    qsizetype marks = 0;
+    while (text.size() - marks >= 3 && text.at(marks) == '\xEF' && text.at(marks + 1) == '\xBB' &&
+           text.at(marks + 2) == '\xBF')
+        marks += 3;
+    if (marks > 0)
+        text.remove(0, marks);
+    if (text.contains('\r')) {
+        text.replace("\r\n", "\n");
+        text.replace('\r', '\n');
+    }
+    // The declaration is read as normalized() reads it: the pattern up to
+    // the opening quote lies before the first ">", the value runs to the
+    // next quote of either kind.
+    const qsizetype firstClose = text.indexOf('>');
+    const QString head =
+        QString::fromUtf8(QByteArrayView(text).first(firstClose < 0 ? text.size() : firstClose + 1));
+    static const QRegularExpression opening(
+        QStringLiteral(R"(^(\s*<\?xml[^>]*?encoding\s*=\s*)(["']))"));
+    const QRegularExpressionMatch match = opening.match(head);
+    if (!match.hasMatch())
+        return text;
+    const qsizetype valueStart = QStringView(head).first(match.capturedEnd(2)).toUtf8().size();
+    qsizetype valueEnd = valueStart;
+    while (valueEnd < text.size() && text.at(valueEnd) != '"' && text.at(valueEnd) != '\'')
+        ++valueEnd;
+    if (valueEnd >= text.size())
+        return text;
+    const QByteArrayView value = QByteArrayView(text).sliced(valueStart, valueEnd - valueStart);
+    if (QString::fromUtf8(value).toLower() != u"utf-8")
+        text.replace(valueStart, valueEnd - valueStart, "UTF-8");
+    return text;
+}
+
 QString MusicXMLTextDecoder::normalized(QString text)
 {
     qsizetype marks = 0;

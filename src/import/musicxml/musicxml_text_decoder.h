@@ -19,6 +19,10 @@ class MusicXMLTextDecoder {
     static QByteArray decodeText(const QByteArray &bytes);
     // The same as text; none when no decoder accepts the bytes.
     static std::optional<QString> decodeToText(const QByteArray &bytes);
+    // The same as UTF-8; none when no decoder accepts the bytes. Bytes that
+    // are UTF-8 already are normalised where they stand (shared, not copied,
+    // when there is nothing to change).
+    static std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes);
 
     // True when, after tabs, spaces and line ends, the first byte is "<".
     static bool looksLikeXML(const QByteArray &bytes);
@@ -29,6 +33,7 @@ class MusicXMLTextDecoder {
 
     // Mark removal, LF line ends and the declaration rewrite.
     static QString normalized(QString text);
+    static QByteArray normalizedUtf8(QByteArray text);
 
   private:
     static std::optional<QString> decodeDeclared(const QByteArray &bytes, Declared encoding);

@@ -151,32 +151,32 @@ QString withoutEmptyElements(const QString &text, const QString &name)
     return out;
 }
 
-const QStringList &ignoredElementNames()
+} // namespace
+
+const QList<QByteArrayView> &MusicXMLTextPreparation::ignoredElementNames()
 {
-    static const QStringList names = {"harmony",
-                                      "figured-bass",
-                                      "print",
-                                      "credit",
-                                      "work-credit",
-                                      "other-direction",
-                                      "dynamics",
-                                      "wedge",
-                                      "octave-shift",
-                                      "bracket",
-                                      "pedal",
-                                      "metronome-tuplet",
-                                      "accordion-registration"};
+    static const QList<QByteArrayView> names = {"harmony",
+                                                "figured-bass",
+                                                "print",
+                                                "credit",
+                                                "work-credit",
+                                                "other-direction",
+                                                "dynamics",
+                                                "wedge",
+                                                "octave-shift",
+                                                "bracket",
+                                                "pedal",
+                                                "metronome-tuplet",
+                                                "accordion-registration"};
     return names;
 }
-
-} // namespace
 
 QByteArray MusicXMLTextPreparation::stripIgnoredElements(const QByteArray &bytes)
 {
     // Most scores hold none of these kinds: then there is nothing to decode.
     const bool any =
         std::any_of(ignoredElementNames().cbegin(), ignoredElementNames().cend(),
-                    [&](const QString &name) { return bytes.contains('<' + name.toUtf8()); });
+                    [&](QByteArrayView name) { return bytes.contains('<' + name.toByteArray()); });
     if (!any)
         return bytes;
     const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
@@ -187,7 +187,8 @@ QByteArray MusicXMLTextPreparation::stripIgnoredElements(const QByteArray &bytes
 
 QString MusicXMLTextPreparation::stripIgnoredElementsText(QString text)
 {
-    for (const QString &name : ignoredElementNames()) {
+    for (const QByteArrayView latin1 : ignoredElementNames()) {
+        const QString name = QString::fromLatin1(latin1);
         if (!text.contains(u'<' + name))
             continue;
         text = withoutEmptyElements(withoutElements(text, name), name);

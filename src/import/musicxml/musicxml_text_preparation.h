@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace orvel {
@@ -16,8 +18,11 @@ class MusicXMLTextPreparation {
     static QByteArray timewiseToPartwise(const QByteArray &bytes);
     static QString timewiseToPartwiseText(const QString &text);
 
-    // Cuts out the element kinds the importer never reads (chord symbols,
-    // layout, credits, dynamics and line markings, pedal marks, ...).
+    // The element kinds the importer never reads (chord symbols, layout,
+    // credits, dynamics and line markings, pedal marks, ...).
+    static const QList<QByteArrayView> &ignoredElementNames();
+
+    // Cuts out those elements.
     static QByteArray stripIgnoredElements(const QByteArray &bytes);
     static QString stripIgnoredElementsText(QString text);
 

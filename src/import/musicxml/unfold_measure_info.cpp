@@ -169,44 +169,61 @@ std::optional<QString> UnfoldMeasureInfo::attributeValue(QStringView attribute, 
     return match.hasCaptured(1) ? match.captured(1) : match.captured(2);
 }
 
+void UnfoldMeasureInfo::addRepeatTag(QStringView tag)
+{
+    const std::optional<QString> direction = attributeValue(u"direction", tag);
+    if (direction == u"forward") {
+        forwardRepeat = true;
+    } else if (direction == u"backward") {
+        backwardRepeat = true;
+        if (const auto written = attributeValue(u"times", tag)) {
+            if (const std::optional<int64_t> value = wholeNumber(*written))
+                times = std::clamp<int64_t>(*value, 1, 16);
+        }
+    }
+}
+
+void UnfoldMeasureInfo::addEndingTag(QStringView tag)
+{
+    const std::optional<QString> type = attributeValue(u"type", tag);
+    if (type == u"start") {
+        const QList<int64_t> numbers =
+            endingNumbers(attributeValue(u"number", tag).value_or(QString()));
+        if (!numbers.isEmpty())
+            endingStart = numbers;
+    } else if (type == u"stop" || type == u"discontinue") {
+        endingEnds = true;
+    }
+}
+
+void UnfoldMeasureInfo::addSoundTag(QStringView tag)
+{
+    fine = fine || attributeValue(u"fine", tag).has_value();
+    daCapo = daCapo || attributeValue(u"dacapo", tag) == u"yes";
+    dalSegno = dalSegno || attributeValue(u"dalsegno", tag).has_value();
+    segno = segno || attributeValue(u"segno", tag).has_value();
+    coda = coda || attributeValue(u"coda", tag).has_value();
+    toCoda = toCoda || attributeValue(u"tocoda", tag).has_value();
+}
+
+void UnfoldMeasureInfo::addWords(QStringView raw)
+{
+    readWords(raw, *this);
+}
+
 UnfoldMeasureInfo UnfoldMeasureInfo::analyze(QStringView measure)
 {
     UnfoldMeasureInfo info;
-    for (const QStringView tag : openingTags(u"repeat", measure)) {
-        const std::optional<QString> direction = attributeValue(u"direction", tag);
-        if (direction == u"forward") {
-            info.forwardRepeat = true;
-        } else if (direction == u"backward") {
-            info.backwardRepeat = true;
-            if (const auto times = attributeValue(u"times", tag)) {
-                if (const std::optional<int64_t> value = wholeNumber(*times))
-                    info.times = std::clamp<int64_t>(*value, 1, 16);
-            }
-        }
-    }
-    for (const QStringView tag : openingTags(u"ending", measure)) {
-        const std::optional<QString> type = attributeValue(u"type", tag);
-        if (type == u"start") {
-            const QList<int64_t> numbers =
-                endingNumbers(attributeValue(u"number", tag).value_or(QString()));
-            if (!numbers.isEmpty())
-                info.endingStart = numbers;
-        } else if (type == u"stop" || type == u"discontinue") {
-            info.endingEnds = true;
-        }
-    }
-    for (const QStringView tag : openingTags(u"sound", measure)) {
-        info.fine = info.fine || attributeValue(u"fine", tag).has_value();
-        info.daCapo = info.daCapo || attributeValue(u"dacapo", tag) == u"yes";
-        info.dalSegno = info.dalSegno || attributeValue(u"dalsegno", tag).has_value();
-        info.segno = info.segno || attributeValue(u"segno", tag).has_value();
-        info.coda = info.coda || attributeValue(u"coda", tag).has_value();
-        info.toCoda = info.toCoda || attributeValue(u"tocoda", tag).has_value();
-    }
+    for (const QStringView tag : openingTags(u"repeat", measure))
+        info.addRepeatTag(tag);
+    for (const QStringView tag : openingTags(u"ending", measure))
+        info.addEndingTag(tag);
+    for (const QStringView tag : openingTags(u"sound", measure))
+        info.addSoundTag(tag);
     info.segno = info.segno || !openingTags(u"segno", measure).isEmpty();
     info.coda = info.coda || !openingTags(u"coda", measure).isEmpty();
     for (const QStringView words : wordsTexts(measure))
-        readWords(words, info);
+        info.addWords(words);
     return info;
 }
 

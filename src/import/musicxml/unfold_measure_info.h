@@ -27,6 +27,14 @@ struct UnfoldMeasureInfo {
     friend bool operator==(const UnfoldMeasureInfo &, const UnfoldMeasureInfo &) = default;
 
     static UnfoldMeasureInfo analyze(QStringView measure);
+
+    // What single pieces of a measure add, as analyze() reads them: the raw
+    // text of a <repeat>, <ending> or <sound> opening tag ("<" to ">"), and
+    // the raw text of a <words> element.
+    void addRepeatTag(QStringView tag);
+    void addEndingTag(QStringView tag);
+    void addSoundTag(QStringView tag);
+    void addWords(QStringView raw);
     // One record for a measure position: every mark of any part, the most
     // passes asked by a backward repeat, the first volta numbers in part order.
     static UnfoldMeasureInfo merge(const QList<UnfoldMeasureInfo> &infos);

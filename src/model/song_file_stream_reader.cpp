@@ -1,0 +1,311 @@
+#include "model/song_file_stream_reader.h"
+
+#include "model/json_cursor.h"
+#include "model/note_color_catalog.h"
+#include "model/ticks.h"
+
+#include <QHash>
+
+namespace orvel {
+
+namespace {
+
+template <size_t N>
+bool isKey(QByteArrayView key, const char (&literal)[N])
+{
+    return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The song file's rules over the values JsonCursor reads: null counts as
+// absent, a required key must be there, each known key is read once (a
+// repeated one is left to the general reader, as is every failure).
+class SongReader {
+  public:
+    explicit SongReader(QByteArrayView bytes) : m_json(bytes) {}
+
+    std::optional<MusicDocument> document();
+
+  private:
+    bool optionalInt(int64_t &out) { return m_json.takeNull() || m_json.integer(out); }
+    bool requiredInt(int64_t &out) { return !m_json.takeNull() && m_json.integer(out); }
+    bool optionalDouble(double &out) { return m_json.takeNull() || m_json.number(out); }
+    bool requiredDouble(double &out) { return !m_json.takeNull() && m_json.number(out); }
+    bool optionalBool(bool &out) { return m_json.takeNull() || m_json.boolean(out); }
+    bool optionalString(QString &out) { return m_json.takeNull() || m_json.string(out); }
+    bool optionalString(std::optional<QString> &out);
+    bool uuid(QUuid &out);
+    bool lyric(QString &out);
+    bool note(NoteEvent &note);
+    bool track(MusicTrack &track);
+    // An array of objects that replaces the list when present (not null).
+    template <typename List, typename ReadOne>
+    bool replacingArray(List &list, ReadOne readOne);
+
+    static bool once(uint32_t &seen, int bit)
+    {
+        const uint32_t mask = uint32_t{1} << bit;
+        if (seen & mask)
+            return false;
+        seen |= mask;
+        return true;
+    }
+
+    JsonCursor m_json;
+    // Songs repeat a few syllables thousands of times; equal lyrics share
+    // one string, as the general reader keeps them, found by their bytes.
+    QHash<QByteArrayView, QString> m_lyricsByBytes;
+    QHash<QString, QString> m_lyrics;
+    // Notes start from a copy: a new note would draw a random id each.
+    const NoteEvent m_newNote;
+};
+
+bool SongReader::optionalString(std::optional<QString> &out)
+{
+    if (m_json.takeNull())
+        return true;
+    QString text;
+    if (!m_json.string(text))
+        return false;
+    out = std::move(text);
+    return true;
+}
+
+// Canonical 8-4-4-4-12 hexadecimal, either case, read as QUuid reads it.
+bool SongReader::uuid(QUuid &out)
+{
+    if (m_json.takeNull())
+        return true;
+    QByteArrayView raw;
+    bool escaped = false;
+    if (!m_json.atString() || !m_json.rawString(raw, escaped) || escaped || raw.size() != 36)
+        return false;
+    uint8_t bytes[16];
+    int count = 0;
+    for (qsizetype i = 0; i < 36; ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (raw[i] != '-')
+                return false;
+            continue;
+        }
+        const int high = hexValue(raw[i]);
+        const int low = hexValue(raw[++i]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[count++] = static_cast<uint8_t>(high * 16 + low);
+    }
+    out = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
+    return true;
+}
+
+bool SongReader::lyric(QString &out)
+{
+    if (m_json.takeNull())
+        return true;
+    QByteArrayView raw;
+    bool escaped = false;
+    if (!m_json.atString())
+        return false;
+    JsonCursor again = m_json;
+    if (!m_json.rawString(raw, escaped))
+        return false;
+    const auto known = m_lyricsByBytes.constFind(raw);
+    if (known != m_lyricsByBytes.cend()) {
+        out = *known;
+        return true;
+    }
+    QString text;
+    if (!again.string(text))
+        return false;
+    const auto shared = m_lyrics.constFind(text);
+    if (shared != m_lyrics.cend())
+        text = *shared;
+    else
+        m_lyrics.insert(text, text);
+    m_lyricsByBytes.insert(raw, text);
+    out = std::move(text);
+    return true;
+}
+
+bool SongReader::note(NoteEvent &note)
+{
+    note = m_newNote;
+    bool hasID = false;
+    int64_t tick = 0, duration = 0, pitch = 0;
+    uint32_t seen = 0;
+    const bool read = m_json.object([&](QByteArrayView key) {
+        if (isKey(key, "tick"))
+            return once(seen, 0) && requiredInt(tick);
+        if (isKey(key, "duration"))
+            return once(seen, 1) && requiredInt(duration);
+        if (isKey(key, "pitch"))
+            return once(seen, 2) && requiredInt(pitch);
+        if (isKey(key, "id")) {
+            hasID = m_json.atString();
+            return once(seen, 3) && uuid(note.id);
+        }
+        if (isKey(key, "velocity"))
+            return once(seen, 4) && optionalInt(note.velocity);
+        if (isKey(key, "lyric"))
+            return once(seen, 5) && lyric(note.lyric);
+        if (isKey(key, "slurToNext"))
+            return once(seen, 6) && optionalBool(note.slurToNext);
+        if (isKey(key, "hasBreathAfter"))
+            return once(seen, 7) && optionalBool(note.hasBreathAfter);
+        if (isKey(key, "sourcePhonemes"))
+            return once(seen, 8) && optionalString(note.sourcePhonemes);
+        return m_json.skipValue();
+    });
+    // Tick, duration and pitch are required.
+    if (!read || (seen & 0x7) != 0x7)
+        return false;
+    if (!hasID)
+        note.id = QUuid::createUuid();
+    note.tick = std::clamp<int64_t>(tick, 0, tickCeiling);
+    note.duration = std::clamp<int64_t>(duration, 1, tickCeiling);
+    note.pitch = std::clamp<int64_t>(pitch, 0, 127);
+    return true;
+}
+
+bool SongReader::track(MusicTrack &track)
+{
+    uint32_t seen = 0;
+    const bool read = m_json.object([&](QByteArrayView key) {
+        if (isKey(key, "notes")) {
+            if (!once(seen, 0))
+                return false;
+            if (m_json.takeNull())
+                return true;
+            NoteList notes;
+            if (!m_json.array([&] {
+                    NoteEvent one;
+                    if (!note(one))
+                        return false;
+                    notes.append(std::move(one));
+                    return true;
+                }))
+                return false;
+            track.notes = std::move(notes);
+            return true;
+        }
+        if (isKey(key, "id"))
+            return once(seen, 1) && uuid(track.id);
+        if (isKey(key, "name"))
+            return once(seen, 2) && optionalString(track.name);
+        if (isKey(key, "isMuted"))
+            return once(seen, 3) && optionalBool(track.isMuted);
+        if (isKey(key, "isSolo"))
+            return once(seen, 4) && optionalBool(track.isSolo);
+        if (isKey(key, "volume"))
+            return once(seen, 5) && optionalDouble(track.volume);
+        if (isKey(key, "pan"))
+            return once(seen, 6) && optionalDouble(track.pan);
+        if (isKey(key, "characterName"))
+            return once(seen, 7) && optionalString(track.characterName);
+        if (isKey(key, "colorHex"))
+            return once(seen, 8) && optionalString(track.colorHex);
+        return m_json.skipValue();
+    });
+    if (!read)
+        return false;
+    track.colorHex = NoteColorCatalog::canonicalHex(track.colorHex);
+    return true;
+}
+
+template <typename List, typename ReadOne>
+bool SongReader::replacingArray(List &list, ReadOne readOne)
+{
+    if (m_json.takeNull())
+        return true;
+    List read;
+    if (!m_json.array([&] {
+            typename List::value_type one;
+            if (!readOne(one))
+                return false;
+            read.append(std::move(one));
+            return true;
+        }))
+        return false;
+    list = std::move(read);
+    return true;
+}
+
+std::optional<MusicDocument> SongReader::document()
+{
+    MusicDocument document;
+    // Every key of a tempo, signature or key event is required.
+    auto event = [&](std::initializer_list<std::pair<const char *, int64_t *>> integers,
+                     double *bpm) {
+        uint32_t found = 0;
+        const bool read = m_json.object([&](QByteArrayView key) {
+            int bit = 0;
+            for (const auto &[name, value] : integers) {
+                if (key == QByteArrayView(name))
+                    return once(found, bit) && requiredInt(*value);
+                ++bit;
+            }
+            if (bpm && isKey(key, "bpm"))
+                return once(found, 30) && requiredDouble(*bpm);
+            return m_json.skipValue();
+        });
+        const uint32_t all = ((uint32_t{1} << integers.size()) - 1) | (bpm ? uint32_t{1} << 30 : 0);
+        return read && (found & all) == all;
+    };
+    uint32_t seen = 0;
+    const bool read = m_json.object([&](QByteArrayView key) {
+        if (isKey(key, "schemaVersion"))
+            return once(seen, 0) && optionalInt(document.schemaVersion);
+        if (isKey(key, "title"))
+            return once(seen, 1) && optionalString(document.title);
+        if (isKey(key, "ppq"))
+            return once(seen, 2) && optionalInt(document.ppq);
+        if (isKey(key, "tracks"))
+            return once(seen, 3) &&
+                   replacingArray(document.tracks, [&](MusicTrack &t) { return track(t); });
+        if (isKey(key, "tempoMap"))
+            return once(seen, 4) && replacingArray(document.tempoMap, [&](TempoEvent &e) {
+                       return event({{"tick", &e.tick}}, &e.bpm);
+                   });
+        if (isKey(key, "timeSignatures"))
+            return once(seen, 5) &&
+                   replacingArray(document.timeSignatures, [&](TimeSignatureEvent &e) {
+                       return event({{"tick", &e.tick},
+                                     {"numerator", &e.numerator},
+                                     {"denominator", &e.denominator}},
+                                    nullptr);
+                   });
+        if (isKey(key, "keySignatures"))
+            return once(seen, 6) &&
+                   replacingArray(document.keySignatures, [&](KeySignatureEvent &e) {
+                       return event({{"tick", &e.tick}, {"fifths", &e.fifths}}, nullptr);
+                   });
+        return m_json.skipValue();
+    });
+    if (!read || !m_json.atEnd())
+        return std::nullopt;
+    for (TempoEvent &tempo : document.tempoMap)
+        tempo.bpm = TempoTimeline::sanitizedBpm(tempo.bpm);
+    for (TimeSignatureEvent &signature : document.timeSignatures)
+        signature = signature.sanitized();
+    document.madeAsNewProject = false;
+    return document;
+}
+
+} // namespace
+
+std::optional<MusicDocument> SongFileStreamReader::read(QByteArrayView bytes)
+{
+    return SongReader(bytes).document();
+}
+
+} // namespace orvel
