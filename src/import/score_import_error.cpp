@@ -25,6 +25,20 @@ ScoreImportError ScoreImportError::fileUnreadable(const QString &fileName, const
                 QStringLiteral("「%@」を読めませんでした（%@）。"), {fileName, reason});
 }
 
+ScoreImportError ScoreImportError::notRegularFile(const QString &fileName)
+{
+    return make(Kind::NotRegularFile,
+                QStringLiteral("「%@」はふつうのファイルではないため、開けませんでした。"),
+                {fileName});
+}
+
+ScoreImportError ScoreImportError::fileTooLarge(const QString &fileName, int64_t limitBytes)
+{
+    return make(Kind::FileTooLarge,
+                QStringLiteral("「%@」は大きすぎるため、開けませんでした（%d MB まで開けます）。"),
+                {fileName, static_cast<long long>(limitBytes / 1'048'576)});
+}
+
 ScoreImportError ScoreImportError::songFileUnreadable(const QString &reason)
 {
     return make(Kind::SongFileUnreadable,

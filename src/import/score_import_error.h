@@ -15,6 +15,8 @@ namespace orvel {
 struct ScoreImportError {
     enum class Kind {
         FileUnreadable,     // the file system refused the read
+        NotRegularFile,     // a device, FIFO or folder: refused unread
+        FileTooLarge,       // above the reader's size: refused unread
         SongFileUnreadable, // an .rkproj that does not decode
         ZipRefused,         // see `refusal`
         ReaderFailed,       // the chosen reader's own error
@@ -31,6 +33,8 @@ struct ScoreImportError {
     int readerErrorCode = -1; // the reader's own error case, when it has one
 
     static ScoreImportError fileUnreadable(const QString &fileName, const QString &reason);
+    static ScoreImportError notRegularFile(const QString &fileName);
+    static ScoreImportError fileTooLarge(const QString &fileName, int64_t limitBytes);
     static ScoreImportError songFileUnreadable(const QString &reason);
     static ScoreImportError zipRefused(const ZipImportRefusal &refusal);
     static ScoreImportError tooManyNotes();

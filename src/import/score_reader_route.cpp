@@ -49,15 +49,17 @@ QList<ScoreReaderRoute> buildRoutes()
     using Input = ScoreReaderRoute::Input;
     auto s = [](const char *text) { return QString::fromLatin1(text); };
     // Adding a format: replace its notSupportedYet() with the reader's entry.
+    const int64_t song = ScoreReaderRoute::kMaxSongFileSize;
+    const int64_t archive = ScoreReaderRoute::kMaxArchiveFileSize;
     return {
-        {{s("rkproj")}, Input::Bytes, {}, &readSongFile},
-        {{s("zip")}, Input::Path, {}, &readZipOfScores, true},
+        {{s("rkproj")}, Input::Bytes, {}, &readSongFile, false, song},
+        {{s("zip")}, Input::Path, {}, &readZipOfScores, true, archive},
         {{s("mid"), s("midi"), s("kar"), s("smf"), s("rmi")}, Input::Bytes, {}, &readMIDIScore},
         {{s("ust")}, Input::Bytes, {}, &readUSTScore},
         {{s("svp")}, Input::Bytes, {}, &readSynthesizerVProject},
         {{s("vsqx")}, Input::Bytes, {}, &readVSQXScore},
-        {{s("vpr")}, Input::Bytes, s("Project/sequence.json"), &readVPRScore},
-        {{s("ppsf")}, Input::Bytes, s("ppsf.json"), &readPiaproStudioProject},
+        {{s("vpr")}, Input::Bytes, s("Project/sequence.json"), &readVPRScore, false, archive},
+        {{s("ppsf")}, Input::Bytes, s("ppsf.json"), &readPiaproStudioProject, false, archive},
         {{s("tssln")}, Input::Bytes, {}, &readTSSLNScore},
         {{s("ccs"), s("ccst")}, Input::Bytes, {}, &readCCSScore},
         {{s("ustx")}, Input::Bytes, {}, &readUSTXScore},

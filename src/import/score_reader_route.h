@@ -34,11 +34,20 @@ struct ScoreReaderRoute {
         Path,  // the reader opens the file itself
     };
 
+    // A file above its row's size is refused before a byte of it is read:
+    // 64 MiB, more than any score or project of these formats needs; the
+    // program's own song files, which carry every note's identity, up to
+    // 256 MiB; archives, which may carry audio beside the score, up to 1 GiB.
+    static constexpr int64_t kMaxFileSize = 67'108'864;
+    static constexpr int64_t kMaxSongFileSize = 268'435'456;
+    static constexpr int64_t kMaxArchiveFileSize = 1'073'741'824;
+
     QStringList extensions; // lower case; empty for the row that takes the rest
     Input input = Input::Bytes;
     QString archiveMember; // for project files that are zip archives
     ScoreReader read;
     bool isZipOfScores = false; // the archive row: its document already had the passes
+    int64_t maxFileSize = kMaxFileSize;
 };
 
 // The rows in the order they are tried; the last row takes every other

@@ -1,11 +1,9 @@
 #include "import/zip_import.h"
 
+#include "base/bounded_file.h"
 #include "import/after_import_passes.h"
 #include "import/score_reader_route.h"
 #include "import/temporary_score_file.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace orvel {
 
@@ -13,24 +11,32 @@ namespace {
 
 constexpr int64_t kMegabyte = 1'048'576;
 
-std::optional<QByteArray> readWholeFile(const QString &path, std::optional<ScoreImportError> *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = ScoreImportError::fileUnreadable(QFileInfo(path).fileName(), file.errorString());
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = ScoreImportError::fileUnreadable(QFileInfo(path).fileName(), file.errorString());
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 QString lastComponent(const QString &name)
 {
     return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The whole file, once it is known to be a regular file no larger than the
+// reader takes: /dev/zero, a FIFO or a huge file never reaches memory.
+std::optional<QByteArray> readWholeFile(const QString &path, int64_t maxBytes,
+                                        std::optional<ScoreImportError> *error)
+{
+    BoundedFile::Result read = BoundedFile::read(path, maxBytes);
+    if (read.ok())
+        return std::move(read.bytes);
+    const QString fileName = lastComponent(path);
+    switch (read.refusal) {
+    case BoundedFile::Refusal::NotRegularFile:
+        *error = ScoreImportError::notRegularFile(fileName);
+        break;
+    case BoundedFile::Refusal::TooLarge:
+        *error = ScoreImportError::fileTooLarge(fileName, maxBytes);
+        break;
+    case BoundedFile::Refusal::Unreadable:
+        *error = ScoreImportError::fileUnreadable(fileName, read.reason);
+        break;
+    }
+    return std::nullopt;
 }
 
 ScoreImportResult runRoute(const ScoreReaderRoute &route, ScoreReaderInput input)
@@ -82,7 +88,7 @@ ScoreImportResult ZipImport::importScore(const QString &path)
     input.extension = extension;
     if (route.input == ScoreReaderRoute::Input::Bytes) {
         std::optional<ScoreImportError> error;
-        auto bytes = readWholeFile(path, &error);
+        auto bytes = readWholeFile(path, route.maxFileSize, &error);
         if (!bytes)
             return ScoreImportResult::failure(*error);
         input.bytes = std::move(*bytes);
@@ -93,7 +99,7 @@ ScoreImportResult ZipImport::importScore(const QString &path)
 ScoreImportResult ZipImport::importZip(const QString &path)
 {
     std::optional<ScoreImportError> error;
-    const auto bytes = readWholeFile(path, &error);
+    const auto bytes = readWholeFile(path, ScoreReaderRoute::kMaxArchiveFileSize, &error);
     if (!bytes)
         return ScoreImportResult::failure(*error);
     return importArchive(*bytes);

@@ -1,3 +1,4 @@
+#include "import/score_reader_route.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/zip_import.h"
 #include "import/zip_test_writer.h"
@@ -6,11 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -99,6 +103,58 @@ TEST_F(ZipImportDispatchTest, ReaderErrorsReachTheCallerUnchanged)
         ZipImport::importScore(write(QStringLiteral("a.zip"), zipOf("a.xml", "no xml")));
     ASSERT_TRUE(inner.error);
     EXPECT_EQ(inner.error->kind, ScoreImportError::Kind::ReaderFailed);
+}
+
+// Only a regular file no larger than its reader takes is read at all: a
+// device, a FIFO or a huge file is refused with its own message before any
+// byte reaches memory.
+TEST_F(ZipImportDispatchTest, OnlyRegularFilesWithinTheReadersSizeAreRead)
+{
+    const auto sparse = [&](const char *name, int64_t size) {
+        const QString path = write(QString::fromLatin1(name), {});
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.resize(size)); // takes no disk space
+        return path;
+    };
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mid"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.musicxml")));
+    constexpr int64_t score = ScoreReaderRoute::kMaxFileSize;
+    constexpr int64_t song = ScoreReaderRoute::kMaxSongFileSize;
+    constexpr int64_t archive = ScoreReaderRoute::kMaxArchiveFileSize;
+
+    using Kind = ScoreImportError::Kind;
+    const struct {
+        QString path;
+        Kind kind;
+        int64_t megabytes; // the limit the message names
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), Kind::NotRegularFile, 0},
+        {fifo, Kind::NotRegularFile, 0},
+        {dir.filePath(QStringLiteral("folder.musicxml")), Kind::NotRegularFile, 0},
+        {sparse("big.mid", score + 1), Kind::FileTooLarge, 64},
+        {sparse("big.vsqx", score + 1), Kind::FileTooLarge, 64},
+        {sparse("big.musicxml", score + 1), Kind::FileTooLarge, 64},
+        {sparse("big.rkproj", song + 1), Kind::FileTooLarge, 256},
+        {sparse("big.zip", archive + 1), Kind::FileTooLarge, 1024},
+        {sparse("big.vpr", archive + 1), Kind::FileTooLarge, 1024},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const ScoreImportResult result = ZipImport::importScore(c.path);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->kind, c.kind);
+        EXPECT_TRUE(result.error->localizedDescription().contains(QFileInfo(c.path).fileName()));
+        if (c.kind == Kind::FileTooLarge)
+            EXPECT_EQ(std::get<long long>(result.error->arguments.at(1).value()), c.megabytes);
+    }
+
+    // At its limit a file is read and goes to its reader.
+    const ScoreImportResult atLimit = ZipImport::importScore(sparse("zeros.mid", score));
+    ASSERT_TRUE(atLimit.error);
+    EXPECT_EQ(atLimit.error->kind, ScoreImportError::Kind::ReaderFailed);
+    EXPECT_EQ(atLimit.error->readerCode, QStringLiteral("midi"));
 }
 
 TEST_F(ZipImportDispatchTest, FormatsWithoutAReaderGiveAClearError)

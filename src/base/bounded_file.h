@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace orvel {
+
+// Reads a file of outside input whole, but only a regular file and only up
+// to a size the caller names. A device (/dev/zero), a FIFO or a directory is
+// refused without a byte read, so nothing blocks or grows for ever; a file
+// above the size is refused before its bytes are read, and one that grows
+// past it while being read is refused too.
+class BoundedFile {
+  public:
+    enum class Refusal {
+        Unreadable,     // the file system refused: missing, no permission, I/O error
+        NotRegularFile, // a device, FIFO, socket or folder
+        TooLarge,       // more bytes than the caller takes
+    };
+
+    struct Result {
+        std::optional<QByteArray> bytes; // set exactly when the read succeeded
+        Refusal refusal = Refusal::Unreadable;
+        QString reason; // the file system's words for Unreadable
+        bool ok() const { return bytes.has_value(); }
+    };
+
+    BoundedFile() = delete;
+
+    static Result read(const QString &path, int64_t maxBytes);
+};
+
+} // namespace orvel
