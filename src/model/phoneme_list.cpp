@@ -1,6 +1,7 @@
 #include "model/phoneme_list.h"
 
-#include <QFile>
+#include "base/bounded_file.h"
+
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -105,10 +106,14 @@ void reportFindings(const PhonemeList &list, int badLines, const QSet<QString> &
 
 std::optional<PhonemeList> PhonemeList::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result read = BoundedFile::read(path, maxFileBytes);
+    if (!read.ok()) {
+        if (read.refusal != BoundedFile::Refusal::Unreadable)
+            logWarning(QStringLiteral("%1 は通常のファイルでないか大きすぎるため、読みませんでした")
+                           .arg(path));
         return std::nullopt;
-    return fromBytes(file.readAll());
+    }
+    return fromBytes(*read.bytes);
 }
 
 std::optional<PhonemeList> PhonemeList::fromBytes(const QByteArray &bytes)

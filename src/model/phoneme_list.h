@@ -17,10 +17,13 @@ namespace orvel {
 class PhonemeList
 {
 public:
+    // A larger file is refused unread; a real one is a few hundred kilobytes.
+    static constexpr int64_t maxFileBytes = 16'777'216;
+
     QList<Phoneme> phonemes;
 
-    // Reads the file at `path`; none when it cannot be read as UTF-8 or
-    // holds no usable line. Skipped lines, unknown symbols and a list of
+    // Reads the file at `path`; none when it cannot be read as UTF-8, is
+    // not a regular file, is above maxFileBytes or holds no usable line. Skipped lines, unknown symbols and a list of
     // only silences are reported in the log.
     static std::optional<PhonemeList> load(const QString &path);
     static std::optional<PhonemeList> fromBytes(const QByteArray &bytes);

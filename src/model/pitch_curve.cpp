@@ -1,6 +1,7 @@
 #include "model/pitch_curve.h"
 
-#include <QFile>
+#include "base/bounded_file.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 #include <QtGlobal>
@@ -38,10 +39,14 @@ void logWarning(const QString &text)
 
 std::optional<PitchCurve> PitchCurve::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result read = BoundedFile::read(path, maxFileBytes);
+    if (!read.ok()) {
+        if (read.refusal != BoundedFile::Refusal::Unreadable)
+            logWarning(QStringLiteral("%1 は通常のファイルでないか大きすぎるため、読みませんでした")
+                           .arg(path));
         return std::nullopt;
-    return fromBytes(file.readAll());
+    }
+    return fromBytes(*read.bytes);
 }
 
 std::optional<PitchCurve> PitchCurve::fromBytes(const QByteArray &bytes)

@@ -18,6 +18,8 @@ class PitchCurve
 {
 public:
     static constexpr double defaultFrameIntervalSec = 0.005;
+    // A larger file is refused unread: at 5 ms a frame it would be days of song.
+    static constexpr int64_t maxFileBytes = 268'435'456;
 
     // Frequencies in Hz, one per frame in time order; a value that is not
     // above 0 marks an unvoiced frame.
@@ -25,8 +27,9 @@ public:
     // Seconds per frame; frame i starts at i * frameIntervalSec.
     double frameIntervalSec = defaultFrameIntervalSec;
 
-    // Reads the file at `path`; none when it cannot be read or holds no
-    // whole frame. Bad frames are repaired and reported in the log.
+    // Reads the file at `path`; none when it cannot be read, is not a
+    // regular file, is above maxFileBytes or holds no whole frame. Bad
+    // frames are repaired and reported in the log.
     static std::optional<PitchCurve> load(const QString &path);
     // The same for bytes already in memory.
     static std::optional<PitchCurve> fromBytes(const QByteArray &bytes);

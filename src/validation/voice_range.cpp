@@ -1,5 +1,6 @@
 #include "validation/voice_range.h"
 
+#include "base/bounded_file.h"
 #include "base/support_folder.h"
 #include "base/text_readers.h"
 #include "validation/voice_folder.h"
@@ -22,6 +23,10 @@ struct VoiceRangeState
     QHash<QString, VoiceRange::Range> cache;
 };
 
+// A voice's info.toml is a few lines; anything far larger is not one, and a
+// FIFO or device in its place is never waited on.
+constexpr int64_t kMaxInfoTomlBytes = 65'536;
+
 VoiceRangeState &state()
 {
     static VoiceRangeState instance;
@@ -37,10 +42,11 @@ std::optional<VoiceRange::Range> rangeFromModel(const QString &voice)
     // names a voice folder of this NEUTRINO installation.
     if (!VoiceFolder::isListedModelFolder(*s.neutrinoDirectory, voice))
         return std::nullopt;
-    QFile file(VoiceFolder::infoFile(*s.neutrinoDirectory, voice));
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result read =
+        BoundedFile::read(VoiceFolder::infoFile(*s.neutrinoDirectory, voice), kMaxInfoTomlBytes);
+    if (!read.ok())
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(*read.bytes);
     const auto bottom = VoiceRange::tomlInteger(text, QStringLiteral("bottom_key"));
     if (!bottom)
         return std::nullopt;

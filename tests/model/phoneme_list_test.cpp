@@ -2,9 +2,13 @@
 
 #include "log_capture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using orvel::Phoneme;
 using orvel::PhonemeList;
@@ -92,6 +96,37 @@ TEST(PhonemeListTest, GivesNothingWithoutAUsableLine)
         LogCapture log;
         EXPECT_FALSE(PhonemeList::fromBytes(text)) << text.toStdString();
     }
+}
+
+TEST(PhonemeListTest, LoadRefusesFilesTooLargeOrNotRegularUnread)
+{
+    QTemporaryDir dir;
+    const QString over = dir.filePath(QStringLiteral("over.lab"));
+    {
+        QFile file(over);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0 500000 sil\n");
+        ASSERT_TRUE(file.resize(PhonemeList::maxFileBytes + 1));
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.lab"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.lab"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    for (const QString &path : {over, fifo, folder, QStringLiteral("/dev/zero")}) {
+        LogCapture log;
+        EXPECT_FALSE(PhonemeList::load(path)) << path.toStdString();
+        EXPECT_EQ(log.captured().size(), 1) << path.toStdString();
+    }
+    const QString ordinary = dir.filePath(QStringLiteral("timing.lab"));
+    {
+        QFile file(ordinary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0 500000 sil\n500000 1200000 a\n");
+    }
+    const auto list = PhonemeList::load(ordinary);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->phonemes.size(), 2);
 }
 
 TEST(PhonemeListTest, RangeQueryLeavesOutPhonemesThatOnlyTouch)

@@ -2,6 +2,8 @@
 
 #include "log_capture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -9,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 using orvel::PitchCurve;
 
@@ -99,6 +103,35 @@ TEST(PitchCurveTest, WritesTheExactBytesItReadsAndFailsCleanly)
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("empty.f0"))).size(), 0);
     EXPECT_FALSE(curve->write(dir.filePath(QStringLiteral("missing/output.f0"))));
     EXPECT_FALSE(PitchCurve::load(dir.filePath(QStringLiteral("absent.f0"))));
+}
+
+// output.f0 comes from a program the user installed; a runaway one, or a
+// FIFO or device left in its place, must not fill memory or block.
+TEST(PitchCurveTest, LoadRefusesFilesTooLargeOrNotRegularUnread)
+{
+    QTemporaryDir dir;
+    const QString over = dir.filePath(QStringLiteral("over.f0"));
+    {
+        QFile file(over);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(PitchCurve::maxFileBytes + 4)); // sparse: nothing is written
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.f0"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.f0"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    for (const QString &path : {over, fifo, folder, QStringLiteral("/dev/zero")}) {
+        LogCapture log;
+        EXPECT_FALSE(PitchCurve::load(path)) << path.toStdString();
+        EXPECT_EQ(log.captured().size(), 1) << path.toStdString();
+    }
+    // The limit leaves an ordinary curve alone.
+    const QString ordinary = dir.filePath(QStringLiteral("output.f0"));
+    ASSERT_TRUE(curveOf({220.0f, 0.0f, 230.0f}).write(ordinary));
+    const auto curve = PitchCurve::load(ordinary);
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->frequencies.size(), 3);
 }
 
 TEST(PitchCurveTest, FrameIndexRejectsTimesOutsideTheCurve)

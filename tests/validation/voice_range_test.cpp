@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace orvel {
 namespace {
 
@@ -91,6 +93,29 @@ TEST_F(VoiceRangeTest, VoiceNamesOutsideTheModelFolderAreNotRead)
                                  m_folder.path() + QStringLiteral("/outside")}) {
         EXPECT_FALSE(VoiceRange::range(voice).fromModel) << voice.toStdString();
         EXPECT_EQ(VoiceRange::range(voice).low, 36);
+    }
+}
+
+TEST_F(VoiceRangeTest, AnInfoTomlTooLargeOrNotAFileIsNotRead)
+{
+    // The keys come first, so only the size can keep a file from being read.
+    const QByteArray keys = "bottom_key = 50\ntop_key = 70\n";
+    const QByteArray padding = QByteArray("# x\n").repeated(16'384);
+    writeInfo(QStringLiteral("FULL"), (keys + padding).left(65'536));
+    writeInfo(QStringLiteral("OVER"), (keys + padding).left(65'537));
+    // A FIFO without a writer would block a plain read for ever.
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("model/PIPE")));
+    const QByteArray fifo =
+        QFile::encodeName(m_folder.path() + QStringLiteral("/model/PIPE/info.toml"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("model/FOLDER/info.toml")));
+    VoiceRange::configure(m_folder.path(), QString());
+
+    EXPECT_TRUE(VoiceRange::range(QStringLiteral("FULL")).fromModel);
+    for (const char *voice : {"OVER", "PIPE", "FOLDER"}) {
+        const VoiceRange::Range range = VoiceRange::range(QString::fromLatin1(voice));
+        EXPECT_FALSE(range.fromModel) << voice;
+        EXPECT_EQ(range.low, VoiceRange::defaultLow) << voice;
     }
 }
 
