@@ -31,6 +31,45 @@ const char *const kLoaderFailures[] = {
     "version `GLIBC_",
 };
 
+// The first kMaxLaunchOutputBytes of what the program prints, cut at a line
+// end so that no character is split; the rest is read and thrown away.
+struct KeptOutput {
+    QByteArray bytes;
+    bool full = false;
+
+    void add(const QByteArray &more)
+    {
+        if (full || more.isEmpty())
+            return;
+        const qsizetype room = NEUTRINOInstallationFinder::kMaxLaunchOutputBytes - bytes.size();
+        if (more.size() <= room) {
+            bytes += more;
+            return;
+        }
+        bytes += more.left(more.lastIndexOf('\n', room - 1) + 1);
+        full = true;
+    }
+};
+
+// Waits for the program to end, reading its output as it comes so that the
+// pipe never fills and nothing beyond the kept part is stored. False when
+// the time ran out first.
+bool waitKeepingOutput(QProcess &process, int timeoutMs, KeptOutput &kept)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            return false;
+        if (!process.waitForReadyRead(static_cast<int>(deadline.remainingTime())) &&
+            process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            // The program closed its output and runs on.
+            process.waitForFinished(static_cast<int>(deadline.remainingTime()));
+        }
+        kept.add(process.readAll());
+    }
+    return true;
+}
+
 QString absolute(const QString &home, const QString &relative)
 {
     return relative.startsWith(QLatin1Char('/')) ? relative : home + QLatin1Char('/') + relative;
@@ -115,7 +154,12 @@ NEUTRINOInstallationFinder::checkExecutable(const QString &folder, double timeou
 
     const pid_t group = static_cast<pid_t>(process.processId());
     const int timeoutMs = static_cast<int>(std::clamp(timeoutSeconds, 0.0, 3600.0) * 1000);
-    if (!process.waitForFinished(timeoutMs)) {
+    KeptOutput printed;
+    if (!waitKeepingOutput(process, timeoutMs, printed)) {
+        // Nothing more is read: what the group prints while it is stopped
+        // would only pile up.
+        printed.add(process.readAll());
+        process.closeReadChannel(QProcess::StandardOutput);
         // Terminate the whole group; whatever of it ignores that for a second
         // is killed, also when bash itself went at once and left it behind.
         ::kill(-group, SIGTERM);
@@ -129,7 +173,8 @@ NEUTRINOInstallationFinder::checkExecutable(const QString &folder, double timeou
         }
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString output = utf8(process.readAll());
+    printed.add(process.readAll());
+    QString output = utf8(printed.bytes);
     if (utf8.hasError())
         output.clear();
     for (const char *failure : kLoaderFailures)

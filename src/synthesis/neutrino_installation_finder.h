@@ -49,6 +49,10 @@ public:
     };
 
     static constexpr double kTestLaunchSeconds = 8;
+    // What a test launch prints beyond this is read and thrown away: the
+    // loader's messages come first, and a program printing without end
+    // must not fill memory before its time is up.
+    static constexpr qsizetype kMaxLaunchOutputBytes = 65'536;
 
     static bool isValidInstallation(const QString &folder);
     static InstallationStatus status(const QString &folder);

@@ -1,5 +1,6 @@
 #include "synthesis/shell_runner.h"
 
+#include <QDebug>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTimer>
@@ -10,12 +11,24 @@
 
 namespace orvel {
 
+namespace {
+
+// The bytes of one output stream not yet cut into lines. While `dropping`,
+// the stream is inside a line too long to keep, which ends at its next line
+// feed.
+struct PendingLine {
+    QByteArray bytes;
+    bool dropping = false;
+};
+
+} // namespace
+
 // One run: its process, the bytes not yet cut into lines, and its handlers.
 // It lives until its process has ended, even when a newer run replaced it.
 struct ShellRunner::Run : QObject {
     QProcess process;
-    QByteArray outBuf;
-    QByteArray errBuf;
+    PendingLine out;
+    PendingLine err;
     LineHandler onLine;
     ExitHandler onExit;
     qint64 groupId = 0;
@@ -31,34 +44,56 @@ struct ShellRunner::Run : QObject {
         onLine(isError ? QStringLiteral("[STDERR] ") + text : text);
     }
 
-    void cutLines(QByteArray &buffer, bool isError)
+    static void reportDropped(bool isError)
     {
+        qWarning().noquote() << QStringLiteral("[ShellRunner] ⚠ %1 MiB を越える%2の行を読み捨てました")
+                                    .arg(kMaxLineBytes / 1'048'576)
+                                    .arg(isError ? QStringLiteral("エラー出力") : QStringLiteral("出力"));
+    }
+
+    // A program that never prints a line feed must not grow the buffer for
+    // ever: a line longer than kMaxLineBytes is dropped whole, with a log line.
+    void cutLines(PendingLine &pending, bool isError)
+    {
+        QByteArray &buffer = pending.bytes;
         qsizetype start = 0;
         for (qsizetype lf = buffer.indexOf('\n'); lf >= 0; lf = buffer.indexOf('\n', start)) {
-            deliver(buffer.mid(start, lf - start), isError);
+            if (pending.dropping) {
+                pending.dropping = false;
+            } else if (lf - start > kMaxLineBytes) {
+                reportDropped(isError);
+            } else {
+                deliver(buffer.mid(start, lf - start), isError);
+            }
             start = lf + 1;
         }
         buffer.remove(0, start);
+        if (buffer.size() > kMaxLineBytes || (pending.dropping && !buffer.isEmpty())) {
+            if (!pending.dropping)
+                reportDropped(isError);
+            pending.dropping = true;
+            buffer.clear();
+        }
     }
 
     void readOut()
     {
-        outBuf += process.readAllStandardOutput();
-        cutLines(outBuf, false);
+        out.bytes += process.readAllStandardOutput();
+        cutLines(out, false);
     }
 
     void readErr()
     {
-        errBuf += process.readAllStandardError();
-        cutLines(errBuf, true);
+        err.bytes += process.readAllStandardError();
+        cutLines(err, true);
     }
 
     void drainAll()
     {
         readOut();
         readErr();
-        deliver(std::exchange(outBuf, {}), false);
-        deliver(std::exchange(errBuf, {}), true);
+        deliver(std::exchange(out.bytes, {}), false);
+        deliver(std::exchange(err.bytes, {}), true);
     }
 };
 

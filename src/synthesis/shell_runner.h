@@ -30,6 +30,8 @@ public:
     static constexpr int kLaunchFailed = -1;
 
     static constexpr int kKillDelayMs = 3000;
+    // A console line longer than this is dropped, with a log line.
+    static constexpr qsizetype kMaxLineBytes = 1 << 20;
 
     explicit ShellRunner(QObject *parent = nullptr);
     ~ShellRunner() override;

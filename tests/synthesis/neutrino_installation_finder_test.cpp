@@ -84,6 +84,22 @@ TEST_F(NEUTRINOInstallationFinderTest, ALaunchCheckThatRunsOutOfTimeLeavesNothin
         << "the checked program is still running";
 }
 
+// A program that prints without end fills no memory: the check keeps the
+// first part, where the loader's message is, and throws the rest away.
+TEST_F(NEUTRINOInstallationFinderTest, ALaunchCheckKeepsOnlyTheStartOfEndlessOutput)
+{
+    const QString loader = QStringLiteral(
+        "neutrino: error while loading shared libraries: libx.so: cannot open shared object file");
+    const QString folder = installation(QStringLiteral("chatty"),
+                                        "echo '" + loader.toUtf8() + "'; yes 'ねむい filler'\n");
+    const Check check = Finder::checkExecutable(folder, 1.0);
+    EXPECT_EQ(check.kind, Check::Kind::Broken);
+    EXPECT_TRUE(check.detail.startsWith(loader));
+    EXPECT_LE(check.detail.toUtf8().size(), Finder::kMaxLaunchOutputBytes);
+    EXPECT_GT(check.detail.toUtf8().size(), Finder::kMaxLaunchOutputBytes - 100);
+    EXPECT_TRUE(check.detail.endsWith(QStringLiteral("ねむい filler"))) << "cut at a line end";
+}
+
 TEST_F(NEUTRINOInstallationFinderTest, ScanGoesThreeLevelsDeepAndListsEachFolderOnce)
 {
     installation(QStringLiteral("Downloads/x/y/NEUTRINO"));

@@ -111,6 +111,37 @@ TEST_F(ShellRunnerTest, DeliversWholeLinesThenTheExitStatus)
     EXPECT_EQ(out[4], QStringLiteral("no newline at the end"));
 }
 
+// A runaway program that never ends its line cannot grow the runner's
+// buffers: a line over 1 MiB is dropped, on either stream, and the lines
+// around it still arrive.
+TEST_F(ShellRunnerTest, ALineOverTheLimitIsDroppedAndTheRunGoesOn)
+{
+    ShellRunner runner;
+    Outcome outcome;
+    const QByteArray limit = QByteArray::number(ShellRunner::kMaxLineBytes);
+    const QByteArray over = QByteArray::number(3 * ShellRunner::kMaxLineBytes);
+    const QString path = script(QStringLiteral("runaway.sh"),
+                                "echo before\n"
+                                "head -c " + limit + " /dev/zero | tr '\\0' a; echo\n"
+                                "head -c " + over + " /dev/zero | tr '\\0' b; echo\n"
+                                "echo between\n"
+                                "head -c " + over + " /dev/zero | tr '\\0' c >&2; echo >&2\n"
+                                "echo after >&2\n"
+                                "head -c " + over + " /dev/zero | tr '\\0' d\n");
+    ASSERT_TRUE(start(runner, path, outcome));
+    waitFor(outcome, 60000);
+    ASSERT_TRUE(outcome.status);
+    EXPECT_EQ(*outcome.status, 0);
+    QStringList out, err;
+    for (const QString &line : outcome.lines)
+        (line.startsWith(QStringLiteral("[STDERR] ")) ? err : out) << line;
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_EQ(out[0], QStringLiteral("before"));
+    EXPECT_EQ(out[1], QString(ShellRunner::kMaxLineBytes, QLatin1Char('a'))); // at the limit: kept
+    EXPECT_EQ(out[2], QStringLiteral("between"));
+    EXPECT_EQ(err, QStringList{QStringLiteral("[STDERR] after")});
+}
+
 TEST_F(ShellRunnerTest, CancelEndsEveryProgramOfTheRunEvenOneIgnoringTerminate)
 {
     ShellRunner runner;
