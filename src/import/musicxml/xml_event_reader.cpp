@@ -26,13 +26,23 @@ XmlEventReader::Outcome XmlEventReader::run(const QByteArray &xml, XmlEventHandl
         return Outcome::Broken;
     }
     QXmlStreamReader reader(xml);
-    // Entities are expanded only from the document's own internal subset;
-    // a reference that would need anything outside is an error.
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         bool goOn = true;
         switch (token) {
+        case QXmlStreamReader::DTD:
+            // Qt bounds each entity's expansion but not how often it is
+            // referenced, and hands the whole expanded text over as one
+            // token: a few kilobytes of declarations and references become
+            // hundreds of megabytes. No score, project or MusicXML export
+            // declares entities of its own, so a document that does is
+            // refused before any of them is expanded.
+            if (!reader.entityDeclarations().isEmpty()) {
+                handler.fatalError(reader.lineNumber());
+                return Outcome::Broken;
+            }
+            break;
         case QXmlStreamReader::StartElement:
             goOn = handler.startElement(reader.qualifiedName().toString(),
                                         attributeMap(reader.attributes()));
@@ -44,8 +54,9 @@ XmlEventReader::Outcome XmlEventReader::run(const QByteArray &xml, XmlEventHandl
             goOn = handler.characters(reader.text().toString());
             break;
         case QXmlStreamReader::EntityReference:
-            // An entity the document does not define: its text is unknown,
-            // so it contributes nothing rather than stopping the import.
+            // An entity the document does not define (one of a public DTD
+            // that is never fetched): its text is unknown, so it contributes
+            // nothing rather than stopping the import.
             break;
         default:
             break;

@@ -21,8 +21,9 @@ public:
 };
 
 // Runs the XML text through QXmlStreamReader and feeds the handler. External
-// entities are never resolved and DTDs are never fetched; text nested deeper
-// than the importers' depth limit is refused as broken before any event.
+// entities are never resolved and DTDs are never fetched; a document that
+// declares entities in its internal subset, or nests deeper than the
+// importers' depth limit, is refused as broken before any expansion.
 class XmlEventReader {
 public:
     enum class Outcome { Finished, Stopped, Broken };

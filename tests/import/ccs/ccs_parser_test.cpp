@@ -451,16 +451,10 @@ TEST_F(CCSParserTest, BrokenXMLAndTheDepthLimit)
     EXPECT_EQ(parsed(nested(512, song)).tracks.size(), 1);
     EXPECT_EQ(errorOf(nested(513, song)), Error::invalidXML);
 
-    // An outside entity is never fetched: the file is refused or the
-    // reference reads as nothing.
-    const CCSParser::Result entity =
-        CCSParser::parse("<!DOCTYPE S [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><S><Song>"
-                         "<Note Clock=\"0\" Duration=\"960\" Lyric=\"&x;\"/></Song></S>",
-                         {});
-    if (entity.document)
-        EXPECT_FALSE(entity.document->tracks[0].notes[0].lyric.contains(u"root"));
-    else
-        EXPECT_EQ(entity.error, Error::invalidXML);
+    // An outside entity is never fetched: declaring it refuses the file.
+    EXPECT_EQ(errorOf("<!DOCTYPE S [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><S><Song>"
+                      "<Note Clock=\"0\" Duration=\"960\" Lyric=\"&x;\"/></Song></S>"),
+              Error::invalidXML);
 
     // Entities that multiply into millions of characters are refused.
     QByteArray laughs = "<!DOCTYPE S [<!ENTITY a0 \"hahahahahahahahahaha\">";

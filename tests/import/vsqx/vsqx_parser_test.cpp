@@ -337,8 +337,8 @@ TEST_F(VSQXParserTest, TooManyNotesIsRefusedEvenWhenTheByteCountMissesThem)
 
 TEST_F(VSQXParserTest, EntitiesCannotBlowUpOrReachOutside)
 {
-    // Nested internal entities would expand to gigabytes; the reader stops
-    // expanding long before and the file is refused.
+    // Nested internal entities would expand to gigabytes; a file that
+    // declares entities is refused before any of them expands.
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE vsq4 [<!ENTITY l0 \"lol\">";
     for (int i = 1; i <= 9; ++i)
         laughs += QStringLiteral("<!ENTITY l%1 \"%2\">")
@@ -349,15 +349,12 @@ TEST_F(VSQXParserTest, EntitiesCannotBlowUpOrReachOutside)
               "</vsPart></vsTrack></vsq4>";
     EXPECT_EQ(failure(laughs)->kind, Kind::invalidXML);
 
-    // An external entity is never fetched: its reference contributes nothing.
+    // An outside entity is never fetched: its declaration alone refuses the file.
     const QByteArray external =
         "<?xml version=\"1.0\"?><!DOCTYPE vsq4 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
         "<vsq4><vsTrack><vsPart><note><t>0</t><dur>480</dur><n>60</n><y>&x;</y></note>"
         "</vsPart></vsTrack></vsq4>";
-    VSQXParser::Result result = VSQXParser::parse(external, QStringLiteral("song"));
-    if (auto *song = std::get_if<MusicDocument>(&result)) {
-        EXPECT_TRUE(song->tracks[0].notes[0].lyric.isEmpty());
-    }
+    EXPECT_EQ(failure(external)->kind, Kind::invalidXML);
 }
 
 TEST(VSQXParserErrorsTest, EveryErrorIsTranslated)
