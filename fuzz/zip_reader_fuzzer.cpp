@@ -5,6 +5,8 @@
 #include "import/zip_import.h"
 #include "import/zip_reader.h"
 
+#include <algorithm>
+
 namespace {
 // Enough members to reach every code path without making one input slow.
 constexpr qsizetype kMembersLooked = 16;
@@ -24,8 +26,13 @@ ORVEL_FUZZ_TARGET(zip_reader)
             }
             if (const auto measured = ZipReader::inflatedSize(entry, archive, kMeasureLimit))
                 ORVEL_FUZZ_CHECK(*measured >= 0 && *measured <= kMeasureLimit);
-            if (const auto named = ZipReader::dataNamed(entry.name, archive))
-                ORVEL_FUZZ_CHECK(named->size() <= ZipReader::kMaxMemberSize);
+            // By name, too, only a member whose bytes match the directory.
+            if (const auto named = ZipReader::dataNamed(entry.name, archive)) {
+                const uint32_t crc = ZipReader::crc32(*named);
+                ORVEL_FUZZ_CHECK(std::any_of(entries->cbegin(), entries->cend(), [&](const auto &e) {
+                    return e.uncompSize == named->size() && e.crc32 == crc;
+                }));
+            }
         }
     }
     orvel::fuzz::checkImportResult(orvel::ZipImport::importArchive(archive));

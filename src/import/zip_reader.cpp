@@ -246,7 +246,7 @@ std::optional<QByteArray> ZipReader::dataNamed(const QString &name, QByteArrayVi
         const QString memberName =
             normalizedName(decodeUtf8Strictly(header->nameBytes).value_or(QString()));
         if (memberName == wanted)
-            return rawData(header->entry, archive);
+            return data(header->entry, archive);
         offset = header->next;
     }
     return std::nullopt;

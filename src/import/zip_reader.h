@@ -41,9 +41,9 @@ public:
     static std::optional<int64_t> inflatedSize(const Entry &entry, QByteArrayView archive,
                                                int64_t limit);
 
-    // The first member whose UTF-8 name normalises to `name`, without length
-    // or CRC checks (project members of other programs' archives are taken
-    // as they are); a declared size above kMaxMemberSize still gives nothing.
+    // The first member whose UTF-8 name normalises to `name`, with the same
+    // length and CRC-32 checks as data(): a cut or damaged member gives
+    // nothing, never the part of it that could be unpacked.
     static std::optional<QByteArray> dataNamed(const QString &name, QByteArrayView archive);
 
     // Backslashes become slashes; leading "./" and "/" are dropped.

@@ -104,18 +104,27 @@ TEST(ZipReaderTest, NamesAreNormalised)
     }
 }
 
-TEST(ZipReaderTest, ChecksumAndLengthAreCheckedOnlyForVerifiedReads)
+// A member whose bytes do not match the directory is damaged, whichever way
+// it is asked for: never the part of it that could be unpacked.
+TEST(ZipReaderTest, ChecksumAndLengthAreCheckedOnEveryPath)
 {
+    const QByteArray json = R"({"version":{"major":5},"tracks":[]})";
     ZipTestArchive a;
     a.members = {{"bad-crc.ust", "some lyric text", true, 0xFFFF, 0x12345678u},
-                 {"short.ust", "stored text", false, 0xFFFF, std::nullopt, 5u}};
+                 {"short.ust", "stored text", false, 0xFFFF, std::nullopt, 5u},
+                 {"cut.json", json, true, 0xFFFF, std::nullopt, uint32_t(json.size() + 100)},
+                 {"good.json", json}};
     const QByteArray zip = buildZip(a);
     const auto list = ZipReader::entries(zip);
     ASSERT_TRUE(list);
-    EXPECT_FALSE(ZipReader::data((*list)[0], zip));
-    EXPECT_EQ(ZipReader::dataNamed(QStringLiteral("bad-crc.ust"), zip),
-              QByteArray("some lyric text"));
-    EXPECT_FALSE(ZipReader::data((*list)[1], zip));
+    ASSERT_EQ(list->size(), 4);
+    for (const ZipReader::Entry &entry : *list) {
+        const bool good = entry.name == QStringLiteral("good.json");
+        EXPECT_EQ(ZipReader::data(entry, zip).has_value(), good) << entry.name.toStdString();
+        EXPECT_EQ(ZipReader::dataNamed(entry.name, zip).has_value(), good)
+            << entry.name.toStdString();
+    }
+    EXPECT_EQ(ZipReader::dataNamed(QStringLiteral("good.json"), zip), json);
 }
 
 TEST(ZipReaderTest, DeclaredSizeAbove64MiBIsNeverUnpackedButCanBeMeasured)

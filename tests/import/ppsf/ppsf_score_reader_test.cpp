@@ -92,6 +92,12 @@ TEST_F(PPSFScoreReaderTest, EachWayOfFailingHasItsOwnMessage)
     const QByteArray whole = buildZip(withoutMember);
     ZipTestArchive notJson;
     notJson.members = {{"ppsf.json", "{\"ppsf\": [1, 2"}};
+    // The whole project is there, but its bytes do not match the directory.
+    ZipTestArchive wrongChecksum;
+    wrongChecksum.members = {{"ppsf.json", projectJson(), true, 0xFFFF, 0x12345678u}};
+    ZipTestArchive cutShort;
+    cutShort.members = {{"ppsf.json", projectJson(), true, 0xFFFF, std::nullopt,
+                         uint32_t(projectJson().size() + 64)}};
 
     struct Case {
         const char *what;
@@ -105,6 +111,8 @@ TEST_F(PPSFScoreReaderTest, EachWayOfFailingHasItsOwnMessage)
         {"an unpackable member", buildZip(unpackable), PPSFParser::ParseError::broken},
         {"a cut-off archive", buildZip(unpackable).left(40), PPSFParser::ParseError::broken},
         {"a member that is not JSON", buildZip(notJson), PPSFParser::ParseError::invalidJSON},
+        {"a member whose checksum fails", buildZip(wrongChecksum), PPSFParser::ParseError::broken},
+        {"a member shorter than listed", buildZip(cutShort), PPSFParser::ParseError::broken},
     };
     for (const Case &c : cases) {
         const ScoreImportResult result = open(c.bytes);
