@@ -46,45 +46,73 @@ void keepLastTimeSignaturePerTick(MusicDocument &document)
         events = std::move(kept);
 }
 
-bool isDroppedControl(QChar c)
+// XML 1.0 carries tab, line feed, carriage return and every code point from
+// U+0020 on except the surrogates, U+FFFE and U+FFFF; anything else would
+// make the score handed to NEUTRINO unreadable. `at` is a UTF-16 position;
+// a surrogate pair counts as allowed at its high half and the low half is
+// skipped by `length`.
+bool isXMLChar(QStringView text, qsizetype at, qsizetype *length)
 {
-    const char16_t u = c.unicode();
-    return u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+    const char16_t u = text[at].unicode();
+    *length = 1;
+    if (QChar::isHighSurrogate(u)) {
+        if (at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1].unicode())) {
+            *length = 2;
+            return true;
+        }
+        return false;
+    }
+    if (QChar::isLowSurrogate(u))
+        return false; // one without its high half
+    if (u < 0x20)
+        return u == u'\t' || u == u'\n' || u == u'\r';
+    return u != 0xFFFE && u != 0xFFFF;
 }
 
-// True when the text held C0 control characters other than tab and line
-// ends; they are removed. XML 1.0 cannot carry them, so they would break the
-// score handed to NEUTRINO.
-bool removeControlCharacters(QString &text)
+bool holdsNonXMLChars(QStringView text)
 {
-    if (std::none_of(text.cbegin(), text.cend(), isDroppedControl))
+    for (qsizetype at = 0, length = 1; at < text.size(); at += length) {
+        if (!isXMLChar(text, at, &length))
+            return true;
+    }
+    return false;
+}
+
+// True when the text held characters XML cannot carry; they are removed.
+bool removeNonXMLChars(QString &text)
+{
+    if (!holdsNonXMLChars(text))
         return false;
-    text.removeIf(isDroppedControl);
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype at = 0, length = 1; at < text.size(); at += length) {
+        if (isXMLChar(text, at, &length))
+            kept.append(QStringView(text).sliced(at, length));
+    }
+    text = std::move(kept);
     return true;
 }
 
 void cleanControlCharacters(MusicDocument &document)
 {
     const ImportNoticeKind &kind = SharedImportNoticeKinds::controlCharactersRemoved();
-    if (removeControlCharacters(document.title))
+    if (removeNonXMLChars(document.title))
         addImportNotice(document, kind, std::nullopt, std::nullopt, 0,
                         shortenedText(document.title), 1, {});
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         const MusicTrack &track = document.tracks.at(t);
-        const bool nameHasControls = std::any_of(track.name.cbegin(), track.name.cend(),
-                                                 isDroppedControl);
+        const bool nameHasControls = holdsNonXMLChars(track.name);
         const bool lyricsHaveControls =
-            std::any_of(track.notes.cbegin(), track.notes.cend(), [](const NoteEvent &n) {
-                return std::any_of(n.lyric.cbegin(), n.lyric.cend(), isDroppedControl);
-            });
+            std::any_of(track.notes.cbegin(), track.notes.cend(),
+                        [](const NoteEvent &n) { return holdsNonXMLChars(n.lyric); });
         if (!nameHasControls && !lyricsHaveControls)
             continue; // leave the track's lists shared, untouched
         MusicTrack &changed = document.tracks[t];
-        if (removeControlCharacters(changed.name))
+        if (removeNonXMLChars(changed.name))
             addImportNotice(document, kind, t, std::nullopt, 0, shortenedText(changed.name), 1,
                             {});
         for (NoteEvent &note : changed.notes) {
-            if (removeControlCharacters(note.lyric))
+            if (removeNonXMLChars(note.lyric))
                 addImportNotice(document, kind, t, note.id, note.tick, shortenedText(note.lyric),
                                 1, {});
         }

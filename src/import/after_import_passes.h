@@ -5,8 +5,8 @@
 namespace orvel {
 
 // What every import gets once its reader has returned, in this order: event
-// ticks held inside the tick range, control characters dropped from lyrics
-// and names, the tempo-inside-note notices, and the sealing of every notice.
+// ticks held inside the tick range, characters XML cannot carry (controls,
+// unpaired surrogates, U+FFFE, U+FFFF) dropped from lyrics and names, the tempo-inside-note notices, and the sealing of every notice.
 void runAfterImportPasses(MusicDocument &document);
 
 } // namespace orvel

@@ -1,4 +1,5 @@
 #include "import/after_import_passes.h"
+#include "import/shared_import_notice_kinds.h"
 #include "import/zip_import.h"
 #include "import/zip_test_writer.h"
 
@@ -82,6 +83,55 @@ TEST(AfterImportPassesTest, OneTimeSignaturePerTick)
     EXPECT_EQ(song.timeSignatures[0].numerator, 6);
     EXPECT_EQ(song.timeSignatures[1].tick, 1920);
     EXPECT_EQ(song.timeSignatures[1].numerator, 5);
+}
+
+// The score handed to NEUTRINO is XML 1.0: whatever it cannot carry leaves
+// the lyrics and names, each place with the one clean-up notice.
+TEST(AfterImportPassesTest, CharactersXMLCannotCarryAreDropped)
+{
+    const char16_t clef[] = {0xD834, 0xDD1E}; // U+1D11E, a pair XML carries
+    const struct {
+        const char *what;
+        QString lyric;
+        QString kept;
+    } cases[] = {
+        {"U+FFFE", QStringLiteral("さ\uFFFE"), QStringLiteral("さ")},
+        {"U+FFFF", QStringLiteral("\uFFFFく"), QStringLiteral("く")},
+        {"a lone high surrogate", QStringLiteral("ら") + QChar(0xD800), QStringLiteral("ら")},
+        {"a lone low surrogate", QChar(0xDC00) + QStringLiteral("ら"), QStringLiteral("ら")},
+        {"a pair in the wrong order", QStringLiteral("あ") + QChar(0xDD1E) + QChar(0xD834),
+         QStringLiteral("あ")},
+        {"a control character", QStringLiteral("か\u0007"), QStringLiteral("か")},
+        {"a pair outside the BMP", QStringLiteral("き") + QString::fromUtf16(clef, 2),
+         QStringLiteral("き") + QString::fromUtf16(clef, 2)},
+        {"tab and line ends", QStringLiteral("a\tb\r\nc"), QStringLiteral("a\tb\r\nc")},
+    };
+    for (const auto &c : cases) {
+        MusicDocument song;
+        song.tracks[0].notes = {NoteEvent(0, 480, 60, 100, c.lyric)};
+        runAfterImportPasses(song);
+        EXPECT_EQ(song.tracks[0].notes[0].lyric, c.kept) << c.what;
+        const bool dropped = c.kept != c.lyric;
+        EXPECT_EQ(song.importNotices.size(), dropped ? 1 : 0) << c.what;
+        if (dropped)
+            EXPECT_EQ(song.importNotices[0].kind.key,
+                      SharedImportNoticeKinds::controlCharactersRemoved().key);
+    }
+
+    // JSON escapes reach them from a file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.rkproj"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"title": "t\uffff", "tracks": [{"name": "Vo\ud800", "notes": [)"
+                   R"({"tick": 0, "duration": 480, "pitch": 60, "lyric": "\ufffeさ\udc00"}]}]})");
+    }
+    const ScoreImportResult result = ZipImport::importScore(path);
+    ASSERT_TRUE(result.ok()) << result.error->localizedDescription().toStdString();
+    EXPECT_EQ(result.document->title, QStringLiteral("t"));
+    EXPECT_EQ(result.document->tracks[0].name, QStringLiteral("Vo"));
+    EXPECT_EQ(result.document->tracks[0].notes[0].lyric, QStringLiteral("さ"));
 }
 
 } // namespace
