@@ -43,6 +43,10 @@ TEST(MusicXMLTextPreparationTest, DecodingGivesUtf8WithUtf8Declaration)
         {"windows31j_declared", encoded(declared("Windows-31J", body), LegacyEncoding::Cp932), declared("UTF-8", body)},
         {"eucjp_declared", encoded(declared("EUC-JP", body), LegacyEncoding::EucJp), declared("UTF-8", body)},
         {"undeclared_sjis", encoded(body, LegacyEncoding::Cp932), body},
+        // CP932 would read "Fr\xE8re" cleanly, as a kanji; without kana it is not taken.
+        {"undeclared_latin1_stays_latin", encoded(latinBody, LegacyEncoding::Latin1), latinBody},
+        {"undeclared_windows1252", QByteArray("<a>\x93" "caf\xE9\x94 \x80</a>"),
+         QStringLiteral("<a>\u201Ccaf\u00E9\u201D \u20AC</a>")},
         {"latin1_declared_stays_latin", encoded(declared("ISO-8859-1", latinBody), LegacyEncoding::Latin1),
          declared("UTF-8", latinBody)},
         {"crlf_and_cr", QByteArray("<a>\r\n<b/>\r<c/></a>"), QStringLiteral("<a>\n<b/>\n<c/></a>")},

@@ -92,6 +92,13 @@ ORVEL_MX_KIND(hummingLaughing, "mxHummingLaughing", Severity::warning, Handling:
               "ハミング・笑いの印が %d か所あります。NEUTRINO "
               "では歌えないため、歌詞の無い音になっています。",
               nullptr, {"「ん」にする", "このまま"})
+ORVEL_MX_KIND(
+    encodingGuessed, "mxEncodingGuessed", Severity::info, Handling::converted,
+    Category::importNotice,
+    "この MusicXML は文字コードが書かれておらず、UTF-8 でも日本語の文字コードでもなかったため、"
+    "西欧の文字コード（Windows-1252）として読みました。",
+    "歌詞や名前が正しく読めているか確かめてください。字が崩れている時は、楽譜ソフトで UTF-8 "
+    "の MusicXML に書き出し直してから開いてください。")
 
 #undef ORVEL_MX_KIND
 
@@ -111,7 +118,7 @@ const QList<ImportNoticeKind> &MusicXMLNoticeKinds::all()
         syllablesSplit(),     graceNotPlaced(),  metricModulation(), specialNoteheads(),
         pronunciationMarks(), codaNotFound(),    tieAcrossGap(),     slurMelisma(),
         unreadablePitch(),    tempoOutOfRange(), unsungLyricLine(),  voiceWithoutLyrics(),
-        hummingLaughing()};
+        hummingLaughing(),    encodingGuessed()};
     return kinds;
 }
 

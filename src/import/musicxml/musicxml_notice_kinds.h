@@ -27,6 +27,7 @@ struct MusicXMLNoticeKinds {
     static const ImportNoticeKind &unsungLyricLine();
     static const ImportNoticeKind &voiceWithoutLyrics();
     static const ImportNoticeKind &hummingLaughing();
+    static const ImportNoticeKind &encodingGuessed(); // the message has no count
 
     // The kind for a lyric line (verse) that is not sung, one per line key:
     // "mxOtherVerse_" and the letters, marks and digits of the key.

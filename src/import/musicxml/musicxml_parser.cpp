@@ -78,7 +78,9 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
 {
     std::optional<UnfoldStats> stats;
     std::optional<MusicXMLError> error;
-    if (const std::optional<QByteArray> decoded = MusicXMLTextDecoder::decodeToUtf8(bytes)) {
+    bool guessedWestern = false;
+    if (const std::optional<QByteArray> decoded =
+            MusicXMLTextDecoder::decodeToUtf8(bytes, &guessedWestern)) {
         const qsizetype firstTag = decoded->indexOf('<');
         const bool onlyBlanksBefore =
             firstTag >= 0 && std::all_of(decoded->cbegin(), decoded->cbegin() + firstTag, [](char c) {
@@ -123,6 +125,10 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
         m_state.noticeRecs.append(wholeSongRecord(
             MusicXMLNoticeKinds::codaNotFound(), m_state.toCodaWordsPart, m_state.toCodaWordsTick,
             m_state.toCodaWordsText, QStringLiteral("To Coda")));
+    if (guessedWestern)
+        m_state.noticeRecs.append(wholeSongRecord(MusicXMLNoticeKinds::encodingGuessed(),
+                                                  std::nullopt, std::nullopt, std::nullopt,
+                                                  QStringLiteral("Windows-1252")));
     buildNotices();
     return MusicXMLImportResult{m_state.result, std::nullopt};
 }

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -107,7 +109,15 @@ QByteArray MusicXMLTextDecoder::decodeText(const QByteArray &bytes)
     return bytes;
 }
 
-std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes)
+bool MusicXMLTextDecoder::readsAsJapanese(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x3041 && c.unicode() <= 0x30FF; // hiragana and katakana
+    });
+}
+
+std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes,
+                                                         bool *guessedWestern)
 {
     if (auto text = decodeByteOrderMark(bytes))
         return normalized(std::move(*text));
@@ -119,12 +129,15 @@ std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes
         if (auto text = decodeDeclared(bytes, *encoding))
             return normalized(std::move(*text));
     }
-    if (auto text = decodeStrictly(bytes, LegacyEncoding::Cp932))
+    if (auto text = decodeStrictly(bytes, LegacyEncoding::Cp932); text && readsAsJapanese(*text))
         return normalized(std::move(*text));
-    return std::nullopt;
+    if (guessedWestern)
+        *guessedWestern = true;
+    return normalized(*decodeWindows1252(bytes));
 }
 
-std::optional<QByteArray> MusicXMLTextDecoder::decodeToUtf8(const QByteArray &bytes)
+std::optional<QByteArray> MusicXMLTextDecoder::decodeToUtf8(const QByteArray &bytes,
+                                                        bool *guessedWestern)
 {
     // The decoders in decodeToText's order: a UTF-8 mark, then (past the
     // UTF-16 forms) UTF-8 itself, read here without a copy.
@@ -139,7 +152,7 @@ std::optional<QByteArray> MusicXMLTextDecoder::decodeToUtf8(const QByteArray &by
     } else if (!utf16 && QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8()) {
         return normalizedUtf8(bytes);
     }
-    if (std::optional<QString> text = decodeToText(bytes))
+    if (std::optional<QString> text = decodeToText(bytes, guessedWestern))
         return text->toUtf8();
     return std::nullopt;
 }

@@ -8,7 +8,7 @@ namespace orvel {
 
 // Turns the bytes of a MusicXML file, whatever its character encoding, into
 // UTF-8 text with LF line ends whose XML declaration names UTF-8. Nothing here
-// fails: bytes that no decoder accepts are handed on unchanged, and the XML
+// fails: bytes that nothing else reads are read as Windows-1252, and the XML
 // test and the XML reader decide what becomes of them.
 class MusicXMLTextDecoder {
   public:
@@ -17,12 +17,22 @@ class MusicXMLTextDecoder {
     MusicXMLTextDecoder() = delete;
 
     static QByteArray decodeText(const QByteArray &bytes);
-    // The same as text; none when no decoder accepts the bytes.
-    static std::optional<QString> decodeToText(const QByteArray &bytes);
-    // The same as UTF-8; none when no decoder accepts the bytes. Bytes that
-    // are UTF-8 already are normalised where they stand (shared, not copied,
-    // when there is nothing to change).
-    static std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes);
+    // The same as text; none when no decoder accepts the bytes. Text that
+    // names no encoding and is not UTF-8 is read as CP932 when that reading
+    // is clean and looks Japanese, else as Windows-1252, and then
+    // `guessedWestern` (when given) is set.
+    static std::optional<QString> decodeToText(const QByteArray &bytes,
+                                               bool *guessedWestern = nullptr);
+    // The same as UTF-8, read as decodeToText reads; none when no decoder
+    // accepts the bytes. Bytes that are UTF-8 already are normalised where
+    // they stand (shared, not copied, when there is nothing to change).
+    static std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes,
+                                                  bool *guessedWestern = nullptr);
+
+    // True when the text holds kana. CP932 reads almost any bytes cleanly
+    // (a Latin-1 accent and the letter after it make a kanji), so a clean
+    // reading proves little; Japanese lyrics and names show their kana.
+    static bool readsAsJapanese(QStringView text);
 
     // True when, after tabs, spaces and line ends, the first byte is "<".
     static bool looksLikeXML(const QByteArray &bytes);

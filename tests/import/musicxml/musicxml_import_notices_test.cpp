@@ -4,6 +4,7 @@
 #include "import/musicxml/musicxml_notice_kinds.h"
 #include "musicxml_test_support.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -54,6 +55,41 @@ TEST(MusicXMLImportNoticesTest, FindingsBecomeNoticesWithFixes)
     EXPECT_EQ(noticesOf(gap, "mxTieAcrossGap")[0].places[0].fixes,
               (Fixes{{SuggestionAction::setLyrics({NoteLyricEdit{second, QStringLiteral("あ")}})},
                      {SuggestionAction::removeNotes({second})}}));
+}
+
+// A score that names no encoding and is not UTF-8 reads as Japanese only
+// when its CP932 reading shows kana; otherwise it is Western text, and the
+// user hears that the encoding was a guess.
+TEST(MusicXMLImportNoticesTest, AnUndeclaredEncodingIsGuessedAndAWesternGuessIsReported)
+{
+    // No XML declaration, so nothing names the encoding.
+    const auto undeclared = [](const QString &lyricText) {
+        QString xml = scoreWith(measure(divisions(1) + note("C", 4, 4, lyric(lyricText))));
+        xml.remove(0, xml.indexOf(QStringLiteral("<score-partwise")));
+        return xml;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString lyric;
+        bool reported;
+    } cases[] = {
+        {"Latin-1 that CP932 would read as kanji", undeclared(QStringLiteral("Frère")).toLatin1(),
+         QStringLiteral("Frère"), true},
+        {"Shift_JIS kana", QStringEncoder("Shift_JIS").encode(undeclared(QStringLiteral("さくら"))),
+         QStringLiteral("さくら"), false},
+        {"UTF-8", undeclared(QStringLiteral("Frère")).toUtf8(), QStringLiteral("Frère"), false},
+    };
+    for (const auto &c : cases) {
+        MusicXMLParser parser;
+        const MusicXMLImportResult result = parser.parse(c.bytes, QStringLiteral("song.musicxml"));
+        ASSERT_TRUE(result.ok()) << c.what;
+        EXPECT_EQ(result.document->tracks[0].notes[0].lyric, c.lyric) << c.what;
+        const QList<ImportNotice> guessed = noticesOf(*result.document, "mxEncodingGuessed");
+        ASSERT_EQ(guessed.size(), c.reported ? 1 : 0) << c.what;
+        if (c.reported)
+            EXPECT_EQ(guessed[0].places[0].text, QStringLiteral("Windows-1252"));
+    }
 }
 
 // Every text the importer shows has a row in the translation table, or
