@@ -4,6 +4,7 @@
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_onset_index.h"
+#include "import/midi/midi_sounding_notes.h"
 #include "import/midi/midi_stacked_verses.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_syllables.h"
@@ -88,6 +89,8 @@ class PlacementRun {
     QSet<int64_t> m_lyricTicks;
     QSet<int64_t> m_given;
     QSet<qsizetype> m_placed;
+    // The notes sounding at the lyric being placed off the note starts.
+    std::optional<MIDISoundingNotes> m_sounding;
     int64_t m_counter = 0;
 };
 
@@ -189,6 +192,10 @@ void PlacementRun::placeInWindow()
 
 void PlacementRun::placeOffOnsets()
 {
+    // The groups come in rising tick order, and the cuts and pulls below
+    // only touch notes at or after the lyric, so one sweep answers every
+    // "what sounds here" without walking the song once per lyric.
+    m_sounding.emplace(m_result.notes);
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         if (m_placed.contains(g))
             continue;
@@ -198,13 +205,9 @@ void PlacementRun::placeOffOnsets()
         if (combined.text.isEmpty())
             continue;
         const int64_t t = group.tick;
+        m_sounding->visit(t);
         // Notes sounding at the lyric that go on for more than a thirty-second note.
-        QList<qsizetype> held;
-        for (qsizetype i = 0; i < m_result.notes.size(); ++i) {
-            const NoteEvent &candidate = m_result.notes.at(i);
-            if (candidate.tick < t && t < saturatingSub(candidate.endTick(), m_window))
-                held.append(i);
-        }
+        const QList<qsizetype> held = m_sounding->endingAfter(saturatingAdd(t, m_window));
         if (!held.isEmpty()) {
             cutHeldNotes(held, group, combined);
             m_placed.insert(g);
@@ -214,9 +217,7 @@ void PlacementRun::placeOffOnsets()
             m_placed.insert(g);
             continue;
         }
-        const bool atNoteEnd =
-            std::any_of(m_result.notes.cbegin(), m_result.notes.cend(),
-                        [&](const NoteEvent &n) { return n.tick < t && t < n.endTick(); });
+        const bool atNoteEnd = m_sounding->any();
         MIDIPendingNotice notice;
         notice.kind = atNoteEnd ? MIDIImportNoticeKinds::midiLyricAtNoteEnd()
                                 : ImportNoticeKind::lyricOnRest();
@@ -263,6 +264,7 @@ void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGro
         NoteEvent &cut = note(position);
         const int64_t oldEnd = cut.endTick();
         cut.duration = t - cut.tick;
+        m_sounding->cutAtVisit(position);
         NoteEvent added(t, oldEnd - t, cut.pitch, cut.velocity, combined.text);
         const QUuid cutID = cut.id;
         const QUuid addedID = added.id;
@@ -270,6 +272,7 @@ void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGro
         const qsizetype addedPosition = m_result.notes.size() - 1;
         m_result.lyricSources.insert(addedID, number);
         m_index.add(addedPosition, t);
+        m_sounding->added(addedPosition, t, oldEnd);
         if (combined.parts.size() >= 2)
             m_result.combinedLyrics.append({addedID, combined.parts});
         if (first && !combined.overflow.isEmpty())
@@ -297,14 +300,10 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
     if (combined.parts.size() >= 2) {
         restore = combined.parts.last();
     } else {
-        std::optional<qsizetype> before;
-        for (qsizetype i = 0; i < m_result.notes.size(); ++i) {
-            const int64_t tick = m_result.notes.at(i).tick;
-            if (tick < t && (!before || tick > m_result.notes.at(*before).tick))
-                before = i;
-        }
-        if (before)
-            restore = LyricSyllables::lastVowel(midi::trimmed(m_result.notes.at(*before).lyric));
+        // The first note of the latest start before the lyric.
+        if (const std::optional<int64_t> before = m_index.lastStartBefore(t))
+            restore = LyricSyllables::lastVowel(
+                midi::trimmed(m_result.notes.at(m_index.at(*before).first()).lyric));
     }
 
     MIDILyricPlacement::Moved moved;
@@ -315,6 +314,8 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
         const int64_t oldEnd = pulled.endTick();
         pulled.tick = t;
         pulled.duration = oldEnd - t;
+        if (m_sounding)
+            m_sounding->moved(position, t);
     }
     m_index.moveAll(*next, t);
     assignLyricsAtOnset(group.texts, t);

@@ -34,6 +34,14 @@ std::optional<int64_t> MIDIOnsetIndex::firstStartAfter(int64_t tick) const
     return it->first;
 }
 
+std::optional<int64_t> MIDIOnsetIndex::lastStartBefore(int64_t tick) const
+{
+    auto it = m_starts.lower_bound(tick);
+    if (it == m_starts.begin())
+        return std::nullopt;
+    return std::prev(it)->first;
+}
+
 QList<int64_t> MIDIOnsetIndex::starts() const
 {
     QList<int64_t> ticks;

@@ -27,6 +27,8 @@ class MIDIOnsetIndex {
     QList<int64_t> startsWithin(int64_t low, int64_t high) const;
     // The first start tick after the tick.
     std::optional<int64_t> firstStartAfter(int64_t tick) const;
+    // The last start tick before the tick.
+    std::optional<int64_t> lastStartBefore(int64_t tick) const;
     // Every distinct start tick, ascending.
     QList<int64_t> starts() const;
 

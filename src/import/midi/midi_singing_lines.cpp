@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 namespace orvel {
 
@@ -26,7 +28,8 @@ class LineSorter {
                m_useCount.value(*source) == 1;
     }
 
-    int64_t conflicts(const QList<NoteEvent> &sorted) const;
+    // Conflicts among the notes sorted by start, counted up to `enough`.
+    int64_t conflicts(const QList<NoteEvent> &sorted, int64_t enough) const;
     QList<QList<NoteEvent>> groups(const QList<NoteEvent> &sorted) const;
 
   private:
@@ -35,24 +38,26 @@ class LineSorter {
     int64_t m_tolerance;
 };
 
-int64_t LineSorter::conflicts(const QList<NoteEvent> &sorted) const
+int64_t LineSorter::conflicts(const QList<NoteEvent> &sorted, int64_t enough) const
 {
     int64_t count = 0;
-    QList<const NoteEvent *> active;
+    // Only singly sung notes can take part in a conflict, so only they are
+    // kept, by the tick from which they no longer overlap a later start.
+    std::multimap<int64_t, const NoteEvent *> active;
     for (const NoteEvent &n : sorted) {
-        active.removeIf(
-            [&](const NoteEvent *a) { return saturatingSub(a->endTick(), m_tolerance) <= n.tick; });
-        if (singlySung(n)) {
-            for (const NoteEvent *a : std::as_const(active)) {
-                if (!singlySung(*a) || m_sources.value(a->id) == m_sources.value(n.id))
-                    continue;
-                const int64_t overlap = std::min(a->endTick(), n.endTick()) - n.tick;
-                const int64_t shorter = std::min(a->duration, n.duration);
-                if (a->tick == n.tick || (a->tick < n.tick && 2 * overlap > shorter))
-                    ++count;
-            }
+        active.erase(active.begin(), active.upper_bound(n.tick));
+        if (!singlySung(n))
+            continue;
+        for (const auto &[until, a] : active) {
+            if (m_sources.value(a->id) == m_sources.value(n.id))
+                continue;
+            const int64_t overlap = std::min(a->endTick(), n.endTick()) - n.tick;
+            const int64_t shorter = std::min(a->duration, n.duration);
+            if ((a->tick == n.tick || (a->tick < n.tick && 2 * overlap > shorter)) &&
+                ++count >= enough)
+                return count;
         }
-        active.append(&n);
+        active.emplace(saturatingSub(n.endTick(), m_tolerance), &n);
     }
     return count;
 }
@@ -107,26 +112,36 @@ MIDISingingLines::separateSingingLines(const QList<NoteEvent> &notes,
         return a.tick != b.tick ? a.tick < b.tick : a.pitch > b.pitch;
     });
     const LineSorter sorter(lyricSources, tolerance);
-    if (sorter.conflicts(sorted) < 2)
+    if (sorter.conflicts(sorted, 2) < 2)
         return std::nullopt;
 
-    // First fit: a group joins the first line free by its representative's start.
+    // First fit: a group joins the first line free by its representative's
+    // start. Starts only rise, so a line once free stays free until it takes
+    // a group: the free lines are kept by number, the busy ones by their end.
     struct Line {
         QList<NoteEvent> notes;
         int64_t end = 0;
     };
     QList<Line> lines;
+    std::set<qsizetype> freeLines;
+    std::multimap<int64_t, qsizetype> busyLines; // end -> line
     for (const QList<NoteEvent> &group : sorter.groups(sorted)) {
         const NoteEvent &representative = lineRepresentative(group, onOrder);
         const int64_t start = saturatingAdd(representative.tick, tolerance);
-        auto line =
-            std::find_if(lines.begin(), lines.end(), [&](const Line &l) { return l.end <= start; });
-        if (line == lines.end()) {
+        const auto nowFree = busyLines.upper_bound(start);
+        for (auto it = busyLines.begin(); it != nowFree; ++it)
+            freeLines.insert(it->second);
+        busyLines.erase(busyLines.begin(), nowFree);
+        qsizetype line = lines.size();
+        if (freeLines.empty()) {
             lines.append({group, representative.endTick()});
-            continue;
+        } else {
+            line = *freeLines.begin();
+            freeLines.erase(freeLines.begin());
+            lines[line].notes += group;
+            lines[line].end = representative.endTick();
         }
-        line->notes += group;
-        line->end = representative.endTick();
+        busyLines.emplace(lines[line].end, line);
     }
 
     // Back into input order; a repeated identifier takes its later index.

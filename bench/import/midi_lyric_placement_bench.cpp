@@ -1,0 +1,126 @@
+// Lyric placement at scale: generated MIDI files whose every lyric sits off
+// its note's start, half of them in the rest before a note (the note is
+// pulled back to the lyric) and half inside a held note (the note is cut at
+// the lyric). The cost should grow as n log n: the 100,000-note file may take
+// at most 15 times the 10,000-note one.
+#include "import/midi/midi_file_parser.h"
+#include "support/bench_targets.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kPpq = 480;
+
+void appendVariableLength(QByteArray &out, uint32_t value)
+{
+    char bytes[5];
+    int count = 0;
+    bytes[count++] = char(value & 0x7F);
+    while (value >>= 7)
+        bytes[count++] = char(0x80 | (value & 0x7F));
+    while (count > 0)
+        out.append(bytes[--count]);
+}
+
+void appendBigEndian(QByteArray &out, uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A format-0 file: note i starts at i * 480 ticks and sounds for 360, with a
+// rest of 120 after it; its lyric lies 90 ticks before it (even notes) or
+// 180 ticks into it (odd notes), both beyond the 60-tick snapping window.
+QByteArray generatedFile(int notes)
+{
+    static const char *const syllables[] = {"さ", "く", "ら", "ひ", "か", "り", "は", "な"};
+    std::multimap<int64_t, QByteArray> events; // tick -> event bytes; offs before ons at a tick
+    for (int i = 0; i < notes; ++i) {
+        const int64_t start = int64_t(i) * 480 + 120;
+        const char pitch = char(60 + i % 12);
+        events.emplace(start, QByteArray("\x90") + pitch + char(100));
+        events.emplace(start + 360, QByteArray("\x80") + pitch + char(0));
+        const QByteArray text = QByteArray(syllables[i % 8]);
+        QByteArray lyric("\xFF\x05");
+        appendVariableLength(lyric, uint32_t(text.size()));
+        events.emplace(i % 2 == 0 ? start - 90 : start + 180, lyric + text);
+    }
+    QByteArray track;
+    int64_t last = 0;
+    for (const auto &[tick, bytes] : events) {
+        appendVariableLength(track, uint32_t(tick - last));
+        track += bytes;
+        last = tick;
+    }
+    track += QByteArray("\x00\xFF\x2F\x00", 4);
+
+    QByteArray file("MThd");
+    appendBigEndian(file, 6, 4);
+    appendBigEndian(file, 0, 2);
+    appendBigEndian(file, 1, 2);
+    appendBigEndian(file, kPpq, 2);
+    file += "MTrk";
+    appendBigEndian(file, uint32_t(track.size()), 4);
+    return file + track;
+}
+
+// The best of a few imports, in milliseconds.
+double importMilliseconds(const QByteArray &file, int rounds)
+{
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const orvel::MIDIImportResult result =
+            orvel::MIDIFileParser::parse(file, QStringLiteral("bench"), false);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(result);
+        if (!result.ok())
+            return -1;
+        best = round == 0 ? elapsed : std::min(best, elapsed);
+    }
+    return best;
+}
+
+double &tenThousandMilliseconds()
+{
+    static double value = 0;
+    return value;
+}
+
+void BM_MIDILyricPlacementOffOnsets(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QByteArray file = generatedFile(notes);
+    double milliseconds = 0;
+    for (auto _ : state) {
+        milliseconds = importMilliseconds(file, notes >= 100'000 ? 2 : 5);
+        if (milliseconds < 0) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        state.SetIterationTime(milliseconds / 1000);
+    }
+    if (notes == 10'000) {
+        tenThousandMilliseconds() = milliseconds;
+    } else if (tenThousandMilliseconds() > 0) {
+        orvel::bench::printFigure("BM_MIDILyricPlacementOffOnsets/ratio_100000_to_10000",
+                                  milliseconds / tenThousandMilliseconds(), "");
+    }
+}
+ORVEL_BENCH_TARGET(placementRatio, "BM_MIDILyricPlacementOffOnsets/ratio_100000_to_10000",
+                   orvel::bench::atMost(15));
+BENCHMARK(BM_MIDILyricPlacementOffOnsets)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+} // namespace

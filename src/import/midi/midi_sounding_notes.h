@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/note_event.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace orvel {
+
+// Which notes sound at a tick, for ticks visited in rising order while the
+// caller cuts, adds and moves notes (lyric placement away from note starts).
+// A note sounds at a tick when it starts before it and ends after it; it
+// joins when a visit passes its start and leaves when a visit reaches its
+// end, so each visit costs a logarithm per note it admits or retires plus
+// the notes it lists, never a walk over the whole song.
+class MIDISoundingNotes {
+  public:
+    explicit MIDISoundingNotes(const QList<NoteEvent> &notes);
+
+    // Moves to `tick`, which is never before the tick of the last visit.
+    void visit(int64_t tick);
+
+    // Positions, ascending, of the notes sounding at the visited tick that
+    // end after `tick`.
+    QList<qsizetype> endingAfter(int64_t tick) const;
+    bool any() const { return !m_sounding.empty(); }
+
+    // A note appended at `position`; it must start at or after the visited tick.
+    void added(qsizetype position, int64_t start, int64_t end);
+    // A sounding note now ends at the visited tick, so it sounds no more.
+    void cutAtVisit(qsizetype position);
+    // A note that has not started yet now starts at `start`, still not
+    // before the visited tick.
+    void moved(qsizetype position, int64_t start);
+
+  private:
+    struct Span {
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+    using Key = std::pair<int64_t, qsizetype>; // (tick, position)
+
+    QList<Span> m_spans;   // by position
+    std::set<Key> m_waiting;  // (start, position) of notes not yet sounding
+    std::set<Key> m_sounding; // (end, position) of notes sounding
+    int64_t m_tick = std::numeric_limits<int64_t>::min();
+};
+
+} // namespace orvel
