@@ -1,7 +1,10 @@
 # Orvel — the two commands: `make run` and `make test`.
 # Each installs what is missing, configures, builds, then starts or tests.
 # `make fuzz` runs the libFuzzer harnesses (clang) for FUZZ_TIME seconds
-# each, FUZZ_PARALLEL at a time; FUZZ_HARNESSES picks some of them.
+# each, FUZZ_PARALLEL at a time; FUZZ_HARNESSES picks some of them and
+# FUZZ_MAX_LEN, when set, caps every harness's largest input; FUZZ_CORPUS
+# (and the CMake cache entry ORVEL_SHARED_CORPUS_DIR) name the shared corpus
+# when the checkout does not sit beside it.
 
 JOBS      ?= $(shell nproc)
 RUN_DIR   ?= build
@@ -11,6 +14,8 @@ FUZZ_DIR  ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_PARALLEL ?= $(JOBS)
 FUZZ_HARNESSES ?=
+FUZZ_MAX_LEN ?=
+FUZZ_CORPUS ?=
 GEN       := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -58,7 +63,7 @@ bench: build-bench
 	$(BENCH_DIR)/bin/orvel_bench
 
 fuzz: build-fuzz
-	fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_TIME) $(FUZZ_PARALLEL) $(FUZZ_HARNESSES)
+	FUZZ_MAX_LEN=$(FUZZ_MAX_LEN) FUZZ_CORPUS=$(FUZZ_CORPUS) fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_TIME) $(FUZZ_PARALLEL) $(FUZZ_HARNESSES)
 
 clean:
 	rm -rf $(RUN_DIR) $(TEST_DIR) $(BENCH_DIR) $(FUZZ_DIR)

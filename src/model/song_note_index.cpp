@@ -8,6 +8,13 @@ SongNoteIndex SongNoteIndex::of(const MusicDocument &song)
 {
     SongNoteIndex index;
     index.trackOrder.reserve(song.tracks.size());
+    // Sized once: every import seals its notices through this index, and
+    // growing two hashes note by note rehashes them over and over.
+    qsizetype noteCount = 0;
+    for (const MusicTrack &track : song.tracks)
+        noteCount += track.notes.size();
+    index.notes.reserve(noteCount);
+    index.trackOfNote.reserve(noteCount);
     for (const MusicTrack &track : song.tracks) {
         index.trackOrder.append(track.id);
         for (const NoteEvent &note : track.notes) {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <unordered_map>
 
 namespace orvel {
 
@@ -221,9 +221,7 @@ class PiecewiseDecoder {
         if (bytes.size() == 1) {
             entry = &m_singles[uint8_t(bytes[0])];
         } else {
-            if (m_pairs.empty())
-                m_pairs.resize(1 << 16);
-            entry = &m_pairs[size_t(uint8_t(bytes[0])) << 8 | uint8_t(bytes[1])];
+            entry = &m_pairs[uint16_t(uint8_t(bytes[0]) << 8 | uint8_t(bytes[1]))];
         }
         if (!entry->known) {
             entry->known = true;
@@ -235,7 +233,9 @@ class PiecewiseDecoder {
 
     Candidate m_candidate;
     std::array<Window, 256> m_singles;
-    std::vector<Window> m_pairs; // by the two bytes, made on first use
+    // By the two bytes, only those met: a table of every pair would cost
+    // more to make than a whole file takes to decode.
+    std::unordered_map<uint16_t, Window> m_pairs;
 };
 
 QString withoutByteOrderMark(QString text)
