@@ -55,16 +55,15 @@ bool connectTo(int fd, const std::string &path)
 
 // Another user's listener at our path could read every command and forge
 // every answer, so it is treated like a cut connection.
-bool peerIsSameUser(int fd, const std::string &path)
+bool peerIsSameUser(int fd, const std::string &path, PeerUserLookup peerUser)
 {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+    const std::optional<uid_t> user = peerUser(fd);
+    if (!user) {
         logDiagnostic("cannot tell who listens at " + path + "; not sending the request");
         return false;
     }
-    if (credentials.uid != ::getuid()) {
-        logDiagnostic("the listener at " + path + " runs as user " + std::to_string(credentials.uid)
+    if (*user != ::getuid()) {
+        logDiagnostic("the listener at " + path + " runs as user " + std::to_string(*user)
                       + ", not as this user; not sending the request");
         return false;
     }
@@ -122,8 +121,23 @@ TransportResult sendCommandLine(const std::string &request, const std::string &s
     return sendCommandLine(request, socketPath, std::chrono::seconds(timeoutSeconds));
 }
 
+std::optional<uid_t> peerUserOf(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
 TransportResult sendCommandLine(const std::string &request, const std::string &socketPath,
                                 std::chrono::milliseconds timeout)
+{
+    return sendCommandLine(request, socketPath, timeout, &peerUserOf);
+}
+
+TransportResult sendCommandLine(const std::string &request, const std::string &socketPath,
+                                std::chrono::milliseconds timeout, PeerUserLookup peerUser)
 {
     if (socketPath.size() > kMaxSocketPathBytes)
         return TransportResult::failure(McpBridgeTransportError::notRunning);
@@ -133,7 +147,7 @@ TransportResult sendCommandLine(const std::string &request, const std::string &s
     setTimeouts(socket.fd(), timeout);
     if (!connectTo(socket.fd(), socketPath))
         return TransportResult::failure(McpBridgeTransportError::notRunning);
-    if (!peerIsSameUser(socket.fd(), socketPath))
+    if (!peerIsSameUser(socket.fd(), socketPath, peerUser))
         return TransportResult::failure(McpBridgeTransportError::broken);
 
     std::string line = request;

@@ -3,7 +3,10 @@
 #include "transport_result.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace orvel_mcp {
 
@@ -21,5 +24,14 @@ TransportResult sendCommandLine(const std::string &request, const std::string &s
                                 int timeoutSeconds);
 TransportResult sendCommandLine(const std::string &request, const std::string &socketPath,
                                 std::chrono::milliseconds timeout);
+
+// The user at the other end of a connected socket; nothing when it cannot be
+// told. The real lookup asks the kernel (SO_PEERCRED); a test hands in its
+// own to play another user's listener without root.
+using PeerUserLookup = std::optional<uid_t> (*)(int fd);
+std::optional<uid_t> peerUserOf(int fd);
+
+TransportResult sendCommandLine(const std::string &request, const std::string &socketPath,
+                                std::chrono::milliseconds timeout, PeerUserLookup peerUser);
 
 } // namespace orvel_mcp

@@ -21,16 +21,6 @@ namespace {
 
 const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
 
-bool peerIsThisUser(const QLocalSocket *socket)
-{
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    const int fd = static_cast<int>(socket->socketDescriptor());
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == getuid();
-}
-
 bool makePrivateFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
@@ -49,6 +39,16 @@ SingleInstance::SingleInstance(QString socketPath, QObject *parent)
 }
 
 SingleInstance::~SingleInstance() = default;
+
+std::optional<uid_t> SingleInstance::peerUserOf(qintptr socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    const int fd = static_cast<int>(socketDescriptor);
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
 
 QString SingleInstance::defaultSocketPath()
 {
@@ -102,7 +102,8 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket)) {
+        const std::optional<uid_t> peer = m_peerUser(socket->socketDescriptor());
+        if (!peer || *peer != getuid()) {
             qWarning("[SingleInstance] ⚠ refused a connection from another user");
             socket->abort();
             continue;

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+#include <sys/types.h>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -37,6 +42,13 @@ class SingleInstance : public QObject {
 
     static constexpr qsizetype kMaxMessageBytes = 1 << 20;
 
+    // The user at the other end of a connection; nothing when it cannot be
+    // told. By default the kernel's answer (SO_PEERCRED); a test sets its
+    // own to play another user's client without root.
+    using PeerUserLookup = std::function<std::optional<uid_t>(qintptr socketDescriptor)>;
+    static std::optional<uid_t> peerUserOf(qintptr socketDescriptor);
+    void setPeerUserLookup(PeerUserLookup lookup) { m_peerUser = std::move(lookup); }
+
   Q_SIGNALS:
     // A later start: the files it was given, in their order (none when it
     // was started without files; the running instance then comes forward).
@@ -48,6 +60,7 @@ class SingleInstance : public QObject {
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
+    PeerUserLookup m_peerUser = &SingleInstance::peerUserOf;
 };
 
 } // namespace orvel

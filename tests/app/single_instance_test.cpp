@@ -1,14 +1,20 @@
 #include "app/single_instance.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvel;
 
@@ -41,6 +47,101 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningInstance)
     ASSERT_TRUE(received.wait(5000));
     EXPECT_TRUE(delivered.get());
     EXPECT_EQ(received.at(0).at(0).toStringList(), files);
+}
+
+// Sends raw bytes as a second start would, on a thread of its own, and gives
+// what came back before the running instance closed the connection.
+std::future<QByteArray> sendLater(const QString &path, const QByteArray &bytes)
+{
+    return std::async(std::launch::async, [path, bytes] {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(5000))
+            return QByteArray("not connected");
+        socket.write(bytes);
+        QByteArray answer;
+        const QDeadlineTimer deadline(20000);
+        while (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+            socket.waitForBytesWritten(50);
+            if (socket.waitForReadyRead(50))
+                answer += socket.readAll();
+        }
+        return answer + socket.readAll();
+    });
+}
+
+// Runs the running instance's event loop until the second start is done.
+template <typename T> T whenDone(std::future<T> &future)
+{
+    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return future.get();
+}
+
+TEST_F(SingleInstanceTest, APeerOfAnotherUserIsRefused)
+{
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+    const QStringList files{QStringLiteral("/a/one.rkproj")};
+
+    const QList<SingleInstance::PeerUserLookup> strangers = {
+        [](qintptr) -> std::optional<uid_t> { return ::getuid() + 1; },
+        [](qintptr) -> std::optional<uid_t> { return std::nullopt; }, // cannot be told
+    };
+    for (const auto &lookup : strangers) {
+        running.setPeerUserLookup(lookup);
+        auto delivered = handOverLater(socketPath(), files);
+        EXPECT_FALSE(whenDone(delivered));
+    }
+    EXPECT_EQ(received.count(), 0);
+
+    // The kernel's answer for a client of this user lets the files through.
+    running.setPeerUserLookup(&SingleInstance::peerUserOf);
+    auto delivered = handOverLater(socketPath(), files);
+    EXPECT_TRUE(whenDone(delivered));
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), files);
+}
+
+TEST_F(SingleInstanceTest, AMessageOverOneMebibyteIsRefusedAndRelativePathsAreDropped)
+{
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    // A line of exactly the limit, its line feed included, is read.
+    const QByteArray head = R"({"files":["/abs/a.mid","rel/b.mid","","../c.ust",5,"/d e.ust"],"pad":")";
+    const QByteArray tail = "\"}\n";
+    const QByteArray atLimit =
+        head + QByteArray(SingleInstance::kMaxMessageBytes - head.size() - tail.size(), 'x') + tail;
+    ASSERT_EQ(atLimit.size(), SingleInstance::kMaxMessageBytes);
+    auto accepted = sendLater(socketPath(), atLimit);
+    EXPECT_EQ(whenDone(accepted), QByteArray("ok\n"));
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(),
+              (QStringList{QStringLiteral("/abs/a.mid"), QStringLiteral("/d e.ust")}));
+
+    // One byte more, with or without its line feed, is cut off unanswered.
+    for (const QByteArray &over : {QByteArray(SingleInstance::kMaxMessageBytes + 1, 'x'),
+                                   head + 'x' + atLimit.mid(head.size())}) {
+        auto refused = sendLater(socketPath(), over);
+        EXPECT_EQ(whenDone(refused), QByteArray());
+    }
+    EXPECT_EQ(received.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, AnExistingSocketFolderIsMadePrivate)
+{
+    const QString folder = QFileInfo(socketPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray name = QFile::encodeName(folder);
+    ASSERT_EQ(::chmod(name.constData(), 0777), 0);
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    struct stat status {};
+    ASSERT_EQ(::stat(name.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 TEST_F(SingleInstanceTest, NoRunningInstanceTakesNothingAndAStaleSocketIsReplaced)

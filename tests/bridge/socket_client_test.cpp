@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -110,7 +111,45 @@ namespace orvel_mcp {
 namespace {
 
 // Another user's listener at the socket path gets no byte of the request.
+// The peer's user comes from a stand-in lookup, so this runs unprivileged.
 TEST(SocketClientTest, RefusesAListenerOfAnotherUser)
+{
+    const struct {
+        const char *what;
+        PeerUserLookup lookup;
+    } cases[] = {
+        {"another user", [](int) -> std::optional<uid_t> { return ::getuid() + 1; }},
+        {"root", [](int) -> std::optional<uid_t> { return ::getuid() == 0 ? 1 : 0; }},
+        {"a user that cannot be told", [](int) -> std::optional<uid_t> { return std::nullopt; }},
+    };
+    for (const auto &c : cases) {
+        TestListener listener(TestListener::sendingRaw("{\"ok\":true}\n"));
+        const TransportResult result = sendCommandLine(R"({"id":"b1"})", listener.path(), 5s, c.lookup);
+        ASSERT_FALSE(result.hasAnswer()) << c.what;
+        EXPECT_EQ(result.error(), McpBridgeTransportError::broken) << c.what;
+        // The listener sees the connection close without a byte.
+        for (int waited = 0; listener.requests().empty() && waited < 500; ++waited)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(listener.requests(), std::vector<std::string>{""}) << c.what;
+    }
+    // The same listener, reported as this user, gets the request.
+    TestListener listener(TestListener::sendingRaw("{\"ok\":true}\n"));
+    EXPECT_TRUE(sendCommandLine("{}", listener.path(), 5s, &peerUserOf).hasAnswer());
+}
+
+TEST(SocketClientTest, ThePeerLookupTellsThisUser)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_EQ(peerUserOf(pair[0]), ::getuid());
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_EQ(peerUserOf(-1), std::nullopt);
+}
+
+// The real credential check against a listener of another user; only root
+// can start one.
+TEST(SocketClientTest, RefusesARealListenerOfAnotherUserWhenRunAsRoot)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a listener as another user";
