@@ -225,30 +225,102 @@ TEST(MusicXMLImportTest, NoteLimitAllowsExactlyTwoHundredThousand)
     EXPECT_TRUE(over.error->text().contains(QStringLiteral("200000")));
 }
 
-// Scores of the corpus whose repeats, jumps, graces and tempo marks have a
-// known outcome: the number of notes once repeats and jumps are played out,
-// and notices that must be among the song's.
-struct CorpusExpectation {
+// Every score of the corpus with its track and note counts once repeats and
+// jumps are played out (mx_testDalSegno, DCalFine and DCalCoda play three
+// bars as 1 2 3 2 3, 1 2 3 1 2 and 1 2 3 4 5 6 1 2 5 6; lily_45b plays
+// 1 2 1 3 4), and notices that must be among the song's. Tracks 0: a score
+// of rests only, refused for having no notes.
+struct CorpusScore {
+    const char *file; // under the corpus folder
+    qsizetype tracks;
     qsizetype notes;
     QStringList notices;
 };
 
-const QHash<QString, CorpusExpectation> &corpusExpectations()
+const QList<CorpusScore> &corpusScores()
 {
-    static const QHash<QString, CorpusExpectation> expected = {
-        // Three bars played 1 2 3 2 3, 1 2 3 1 2 and 1 2 3 4 5 6 1 2 5 6.
-        {"musicxml/mx_testDalSegno.xml", {5, {}}},
-        {"musicxml/mx_testDCalFine.xml", {5, {}}},
-        {"musicxml/mx_testDCalCoda.xml", {10, {}}},
-        // Four bars with two voltas: 1 2 1 3 4.
-        {"musicxml/lily_45b-RepeatWithAlternatives.xml", {5, {}}},
-        {"musicxml/lily_24a-GraceNotes.xml", {12, {"gracesWithoutLyric"}}},
-        {"musicxml/lily_31c-MetronomeMarks.xml", {12, {"mxMetricModulation"}}},
-        {"musicxml/mx_testTempo1.xml", {40, {"mxMetricModulation"}}},
-        {"musicxml/lily_61j-Lyrics-Elisions.xml", {4, {"elision"}}},
-        {"mxl/osmd_Schumann_The_Wild_Horseman_Op._68_No._8.mxl", {417, {"wordsOnlyTempoDefault"}}},
+    static const QList<CorpusScore> scores = {
+        {"musicxml/egon_Melismatic.musicxml", 1, 16, {}},
+        {"musicxml/lily_01a-Pitches-Pitches.xml", 1, 108, {}},
+        {"musicxml/lily_03a-Rhythm-Durations.xml", 1, 45, {}},
+        {"musicxml/lily_03b-Rhythm-Backup.xml", 2, 4, {}},
+        {"musicxml/lily_03c-Rhythm-DivisionChange.xml", 1, 6, {}},
+        {"musicxml/lily_03e-Rhythm-No-Divisions.xml", 1, 1, {}},
+        {"musicxml/lily_03f-Rhythm-Forward.xml", 1, 3, {}},
+        {"musicxml/lily_11a-TimeSignatures.xml", 1, 11, {}},
+        {"musicxml/lily_23a-Tuplets.xml", 1, 30, {}},
+        {"musicxml/lily_24a-GraceNotes.xml", 1, 12, {"gracesWithoutLyric"}},
+        {"musicxml/lily_31a-Directions.xml", 1, 57, {}},
+        {"musicxml/lily_31c-MetronomeMarks.xml", 1, 12, {"mxMetricModulation"}},
+        {"musicxml/lily_33b-Spanners-Tie.xml", 1, 1, {}},
+        {"musicxml/lily_42a-MultiVoice-TwoVoicesOnStaff-Lyrics.xml", 2, 12, {}},
+        {"musicxml/lily_45a-SimpleRepeat.xml", 0, 0, {}},
+        {"musicxml/lily_45b-RepeatWithAlternatives.xml", 1, 5, {}},
+        {"musicxml/lily_45d-Repeats-MultipleEndings.xml", 0, 0, {}},
+        {"musicxml/lily_45e-Repeats-Combination.xml", 0, 0, {}},
+        {"musicxml/lily_45i-Repeats-Nested.xml", 1, 6, {}},
+        {"musicxml/lily_46d-PickupMeasure-ImplicitMeasures.xml", 1, 8, {}},
+        {"musicxml/lily_46e-PickupMeasure-SecondVoiceStartsLater.xml", 2, 5, {}},
+        {"musicxml/lily_46i-OverfullMeasures.xml", 1, 18, {}},
+        {"musicxml/lily_61a-Lyrics.xml", 1, 11, {}},
+        {"musicxml/lily_61b-MultipleLyrics.xml", 1, 8, {}},
+        {"musicxml/lily_61d-Lyrics-Melisma.xml", 1, 9, {}},
+        {"musicxml/lily_61e-Lyrics-Chords.xml", 1, 8, {}},
+        {"musicxml/lily_61f-Lyrics-GracedNotes.xml", 1, 8, {}},
+        {"musicxml/lily_61g-Lyrics-NameNumber.xml", 1, 6, {}},
+        {"musicxml/lily_61h-Lyrics-BeamsMelismata.xml", 1, 28, {}},
+        {"musicxml/lily_61j-Lyrics-Elisions.xml", 1, 4, {"elision"}},
+        {"musicxml/lily_61k-Lyrics-SpannersExtenders.xml", 1, 11, {}},
+        {"musicxml/mx_Echigo_Jishi.xml", 1, 163, {}},
+        {"musicxml/mx_Schubert_der_Mueller.xml", 2, 948, {}},
+        {"musicxml/mx_freezing.xml", 8, 2629, {}},
+        {"musicxml/mx_hello_timewise.xml", 1, 1, {}},
+        {"musicxml/mx_lyre_timewise.xml", 5, 935, {}},
+        {"musicxml/mx_testDCalCoda.xml", 1, 10, {}},
+        {"musicxml/mx_testDCalFine.xml", 1, 5, {}},
+        {"musicxml/mx_testDalSegno.xml", 1, 5, {}},
+        {"musicxml/mx_testTempo1.xml", 1, 40, {"mxMetricModulation"}},
+        {"musicxml/osmd_ActorPreludeSample.xml", 22, 1868, {}},
+        {"musicxml/osmd_HelloWorld.xml", 1, 1, {}},
+        {"musicxml/osmd_Land_der_Berge.musicxml", 3, 367, {}},
+        {"musicxml/osmd_Mozart_AnChloe.xml", 2, 230, {}},
+        {"musicxml/osmd_Schubert_An_die_Musik.xml", 3, 1178, {}},
+        {"musicxml/osmd_test_UTF16LEBOM_decoding_nested_tuplet.musicxml", 1, 5, {}},
+        {"musicxml/osmd_test_divisions_after_first_note_JingleBellRock_extract.musicxml", 2, 25, {}},
+        {"musicxml/osmd_test_lyrics_number_string.musicxml", 1, 8, {}},
+        {"musicxml/osmd_test_lyrics_overlap_pickup_anacrusis_dash_minden_m1.musicxml", 1, 8, {}},
+        {"musicxml/osmd_test_staverepetitions_coda_etc_positioning.musicxml", 1, 24, {}},
+        {"musicxml/osmd_test_tempo_change.musicxml", 1, 2, {}},
+        {"musicxml/osmd_test_voltas_interrupted_1615.musicxml", 1, 16, {}},
+        {"musicxml/pysinsy_song070_f00001_063.xml", 1, 36, {}},
+        {"musicxml/ritsu_furusato.musicxml", 1, 135, {}},
+        {"musicxml/ritsu_kagome_kagome.musicxml", 1, 50, {}},
+        {"musicxml/ritsu_random_1.musicxml", 1, 1596, {}},
+        {"musicxml/ritsu_sakura_sakura.musicxml", 1, 100, {}},
+        {"musicxml/ritsu_tetsudou_shouka.musicxml", 1, 143, {}},
+        {"musicxml/sinsyplus_demo_3.xml", 1, 551, {}},
+        {"musicxml/sinsyplus_voice.xml", 1, 8, {}},
+        {"musicxml/ufts_musicXml.musicxml", 1, 8, {}},
+        {"mxl/lily_90a-Compressed-MusicXML.mxl", 1, 4, {}},
+        {"mxl/mx_Binchois.mxl", 3, 156, {}},
+        {"mxl/mx_Chant.mxl", 1, 27, {}},
+        {"mxl/mx_Echigo_Jishi.mxl", 1, 163, {}},
+        {"mxl/mx_FaurReveSample.mxl", 2, 386, {}},
+        {"mxl/mx_MozaVeilSample.mxl", 2, 249, {}},
+        {"mxl/mx_SchbAvMaSample.mxl", 2, 434, {}},
+        {"mxl/osmd_BrookeWestSample.mxl", 2, 299, {}},
+        {"mxl/osmd_Cornelius_P_Christbaum_Opus_8_1_1865.mxl", 2, 834, {}},
+        {"mxl/osmd_Mozart_Clarinet_Quintet_Excerpt.mxl", 5, 308, {}},
+        {"mxl/osmd_OSMD_function_test_chord_spacing.mxl", 1, 112, {}},
+        {"mxl/osmd_OSMD_function_test_metronome_marks.mxl", 0, 0, {}},
+        {"mxl/osmd_Parlez-moi.mxl", 1, 324, {}},
+        {"mxl/osmd_Saltarello.mxl", 1, 184, {}},
+        {"mxl/osmd_Schumann_The_Wild_Horseman_Op._68_No._8.mxl", 2, 417, {"wordsOnlyTempoDefault"}},
+        {"mxl/osmd_test_mxl_with_utf-16_xml.mxl", 0, 0, {}},
+        {"mxl/osmd_test_pickup_measure_width_chloe_extended_pickup.mxl", 2, 26, {}},
+        {"mxl/xml2ustx_french.mxl", 4, 1016, {}},
     };
-    return expected;
+    return scores;
 }
 
 TEST(MusicXMLImportTest, CorpusScoresImport)
@@ -256,49 +328,44 @@ TEST(MusicXMLImportTest, CorpusScoresImport)
     const QString root = QStringLiteral(ORVEL_SHARED_CORPUS);
     if (!QDir(root).exists())
         GTEST_SKIP() << "shared corpus not present";
-    QStringList files;
-    for (const char *folder : {"musicxml", "mxl"}) {
-        QDirIterator it(root + u'/' + QString::fromLatin1(folder), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(it.next());
-    }
-    files.sort();
-    if (files.isEmpty())
-        GTEST_SKIP() << "no MusicXML files in the corpus";
-    for (const QString &path : files) {
-        SCOPED_TRACE(path.toStdString());
+    QStringList listed;
+    for (const CorpusScore &score : corpusScores()) {
+        SCOPED_TRACE(score.file);
+        const QString path = root + u'/' + QString::fromLatin1(score.file);
+        listed.append(QString::fromLatin1(score.file));
         MusicXMLParser parser;
         const MusicXMLImportResult result = parser.parseFile(path);
-        if (!result.ok() && result.error->kind == Kind::NoNotes) {
+        if (score.tracks == 0) {
             // Only a score of rests may be refused for having no notes.
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error->kind, Kind::NoNotes);
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
             EXPECT_FALSE(bytes.contains("<pitch>") || bytes.contains("<unpitched"));
-            std::printf("%s: only rests\n", qPrintable(QDir(root).relativeFilePath(path)));
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.error->text().toStdString();
         qsizetype notes = 0;
         for (const MusicTrack &t : result.document->tracks)
             notes += t.notes.size();
-        QStringList notices;
+        EXPECT_EQ(result.document->tracks.size(), score.tracks);
+        EXPECT_EQ(notes, score.notes);
         QStringList keys;
-        for (const ImportNotice &n : result.document->importNotices) {
-            notices.append(QStringLiteral("%1×%2").arg(n.kind.key).arg(n.count));
+        for (const ImportNotice &n : result.document->importNotices)
             keys.append(n.kind.key);
+        for (const QString &key : score.notices)
+            EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+    }
+
+    // A score added to the corpus is listed here with its counts.
+    for (const char *folder : {"musicxml", "mxl"}) {
+        QDirIterator it(root + u'/' + QString::fromLatin1(folder), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = QDir(root).relativeFilePath(it.next());
+            EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is not listed";
         }
-        const auto expected = corpusExpectations().constFind(QDir(root).relativeFilePath(path));
-        if (expected != corpusExpectations().constEnd()) {
-            EXPECT_EQ(notes, expected->notes);
-            for (const QString &key : expected->notices)
-                EXPECT_TRUE(keys.contains(key)) << key.toStdString();
-        }
-        std::printf("%s: %lld tracks, %lld notes; %s\n",
-                    qPrintable(QDir(root).relativeFilePath(path)),
-                    static_cast<long long>(result.document->tracks.size()),
-                    static_cast<long long>(notes), qPrintable(notices.join(u' ')));
     }
 }
 

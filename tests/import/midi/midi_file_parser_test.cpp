@@ -232,68 +232,121 @@ TEST_F(MIDIFileParserTest, ButtonsWithoutActionsAreNotOffered)
               QStringList{localized("このまま（後ろの音を歌詞の位置から歌う）")});
 }
 
-// Every MIDI file of the shared corpus opens without a crash: well-formed
-// files with their notes, damaged ones with the damage notice and what could
-// be read, files that are not readable MIDI with the reader's error.
-class MIDICorpusTest : public ::testing::TestWithParam<QString> {
-  public:
-    static QString root() { return QStringLiteral(ORVEL_SHARED_CORPUS "/midi"); }
-
-    static QStringList files()
-    {
-        QStringList names = QDir(root()).entryList(
-            {QStringLiteral("*.mid"), QStringLiteral("*.kar"), QStringLiteral("*.rmi")},
-            QDir::Files, QDir::Name);
-        return names.isEmpty() ? QStringList{QString()} : names;
-    }
+// Every MIDI file of the shared corpus with its track and note counts:
+// well-formed files with their notes, damaged ones with the damage notice and
+// what could be read, files that are not readable MIDI with the reader's
+// error (tracks 0).
+struct CorpusMIDI {
+    const char *file;
+    qsizetype tracks;
+    int64_t notes;
+    std::optional<MIDIParseError::Kind> refused = std::nullopt;
+    bool damaged = false;
 };
 
-TEST_P(MIDICorpusTest, Imports)
+void PrintTo(const CorpusMIDI &file, std::ostream *out)
 {
-    if (GetParam().isEmpty())
-        GTEST_SKIP() << "shared corpus not present";
-    using Kind = MIDIParseError::Kind;
-    static const QHash<QString, Kind> refused = {
-        {QStringLiteral("dwm_Stately_format2.mid"), Kind::unsupportedFormat},
-        {QStringLiteral("jazz_test-2-tracks-type-2.mid"), Kind::unsupportedFormat},
-        {QStringLiteral("jazz_test-empty-file.mid"), Kind::unexpectedEOF},
-        {QStringLiteral("jazz_test-not-a-midi-file.mid"), Kind::invalidHeader},
-        {QStringLiteral("jazz_test-empty.mid"), Kind::noNotes},
-        {QStringLiteral("dwm_xavier_rudd_zero_tracks.mid"), Kind::noNotes},
-        {QStringLiteral("dwm_gouryella_division24576.mid"), Kind::noNotes},
-        {QStringLiteral("midly_SysExTest.mid"), Kind::noNotes},
-    };
-    static const QSet<QString> damaged = {
-        QStringLiteral("midly_PiDamaged.mid"),
-        QStringLiteral("jazz_test-corrupt-file-missing-byte.mid")};
+    *out << file.file;
+}
 
-    const ScoreImportResult result = ZipImport::importScore(root() + u'/' + GetParam());
-    if (refused.contains(GetParam())) {
+const QList<CorpusMIDI> &corpusMIDIFiles()
+{
+    using Kind = MIDIParseError::Kind;
+    static const QList<CorpusMIDI> files = {
+        {"dwm_BeatlesForSAleALB.mid", 20, 66711},
+        {"dwm_Kimbra_-_SettleDown.mid", 1, 1666},
+        {"dwm_STEVENS.Wild_word_k.mid", 7, 4226},
+        {"dwm_Stately_format2.mid", 0, 0, Kind::unsupportedFormat},
+        {"dwm_ch_fant2.mid", 2, 1241},
+        {"dwm_gouryella_division24576.mid", 0, 0, Kind::noNotes},
+        {"dwm_tinh_em_con_mai.mid", 9, 3942},
+        {"dwm_xavier_rudd_zero_tracks.mid", 0, 0, Kind::noNotes},
+        {"fraigo_All_that_she_wants.kar", 26, 3728},
+        {"fraigo_Dont_be_Cruel.kar", 9, 2830},
+        {"fraigo_We_Are_The_Champions.kar", 22, 2255},
+        {"jazz_test-2-tracks-type-0.mid", 2, 16},
+        {"jazz_test-2-tracks-type-1.mid", 2, 16},
+        {"jazz_test-2-tracks-type-2.mid", 0, 0, Kind::unsupportedFormat},
+        {"jazz_test-c-major-scale.mid", 1, 8},
+        {"jazz_test-corrupt-file-extra-byte.mid", 1, 8},
+        {"jazz_test-corrupt-file-missing-byte.mid", 1, 8, std::nullopt, true},
+        {"jazz_test-empty-file.mid", 0, 0, Kind::unexpectedEOF},
+        {"jazz_test-empty.mid", 0, 0, Kind::noNotes},
+        {"jazz_test-karaoke-kar.mid", 2, 29},
+        {"jazz_test-multichannel-chords-0.mid", 1, 24},
+        {"jazz_test-non-midi-track.mid", 1, 8},
+        {"jazz_test-not-a-midi-file.mid", 0, 0, Kind::invalidHeader},
+        {"jazz_test-rpn-00-00-pitch-bend-range.mid", 1, 5},
+        {"jazz_test-running-status-metaevent.mid", 1, 8},
+        {"jazz_test-running-status-sysex.mid", 1, 8},
+        {"jazz_test-smpte-offset.mid", 1, 8},
+        {"jazz_test-vlq-4-byte.mid", 1, 8},
+        {"midly_Beethoven.rmi", 14, 10423},
+        {"midly_PiDamaged.mid", 2, 8532, std::nullopt, true},
+        {"midly_SysExTest.mid", 0, 0, Kind::noNotes},
+        {"sf2rmidi_bachsb.rmi", 18, 17645},
+        {"tonejs_230_bpm_multitrack.mid", 4, 3203},
+        {"tonejs_bach_846.mid", 10, 1284},
+        {"tonejs_bach_format0.mid", 1, 415},
+        {"tonejs_concerto_for_orchestra_1.mid", 36, 19083},
+        {"tonejs_pitchBendTest.mid", 1, 3},
+        {"tonejs_symphony_7_2.mid", 12, 6077},
+        {"ufts_standard.mid", 1, 8},
+    };
+    return files;
+}
+
+class MIDICorpusTest : public ::testing::TestWithParam<CorpusMIDI> {
+  public:
+    static QString root() { return QStringLiteral(ORVEL_SHARED_CORPUS "/midi"); }
+};
+
+TEST_P(MIDICorpusTest, ImportsWithItsTracksAndNotes)
+{
+    const CorpusMIDI &expected = GetParam();
+    if (!QDir(root()).exists())
+        GTEST_SKIP() << "shared corpus not present";
+    const ScoreImportResult result =
+        ZipImport::importScore(root() + u'/' + QString::fromLatin1(expected.file));
+    if (expected.refused) {
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->readerCode, QStringLiteral("midi"));
-        EXPECT_EQ(result.error->readerErrorCode, int(refused.value(GetParam())));
+        EXPECT_EQ(result.error->readerErrorCode, int(*expected.refused));
         return;
     }
     ASSERT_TRUE(result.ok()) << result.error->localizedDescription().toStdString();
     int64_t notes = 0;
     for (const MusicTrack &track : result.document->tracks)
         notes += track.notes.size();
-    EXPECT_GT(notes, 0);
-    const QStringList keys = noticeKeys(*result.document);
-    EXPECT_EQ(keys.contains(QStringLiteral("midiFileDamaged")), damaged.contains(GetParam()));
-    std::printf("%s: %lld tracks, %lld notes; %s\n", GetParam().toUtf8().constData(),
-                static_cast<long long>(result.document->tracks.size()),
-                static_cast<long long>(notes), keys.join(u' ').toUtf8().constData());
+    EXPECT_EQ(result.document->tracks.size(), expected.tracks);
+    EXPECT_EQ(notes, expected.notes);
+    EXPECT_EQ(noticeKeys(*result.document).contains(QStringLiteral("midiFileDamaged")),
+              expected.damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedCorpus, MIDICorpusTest, ::testing::ValuesIn(MIDICorpusTest::files()),
-                         [](const ::testing::TestParamInfo<QString> &info) {
-                             QString name =
-                                 info.param.isEmpty() ? QStringLiteral("absent") : info.param;
+INSTANTIATE_TEST_SUITE_P(SharedCorpus, MIDICorpusTest, ::testing::ValuesIn(corpusMIDIFiles()),
+                         [](const ::testing::TestParamInfo<CorpusMIDI> &info) {
+                             QString name = QString::fromLatin1(info.param.file);
                              name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
                                           QStringLiteral("_"));
                              return name.toStdString();
                          });
+
+// A file added to the corpus is listed above with its counts.
+TEST(MIDICorpusListTest, EveryCorpusFileIsListed)
+{
+    const QDir folder(MIDICorpusTest::root());
+    if (!folder.exists())
+        GTEST_SKIP() << "shared corpus not present";
+    QStringList listed;
+    for (const CorpusMIDI &file : corpusMIDIFiles())
+        listed.append(QString::fromLatin1(file.file));
+    const QStringList present = folder.entryList(
+        {QStringLiteral("*.mid"), QStringLiteral("*.kar"), QStringLiteral("*.rmi")}, QDir::Files);
+    for (const QString &name : present)
+        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is not listed";
+    EXPECT_EQ(present.size(), listed.size());
+}
 
 } // namespace
 } // namespace orvel

@@ -5,30 +5,44 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace orvel {
 namespace {
 
-// The note counts the corpus manifest gives per file ("…; 34 notes; …").
-QHash<QString, int64_t> manifestNoteCounts(const QString &root)
+// Every VOCALOID project of the corpus with its track and note counts.
+// Tracks 0: a project without a single note, refused with the no-notes message.
+struct CorpusProject {
+    const char *file; // under the corpus folder
+    qsizetype tracks;
+    int64_t notes;
+};
+
+const QList<CorpusProject> &corpusProjects()
 {
-    QHash<QString, int64_t> counts;
-    QFile manifest(root + QStringLiteral("/MANIFEST.tsv"));
-    if (!manifest.open(QIODevice::ReadOnly))
-        return counts;
-    static const QRegularExpression notes(QStringLiteral("(\\d+) notes"));
-    for (const QByteArray &line : manifest.readAll().split('\n')) {
-        const QStringList columns = QString::fromUtf8(line).split(QLatin1Char('\t'));
-        if (columns.size() < 7)
-            continue;
-        const QRegularExpressionMatch match = notes.match(columns[6]);
-        if (match.hasMatch())
-            counts.insert(columns[0], match.captured(1).toLongLong());
-    }
-    return counts;
+    static const QList<CorpusProject> projects = {
+        {"vpr/3c1u_v5.vpr", 1, 108},
+        {"vpr/ufts_generated_vpr.vpr", 1, 8},
+        {"vpr/vocparser_ANewKindOfLove.vpr", 4, 46},
+        {"vpr/vocparser_Automation.vpr", 0, 0},
+        {"vpr/vocparser_Blank.vpr", 0, 0},
+        {"vpr/vocparser_Demo.vpr", 1, 18},
+        {"vpr/vocparser_Vocal.vpr", 1, 1},
+        {"vpr/vocparser_Wave.vpr", 0, 0},
+        {"vsqx/3c1u_v3.vsqx", 1, 34},
+        {"vsqx/3c1u_v4.vsqx", 1, 43},
+        {"vsqx/cadencii_track1.vsqx", 1, 3},
+        {"vsqx/cadencii_track2.vsqx", 2, 2},
+        {"vsqx/gmk_test1.vsqx", 2, 11},
+        {"vsqx/gmk_test2.vsqx", 2, 25},
+        {"vsqx/libvsqx_test.vsqx", 1, 883},
+        {"vsqx/plum_Glow.vsqx", 1, 336},
+        {"vsqx/ti2vsqx_tA.vsqx", 1, 155},
+        {"vsqx/uf3_template.vsqx", 1, 1},
+        {"vsqx/ufts_generated_vsqx.vsqx", 1, 8},
+        {"vsqx/vait_test.vsqx", 1, 171},
+    };
+    return projects;
 }
 
 TEST(VocaloidCorpusTest, EveryProjectImportsWithTracksNotesAndTempo)
@@ -37,21 +51,14 @@ TEST(VocaloidCorpusTest, EveryProjectImportsWithTracksNotesAndTempo)
     if (!QDir(root).exists())
         GTEST_SKIP() << "shared corpus not present";
     AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
-    const QHash<QString, int64_t> expected = manifestNoteCounts(root);
-    QStringList files;
-    for (const char *folder : {"vsqx", "vpr"}) {
-        const QDir dir(root + u'/' + QString::fromLatin1(folder));
-        for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
-            files.append(QString::fromLatin1(folder) + u'/' + name);
-    }
-    if (files.isEmpty())
-        GTEST_SKIP() << "no VOCALOID projects in the corpus";
 
-    for (const QString &file : files) {
-        SCOPED_TRACE(file.toStdString());
+    QStringList listed;
+    for (const CorpusProject &project : corpusProjects()) {
+        const QString file = QString::fromLatin1(project.file);
+        listed.append(file);
+        SCOPED_TRACE(project.file);
         const ScoreImportResult result = ZipImport::importScore(root + u'/' + file);
-        if (expected.value(file, -1) == 0) {
-            // Projects without a single note are refused with the no-notes message.
+        if (project.tracks == 0) {
             ASSERT_TRUE(result.error);
             EXPECT_EQ(result.error->readerCode, QStringLiteral("vpr"));
             EXPECT_EQ(result.error->readerErrorCode, int(VPRParser::ParseError::Kind::noNotes));
@@ -59,7 +66,7 @@ TEST(VocaloidCorpusTest, EveryProjectImportsWithTracksNotesAndTempo)
         }
         ASSERT_TRUE(result.ok()) << result.error->localizedDescription().toStdString();
         const MusicDocument &song = *result.document;
-        ASSERT_FALSE(song.tracks.isEmpty());
+        EXPECT_EQ(song.tracks.size(), project.tracks);
         int64_t notes = 0;
         int64_t sung = 0;
         for (const MusicTrack &track : song.tracks) {
@@ -73,9 +80,11 @@ TEST(VocaloidCorpusTest, EveryProjectImportsWithTracksNotesAndTempo)
             }
             notes += track.notes.size();
         }
+        EXPECT_EQ(notes, project.notes);
         // An empty template holds one note without a lyric; every real song sings.
-        if (!file.contains(QStringLiteral("template")))
+        if (!file.contains(QStringLiteral("template"))) {
             EXPECT_GT(sung, 0);
+        }
         ASSERT_FALSE(song.tempoMap.isEmpty());
         EXPECT_EQ(song.tempoMap.first().tick, 0);
         for (const TempoEvent &tempo : song.tempoMap) {
@@ -84,13 +93,15 @@ TEST(VocaloidCorpusTest, EveryProjectImportsWithTracksNotesAndTempo)
         }
         ASSERT_FALSE(song.timeSignatures.isEmpty());
         EXPECT_EQ(song.timeSignatures.first().tick, 0);
-        // Breath symbols become marks and cannot add notes; nothing else is lost silently.
-        if (expected.contains(file))
-            EXPECT_LE(notes, expected.value(file));
-        std::printf("%s: %lld tracks, %lld notes (manifest %lld), %lld notices, %.2f bpm\n",
-                    qPrintable(file), qlonglong(song.tracks.size()), qlonglong(notes),
-                    qlonglong(expected.value(file, -1)), qlonglong(song.importNotices.size()),
-                    song.tempoMap.first().bpm);
+    }
+
+    // A project added to the corpus is listed here with its counts.
+    for (const char *folder : {"vsqx", "vpr"}) {
+        const QDir dir(root + u'/' + QString::fromLatin1(folder));
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+            const QString file = QString::fromLatin1(folder) + u'/' + name;
+            EXPECT_TRUE(listed.contains(file)) << file.toStdString() << " is not listed";
+        }
     }
 }
 
