@@ -1,0 +1,5 @@
+#pragma once
+
+// MixdownKind lives with the editing model, where the mixdown's names are
+// made; this header keeps the older include working.
+#include "editor/mixdown_kind.h"
