@@ -70,6 +70,8 @@ endif()
 add_executable(orvel ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(orvel PRIVATE orvel_ui)
 install(TARGETS orvel RUNTIME DESTINATION bin)
+# The song and score types, for the desktop's MIME database.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/mime/orvel.xml DESTINATION share/mime/packages)
 
 # Screenshots of the main windows under a virtual display (tools/take-screenshots).
 # Each view adds its scenes as a file of tools/screenshots/scenes/.

@@ -6,10 +6,10 @@
 #include "app/editor_commands.h"
 #include "app/home_actions.h"
 #include "app/mixdown_actions.h"
-#include "app/mixdown_kind.h"
 #include "app/recent_file.h"
 #include "app/take.h"
 #include "audio/midi_input_manager.h"
+#include "editor/mixdown_kind.h"
 #include "model/music_document.h"
 #include "synthesis/character_model.h"
 #include "synthesis/neutrino_config.h"
@@ -48,6 +48,9 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 //   rule     Silent: a write of an equal value notifies nobody.
 //            EveryWrite: every write notifies.
 //   type, getter, setter, initial value.
+// lastSynthesisSucceeded: none before any run and while one runs, then
+// whether the last run succeeded (decided by its exit status; a mix that
+// left out a track counts as failed).
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath) have hand-written
 // accessors in the class.
@@ -64,6 +67,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     QStringList,                    synthesisLog,            setSynthesisLog,            {}) \
     X(Silent,     QSet<QUuid>,                    tracksNeedingSynthesis,  setTracksNeedingSynthesis,  {}) \
     X(Silent,     std::optional<QString>,         lastSynthesizedWAV,      setLastSynthesizedWAV,      {}) \
+    X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
     X(Silent,     bool,                           autoPlayAfterSynthesis,  setAutoPlayAfterSynthesis,  true) \

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ai_mixdown_job.h"
-#include "app/mixdown_kind.h"
+#include "editor/mixdown_kind.h"
 
 #include <QUuid>
 

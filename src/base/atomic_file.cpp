@@ -25,6 +25,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return fail(file.errorString());
     if (file.write(bytes) != bytes.size())
         return fail(file.errorString());
+    // A small write only fills the buffer; a disk that takes part of it
+    // must fail here, or the commit would keep the cut file.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     if (beforeCommit && !beforeCommit())
         return fail(QStringLiteral("interrupted"));
     if (!file.commit()) {

@@ -42,8 +42,22 @@ void AppShell::addStateCommands(MenuCommands &c)
             paths.append(file.path);
         return paths;
     };
+    // The File menu's song commands are the editor's: they go through its
+    // bundle, and the home panel closes first for those that show the song.
+    auto editorCommand = [state](bool closingHome,
+                                 std::function<void(const EditorCommands &)> action) {
+        return [state, closingHome, action] { state->performEditorCommand(closingHome, action); };
+    };
+    c.newSong = editorCommand(false, [](const EditorCommands &e) { e.newProject(); });
+    c.open = editorCommand(false, [](const EditorCommands &e) { e.open(); });
+    c.save = editorCommand(true, [](const EditorCommands &e) { e.save(); });
+    c.snapshot = editorCommand(true, [](const EditorCommands &e) { e.snapshot(); });
+    c.history = editorCommand(true, [](const EditorCommands &e) { e.history(); });
+    c.exportMusicXML = editorCommand(true, [](const EditorCommands &e) { e.exportMusicXML(); });
+    c.exportMIDI = editorCommand(true, [](const EditorCommands &e) { e.exportMIDI(); });
     c.openRecent = [state](const QString &path) {
-        state->handleOpenURL(QUrl::fromLocalFile(path));
+        state->performEditorCommand(false, [url = QUrl::fromLocalFile(path)](
+                                               const EditorCommands &e) { e.openRecent(url); });
     };
     c.clearRecentFiles = [state] {
         state->setRecentFiles({});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mixdown_kind.h"
+#include "editor/mixdown_kind.h"
 
 #include <QString>
 #include <QStringList>

@@ -30,10 +30,6 @@ TEST_F(AppShellTest, MenusReachTheStatesRecentFilesMixdownsAndSynthesis)
 
     EXPECT_EQ(c.recentFiles(), (QStringList{scratch(QStringLiteral("b.rkproj")),
                                             scratch(QStringLiteral("a.rkproj"))}));
-    c.openRecent(scratch(QStringLiteral("a.rkproj")));
-    ASSERT_EQ(s.pendingOpenURLs().size(), 1);
-    EXPECT_EQ(s.pendingOpenURLs().first(),
-              QUrl::fromLocalFile(scratch(QStringLiteral("a.rkproj"))));
     c.clearRecentFiles();
     EXPECT_TRUE(c.recentFiles().isEmpty());
 
@@ -72,6 +68,58 @@ TEST_F(AppShellTest, UndoAndRedoLeaveTheSongAloneWhileTheHomePanelIsShown)
     s.setShowHome(false);
     c.redoSong();
     EXPECT_EQ(vm.undoStack().size(), 1);
+}
+
+// The File menu's song commands reach the editor's bundle on the next turn;
+// those that show the song close the home panel first.
+TEST_F(AppShellTest, TheFileMenuReachesTheEditorsBundle)
+{
+    AppState &s = makeState();
+    QStringList calls;
+    QList<QUrl> opened;
+    EditorCommands commands;
+    commands.newProject = [&] { calls << "new"; };
+    commands.open = [&] { calls << "open"; };
+    commands.openRecent = [&](const QUrl &url) {
+        calls << "recent";
+        opened << url;
+    };
+    commands.save = [&] { calls << "save"; };
+    commands.snapshot = [&] { calls << "snapshot"; };
+    commands.history = [&] { calls << "history"; };
+    commands.exportMusicXML = [&] { calls << "musicxml"; };
+    commands.exportMIDI = [&] { calls << "midi"; };
+    s.editorCommands = commands;
+    AppShell shell(&s);
+    const MenuCommands c = shell.menuCommands();
+
+    const struct {
+        std::function<void()> item;
+        const char *call;
+        bool closesHome;
+    } cases[] = {
+        {c.newSong, "new", false},
+        {c.open, "open", false},
+        {[&] { c.openRecent(scratch(QStringLiteral("a.rkproj"))); }, "recent", false},
+        {c.save, "save", true},
+        {c.snapshot, "snapshot", true},
+        {c.history, "history", true},
+        {c.exportMusicXML, "musicxml", true},
+        {c.exportMIDI, "midi", true},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.call);
+        ASSERT_TRUE(item.item);
+        calls.clear();
+        s.setShowHome(true);
+        item.item();
+        EXPECT_TRUE(calls.isEmpty()) << "the editor is reached on the next turn";
+        drain();
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(item.call)});
+        EXPECT_EQ(s.showHome(), !item.closesHome);
+    }
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(scratch(QStringLiteral("a.rkproj")))});
+    EXPECT_TRUE(s.pendingOpenURLs().isEmpty());
 }
 
 TEST_F(AppShellTest, FilesOfALaterStartReachTheState)

@@ -1,4 +1,4 @@
-#include "app/mixdown_kind.h"
+#include "editor/mixdown_kind.h"
 
 #include "base/app_language.h"
 

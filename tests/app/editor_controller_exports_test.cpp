@@ -1,0 +1,199 @@
+// MusicXML and MIDI export: which track goes out and how the panel says so,
+// the file names, the forced extension with its replace question, the files
+// read back, and a failed write that keeps the old file.
+#include "editor_controller_fixture.h"
+
+#include "editor/piano_roll_view_model.h"
+#include "import/zip_import.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+using namespace orvel;
+using namespace orvel::testing;
+
+namespace {
+
+qsizetype notesIn(const MusicDocument &song)
+{
+    qsizetype count = 0;
+    for (const MusicTrack &track : song.tracks)
+        count += track.notes.size();
+    return count;
+}
+
+class EditorControllerExportsTest : public EditorControllerFixture {
+  protected:
+    void SetUp() override { makeController(); }
+
+    // The song read back from a written file.
+    MusicDocument readBack(const QString &path)
+    {
+        ScoreImportResult read = ZipImport::importScore(path);
+        EXPECT_TRUE(read.ok()) << path.toStdString();
+        return read.ok() ? *read.document : MusicDocument{};
+    }
+
+    QString exportMusicXMLTo(const QString &name)
+    {
+        const QString path = scratch(name);
+        prompts.saveAnswers = {path};
+        controller->exportMusicXML();
+        return path;
+    }
+};
+
+// The exported track and the panel's second sentence, by song.
+TEST_F(EditorControllerExportsTest, MusicXMLExportsTheTrackNEUTRINOWouldSing)
+{
+    MusicTrack accompaniment = sungTrack(QStringLiteral("Piano"), {}, 48);
+    accompaniment.notes.append(NoteEvent(1920, 480, 50));
+    const MusicTrack lead = sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"));
+    MusicTrack mutedLead = lead;
+    mutedLead.isMuted = true;
+    MusicTrack mutedPiano = accompaniment;
+    mutedPiano.isMuted = true;
+    const QString intro =
+        QStringLiteral("MusicXML として書き出す（NEUTRINO 用に非圧縮 .musicxml）");
+    const struct {
+        const char *name;
+        QList<MusicTrack> tracks;
+        qsizetype current;
+        qsizetype exportedNotes; // notes in the written file
+        QString message;
+    } cases[] = {
+        {"the voiced track, whichever is current",
+         {accompaniment, lead},
+         0,
+         2,
+         intro + QStringLiteral(
+                     "\n歌わせるトラック「Lead」だけを書き出します（NEUTRINO は複数のパートを"
+                     "続けて歌うため）。")},
+        {"all muted: the current track",
+         {mutedLead, mutedPiano},
+         1,
+         3,
+         intro +
+             QStringLiteral("\n全部のトラックが消音のため、トラック「Piano」だけを書き出します。別"
+                            "のトラックを書き出す時は、そのトラックの消音を外してください。")},
+        {"one track: no second sentence", {lead}, 0, 2, intro},
+        {"no notes: the whole song", {MusicTrack{}, MusicTrack{}}, 0, 0, intro},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openSong(songOf(QStringLiteral("Export"), c.tracks));
+        state->pianoRollVM().selectTrack(c.current);
+        prompts.savePanels.clear();
+        const QString path = exportMusicXMLTo(QStringLiteral("out.musicxml"));
+        ASSERT_EQ(prompts.savePanels.size(), 1);
+        EXPECT_EQ(prompts.savePanels[0].message, c.message);
+        EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
+        if (c.exportedNotes > 0) {
+            EXPECT_EQ(notesIn(readBack(path)), c.exportedNotes);
+        } else {
+            EXPECT_TRUE(bytesOf(path).contains("<score-partwise")) << "written, with no notes";
+        }
+        EXPECT_EQ(state->pianoRollVM().filePath(), path);
+    }
+}
+
+// The proposed names: "_" for blanks (not in the MIDI name) and for "/".
+TEST_F(EditorControllerExportsTest, PanelsProposeOneFileNameFromTheTitle)
+{
+    openSong(songOf(QStringLiteral("A B\u3000C/D"), {sungTrack(QStringLiteral("Lead"), {})}));
+    controller->exportMusicXML();
+    controller->exportMIDI();
+    ASSERT_EQ(prompts.savePanels.size(), 2);
+    EXPECT_EQ(prompts.savePanels[0].proposedName, QStringLiteral("A_B_C_D.musicxml"));
+    EXPECT_EQ(prompts.savePanels[0].defaultSuffix, QStringLiteral("musicxml"));
+    EXPECT_EQ(prompts.savePanels[0].nameFilters, UserPrompts::musicXMLWriteFilters());
+    EXPECT_EQ(prompts.savePanels[1].proposedName, QStringLiteral("A B\u3000C_D.mid"));
+    EXPECT_EQ(prompts.savePanels[1].message, QStringLiteral("Standard MIDI File として書き出す"));
+    EXPECT_TRUE(prompts.savePanels[1].defaultSuffix.isEmpty()) << "no extension is forced";
+    EXPECT_FALSE(state->pianoRollVM().filePath()) << "cancelled panels change nothing";
+}
+
+// Any name becomes .musicxml; replacing a file under the changed name is
+// asked first, since the panel asked about another one.
+TEST_F(EditorControllerExportsTest, TheForcedExtensionAsksBeforeReplacing)
+{
+    openSong(songOf(QStringLiteral("X"), {sungTrack(QStringLiteral("Lead"), {})}));
+    const QString target = scratch(QStringLiteral("x.musicxml"));
+    writeFile(target, "old");
+
+    prompts.replaceAnswers = {false};
+    exportMusicXMLTo(QStringLiteral("x.xml"));
+    EXPECT_EQ(prompts.replaceQuestions, QStringList{target});
+    EXPECT_EQ(bytesOf(target), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(scratch(QStringLiteral("x.xml"))));
+    EXPECT_FALSE(state->pianoRollVM().filePath());
+
+    prompts.replaceAnswers = {true};
+    exportMusicXMLTo(QStringLiteral("x.xml"));
+    EXPECT_NE(bytesOf(target), QByteArray("old"));
+    EXPECT_EQ(state->pianoRollVM().filePath(), target);
+
+    // A new name, or the panel's own name, goes without a question.
+    prompts.replaceQuestions.clear();
+    exportMusicXMLTo(QStringLiteral("y"));
+    exportMusicXMLTo(QStringLiteral("x.MUSICXML"));
+    EXPECT_TRUE(prompts.replaceQuestions.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(scratch(QStringLiteral("y.musicxml"))));
+    EXPECT_FALSE(state->projectFilePath()) << "the song file path is not the export's";
+}
+
+// Every track, muted ones too, goes into the MIDI file; the editor's paths
+// stay.
+TEST_F(EditorControllerExportsTest, MIDIHoldsEveryTrackAndReadsBack)
+{
+    MusicTrack muted = sungTrack(QStringLiteral("Muted"), {}, 60);
+    muted.isMuted = true;
+    openSong(songOf(QStringLiteral("Midi"), {sungTrack(QStringLiteral("Lead"), {}), muted}));
+    const QString path = scratch(QStringLiteral("song.mid"));
+    prompts.saveAnswers = {path};
+    controller->exportMIDI();
+    EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
+    const MusicDocument written = readBack(path);
+    EXPECT_EQ(notesIn(written), 4);
+    EXPECT_FALSE(state->pianoRollVM().filePath());
+}
+
+// A write that fails part-way keeps the file that was there, for both
+// formats: the file-size limit stops the new bytes after a few.
+TEST_F(EditorControllerExportsTest, AFailedWriteKeepsTheOldFile)
+{
+    MusicTrack big = sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"));
+    for (int i = 0; i < 200; ++i)
+        big.notes.append(NoteEvent(1920 + 480 * i, 480, 60 + i % 12, 100, QStringLiteral("ら")));
+    openSong(songOf(QStringLiteral("Big"), {big}));
+    const QString xml = scratch(QStringLiteral("kept.musicxml"));
+    const QString mid = scratch(QStringLiteral("kept.mid"));
+    writeFile(xml, "old xml");
+    writeFile(mid, "old midi");
+
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    prompts.saveAnswers = {xml, mid};
+    controller->exportMusicXML();
+    const bool xmlFailed = controller->showImportError();
+    const QString xmlError = controller->importErrorMsg();
+    controller->setShowImportError(false);
+    controller->exportMIDI();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(xmlFailed);
+    EXPECT_FALSE(xmlError.isEmpty());
+    EXPECT_EQ(bytesOf(xml), QByteArray("old xml"));
+    EXPECT_FALSE(state->pianoRollVM().filePath()) << "a failed export points nowhere";
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("MIDI 書き出しに失敗: ")));
+    EXPECT_EQ(bytesOf(mid), QByteArray("old midi"));
+}
+
+} // namespace

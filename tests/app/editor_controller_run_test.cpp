@@ -1,0 +1,350 @@
+// Synthesis runs of the editor through the stand-in NEUTRINO: one track and
+// several, their completions, failures, cancel, a busy engine, and the
+// output folders.
+#include "editor_controller_fixture.h"
+
+#include "editor/piano_roll_view_model.h"
+
+#include <QDateTime>
+#include <QTextBoundaryFinder>
+
+using namespace orvel;
+using namespace orvel::testing;
+
+namespace {
+
+class EditorControllerRunTest : public EditorControllerFixture {
+  protected:
+    void SetUp() override
+    {
+        makeController();
+        useStandIn();
+        watch =
+            QObject::connect(state.get(), &AppState::propertyChanged, [this](AppState::Property p) {
+                if (p == AppState::Property::synthesisProgress)
+                    progress.append(state->synthesisProgress());
+                if (p == AppState::Property::lastSynthesisSucceeded)
+                    outcomes.append(state->lastSynthesisSucceeded());
+                if (p == AppState::Property::synthesisStage && onStage)
+                    onStage(state->synthesisStage());
+            });
+    }
+
+    void sing(MixdownKind kind = MixdownKind::allTracks)
+    {
+        controller->startSynthesis(kind);
+        ASSERT_TRUE(state->isSynthesizing()) << controller->quickSynthFailMsg().toStdString();
+        ASSERT_TRUE(waitForRun()) << logText();
+    }
+
+    // The lists below go before the controller ends its run.
+    void TearDown() override { QObject::disconnect(watch); }
+
+    QMetaObject::Connection watch;
+    QList<double> progress;
+    QList<std::optional<bool>> outcomes;
+    std::function<void(const QString &)> onStage;
+};
+
+// One sung track from the menu: its folder and score names, progress, the
+// take at the front of at most ten, its voice, pitch curve, timing and
+// waveform in the editor, and the result playing.
+TEST_F(EditorControllerRunTest, ASingleTrackRunLandsItsResultsAndPlays)
+{
+    for (int i = 0; i < AppState::kTakeHistoryLimit; ++i) {
+        const QString old = scratch(QStringLiteral("old%1.wav").arg(i));
+        writeFile(old, "RIFF");
+        state->addTake(Take{QUuid::createUuid(), clock, old, std::nullopt, "old", 1, 1.0});
+    }
+    MusicDocument song = songOf(QStringLiteral("My Song/2"),
+                                {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceB"))});
+    openSong(song);
+    sing();
+
+    const QString stamp = QStringLiteral("2026-03-05T14-07-09Z");
+    ASSERT_EQ(runFolders(),
+              QStringList{QStringLiteral("My_Song_2_") + stamp + QStringLiteral("_all")})
+        << logText();
+    const QString folder = QDir(music()).filePath(runFolders().first());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/My_Song_2.musicxml")));
+    const QString wavPath = folder + QStringLiteral("/output.wav");
+    ASSERT_TRUE(QFileInfo::exists(wavPath)) << logText();
+
+    EXPECT_EQ(state->synthesisLog().first(), QStringLiteral("▶ すべてのトラックをミックスダウン"));
+    EXPECT_LT(progress.first(), 100.0);
+    EXPECT_EQ(progress.last(), 100.0);
+    EXPECT_EQ(outcomes, (QList<std::optional<bool>>{true}));
+    EXPECT_TRUE(controller->showQuickSynth());
+    EXPECT_TRUE(state->showMiniPlayer());
+    EXPECT_EQ(state->lastSynthesizedWAV(), wavPath);
+
+    const QList<Take> &takes = state->takeHistory();
+    ASSERT_EQ(takes.size(), AppState::kTakeHistoryLimit);
+    EXPECT_EQ(takes.first().wavPath, wavPath);
+    EXPECT_EQ(takes.first().title, QStringLiteral("My Song/2"));
+    EXPECT_EQ(takes.first().characterName, QStringLiteral("TestVoiceB")) << "the track's voice";
+    EXPECT_EQ(takes.first().noteCount, 2);
+    EXPECT_GT(takes.first().durationSec, 0.5);
+    EXPECT_EQ(takes.last().wavPath, scratch(QStringLiteral("old1.wav"))) << "the oldest went";
+
+    PianoRollViewModel &vm = state->pianoRollVM();
+    const QUuid trackID = vm.document().tracks[0].id;
+    EXPECT_EQ(state->trackVoiceWAVs().value(trackID), wavPath);
+    EXPECT_TRUE(vm.editedPitchCurve());
+    EXPECT_EQ(vm.f0FilePath(), folder + QStringLiteral("/output.f0"));
+    EXPECT_EQ(vm.pitchCurveTrackID(), trackID);
+    EXPECT_TRUE(vm.phonemes());
+    EXPECT_EQ(vm.timingFilePath(), folder + QStringLiteral("/timing.lab"));
+    EXPECT_TRUE(vm.lastSynthesisExport());
+    EXPECT_TRUE(waitUntil([&] { return vm.waveform() != nullptr; }));
+    EXPECT_EQ(wav->path, wavPath);
+    EXPECT_TRUE(wav->playing);
+}
+
+// Sung for the AI channel: the job learns the start and then the result,
+// and nothing plays.
+TEST_F(EditorControllerRunTest, AnAIRunFillsItsJobAndNeverPlays)
+{
+    openSong(songOf(QStringLiteral("AI"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
+    controller->runMixdownForAI(job);
+    EXPECT_TRUE(job->started);
+    EXPECT_FALSE(job->refusal);
+    EXPECT_EQ(state->aiMixdown, job);
+    ASSERT_TRUE(waitForRun()) << logText();
+    EXPECT_TRUE(job->finished);
+    EXPECT_TRUE(job->succeeded);
+    ASSERT_TRUE(job->wavPath);
+    EXPECT_TRUE(QFileInfo::exists(*job->wavPath));
+    EXPECT_FALSE(state->aiMixdown);
+    EXPECT_EQ(wav->path, job->wavPath) << "the result waits in the player";
+    EXPECT_FALSE(wav->playing);
+}
+
+// A lyric NEUTRINO cannot read: the failure text, the note of the bar shift
+// in the log, the note marked, and no take.
+TEST_F(EditorControllerRunTest, AFailedRunMarksTheNoteAndExplainsTheBar)
+{
+    // A score that starts with a note gets a rest bar in front from NEUTRINO,
+    // so its bar 3 is the song's bar 2.
+    MusicTrack track = sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"));
+    track.notes = {NoteEvent(0, 480, 69, 100, QStringLiteral("ら")),
+                   NoteEvent(480, 480, 71, 100, QStringLiteral("ら")),
+                   NoteEvent(1920 + 480, 480, 67, 100, QStringLiteral("ぬ"))};
+    openSong(songOf(QStringLiteral("Fails"), {track}));
+    const QUuid bad = state->pianoRollVM().document().tracks[0].notes[2].id;
+    qputenv("FAKE_NEUTRINO_UNDEFINED", "ぬ");
+    controller->startSynthesis(MixdownKind::allTracks);
+    const bool ended = waitForRun();
+    qunsetenv("FAKE_NEUTRINO_UNDEFINED");
+    ASSERT_TRUE(ended);
+
+    EXPECT_TRUE(controller->quickSynthFailed());
+    EXPECT_EQ(
+        controller->quickSynthFailMsg(),
+        QStringLiteral("合成が失敗しました。メニュー「ミックスダウン」→「合成の記録を表示…」でロ"
+                       "グを確認してください。"));
+    EXPECT_FALSE(controller->showQuickSynth());
+    EXPECT_EQ(outcomes.last(), false);
+    EXPECT_TRUE(state->synthesisLog().contains(QStringLiteral(
+        "NEUTRINO の 3 小節目は、Orvel の 2 小節目です（NEUTRINO が頭に休符の小節を足したため）")))
+        << logText();
+    EXPECT_TRUE(state->pianoRollVM().noteIssues().contains(bad));
+    EXPECT_TRUE(state->takeHistory().isEmpty());
+}
+
+TEST_F(EditorControllerRunTest, CancelEndsTheRunAsFailed)
+{
+    openSong(songOf(QStringLiteral("Hang"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    qputenv("FAKE_NEUTRINO_MODE", "hang");
+    controller->startSynthesis(MixdownKind::allTracks);
+    const bool hanging = waitUntil([&] {
+        return state->synthesisLog().join(QLatin1Char('\n')).contains(QStringLiteral("[2/4]"));
+    });
+    qunsetenv("FAKE_NEUTRINO_MODE");
+    ASSERT_TRUE(hanging) << logText();
+    ASSERT_TRUE(state->cancelSynthesis());
+    state->cancelSynthesis()();
+    ASSERT_TRUE(waitForRun(20'000));
+    EXPECT_TRUE(controller->quickSynthFailed());
+    EXPECT_FALSE(controller->engine().shell().isRunning());
+    EXPECT_EQ(state->lastSynthesisSucceeded(), false);
+}
+
+// A run while the engine's runner is still busy fails at once with the
+// engine's line; the running process is left alone.
+TEST_F(EditorControllerRunTest, ABusyEngineFailsTheRunAtOnce)
+{
+    openSong(songOf(QStringLiteral("Busy"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const QString sleeper = scratch(QStringLiteral("sleep.sh"));
+    writeFile(sleeper, "sleep 30\n");
+    bool exited = false;
+    ASSERT_TRUE(controller->engine().shell().run(
+        sleeper, scratch(QString()), [](const QString &) {}, [&](int) { exited = true; }));
+    controller->startSynthesis(MixdownKind::allTracks);
+    EXPECT_FALSE(state->isSynthesizing());
+    EXPECT_TRUE(state->synthesisLog().contains(
+        QStringLiteral("⚠ 既に合成プロセスが走っています。完了を待つかキャンセルしてください。")));
+    EXPECT_TRUE(controller->quickSynthFailed());
+    EXPECT_TRUE(controller->engine().shell().isRunning());
+    controller->engine().shell().cancel();
+    EXPECT_TRUE(waitUntil([&] { return exited; }));
+}
+
+// Two runs in the same second, of titles that make the same folder name,
+// get folders of their own; the first take's audio is not touched.
+TEST_F(EditorControllerRunTest, RunsInOneSecondGetFoldersOfTheirOwn)
+{
+    openSong(songOf(QStringLiteral("A B"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    sing();
+    const QString first = state->takeHistory().first().wavPath;
+    const QByteArray firstBytes = bytesOf(first);
+    openSong(songOf(QStringLiteral("A/B"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceB"), 60)}));
+    sing();
+    const QString stem = QStringLiteral("A_B_2026-03-05T14-07-09Z_all");
+    EXPECT_EQ(runFolders(), (QStringList{stem, stem + QStringLiteral("-2")}));
+    EXPECT_NE(state->takeHistory().first().wavPath, first);
+    EXPECT_EQ(bytesOf(first), firstBytes);
+    // The second run's start took the first one's outcome back.
+    EXPECT_EQ(outcomes, (QList<std::optional<bool>>{true, std::nullopt, true}));
+}
+
+// No folder can be made: the run is refused before it begins.
+TEST_F(EditorControllerRunTest, NoFolderNoRun)
+{
+    writeFile(music(), "a file where the folder should be");
+    openSong(songOf(QStringLiteral("Song"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    controller->startSynthesis(MixdownKind::allTracks);
+    EXPECT_TRUE(outcomes.isEmpty()) << "no run began";
+    EXPECT_FALSE(state->isSynthesizing());
+    EXPECT_TRUE(
+        controller->quickSynthFailMsg().startsWith(QStringLiteral("MusicXML書き出しに失敗: ")));
+}
+
+// A title too long for a file name is cut between characters so that the
+// folder and the score still fit.
+TEST_F(EditorControllerRunTest, LongTitlesAreCutToFitAFileName)
+{
+    const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC);
+    QString thumbs; // 40 thumbs with a skin tone: two scalars, 8 bytes each
+    for (int i = 0; i < 40; ++i)
+        thumbs += QStringLiteral("👍🏽");
+    const QString kana(120, QChar(0x3042)); // 3 bytes each
+    for (const QString &title : {thumbs, kana}) {
+        for (const QString &suffix : {QStringLiteral("_all"), QStringLiteral("_track-") + title}) {
+            const EditorController::RunNames names = EditorController::runNames(title, at, suffix);
+            EXPECT_LE(names.folderStem.toUtf8().size(), 250);
+            EXPECT_LE(names.scoreFileName.toUtf8().size(), 255);
+            EXPECT_TRUE(names.folderStem.contains(QStringLiteral("_2026-03-05T14-07-09Z")));
+            ASSERT_TRUE(names.scoreFileName.endsWith(QStringLiteral(".musicxml")));
+            // Cut between characters: what is kept is a whole start of the title.
+            const QString kept = names.scoreFileName.chopped(9);
+            EXPECT_FALSE(kept.isEmpty());
+            EXPECT_TRUE(title.startsWith(kept));
+            QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, title);
+            boundaries.setPosition(kept.size());
+            EXPECT_TRUE(boundaries.isAtBoundary());
+            EXPECT_FALSE(AppState::makeRunFolder(music(), names.folderStem).isEmpty());
+        }
+    }
+    EXPECT_EQ(EditorController::runNames(QStringLiteral("My Song/2"), at, QStringLiteral("_all"))
+                  .folderStem,
+              QStringLiteral("My_Song_2_2026-03-05T14-07-09Z_all"));
+}
+
+// Two sung tracks and a muted third: progress that never falls and stays
+// below 100 until the end, the mix as the take, every track's voice kept, the
+// first track's curve in the editor, and a remix for the mute made meanwhile.
+TEST_F(EditorControllerRunTest, AMultiTrackRunKeepsTheVoicesAndRemixesAfterAMute)
+{
+    MusicDocument song =
+        songOf(QStringLiteral("Trio"),
+               {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                sungTrack(QStringLiteral("Alto"), QStringLiteral("TestVoiceB"), 64),
+                sungTrack(QStringLiteral("Muted"), QStringLiteral("TestVoiceA"), 72)});
+    song.tracks[2].isMuted = true;
+    openSong(song);
+    bool muted = false;
+    onStage = [&](const QString &stage) {
+        if (!muted && stage.startsWith(QStringLiteral("2/3: Alto"))) {
+            muted = true;
+            state->pianoRollVM().toggleTrackMute(1);
+        }
+    };
+    sing();
+    ASSERT_TRUE(muted);
+    EXPECT_EQ(state->synthesisLog().first(), QStringLiteral("▶ すべてのトラックをミックスダウン"));
+
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i], progress[i - 1]) << "at " << i;
+    ASSERT_GE(progress.size(), 3);
+    EXPECT_EQ(progress.last(), 100.0);
+    EXPECT_LE(progress[progress.size() - 2], 99.0);
+    EXPECT_EQ(outcomes.last(), true);
+
+    const QString folder = QDir(music()).filePath(runFolders().first());
+    const QString mix = folder + QStringLiteral("/mix.wav");
+    EXPECT_EQ(state->lastSynthesizedWAV(), mix);
+    EXPECT_EQ(state->takeHistory().first().wavPath, mix);
+    EXPECT_FALSE(state->takeHistory().first().characterName);
+    EXPECT_EQ(state->takeHistory().first().noteCount, 6);
+    EXPECT_EQ(state->trackVoiceWAVs().size(), 3);
+    EXPECT_EQ(state->voiceBaseWAV(), mix);
+
+    PianoRollViewModel &vm = state->pianoRollVM();
+    EXPECT_EQ(vm.pitchCurveTrackID(), song.tracks[0].id);
+    EXPECT_EQ(vm.f0FilePath(), folder + QStringLiteral("/track1_Lead/output.f0"));
+    EXPECT_TRUE(vm.phonemes());
+    EXPECT_FALSE(vm.lastSynthesisExport()) << "a multi-track run keeps no export";
+    EXPECT_TRUE(state->hasPendingVoiceRemix()) << "the mute made during the run is heard";
+    EXPECT_EQ(wav->path, mix);
+    EXPECT_TRUE(wav->playing);
+}
+
+// A take the mixer cannot read: the mix is recorded, but the run does not
+// pass as complete; the user and the AI client learn which track is missing.
+TEST_F(EditorControllerRunTest, ATrackLeftOutOfTheMixIsReported)
+{
+    openSong(songOf(QStringLiteral("Duet"),
+                    {sungTrack(QStringLiteral("Kept"), QStringLiteral("TestVoiceA")),
+                     sungTrack(QStringLiteral("Lost"), QStringLiteral("TestVoiceB"), 64)}));
+    onStage = [&](const QString &stage) {
+        if (stage.startsWith(QStringLiteral("2/2: ミックス")))
+            for (const QString &folder : runFolders())
+                QFile::remove(
+                    QDir(music()).filePath(folder + QStringLiteral("/track2_Lost/output.wav")));
+    };
+    for (bool forAI : {false, true}) {
+        SCOPED_TRACE(forAI ? "AI" : "menu");
+        controller->setQuickSynthFailed(false);
+        auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
+        if (forAI)
+            controller->runMixdownForAI(job);
+        else
+            controller->startSynthesis(MixdownKind::allTracks);
+        ASSERT_TRUE(waitForRun()) << logText();
+        const QString mix = state->takeHistory().first().wavPath;
+        EXPECT_TRUE(mix.endsWith(QStringLiteral("/mix.wav")));
+        EXPECT_EQ(state->lastSynthesisSucceeded(), false);
+        const QString missing = QStringLiteral(
+            "ミックスに入らなかったトラックがあります: Lost。合成の記録を確認してください。");
+        if (forAI) {
+            EXPECT_TRUE(job->finished);
+            EXPECT_FALSE(job->succeeded);
+            EXPECT_EQ(job->wavPath, mix);
+            EXPECT_EQ(job->refusal, missing);
+            EXPECT_FALSE(controller->quickSynthFailed());
+        } else {
+            EXPECT_TRUE(controller->quickSynthFailed());
+            EXPECT_EQ(controller->quickSynthFailMsg(), missing);
+        }
+    }
+}
+
+} // namespace
