@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace orvel {
 namespace {
 
@@ -30,6 +32,10 @@ class Recorder : public ScoreEventHandler {
         flush();
         QString line = u'<' + musicXMLElementName(tag.element());
         for (const char *name : {"id", "number", "type", "implicit", "tempo", "default-x"}) {
+            // The text-level steps renumber played-out measures; the handlers
+            // read a measure's number from the file (as= below) only.
+            if (tag.element() == MusicXMLElement::Measure && std::strcmp(name, "number") == 0)
+                continue;
             if (const std::optional<QString> value = tag.attribute(QLatin1StringView(name)))
                 line += QStringLiteral(" %1=%2").arg(QLatin1StringView(name), *value);
         }

@@ -17,9 +17,11 @@ QStringList tokensOf(const QByteArray &xml)
 {
     QStringList lines;
     QByteArray text;
+    // Blank as QString::trimmed sees it (no-break spaces too), as below.
     auto flushText = [&] {
-        if (!text.trimmed().isEmpty())
-            lines.append(QStringLiteral("'%1'").arg(QString::fromUtf8(text)));
+        const QString decoded = QString::fromUtf8(text);
+        if (!decoded.trimmed().isEmpty())
+            lines.append(QStringLiteral("'%1'").arg(decoded));
         text.clear();
     };
     XmlTokenReader reader = XmlTokenReader::document(xml);
