@@ -52,7 +52,7 @@ void BM_RunAndDeliverLines(benchmark::State &state)
     for (auto _ : state) {
         int delivered = 0;
         bool done = false;
-        runner.run(path, temp.path(), [&](const QString &) { ++delivered; }, [&](int) { done = true; });
+        runner.run(path, temp.path(), [&](const QString &) { ++delivered; }, [&](int, const QString &) { done = true; });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (delivered != lines)

@@ -166,8 +166,9 @@ TEST_F(EditorControllerRevocodeTest, RefusalsLeaveNoFolder)
     const QString sleeper = scratch(QStringLiteral("sleep.sh"));
     writeFile(sleeper, "sleep 30\n");
     bool exited = false;
-    ASSERT_TRUE(controller->engine().shell().run(
-        sleeper, scratch(QString()), [](const QString &) {}, [&](int) { exited = true; }));
+    controller->engine().shell().run(sleeper, scratch(QString()), [](const QString &) {},
+                                     [&](int, const QString &) { exited = true; });
+    ASSERT_TRUE(controller->engine().shell().isRunning());
     controller->setQuickSynthFailed(false);
     controller->startRevocode();
     EXPECT_FALSE(state->isSynthesizing());

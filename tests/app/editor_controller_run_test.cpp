@@ -182,8 +182,9 @@ TEST_F(EditorControllerRunTest, ABusyEngineFailsTheRunAtOnce)
     const QString sleeper = scratch(QStringLiteral("sleep.sh"));
     writeFile(sleeper, "sleep 30\n");
     bool exited = false;
-    ASSERT_TRUE(controller->engine().shell().run(
-        sleeper, scratch(QString()), [](const QString &) {}, [&](int) { exited = true; }));
+    controller->engine().shell().run(sleeper, scratch(QString()), [](const QString &) {},
+                                     [&](int, const QString &) { exited = true; });
+    ASSERT_TRUE(controller->engine().shell().isRunning());
     controller->startSynthesis(MixdownKind::allTracks);
     EXPECT_FALSE(state->isSynthesizing());
     EXPECT_TRUE(state->synthesisLog().contains(
