@@ -1,0 +1,105 @@
+#pragma once
+
+#include "editor/phoneme_labels.h"
+#include "editor/piano_roll_view_model.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+class CanvasSongIndex;
+struct CanvasPaintContext;
+
+// The hand-drawn piano roll: pitch rows, grid, the notes of every unmuted
+// track (the current one in full colour, the others faint), slurs, and after
+// a synthesis the waveform, the pitch-curve edit range, the phoneme labels
+// and the pitch curves, topped by the playhead, the rubber band and the
+// resize label. It owns no song data: every pass reads the editing model.
+//
+// The canvas is the viewport of its host (PianoRollCanvasHost), so it is
+// only as large as the visible part of the roll. Its "frame" is a logical
+// size (the model's canvasWidth × canvasHeight, set by the host); a canvas
+// point lies at viewport point + origin(). toCanvas()/toViewport() are the one
+// place that converts. The host decides when the canvas repaints; the input
+// handling repaints after each change it makes (updateCanvasRect()).
+//
+// The layers live in canvas_*_layer.cpp, each drawing one part from a
+// CanvasPaintContext (canvas_paint_context.h); paintCanvas() calls them in
+// their fixed order.
+class PianoRollCanvasView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PianoRollCanvasView(QWidget *parent = nullptr);
+    ~PianoRollCanvasView() override;
+
+    PianoRollViewModel *viewModel() const { return m_model; }
+    // The model drawn; none draws nothing at all. Repaints.
+    void setViewModel(PianoRollViewModel *model);
+
+    // --- Geometry ---------------------------------------------------------
+    // The canvas point at the viewport's top-left corner; set by the host as
+    // it scrolls (the host moves what is already drawn).
+    QPointF origin() const { return m_origin; }
+    void setOrigin(QPointF origin) { m_origin = origin; }
+    // The logical canvas size; set by the host. Empty: the model's size.
+    QSizeF frameSize() const { return m_frameSize; }
+    void setFrameSize(QSizeF size) { m_frameSize = size; }
+
+    QPointF toCanvas(QPointF viewportPoint) const { return viewportPoint + m_origin; }
+    QRectF toCanvas(const QRectF &viewportRect) const { return viewportRect.translated(m_origin); }
+    QRectF toViewport(const QRectF &canvasRect) const { return canvasRect.translated(-m_origin); }
+    // Schedules a repaint of a canvas rectangle (only its visible part).
+    void updateCanvasRect(const QRectF &canvasRect);
+
+    // --- What the input handling shows ------------------------------------
+    const std::optional<QRectF> &selectionRect() const { return m_selectionRect; }
+    void setSelectionRect(std::optional<QRectF> rect);
+    // The note whose length is being dragged and its label; the label is
+    // drawn while both are set.
+    const std::optional<NoteEvent> &resizingNote() const { return m_resizingNote; }
+    const std::optional<QString> &resizePopupText() const { return m_resizePopupText; }
+    void setResizeLabel(std::optional<NoteEvent> note, std::optional<QString> text);
+
+    // Paints `dirty` (canvas coordinates) with a painter already mapped to
+    // canvas coordinates. Used by paintEvent and by anyone who wants the
+    // roll as a picture.
+    void paintCanvas(QPainter &painter, const QRectF &dirty);
+
+Q_SIGNALS:
+    // Raised by the input handling: the pitch of a newly placed note, and the
+    // new pitch while notes are dragged to another row (for note preview).
+    void notePlaced(int pitch);
+    void pitchChanged(int pitch);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void modelPropertyChanged(PianoRollViewModel::Property property);
+    const QList<PhonemeLabel> &phonemeLabels(const CanvasPaintContext &context);
+
+    QPointer<PianoRollViewModel> m_model;
+    std::unique_ptr<CanvasSongIndex> m_index;
+    QList<QMetaObject::Connection> m_modelConnections;
+    QPointF m_origin;
+    QSizeF m_frameSize;
+    std::optional<QRectF> m_selectionRect;
+    std::optional<NoteEvent> m_resizingNote;
+    std::optional<QString> m_resizePopupText;
+    // Placed once for the whole list and kept until something they depend on
+    // changes: a label's place depends on the labels before it on its line,
+    // so placing only the repainted stretch would disagree with its
+    // neighbours.
+    std::optional<QList<PhonemeLabel>> m_phonemeLabels;
+};
+
+} // namespace orvel

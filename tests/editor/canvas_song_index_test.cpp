@@ -1,0 +1,143 @@
+#include "editor/canvas_note_search.h"
+#include "editor/canvas_song_index.h"
+
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using test::note;
+using test::song;
+using test::track;
+
+NoteList notesAt(const QList<int64_t> &ticks)
+{
+    NoteList notes;
+    for (int64_t tick : ticks)
+        notes.append(note(tick, 10));
+    return notes;
+}
+
+QList<int64_t> ticksOf(const NoteList &notes)
+{
+    QList<int64_t> ticks;
+    for (const NoteEvent &n : notes)
+        ticks.append(n.tick);
+    return ticks;
+}
+
+TEST(CanvasNoteSearchTest, FindsTheFirstNoteAtOrAfterAndAfterATick)
+{
+    struct Case
+    {
+        QList<int64_t> ticks;
+        int64_t tick;
+        qsizetype atOrAfter;
+        qsizetype after;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 0},
+        {{}, 100, 0, 0},
+        {{0, 10, 10, 20}, 10, 1, 3},
+        {{0, 10, 10, 20}, -1, 0, 0},
+        {{0, 10, 10, 20}, 25, 4, 4},
+        {{0, 10, 10, 20}, 20, 3, 4},
+        {{5}, 5, 0, 1},
+    };
+    for (const Case &c : cases) {
+        const NoteList notes = notesAt(c.ticks);
+        EXPECT_EQ(firstNoteIndexAtOrAfterTick(notes, c.tick), c.atOrAfter) << c.tick;
+        EXPECT_EQ(firstNoteIndexAfterTick(notes, c.tick), c.after) << c.tick;
+    }
+
+    NoteList many;
+    for (int64_t i = 0; i < 100000; ++i)
+        many.append(note(i * 240, 240));
+    EXPECT_EQ(firstNoteIndexAtOrAfterTick(many, 240 * 77777), 77777);
+    EXPECT_EQ(firstNoteIndexAfterTick(many, 240 * 77777), 77778);
+    EXPECT_EQ(firstNoteIndexAfterTick(many, 240 * 77777 + 1), 77778);
+}
+
+class CanvasSongIndexTest : public test::EditorFixture
+{};
+
+TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOncePerRevision)
+{
+    model().setDocument(song({track({note(960, 480), note(0, 480), note(480, 480)})}));
+    CanvasSongIndex index(model());
+    const NoteList &sorted = index.notesInTickOrder(0);
+    EXPECT_EQ(ticksOf(sorted), (QList<int64_t>{0, 480, 960}));
+    // Every note of the visible stretch is found, none vanishes.
+    EXPECT_EQ(index.notesReaching(0, 0, 2000), (CanvasSongIndex::Range{0, 3}));
+    const uint64_t revision = index.revision();
+    EXPECT_EQ(&index.notesInTickOrder(0), &sorted);
+    EXPECT_EQ(index.revision(), revision);
+
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes.append(note(240, 10));
+    model().setDocument(edited);
+    EXPECT_GT(index.revision(), revision);
+    EXPECT_EQ(ticksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480, 960}));
+    EXPECT_TRUE(index.notesInTickOrder(7).isEmpty());
+}
+
+TEST_F(CanvasSongIndexTest, ANoteLongerThanSixteenQuarterNotesIsStillFoundWhereItReaches)
+{
+    const int64_t ppq = 480;
+    // Starts 20 quarter notes before the stretch and reaches into it.
+    model().setDocument(song({track({note(0, 24 * ppq), note(20 * ppq + 1, 10), note(30 * ppq, 10)})}));
+    CanvasSongIndex index(model());
+    EXPECT_EQ(index.notesReaching(0, 20 * ppq, 21 * ppq), (CanvasSongIndex::Range{0, 2}));
+    // Past its end only the later notes remain.
+    EXPECT_EQ(index.notesReaching(0, 25 * ppq, 31 * ppq), (CanvasSongIndex::Range{2, 3}));
+    // Before everything, nothing; an empty track, nothing.
+    EXPECT_EQ(index.notesReaching(0, 40 * ppq, 50 * ppq).begin, index.notesReaching(0, 40 * ppq, 50 * ppq).end);
+}
+
+TEST_F(CanvasSongIndexTest, FindsTheNoteCoveringATick)
+{
+    model().setDocument(song({track({note(0, 100), note(50, 10), note(200, 100)})}));
+    CanvasSongIndex index(model());
+    struct Case
+    {
+        int64_t tick;
+        std::optional<qsizetype> note;
+    };
+    const Case cases[] = {{0, 0}, {55, 0}, {99, 0}, {100, std::nullopt}, {150, std::nullopt},
+                          {200, 2}, {299, 2}, {300, std::nullopt}, {-5, std::nullopt}};
+    for (const Case &c : cases)
+        EXPECT_EQ(index.noteCovering(0, c.tick), c.note) << c.tick;
+    EXPECT_EQ(index.noteCovering(3, 0), std::nullopt);
+}
+
+TEST_F(CanvasSongIndexTest, KnowsWhetherATrackHasAnyLyricUntilTheSongChanges)
+{
+    model().setDocument(song({track({note(0, 10, 60, QStringLiteral(" ")), note(10, 10, 60, QString())})}));
+    CanvasSongIndex index(model());
+    EXPECT_FALSE(index.hasLyric(0));
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes[1].lyric = QStringLiteral("ら");
+    model().setDocument(edited);
+    EXPECT_TRUE(index.hasLyric(0));
+}
+
+TEST_F(CanvasSongIndexTest, ChangedRangesAreReadAgainAfterTheSnapshotChanges)
+{
+    model().setDocument(song({track({note(0, 480), note(480, 480)})}));
+    CanvasSongIndex index(model());
+    EXPECT_TRUE(index.changedTimeRanges().isEmpty());
+    model().storeSynthesisSnapshot();
+    EXPECT_TRUE(index.changedTimeRanges().isEmpty());
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes[1].pitch = 62;
+    model().setDocument(edited);
+    ASSERT_EQ(index.changedTimeRanges().size(), 1);
+    EXPECT_DOUBLE_EQ(index.changedTimeRanges().first().start, 0.5);
+    model().storeSynthesisSnapshot();
+    EXPECT_TRUE(index.changedTimeRanges().isEmpty());
+}
+
+} // namespace
+} // namespace orvel
