@@ -1,5 +1,5 @@
 #include "editor/neutrino_output_folder.h"
-#include "editor/ui/any_popover_visible.h"
+#include "base/ui/popover_frame.h"
 #include "editor/ui/piano_roll_canvas_view.h"
 
 #include "canvas_fixture.h"
