@@ -127,13 +127,13 @@ TEST(NullAudioOutputTest, ItsThreadKeepsTime)
     NullAudioOutput output;
     AudioGraph graph;
     QString reason;
-    ASSERT_TRUE(output.start(graph, &reason));
     const double start = NullAudioOutput::steadySeconds();
+    ASSERT_TRUE(output.start(graph, &reason));
     while (graph.seconds() < 0.05 && NullAudioOutput::steadySeconds() - start < 5.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     output.close();
     EXPECT_GE(graph.seconds(), 0.05);
-    EXPECT_LE(graph.seconds(), NullAudioOutput::steadySeconds() - start + 0.01);
+    EXPECT_LE(graph.seconds(), NullAudioOutput::steadySeconds() - start);
 }
 
 TEST(AudioEngineTest, FallsBackSilentlyAndRetriesAtMostEveryFiveSeconds)
