@@ -26,17 +26,17 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     // 1. The owned objects, in field order.
     VoiceColorStore &colors = m_env.voiceColors ? *m_env.voiceColors : VoiceColorStore::shared();
     m_pianoRollVM = std::make_unique<PianoRollViewModel>(m_env.defaults, colors);
-    m_midiPlayer =
-        m_env.makeMIDIPreviewPlayer ? m_env.makeMIDIPreviewPlayer() : makeSilentMIDIPreviewPlayer();
-    m_wavPlayer = m_env.makeWAVPlayer ? m_env.makeWAVPlayer() : makeSilentWAVPlayer();
+    m_env.fillMissingDevices();
+    m_midiPlayer = m_env.makeMIDIPreviewPlayer();
+    m_midiPlayer->restoreInstrument(m_env.defaults);
+    m_wavPlayer = m_env.makeWAVPlayer();
     AutoSaveManager::Environment autoSaveEnv;
     autoSaveEnv.supportFolder = m_env.supportFolder;
     autoSaveEnv.now = m_env.now;
     autoSaveEnv.moveToTrash = m_env.moveToTrash;
     m_autoSave = std::make_unique<AutoSaveManager>(std::move(autoSaveEnv));
-    m_midiInput =
-        m_env.makeMIDIInputManager ? m_env.makeMIDIInputManager() : makeSilentMIDIInputManager();
-    m_metronome = m_env.makeMetronome ? m_env.makeMetronome() : makeSilentMetronome();
+    m_midiInput = m_env.makeMIDIInputManager();
+    m_metronome = m_env.makeMetronome();
 
     // 2. The synthesis settings.
     loadConfig();

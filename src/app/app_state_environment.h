@@ -10,6 +10,7 @@ class QSettings;
 
 namespace orvel {
 
+class AudioEngine;
 class WAVPlayer;
 class MIDIPreviewPlayer;
 class Metronome;
@@ -34,7 +35,13 @@ struct AppStateEnvironment {
     // of the event loop). Tests replace it with a queue they drain.
     std::function<void(int milliseconds, std::function<void()> work)> schedule;
 
-    // Devices; a missing factory gives a silent stand-in.
+    // The one sound output every player joins (the voice preview too);
+    // standard() makes it, and a missing device factory makes it when none.
+    std::shared_ptr<AudioEngine> audioEngine;
+    // Frames per second of the screen the playhead moves on.
+    double displayRefreshRate = 60.0;
+
+    // Devices; a missing factory gives the real device on audioEngine.
     std::function<std::unique_ptr<WAVPlayer>()> makeWAVPlayer;
     std::function<std::unique_ptr<MIDIPreviewPlayer>()> makeMIDIPreviewPlayer;
     std::function<std::unique_ptr<Metronome>()> makeMetronome;
@@ -46,13 +53,11 @@ struct AppStateEnvironment {
     bool observeTermination = true;
 
     static AppStateEnvironment standard();
-};
 
-// The stand-ins used for a missing device factory: they keep the state the
-// application reads (file, position, playing, mode) and make no sound.
-std::unique_ptr<WAVPlayer> makeSilentWAVPlayer();
-std::unique_ptr<MIDIPreviewPlayer> makeSilentMIDIPreviewPlayer();
-std::unique_ptr<Metronome> makeSilentMetronome();
-std::unique_ptr<MIDIInputManager> makeSilentMIDIInputManager();
+    // Gives every missing device factory the real device: FluidSynth preview
+    // player and metronome, libsndfile take player (all on audioEngine) and
+    // RtMidi input.
+    void fillMissingDevices();
+};
 
 } // namespace orvel

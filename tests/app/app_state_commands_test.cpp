@@ -306,7 +306,7 @@ TEST_F(AppStateCommandsTest, StepInputInsertsOnTheGridAndAdvancesByOneStep)
 {
     AppState &s = makeState();
     PianoRollViewModel &vm = s.pianoRollVM();
-    input->currentMode = MIDIInputManager::Mode::stepInput;
+    input->setMode(MIDIInputManager::Mode::stepInput);
     vm.setQuantizeValue(QuantizeValue::Quarter);
     vm.setDefaultNoteLength(QuantizeValue::Sixteenth);
     vm.setPlayheadTick(500);
@@ -337,8 +337,8 @@ TEST_F(AppStateCommandsTest, RealtimeRecordingTable)
         SCOPED_TRACE(c.name);
         AppState &s = makeState();
         PianoRollViewModel &vm = s.pianoRollVM();
-        input->currentMode = MIDIInputManager::Mode::realtimeRecord;
-        midi->playing = true;
+        input->setMode(MIDIInputManager::Mode::realtimeRecord);
+        midi->setPlaying(true);
         vm.setPlayheadTick(c.down);
         input->onNoteOn(60, 20);
         vm.setPlayheadTick(c.up);
@@ -357,13 +357,13 @@ TEST_F(AppStateCommandsTest, RecordingNeedsPlaybackAndKeepsTheLastPressOfAKey)
 {
     AppState &s = makeState();
     PianoRollViewModel &vm = s.pianoRollVM();
-    input->currentMode = MIDIInputManager::Mode::realtimeRecord;
+    input->setMode(MIDIInputManager::Mode::realtimeRecord);
     input->onNoteOn(60, 100);
     input->onNoteOff(60);
     EXPECT_TRUE(vm.document().tracks[0].notes.isEmpty()) << "stopped playback only sounds";
     EXPECT_EQ(midi->previews.size(), 1);
 
-    midi->playing = true;
+    midi->setPlaying(true);
     vm.setPlayheadTick(100);
     input->onNoteOn(60, 100);
     vm.setPlayheadTick(200);
@@ -384,11 +384,11 @@ TEST_F(AppStateCommandsTest, CountInUsesTheTempoAtThePlayheadAndCanBeStopped)
     vm.setDocument(song);
     EXPECT_FALSE(s.beginRealtimeRecording()) << "only in the recording mode";
 
-    input->currentMode = MIDIInputManager::Mode::realtimeRecord;
+    input->setMode(MIDIInputManager::Mode::realtimeRecord);
     ASSERT_TRUE(s.beginRealtimeRecording());
     EXPECT_EQ(metronome->bpm, 90.0) << "before the first event: the first event's tempo";
     EXPECT_EQ(metronome->beats, 3) << "the first signature's numerator";
-    EXPECT_TRUE(metronome->enabled);
+    EXPECT_TRUE(metronome->isEnabled());
     s.stopPreviewAndRecording();
     metronome->finishCountIn();
     EXPECT_TRUE(midi->plays.isEmpty()) << "a stopped count-in starts nothing";

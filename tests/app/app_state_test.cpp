@@ -35,7 +35,7 @@ TEST_F(AppStateTest, FirstStartGivesTheDefaults)
     EXPECT_TRUE(s.recoverableSnapshots().isEmpty());
     EXPECT_FALSE(QFile::exists(s.configFilePath())) << "nothing written at a first start";
     EXPECT_TRUE(s.autoSave().isTimerActive());
-    EXPECT_EQ(midi->metronome, metronome);
+    EXPECT_EQ(midi->metronome.data(), metronome);
     EXPECT_TRUE(s.editorWindowIsOpen());
 }
 
@@ -73,14 +73,14 @@ TEST_F(AppStateTest, PlayersStopOrPauseEachOther)
     writeFile(scratch(QStringLiteral("take.wav")), "RIFF");
     ASSERT_TRUE(wav->load(scratch(QStringLiteral("take.wav"))));
 
-    midi->playing = true;
+    midi->setPlaying(true);
     wav->play();
-    EXPECT_FALSE(midi->playing) << "a take stops the score preview";
+    EXPECT_FALSE(midi->isPlaying()) << "a take stops the score preview";
 
     wav->seek(12.5);
     midi->play(s.pianoRollVM().document(), 0, std::nullopt, std::nullopt, false);
-    EXPECT_FALSE(wav->playing) << "the score preview pauses the take";
-    EXPECT_EQ(wav->time, 12.5) << "at its position";
+    EXPECT_FALSE(wav->isPlaying()) << "the score preview pauses the take";
+    EXPECT_EQ(wav->currentTime(), 12.5) << "at its position";
 }
 
 TEST_F(AppStateTest, WatchdogWarnsAfter25SecondsWithoutProgress)

@@ -133,9 +133,9 @@ TEST_F(AppStateVoicesTest, MixChangeRemixesOnceAndKeepsThePlayerPosition)
     ASSERT_TRUE(s.lastLiveMixPath());
     EXPECT_TRUE(QFileInfo(*s.lastLiveMixPath()).fileName().startsWith(QStringLiteral("mix_live_")));
     EXPECT_EQ(s.lastSynthesizedWAV(), s.lastLiveMixPath());
-    EXPECT_EQ(wav->path, s.lastLiveMixPath());
-    EXPECT_EQ(wav->time, 12.5);
-    EXPECT_FALSE(wav->playing) << "a paused player stays paused";
+    EXPECT_EQ(wav->filePath(), s.lastLiveMixPath());
+    EXPECT_EQ(wav->currentTime(), 12.5);
+    EXPECT_FALSE(wav->isPlaying()) << "a paused player stays paused";
 }
 
 TEST_F(AppStateVoicesTest, NewerRemixWinsAndStaleFilesArePurged)

@@ -1,6 +1,9 @@
 #pragma once
 // Players, metronome and MIDI input that record what the application state
-// asks of them and can be driven by a test.
+// asks of them and can be driven by a test. They keep their observed state
+// in the interfaces' own fields, so they announce changes as the real
+// devices do; the setters the real devices keep to themselves are public
+// here.
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"
@@ -10,53 +13,59 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvel::testing {
 
 class FakeWAVPlayer : public WAVPlayer {
   public:
-    std::optional<QString> filePath() const override { return path; }
-    bool isPlaying() const override { return playing; }
-    double currentTime() const override { return time; }
-    double duration() const override { return path ? 60.0 : 0.0; }
+    using WAVPlayer::setCurrentTime;
+    using WAVPlayer::setMeters;
+    using WAVPlayer::setPlaying;
+
+    static constexpr double kDuration = 60.0;
+
     bool load(const QString &file) override
     {
         stop();
         loads.append(file);
-        path.reset();
+        setFilePath(std::nullopt);
+        setDuration(0.0);
         if (!QFileInfo::exists(file))
             return false;
-        path = file;
+        setFilePath(file);
+        setDuration(kDuration);
         return true;
     }
     void play() override
     {
-        if (!path)
+        if (!filePath())
             return;
         if (onWillPlay)
             onWillPlay();
-        playing = true;
+        setPlaying(true);
     }
-    void pause() override { playing = false; }
+    void pause() override { setPlaying(false); }
     void stop() override
     {
-        playing = false;
-        time = 0.0;
+        setPlaying(false);
+        setCurrentTime(0.0);
     }
     void seek(double seconds) override
     {
-        if (path)
-            time = std::clamp(seconds, 0.0, 60.0);
+        if (filePath())
+            setCurrentTime(std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, duration()));
     }
 
-    std::optional<QString> path;
-    bool playing = false;
-    double time = 0.0;
     QStringList loads;
 };
 
 class FakeMIDIPreviewPlayer : public MIDIPreviewPlayer {
   public:
+    using MIDIPreviewPlayer::setMeterPeak;
+    using MIDIPreviewPlayer::setPlayheadTick;
+    using MIDIPreviewPlayer::setPlaying;
+
     struct Preview {
         int pitch;
         int velocity;
@@ -65,22 +74,24 @@ class FakeMIDIPreviewPlayer : public MIDIPreviewPlayer {
     struct Play {
         int64_t startTick;
         bool openEnded;
+        std::optional<int64_t> loopStart;
+        std::optional<int64_t> loopEnd;
     };
 
-    bool isPlaying() const override { return playing; }
-    void play(const MusicDocument &, int64_t startTick, std::optional<int64_t>,
-              std::optional<int64_t>, bool openEnded) override
+    void play(const MusicDocument &, int64_t startTick, std::optional<int64_t> loopStart,
+              std::optional<int64_t> loopEnd, bool openEnded) override
     {
-        playing = false;
         if (onWillPlay)
             onWillPlay();
-        plays.append({startTick, openEnded});
-        playing = true;
+        setPlaying(false);
+        plays.append({startTick, openEnded, loopStart, loopEnd});
+        setPlayheadTick(std::max<int64_t>(startTick, 0));
+        setPlaying(true);
     }
     void stop() override
     {
         ++stops;
-        playing = false;
+        setPlaying(false);
     }
     void previewNote(int pitch, int velocity, double seconds) override
     {
@@ -88,42 +99,79 @@ class FakeMIDIPreviewPlayer : public MIDIPreviewPlayer {
     }
     void applyMix(const MusicDocument &) override { ++mixes; }
 
-    bool playing = false;
     int stops = 0;
     int mixes = 0;
+    int instrumentLoads = 0;
     QList<Preview> previews;
     QList<Play> plays;
+
+  protected:
+    void instrumentChanged() override { ++instrumentLoads; }
 };
 
 class FakeMetronome : public Metronome {
   public:
-    bool isEnabled() const override { return enabled; }
-    void setEnabled(bool value) override { enabled = value; }
+    using Metronome::setCountingIn;
+    using Metronome::setCountInRemaining;
+
     void startCountIn(int countBeats, double countBPM, std::function<void()> done) override
     {
+        stopCountIn();
         beats = countBeats;
         bpm = countBPM;
         completion = std::move(done);
+        setCountingIn(true);
+        setCountInRemaining(kCountInBeats);
     }
-    void stopCountIn() override { completion = nullptr; }
+    void stopCountIn() override
+    {
+        completion = nullptr;
+        setCountingIn(false);
+        setCountInRemaining(0);
+    }
+    void click(bool accent) override { clicks.append(accent); }
     // The count-in's last click.
     void finishCountIn()
     {
+        setCountingIn(false);
+        setCountInRemaining(0);
         if (auto done = std::exchange(completion, nullptr))
             done();
     }
 
-    bool enabled = false;
     int beats = 0;
     double bpm = 0.0;
     std::function<void()> completion;
+    QList<bool> clicks; // accents
 };
 
 class FakeMIDIInputManager : public MIDIInputManager {
   public:
-    Mode mode() const override { return currentMode; }
-    void setMode(Mode value) override { currentMode = value; }
-    Mode currentMode = Mode::off;
+    using MIDIInputManager::setAvailableSources;
+
+    void refreshSources() override
+    {
+        ++refreshes;
+        setAvailableSources(systemSources);
+    }
+    void connect(uint32_t endpointRef) override
+    {
+        disconnect();
+        const bool listed = std::any_of(availableSources().cbegin(), availableSources().cend(),
+                                        [&](const Source &s) { return s.endpointRef == endpointRef; });
+        if (listed && !refuseConnections)
+            setConnectedSourceRef(endpointRef);
+    }
+    void disconnect() override
+    {
+        setConnectedSourceRef(std::nullopt);
+        clearHeldPitches();
+    }
+
+    // What the next refresh finds.
+    QList<Source> systemSources;
+    bool refuseConnections = false;
+    int refreshes = 0;
 };
 
 } // namespace orvel::testing
