@@ -2,6 +2,7 @@
 
 #include "base/checked_arithmetic.h"
 #include "base/unicode_text.h"
+#include "model/import_notice_kind.h"
 #include "model/imported_lyric.h"
 #include "model/music_document.h"
 #include "model/song_note_index.h"
@@ -77,6 +78,66 @@ void shift(ImportNotice &notice, int64_t fromTick, int64_t delta)
         noteSeal.tick = SuggestionAction::shiftedTick(noteSeal.tick, fromTick, delta);
 }
 
+// The track of each of the given notes.
+QHash<QUuid, QUuid> tracksOfNotes(const MusicDocument &song, const QSet<QUuid> &noteIDs)
+{
+    QHash<QUuid, QUuid> tracks;
+    for (const MusicTrack &track : song.tracks) {
+        for (const NoteEvent &note : track.notes) {
+            if (noteIDs.contains(note.id))
+                tracks.insert(note.id, track.id);
+        }
+    }
+    return tracks;
+}
+
+// The new places of one notice for the split notes its places point to.
+// Returns the parts that need a seal.
+QList<NoteEvent> remapNotice(ImportNotice &notice, const QHash<QUuid, QList<NoteEvent>> &splitParts)
+{
+    QSet<QUuid> covered;
+    for (const ImportNotice::Place &place : std::as_const(notice.places)) {
+        if (place.noteID)
+            covered.insert(*place.noteID);
+    }
+    QList<ImportNotice::Place> added;
+    QList<NoteEvent> sealedParts;
+    for (const ImportNotice::Place &place : std::as_const(notice.places)) {
+        if (!place.noteID)
+            continue;
+        const auto parts = splitParts.constFind(*place.noteID);
+        if (parts == splitParts.cend())
+            continue;
+        // A place that quotes the note's lyric quotes each part's own.
+        const auto seal = notice.sealed.constFind(*place.noteID);
+        const bool textFollowsLyric = place.text && seal != notice.sealed.cend()
+                                      && katakanaToHiragana(*place.text) == seal->lyric;
+        for (const NoteEvent &part : *parts) {
+            if (covered.contains(part.id))
+                continue;
+            covered.insert(part.id);
+            ImportNotice::Place next;
+            next.noteID = part.id;
+            next.tick = part.tick;
+            if (textFollowsLyric) {
+                const QString trimmed = UnicodeText::trimmedOfWhitespace(part.lyric);
+                if (!trimmed.isEmpty())
+                    next.text = trimmed;
+            } else {
+                next.text = place.text;
+            }
+            next.fixes = QList<QList<SuggestionAction>>(place.fixes.size());
+            next.count = place.count;
+            notice.count = saturatingAdd(notice.count, place.count);
+            added.append(std::move(next));
+            if (notice.isSealed)
+                sealedParts.append(part);
+        }
+    }
+    notice.places.append(added);
+    return sealedParts;
+}
+
 bool isSpaceOrTab(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -126,6 +187,34 @@ void shiftImportNoticePlaces(MusicDocument &song, int64_t fromTick, int64_t delt
         return;
     for (ImportNotice &notice : song.importNotices)
         shift(notice, fromTick, delta);
+}
+
+void remapImportNotices(MusicDocument &song, const QHash<QUuid, QList<NoteEvent>> &splitParts)
+{
+    if (splitParts.isEmpty() || song.importNotices.isEmpty())
+        return;
+    QList<std::pair<qsizetype, QList<NoteEvent>>> toSeal;
+    for (qsizetype i = 0; i < song.importNotices.size(); ++i) {
+        if (!ImportNoticeKind::pitchSealKeys().contains(std::as_const(song.importNotices)[i].kind.key))
+            continue;
+        QList<NoteEvent> parts = remapNotice(song.importNotices[i], splitParts);
+        if (!parts.isEmpty())
+            toSeal.append({i, std::move(parts)});
+    }
+    if (toSeal.isEmpty())
+        return;
+    QSet<QUuid> partIDs;
+    for (const auto &[index, parts] : std::as_const(toSeal)) {
+        for (const NoteEvent &part : parts)
+            partIDs.insert(part.id);
+    }
+    const QHash<QUuid, QUuid> tracks = tracksOfNotes(song, partIDs);
+    for (const auto &[index, parts] : std::as_const(toSeal)) {
+        ImportNotice &notice = song.importNotices[index];
+        for (const NoteEvent &part : parts)
+            notice.sealed.insert(part.id, {part.tick, part.duration, part.pitch, katakanaToHiragana(part.lyric),
+                                           tracks.value(part.id)});
+    }
 }
 
 QSet<QUuid> noticedNoteIDs(const MusicDocument &song, const QSet<QString> &kindKeys)

@@ -4,6 +4,7 @@
 // song. Notices live in MusicDocument::importNotices, in memory only.
 
 #include "model/import_notice.h"
+#include "model/note_event.h"
 
 #include <QList>
 #include <QSet>
@@ -36,6 +37,14 @@ void removeImportNotice(MusicDocument &song, const QUuid &id);
 // removing (delta < 0) time at `fromTick` moves the notes, so moved notes
 // still match their seals.
 void shiftImportNoticePlaces(MusicDocument &song, int64_t fromTick, int64_t delta);
+
+// After notes were split (each split note keeps its identifier on its first
+// part; `splitParts` lists the parts added after it, in order), extends the
+// notices about a note's features (the pitch-seal kinds: fermata, falsetto,
+// ...) to the added parts: one new place per part not yet covered, with
+// the place's count, and a seal of the part when the notice is sealed.
+// Calling it again with the same parts adds nothing.
+void remapImportNotices(MusicDocument &song, const QHash<QUuid, QList<NoteEvent>> &splitParts);
 
 // The notes that notices of the given kind keys still point at.
 QSet<QUuid> noticedNoteIDs(const MusicDocument &song, const QSet<QString> &kindKeys);
