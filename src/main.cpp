@@ -1,3 +1,5 @@
+#include "ai/mcp_app_host.h"
+#include "ai/mcp_channel.h"
 #include "app/app_state.h"
 #include "app/app_version.h"
 #include "app/debug_flags.h"
@@ -5,7 +7,9 @@
 #include "app/single_instance.h"
 #include "app/ui/app_shell.h"
 #include "base/app_language.h"
+#include "base/support_folder.h"
 #include "base/theme_preference.h"
+#include "base/user_defaults.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
 
@@ -57,6 +61,12 @@ int main(int argc, char *argv[])
         qWarning("[SingleInstance] ⚠ running without a single-instance socket");
 
     orvel::AppState state;
+    // The AI command channel, when the user allowed it. Requests that come
+    // while the editor is still starting wait up to 15 seconds for it.
+    orvel::McpChannel::shared().startIfEnabled(
+        orvel::openUserDefaults()->value(QLatin1String(orvel::McpChannel::kEnabledKey), false).toBool(),
+        orvel::SupportFolder::file(QStringLiteral("mcp.sock")),
+        [&state] { return orvel::McpAppHost::makeHost(state); }, 15.0);
     orvel::AppShell shell(&state);
     QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);

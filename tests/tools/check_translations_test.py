@@ -26,6 +26,7 @@ QString b(int n) { return localizedFormat(QStringLiteral("%d 個の音"), n); }
 QString c() { return tr("二行\\nです"); }
 // localized(QStringLiteral("例の文")) in a comment is no lookup
 QString d() { return text("NEUTRINO"); } // Latin only: not a key
+QString e() { return localized(QStringLiteral("主の表")); } // in the main table
 """
 
 
@@ -36,6 +37,9 @@ def run_check(extra_source=""):
         with open(os.path.join(root, "resources/data/translations/app.tsv"), "w",
                   encoding="utf-8") as f:
             f.write(TABLE)
+        with open(os.path.join(root, "resources/data/translations.tsv"), "w",
+                  encoding="utf-8") as f:
+            f.write("主の表\tMain table\t主表\t주 표\n")
         with open(os.path.join(root, "src/app/texts.cpp"), "w", encoding="utf-8") as f:
             f.write(SOURCE + extra_source)
         result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
@@ -51,7 +55,7 @@ class CheckTranslationsTest(unittest.TestCase):
         code, output = run_check(
             'QString e() {\n    return localized(\n        QStringLiteral("合成中です"));\n}\n')
         self.assertEqual(code, 1)
-        self.assertIn('src/app/texts.cpp:8: no translation row for "合成中です"', output)
+        self.assertIn('src/app/texts.cpp:9: no translation row for "合成中です"', output)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,185 @@
+#include "ai/mcp_app_host.h"
+
+#include "ai/mcp_arg_error.h"
+#include "ai/mcp_messages.h"
+#include "app/app_state.h"
+#include "base/support_folder.h"
+#include "editor/piano_roll_view_model.h"
+#include "import/zip_import.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace orvel {
+
+namespace {
+
+// Scopes and the first four mixdown kinds line up by position.
+MixdownKind mixdownKind(McpSingScope scope)
+{
+    return allMixdownKinds().at(allSingScopes().indexOf(scope));
+}
+
+McpJSON scopeName(MixdownKind kind)
+{
+    const qsizetype position = allMixdownKinds().indexOf(kind);
+    if (position < 0 || position >= allSingScopes().size())
+        return McpJSON(); // fromFile has no scope
+    return rawValue(allSingScopes().at(position));
+}
+
+void open(AppState &state, const QString &path)
+{
+    if (!state.homeActions)
+        throw McpOpenError::noEditor();
+    // Read once before the editor is touched, so a file that cannot be
+    // opened leaves the open song alone.
+    const ScoreImportResult imported = ZipImport::importScore(path);
+    if (!imported.ok())
+        throw McpOpenError::refused(imported.error->localizedDescription());
+    const HomeActions home = *state.homeActions; // the call may replace the bundle
+    home.open(QUrl::fromLocalFile(path));
+    const std::optional<QString> &opened = state.pianoRollVM().filePath();
+    if (!opened ||
+        opened->normalized(QString::NormalizationForm_C) != path.normalized(QString::NormalizationForm_C))
+        throw McpOpenError::notOpened();
+}
+
+McpJSON sing(AppState &state, McpSingScope scope)
+{
+    if (!state.mixdownActions)
+        throw McpArgError{McpError::Code::notAvailable, McpMessages::editorNotOpen()};
+    auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope));
+    const MixdownActions mixdown = *state.mixdownActions;
+    mixdown.runForAI(job);
+    if (!job->started) {
+        throw McpArgError{McpError::Code::synthesisRefused,
+                          job->refusal.value_or(McpMessages::synthesisNotStarted())};
+    }
+    state.aiLastMixdown = job;
+    return McpAppHost::statusObject(*job, state);
+}
+
+void setSelection(PianoRollViewModel &model, const McpSelection &selection)
+{
+    model.setSelectedNoteIDs(selection.noteIDs);
+    if (selection.hasRange()) {
+        model.setLoopStartTick(selection.loopStart);
+        model.setLoopEndTick(selection.loopEnd);
+    } else {
+        model.clearLoop();
+    }
+}
+
+std::optional<QString> defaultSaveFolder()
+{
+    if (QStandardPaths::writableLocation(QStandardPaths::MusicLocation).isEmpty())
+        return std::nullopt;
+    const QString folder = SupportFolder::musicFolder();
+    QDir().mkpath(folder); // a failure shows when the save finds no folder
+    return folder;
+}
+
+} // namespace
+
+McpJSON McpAppHost::statusObject(const AIMixdownJob &job, const AppState &state)
+{
+    const bool running = job.started && !job.finished;
+    return McpJSON::Object{
+        {QStringLiteral("requested"), true},
+        {QStringLiteral("scope"), scopeName(job.kind)},
+        {QStringLiteral("running"), running},
+        {QStringLiteral("finished"), job.finished},
+        {QStringLiteral("succeeded"), job.succeeded},
+        {QStringLiteral("progress"), running ? McpJSON(state.synthesisProgress()) : McpJSON()},
+        {QStringLiteral("stage"), running ? McpJSON(state.synthesisStage()) : McpJSON()},
+        {QStringLiteral("wavPath"), McpJSON::orNull(job.wavPath)},
+        {QStringLiteral("message"), McpJSON::orNull(job.refusal)},
+    };
+}
+
+McpHost McpAppHost::makeHost(AppState &state)
+{
+    AppState *app = &state;
+    PianoRollViewModel *model = &state.pianoRollVM();
+    McpHost host;
+    host.document = [model] { return std::optional<MusicDocument>(model->document()); };
+    host.isDirty = [model] { return model->isDirty(); };
+    host.documentPath = [app, model] {
+        return app->projectFilePath() ? app->projectFilePath() : model->filePath();
+    };
+    host.defaultSaveFolder = &defaultSaveFolder;
+    host.open = [app](const QString &path) { open(*app, path); };
+    host.didSave = [app, model](const QString &path) {
+        app->projectSaved(path);
+        model->setIsDirty(false);
+    };
+    host.commit = [model](const QString &label, const MusicDocument &song) {
+        model->performDocumentEdit(label, song);
+        model->refreshNoteIssues();
+    };
+    host.pitch = [model]() -> std::optional<McpPitch> {
+        if (!model->editedPitchCurve() || !model->originalPitchCurve())
+            return std::nullopt;
+        return McpPitch{
+            *model->editedPitchCurve(), *model->originalPitchCurve(), model->pitchCurveTrackID(),
+            model->f0TransposeSemitones(),
+            [model](int64_t tick) { return model->seconds(tick) + model->f0DisplayOffsetSec(); }};
+    };
+    host.commitPitch = [model](const QString &label, const PitchCurve &edited) {
+        model->pushF0Undo(label);
+        model->setEditedPitchCurve(edited);
+        model->setIsDirty(true);
+    };
+    host.timing = [model]() -> std::optional<McpTiming> {
+        if (!model->phonemes())
+            return std::nullopt;
+        return McpTiming{model->phonemes()->phonemes, model->f0DisplayOffsetSec(),
+                         [model](double seconds) { return model->tick(seconds); }};
+    };
+    host.commitTiming = [model](const QString &label, const QList<Phoneme> &phonemes) {
+        if (!model->phonemes())
+            return;
+        model->pushTimingUndo(label);
+        PhonemeList list = *model->phonemes();
+        list.phonemes = phonemes;
+        model->setPhonemes(std::move(list));
+        model->setIsDirty(true);
+    };
+    host.issues = [model] {
+        return ValidationIssue::validate(model->document(), model->currentTrackIndex(), false);
+    };
+    host.applySuggestion = [model](const QString &label, const ValidationIssue &issue,
+                                   const ValidationIssue::Suggestion &suggestion) {
+        return model->applySuggestionFromCommand(suggestion, issue, label);
+    };
+    host.currentTrack = [model] { return std::optional<qsizetype>(model->currentTrackIndex()); };
+    host.selectTrack = [model](qsizetype track) { model->selectTrack(track); };
+    host.exportAllowed = true;
+    host.sing = [app](McpSingScope scope) { return sing(*app, scope); };
+    host.singStatus = [app]() -> std::optional<McpJSON> {
+        if (!app->aiLastMixdown)
+            return std::nullopt;
+        return statusObject(*app->aiLastMixdown, *app);
+    };
+    host.isSynthesizing = [app] { return app->isSynthesizing(); };
+    host.isReady = [app] { return app->homeActions.has_value() && app->mixdownActions.has_value(); };
+    host.history = [model] {
+        return McpHost::History{model->undoHistoryLabels(), model->redoHistoryLabels()};
+    };
+    host.undoRedo = [model](bool redo) {
+        if (redo)
+            model->redo();
+        else
+            model->undo();
+    };
+    host.selection = [model] {
+        return McpSelection{model->selectedNoteIDs(), model->loopStartTick(), model->loopEndTick(),
+                            model->loopEnabled()};
+    };
+    host.setSelection = [model](const McpSelection &selection) { setSelection(*model, selection); };
+    return host;
+}
+
+} // namespace orvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ai/mcp_error.h"
+
+#include <QString>
+
+namespace orvel {
+
+// What argument readers and host closures throw inside the command layer: a
+// code and the sentence to answer with. Thrown only inside src/ai and always
+// caught by the family that runs the command (McpCommandLayer::answering),
+// which replies with exactly this code and message.
+struct McpArgError {
+    McpError::Code code = McpError::Code::badRequest;
+    QString message;
+};
+
+} // namespace orvel

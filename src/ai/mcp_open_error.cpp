@@ -1,0 +1,16 @@
+#include "ai/mcp_open_error.h"
+
+#include "ai/mcp_messages.h"
+
+namespace orvel {
+
+McpOpenError McpOpenError::noEditor() { return {Kind::noEditor, McpMessages::editorNotOpen()}; }
+
+McpOpenError McpOpenError::notOpened() { return {Kind::notOpened, McpMessages::openedSongNotInEditor()}; }
+
+McpOpenError McpOpenError::refused(QString description)
+{
+    return {Kind::refused, std::move(description)};
+}
+
+} // namespace orvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// Why a host's `open` did not open the file: the editor is not there yet,
+// it did not end up with the file, or the file was refused when it was read
+// (the importer's own description). document.open answers it as
+// "開けませんでした：" followed by the description.
+struct McpOpenError {
+    enum class Kind { noEditor, notOpened, refused };
+
+    Kind kind = Kind::refused;
+    QString description;
+
+    static McpOpenError noEditor();
+    static McpOpenError notOpened();
+    static McpOpenError refused(QString description);
+};
+
+} // namespace orvel

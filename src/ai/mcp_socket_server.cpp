@@ -1,0 +1,375 @@
+#include "ai/mcp_socket_server.h"
+
+#include "ai/mcp_command_layer.h"
+#include "ai/mcp_line_buffer.h"
+#include "ai/mcp_messages.h"
+#include "base/support_folder.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace orvel {
+
+struct McpSocketServer::Shared {
+    Handler handler;
+    Options options;
+    QByteArray path;
+
+    std::mutex lock; // guards everything below
+    bool stopped = false;
+    int listenFD = -1;
+    // The loop that owns listenFD ended on its own; stop() then closes it.
+    bool acceptLoopEnded = false;
+    std::set<int> connections;
+};
+
+namespace {
+
+bool fillAddress(sockaddr_un &address, const QByteArray &path)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() > McpSocketServer::kMaxPathBytes ||
+        size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// mkdir -p with 0700 for every folder it makes.
+int makeFolders(const QByteArray &folder)
+{
+    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
+        const QByteArray prefix = slash < 0 ? folder : folder.left(slash);
+        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash < 0)
+            break;
+    }
+    struct stat info {};
+    if (::stat(folder.constData(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+// Writes everything, waiting at most `stall` for each bit of progress.
+bool sendAll(int fd, const QByteArray &bytes, std::chrono::milliseconds stall)
+{
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t sent = ::send(fd, data, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            data += sent;
+            left -= size_t(sent);
+            continue;
+        }
+        if (sent == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        pollfd waiting{fd, POLLOUT, 0};
+        const int ready = ::poll(&waiting, 1, int(stall.count()));
+        if (ready == 0)
+            return false; // the client stopped reading
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+QByteArray tooLongReply()
+{
+    return McpCommandLayer::encodeResponse(McpResponse::failure(
+                                               std::nullopt, McpError::Code::badRequest,
+                                               McpMessages::lineTooLong()))
+               .toUtf8() +
+           '\n';
+}
+
+} // namespace
+
+// --- Start and stop ----------------------------------------------------------------
+
+McpSocketServer::McpSocketServer(QString socketPath, Handler handler)
+    : McpSocketServer(std::move(socketPath), std::move(handler), Options())
+{
+}
+
+McpSocketServer::McpSocketServer(QString socketPath, Handler handler, Options options)
+    : m_path(std::move(socketPath)), m_shared(std::make_shared<Shared>())
+{
+    m_shared->handler = std::move(handler);
+    if (!options.peerCredentials)
+        options.peerCredentials = &McpSocketServer::socketPeerCredentials;
+    m_shared->options = std::move(options);
+    m_shared->path = m_path.toUtf8();
+}
+
+McpSocketServer::~McpSocketServer() { stop(); }
+
+QString McpSocketServer::defaultSocketPath() { return SupportFolder::file(QStringLiteral("mcp.sock")); }
+
+std::optional<McpSocketServer::StartError> McpSocketServer::start()
+{
+    using Kind = StartError::Kind;
+    const QByteArray &path = m_shared->path;
+    sockaddr_un address{};
+    if (!fillAddress(address, path))
+        return StartError{Kind::pathTooLong};
+
+    const qsizetype lastSlash = path.lastIndexOf('/');
+    if (lastSlash > 0) {
+        const QByteArray folder = path.left(lastSlash);
+        if (const int error = makeFolders(folder))
+            return StartError{Kind::folderFailed, error};
+        ::chmod(folder.constData(), 0700); // also when it existed: the folder is the user's alone
+    }
+
+    struct stat existing {};
+    if (::lstat(path.constData(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode))
+            return StartError{Kind::notASocket};
+        if (isServerAlive(m_path))
+            return StartError{Kind::alreadyRunning};
+        ::unlink(path.constData()); // left by a run that ended without removing it
+    }
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return StartError{Kind::socketFailed, errno};
+    // The process's file-creation mask is left alone (another thread may be
+    // making folders meanwhile): the 0700 folder keeps others out until the
+    // socket itself is 0600.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return StartError{Kind::bindFailed, error};
+    }
+    ::chmod(path.constData(), 0600);
+    if (::listen(fd, kBacklog) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.constData());
+        return StartError{Kind::listenFailed, error};
+    }
+
+    {
+        std::lock_guard guard(m_shared->lock);
+        m_shared->listenFD = fd;
+    }
+    try {
+        std::thread([shared = m_shared, fd] { acceptLoop(shared, fd); }).detach();
+    } catch (const std::system_error &error) {
+        {
+            std::lock_guard guard(m_shared->lock);
+            m_shared->stopped = true;
+            m_shared->listenFD = -1;
+        }
+        ::close(fd);
+        ::unlink(path.constData());
+        return StartError{Kind::listenFailed, error.code().value()};
+    }
+    return std::nullopt;
+}
+
+void McpSocketServer::stop()
+{
+    int fd = -1;
+    {
+        std::lock_guard guard(m_shared->lock);
+        if (m_shared->stopped)
+            return;
+        m_shared->stopped = true;
+        fd = m_shared->listenFD;
+        m_shared->listenFD = -1;
+        if (fd < 0)
+            return;
+        // Wakes the blocked accept, which then ends the loop. The loop closes
+        // the descriptor itself, so it never accepts on a number that was
+        // closed and handed out again meanwhile.
+        ::shutdown(fd, SHUT_RDWR);
+        if (m_shared->acceptLoopEnded)
+            ::close(fd);
+    }
+    ::unlink(m_shared->path.constData());
+}
+
+void McpSocketServer::closeConnections()
+{
+    std::lock_guard guard(m_shared->lock);
+    for (const int fd : m_shared->connections)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+int McpSocketServer::openConnections() const
+{
+    std::lock_guard guard(m_shared->lock);
+    return int(m_shared->connections.size());
+}
+
+bool McpSocketServer::isServerAlive(const QString &path)
+{
+    sockaddr_un address{};
+    if (!fillAddress(address, path.toUtf8()))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool alive =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return alive;
+}
+
+std::optional<McpSocketServer::PeerCredentials> McpSocketServer::socketPeerCredentials(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return std::nullopt;
+    return PeerCredentials{uint32_t(credentials.uid), int64_t(credentials.pid)};
+}
+
+QString McpSocketServer::StartError::description() const
+{
+    switch (kind) {
+    case Kind::socketFailed:
+        return QStringLiteral("socketFailed(%1)").arg(errorNumber);
+    case Kind::bindFailed:
+        return QStringLiteral("bindFailed(%1)").arg(errorNumber);
+    case Kind::listenFailed:
+        return QStringLiteral("listenFailed(%1)").arg(errorNumber);
+    case Kind::pathTooLong:
+        return QStringLiteral("pathTooLong");
+    case Kind::alreadyRunning:
+        return QStringLiteral("alreadyRunning");
+    case Kind::notASocket:
+        return QStringLiteral("notASocket");
+    case Kind::folderFailed:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
+    }
+    return {};
+}
+
+// --- The accept loop and the connections -------------------------------------------
+
+void McpSocketServer::acceptLoop(const std::shared_ptr<Shared> &shared, int listenFD)
+{
+    for (;;) {
+        {
+            std::lock_guard guard(shared->lock);
+            if (shared->stopped)
+                break;
+        }
+        const int fd = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            break; // the listening socket stays open until stop()
+        }
+        admit(shared, fd);
+    }
+    bool closeHere = false;
+    {
+        std::lock_guard guard(shared->lock);
+        if (shared->stopped)
+            closeHere = true;
+        else
+            shared->acceptLoopEnded = true;
+    }
+    if (closeHere)
+        ::close(listenFD);
+}
+
+void McpSocketServer::admit(const std::shared_ptr<Shared> &shared, int fd)
+{
+    const std::optional<PeerCredentials> peer = shared->options.peerCredentials(fd);
+    if (!peer || peer->uid != uint32_t(::getuid())) {
+        if (peer) {
+            qWarning("[MCP] ⚠ closed a connection from another user (uid %u, pid %lld)", peer->uid,
+                     static_cast<long long>(peer->pid));
+        } else {
+            qWarning("[MCP] ⚠ closed a connection whose user cannot be told");
+        }
+        ::close(fd);
+        return;
+    }
+    bool full = false;
+    bool admitted = false;
+    {
+        std::lock_guard guard(shared->lock);
+        full = int(shared->connections.size()) >= shared->options.maxConnections;
+        admitted = !shared->stopped && !full;
+        if (admitted)
+            shared->connections.insert(fd);
+    }
+    if (!admitted) {
+        if (full)
+            qWarning("[MCP] ⚠ closed a connection: %d are open already", shared->options.maxConnections);
+        ::close(fd);
+        return;
+    }
+    try {
+        std::thread([shared, fd] { serve(shared, fd); }).detach();
+    } catch (const std::system_error &) {
+        std::lock_guard guard(shared->lock);
+        shared->connections.erase(fd);
+        ::close(fd);
+    }
+}
+
+void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
+{
+    const Options &options = shared->options;
+    McpLineBuffer lines;
+    std::unique_ptr<char[]> block(new char[size_t(kReadBytes)]);
+    bool open = true;
+    while (open) {
+        // Only the wait for the client counts as silence, not the time a
+        // request takes (waiting for the editor included).
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, int(options.idleTimeout.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t got = ::recv(fd, block.get(), size_t(kReadBytes), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // an unfinished line gets no reply
+        for (const McpLineBuffer::Item &item : lines.append(QByteArrayView(block.get(), got))) {
+            QByteArray reply;
+            if (item.kind == McpLineBuffer::Item::Kind::tooLong) {
+                reply = tooLongReply();
+            } else if (item.text.isEmpty()) {
+                continue;
+            } else {
+                reply = shared->handler(item.text).toUtf8() + '\n';
+            }
+            if (!sendAll(fd, reply, options.writeStallTimeout)) {
+                open = false;
+                break;
+            }
+        }
+    }
+    std::lock_guard guard(shared->lock);
+    shared->connections.erase(fd);
+    ::close(fd);
+}
+
+} // namespace orvel

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+// The command socket: a Unix-domain stream socket in Orvel's data folder on
+// which AI clients (the bridge orvel-mcp, or any program of this user) write
+// request lines and read one reply line per request, in order.
+//
+// Plain POSIX rather than QLocalServer: a stale socket file is replaced, a
+// live one or anything that is not a socket is left alone, and the file is
+// 0600 in a 0700 folder. Connections come only from this user (the peer's
+// credentials are read before a byte is), at most maxConnections at once,
+// and a connection silent for idleTimeout, or whose reply makes no progress
+// for writeStallTimeout, is closed. The accept loop runs on a thread of its
+// own and every connection on another; the handler is called on the
+// connection's thread, one line at a time. Nothing here touches a Qt object.
+//
+// One instance serves one run of the channel: once stopped it is not started
+// again.
+class McpSocketServer {
+  public:
+    // One request line (without its line end) to its reply line.
+    using Handler = std::function<QString(const QString &line)>;
+
+    struct PeerCredentials {
+        uint32_t uid = 0;
+        int64_t pid = 0;
+    };
+
+    struct Options {
+        // Who is at the other end of a connection; none when it cannot be
+        // told. Empty: the socket's own credentials (socketPeerCredentials).
+        std::function<std::optional<PeerCredentials>(int fd)> peerCredentials;
+        int maxConnections = 16;
+        std::chrono::milliseconds idleTimeout = std::chrono::minutes(10);
+        std::chrono::milliseconds writeStallTimeout = std::chrono::seconds(30);
+    };
+
+    struct StartError {
+        enum class Kind {
+            socketFailed,
+            bindFailed,
+            listenFailed,
+            pathTooLong,
+            alreadyRunning,
+            notASocket,
+            folderFailed, // the socket's folder could not be made
+        };
+        Kind kind = Kind::socketFailed;
+        int errorNumber = 0; // for the three failed calls and the folder
+
+        // For the log: the case name, with the error number in parentheses
+        // for socketFailed, bindFailed and listenFailed; the system's text
+        // for the folder.
+        QString description() const;
+    };
+
+    // The longest socket path in UTF-8 bytes: with its terminating zero it
+    // fills the smallest address field of the platforms Orvel and its
+    // bridge agree on.
+    static constexpr qsizetype kMaxPathBytes = 103;
+    static constexpr int kBacklog = 4;
+    static constexpr qsizetype kReadBytes = 16'384;
+
+    McpSocketServer(QString socketPath, Handler handler);
+    McpSocketServer(QString socketPath, Handler handler, Options options);
+    // Stops first.
+    ~McpSocketServer();
+    McpSocketServer(const McpSocketServer &) = delete;
+    McpSocketServer &operator=(const McpSocketServer &) = delete;
+
+    // Makes the socket and listens; the accept loop runs once this returns
+    // none. A failed start leaves no descriptor open and no file of its own.
+    std::optional<StartError> start();
+    // Closes the listening socket and removes the socket file. Connections
+    // already accepted stay open; idempotent.
+    void stop();
+    // Shuts every open connection down, so their threads end.
+    void closeConnections();
+
+    const QString &socketPath() const { return m_path; }
+    int openConnections() const;
+
+    // Whether a process accepts connections on the socket file at the path.
+    static bool isServerAlive(const QString &path);
+    // mcp.sock in Orvel's data folder, where the bridge looks too.
+    static QString defaultSocketPath();
+    static std::optional<PeerCredentials> socketPeerCredentials(int fd);
+
+  private:
+    struct Shared;
+
+    static void acceptLoop(const std::shared_ptr<Shared> &shared, int listenFD);
+    static void admit(const std::shared_ptr<Shared> &shared, int fd);
+    static void serve(const std::shared_ptr<Shared> &shared, int fd);
+
+    QString m_path;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace orvel

@@ -1,0 +1,312 @@
+#include "ai/mcp_app_host.h"
+
+#include "ai/mcp_arg_error.h"
+#include "app/app_state_fixture.h"
+#include "editor/piano_roll_view_model.h"
+#include "import/zip_import.h"
+#include "mcp_test_support.h"
+#include "model/song_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace orvel;
+
+namespace {
+
+// What the editor view registers, reduced to what the host relies on: an
+// open that takes the file synchronously (unless told to refuse) and a
+// mixdown start that either starts a run or records why not.
+class McpAppHostTest : public orvel::testing::AppStateFixture {
+  protected:
+    McpAppHostTest() { makeState(); }
+
+    void registerEditor()
+    {
+        const QUuid token = QUuid::createUuid();
+        HomeActions home;
+        home.token = token;
+        home.open = [this](const QUrl &url) {
+            opened.append(url);
+            if (!takeFiles)
+                return;
+            const ScoreImportResult imported = ZipImport::importScore(url.toLocalFile());
+            if (!imported.ok())
+                return;
+            model().setDocument(*imported.document);
+            model().setFilePath(openedPathForm ? *openedPathForm : url.toLocalFile());
+        };
+        MixdownActions mixdown;
+        mixdown.token = token;
+        mixdown.runForAI = [this](const std::shared_ptr<AIMixdownJob> &job) {
+            jobs.append(job);
+            if (refusal) {
+                job->refusal = *refusal;
+                return;
+            }
+            state->setIsSynthesizing(true);
+            state->setSynthesisProgress(0.25);
+            state->setSynthesisStage(QStringLiteral("音響合成中"));
+            job->started = true;
+        };
+        EditorCommands commands;
+        commands.token = token;
+        state->registerEditorBundles(commands, home, mixdown);
+    }
+
+    PianoRollViewModel &model() { return state->pianoRollVM(); }
+    McpHost host() { return McpAppHost::makeHost(*state); }
+
+    QString writeSong(const QString &name, const MusicDocument &song)
+    {
+        const QString path = scratch(name);
+        EXPECT_FALSE(SongFile::writeToPath(song, path));
+        return path;
+    }
+
+    static QString openFailure(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const McpOpenError &error) {
+            return error.description;
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    static QString argFailure(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const McpArgError &error) {
+            return McpError::rawValue(error.code) + QStringLiteral(": ") + error.message;
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    QList<QUrl> opened;
+    bool takeFiles = true;
+    std::optional<QString> openedPathForm;
+    std::optional<QString> refusal;
+    QList<std::shared_ptr<AIMixdownJob>> jobs;
+};
+
+TEST_F(McpAppHostTest, BeforeTheEditorRegistersNothingOpensOrSings)
+{
+    const McpHost before = host();
+    EXPECT_FALSE(before.isReady());
+    const QString song = writeSong(QStringLiteral("a.rkproj"), test::smallSong());
+    EXPECT_EQ(openFailure([&] { before.open(song); }), QStringLiteral("編集の画面がまだ開いていません"));
+    EXPECT_EQ(argFailure([&] { before.sing(McpSingScope::all); }),
+              QStringLiteral("notAvailable: 編集の画面がまだ開いていません"));
+    EXPECT_TRUE(opened.isEmpty());
+
+    registerEditor();
+    EXPECT_TRUE(host().isReady());
+    EXPECT_TRUE(before.isReady()) << "the closures read the state when called";
+}
+
+TEST_F(McpAppHostTest, OpenReadsTheFileFirstAndChecksTheEditorTookIt)
+{
+    registerEditor();
+    const McpHost h = host();
+    const MusicDocument before = model().document();
+
+    const QString unreadable = scratch(QStringLiteral("broken.rkproj"));
+    writeFile(unreadable, "{ not a song");
+    const QString refusedText = ZipImport::importScore(unreadable).error->localizedDescription();
+    EXPECT_EQ(openFailure([&] { h.open(unreadable); }), refusedText);
+    EXPECT_TRUE(opened.isEmpty()) << "the editor is not touched";
+    EXPECT_EQ(model().document().tracks.size(), before.tracks.size());
+    EXPECT_EQ(model().document().title, before.title);
+
+    const QString path = writeSong(QStringLiteral("うたが.rkproj"), test::smallSong());
+    EXPECT_EQ(openFailure([&] { h.open(path); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(model().document().title, QStringLiteral("春の歌"));
+    EXPECT_EQ(h.documentPath(), path) << "an opened file with no project path yet";
+
+    // The editor's own spelling of the path counts when canonically equal.
+    openedPathForm = path.normalized(QString::NormalizationForm_D);
+    ASSERT_NE(*openedPathForm, path);
+    EXPECT_EQ(openFailure([&] { h.open(path); }), QStringLiteral("<no error>"));
+    openedPathForm.reset();
+
+    takeFiles = false;
+    const QString other = writeSong(QStringLiteral("other.rkproj"), MusicDocument());
+    EXPECT_EQ(openFailure([&] { h.open(other); }), QStringLiteral("開いた曲が編集の画面に入りませんでした"));
+    EXPECT_EQ(opened.size(), 3);
+}
+
+TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssues)
+{
+    const McpHost h = host();
+    model().setDocument(test::smallSong());
+    model().refreshNoteIssues();
+    const MusicDocument before = model().document();
+    EXPECT_FALSE(h.isDirty());
+
+    MusicDocument edited = before;
+    edited.tracks[0].notes[1].lyric.clear(); // an empty lyric is an issue
+    h.commit(QStringLiteral("AI：歌詞を直す"), edited);
+    EXPECT_TRUE(h.isDirty());
+    EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QString());
+    EXPECT_EQ(h.history().undo, QStringList{QStringLiteral("AI：歌詞を直す")});
+    const auto emptyLyrics = std::count_if(model().liveIssues().begin(), model().liveIssues().end(),
+                                           [](const ValidationIssue &issue) {
+                                               return issue.category == ValidationIssue::Category::emptyLyric;
+                                           });
+    EXPECT_EQ(emptyLyrics, 1) << "the live issues already see the new song";
+    EXPECT_EQ(h.issues().size(), model().liveIssues().size());
+
+    h.undoRedo(false);
+    EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QStringLiteral("く"));
+    EXPECT_EQ(h.history().redo, QStringList{QStringLiteral("AI：歌詞を直す")});
+    h.undoRedo(true);
+    EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QString());
+}
+
+TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomethingToEdit)
+{
+    const McpHost h = host();
+    EXPECT_FALSE(h.pitch());
+    EXPECT_FALSE(h.timing());
+
+    // No synthesis yet: nothing to edit, nothing recorded.
+    h.commitTiming(QStringLiteral("AI：音素の境目を動かす"), {Phoneme{0, 100, QStringLiteral("a")}});
+    EXPECT_TRUE(h.history().undo.isEmpty());
+    EXPECT_FALSE(h.isDirty());
+    EXPECT_FALSE(model().phonemes());
+
+    PitchCurve curve;
+    curve.frequencies = {0.0f, 220.0f, 221.0f};
+    model().setOriginalPitchCurve(curve);
+    model().setEditedPitchCurve(curve);
+    model().setPitchCurveTrackID(model().document().tracks[0].id);
+    model().setF0DisplayOffsetSec(0.5);
+    const auto pitch = h.pitch();
+    ASSERT_TRUE(pitch);
+    EXPECT_EQ(pitch->trackID, model().document().tracks[0].id);
+    EXPECT_DOUBLE_EQ(pitch->seconds(480), 1.0) << "half a second at 120 bpm plus the lead-in";
+
+    PitchCurve bent = curve;
+    bent.frequencies[1] = 230.0f;
+    h.commitPitch(QStringLiteral("AI：ビブラート"), bent);
+    EXPECT_EQ(h.history().undo.first(), QStringLiteral("F0 / AI：ビブラート"));
+    EXPECT_EQ(model().editedPitchCurve()->frequencies, bent.frequencies);
+    EXPECT_TRUE(h.isDirty());
+
+    model().setPhonemes(PhonemeList{{Phoneme{0, 1000, QStringLiteral("pau")}, Phoneme{1000, 3000, QStringLiteral("a")}}});
+    const QList<Phoneme> moved{Phoneme{0, 1500, QStringLiteral("pau")}, Phoneme{1500, 3000, QStringLiteral("a")}};
+    h.commitTiming(QStringLiteral("AI：音素の境目を動かす"), moved);
+    EXPECT_EQ(h.history().undo.first(), QStringLiteral("AI：音素の境目を動かす"));
+    EXPECT_EQ(h.timing()->phonemes, moved);
+    EXPECT_DOUBLE_EQ(h.timing()->offsetSec, 0.5);
+    EXPECT_EQ(h.timing()->tick(1.0), 960);
+}
+
+TEST_F(McpAppHostTest, SetSelectionSetsARangeWithoutSwitchingTheLoopAndClearsAnEmptyOne)
+{
+    const McpHost h = host();
+    model().setDocument(test::smallSong());
+    const QUuid first = model().document().tracks[0].notes.at(0).id;
+    h.setSelection(McpSelection{{first}, 480, 1920, true});
+    EXPECT_EQ(h.selection(), (McpSelection{{first}, 480, 1920, false})) << "the loop stays off";
+
+    model().setLoopEnabled(true);
+    h.setSelection(McpSelection{{}, 0, 0, true});
+    EXPECT_EQ(h.selection(), (McpSelection{{}, 0, 0, false})) << "no range: loop cleared and off";
+
+    model().setLoopStartTick(100);
+    model().setLoopEndTick(200);
+    h.setSelection(McpSelection{{}, 960, 480, false});
+    EXPECT_EQ(h.selection(), (McpSelection{{}, 0, 0, false}));
+}
+
+TEST_F(McpAppHostTest, SingStartsAMixdownOfTheScopesKindOrReportsTheRefusal)
+{
+    registerEditor();
+    const McpHost h = host();
+    EXPECT_FALSE(h.singStatus());
+
+    refusal = QStringLiteral("範囲が選ばれていません");
+    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::range); }),
+              QStringLiteral("synthesisRefused: 範囲が選ばれていません"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0]->kind, MixdownKind::rangeAllTracks);
+    EXPECT_FALSE(h.singStatus()) << "a refused job is not kept";
+
+    refusal.reset();
+    const McpJSON started = h.sing(McpSingScope::rangeTrack);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[1]->kind, MixdownKind::rangeSelectedTrack);
+    const McpJSON running = McpJSON::Object{
+        {QStringLiteral("requested"), true},  {QStringLiteral("scope"), "rangeTrack"},
+        {QStringLiteral("running"), true},    {QStringLiteral("finished"), false},
+        {QStringLiteral("succeeded"), false}, {QStringLiteral("progress"), 0.25},
+        {QStringLiteral("stage"), "音響合成中"}, {QStringLiteral("wavPath"), McpJSON()},
+        {QStringLiteral("message"), McpJSON()},
+    };
+    EXPECT_EQ(started, running);
+    EXPECT_EQ(h.singStatus(), running);
+
+    // A later refusal leaves the started job as the one reported.
+    refusal = QStringLiteral("現在合成中です。完了をお待ちください。");
+    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::all); }),
+              QStringLiteral("synthesisRefused: 現在合成中です。完了をお待ちください。"));
+    refusal.reset();
+    // A job refused without a reason gets the general one.
+    MixdownActions silent = *state->mixdownActions;
+    silent.runForAI = [](const std::shared_ptr<AIMixdownJob> &) {};
+    state->mixdownActions = silent;
+    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::track); }),
+              QStringLiteral("synthesisRefused: 合成を始められませんでした"));
+
+    jobs[1]->finished = true;
+    jobs[1]->succeeded = true;
+    jobs[1]->wavPath = QStringLiteral("/tmp/run/output.wav");
+    const McpJSON::Object done = *h.singStatus()->asObject();
+    EXPECT_EQ(done.at(QStringLiteral("running")), McpJSON(false));
+    EXPECT_TRUE(done.at(QStringLiteral("progress")).isNull());
+    EXPECT_TRUE(done.at(QStringLiteral("stage")).isNull());
+    EXPECT_EQ(done.at(QStringLiteral("wavPath")), McpJSON("/tmp/run/output.wav"));
+    EXPECT_EQ(McpAppHost::statusObject(AIMixdownJob(MixdownKind::fromFile), *state)
+                  .asObject()->at(QStringLiteral("scope")),
+              McpJSON());
+}
+
+TEST_F(McpAppHostTest, DidSaveMovesTheSongToItsFileAndClearsTheUnsavedMark)
+{
+    const McpHost h = host();
+    model().setFilePath(QStringLiteral("/imports/song.musicxml"));
+    model().setIsDirty(true);
+    EXPECT_EQ(h.documentPath(), QStringLiteral("/imports/song.musicxml"));
+    const QString saved = scratch(QStringLiteral("song.rkproj"));
+    h.didSave(saved);
+    EXPECT_EQ(state->projectFilePath(), saved);
+    EXPECT_EQ(h.documentPath(), saved);
+    EXPECT_FALSE(h.isDirty());
+}
+
+TEST_F(McpAppHostTest, EverythingElseReadsTheEditingModel)
+{
+    const McpHost h = host();
+    model().setDocument(test::smallSong());
+    EXPECT_TRUE(h.exportAllowed);
+    EXPECT_EQ(h.currentTrack(), 0);
+    h.selectTrack(1);
+    EXPECT_EQ(h.currentTrack(), 1);
+    EXPECT_FALSE(h.isSynthesizing());
+    state->setIsSynthesizing(true);
+    EXPECT_TRUE(h.isSynthesizing());
+
+    // The default save folder is the Music folder's Orvel, made when missing.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(scratch(QStringLiteral("home"))));
+    const auto folder = h.defaultSaveFolder();
+    qputenv("HOME", home);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->endsWith(QStringLiteral("/Orvel")));
+    EXPECT_TRUE(QFileInfo(*folder).isDir());
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "ai/mcp_socket_server.h"
+
+#include "ai/mcp_line_buffer.h"
+#include "mcp_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace orvel;
+using namespace std::chrono_literals;
+using test::SocketClient;
+
+namespace {
+
+class McpSocketServerTest : public ::testing::Test {
+  protected:
+    QString socketPath() const { return m_dir.filePath(QStringLiteral("support/mcp.sock")); }
+
+    // Answers "got " and the line, and remembers every line it was given.
+    McpSocketServer::Handler echo()
+    {
+        return [this](const QString &line) {
+            std::lock_guard guard(m_mutex);
+            m_lines.append(line);
+            return QStringLiteral("got ") + line;
+        };
+    }
+    QStringList lines()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_lines;
+    }
+
+    static int mode(const QString &path)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+
+    // Waits until the server holds `count` connections.
+    static bool connectionsBecome(const McpSocketServer &server, int count)
+    {
+        for (int i = 0; i < 500 && server.openConnections() != count; ++i)
+            std::this_thread::sleep_for(10ms);
+        return server.openConnections() == count;
+    }
+
+    QTemporaryDir m_dir;
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+TEST_F(McpSocketServerTest, APathOf103BytesListensAndOneOf104IsRefusedBeforeAnythingIsMade)
+{
+    const QString base = m_dir.path() + QStringLiteral("/f");
+    const auto pathOf = [&](qsizetype bytes, const QString &folder) {
+        const QString prefix = base + folder + QStringLiteral("/");
+        return prefix + QString(bytes - prefix.toUtf8().size(), QLatin1Char('s'));
+    };
+    const QString fits = pathOf(103, QStringLiteral("fits"));
+    const QString tooLong = pathOf(104, QStringLiteral("long"));
+    ASSERT_EQ(fits.toUtf8().size(), 103);
+    ASSERT_EQ(tooLong.toUtf8().size(), 104);
+
+    McpSocketServer listening(fits, echo());
+    EXPECT_FALSE(listening.start());
+    EXPECT_TRUE(McpSocketServer::isServerAlive(fits));
+
+    McpSocketServer refused(tooLong, echo());
+    const auto error = refused.start();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, McpSocketServer::StartError::Kind::pathTooLong);
+    EXPECT_EQ(error->description(), QStringLiteral("pathTooLong"));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("long")));
+}
+
+TEST_F(McpSocketServerTest, AFileOrALinkAtThePathIsLeftAloneAndRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("support"))));
+    QFile file(socketPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine");
+    file.close();
+    McpSocketServer onFile(socketPath(), echo());
+    auto error = onFile.start();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, McpSocketServer::StartError::Kind::notASocket);
+    QFile reread(socketPath());
+    ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reread.readAll(), QByteArray("mine"));
+    reread.close();
+
+    ASSERT_TRUE(QFile::remove(socketPath()));
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere.sock"));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(socketPath()).constData()), 0);
+    McpSocketServer onLink(socketPath(), echo());
+    error = onLink.start();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, McpSocketServer::StartError::Kind::notASocket);
+    EXPECT_EQ(QFileInfo(socketPath()).symLinkTarget(), target);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(McpSocketServerTest, AStaleSocketIsReplacedAndALiveOneIsAlreadyRunning)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("support"))));
+    // A socket file whose process is gone: bound, then closed without removal.
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(stale);
+    EXPECT_FALSE(McpSocketServer::isServerAlive(socketPath()));
+
+    McpSocketServer first(socketPath(), echo());
+    ASSERT_FALSE(first.start());
+    McpSocketServer second(socketPath(), echo());
+    const auto error = second.start();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, McpSocketServer::StartError::Kind::alreadyRunning);
+
+    SocketClient client(socketPath());
+    ASSERT_TRUE(client.send("still here\n"));
+    EXPECT_EQ(client.readLine(), QByteArray("got still here")) << "the running one is left alone";
+}
+
+TEST_F(McpSocketServerTest, TheFolderIsTheUsersAloneAndTheSocketTooAndStopRemovesIt)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("support"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    McpSocketServer server(socketPath(), echo());
+    ASSERT_FALSE(server.start());
+    EXPECT_EQ(mode(folder), 0700);
+    EXPECT_EQ(mode(socketPath()), 0600);
+
+    SocketClient before(socketPath());
+    ASSERT_TRUE(before.connected());
+    ASSERT_TRUE(connectionsBecome(server, 1)) << "accepted, not just queued";
+    server.stop();
+    EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(McpSocketServer::isServerAlive(socketPath()));
+    // A connection accepted before the stop is still served.
+    ASSERT_TRUE(before.send("after\n"));
+    EXPECT_EQ(before.readLine(), QByteArray("got after"));
+    server.stop(); // twice is harmless
+}
+
+TEST_F(McpSocketServerTest, FramesRequestsAndAnswersEachInOrder)
+{
+    McpSocketServer server(socketPath(), echo());
+    ASSERT_FALSE(server.start());
+    SocketClient client(socketPath());
+    ASSERT_TRUE(client.send("one\ntwo\n"));
+    EXPECT_EQ(client.readLine(), QByteArray("got one"));
+    EXPECT_EQ(client.readLine(), QByteArray("got two"));
+
+    // Empty lines and a lone CR LF get no reply; two CRs keep one.
+    ASSERT_TRUE(client.send("\n\r\nthree\r\n"));
+    EXPECT_EQ(client.readLine(), QByteArray("got three"));
+    ASSERT_TRUE(client.send("four\r\r\n"));
+    EXPECT_EQ(client.readLine(), QByteArray("got four\r"));
+
+    const QByteArray longest(McpLineBuffer::maxLineBytes, 'x');
+    ASSERT_TRUE(client.send(longest + "\n"));
+    EXPECT_EQ(client.readLine(), "got " + longest);
+    ASSERT_TRUE(client.send(longest + "y\nfive\n"));
+    EXPECT_EQ(client.readLine(),
+              QByteArray(R"({"error":{"code":"badRequest","message":"1行が長すぎます"},"ok":false})"));
+    EXPECT_EQ(client.readLine(), QByteArray("got five"));
+
+    // Bytes without a line feed are dropped when the client goes.
+    ASSERT_TRUE(client.send("unfinished"));
+    client.close();
+    ASSERT_TRUE(connectionsBecome(server, 0));
+    EXPECT_EQ(lines(), (QStringList{"one", "two", "three", "four\r", QString::fromLatin1(longest), "five"}));
+}
+
+TEST_F(McpSocketServerTest, AnotherUsersConnectionIsClosedUnread)
+{
+    McpSocketServer::Options options;
+    options.peerCredentials = [](int) {
+        return std::optional(McpSocketServer::PeerCredentials{uint32_t(::getuid()) + 1, 4242});
+    };
+    McpSocketServer server(socketPath(), echo(), options);
+    ASSERT_FALSE(server.start());
+    SocketClient client(socketPath());
+    ASSERT_TRUE(client.connected());
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_TRUE(lines().isEmpty());
+
+    McpSocketServer::Options unknown;
+    unknown.peerCredentials = [](int) { return std::optional<McpSocketServer::PeerCredentials>(); };
+    McpSocketServer unsure(m_dir.filePath(QStringLiteral("other/mcp.sock")), echo(), unknown);
+    ASSERT_FALSE(unsure.start());
+    SocketClient unknownPeer(m_dir.filePath(QStringLiteral("other/mcp.sock")));
+    EXPECT_TRUE(unknownPeer.closedByServer());
+}
+
+TEST_F(McpSocketServerTest, ServesSixteenConnectionsAtOnceAndClosesTheSeventeenthUnread)
+{
+    McpSocketServer server(socketPath(), echo());
+    ASSERT_FALSE(server.start());
+    std::list<SocketClient> clients;
+    for (int i = 0; i < 16; ++i) {
+        SocketClient &client = clients.emplace_back(socketPath());
+        ASSERT_TRUE(client.send("hello\n"));
+        ASSERT_EQ(client.readLine(), QByteArray("got hello")) << i;
+    }
+    SocketClient extra(socketPath());
+    EXPECT_TRUE(extra.closedByServer());
+
+    clients.pop_front();
+    ASSERT_TRUE(connectionsBecome(server, 15));
+    SocketClient next(socketPath());
+    ASSERT_TRUE(next.send("again\n"));
+    EXPECT_EQ(next.readLine(), QByteArray("got again"));
+}
+
+TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
+{
+    McpSocketServer::Options options;
+    options.idleTimeout = 300ms;
+    McpSocketServer server(socketPath(),
+                           [](const QString &line) {
+                               std::this_thread::sleep_for(900ms); // longer than the idle limit
+                               return line;
+                           },
+                           options);
+    ASSERT_FALSE(server.start());
+    SocketClient slow(socketPath());
+    ASSERT_TRUE(slow.send("slow\n"));
+    EXPECT_EQ(slow.readLine(), QByteArray("slow"));
+
+    SocketClient silent(socketPath());
+    EXPECT_TRUE(silent.closedByServer(5s));
+}
+
+TEST_F(McpSocketServerTest, ClosesAConnectionWhoseReplyMakesNoProgress)
+{
+    McpSocketServer::Options options;
+    options.writeStallTimeout = 300ms;
+    McpSocketServer server(socketPath(), [](const QString &) { return QString(8 << 20, QLatin1Char('r')); },
+                           options);
+    ASSERT_FALSE(server.start());
+    SocketClient client(socketPath());
+    ASSERT_TRUE(client.send("big\n"));
+    // The client never reads: the reply stalls and the connection goes.
+    ASSERT_TRUE(connectionsBecome(server, 1));
+    EXPECT_TRUE(connectionsBecome(server, 0));
+}
+
+TEST_F(McpSocketServerTest, ClosingConnectionsEndsThemAndAFailedStartLeavesNothingOpen)
+{
+    McpSocketServer server(socketPath(), echo());
+    ASSERT_FALSE(server.start());
+    SocketClient client(socketPath());
+    ASSERT_TRUE(client.send("hi\n"));
+    ASSERT_EQ(client.readLine(), QByteArray("got hi"));
+    server.closeConnections();
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_TRUE(connectionsBecome(server, 0));
+
+    // A folder that cannot be made: a file stands where it would go.
+    QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    McpSocketServer failed(m_dir.filePath(QStringLiteral("blocked/mcp.sock")), echo());
+    const auto error = failed.start();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, McpSocketServer::StartError::Kind::folderFailed);
+    EXPECT_FALSE(error->description().isEmpty());
+}
+
+} // namespace
