@@ -23,7 +23,13 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     if (!m_env.schedule)
         m_env.schedule = AppStateEnvironment::standard().schedule;
 
+    auto step = [this](const char *name) {
+        if (m_env.traceStep)
+            m_env.traceStep(name);
+    };
+
     // 1. The owned objects, in field order.
+    step("objects");
     VoiceColorStore &colors = m_env.voiceColors ? *m_env.voiceColors : VoiceColorStore::shared();
     m_pianoRollVM = std::make_unique<PianoRollViewModel>(m_env.defaults, colors);
     m_env.fillMissingDevices();
@@ -39,21 +45,25 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     m_metronome = m_env.makeMetronome();
 
     // 2. The synthesis settings.
+    step("config");
     loadConfig();
 
     const QPointer<AppState> self(this);
     // 3. Starting a take stops the score preview ...
+    step("take stops preview");
     m_wavPlayer->onWillPlay = [self] {
         if (self && self->m_midiPlayer->isPlaying())
             self->m_midiPlayer->stop();
     };
     // 4. ... while starting the preview only pauses the take where it is.
+    step("preview pauses take");
     m_midiPlayer->onWillPlay = [self] {
         if (self && self->m_wavPlayer->isPlaying())
             self->m_wavPlayer->pause();
     };
     // 5. A track mix change is heard at once in the preview and, a moment
     //    later, in a live remix of the sung voices.
+    step("mix change remixes");
     m_pianoRollVM->onTrackMixChanged = [self] {
         if (!self)
             return;
@@ -61,6 +71,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
         self->scheduleVoiceRemix(kTrackMixRemixDelaySeconds);
     };
     // 6. A duplicated track sings with its source's voice until sung again.
+    step("duplicate keeps voice");
     m_pianoRollVM->onTrackDuplicated = [self](QUuid source, QUuid copy) {
         if (!self || self->m_trackVoiceWAVs.isEmpty() || !self->m_trackVoiceWAVs.contains(source))
             return;
@@ -69,10 +80,13 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     };
 
     // 7. Recent files, then takes.
+    step("recent files");
     loadRecentFiles();
+    step("takes");
     loadTakeHistory();
 
     // 8. The NEUTRINO folder for this run.
+    step("neutrino folder");
     if (const std::optional<QString> chosen =
             resolveNeutrinoDirectory(m_config.neutrinoDirectory)) {
         if (m_config.neutrinoDirectory != *chosen)
@@ -81,23 +95,31 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     }
 
     // 9. Voices and the silent permission repair.
+    step("voices");
     loadCharacters();
-    if (!m_config.neutrinoDirectory.isEmpty())
+    if (!m_config.neutrinoDirectory.isEmpty()) {
+        step("permission repair");
         autoRepairNeutrinoSetup();
+    }
 
     // 10.-12. Autosave: the song it saves, its timer, the start-up purge and
     //         the recovery offer.
+    step("autosave song");
     m_autoSave->documentProvider = [self]() -> std::optional<AutoSaveManager::DocumentState> {
         if (!self)
             return std::nullopt;
         return AutoSaveManager::DocumentState{self->m_pianoRollVM->document(),
                                               self->m_pianoRollVM->isDirty()};
     };
+    step("autosave timer");
     m_autoSave->restartTimer();
+    step("purge");
     m_autoSave->purgeSessions(kRecoveryDays);
+    step("recovery list");
     setRecoverableSnapshots(m_autoSave->recoverableSnapshots(kRecoveryDays));
 
     // 13. MIDI input.
+    step("midi input");
     m_midiInput->onNoteOn = [self](int pitch, int velocity) {
         if (self)
             self->handleMIDINoteOn(pitch, velocity);
@@ -108,9 +130,11 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     };
 
     // 14. Score playback drives the click.
+    step("metronome");
     m_midiPlayer->metronome = m_metronome.get();
 
     // 15. Clean-up at quit.
+    step("quit hook");
     if (m_env.observeTermination && QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &AppState::applicationWillTerminate);
@@ -156,9 +180,14 @@ void AppState::handleOpenURL(const QUrl &url)
 
 void AppState::applicationWillTerminate()
 {
+    if (m_env.traceStep)
+        m_env.traceStep("quit: stale live mixes");
     purgeStaleLiveMixes();
-    if (!m_pianoRollVM->isDirty())
+    if (!m_pianoRollVM->isDirty()) {
+        if (m_env.traceStep)
+            m_env.traceStep("quit: autosave clean-up");
         m_autoSave->cleanUpOnQuit();
+    }
 }
 
 // --- Synthesis progress and the stall watchdog -------------------------------------

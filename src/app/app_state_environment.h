@@ -51,6 +51,9 @@ struct AppStateEnvironment {
     VoiceColorStore *voiceColors = nullptr;
     // Clean up when the application quits (QCoreApplication::aboutToQuit).
     bool observeTermination = true;
+    // Told the name of each start-up and quit step as it begins, so a test
+    // can see their order; none in the application.
+    std::function<void(const char *step)> traceStep;
 
     static AppStateEnvironment standard();
 

@@ -4,6 +4,7 @@
 #include "base/app_language.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace orvel {
@@ -194,6 +195,47 @@ TEST_F(AppStateTest, StartUpPurgesAndOffersRecovery)
     AppState &second = makeState();
     ASSERT_EQ(second.recoverableSnapshots().size(), 1);
     EXPECT_EQ(second.recoverableSnapshots()[0].noteCount, 1);
+}
+
+// Start-up runs its steps in one order (settings before recent files before
+// takes, the purge before the recovery list, the devices first), and quitting
+// purges stale live mixes before the autosave clean-up.
+TEST_F(AppStateTest, StartUpAndQuitRunTheirStepsInOrder)
+{
+    NEUTRINOConfig config;
+    config.neutrinoDirectory = QStringLiteral(ORVEL_FAKE_NEUTRINO);
+    writeFile(support() + QStringLiteral("/config.json"), QJsonDocument(config.toJson()).toJson());
+
+    QStringList steps;
+    AppStateEnvironment env = environment();
+    env.traceStep = [&steps](const char *step) { steps.append(QString::fromUtf8(step)); };
+    auto record = [&steps](auto factory, const char *name) {
+        return [&steps, factory, name] {
+            steps.append(QString::fromUtf8(name));
+            return factory();
+        };
+    };
+    env.makeMIDIPreviewPlayer = record(env.makeMIDIPreviewPlayer, "make preview player");
+    env.makeWAVPlayer = record(env.makeWAVPlayer, "make take player");
+    env.makeMIDIInputManager = record(env.makeMIDIInputManager, "make midi input");
+    env.makeMetronome = record(env.makeMetronome, "make metronome");
+    state = std::make_unique<AppState>(env);
+
+    EXPECT_EQ(steps, (QStringList{"objects", "make preview player", "make take player",
+                                  "make midi input", "make metronome", "config",
+                                  "take stops preview", "preview pauses take",
+                                  "mix change remixes", "duplicate keeps voice", "recent files",
+                                  "takes", "neutrino folder", "voices", "permission repair",
+                                  "autosave song", "autosave timer", "purge", "recovery list",
+                                  "midi input", "metronome", "quit hook"}));
+
+    steps.clear();
+    state->applicationWillTerminate();
+    EXPECT_EQ(steps, (QStringList{"quit: stale live mixes", "quit: autosave clean-up"}));
+    steps.clear();
+    state->pianoRollVM().setIsDirty(true);
+    state->applicationWillTerminate();
+    EXPECT_EQ(steps, QStringList{"quit: stale live mixes"}) << "unsaved changes keep their snapshots";
 }
 
 } // namespace
