@@ -101,7 +101,7 @@ void BM_RangeMixdownStart(benchmark::State &state)
     script.write("sleep 3600\n");
     script.close();
     ShellRunner &runner = editor.controller->engine().shell();
-    runner.run(idle, editor.dir.path(), [](const QString &) {}, [](int) {});
+    runner.run(idle, editor.dir.path(), [](const QString &) {}, [](int, const QString &) {});
 
     const QString music = editor.dir.filePath(QStringLiteral("Music"));
     for (auto _ : state) {
