@@ -2,9 +2,11 @@
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas_paint_context.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvel {
 
@@ -50,17 +52,45 @@ void drawRowLines(CanvasPaintContext &c)
     if (lines.isEmpty())
         return;
     const double dpr = devicePixelRatio(c.painter);
-    const QColor ink = c.color(StudioColor::RollGridLine);
+    const double left = std::floor(c.dirty.left());
+    const double top = std::floor(c.dirty.top());
+    const int widthPx = static_cast<int>(std::ceil((c.dirty.right() - left) * dpr));
+    const int heightPx = static_cast<int>(std::ceil((c.dirty.bottom() - top) * dpr));
+    if (widthPx <= 0 || heightPx <= 0)
+        return;
     QList<QLineF> strong;
     QList<QLineF> plain;
     for (const RowLine &line : lines)
-        (line.strong ? strong : plain).append(QLineF(c.dirty.left(), line.y, c.dirty.right(), line.y));
+        (line.strong ? strong : plain).append(QLineF(-1.0, line.y - top, 2.0, line.y - top));
+
+    // A full-width line is one span per pixel to the raster engine, which
+    // hands long runs of spans to its thread pool and waits; the lines are
+    // drawn into one pixel column instead, and each row it marks is then
+    // laid across the repainted area in one blend (see drawGrid).
+    QImage column(1, heightPx, QImage::Format_ARGB32_Premultiplied);
+    column.setDevicePixelRatio(dpr);
+    column.fill(Qt::transparent);
+    {
+        QPainter p(&column);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setClipRect(QRectF(0.0, 0.0, 1.0 / dpr, static_cast<double>(heightPx) / dpr));
+        const QColor ink = c.color(StudioColor::RollGridLine);
+        p.setPen(hairlinePen(ink, 0.4, 0.1 * c.lightFactor, dpr));
+        p.drawLines(plain);
+        p.setPen(hairlinePen(ink, 0.75, 0.35 * c.lightFactor, dpr));
+        p.drawLines(strong);
+    }
+    QImage row(widthPx, 1, QImage::Format_ARGB32_Premultiplied);
+    row.setDevicePixelRatio(dpr);
     c.painter.save();
     c.painter.setRenderHint(QPainter::Antialiasing, false);
-    c.painter.setPen(hairlinePen(ink, 0.4, 0.1 * c.lightFactor, dpr));
-    c.painter.drawLines(plain);
-    c.painter.setPen(hairlinePen(ink, 0.75, 0.35 * c.lightFactor, dpr));
-    c.painter.drawLines(strong);
+    for (int y = 0; y < heightPx; ++y) {
+        const QRgb pixel = reinterpret_cast<const QRgb *>(column.constScanLine(y))[0];
+        if (pixel == 0)
+            continue;
+        row.fill(pixel);
+        c.painter.drawImage(QPointF(left, top + static_cast<double>(y) / dpr), row);
+    }
     c.painter.restore();
 }
 
