@@ -233,7 +233,7 @@ TEST_F(EditorControllerDocumentsTest, OpeningAndNewSongResetWhatBelongedToTheOld
     EXPECT_FALSE(vm.filePath());
     EXPECT_FALSE(state->projectFilePath());
     EXPECT_FALSE(state->lastSynthesizedWAV());
-    EXPECT_FALSE(wav->playing);
+    EXPECT_FALSE(wav->isPlaying());
     EXPECT_FALSE(controller->showQuickSynth());
     EXPECT_TRUE(vm.f0Calibrated()) << "a new song leaves the calibration flag";
     EXPECT_EQ(state->recentFiles(), recentBefore);

@@ -156,7 +156,7 @@ TEST_F(EditorControllerFileMixdownTest, AFileIsSungWithoutTouchingTheEditorsSong
               (QStringList{QStringLiteral("▶ MusicXML ファイルを読み込んでミックスダウン…"),
                            QStringLiteral("→ ファイルから: ") + path}));
     EXPECT_EQ(state->takeHistory().first().title, QStringLiteral("Chosen Song（ファイル）"));
-    EXPECT_EQ(wav->path, state->takeHistory().first().wavPath);
+    EXPECT_EQ(wav->filePath(), state->takeHistory().first().wavPath);
 
     EXPECT_EQ(SongFile::write(vm.document()).bytes, before);
     EXPECT_TRUE(vm.undoStack().isEmpty());

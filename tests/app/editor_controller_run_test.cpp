@@ -97,8 +97,8 @@ TEST_F(EditorControllerRunTest, ASingleTrackRunLandsItsResultsAndPlays)
     EXPECT_EQ(vm.timingFilePath(), folder + QStringLiteral("/timing.lab"));
     EXPECT_TRUE(vm.lastSynthesisExport());
     EXPECT_TRUE(waitUntil([&] { return vm.waveform() != nullptr; }));
-    EXPECT_EQ(wav->path, wavPath);
-    EXPECT_TRUE(wav->playing);
+    EXPECT_EQ(wav->filePath(), wavPath);
+    EXPECT_TRUE(wav->isPlaying());
 }
 
 // Sung for the AI channel: the job learns the start and then the result,
@@ -118,8 +118,8 @@ TEST_F(EditorControllerRunTest, AnAIRunFillsItsJobAndNeverPlays)
     ASSERT_TRUE(job->wavPath);
     EXPECT_TRUE(QFileInfo::exists(*job->wavPath));
     EXPECT_FALSE(state->aiMixdown);
-    EXPECT_EQ(wav->path, job->wavPath) << "the result waits in the player";
-    EXPECT_FALSE(wav->playing);
+    EXPECT_EQ(wav->filePath(), job->wavPath) << "the result waits in the player";
+    EXPECT_FALSE(wav->isPlaying());
 }
 
 // A lyric NEUTRINO cannot read: the failure text, the note of the bar shift
@@ -304,8 +304,8 @@ TEST_F(EditorControllerRunTest, AMultiTrackRunKeepsTheVoicesAndRemixesAfterAMute
     EXPECT_TRUE(vm.phonemes());
     EXPECT_FALSE(vm.lastSynthesisExport()) << "a multi-track run keeps no export";
     EXPECT_TRUE(state->hasPendingVoiceRemix()) << "the mute made during the run is heard";
-    EXPECT_EQ(wav->path, mix);
-    EXPECT_TRUE(wav->playing);
+    EXPECT_EQ(wav->filePath(), mix);
+    EXPECT_TRUE(wav->isPlaying());
 }
 
 // A take the mixer cannot read: the mix is recorded, but the run does not
