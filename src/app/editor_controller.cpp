@@ -173,6 +173,23 @@ void EditorController::appendSynthesisLog(const QString &line)
     m_state.appendSynthesisLog(line);
 }
 
+NEUTRINOEngine::ProgressHandler EditorController::synthesisProgressSink()
+{
+    return [self = QPointer<EditorController>(this)](double percentage, const QString &stage,
+                                                     std::optional<double> eta) {
+        if (self)
+            self->applySynthesisProgress(percentage, stage, eta);
+    };
+}
+
+NEUTRINOEngine::LogHandler EditorController::synthesisLogSink()
+{
+    return [self = QPointer<EditorController>(this)](const QString &line) {
+        if (self)
+            self->appendSynthesisLog(line);
+    };
+}
+
 void EditorController::applySynthesisProgress(double percentage, const QString &stage,
                                               std::optional<double> eta)
 {

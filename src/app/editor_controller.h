@@ -306,6 +306,14 @@ class EditorController : public QObject {
                       const QList<qsizetype> &trackIndices, const QStringList &notices,
                       const QString &label, const QString &folderSuffix);
     void applySynthesisProgress(double percentage, const QString &stage, std::optional<double> eta);
+    // The run's progress and log lines into the state, for as long as this
+    // controller lives.
+    NEUTRINOEngine::ProgressHandler synthesisProgressSink();
+    NEUTRINOEngine::LogHandler synthesisLogSink();
+    // The three-way "save first?" question before a song is replaced or sung:
+    // true to go on (saved, or the changes left as they are).
+    bool askToSaveFirst(const QString &informativeText, const QString &saveTitle,
+                        const QString &dontSaveTitle);
     void finishSynthesis(bool success, const SingleRun &run);
     void recordAIMixdownResult(const std::shared_ptr<AIMixdownJob> &job, bool success,
                                const QString &outputFolder);

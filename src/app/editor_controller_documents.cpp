@@ -57,11 +57,15 @@ bool EditorController::songSwapAllowed()
 
 bool EditorController::confirmDiscardingChanges(const QString &informativeText)
 {
-    if (!m_state.pianoRollVM().isDirty())
-        return true;
-    switch (m_prompts.askThreeWay({text("未保存の変更があります"), informativeText,
-                                   text("保存して開く"), text("保存せず開く"),
-                                   text("キャンセル")})) {
+    return !m_state.pianoRollVM().isDirty() ||
+           askToSaveFirst(informativeText, text("保存して開く"), text("保存せず開く"));
+}
+
+bool EditorController::askToSaveFirst(const QString &informativeText, const QString &saveTitle,
+                                      const QString &dontSaveTitle)
+{
+    switch (m_prompts.askThreeWay({text("未保存の変更があります"), informativeText, saveTitle,
+                                   dontSaveTitle, text("キャンセル")})) {
     case UserPrompts::ThreeWayAnswer::first:
         return saveProject();
     case UserPrompts::ThreeWayAnswer::second:
@@ -77,21 +81,9 @@ void EditorController::newProject()
     if (!songSwapAllowed())
         return;
     PianoRollViewModel &vm = m_state.pianoRollVM();
-    if (vm.isDirty()) {
-        switch (m_prompts.askThreeWay({text("未保存の変更があります"),
-                                       text("新規作成すると現在の編集内容は失われます。"),
-                                       text("保存して新規作成"), text("保存せず新規作成"),
-                                       text("キャンセル")})) {
-        case UserPrompts::ThreeWayAnswer::first:
-            if (!saveProject())
-                return;
-            break;
-        case UserPrompts::ThreeWayAnswer::second:
-            break;
-        case UserPrompts::ThreeWayAnswer::cancel:
-            return;
-        }
-    }
+    if (vm.isDirty() && !askToSaveFirst(text("新規作成すると現在の編集内容は失われます。"),
+                                        text("保存して新規作成"), text("保存せず新規作成")))
+        return;
     if (!songSwapAllowed())
         return;
 

@@ -77,11 +77,7 @@ void EditorController::mixdownFromMusicXMLFile()
     if (!problems.isEmpty()) {
         // The notes are not in the editor: the stop cannot lead to them.
         if (presentSynthesisStop) {
-            const QPointer<EditorController> self(this);
-            presentSynthesisStop(problems, false, [self](const QString &line) {
-                if (self)
-                    self->appendSynthesisLog(line);
-            });
+            presentSynthesisStop(problems, false, synthesisLogSink());
         } else {
             reportSynthesisProblem(SynthesisGate::summary(problems));
         }

@@ -34,10 +34,7 @@ void EditorController::runMultiTrackSynthesis(MultiRun run)
             if (self)
                 self->applyOverallProgress(percentage);
         },
-        [self](const QString &line) {
-            if (self)
-                self->appendSynthesisLog(line);
-        },
+        synthesisLogSink(),
         [self, run](const MultiTrackSynthesizer::Result &result) {
             if (!self)
                 return;

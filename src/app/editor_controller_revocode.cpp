@@ -82,12 +82,8 @@ void EditorController::startRevocode()
     // stay NEUTRINO's.
     vm.setF0FilePath(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")));
     vm.setTimingFilePath(QDir(run.outputFolder).filePath(QStringLiteral("timing.lab")));
-    const QPointer<EditorController> self(this);
     const std::optional<QString> failure =
-        vm.saveEditedF0AndTiming(run.skipF0, [self](const QString &line) {
-            if (self)
-                self->appendSynthesisLog(line);
-        });
+        vm.saveEditedF0AndTiming(run.skipF0, synthesisLogSink());
     if (failure) {
         restoreTakePaths(run);
         QDir(run.outputFolder).removeRecursively();
@@ -122,14 +118,8 @@ void EditorController::runRevocode(RevocodeRun run)
     const QPointer<EditorController> self(this);
     m_engine.revocodeAsync(
         run.config, run.outputFolder, run.skipF0,
-        [self](double percentage, const QString &stage, std::optional<double> eta) {
-            if (self)
-                self->applySynthesisProgress(percentage, stage, eta);
-        },
-        [self](const QString &line) {
-            if (self)
-                self->appendSynthesisLog(line);
-        },
+        synthesisProgressSink(),
+        synthesisLogSink(),
         [self, run](bool success) {
             if (self)
                 self->finishRevocode(success, run);

@@ -143,14 +143,8 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
     const QPointer<EditorController> self(this);
     m_engine.synthesizeAsync(
         run.config, scorePath, folder,
-        [self](double percentage, const QString &stage, std::optional<double> eta) {
-            if (self)
-                self->applySynthesisProgress(percentage, stage, eta);
-        },
-        [self](const QString &line) {
-            if (self)
-                self->appendSynthesisLog(line);
-        },
+        synthesisProgressSink(),
+        synthesisLogSink(),
         [self, run](bool success) {
             if (self)
                 self->finishSynthesis(success, run);

@@ -132,11 +132,7 @@ void EditorController::startSynthesis(MixdownKind kind)
                            QStringLiteral(
                                " 個あります（合成の前の関所）。issues.list で見て直してください");
         } else if (presentSynthesisStop) {
-            const QPointer<EditorController> self(this);
-            presentSynthesisStop(problems, true, [self](const QString &line) {
-                if (self)
-                    self->appendSynthesisLog(line);
-            });
+            presentSynthesisStop(problems, true, synthesisLogSink());
         } else {
             reportSynthesisProblem(SynthesisGate::summary(problems));
         }
@@ -147,18 +143,8 @@ void EditorController::startSynthesis(MixdownKind kind)
         const QString informative = text("合成の前に曲を保存しますか？") + QLatin1Char('\n') +
                                     text("保存しないで合成すると、合成結果が現在の編集内容と一致"
                                          "しなくなる可能性があります。");
-        switch (m_prompts.askThreeWay({text("未保存の変更があります"), informative,
-                                       text("保存して合成"), text("保存せず合成"),
-                                       text("キャンセル")})) {
-        case UserPrompts::ThreeWayAnswer::first:
-            if (!saveProject())
-                return;
-            break;
-        case UserPrompts::ThreeWayAnswer::second:
-            break;
-        case UserPrompts::ThreeWayAnswer::cancel:
+        if (!askToSaveFirst(informative, text("保存して合成"), text("保存せず合成")))
             return;
-        }
     }
     // The offer ran a modal loop: a run may have started, or another song
     // come in, meanwhile.
