@@ -2,6 +2,8 @@
 
 #include "base/checked_arithmetic.h"
 #include "base/ui/studio_look.h"
+#include "editor/piano_roll_view_model.h"
+#include "editor/ui/canvas_overlay_tiles.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,6 +11,33 @@
 #include <algorithm>
 
 namespace orvel {
+
+CanvasOverlayCaches::CanvasOverlayCaches()
+    : waveform(std::make_unique<CanvasOverlayTiles>()), pitchCurves(std::make_unique<CanvasOverlayTiles>())
+{
+}
+
+CanvasOverlayCaches::~CanvasOverlayCaches() = default;
+
+QByteArray overlayKey(const CanvasPaintContext &c)
+{
+    QByteArray key;
+    const QList<TempoEvent> &tempos = c.model.document().tempoMap;
+    key.reserve(128 + tempos.size() * 16);
+    appendKey(key, c.overlays ? c.overlays->takeRevision : uint64_t(0));
+    appendKey(key, c.pixelsPerTick);
+    appendKey(key, c.model.document().ppq);
+    appendKey(key, c.time.neutrinoOffsetSec);
+    appendKey(key, c.canvasWidth);
+    appendKey(key, c.appearance);
+    appendKey(key, devicePixelRatio(c.painter));
+    appendKey(key, tempos.size());
+    for (const TempoEvent &tempo : tempos) {
+        appendKey(key, tempo.tick);
+        appendKey(key, tempo.bpm);
+    }
+    return key;
+}
 
 QColor withAlpha(QColor color, double alpha)
 {

@@ -9,21 +9,36 @@
 #include "editor/canvas_rows.h"
 #include "editor/canvas_time_axis.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QPen>
 #include <QRectF>
 
 #include <cstdint>
+#include <memory>
 
 class QPainter;
 
 namespace orvel {
 
+class CanvasOverlayTiles;
 class CanvasSongIndex;
 class PianoRollViewModel;
 struct NoteEvent;
 struct PhonemeLabel;
+
+// The kept pictures of the costly synthesis overlays, owned by the view.
+struct CanvasOverlayCaches
+{
+    CanvasOverlayCaches();
+    ~CanvasOverlayCaches();
+    std::unique_ptr<CanvasOverlayTiles> waveform;
+    std::unique_ptr<CanvasOverlayTiles> pitchCurves;
+    // Counts changes of the take's data (audio, curves), which the tiles'
+    // keys cannot compare cheaply.
+    uint64_t takeRevision = 0;
+};
 
 struct CanvasPaintContext
 {
@@ -40,6 +55,8 @@ struct CanvasPaintContext
     // 0.6 in the light appearance, 1.0 in the dark one: scales the alpha of
     // grid and row lines, which would otherwise look heavier on white.
     double lightFactor = 1.0;
+    // None: the overlays are drawn directly on every pass.
+    CanvasOverlayCaches *overlays = nullptr;
 
     // A palette colour resolved for this pass's appearance.
     QColor color(StudioColor which) const;
@@ -52,6 +69,10 @@ struct CanvasPaintContext
 };
 
 QColor withAlpha(QColor color, double alpha);
+
+// What every overlay tile depends on: the time axis (zoom, tempo map,
+// offset), the canvas width, the look, the device pixel ratio and the take.
+QByteArray overlayKey(const CanvasPaintContext &context);
 
 // A line of `width` points at `alpha`. Lines thinner than a device pixel are
 // drawn one pixel wide with their coverage folded into the alpha: the ink of

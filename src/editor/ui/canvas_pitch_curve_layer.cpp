@@ -5,6 +5,7 @@
 #include "editor/canvas_song_index.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/pitch_curve_sampler.h"
+#include "editor/ui/canvas_overlay_tiles.h"
 #include "editor/ui/canvas_paint_context.h"
 
 #include <QFontMetricsF>
@@ -22,30 +23,94 @@ namespace {
 constexpr double kSamplingMargin = 8.0;
 constexpr double kStaleAlpha = 0.18;
 
-void strokeCurve(CanvasPaintContext &c, const PitchCurve &curve, double fromX, double toX, double width,
-                 const QColor &color)
+// The stroked shape of one curve over the columns [fromX, toX).
+struct CurveStroke
+{
+    QPainterPath path;
+    double width = 0.0;
+    QColor color;
+};
+
+CurveStroke curveStroke(const CanvasPaintContext &c, const PitchCurve &curve, double fromX, double toX, double width,
+                        const QColor &color)
 {
     const QList<QList<QPointF>> runs =
         samplePitchCurve(curve.frequencies, curve.frameIntervalSec, fromX, toX, c.time,
                          c.model.f0TransposeSemitones(), c.rows.noteHeight());
-    QPainterPath path;
+    CurveStroke stroke{{}, width, color};
     for (const QList<QPointF> &run : runs) {
         const qsizetype n = run.size();
         if (n < 2)
             continue;
-        path.moveTo(run.first());
+        stroke.path.moveTo(run.first());
         for (qsizetype i = 1; i + 1 < n; ++i)
-            path.quadTo(run[i], (run[i] + run[i + 1]) / 2.0);
-        path.lineTo(run.last());
+            stroke.path.quadTo(run[i], (run[i] + run[i + 1]) / 2.0);
+        stroke.path.lineTo(run.last());
     }
-    if (path.isEmpty())
+    return stroke;
+}
+
+void paintStroke(QPainter &painter, const CurveStroke &stroke)
+{
+    if (stroke.path.isEmpty())
         return;
-    c.painter.save();
-    c.painter.setRenderHint(QPainter::Antialiasing, true);
-    c.painter.setBrush(Qt::NoBrush);
-    c.painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    c.painter.drawPath(path);
-    c.painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(stroke.color, stroke.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(stroke.path);
+    painter.restore();
+}
+
+// The sung curve (when the edited one differs) under the edited one.
+QList<CurveStroke> curveStrokes(const CanvasPaintContext &c, const PitchCurve &edited, const PitchCurve *sung,
+                                double fromX, double toX)
+{
+    QList<CurveStroke> strokes;
+    if (sung)
+        strokes.append(curveStroke(c, *sung, fromX, toX, 1.5, c.color(StudioColor::PitchCurveOrange, 0.85)));
+    strokes.append(curveStroke(c, edited, fromX, toX, 1.8,
+                               c.color(sung ? StudioColor::PitchCurveRed : StudioColor::PitchCurveOrange, 0.95)));
+    return strokes;
+}
+
+void strokeCurves(CanvasPaintContext &c, const PitchCurve &edited, const PitchCurve *sung)
+{
+    const double xa = std::max(0.0, c.dirty.left());
+    const double xb = std::min(c.canvasWidth, c.dirty.right());
+    if (c.overlays) {
+        QByteArray key = overlayKey(c);
+        appendKey(key, c.rows.noteHeight());
+        appendKey(key, c.model.f0TransposeSemitones());
+        appendKey(key, sung != nullptr);
+        for (StudioColor ink : {StudioColor::PitchCurveOrange, StudioColor::PitchCurveRed})
+            appendKey(key, c.color(ink).rgba64());
+        const double ratio = devicePixelRatio(c.painter);
+        const auto make = [&](int64_t fromX, int64_t toX) {
+            const QList<CurveStroke> strokes = curveStrokes(c, edited, sung, std::max(0.0, static_cast<double>(fromX) - kSamplingMargin),
+                                                            std::min(c.canvasWidth, toX + kSamplingMargin));
+            QRectF bounds;
+            for (const CurveStroke &stroke : strokes) {
+                if (!stroke.path.isEmpty())
+                    bounds |= stroke.path.controlPointRect().adjusted(-stroke.width, -stroke.width, stroke.width,
+                                                                      stroke.width);
+            }
+            if (bounds.isEmpty())
+                return CanvasOverlayTiles::Tile{};
+            return CanvasOverlayTiles::drawTile(fromX, toX, bounds.top() - 1.0, bounds.bottom() + 1.0, ratio,
+                                                [&](QPainter &painter) {
+                                                    for (const CurveStroke &stroke : strokes)
+                                                        paintStroke(painter, stroke);
+                                                });
+        };
+        if (c.overlays->pitchCurves->paint(c.painter, QRectF(QPointF(xa, c.dirty.top()), QPointF(xb, c.dirty.bottom())),
+                                          c.canvasWidth, key, make))
+            return;
+    }
+    const double fromX = std::max(0.0, std::floor(xa) - kSamplingMargin);
+    const double toX = std::min(c.canvasWidth, xb + kSamplingMargin);
+    for (const CurveStroke &stroke : curveStrokes(c, edited, sung, fromX, toX))
+        paintStroke(c.painter, stroke);
 }
 
 void drawStaleShading(CanvasPaintContext &c)
@@ -113,14 +178,9 @@ void drawPitchCurves(CanvasPaintContext &c)
         return;
     drawStaleShading(c);
 
-    const double fromX = std::max(0.0, std::floor(xa) - kSamplingMargin);
-    const double toX = std::min(c.canvasWidth, xb + kSamplingMargin);
     const std::optional<PitchCurve> &sung = c.model.originalPitchCurve();
     const bool differs = sung && sung->frequencies != edited->frequencies;
-    if (differs)
-        strokeCurve(c, *sung, fromX, toX, 1.5, c.color(StudioColor::PitchCurveOrange, 0.85));
-    strokeCurve(c, *edited, fromX, toX, 1.8,
-                c.color(differs ? StudioColor::PitchCurveRed : StudioColor::PitchCurveOrange, 0.95));
+    strokeCurves(c, *edited, differs ? &*sung : nullptr);
 
     if (c.model.isEditedF0ShorterThanAudio())
         drawCurveEnd(c, *edited);

@@ -5,6 +5,7 @@
 #include "editor/canvas_song_index.h"
 #include "editor/pitch_curve_sampler.h"
 #include "editor/voice_color_store.h"
+#include "editor/ui/canvas_overlay_tiles.h"
 #include "editor/ui/canvas_paint_context.h"
 
 #include <QFontMetricsF>
@@ -39,9 +40,17 @@ bool movesPhonemeLabels(PianoRollViewModel::Property property)
     }
 }
 
+// The take's data the overlay tiles are drawn from.
+bool changesTake(PianoRollViewModel::Property property)
+{
+    using P = PianoRollViewModel::Property;
+    return property == P::waveform || property == P::originalPitchCurve || property == P::editedPitchCurve;
+}
+
 } // namespace
 
-PianoRollCanvasView::PianoRollCanvasView(QWidget *parent) : QWidget(parent)
+PianoRollCanvasView::PianoRollCanvasView(QWidget *parent)
+    : QWidget(parent), m_overlays(std::make_unique<CanvasOverlayCaches>())
 {
     setAttribute(Qt::WA_NoSystemBackground);
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, [this] { update(); });
@@ -59,6 +68,7 @@ void PianoRollCanvasView::setViewModel(PianoRollViewModel *model)
     m_modelConnections.clear();
     m_index.reset();
     m_phonemeLabels.reset();
+    ++m_overlays->takeRevision;
     m_model = model;
     // Every pass fills what it repaints; without a model nothing is drawn.
     setAttribute(Qt::WA_OpaquePaintEvent, model != nullptr);
@@ -77,6 +87,11 @@ void PianoRollCanvasView::modelPropertyChanged(PianoRollViewModel::Property prop
 {
     if (movesPhonemeLabels(property))
         m_phonemeLabels.reset();
+    if (changesTake(property)) {
+        ++m_overlays->takeRevision;
+        m_overlays->waveform->clear();
+        m_overlays->pitchCurves->clear();
+    }
 }
 
 void PianoRollCanvasView::updateCanvasRect(const QRectF &canvasRect)
@@ -155,7 +170,8 @@ void PianoRollCanvasView::paintCanvas(QPainter &painter, const QRectF &dirty)
                          .rows = PitchRowTable::of(model),
                          .time = CanvasTimeAxis::of(model),
                          .appearance = appearance,
-                         .lightFactor = appearance == Appearance::Light ? kLightFactor : 1.0};
+                         .lightFactor = appearance == Appearance::Light ? kLightFactor : 1.0,
+                         .overlays = m_overlayTilesEnabled ? m_overlays.get() : nullptr};
 
     painter.fillRect(dirty, c.color(StudioColor::StudioBackground));
     drawPitchRows(c);

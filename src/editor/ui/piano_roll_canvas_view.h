@@ -15,6 +15,7 @@
 namespace orvel {
 
 class CanvasSongIndex;
+struct CanvasOverlayCaches;
 struct CanvasPaintContext;
 
 // The hand-drawn piano roll: pitch rows, grid, the notes of every unmuted
@@ -74,6 +75,11 @@ public:
     // roll as a picture.
     void paintCanvas(QPainter &painter, const QRectF &dirty);
 
+    // The waveform and the pitch curves are kept as pictures in tiles and
+    // laid down on later passes (on by default). Off, every pass draws them
+    // afresh, as a reference to compare the kept pictures with.
+    void setOverlayTilesEnabled(bool enabled) { m_overlayTilesEnabled = enabled; }
+
 Q_SIGNALS:
     // Raised by the input handling: the pitch of a newly placed note, and the
     // new pitch while notes are dragged to another row (for note preview).
@@ -100,6 +106,8 @@ private:
     // so placing only the repainted stretch would disagree with its
     // neighbours.
     std::optional<QList<PhonemeLabel>> m_phonemeLabels;
+    std::unique_ptr<CanvasOverlayCaches> m_overlays;
+    bool m_overlayTilesEnabled = true;
 };
 
 } // namespace orvel
