@@ -10,6 +10,11 @@ namespace orvel {
 NoticeContext::NoticeContext(const MusicDocument &doc, const QList<int64_t> &shifts)
     : doc(doc), shifts(shifts)
 {
+    qsizetype notes = 0;
+    for (const MusicTrack &track : doc.tracks)
+        notes += track.notes.size();
+    trackOf.reserve(notes);
+    noteByID.reserve(notes);
     for (qsizetype t = 0; t < doc.tracks.size(); ++t) {
         for (const NoteEvent &note : doc.tracks[t].notes) {
             trackOf.insert(note.id, t);
