@@ -38,6 +38,9 @@ class PlacementRun {
     {
         m_result.notes = notes;
         m_index = MIDIOnsetIndex(m_result.notes);
+        // About one source per lyric; growing the table note by note cost
+        // more than placing the lyrics.
+        m_result.lyricSources.reserve(m_groups.size());
         for (const MIDILyricGroup &group : std::as_const(m_groups))
             m_lyricTicks.insert(group.tick);
     }

@@ -68,6 +68,9 @@ MIDILyricRepairNotices::lyricOverflowNotices(const QList<MIDILyricPlacement::Ove
                                              const QHash<QUuid, int64_t> &onOrder)
 {
     MIDIPendingNotices notices;
+    if (overflow.isEmpty())
+        return notices; // without the tables over every note
+    notices.reserve(overflow.size());
     const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
     const MIDIOnsetIndex starts(notes);
     for (const MIDILyricPlacement::Overflow &record : overflow) {
@@ -122,6 +125,9 @@ MIDILyricRepairNotices::lyricWithoutOnsetNotices(const QList<MIDILyricPlacement:
                                                  const QList<NoteEvent> &notes)
 {
     MIDIPendingNotices notices;
+    if (cuts.isEmpty())
+        return notices;
+    notices.reserve(cuts.size());
     const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
     for (const MIDILyricPlacement::Cut &record : cuts) {
         const NoteEvent *a = findNote(positions, notes, record.cutID);
@@ -150,6 +156,9 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
                                               const QList<NoteEvent> &notes)
 {
     MIDIPendingNotices notices;
+    if (moved.isEmpty())
+        return notices;
+    notices.reserve(moved.size());
     const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
     for (const MIDILyricPlacement::Moved &record : moved) {
         QList<const NoteEvent *> found;

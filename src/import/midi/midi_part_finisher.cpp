@@ -57,11 +57,20 @@ struct PartContext {
 
     void repairs(const QList<NoteEvent> &notes) const
     {
-        pending += MIDISyllableNotices::twoLyricsNotices(placement.combinedLyrics, notes, part.ppq);
-        pending += MIDILyricRepairNotices::lyricOverflowNotices(placement.overflowLyrics, notes,
-                                                                part.ppq, part.onOrder);
-        pending += MIDILyricRepairNotices::lyricWithoutOnsetNotices(placement.cutNotes, notes);
-        pending += MIDILyricRepairNotices::lyricMovedNoteNotices(placement.movedNotes, notes);
+        MIDIPendingNotices found[] = {
+            MIDISyllableNotices::twoLyricsNotices(placement.combinedLyrics, notes, part.ppq),
+            MIDILyricRepairNotices::lyricOverflowNotices(placement.overflowLyrics, notes, part.ppq,
+                                                         part.onOrder),
+            MIDILyricRepairNotices::lyricWithoutOnsetNotices(placement.cutNotes, notes),
+            MIDILyricRepairNotices::lyricMovedNoteNotices(placement.movedNotes, notes)};
+        qsizetype count = pending.size();
+        for (const MIDIPendingNotices &some : found)
+            count += some.size();
+        pending.reserve(count);
+        for (MIDIPendingNotices &some : found) {
+            for (MIDIPendingNotice &notice : some)
+                pending.append(std::move(notice));
+        }
     }
 
     // Moves rolled-chord companions out of the line; they are returned.
@@ -188,6 +197,7 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
         return {first};
     }
     QHash<QUuid, int64_t> durations;
+    durations.reserve(part.notes.size());
     for (const NoteEvent &note : part.notes) {
         if (!durations.contains(note.id))
             durations.insert(note.id, note.duration);

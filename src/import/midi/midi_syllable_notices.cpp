@@ -75,6 +75,8 @@ MIDISyllableNotices::twoLyricsNotices(const QList<MIDILyricPlacement::Combined> 
                                       const QList<NoteEvent> &notes, int64_t ppq)
 {
     MIDIPendingNotices notices;
+    if (combined.isEmpty())
+        return notices;
     const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
     for (const MIDILyricPlacement::Combined &record : combined) {
         const auto found = positions.constFind(record.noteID);
