@@ -33,6 +33,7 @@ bool canServe(const QPainter &painter)
 void CanvasOverlayTiles::clear()
 {
     m_tiles.clear();
+    m_bytes = 0;
     m_key.clear();
 }
 
@@ -43,6 +44,7 @@ bool CanvasOverlayTiles::paint(QPainter &painter, const QRectF &dirty, double ca
         return false;
     if (key != m_key) {
         m_tiles.clear();
+        m_bytes = 0;
         m_key = key;
     }
     const double left = std::max(0.0, dirty.left());
@@ -56,13 +58,17 @@ bool CanvasOverlayTiles::paint(QPainter &painter, const QRectF &dirty, double ca
         const int64_t fromX = index * kTileWidth;
         auto kept = m_tiles.find(fromX);
         if (kept == m_tiles.end()) {
-            if (m_tiles.size() >= kMaxTiles) {
+            Tile made = make(fromX, std::min(fromX + kTileWidth, columns));
+            const qsizetype bytes = made.image.sizeInBytes();
+            while (!m_tiles.empty() && (m_tiles.size() >= kMaxTiles || m_bytes + bytes > kMaxBytes)) {
                 auto oldest = std::min_element(m_tiles.begin(), m_tiles.end(), [](const auto &a, const auto &b) {
                     return a.second.lastUse < b.second.lastUse;
                 });
+                m_bytes -= oldest->second.tile.image.sizeInBytes();
                 m_tiles.erase(oldest);
             }
-            kept = m_tiles.emplace(fromX, Kept{make(fromX, std::min(fromX + kTileWidth, columns)), 0}).first;
+            m_bytes += bytes;
+            kept = m_tiles.emplace(fromX, Kept{std::move(made), 0}).first;
         }
         kept->second.lastUse = ++m_uses;
         const Tile &tile = kept->second.tile;

@@ -21,8 +21,10 @@ class CanvasOverlayTiles
 {
 public:
     static constexpr int kTileWidth = 256;
-    // About five 1600-point views, so scrolling back and forth redraws little.
+    // About five 1600-point views, so scrolling back and forth redraws
+    // little, within a memory budget for tall curves at large row heights.
     static constexpr std::size_t kMaxTiles = 32;
+    static constexpr qsizetype kMaxBytes = 48 * 1024 * 1024;
 
     struct Tile
     {
@@ -57,6 +59,7 @@ private:
     QByteArray m_key;
     std::map<int64_t, Kept> m_tiles; // by first column
     uint64_t m_uses = 0;
+    qsizetype m_bytes = 0;
 };
 
 // Appends a value's bytes to an overlay key.
