@@ -63,7 +63,14 @@ PianoRollCanvasHost::PianoRollCanvasHost(PianoRollViewModel &model, QWidget *par
     connect(&model, &PianoRollViewModel::propertyChanged, this, &PianoRollCanvasHost::modelPropertyChanged);
 }
 
-PianoRollCanvasHost::~PianoRollCanvasHost() = default;
+PianoRollCanvasHost::~PianoRollCanvasHost()
+{
+    // The canvas goes down with the scroll area's children, after this
+    // object has stopped being a host; what it tells the model on its way
+    // (a popover closing) must not reach this one any more.
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+}
 
 void PianoRollCanvasHost::setCanvasFrameSize(QSizeF size)
 {
@@ -81,10 +88,29 @@ void PianoRollCanvasHost::setTargetScrollX(std::optional<double> x)
 
 bool PianoRollCanvasHost::viewportEvent(QEvent *event)
 {
-    // The canvas draws itself; the scroll area would swallow its paint events.
-    if (event->type() == QEvent::Paint)
+    // The canvas draws itself and handles its own input; the scroll area
+    // would swallow these events.
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NativeGesture:
+    case QEvent::ContextMenu:
         return false;
-    return ZoomScrollView::viewportEvent(event);
+    case QEvent::Wheel:
+        // The canvas zooms, or scrolls sideways with Shift; any other turn
+        // scrolls here as usual.
+        event->ignore();
+        static_cast<QObject *>(m_canvas)->event(event);
+        if (event->isAccepted())
+            return true;
+        event->accept();
+        return ZoomScrollView::viewportEvent(event);
+    default:
+        return ZoomScrollView::viewportEvent(event);
+    }
 }
 
 void PianoRollCanvasHost::showEvent(QShowEvent *event)

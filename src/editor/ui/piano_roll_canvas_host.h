@@ -35,8 +35,7 @@ class PianoRollCanvasView;
 // repainted, and the whole canvas only after the view pages.
 //
 // Input handling lives on the canvas (PianoRollCanvasView); viewportEvent()
-// hands the canvas its paint events, and is where the input events the
-// canvas handles itself are routed to it.
+// hands the canvas its paint, mouse, wheel and pinch events.
 class PianoRollCanvasHost : public ZoomScrollView
 {
     Q_OBJECT

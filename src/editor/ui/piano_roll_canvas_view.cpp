@@ -1,12 +1,14 @@
 #include "editor/ui/piano_roll_canvas_view.h"
 
 #include "base/text_scale.h"
+#include "base/ui/popover_frame.h"
 #include "base/ui/studio_look.h"
 #include "editor/canvas_song_index.h"
 #include "editor/pitch_curve_sampler.h"
 #include "editor/voice_color_store.h"
 #include "editor/ui/canvas_overlay_tiles.h"
 #include "editor/ui/canvas_paint_context.h"
+#include "editor/ui/tool_picker.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -53,11 +55,27 @@ PianoRollCanvasView::PianoRollCanvasView(QWidget *parent)
     : QWidget(parent), m_overlays(std::make_unique<CanvasOverlayCaches>())
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+    m_gesture.onPitchChanged = [this](int pitch) { Q_EMIT pitchChanged(pitch); };
+    m_gesture.onNotePlaced = [this](int pitch) { Q_EMIT notePlaced(pitch); };
+    m_gesture.onEditLyric = [this](const NoteEvent &note) { showLyricPopover(note); };
+    m_autoScrollTimer = new QTimer(this);
+    m_autoScrollTimer->setInterval(16);
+    m_autoScrollTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_autoScrollTimer, &QTimer::timeout, this, &PianoRollCanvasView::autoScrollTick);
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, [this] { update(); });
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, [this] { update(); });
 }
 
-PianoRollCanvasView::~PianoRollCanvasView() = default;
+PianoRollCanvasView::~PianoRollCanvasView()
+{
+    // The popups are children: take them down while this canvas can still
+    // hear that they closed.
+    closeLyricPopover();
+    dismissToolPicker();
+    delete m_lyricPopover.data();
+    delete m_contextMenu.data();
+}
 
 void PianoRollCanvasView::setViewModel(PianoRollViewModel *model)
 {
@@ -69,7 +87,11 @@ void PianoRollCanvasView::setViewModel(PianoRollViewModel *model)
     m_index.reset();
     m_phonemeLabels.reset();
     ++m_overlays->takeRevision;
+    closeLyricPopover();
+    dismissToolPicker();
+    stopAutoScroll();
     m_model = model;
+    m_gesture.setModel(model);
     // Every pass fills what it repaints; without a model nothing is drawn.
     setAttribute(Qt::WA_OpaquePaintEvent, model != nullptr);
     if (model) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "editor/canvas_gesture.h"
+#include "editor/lyric_edit_session.h"
 #include "editor/phoneme_labels.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <QPointF>
+#include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -16,6 +20,9 @@ namespace orvel {
 
 class CanvasSongIndex;
 struct CanvasOverlayCaches;
+class PianoRollCanvasHost;
+class PopoverFrame;
+class ToolPicker;
 struct CanvasPaintContext;
 
 // The hand-drawn piano roll: pitch rows, grid, the notes of every unmuted
@@ -34,6 +41,11 @@ struct CanvasPaintContext;
 // The layers live in canvas_*_layer.cpp, each drawing one part from a
 // CanvasPaintContext (canvas_paint_context.h); paintCanvas() calls them in
 // their fixed order.
+//
+// Input (piano_roll_canvas_input.cpp): the left button drives a CanvasGesture,
+// with autoscroll near the visible edges; keys, the wheel and the pinch zoom
+// and scroll through the host. piano_roll_canvas_popovers.cpp holds the lyric
+// popover, the context menus and the tool picker.
 class PianoRollCanvasView : public QWidget
 {
     Q_OBJECT
@@ -79,6 +91,26 @@ public:
     // laid down on later passes (on by default). Off, every pass draws them
     // afresh, as a reference to compare the kept pictures with.
     void setOverlayTilesEnabled(bool enabled) { m_overlayTilesEnabled = enabled; }
+    // --- Input -----------------------------------------------------------
+    // The first canvas in `root` or below it, depth-first in child order;
+    // the note inspector gives the focus back to it.
+    static PianoRollCanvasView *firstCanvas(QWidget *root);
+
+    const CanvasGesture &gesture() const { return m_gesture; }
+    bool isAutoScrolling() const;
+
+    // The lyric popover on `note`; any open one is closed first.
+    void showLyricPopover(const NoteEvent &note);
+    void closeLyricPopover();
+    PopoverFrame *lyricPopover() const;
+
+    // The tool picker with the current tool's button under `globalPoint`.
+    void showToolPicker(QPoint globalPoint);
+    void dismissToolPicker();
+    ToolPicker *toolPicker() const;
+
+    // The context menu while it is shown.
+    QMenu *contextMenu() const { return m_contextMenu; }
 
 Q_SIGNALS:
     // Raised by the input handling: the pitch of a newly placed note, and the
@@ -87,9 +119,32 @@ Q_SIGNALS:
     void pitchChanged(int pitch);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    PianoRollCanvasHost *host() const;
+    void leftPress(QMouseEvent *event, int clickCount);
+    void showGestureState();
+    void updateAutoScroll();
+    void autoScrollTick();
+    void stopAutoScroll();
+    // Zooms about a viewport point and scrolls so it stays under the pointer.
+    void zoomAbout(double timeFactor, double pitchFactor, QPointF viewportPoint);
+
+    void showContextMenu(QMouseEvent *event);
+    QMenu *noteMenu();
+    QMenu *pasteMenu(int64_t tick);
+    void applyPopoverLyric(const QString &text);
+    void lyricPopoverClosed(PopoverFrame *popover);
+    void chooseTool(int index);
+
     void modelPropertyChanged(PianoRollViewModel::Property property);
     const QList<PhonemeLabel> &phonemeLabels(const CanvasPaintContext &context);
 
@@ -108,6 +163,17 @@ private:
     std::optional<QList<PhonemeLabel>> m_phonemeLabels;
     std::unique_ptr<CanvasOverlayCaches> m_overlays;
     bool m_overlayTilesEnabled = true;
+
+    CanvasGesture m_gesture;
+    QTimer *m_autoScrollTimer = nullptr;
+    // The pointer (viewport coordinates) and modifiers of the last drag
+    // event, which the autoscroll timer replays after each scroll.
+    QPointF m_lastDragPoint;
+    Qt::KeyboardModifiers m_lastDragModifiers;
+    QPointer<PopoverFrame> m_lyricPopover;
+    std::optional<LyricEditSession> m_lyricSession;
+    QPointer<ToolPicker> m_toolPicker;
+    QPointer<QMenu> m_contextMenu;
 };
 
 } // namespace orvel
