@@ -83,9 +83,10 @@ QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host
         if (!text || !text->startsWith(QLatin1Char('/')) || text->endsWith(QLatin1Char('/')))
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathInvalid()};
         const QString name = text->section(QLatin1Char('/'), -1);
+        // A leading dot names a hidden file and a trailing one no extension.
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot < 0)
-            path = *text + QLatin1Char('.') + extension;
+        if (dot <= 0 || dot == name.size() - 1)
+            path = (dot == name.size() - 1 ? *text : *text + QLatin1Char('.')) + extension;
         else if (name.mid(dot + 1).toLower() == extension)
             path = *text;
         else

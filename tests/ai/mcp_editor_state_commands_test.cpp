@@ -204,7 +204,9 @@ TEST_F(McpEditorStateTest, HostsWithoutACapabilityRefuse)
     EXPECT_EQ(call(bare, QStringLiteral("pitch.summary")).result, parse(R"({"available":false})"));
     EXPECT_EQ(call(bare, QStringLiteral("timing.read")).result, parse(R"({"available":false})"));
     EXPECT_TRUE(call(bare, QStringLiteral("issues.list")).ok);
-    // notes.* refuse before even looking for a song or the arguments.
+    // The pitch edits look for the song first, the note edits for commit first.
+    EXPECT_EQ(call(McpHost(), QStringLiteral("pitch.vibrato"), R"({"depthCent":0})"),
+              failure(Code::noDocument, QStringLiteral("開いている曲がありません")));
     EXPECT_EQ(call(McpHost(), QStringLiteral("notes.add"), R"({"track":"x"})"),
               failure(Code::notAvailable, QStringLiteral("この口では曲を直せません")));
 }

@@ -37,6 +37,8 @@ TEST_F(McpSaveExportTest, PathsAndExtensions)
         {"document.save", pathArg(QStringLiteral("a")), f + QStringLiteral("/a.rkproj"), {}},
         {"document.save", pathArg(QStringLiteral("b.RKPROJ")), f + QStringLiteral("/b.RKPROJ"), {}},
         {"document.save", pathArg(QStringLiteral("a.json")), {}, QStringLiteral("保存できるのは .rkproj だけです")},
+        {"document.save", pathArg(QStringLiteral("d.")), f + QStringLiteral("/d.rkproj"), {}},
+        {"document.save", pathArg(QStringLiteral(".e")), f + QStringLiteral("/.e.rkproj"), {}},
         {"document.save", R"({"path":"a.rkproj"})", {}, QStringLiteral("path は、/ で始まるファイルの道で渡してください")},
         {"document.save", R"({"path":"/tmp/"})", {}, QStringLiteral("path は、/ で始まるファイルの道で渡してください")},
         {"document.save", R"({"path":1})", {}, QStringLiteral("path は、/ で始まるファイルの道で渡してください")},
