@@ -226,8 +226,16 @@ void draw(const Args &args, const Curve &curve, QList<float> &frames)
 {
     const QList<Point> points = readPoints(args, curve);
     const double dt = curve.pitch.edited.frameIntervalSec;
-    const std::optional<int64_t> firstFrame = McpPitchCommands::frameAt(points.first().t, dt);
-    const std::optional<int64_t> lastFrame = McpPitchCommands::frameAt(points.last().t, dt);
+    // Rounded down, not toward zero: a drawing that ends before the curve
+    // starts draws nothing.
+    const auto frameBelow = [dt](double t) -> std::optional<int64_t> {
+        const double frame = std::floor(t / dt + 0.000001);
+        if (!std::isfinite(frame) || std::abs(frame) > 9.0e15)
+            return std::nullopt;
+        return int64_t(frame);
+    };
+    const std::optional<int64_t> firstFrame = frameBelow(points.first().t);
+    const std::optional<int64_t> lastFrame = frameBelow(points.last().t);
     if (!firstFrame || !lastFrame)
         return;
     const int64_t first = std::max<int64_t>(*firstFrame, 0);
