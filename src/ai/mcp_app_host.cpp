@@ -54,8 +54,9 @@ McpJSON sing(AppState &state, McpSingScope scope)
     const MixdownActions mixdown = *state.mixdownActions;
     mixdown.runForAI(job);
     if (!job->started) {
+        const bool told = job->refusal && !job->refusal->isEmpty();
         throw McpArgError{McpError::Code::synthesisRefused,
-                          job->refusal.value_or(McpMessages::synthesisNotStarted())};
+                          told ? *job->refusal : McpMessages::synthesisNotStarted()};
     }
     state.aiLastMixdown = job;
     return McpAppHost::statusObject(*job, state);

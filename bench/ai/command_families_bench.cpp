@@ -1,0 +1,119 @@
+// The command families over a long song, answered by the application's host
+// as a client's request would be: a page of notes, an edit of one note (its
+// commit and the issue refresh that follows), a vibrato over a ten-minute
+// pitch curve.
+#include "ai/mcp_app_host.h"
+#include "ai/mcp_command_layer.h"
+#include "app/app_state.h"
+#include "editor/piano_roll_view_model.h"
+#include "support/bench_songs.h"
+#include "support/bench_targets.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An application state over a temporary folder holding one long track.
+struct Application {
+    QTemporaryDir folder;
+    std::unique_ptr<AppState> app;
+
+    explicit Application(int notes)
+    {
+        AppStateEnvironment environment = AppStateEnvironment::standard();
+        environment.supportFolder = folder.filePath(QStringLiteral("support"));
+        environment.defaults =
+            std::make_shared<QSettings>(folder.filePath(QStringLiteral("Orvel.conf")), QSettings::IniFormat);
+        environment.observeTermination = false;
+        app = std::make_unique<AppState>(environment);
+        app->pianoRollVM().setDocument(bench::plainSong(notes, 1));
+        app->pianoRollVM().refreshNoteIssues();
+    }
+};
+
+McpResponse run(const McpHost &host, const char *line)
+{
+    return McpCommandLayer::dispatch(*McpRequest::decode(QByteArray(line)), host);
+}
+
+void BM_TrackNotesPage(benchmark::State &state)
+{
+    Application application(200'000);
+    const McpHost host = McpAppHost::makeHost(*application.app);
+    for (auto _ : state) {
+        const McpResponse reply =
+            run(host, R"({"command":"track.notes","args":{"track":0,"offset":100000,"limit":500}})");
+        if (!reply.ok)
+            state.SkipWithError("track.notes refused");
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_TrackNotesPage)->Name("ai/track_notes_page_500_of_200000")->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+ORVEL_BENCH_TARGET(trackNotesPage, "ai/track_notes_page_500_of_200000_median", bench::atMost(10));
+
+void BM_NotesUpdateOne(benchmark::State &state)
+{
+    Application application(200'000);
+    const McpHost host = McpAppHost::makeHost(*application.app);
+    bool up = false;
+    std::vector<double> refreshes;
+    for (auto _ : state) {
+        up = !up;
+        const McpResponse reply = run(host, up ? R"({"command":"notes.update","args":{"track":0,"edits":[{"index":1000,"pitch":72}]}})"
+                                               : R"({"command":"notes.update","args":{"track":0,"edits":[{"index":1000,"pitch":60}]}})");
+        if (!reply.ok)
+            state.SkipWithError("notes.update refused");
+        state.PauseTiming();
+        const auto start = Clock::now();
+        application.app->pianoRollVM().refreshNoteIssues();
+        refreshes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        state.ResumeTiming();
+    }
+    if (!refreshes.empty()) {
+        std::sort(refreshes.begin(), refreshes.end());
+        bench::printFigure("ai/notes_update_issue_refresh_median", refreshes[refreshes.size() / 2], "ms");
+    }
+}
+BENCHMARK(BM_NotesUpdateOne)->Name("ai/notes_update_one_of_200000")->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+ORVEL_BENCH_TARGET(notesUpdateOne, "ai/notes_update_one_of_200000_median", bench::atMost(20));
+
+void BM_PitchVibratoTenMinutes(benchmark::State &state)
+{
+    // 120,000 frames of 5 ms, voiced, handed over as the host would.
+    PitchCurve curve;
+    curve.frequencies = QList<float>(120'000, 220.0f);
+    auto edited = std::make_shared<PitchCurve>(curve);
+    McpHost host;
+    host.document = [] { return std::optional<MusicDocument>(MusicDocument()); };
+    host.pitch = [&curve, edited] {
+        return std::optional<McpPitch>(
+            McpPitch{*edited, curve, std::nullopt, 0, [](int64_t tick) { return double(tick) / 960.0; }});
+    };
+    host.commitPitch = [edited](const QString &, const PitchCurve &bent) { *edited = bent; };
+    for (auto _ : state) {
+        const McpResponse reply = run(host, R"({"command":"pitch.vibrato","args":{"depthCent":40,"rateHz":5.5}})");
+        if (!reply.ok)
+            state.SkipWithError("pitch.vibrato refused");
+        state.PauseTiming();
+        *edited = curve; // every run bends the same curve
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PitchVibratoTenMinutes)->Name("ai/pitch_vibrato_120000_frames")->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+ORVEL_BENCH_TARGET(pitchVibrato, "ai/pitch_vibrato_120000_frames_median", bench::atMost(5));
+
+} // namespace
+} // namespace orvel

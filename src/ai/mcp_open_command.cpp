@@ -1,0 +1,45 @@
+#include "ai/mcp_open_command.h"
+
+#include "ai/mcp_arguments.h"
+#include "ai/mcp_command_layer.h"
+#include "ai/mcp_messages.h"
+#include "ai/mcp_open_error.h"
+
+#include <QFileInfo>
+
+namespace orvel {
+
+McpResponse McpOpenCommand::run(const McpRequest &request, const McpHost &host)
+{
+    if (!host.open) {
+        return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotOpen());
+    }
+    return McpCommandLayer::answering(request, [&]() -> McpJSON {
+        const McpJSON *value = McpArguments::find(request.args, QStringLiteral("path"));
+        const QString *path = value ? value->asString() : nullptr;
+        if (!path || !path->startsWith(QLatin1Char('/')))
+            throw McpArgError{McpError::Code::badRequest, McpMessages::openPathInvalid()};
+        const QFileInfo file(*path);
+        if (!file.exists() || file.isDir())
+            throw McpArgError{McpError::Code::notFound, McpMessages::fileNotFound(*path)};
+        if (host.isSynthesizing())
+            throw McpArgError{McpError::Code::notAvailable, McpMessages::openWhileSynthesizing()};
+        if (host.isDirty())
+            throw McpArgError{McpError::Code::unsavedChanges, McpMessages::unsavedChanges()};
+        try {
+            host.open(*path);
+        } catch (const McpOpenError &error) {
+            throw McpArgError{McpError::Code::openFailed, McpMessages::openFailed(error.description)};
+        }
+        const std::optional<MusicDocument> song = host.document();
+        if (!song)
+            throw McpArgError{McpError::Code::openFailed, McpMessages::openedSongUnreadable()};
+        const std::optional<qsizetype> current = host.currentTrack ? host.currentTrack() : std::nullopt;
+        return McpJSON::Object{
+            {QStringLiteral("path"), *path},
+            {QStringLiteral("summary"), McpCommandLayer::documentSummary(*song, current)},
+        };
+    });
+}
+
+} // namespace orvel
