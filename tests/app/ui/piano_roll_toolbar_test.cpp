@@ -9,6 +9,9 @@
 #include "base/ui/tool_button.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/history_list_view.h"
+#include "editor/ui/note_color_picker_view.h"
+#include "editor/voice_color_store.h"
+#include "model/note_color_catalog.h"
 #include "editor/ui/song_settings_view.h"
 #include "editor/ui/studio_symbol_button.h"
 #include "editor/ui/undo_redo_button.h"
@@ -333,6 +336,37 @@ TEST_F(ToolbarTest, IssueCounterShowsTheLiveIssues)
     toolbar->setOnOpenIssues([&] { ++opened; });
     click(issues);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ToolbarTest, NoteColourPickerIsSetUpForTheCurrentTracksVoice)
+{
+    showWindow();
+    using Popover = PianoRollToolbar::Popover;
+    auto picker = [&] {
+        return qobject_cast<NoteColorPickerView *>(toolbar->shownPopover(Popover::noteColor)->content());
+    };
+    // A track without a voice: its own colour, no explanation, no reset.
+    click(toolbar->popoverButton(Popover::noteColor));
+    ASSERT_NE(picker(), nullptr);
+    EXPECT_EQ(picker()->explanation(), nullptr);
+    EXPECT_EQ(picker()->resetButton(), nullptr);
+    const QString chosen = NoteColorCatalog::all()[4].hex;
+    click(picker()->swatches()[4]);
+    EXPECT_EQ(toolbar->shownPopover(Popover::noteColor), nullptr); // choosing closes it
+    EXPECT_EQ(model().currentTrack().colorHex, chosen);
+
+    // A voiced track whose voice has the user's colour offers the reset.
+    MusicDocument song = model().document();
+    song.tracks[0].characterName = QStringLiteral("MERROW");
+    model().setDocument(song);
+    colors.setOverride(chosen, QStringLiteral("MERROW"));
+    click(toolbar->popoverButton(Popover::noteColor));
+    ASSERT_NE(picker(), nullptr);
+    EXPECT_NE(picker()->explanation(), nullptr);
+    ASSERT_NE(picker()->resetButton(), nullptr);
+    click(picker()->resetButton());
+    EXPECT_FALSE(colors.overrides().contains(QStringLiteral("MERROW")));
+    EXPECT_EQ(toolbar->shownPopover(Popover::noteColor), nullptr);
 }
 
 TEST_F(ToolbarTest, SongSettingsCommitOnlyWhatWasChanged)
