@@ -212,6 +212,7 @@ PianoRollEditRow::PianoRollEditRow(PianoRollViewModel &model, AppState &app, QWi
             break;
         }
     });
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] { refresh(); });
     connect(&app, &AppState::propertyChanged, this, [this](AppState::Property property) {
         if (property == AppState::Property::showNoteInspector)
             refresh();

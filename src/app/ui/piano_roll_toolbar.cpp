@@ -374,6 +374,11 @@ PianoRollToolbar::PianoRollToolbar(PianoRollViewModel &model, AppState &app, QWi
             refresh();
     });
     connect(&model.voiceColors(), &VoiceColorStore::overridesChanged, this, [this] { refresh(); });
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] {
+        for (int i = 0; i < m_instrument->count(); ++i)
+            m_instrument->setItemText(i, instrumentName(static_cast<PreviewInstrument>(m_instrument->itemData(i).toInt())));
+        refresh();
+    });
     connect(&model.voiceColors(), &VoiceColorStore::assignedChanged, this, [this] { refresh(); });
     refresh();
 }

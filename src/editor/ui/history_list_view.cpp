@@ -69,9 +69,11 @@ HistoryListView::HistoryListView(const QStringList &labels, std::function<void(i
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QString &label = labels[i];
         auto *row = new HistoryRow;
+        // A row and its divider take the 32 points the list's height allows each entry.
+        row->setFixedHeight(UndoHistoryTexts::kRowHeight - 1);
         row->setAccessibleName(UndoHistoryTexts::entryText(label));
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 6, 12, 6);
+        line->setContentsMargins(12, 0, 12, 0);
         line->setSpacing(8);
         auto *number = new StudioLabel(QString::number(i + 1), StudioLabel::Text::AsWritten, 13,
                                        StudioColor::StudioTextTertiary);

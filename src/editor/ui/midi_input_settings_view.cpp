@@ -72,12 +72,15 @@ class ChoiceRow : public QAbstractButton {
         updateGeometry();
         update();
     }
-    QSize sizeHint() const override
+    QSize sizeHint() const override { return {200, heightForWidth(kNaturalWidth)}; }
+    bool hasHeightForWidth() const override { return true; }
+    // A long description wraps rather than being cut.
+    int heightForWidth(int width) const override
     {
         int height = QFontMetrics(titleFont()).height();
         if (!m_detail.isEmpty())
-            height += 1 + QFontMetrics(detailFont()).height();
-        return {200, height + m_padding.top() + m_padding.bottom()};
+            height += 1 + detailRect(width).height();
+        return height + m_padding.top() + m_padding.bottom();
     }
 
   protected:
@@ -111,12 +114,23 @@ class ChoiceRow : public QAbstractButton {
         p.setFont(detailFont());
         p.setPen(StudioLook::color(StudioColor::StudioTextSecondary));
         p.drawText(QRect(textArea.left(), textArea.top() + titleMetrics.height() + 1, textArea.width(),
-                         QFontMetrics(detailFont()).height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(detailFont()).elidedText(m_detail, Qt::ElideRight, textArea.width()));
+                         textArea.height() - titleMetrics.height() - 1),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
     }
 
   private:
+    static constexpr int kNaturalWidth = 312; // the popover's width less its padding
+
+    int textWidth(int width) const
+    {
+        return width - m_padding.left() - m_padding.right() - static_cast<int>(TextScale::shared().fontSize(12)) -
+               m_spacing;
+    }
+    QRect detailRect(int width) const
+    {
+        return QFontMetrics(detailFont()).boundingRect(QRect(0, 0, std::max(1, textWidth(width)), 10000),
+                                                       Qt::TextWordWrap, m_detail);
+    }
     QFont titleFont() const
     {
         QFont font = scaledFont(12);

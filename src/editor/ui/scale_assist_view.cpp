@@ -196,9 +196,8 @@ ScaleAssistView::ScaleAssistView(PianoRollViewModel &model, QWidget *parent) : Q
     m_keyButton->setFlat(true);
     m_keyButton->setFixedWidth(150);
     m_keyButton->setFont(scaledFont(13));
-    m_keyButton->setIcon(QIcon(studioSymbol(QStringLiteral("chevron.down"),
-                                            StudioLook::color(StudioColor::StudioText), 10, devicePixelRatioF())));
-    m_keyButton->setLayoutDirection(Qt::RightToLeft);
+    // The menu button draws its own down arrow after the face text.
+    m_keyButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 0px;"));
     auto *menu = new QMenu(m_keyButton);
     for (const KeySignatureInfo &info : ScaleAssistTexts::keyTable()) {
         const int64_t fifths = info.fifths;

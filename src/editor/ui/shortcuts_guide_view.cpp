@@ -26,12 +26,15 @@ ShortcutsGuideView::ShortcutsGuideView(QWidget *parent) : QScrollArea(parent)
     column->setSpacing(14);
     auto *title = new StudioLabel(ShortcutGuideTable::title(), StudioLabel::Text::AsWritten, 15, StudioColor::StudioText);
     title->setWeight(QFont::DemiBold);
+    title->setWordWrap(true);
     column->addWidget(title);
     for (const ShortcutGuideSection &section : ShortcutGuideTable::sections()) {
         auto *block = new QVBoxLayout;
         block->setSpacing(5);
         auto *heading = new StudioLabel(section.title, StudioLabel::Text::LookedUp, 13, StudioColor::StudioAccent);
         heading->setWeight(QFont::Bold);
+        // Every line wraps, so the table never grows wider than the pane.
+        heading->setWordWrap(true);
         block->addWidget(heading);
         block->addSpacing(1);
         for (const ShortcutGuideRow &row : section.rows) {
