@@ -37,18 +37,23 @@ void BM_ReadoutTexts(benchmark::State &state)
     model.setDocument(changingSong());
     const int64_t end = model.document().tempoMap.last().tick + 10'000;
     int64_t tick = 0;
-    // The median of single updates, measured once beside the timed loop.
-    std::vector<double> samples;
-    samples.reserve(10'000);
-    QElapsedTimer clock;
-    for (int i = 0; i < 10'000; ++i) {
-        model.setPlayheadTick((int64_t(i) * 7919 * 97) % end);
-        clock.start();
-        benchmark::DoNotOptimize(TransportReadoutTexts::at(model));
-        samples.push_back(double(clock.nsecsElapsed()) / 1000.0);
+    // The median of single updates, measured once beside the timed loop
+    // (google-benchmark calls this function several times).
+    static bool measured = false;
+    if (!measured) {
+        measured = true;
+        std::vector<double> samples;
+        samples.reserve(10'000);
+        QElapsedTimer clock;
+        for (int i = 0; i < 10'000; ++i) {
+            model.setPlayheadTick((int64_t(i) * 7919 * 97) % end);
+            clock.start();
+            benchmark::DoNotOptimize(TransportReadoutTexts::at(model));
+            samples.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        }
+        std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+        bench::printFigure("toolbar_readout_median", samples[samples.size() / 2], "us");
     }
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    bench::printFigure("toolbar_readout_median", samples[samples.size() / 2], "us");
 
     for (auto _ : state) {
         tick = (tick + 7919 * 97) % end;
