@@ -1,0 +1,62 @@
+#include "editor/ui/shortcuts_guide_view.h"
+
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
+#include "editor/shortcut_guide_table.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+ShortcutsGuideView::ShortcutsGuideView(QWidget *parent) : QScrollArea(parent)
+{
+    setFixedSize(kWidth, kHeight);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, StudioLook::color(StudioColor::StudioPanel));
+    content->setPalette(palette);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+    auto *title = new StudioLabel(ShortcutGuideTable::title(), StudioLabel::Text::AsWritten, 15, StudioColor::StudioText);
+    title->setWeight(QFont::DemiBold);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    for (const ShortcutGuideSection &section : ShortcutGuideTable::sections()) {
+        auto *block = new QVBoxLayout;
+        block->setSpacing(5);
+        auto *heading = new StudioLabel(section.title, StudioLabel::Text::LookedUp, 13, StudioColor::StudioAccent);
+        heading->setWeight(QFont::Bold);
+        // Every line wraps, so the table never grows wider than the pane.
+        heading->setWordWrap(true);
+        block->addWidget(heading);
+        block->addSpacing(1);
+        for (const ShortcutGuideRow &row : section.rows) {
+            auto *line = new QHBoxLayout;
+            line->setSpacing(10);
+            auto *key = new StudioLabel(row.key, row.localizedKey ? StudioLabel::Text::LookedUp : StudioLabel::Text::AsWritten,
+                                        15, StudioColor::StudioText);
+            key->setWeight(QFont::DemiBold);
+            key->setFamilyHint(QFont::Monospace);
+            key->setFixedWidth(90);
+            key->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            auto *description =
+                new StudioLabel(row.description, StudioLabel::Text::LookedUp, 13, StudioColor::StudioTextSecondary);
+            description->setWordWrap(true);
+            line->addWidget(key, 0, Qt::AlignTop);
+            line->addWidget(description, 1, Qt::AlignTop);
+            block->addLayout(line);
+        }
+        column->addLayout(block);
+    }
+    column->addStretch(1);
+    setWidget(content);
+}
+
+} // namespace orvel
