@@ -33,6 +33,14 @@ SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
     : QWidget(parent), m_state(state)
 {
     m_model.setLines(state.synthesisLog());
+    m_findings = Diagnosis::LogFindings::of(m_model.lines());
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    m_findings.add(m_model.lines().at(row));
+            });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_findings = Diagnosis::LogFindings::of(m_model.lines()); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -96,7 +104,8 @@ SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
 
     connect(&state, &AppState::propertyChanged, this,
             [this](AppState::Property p) { stateChanged(int(p)); });
-    auto relabel = [this] {
+    auto relabel = [this, section] {
+        section->titleLabel()->setSource(text("合成の記録"));
         m_autoPlay->setText(text("合成後に自動再生"));
         m_stop->setText(text("合成を中止"));
         refreshStatus();
@@ -104,11 +113,14 @@ SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
     };
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, relabel);
     m_autoPlay->setText(text("合成後に自動再生"));
-    {
+    auto recolour = [this] {
         QPalette p = m_autoPlay->palette();
         p.setColor(QPalette::WindowText, StudioLook::color(StudioColor::StudioTextTertiary));
         m_autoPlay->setPalette(p);
-    }
+        update();
+    };
+    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, recolour);
+    recolour();
     refreshStatus();
     refreshLog();
     refreshDiagnosis();
@@ -192,7 +204,7 @@ void SynthesisLogView::refreshDiagnosis()
     m_diagnosisPending = false;
     ++m_diagnosisRuns;
     const std::optional<Diagnosis> found =
-        Diagnosis::from(m_state.synthesisLog(), m_state.config().neutrinoDirectory);
+        Diagnosis::fromFindings(m_findings, m_state.config().neutrinoDirectory);
     if (found)
         m_diagnosis->setDiagnosis(*found);
     m_diagnosis->setVisible(found.has_value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synthesis/diagnosis.h"
 #include "synthesis/synthesis_log_model.h"
 #include "synthesis/ui/synthesis_log_panel.h"
 
@@ -37,8 +38,8 @@ class SynthesisLogView : public QWidget {
     DiagnosisPanel *diagnosisPanel() const { return m_diagnosis; }
     SynthesisLogPanel *logPanel() const { return m_log; }
     StudioLabel *noLogLabel() const { return m_noLog; }
-    // How often the diagnosis was worked out (it reads the whole log, so
-    // changes within one event-loop turn share one run).
+    // How often the diagnosis was worked out (changes within one
+    // event-loop turn share one).
     int diagnosisRuns() const { return m_diagnosisRuns; }
 
   protected:
@@ -63,6 +64,9 @@ class SynthesisLogView : public QWidget {
     SynthesisLogPanel *m_log;
     StudioLabel *m_noLog;
     QWidget *m_noLogRoom;
+    // What the diagnosis rules found in the lines so far; new lines are
+    // added, a replaced log is read again.
+    Diagnosis::LogFindings m_findings;
     bool m_diagnosisPending = false;
     int m_diagnosisRuns = 0;
 };
