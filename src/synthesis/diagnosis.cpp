@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <array>
 
 namespace orvel {
@@ -13,9 +14,12 @@ namespace {
 
 QString tr(const char *key) { return AppLanguage::shared().localized(QString::fromUtf8(key)); }
 
+// The needles are ASCII, so they are compared as Latin-1 without making a
+// string of each: the log window works this out on every new line of logs
+// thousands of lines long.
 bool contains(const QString &text, const char *needle)
 {
-    return text.contains(QString::fromUtf8(needle), Qt::CaseSensitive);
+    return text.contains(QLatin1StringView(needle), Qt::CaseSensitive);
 }
 
 // The dynamic loader's own words when a program cannot start because a
@@ -32,6 +36,11 @@ constexpr std::array<const char *, 4> kLoaderFailureTexts = {
 
 std::optional<QString> Diagnosis::loaderFailureLine(const QString &text)
 {
+    // Most texts hold none of the loader's words: one pass over the text
+    // for each, before it is cut into lines.
+    if (std::none_of(kLoaderFailureTexts.begin(), kLoaderFailureTexts.end(),
+                     [&text](const char *marker) { return contains(text, marker); }))
+        return std::nullopt;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         for (const char *marker : kLoaderFailureTexts) {
@@ -55,11 +64,37 @@ QString Diagnosis::folderPath(const QString &neutrinoFolder, const QString &rela
     return NEUTRINOEngine::shellQuoted(QDir::cleanPath(neutrinoFolder) + QLatin1Char('/') + relative);
 }
 
+// No rule's words hold a line feed, so looking at each line alone finds
+// what looking at the joined log would.
+void Diagnosis::LogFindings::add(const QString &line)
+{
+    if (!loaderFailureLine)
+        loaderFailureLine = Diagnosis::loaderFailureLine(line);
+    missingProgram = missingProgram || contains(line, "No such file or directory") ||
+                     contains(line, "command not found");
+    mentionsModel = mentionsModel || contains(line, "model");
+    notExist = notExist || contains(line, "not exist");
+    permissionDenied = permissionDenied || contains(line, "Permission denied") ||
+                       contains(line, "permission denied");
+}
+
+Diagnosis::LogFindings Diagnosis::LogFindings::of(const QStringList &log)
+{
+    LogFindings findings;
+    for (const QString &line : log)
+        findings.add(line);
+    return findings;
+}
+
 std::optional<Diagnosis> Diagnosis::from(const QStringList &log, const QString &neutrinoFolder)
 {
-    const QString text = log.join(QLatin1Char('\n'));
+    return fromFindings(LogFindings::of(log), neutrinoFolder);
+}
 
-    if (const auto line = loaderFailureLine(text)) {
+std::optional<Diagnosis> Diagnosis::fromFindings(const LogFindings &findings,
+                                                  const QString &neutrinoFolder)
+{
+    if (const auto &line = findings.loaderFailureLine) {
         return Diagnosis{
             tr("NEUTRINO に必要な共有ライブラリを読み込めません"),
             localizedFormat(QStringLiteral("NEUTRINO のプログラムが、必要な共有ライブラリを読み込めずに止まりました：\n%@"), *line),
@@ -69,19 +104,19 @@ std::optional<Diagnosis> Diagnosis::from(const QStringList &log, const QString &
                                  + QStringLiteral(" ldd ") + folderPath(neutrinoFolder, QStringLiteral("bin/neutrino"))),
              tr("「version `GLIBC_」と出る場合は、お使いの Linux が古すぎます。より新しい Linux で使うか、この Linux 向けの NEUTRINO を入れる")}};
     }
-    if (contains(text, "No such file or directory") || contains(text, "command not found")) {
+    if (findings.missingProgram) {
         return Diagnosis{tr("NEUTRINO の実行ファイルが見つかりません"),
                          tr("NEUTRINOフォルダ（設定の「NEUTRINO フォルダ」）に bin/ ディレクトリと、neutrino・musicXMLtoLabel の実行ファイルが必要です。"),
                          {tr("設定（上帯の歯車か Ctrl+,）で NEUTRINOフォルダの場所を確認"),
                           tr("bin/ 内のファイルが存在し、実行権限（chmod +x）があるか確認")}};
     }
-    if (contains(text, "model") && contains(text, "not exist")) {
+    if (findings.mentionsModel && findings.notExist) {
         return Diagnosis{tr("モデルディレクトリが見つかりません"),
                          tr("選択中のキャラクターのモデルファイルが存在しません。"),
                          {tr("トラックの札の「声を選ぶ」で、利用可能な声を選択"),
                           tr("model/ ディレクトリ配下にキャラクターのフォルダがあるか確認")}};
     }
-    if (contains(text, "Permission denied") || contains(text, "permission denied")) {
+    if (findings.permissionDenied) {
         return Diagnosis{
             tr("実行権限がありません"),
             tr("NEUTRINO 実行ファイルに実行権限が付与されていません。"),

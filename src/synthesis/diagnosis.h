@@ -23,6 +23,21 @@ struct Diagnosis {
     // commands the fixes suggest.
     static std::optional<Diagnosis> from(const QStringList &log, const QString &neutrinoFolder);
 
+    // What the rules look for in a log, gathered line by line, so a log that
+    // grows is read once: the owner adds each new line and asks fromFindings() again.
+    struct LogFindings {
+        std::optional<QString> loaderFailureLine; // the first, without its prefix
+        bool missingProgram = false;
+        bool mentionsModel = false;
+        bool notExist = false;
+        bool permissionDenied = false;
+
+        void add(const QString &line);
+        static LogFindings of(const QStringList &log);
+    };
+    static std::optional<Diagnosis> fromFindings(const LogFindings &findings,
+                                                 const QString &neutrinoFolder);
+
 private:
     static std::optional<QString> loaderFailureLine(const QString &text);
     static QString folderPath(const QString &neutrinoFolder, const QString &relative);

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/ui/about_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
 #include "editor/piano_roll_view_model.h"
 
@@ -83,6 +84,7 @@ void AppShell::addStateCommands(MenuCommands &c)
     };
     c.autoPlayAfterSynthesis = [state] { return state->autoPlayAfterSynthesis(); };
     c.setAutoPlayAfterSynthesis = [state](bool on) { state->setAutoPlayAfterSynthesis(on); };
+    c.showSynthesisLog = [state] { SynthesisLogWindowController::shared().show(*state); };
     c.rescanVoices = [state] { state->loadCharacters(); };
 }
 

@@ -1,0 +1,53 @@
+#include "app/ui/synthesis_log_window_controller.h"
+
+#include "app/auxiliary_windows.h"
+#include "app/ui/synthesis_log_view.h"
+
+namespace orvel {
+
+SynthesisLogWindowController::SynthesisLogWindowController(SynthesisLogPanel::Scheduler schedule)
+    : m_window(spec(),
+               [this]() -> QWidget * {
+                   if (!m_state)
+                       return new QWidget;
+                   return new SynthesisLogView(*m_state, nullptr, m_schedule);
+               }),
+      m_schedule(std::move(schedule))
+{
+}
+
+SynthesisLogWindowController &SynthesisLogWindowController::shared()
+{
+    static SynthesisLogWindowController controller;
+    return controller;
+}
+
+AuxiliaryWindowController::Spec SynthesisLogWindowController::spec()
+{
+    AuxiliaryWindowController::Spec spec;
+    spec.titleKey = QStringLiteral("合成の記録");
+    spec.identifier = QString::fromLatin1(AuxiliaryWindows::kSynthesisLogIdentifier);
+    spec.contentSize = {760, 620};
+    spec.minimumSize = {480, 360};
+    return spec;
+}
+
+void SynthesisLogWindowController::show(AppState &state)
+{
+    if (!m_window.window())
+        m_state = &state;
+    m_window.show();
+}
+
+QWidget *SynthesisLogWindowController::window() const
+{
+    return m_window.window();
+}
+
+SynthesisLogView *SynthesisLogWindowController::view() const
+{
+    QWidget *w = m_window.window();
+    return w ? w->findChild<SynthesisLogView *>() : nullptr;
+}
+
+} // namespace orvel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+namespace orvel {
+
+// Draws one line of the synthesis log: its number right-aligned in a
+// 32-point column, the line in a monospaced font coloured by its kind and
+// wrapped to the row's width, the "コピー済" badge on the row copied last,
+// and a tint under the row the pointer is over. Row heights are kept per
+// row for the current width, so adding lines to a long log measures only
+// the new ones.
+class SynthesisLogDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+  public:
+    static constexpr int kNumberColumn = 32;
+    static constexpr int kGap = 8;
+    static constexpr QMargins kPadding{6, 2, 6, 2};
+    static constexpr int kRowSpacing = 1;
+
+    explicit SynthesisLogDelegate(QObject *parent = nullptr);
+
+    // The width rows are laid out in (the list's viewport); a new width
+    // measures every row again.
+    void setRowWidth(int width);
+    void setHoveredRow(std::optional<int> row);
+    void setCopiedRow(std::optional<int> row);
+    std::optional<int> hoveredRow() const { return m_hovered; }
+    std::optional<int> copiedRow() const { return m_copied; }
+    // Forgets measured heights from `row` on (lines replaced) or all of them.
+    void forgetHeights(int fromRow = 0);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+    static QFont lineFont();
+    static QFont badgeFont();
+
+  private:
+    int textWidth(int row) const;
+    int measure(const QString &line, int width) const;
+    void refreshFonts();
+
+    int m_width = 400;
+    std::optional<int> m_hovered;
+    std::optional<int> m_copied;
+    QFont m_lineFont;
+    QFont m_badgeFont;
+    int m_badgeWidth = 0;
+    mutable QList<int> m_heights; // 0: not measured yet
+};
+
+} // namespace orvel

@@ -1,0 +1,154 @@
+#include "synthesis/ui/export_wav.h"
+
+#include "base/app_language.h"
+#include "synthesis/ui/export_save_dialog.h"
+#include "synthesis_ui_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using Format = AudioExporter::Format;
+
+class ExportWAVTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        take = dir.filePath(QStringLiteral("output.wav"));
+        ASSERT_TRUE(testing::writeSineWAV(take, 0.2, 0.5));
+        out = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+    }
+
+    static QByteArray bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Answers the dialog as a user would: a folder, a format, a typed name.
+    ExportWAVPrompts prompts(std::optional<Format> format, const QString &typed,
+                             bool postProcessing = true)
+    {
+        ExportWAVPrompts p;
+        p.choose = [=, this](ExportSaveDialog &dialog) {
+            dialog.setDirectory(out);
+            if (format)
+                dialog.setFormat(*format);
+            dialog.postCheck()->setChecked(postProcessing);
+            dialog.nameField()->setText(typed);
+            return true;
+        };
+        p.alert = [this](const QString &message, const QString &detail) {
+            alerts.append({message, detail});
+        };
+        return p;
+    }
+
+    QTemporaryDir dir;
+    QString take;
+    QString out;
+    QList<std::pair<QString, QString>> alerts;
+};
+
+TEST_F(ExportWAVTest, TheNameFollowsTheChosenFormat)
+{
+    ExportSaveDialog dialog(QStringLiteral("output"));
+    EXPECT_EQ(dialog.testOption(QFileDialog::DontUseNativeDialog), true);
+    EXPECT_EQ(dialog.format(), Format::Wav);
+    EXPECT_TRUE(dialog.postCheck()->isChecked());
+    ASSERT_NE(dialog.nameField(), nullptr);
+    EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("output.wav"));
+    QStringList titles;
+    for (int i = 0; i < dialog.formatPopup()->count(); ++i)
+        titles.append(dialog.formatPopup()->itemText(i));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("WAV"), QStringLiteral("M4A (AAC)"),
+                                   QStringLiteral("AIFF"), QStringLiteral("FLAC")}));
+
+    dialog.formatPopup()->setCurrentIndex(1);
+    Q_EMIT dialog.formatPopup()->activated(1);
+    EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("output.m4a"));
+    // A typed name gives way to the base name with the new extension.
+    dialog.nameField()->setText(QStringLiteral("mine.m4a"));
+    dialog.setFormat(Format::Flac);
+    EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("output.flac"));
+}
+
+TEST_F(ExportWAVTest, TheOverwriteQuestionNamesTheCorrectedFile)
+{
+    const QString existing = QDir(out).filePath(QStringLiteral("mix.flac"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old take");
+    }
+    ExportSaveDialog dialog(QStringLiteral("output"));
+    dialog.setDirectory(out);
+    dialog.setFormat(Format::Flac);
+    dialog.nameField()->setText(QStringLiteral("mix.MP3"));
+
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+    });
+    dialog.accept();
+    EXPECT_TRUE(asked.contains(QStringLiteral("mix.flac"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("MP3")));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{existing});
+}
+
+TEST_F(ExportWAVTest, TheTakeIsWrittenUnderTheFormatsExtension)
+{
+    exportWAV(take, prompts(Format::Flac, QStringLiteral("mix.MP3")));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("mix.flac"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("mix.MP3"))));
+
+    // Without normalising and fading a WAV is the take's own bytes.
+    exportWAV(take, prompts(std::nullopt, QStringLiteral("copy"), false));
+    EXPECT_EQ(bytes(QDir(out).filePath(QStringLiteral("copy.wav"))), bytes(take));
+}
+
+TEST_F(ExportWAVTest, AFailedExportIsShownAndKeepsTheFileThatWasThere)
+{
+    const QString existing = QDir(out).filePath(QStringLiteral("keep.wav"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old take");
+    }
+    exportWAV(dir.filePath(QStringLiteral("gone.wav")), prompts(std::nullopt, QStringLiteral("keep.wav")));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].first, QStringLiteral("書き出し失敗"));
+    EXPECT_FALSE(alerts[0].second.isEmpty());
+    EXPECT_EQ(bytes(existing), QByteArray("old take"));
+}
+
+TEST_F(ExportWAVTest, ACancelWritesAndShowsNothing)
+{
+    ExportWAVPrompts p = prompts(Format::Aiff, QStringLiteral("song"));
+    p.choose = [](ExportSaveDialog &dialog) {
+        dialog.nameField()->setText(QStringLiteral("song"));
+        return false;
+    };
+    exportWAV(take, p);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+} // namespace orvel
