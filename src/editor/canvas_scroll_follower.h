@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/canvas_scroll_state.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -7,7 +9,6 @@
 
 namespace orvel {
 
-class CanvasScrollState;
 class PianoRollViewModel;
 
 // Keeps a side view (time ruler, velocity lane) at the canvas's horizontal
