@@ -30,9 +30,12 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// Asking the platform for its fixed-pitch font costs more than a whole
+// pass draws, so it is asked once per process.
 QFont monoFont(int pixels)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    static const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fixed;
     font.setPixelSize(pixels);
     font.setWeight(QFont::Medium);
     return font;

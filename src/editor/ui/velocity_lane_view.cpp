@@ -4,6 +4,7 @@
 #include "base/ui/look_follower.h"
 #include "base/ui/studio_look.h"
 #include "editor/canvas_scroll_follower.h"
+#include "editor/canvas_song_index.h"
 #include "editor/voice_color_store.h"
 
 #include <QKeyEvent>
@@ -16,7 +17,8 @@
 namespace orvel {
 
 VelocityLaneView::VelocityLaneView(PianoRollViewModel &model, QWidget *parent)
-    : QWidget(parent), m_model(&model), m_follower(new CanvasScrollFollower(model, this))
+    : QWidget(parent), m_model(&model), m_follower(new CanvasScrollFollower(model, this)),
+      m_index(new CanvasSongIndex(model, this))
 {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,7 +81,16 @@ void VelocityLaneView::paintEvent(QPaintEvent *event)
     const QSet<QUuid> &selection = m_model->selectedNoteIDs();
     const VelocityLaneLayout lane = laneLayout();
     const QRectF dirty = event->rect();
-    for (const NoteEvent &note : track.notes) {
+    // Only the notes that can reach the repainted span, found in tick order:
+    // a bar is at least 2 points wide, so the span starts 2 points early.
+    const double ppt = lane.pixelsPerTick > 0.0 ? lane.pixelsPerTick : 0.15;
+    const auto fromTick = static_cast<int64_t>(std::max(0.0, (dirty.left() - 2.0 + lane.scrollX) / ppt));
+    const auto toTick = static_cast<int64_t>(std::max(0.0, (dirty.right() + 1.0 + lane.scrollX) / ppt)) + 1;
+    const qsizetype trackIndex = m_model->currentTrackIndex();
+    const NoteList &ordered = m_index->notesInTickOrder(trackIndex);
+    const CanvasSongIndex::Range range = m_index->notesReaching(trackIndex, fromTick, toTick);
+    for (qsizetype i = range.begin; i < range.end; ++i) {
+        const NoteEvent &note = ordered.at(i);
         const QRectF bar = lane.barRect(note);
         if (bar.right() < dirty.left() || bar.left() > dirty.right())
             continue;

@@ -13,6 +13,7 @@
 namespace orvel {
 
 class CanvasScrollFollower;
+class CanvasSongIndex;
 
 // The strip under the canvas that shows each note of the current track as a
 // bar of its velocity. Dragging a bar sets that note's velocity (one undo
@@ -48,6 +49,7 @@ private:
 
     QPointer<PianoRollViewModel> m_model;
     CanvasScrollFollower *m_follower = nullptr;
+    CanvasSongIndex *m_index = nullptr;
     std::optional<QUuid> m_draggingNoteID;
 };
 
