@@ -64,6 +64,7 @@ NoteInspectorView::NoteInspectorView(PianoRollViewModel &model, QWidget *parent)
         updateGeometry();
     });
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, [this] { update(); });
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &NoteInspectorView::relabel);
     refreshNow();
     refillBuffers();
 }
@@ -126,6 +127,16 @@ QWidget *NoteInspectorView::sectionTitle(const QString &symbol, const QString &k
     return title;
 }
 
+void NoteInspectorView::relabel()
+{
+    for (const auto &[key, button] : m_buttons) {
+        if (m_lookedUpButtons.contains(button))
+            button->setText(AppLanguage::shared().localized(key));
+    }
+    m_lyric->setPlaceholderText(AppLanguage::shared().localized(QStringLiteral("歌詞を入力")));
+    refreshNow();
+}
+
 StudioButton *NoteInspectorView::addButton(QLayout *row, const QString &text, bool lookedUp,
                                            std::function<void()> action)
 {
@@ -137,6 +148,8 @@ StudioButton *NoteInspectorView::addButton(QLayout *row, const QString &text, bo
     });
     row->addWidget(button);
     m_buttons.append({text, button});
+    if (lookedUp)
+        m_lookedUpButtons.insert(button);
     return button;
 }
 
@@ -165,6 +178,7 @@ QWidget *NoteInspectorView::makeSections()
     connect(m_lyric, &QLineEdit::returnPressed, this, &NoteInspectorView::commitLyric);
     lyric->addWidget(m_lyric);
     m_lyricHint = label({}, StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextFaint, content);
+    m_lyricHint->setWordWrap(true);
     lyric->addWidget(m_lyricHint);
 
     QVBoxLayout *velocity = section(4);
@@ -226,7 +240,9 @@ QWidget *NoteInspectorView::makeSections()
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A narrow panel with long labels (English at a large text size) scrolls
+    // sideways rather than cutting buttons off.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

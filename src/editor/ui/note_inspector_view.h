@@ -3,6 +3,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -63,6 +64,8 @@ private:
     void velocityMoved(int value);
     void applyVelocity();
     void focusCanvas();
+    // Texts that are not looked-up labels follow a change of the language.
+    void relabel();
 
     QPointer<PianoRollViewModel> m_model;
     QWidget *m_header = nullptr;
@@ -75,6 +78,7 @@ private:
     QSlider *m_velocity = nullptr;
     StudioLabel *m_velocityValue = nullptr;
     QList<std::pair<QString, StudioButton *>> m_buttons;
+    QSet<StudioButton *> m_lookedUpButtons;
     bool m_refreshScheduled = false;
     bool m_filling = false;
 };
