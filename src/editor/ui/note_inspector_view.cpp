@@ -368,7 +368,7 @@ void NoteInspectorView::commitLyric()
 void NoteInspectorView::focusCanvas()
 {
     // The canvas of this window takes the keys back after a lyric commit.
-    if (auto *canvas = window()->findChild<PianoRollCanvasView *>())
+    if (PianoRollCanvasView *canvas = PianoRollCanvasView::firstCanvas(window()))
         canvas->setFocus(Qt::OtherFocusReason);
 }
 
