@@ -143,6 +143,12 @@ QSize StudioButton::sizeHint() const
             metrics.height() + pad.top() + pad.bottom() + shadowRoom};
 }
 
+void StudioButton::setTextColorRole(std::optional<StudioColor> role)
+{
+    m_textColorRole = role;
+    update();
+}
+
 void StudioButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -192,7 +198,7 @@ void StudioButton::paintEvent(QPaintEvent *)
     p.drawPath(rounded(faceArea.adjusted(0.375, 0.375, -0.375, -0.375), radius));
 
     p.setFont(labelFont(m_kind));
-    p.setPen(f.text);
+    p.setPen(m_textColorRole && isEnabled() ? StudioLook::color(*m_textColorRole) : f.text);
     p.drawText(faceArea.marginsRemoved(QMarginsF(padding(m_kind))), Qt::AlignCenter, text());
 }
 

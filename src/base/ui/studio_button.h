@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+#include <optional>
+
 namespace orvel {
 
 // The application's buttons, drawn the same way in every view:
@@ -42,6 +44,10 @@ class StudioButton : public QAbstractButton {
     // Padding around the label; it does not scale with the text size.
     static QMargins padding(Kind kind);
 
+    // A palette colour for the label of an enabled Standard button (the
+    // red "Delete" among plain ones); none: the face's own text colour.
+    void setTextColorRole(std::optional<StudioColor> role);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -50,6 +56,7 @@ class StudioButton : public QAbstractButton {
 
   private:
     Kind m_kind;
+    std::optional<StudioColor> m_textColorRole;
 };
 
 } // namespace orvel

@@ -1,0 +1,202 @@
+#include "editor/ruler_menu.h"
+
+#include "base/app_language.h"
+#include "editor/piano_roll_view_model.h"
+#include "editor/ruler_dialog_input.h"
+#include "editor/ruler_dialogs.h"
+#include "editor/ruler_time_edit.h"
+#include "editor/time_grid.h"
+#include "editor/time_ruler_layout.h"
+#include "model/quantize_value.h"
+
+#include <cmath>
+
+namespace orvel {
+
+namespace {
+
+using Action = RulerMenuItem::Action;
+
+RulerMenuItem item(Action action, const QString &title, int64_t tick)
+{
+    return RulerMenuItem{action, title, tick, {}};
+}
+
+QString text(const char *key)
+{
+    return AppLanguage::shared().localized(QString::fromUtf8(key));
+}
+
+// The start of the bar that holds `tick`, so a signature placed from the
+// menu always lands on a bar line of the metre in force there.
+int64_t barStartAt(const MusicDocument &song, int64_t tick)
+{
+    int64_t start = 0;
+    for (const BarBoundary &bar : PianoRollViewModel::barBoundaries(song.timeSignatures, song.ppq, tick, tick)) {
+        if (bar.startTick <= tick)
+            start = bar.startTick;
+    }
+    return start;
+}
+
+template <typename Event>
+const Event *lastAtOrBefore(const QList<Event> &events, int64_t tick)
+{
+    const Event *found = nullptr;
+    for (const Event &event : events) {
+        if (event.tick <= tick)
+            found = &event;
+    }
+    return found;
+}
+
+template <typename Event>
+bool hasEventAt(const QList<Event> &events, int64_t tick)
+{
+    for (const Event &event : events) {
+        if (event.tick == tick)
+            return true;
+    }
+    return false;
+}
+
+void askTempo(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick, bool isNew, double bpmInForce)
+{
+    const QString shown = RulerDialogInput::tempoFieldText(bpmInForce);
+    const std::optional<QString> answer = dialogs.askTempo(isNew, shown);
+    if (!answer)
+        return;
+    model.setTempo(tick, RulerDialogInput::tempoFromField(*answer, shown, bpmInForce));
+}
+
+void askTimeSignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick)
+{
+    const TimeSignatureEvent *found = lastAtOrBefore(model.document().timeSignatures, tick);
+    const TimeSignatureEvent inForce = found ? *found : TimeSignatureEvent{0, 4, 4};
+    const QString shown = QString::number(inForce.numerator);
+    const auto answer = dialogs.askTimeSignature(shown, inForce.denominator);
+    if (!answer)
+        return;
+    model.setTimeSignature(tick, RulerDialogInput::numeratorFromField(answer->numeratorText, shown, inForce.numerator),
+                           answer->denominator.value_or(inForce.denominator));
+}
+
+void askKeySignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick)
+{
+    const KeySignatureEvent *found = lastAtOrBefore(model.document().keySignatures, tick);
+    const int64_t inForce = found ? found->fifths : 0;
+    const auto answer = dialogs.askKeySignature(RulerDialogInput::keyEntryIndex(inForce));
+    if (!answer)
+        return;
+    const QList<RulerDialogInput::KeyEntry> &entries = RulerDialogInput::keyEntries();
+    const bool chosen = answer->entry && *answer->entry >= 0 && *answer->entry < entries.size();
+    model.setKeySignature(tick, chosen ? entries[*answer->entry].fifths : inForce);
+}
+
+} // namespace
+
+QList<RulerMenuItem> RulerMenuItem::tempoMenu(const PianoRollViewModel &model, const TimeRulerLayout &layout,
+                                              double pointerX)
+{
+    const QList<TempoEvent> &tempoMap = model.document().tempoMap;
+    if (const std::optional<TempoEvent> marker = layout.tempoMarkerAt(tempoMap, pointerX)) {
+        const double whole = std::isfinite(marker->bpm) ? std::trunc(marker->bpm) : 0.0;
+        QList<RulerMenuItem> items{item(
+            Action::EditTempo,
+            localizedFormat("テンポを編集…  (%d BPM)", static_cast<long long>(whole)), marker->tick)};
+        if (marker->tick != 0)
+            items.append(item(Action::DeleteTempo, text("テンポ変更を削除"), marker->tick));
+        return items;
+    }
+    return {item(Action::AddTempo, text("ここにテンポ変更を追加…"), layout.tickAt(pointerX))};
+}
+
+QList<RulerMenuItem> RulerMenuItem::rulerMenu(const PianoRollViewModel &model, int64_t tick)
+{
+    const MusicDocument &song = model.document();
+    const int64_t t = std::max<int64_t>(0, tick);
+    const int64_t grid = RulerTimeEdit::gridUnit(model);
+    const int64_t beat = RulerTimeEdit::beatUnit(model, t);
+    const int64_t gridTick = (t / grid) * grid;
+    const int64_t beatTick = (t / beat) * beat;
+    const int64_t barTick = barStartAt(song, t);
+    const QString gridTitle = localizedFormat("分解能（%@）", rawValue(model.quantizeValue()));
+
+    RulerMenuItem insert = item(Action::Submenu, text("時間を挿入（以降を後ろへ）"), 0);
+    insert.children = {item(Action::InsertGrid, gridTitle, gridTick), item(Action::InsertBeat, text("1拍"), beatTick),
+                       item(Action::InsertBar, text("1小節"), barTick)};
+    RulerMenuItem remove = item(Action::Submenu, text("時間を削除（以降を前へ詰める）"), 0);
+    remove.children = {item(Action::DeleteGrid, gridTitle, gridTick), item(Action::DeleteBeat, text("1拍"), beatTick),
+                       item(Action::DeleteBar, text("1小節"), barTick)};
+
+    QList<RulerMenuItem> items{insert, remove, item(Action::Separator, {}, 0),
+                               item(Action::AddTimeSignature, text("ここから拍子を変更…"), barTick)};
+    if (barTick != 0 && hasEventAt(song.timeSignatures, barTick))
+        items.append(item(Action::DeleteTimeSignature, text("この拍子変更を削除"), barTick));
+    items.append(item(Action::Separator, {}, 0));
+    items.append(item(Action::AddKeySignature, text("ここから調号を変更…"), barTick));
+    if (barTick != 0 && hasEventAt(song.keySignatures, barTick))
+        items.append(item(Action::DeleteKeySignature, text("この調号変更を削除"), barTick));
+    return items;
+}
+
+void RulerMenuItem::perform(Action action, int64_t tick, PianoRollViewModel &model, RulerDialogs &dialogs)
+{
+    const MusicDocument &song = model.document();
+    switch (action) {
+    case Action::Submenu:
+    case Action::Separator:
+        return;
+    case Action::AddTempo: {
+        const TempoEvent *inForce = lastAtOrBefore(song.tempoMap, tick);
+        askTempo(model, dialogs, tick, true, inForce ? inForce->bpm : 120.0);
+        return;
+    }
+    case Action::EditTempo:
+        for (const TempoEvent &event : song.tempoMap) {
+            if (event.tick == tick) {
+                askTempo(model, dialogs, tick, false, event.bpm);
+                return;
+            }
+        }
+        return;
+    case Action::DeleteTempo:
+        model.removeTempo(tick);
+        return;
+    case Action::InsertGrid:
+        if (tick >= 0)
+            model.insertTime(tick, RulerTimeEdit::gridUnit(model));
+        return;
+    case Action::InsertBeat:
+        if (tick >= 0)
+            model.insertTime(tick, RulerTimeEdit::beatUnit(model, tick));
+        return;
+    case Action::InsertBar:
+        if (tick >= 0)
+            model.insertTime(tick, RulerTimeEdit::barUnit(song, tick));
+        return;
+    case Action::DeleteGrid:
+        model.deleteTime(tick, RulerTimeEdit::gridUnit(model));
+        return;
+    case Action::DeleteBeat:
+        model.deleteTime(tick, RulerTimeEdit::beatUnit(model, tick));
+        return;
+    case Action::DeleteBar:
+        model.deleteTime(tick, RulerTimeEdit::barUnit(song, tick));
+        return;
+    case Action::AddTimeSignature:
+        askTimeSignature(model, dialogs, tick);
+        return;
+    case Action::DeleteTimeSignature:
+        model.removeTimeSignature(tick);
+        return;
+    case Action::AddKeySignature:
+        askKeySignature(model, dialogs, tick);
+        return;
+    case Action::DeleteKeySignature:
+        model.removeKeySignature(tick);
+        return;
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,119 @@
+#include "editor/ui/piano_roll_canvas_host.h"
+#include "editor/ui/side_view_fixture.h"
+#include "editor/ui/velocity_lane_view.h"
+
+#include <memory>
+
+using namespace orvel;
+using namespace orvel::test;
+
+namespace {
+
+class VelocityLaneViewTest : public SideViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        SideViewFixture::SetUp();
+        // At 80 points per quarter the notes' bars span x 0...80, 160...240, 320...400.
+        NoteEvent a = note(0, 480, 60);
+        NoteEvent b = note(960, 480, 62);
+        NoteEvent c = note(1920, 480, 64);
+        a.velocity = 100;
+        b.velocity = 127;
+        c.velocity = 64;
+        ids = {a.id, b.id, c.id};
+        other = note(0, 480, 70);
+        other.velocity = 50;
+        model().setDocument(song({track({a, b, c}), track({other})}));
+        lane = std::make_unique<VelocityLaneView>(model());
+        lane->resize(800, 100);
+    }
+
+    int64_t velocity(qsizetype trackIndex, qsizetype noteIndex)
+    {
+        return model().document().tracks[trackIndex].notes[noteIndex].velocity;
+    }
+
+    QList<QUuid> ids;
+    NoteEvent other;
+    std::unique_ptr<VelocityLaneView> lane;
+};
+
+TEST_F(VelocityLaneViewTest, DragSetsTheVelocityAsOneStep)
+{
+    QList<std::optional<int64_t>> reported;
+    lane->onVelocityDrag = [&](std::optional<int64_t> value, QPointF) { reported.append(value); };
+    // From 100 (bar top near y 27.6) to 40: y = 100 - 2 - 92 * 40 / 127.
+    press(*lane, {40, 28});
+    move(*lane, {40, 60});
+    move(*lane, {300, 69}); // off the bar: the pressed note still decides
+    release(*lane, {300, 69});
+    EXPECT_EQ(velocity(0, 0), 40);
+    EXPECT_EQ(model().undoHistoryLabels(), QStringList{QStringLiteral("編集")});
+    EXPECT_TRUE(model().isDirty());
+    ASSERT_GE(reported.size(), 3);
+    EXPECT_FALSE(reported.last());
+    EXPECT_EQ(reported[reported.size() - 2], 40);
+    model().undo();
+    EXPECT_EQ(velocity(0, 0), 100);
+
+    // A press between bars changes nothing and records nothing.
+    press(*lane, {120, 50});
+    move(*lane, {40, 10});
+    release(*lane, {40, 10});
+    EXPECT_EQ(velocity(0, 0), 100);
+    EXPECT_TRUE(model().undoHistoryLabels().isEmpty());
+}
+
+TEST_F(VelocityLaneViewTest, ArrowKeysNudgeTheCurrentTracksSelectionWithinRange)
+{
+    model().setSelectedNoteIDs({ids[1], ids[2], other.id});
+    key(*lane, Qt::Key_Up);
+    EXPECT_EQ(velocity(0, 1), 127);
+    EXPECT_EQ(velocity(0, 2), 65);
+    EXPECT_EQ(velocity(1, 0), 50); // another track's selection is left alone
+    EXPECT_EQ(velocity(0, 0), 100);
+    EXPECT_EQ(model().undoHistoryLabels().size(), 1);
+    // Held down: the repeats join the press's step.
+    key(*lane, Qt::Key_Down);
+    key(*lane, Qt::Key_Down, true);
+    key(*lane, Qt::Key_Down, true);
+    EXPECT_EQ(velocity(0, 1), 124);
+    EXPECT_EQ(velocity(0, 2), 62);
+    EXPECT_EQ(model().undoHistoryLabels().size(), 2);
+    model().undo();
+    EXPECT_EQ(velocity(0, 2), 65);
+
+    NoteEvent quiet = model().document().tracks[0].notes[2];
+    quiet.velocity = 1;
+    model().updateNote(quiet, 0);
+    model().setSelectedNoteIDs({ids[2]});
+    key(*lane, Qt::Key_Down);
+    EXPECT_EQ(velocity(0, 2), 1);
+}
+
+TEST_F(VelocityLaneViewTest, BarsFollowTheCanvasScrollAndANewHost)
+{
+    model().setDocument(song({track({note(0, 480), note(400 * 1920, 480)})}));
+    auto host = std::make_unique<PianoRollCanvasHost>(model());
+    host->resize(820, 420);
+    host->show();
+    settle();
+    host->scrollTo({400 * 320.0 - 100.0, 0.0});
+    EXPECT_DOUBLE_EQ(lane->scrollOffsetX(), 400 * 320.0 - 100.0);
+    // The far note's bar now stands at x 100.
+    const QImage shown = lane->grab().toImage();
+    const QColor bar = shown.pixelColor(QPoint(120, 90));
+    const QColor empty = shown.pixelColor(QPoint(60, 90));
+    EXPECT_FALSE(near(bar, empty)) << describe(bar) << " " << describe(empty);
+
+    host = std::make_unique<PianoRollCanvasHost>(model());
+    host->resize(820, 420);
+    host->show();
+    settle();
+    host->scrollTo({500.0, 0.0});
+    EXPECT_DOUBLE_EQ(lane->scrollOffsetX(), 500.0);
+}
+
+} // namespace
