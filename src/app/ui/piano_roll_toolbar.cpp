@@ -28,6 +28,7 @@
 #include "editor/ui/shortcuts_guide_view.h"
 #include "editor/ui/song_settings_view.h"
 #include "editor/ui/studio_symbol_button.h"
+#include "editor/ui/tool_picker.h"
 #include "editor/ui/toolbar_background.h"
 #include "editor/ui/transport_readout.h"
 #include "editor/voice_color_store.h"
@@ -59,21 +60,6 @@ QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
     return color;
-}
-
-QString toolSymbol(PianoRollTool tool)
-{
-    switch (tool) {
-    case PianoRollTool::Arrow:
-        return QStringLiteral("cursorarrow");
-    case PianoRollTool::Pencil:
-        return QStringLiteral("pencil");
-    case PianoRollTool::Eraser:
-        return QStringLiteral("eraser");
-    case PianoRollTool::Scissors:
-        return QStringLiteral("scissors");
-    }
-    return {};
 }
 
 QString instrumentName(PreviewInstrument instrument)
@@ -265,7 +251,7 @@ PianoRollToolbar::PianoRollToolbar(PianoRollViewModel &model, AppState &app, QWi
     auto *tools = new QHBoxLayout;
     tools->setSpacing(2);
     for (PianoRollTool tool : allPianoRollTools()) {
-        auto *button = new ToolButton(toolSymbol(tool));
+        auto *button = new ToolButton(ToolPicker::symbolName(tool));
         button->setLabelFrame({22, 22});
         attachStudioTooltip(button, [this, tool] { return helpText(tool, m_model.f0EditMode()); });
         connect(button, &QAbstractButton::clicked, this, [this, tool] {
