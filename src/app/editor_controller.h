@@ -239,6 +239,39 @@ class EditorController : public QObject {
     // become the reference.
     void dismissF0StaleBanner();
 
+    // --- Recovery and snapshots (editor_controller_recovery.cpp) -------------------------
+    struct RecoveryBannerText {
+        QString headline;
+        QString detail;
+    };
+    // The banner's two lines for a candidate, `candidateCount` candidates in all.
+    static RecoveryBannerText recoveryBannerText(const AutoSaveSnapshot &snapshot,
+                                                 qsizetype candidateCount, const QDateTime &now);
+    // The title a snapshot shows: "無題" for an empty one.
+    static QString snapshotTitle(const AutoSaveSnapshot &snapshot);
+    static QString recoveryRestoreMessage(const AutoSaveSnapshot &snapshot);
+    static QString recoveryDiscardMessage(const AutoSaveSnapshot &snapshot, qsizetype candidateCount);
+    static QString recoveryDiscardAllTitle(qsizetype candidateCount);
+    // The banner's "復元": at once for an empty clean song, else through the
+    // confirmation (recoveryRestoreSnap); refused while a synthesis runs.
+    void restoreFromBanner(const AutoSaveSnapshot &snapshot);
+    void askDiscardFromBanner(const AutoSaveSnapshot &snapshot);
+    void dismissRecoveryBanner();
+    void confirmRecoveryRestore(const AutoSaveSnapshot &snapshot);
+    void discardAllRecoveryCandidates();
+    void discardRecoveryCandidate(const AutoSaveSnapshot &snapshot);
+    // Puts a snapshot of another song in the editor (a recovery candidate, an
+    // unsaved song's snapshot): the previous song's synthesis results and
+    // track voices go with it. False, with "エラー" shown, when the snapshot
+    // cannot be read.
+    bool restoreRecovery(const AutoSaveSnapshot &snapshot);
+    // The history sheet's restore; `ownSong` keeps the file and the results.
+    bool restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong);
+    // The snapshot prompt's "保存": a manual snapshot under the typed name
+    // (none when the field is empty); a failed write shows "エラー".
+    void saveSnapshotFromPrompt();
+    void cancelSnapshotPrompt();
+
   Q_SIGNALS:
     void propertyAboutToChange(orvel::EditorController::Property property);
     void propertyChanged(orvel::EditorController::Property property);
