@@ -1,0 +1,350 @@
+#include "app/ui/auto_save_history_view.h"
+
+#include "app/app_state.h"
+#include "app/auto_save_manager.h"
+#include "app/editor_controller.h"
+#include "app/ui/auto_save_settings_view.h"
+#include "app/ui/history_row_delegate.h"
+#include "base/app_language.h"
+#include "base/text_scale.h"
+#include "base/ui/popover_frame.h"
+#include "base/ui/reveal_in_file_manager.h"
+#include "base/ui/scaled_font.h"
+#include "base/ui/studio_button.h"
+#include "base/ui/studio_divider.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_symbol.h"
+#include "base/ui/studio_tooltip_controller.h"
+#include "editor/ui/dialog_user_prompts.h"
+#include "editor/ui/studio_symbol_button.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace orvel {
+namespace {
+
+QString text(const char *key)
+{
+    return AppLanguage::shared().localized(QString::fromUtf8(key));
+}
+
+QString colored(StudioColor color)
+{
+    return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
+}
+
+QLabel *symbolLabel(const QString &symbol, StudioColor color, double points, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(studioSymbol(symbol, StudioLook::color(color), TextScale::shared().fontSize(points),
+                                  parent->devicePixelRatioF()));
+    return label;
+}
+
+// Digits of equal width: the interface fonts (Noto Sans, DejaVu Sans) draw
+// tabular figures by default, and Qt 6.4 offers no font-feature switch.
+QFont tabular(QFont font)
+{
+    return font;
+}
+
+// The header bar's fill under the row.
+class HeaderBar : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), StudioLook::color(StudioColor::StudioRaised));
+    }
+};
+
+class VerticalLine : public QWidget {
+  public:
+    explicit VerticalLine(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), StudioLook::color(StudioColor::StudioShadowStrong));
+    }
+};
+
+} // namespace
+
+AutoSaveHistoryView::AutoSaveHistoryView(EditorController &controller, DialogUserPrompts &prompts,
+                                         QWidget *parent)
+    : QDialog(parent), m_controller(controller), m_prompts(prompts), m_model(controller)
+{
+    reveal = [](const QString &path) { return revealInFileManager(path); };
+    setWindowTitle(text("曲の履歴"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(kWidth, kHeight);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeHeader());
+    column->addWidget(new StudioDivider(this));
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_list = new QListView(this);
+    m_list->setMinimumWidth(320);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setModel(&m_model);
+    m_list->setItemDelegate(new HistoryRowDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    body->addWidget(m_list, 0);
+    body->addWidget(new VerticalLine(this));
+    m_detailStack = new QStackedWidget(this);
+    m_detailStack->addWidget(makePlaceholder());
+    m_detailStack->addWidget(makeDetails());
+    body->addWidget(m_detailStack, 1);
+    column->addLayout(body, 1);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (const auto snapshot = m_model.snapshotAt(current)) {
+                    m_selectedPath = snapshot->path;
+                    refreshDetails();
+                }
+            });
+    m_model.reload();
+    refreshDetails();
+}
+
+QWidget *AutoSaveHistoryView::makeHeader()
+{
+    auto *bar = new HeaderBar(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+    row->addWidget(symbolLabel(QStringLiteral("clock.arrow.circlepath"), StudioColor::StudioAccent, 17, bar));
+    auto *title = new QLabel(text("曲の履歴"), bar);
+    QFont font = scaledFont(17);
+    font.setBold(true);
+    title->setFont(font);
+    title->setStyleSheet(colored(StudioColor::StudioText));
+    row->addWidget(title);
+    row->addStretch(1);
+    m_settingsButton = new StudioSymbolButton(QStringLiteral("gearshape"), StudioButton::Kind::Standard, bar);
+    m_settingsButton->setLabelFrame(QSize(22, 22));
+    attachStudioTooltip(m_settingsButton, [] { return text("オートセーブ設定"); });
+    connect(m_settingsButton, &QAbstractButton::clicked, this, &AutoSaveHistoryView::toggleSettings);
+    row->addWidget(m_settingsButton);
+    m_close = new StudioButton(text("閉じる"), StudioButton::Kind::Standard, bar);
+    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
+    row->addWidget(m_close);
+    return bar;
+}
+
+QWidget *AutoSaveHistoryView::makePlaceholder()
+{
+    auto *pane = new QWidget(this);
+    auto *column = new QVBoxLayout(pane);
+    column->addStretch(1);
+    auto *icon = symbolLabel(QStringLiteral("doc.text.magnifyingglass"), StudioColor::StudioTextTertiary, 32, pane);
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    column->addSpacing(8);
+    auto *hint = new QLabel(text("左のリストから選択してください"), pane);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setFont(scaledFont(13));
+    hint->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    column->addWidget(hint);
+    column->addStretch(1);
+    return pane;
+}
+
+QWidget *AutoSaveHistoryView::makeDetails()
+{
+    auto *pane = new QWidget(this);
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    m_detailIcon = new QLabel(pane);
+    heading->addWidget(m_detailIcon);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_detailTitle = new QLabel(pane);
+    QFont titleFont = scaledFont(17);
+    titleFont.setBold(true);
+    m_detailTitle->setFont(titleFont);
+    m_detailTitle->setStyleSheet(colored(StudioColor::StudioText));
+    m_detailDate = new QLabel(pane);
+    m_detailDate->setFont(tabular(scaledFont(13)));
+    m_detailDate->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    titles->addWidget(m_detailTitle);
+    titles->addWidget(m_detailDate);
+    heading->addLayout(titles);
+    heading->addStretch(1);
+    column->addLayout(heading);
+
+    auto *facts = new QVBoxLayout;
+    facts->setSpacing(8);
+    const char *labels[4] = {"タイトル", "音符数", "作成", "種別"};
+    for (int i = 0; i < 4; ++i) {
+        auto *row = new QHBoxLayout;
+        auto *label = new QLabel(text(labels[i]), pane);
+        label->setFixedWidth(70);
+        label->setFont(scaledFont(13));
+        label->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+        m_facts[i] = new QLabel(pane);
+        m_facts[i]->setFont(tabular(scaledFont(13)));
+        m_facts[i]->setStyleSheet(colored(StudioColor::StudioText));
+        row->addWidget(label);
+        row->addWidget(m_facts[i]);
+        row->addStretch(1);
+        facts->addLayout(row);
+    }
+    column->addLayout(facts);
+    column->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto *restore = new StudioSymbolButton(QStringLiteral("arrow.uturn.backward"), StudioButton::Kind::Primary, pane);
+    restore->setLabelText(text("このバージョンを復元"));
+    restore->setSymbolColor(StudioColor::StudioFixedWhite);
+    m_restore = restore;
+    connect(m_restore, &QAbstractButton::clicked, this, &AutoSaveHistoryView::askRestore);
+    m_reveal = new StudioSymbolButton(QStringLiteral("folder"), StudioButton::Kind::Standard, pane);
+    m_reveal->setLabelFrame(QSize(26, 22));
+    attachStudioTooltip(m_reveal, [] { return text("ファイルマネージャーで表示"); });
+    connect(m_reveal, &QAbstractButton::clicked, this, [this] {
+        if (!m_selectedPath.isEmpty())
+            reveal(m_selectedPath);
+    });
+    auto *trash = new StudioSymbolButton(QStringLiteral("trash"), StudioButton::Kind::Standard, pane);
+    trash->setLabelText(text("ゴミ箱へ移す…"));
+    trash->setSymbolColor(StudioColor::StudioDanger);
+    trash->setTextColorRole(StudioColor::StudioDanger);
+    m_trash = trash;
+    connect(m_trash, &QAbstractButton::clicked, this, &AutoSaveHistoryView::askDelete);
+    buttons->addWidget(m_restore);
+    buttons->addWidget(m_reveal);
+    buttons->addStretch(1);
+    buttons->addWidget(m_trash);
+    column->addLayout(buttons);
+
+    m_deleteFailed = new QLabel(
+        text("ゴミ箱へ移せませんでした。この保存はそのまま残っています。ファイルマネージャーで表示して、手でゴミ箱へ移してください。"),
+        pane);
+    m_deleteFailed->setWordWrap(true);
+    m_deleteFailed->setFont(scaledFont(13));
+    m_deleteFailed->setStyleSheet(colored(StudioColor::StudioDanger));
+    column->addWidget(m_deleteFailed);
+    return pane;
+}
+
+void AutoSaveHistoryView::select(const QString &path)
+{
+    m_selectedPath = path;
+    reselect();
+    refreshDetails();
+}
+
+void AutoSaveHistoryView::reselect()
+{
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const QModelIndex index = m_model.index(row);
+        if (index.data(AutoSaveHistoryModel::PathRole).toString() == m_selectedPath &&
+            m_model.kindAt(row) == AutoSaveHistoryModel::RowKind::snapshot) {
+            m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+}
+
+bool AutoSaveHistoryView::showsDetails() const
+{
+    return m_detailStack->currentIndex() == 1;
+}
+
+void AutoSaveHistoryView::refreshDetails()
+{
+    const std::optional<AutoSaveSnapshot> snapshot =
+        m_selectedPath.isEmpty() ? std::nullopt : m_model.snapshotAt(m_selectedPath);
+    m_deleteFailed->setVisible(m_model.deleteFailed());
+    if (!snapshot) {
+        m_detailStack->setCurrentIndex(0);
+        return;
+    }
+    m_detailStack->setCurrentIndex(1);
+    const bool manual = snapshot->manual;
+    m_detailIcon->setPixmap(studioSymbol(manual ? QStringLiteral("camera.fill") : QStringLiteral("clock.fill"),
+                                         StudioLook::color(manual ? StudioColor::StudioAccent
+                                                                  : StudioColor::StudioTextSecondary),
+                                         TextScale::shared().fontSize(20), devicePixelRatioF()));
+    m_detailTitle->setText(AutoSaveHistoryModel::detailTitle(*snapshot));
+    m_detailDate->setText(AutoSaveHistoryModel::absoluteDateText(snapshot->date));
+    m_facts[0]->setText(snapshot->title);
+    m_facts[1]->setText(QString::number(snapshot->noteCount));
+    m_facts[2]->setText(autoSaveDateText(*snapshot, m_model.now()));
+    m_facts[3]->setText(AutoSaveHistoryModel::kindText(*snapshot));
+}
+
+void AutoSaveHistoryView::askRestore()
+{
+    const std::optional<AutoSaveSnapshot> snapshot = m_model.snapshotAt(m_selectedPath);
+    if (!snapshot)
+        return;
+    const int answer = m_prompts.ask(
+        text("このバージョンを復元しますか？"), text("このバージョンを復元しますか？"),
+        text("現在の編集内容は失われます。事前にスナップショットを保存することをおすすめします。"),
+        {{text("復元"), QMessageBox::DestructiveRole}, {text("キャンセル"), QMessageBox::RejectRole}}, 1);
+    if (answer == 0 && m_model.performRestore(*snapshot))
+        accept();
+}
+
+void AutoSaveHistoryView::askDelete()
+{
+    const std::optional<AutoSaveSnapshot> snapshot = m_model.snapshotAt(m_selectedPath);
+    if (!snapshot)
+        return;
+    const int answer = m_prompts.ask(
+        text("この保存をゴミ箱へ移しますか？"), text("この保存をゴミ箱へ移しますか？"),
+        AutoSaveHistoryModel::deleteMessage(*snapshot),
+        {{text("ゴミ箱へ移す"), QMessageBox::DestructiveRole}, {text("キャンセル"), QMessageBox::RejectRole}}, 1);
+    if (answer != 0)
+        return;
+    m_model.performDelete(*snapshot);
+    reselect();
+    refreshDetails();
+}
+
+void AutoSaveHistoryView::toggleSettings()
+{
+    if (m_popover && m_popover->isVisible()) {
+        m_popover->hide();
+        return;
+    }
+    if (!m_popover) {
+        m_popover = new PopoverFrame(this);
+        m_popover->setContent(new AutoSaveSettingsView(m_controller.appState().autoSave()));
+    }
+    m_popover->showAt(m_settingsButton, PopoverFrame::Edge::Below);
+}
+
+void AutoSaveHistoryView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), StudioLook::color(StudioColor::StudioBackground));
+}
+
+} // namespace orvel

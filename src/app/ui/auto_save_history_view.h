@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/auto_save_history_model.h"
+#include "base/ui/popover_frame.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+
+namespace orvel {
+
+class DialogUserPrompts;
+class EditorController;
+class StudioButton;
+class StudioSymbolButton;
+
+// The song's history sheet (720 × 540): its snapshots and those other
+// unsaved songs left, the selected one's details with restore, reveal and
+// Trash, and the autosave settings behind the gear. Each sheet starts fresh:
+// lists read once, nothing selected. Confirmations go through the editor's
+// prompts.
+class AutoSaveHistoryView : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr int kWidth = 720;
+    static constexpr int kHeight = 540;
+
+    AutoSaveHistoryView(EditorController &controller, DialogUserPrompts &prompts,
+                        QWidget *parent = nullptr);
+
+    AutoSaveHistoryModel &model() { return m_model; }
+    QListView *list() const { return m_list; }
+    // The selected snapshot's file, kept across reloads even when it left the list.
+    const QString &selectedPath() const { return m_selectedPath; }
+    void select(const QString &path);
+    bool showsDetails() const;
+    QLabel *detailTitle() const { return m_detailTitle; }
+    QLabel *detailDate() const { return m_detailDate; }
+    QLabel *factValue(int row) const { return m_facts[row]; }
+    QLabel *deleteFailedLabel() const { return m_deleteFailed; }
+    StudioButton *restoreButton() const { return m_restore; }
+    StudioSymbolButton *revealButton() const { return m_reveal; }
+    StudioButton *trashButton() const { return m_trash; }
+    StudioSymbolButton *settingsButton() const { return m_settingsButton; }
+    StudioButton *closeButton() const { return m_close; }
+    PopoverFrame *settingsPopover() const { return m_popover; }
+
+    // Reveal in the file manager; replaced by tests.
+    std::function<bool(const QString &path)> reveal;
+
+    void askRestore();
+    void askDelete();
+    void toggleSettings();
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QWidget *makeHeader();
+    QWidget *makeDetails();
+    QWidget *makePlaceholder();
+    void refreshDetails();
+    void reselect();
+
+    EditorController &m_controller;
+    DialogUserPrompts &m_prompts;
+    AutoSaveHistoryModel m_model;
+    QString m_selectedPath;
+    QListView *m_list = nullptr;
+    QStackedWidget *m_detailStack = nullptr;
+    QLabel *m_detailIcon = nullptr;
+    QLabel *m_detailTitle = nullptr;
+    QLabel *m_detailDate = nullptr;
+    QLabel *m_facts[4] = {};
+    QLabel *m_deleteFailed = nullptr;
+    StudioButton *m_restore = nullptr;
+    StudioSymbolButton *m_reveal = nullptr;
+    StudioButton *m_trash = nullptr;
+    StudioSymbolButton *m_settingsButton = nullptr;
+    StudioButton *m_close = nullptr;
+    QPointer<PopoverFrame> m_popover;
+};
+
+} // namespace orvel

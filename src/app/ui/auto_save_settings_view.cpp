@@ -1,0 +1,184 @@
+#include "app/ui/auto_save_settings_view.h"
+
+#include "app/auto_save_manager.h"
+#include "base/app_language.h"
+#include "base/text_scale.h"
+#include "base/ui/scaled_font.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_symbol.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace orvel {
+namespace {
+
+QString text(const char *key)
+{
+    return AppLanguage::shared().localized(QString::fromUtf8(key));
+}
+
+QString intervalLabel(AutoSaveSettings::Interval interval)
+{
+    switch (interval) {
+    case AutoSaveSettings::Interval::off:
+        return text("オフ");
+    case AutoSaveSettings::Interval::sec30:
+        return text("30秒ごと");
+    case AutoSaveSettings::Interval::min1:
+        return text("1分ごと");
+    case AutoSaveSettings::Interval::min3:
+        return text("3分ごと");
+    case AutoSaveSettings::Interval::min5:
+        return text("5分ごと");
+    case AutoSaveSettings::Interval::min10:
+        return text("10分ごと");
+    }
+    return {};
+}
+
+QString colored(StudioColor color)
+{
+    return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
+}
+
+// A bold accent caption with its symbol in front.
+QWidget *groupCaption(const QString &symbol, const QString &caption, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const QColor accent = StudioLook::color(StudioColor::StudioAccent);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(studioSymbol(symbol, accent, TextScale::shared().fontSize(13), row->devicePixelRatioF()));
+    auto *label = new QLabel(caption, row);
+    QFont font = scaledFont(13);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(colored(StudioColor::StudioAccent));
+    layout->addWidget(icon);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+AutoSaveSettingsView::AutoSaveSettingsView(AutoSaveManager &autoSave, QWidget *parent)
+    : QWidget(parent), m_autoSave(autoSave)
+{
+    setFixedWidth(280);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+
+    auto *title = new QLabel(text("オートセーブ設定"), this);
+    QFont titleFont = scaledFont(15);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    title->setStyleSheet(colored(StudioColor::StudioText));
+    column->addWidget(title);
+
+    auto *intervalGroup = new QVBoxLayout;
+    intervalGroup->setSpacing(6);
+    intervalGroup->addWidget(groupCaption(QStringLiteral("clock"), text("保存間隔"), this));
+    m_interval = new QComboBox(this);
+    m_interval->setFixedWidth(160);
+    for (const AutoSaveSettings::Interval interval : AutoSaveSettings::allIntervals())
+        m_interval->addItem(intervalLabel(interval), static_cast<int>(interval));
+    intervalGroup->addWidget(m_interval);
+    column->addLayout(intervalGroup);
+
+    auto *generationsGroup = new QVBoxLayout;
+    generationsGroup->setSpacing(6);
+    generationsGroup->addWidget(
+        groupCaption(QStringLiteral("archivebox"), text("最大世代数（自動保存のみ）"), this));
+    m_generations = new QSpinBox(this);
+    // Wider than the stored range so that a typed 0 or 5000 arrives here to
+    // be held to the range, instead of being refused by the field.
+    m_generations->setRange(-999'999, 999'999);
+    m_generations->setSingleStep(5);
+    m_generations->setKeyboardTracking(false);
+    m_generations->setFixedWidth(90);
+    generationsGroup->addWidget(m_generations);
+    auto *note = new QLabel(text("手動スナップショットは制限の対象外で、削除されません。"), this);
+    note->setWordWrap(true);
+    note->setFont(scaledFont(12));
+    note->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    generationsGroup->addWidget(note);
+    column->addLayout(generationsGroup);
+
+    m_lastSave = new QLabel(this);
+    m_lastSave->setFont(scaledFont(12));
+    m_lastSave->setStyleSheet(colored(StudioColor::StudioTextTertiary));
+    m_error = new QLabel(this);
+    m_error->setWordWrap(true);
+    m_error->setFont(scaledFont(12));
+    m_error->setStyleSheet(colored(StudioColor::StudioDanger));
+    column->addWidget(m_lastSave);
+    column->addWidget(m_error);
+
+    connect(m_interval, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_refreshing || index < 0)
+            return;
+        AutoSaveSettings settings = m_autoSave.settings();
+        settings.interval = static_cast<AutoSaveSettings::Interval>(m_interval->itemData(index).toInt());
+        m_autoSave.setSettings(settings);
+    });
+    connect(m_generations, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!m_refreshing)
+            commitGenerations(value);
+    });
+    connect(&m_autoSave, &AutoSaveManager::settingsChanged, this, &AutoSaveSettingsView::refresh);
+    connect(&m_autoSave, &AutoSaveManager::lastSaveDateChanged, this, &AutoSaveSettingsView::refresh);
+    connect(&m_autoSave, &AutoSaveManager::lastSaveErrorChanged, this, &AutoSaveSettingsView::refresh);
+    refresh();
+}
+
+void AutoSaveSettingsView::commitGenerations(qint64 value)
+{
+    AutoSaveSettings settings = m_autoSave.settings();
+    settings.maxGenerations = int(std::clamp<qint64>(value, AutoSaveSettings::kMinGenerations,
+                                                     AutoSaveSettings::kMaxGenerations));
+    m_autoSave.setSettings(settings);
+    refresh();
+}
+
+void AutoSaveSettingsView::refresh()
+{
+    m_refreshing = true;
+    const AutoSaveSettings &settings = m_autoSave.settings();
+    m_interval->setCurrentIndex(m_interval->findData(static_cast<int>(settings.interval)));
+    m_generations->setValue(settings.maxGenerations);
+    m_refreshing = false;
+
+    const std::optional<QDateTime> &last = m_autoSave.lastSaveDate();
+    m_lastSave->setVisible(last.has_value());
+    if (last) {
+        AutoSaveSnapshot probe;
+        probe.date = *last;
+        m_lastSave->setText(AppLanguage::shared().localizedFormat(
+            QStringLiteral("最後の自動保存: %@"), {FormatArg(autoSaveDateText(probe, now()))}));
+    }
+    const std::optional<QString> &error = m_autoSave.lastSaveError();
+    m_error->setVisible(error.has_value());
+    if (error)
+        m_error->setText(
+            AppLanguage::shared().localizedFormat(QStringLiteral("自動保存できていません: %@"), {FormatArg(*error)}));
+}
+
+void AutoSaveSettingsView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), StudioLook::color(StudioColor::StudioPanel));
+}
+
+} // namespace orvel

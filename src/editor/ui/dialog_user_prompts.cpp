@@ -1,0 +1,142 @@
+#include "editor/ui/dialog_user_prompts.h"
+
+#include "base/app_language.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace orvel {
+namespace {
+
+QString text(const char *key)
+{
+    return AppLanguage::shared().localized(QString::fromUtf8(key));
+}
+
+int execBox(QMessageBox &box)
+{
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked->property("orvelIndex").isValid())
+        return clicked->property("orvelIndex").toInt();
+    return box.property("orvelEscape").toInt();
+}
+
+} // namespace
+
+DialogUserPrompts::DialogUserPrompts(QWidget *parent) : m_parent(parent)
+{
+    runBox = execBox;
+    runFileDialog = [](QFileDialog &dialog) -> std::optional<QString> {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    };
+}
+
+std::unique_ptr<QMessageBox> DialogUserPrompts::makeWarning(QWidget *parent, const QString &title,
+                                                            const QString &message,
+                                                            const QString &informativeText,
+                                                            const QList<Button> &buttons, int escape)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(title.isEmpty() ? message : title);
+    box->setText(message);
+    box->setInformativeText(informativeText);
+    if (parent)
+        box->setWindowModality(Qt::WindowModal);
+    QList<QAbstractButton *> made;
+    for (const Button &button : buttons) {
+        QAbstractButton *added = box->addButton(button.text, button.role);
+        added->setProperty("orvelIndex", int(made.size()));
+        made.append(added);
+    }
+    if (!made.isEmpty()) {
+        box->setDefaultButton(qobject_cast<QPushButton *>(made.constFirst()));
+        if (escape >= 0 && escape < made.size())
+            box->setEscapeButton(made[escape]);
+    }
+    box->setProperty("orvelEscape", escape);
+    return box;
+}
+
+int DialogUserPrompts::ask(const QString &title, const QString &message,
+                           const QString &informativeText, const QList<Button> &buttons, int escape)
+{
+    std::unique_ptr<QMessageBox> box =
+        makeWarning(m_parent, title, message, informativeText, buttons, escape);
+    return runBox(*box);
+}
+
+void DialogUserPrompts::inform(const QString &title, const QString &message)
+{
+    ask(title, title, message, {{QStringLiteral("OK"), QMessageBox::AcceptRole}}, 0);
+}
+
+UserPrompts::ThreeWayAnswer DialogUserPrompts::askThreeWay(const ThreeWayWarning &warning)
+{
+    const int answer = ask(warning.message, warning.message, warning.informativeText,
+                           {{warning.firstButton, QMessageBox::AcceptRole},
+                            {warning.secondButton, QMessageBox::DestructiveRole},
+                            {warning.cancelButton, QMessageBox::RejectRole}},
+                           2);
+    switch (answer) {
+    case 0:
+        return ThreeWayAnswer::first;
+    case 1:
+        return ThreeWayAnswer::second;
+    default:
+        return ThreeWayAnswer::cancel;
+    }
+}
+
+void DialogUserPrompts::showBusyAlert(const BusyAlert &alert)
+{
+    ask(alert.message, alert.message, alert.informativeText,
+        {{alert.button, QMessageBox::AcceptRole}}, 0);
+}
+
+std::optional<QString> DialogUserPrompts::runPanel(const FilePanel &panel, bool save)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setWindowTitle(panel.message);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(panel.nameFilters);
+    if (!panel.nameFilters.isEmpty())
+        dialog.selectNameFilter(panel.nameFilters.constFirst());
+    if (!panel.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    if (save) {
+        dialog.setDefaultSuffix(panel.defaultSuffix);
+        dialog.selectFile(panel.proposedName);
+    }
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> DialogUserPrompts::chooseFileToOpen(const FilePanel &panel)
+{
+    return runPanel(panel, false);
+}
+
+std::optional<QString> DialogUserPrompts::chooseFileToSave(const FilePanel &panel)
+{
+    return runPanel(panel, true);
+}
+
+bool DialogUserPrompts::confirmReplace(const QString &path)
+{
+    const QString message = AppLanguage::shared().localizedFormat(
+        QStringLiteral("「%@」はすでにあります。置き換えますか？"),
+        {FormatArg(QFileInfo(path).fileName())});
+    return ask(message, message, {},
+               {{text("置き換える"), QMessageBox::DestructiveRole},
+                {text("キャンセル"), QMessageBox::RejectRole}},
+               1) == 0;
+}
+
+} // namespace orvel
