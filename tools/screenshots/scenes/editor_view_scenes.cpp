@@ -1,0 +1,222 @@
+// The editor view with a real song: the toolbar with the re-synthesis
+// button, the recovery and stale pitch-curve banners, the drop zone, the
+// mixdown menu, the snapshot prompt, the history sheet with its settings
+// popover, and the bulk lyric sheet.
+#include "app/app_state.h"
+#include "app/auto_save_manager.h"
+#include "app/editor_controller.h"
+#include "app/ui/auto_save_history_view.h"
+#include "app/ui/editor_toolbar.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/snapshot_prompt.h"
+#include "base/ui/popover_frame.h"
+#include "editor/piano_roll_view_model.h"
+#include "editor/ui/bulk_lyric_input_view.h"
+#include "editor/ui/dialog_user_prompts.h"
+#include "model/song_file.h"
+#include "screenshot_scene.h"
+#include "synthesis/musicxml_exporter.h"
+#include "synthesis/neutrino_engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+
+namespace {
+
+using namespace orvel;
+using screenshots::Shot;
+
+// Sings the current track through the stand-in NEUTRINO and loads the take.
+bool sing(Shot &shot, PianoRollViewModel &model)
+{
+    const QString neutrino =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
+    if (!QFileInfo::exists(neutrino + QStringLiteral("/bin/neutrino")))
+        return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built")), false;
+    const QDir out(shot.scratchPath(QStringLiteral("editor-view-take")));
+    QDir().mkpath(out.path());
+    QFile score(out.filePath(QStringLiteral("score.musicxml")));
+    if (!score.open(QIODevice::WriteOnly))
+        return shot.skip(QStringLiteral("cannot write the score")), false;
+    score.write(MusicXMLExporter::exportDocument(model.document().documentWithTrack(model.currentTrackIndex())).toUtf8());
+    score.close();
+    NEUTRINOConfig config;
+    config.neutrinoDirectory = neutrino;
+    config.selectedCharacterName = QStringLiteral("TestVoiceA");
+    config.numThreads = 1;
+    NEUTRINOEngine engine;
+    bool finished = false;
+    bool success = false;
+    engine.synthesizeAsync(
+        config, score.fileName(), out.path(), [](double, const QString &, std::optional<double>) {},
+        [](const QString &) {}, [&](bool ok) {
+            finished = true;
+            success = ok;
+        });
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!success)
+        return shot.skip(QStringLiteral("the stand-in NEUTRINO run failed")), false;
+    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt,
+                            out.filePath(QStringLiteral("output.wav")));
+    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
+    QFuture<void> loading = model.loadWaveform(out.filePath(QStringLiteral("output.wav")), model.documentSwapSeq());
+    clock.restart();
+    while (!loading.isFinished() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Shot::settle(10);
+    return model.waveform() && model.editedPitchCurve();
+}
+
+struct EditorHost {
+    explicit EditorHost(AppState &state)
+    {
+        window.setWindowTitle(QStringLiteral("Orvel"));
+        window.resize(1280, 760);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        view = new EditorView(state, &window);
+        column->addWidget(view);
+        // Every alert a scene might raise is answered at once.
+        view->prompts().runBox = [](QMessageBox &) { return 0; };
+    }
+    QWidget window;
+    EditorView *view = nullptr;
+};
+
+} // namespace
+
+ORVEL_SCREENSHOT_SCENE(editor_view)
+{
+    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
+    if (!song || song->tracks.isEmpty())
+        return shot.skip(QStringLiteral("corpus missing"));
+    // A second track so the song is a small arrangement.
+    MusicTrack harmony = song->tracks[0];
+    harmony.id = QUuid::createUuid();
+    harmony.name = QStringLiteral("Harmony");
+    for (NoteEvent &note : harmony.notes) {
+        note.id = QUuid::createUuid();
+        note.pitch -= 4;
+    }
+    song->tracks.append(harmony);
+
+    AppStateEnvironment env;
+    env.supportFolder = shot.scratchPath(QStringLiteral("editor-view-support"));
+    env.defaults = std::make_shared<QSettings>(shot.scratchPath(QStringLiteral("editor-view.conf")),
+                                               QSettings::IniFormat);
+    env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    env.moveToTrash = [](const QString &) { return false; };
+    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
+    env.observeTermination = false;
+    AppState state(env);
+    PianoRollViewModel &vm = state.pianoRollVM();
+    vm.setDocument(*song);
+    vm.resetUndoHistory();
+    state.setShowHome(false);
+    state.setProjectFilePath(shot.scratchPath(QStringLiteral("ふるさと.rkproj")));
+
+    // The take sung by the stand-in, one stretch of its curve edited, then
+    // two notes moved.
+    song->tracks[0].characterName = QStringLiteral("TestVoiceA");
+    vm.setDocument(*song);
+    vm.setCurrentTrackIndex(0);
+    if (!sing(shot, vm))
+        return true;
+    PitchCurve edited = *vm.editedPitchCurve();
+    for (qsizetype i = 200; i < std::min<qsizetype>(400, edited.frequencies.size()); ++i)
+        if (edited.frequencies[i] > 0)
+            edited.frequencies[i] *= 1.03f;
+    vm.setEditedPitchCurve(edited);
+    MusicDocument changed = vm.document();
+    changed.tracks[0].notes[2].pitch += 2;
+    changed.tracks[0].notes[5].pitch -= 1;
+    vm.setDocument(changed);
+    vm.setIsDirty(true);
+
+    // A recovery candidate from an earlier run, and two snapshots of the song.
+    const QString earlier = env.supportFolder + QStringLiteral("/AutoSaves/session-earlier/") +
+                            AutoSaveManager::fileNameForDate(QDateTime::currentDateTimeUtc().addSecs(-3 * 3600));
+    QDir().mkpath(QFileInfo(earlier).path());
+    MusicDocument previous = *song;
+    previous.title = QStringLiteral("さくら");
+    SongFile::writeToPath(previous, earlier);
+    AutoSaveSnapshot candidate = state.autoSave().loadSnapshot(earlier);
+    candidate.title = QStringLiteral("さくら");
+    candidate.noteCount = 56;
+    AutoSaveSnapshot other = candidate;
+    state.setRecoverableSnapshots({candidate, other});
+    state.autoSave().writeSnapshot(vm.document(), false);
+    state.autoSave().writeSnapshot(vm.document(), true, QStringLiteral("サビ前"));
+
+    EditorHost host(state);
+    EditorView *view = host.view;
+    host.window.show();
+    Shot::settle(20);
+
+    shot.eachLook([&] {
+        view->controller().setIsDragTargeted(false);
+        Shot::settle();
+        shot.save(&host.window, QStringLiteral("editor-view"));
+
+        view->controller().setIsDragTargeted(true);
+        Shot::settle();
+        shot.save(&host.window, QStringLiteral("editor-view-drop"));
+        view->controller().setIsDragTargeted(false);
+
+        QMenu *menu = view->toolbar()->mixdownMenu();
+        view->toolbar()->rebuildMixdownMenu();
+        menu->popup(view->toolbar()->mixdownButton()->mapToGlobal(
+            QPoint(0, view->toolbar()->mixdownButton()->height())));
+        Shot::settle();
+        shot.saveWidget(menu, QStringLiteral("editor-view-mixdown-menu"));
+        menu->hide();
+
+        view->controller().setShowSnapshotPrompt(true);
+        Shot::settle();
+        if (view->snapshotPrompt()) {
+            view->snapshotPrompt()->nameField()->setText(QStringLiteral("2番まで"));
+            Shot::settle();
+            shot.saveWidget(view->snapshotPrompt(), QStringLiteral("editor-view-snapshot-prompt"));
+            view->snapshotPrompt()->reject();
+        }
+
+        view->controller().setShowHistory(true);
+        Shot::settle();
+        if (AutoSaveHistoryView *sheet = view->historyView()) {
+            const QList<AutoSaveSnapshot> snapshots = sheet->model().snapshots();
+            if (!snapshots.isEmpty())
+                sheet->select(snapshots.constFirst().path);
+            Shot::settle();
+            shot.saveWidget(sheet, QStringLiteral("editor-view-history"));
+            sheet->toggleSettings();
+            Shot::settle();
+            if (sheet->settingsPopover())
+                shot.saveWidget(sheet->settingsPopover(), QStringLiteral("editor-view-autosave-settings"));
+            sheet->toggleSettings();
+            sheet->reject();
+            Shot::settle();
+        }
+
+        BulkLyricInputView bulk(vm, std::nullopt, &host.window);
+        bulk.show();
+        Shot::settle();
+        shot.saveWidget(&bulk, QStringLiteral("editor-view-bulk-lyrics"));
+        bulk.reject();
+    });
+    return true;
+}
