@@ -262,7 +262,9 @@ QWidget *WelcomeView::makeHeader()
     auto *subtitle = lookedUp("AI歌声合成 NEUTRINO のための、上品なピアノロールエディタ", 14,
                               StudioColor::StudioTextTertiary, header);
     subtitle->setAlignment(Qt::AlignHCenter);
-    titles->addWidget(subtitle, 0, Qt::AlignHCenter);
+    // Longer translations at the larger sizes take a second line.
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
     layout->addLayout(titles);
     return header;
 }
@@ -274,14 +276,14 @@ QWidget *WelcomeView::makeFooter()
     row->setContentsMargins(12, 12, 12, 12);
     auto *link = new RowButton({}, {}, footer);
     link->setObjectName(QStringLiteral("termsLink"));
-    link->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     link->row()->setContentsMargins(0, 0, 0, 0);
     link->row()->addWidget(lookedUp("NEUTRINO の利用について（当社による要約）を確認", 13,
-                                    StudioColor::StudioTextTertiary, link));
+                                    StudioColor::StudioTextTertiary, link, true),
+                           1);
     connect(link, &QAbstractButton::clicked, m_model.get(),
             [this] { m_model->setShowLicenseSheet(true); });
-    row->addWidget(link);
-    row->addStretch(1);
+    row->addWidget(link, 1);
     m_laterButton = new StudioButton(localized("あとで"), StudioButton::Kind::Standard, footer);
     m_laterButton->setObjectName(QStringLiteral("laterButton"));
     connect(m_laterButton, &QAbstractButton::clicked, m_model.get(), &WelcomeModel::later);
