@@ -12,6 +12,7 @@
 #include "base/user_defaults.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
+#include "help/ui/license_window_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
         orvel::SupportFolder::file(QStringLiteral("mcp.sock")),
         [&state] { return orvel::McpAppHost::makeHost(state); }, 15.0);
     orvel::AppShell shell(&state);
+    shell.setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
     QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);
     shell.handleOpenFiles(files);

@@ -204,7 +204,14 @@ class AppState : public QObject {
     void editConfig(const std::function<void(NEUTRINOConfig &)> &edit);
     QString configFilePath() const;
     void loadConfig();
-    void saveConfig();
+    // Writes config.json; false (with the reason in `error`) when it could
+    // not be written. The outcome of the last write is kept for callers
+    // that changed the config through its hook.
+    bool saveConfig(QString *error = nullptr);
+    const std::optional<QString> &configSaveError() const
+    {
+        return m_configSaveError;
+    }
     // The folder this run uses: the installed copy with its marker, else a
     // usable shipped folder, else the configured folder when it exists.
     // The user's own choice of another existing folder is kept over a
@@ -397,6 +404,7 @@ class AppState : public QObject {
     // config.json held something that was not a settings object: it is kept
     // aside before the first write replaces it.
     bool m_configUnreadable = false;
+    std::optional<QString> m_configSaveError;
     bool m_isSynthesizing = false;
     double m_synthesisProgress = 0.0;
     std::function<void()> m_cancelSynthesis;

@@ -89,7 +89,7 @@ void AppState::runConfigHook()
     VoiceRange::configure(m_config.neutrinoDirectory, m_config.selectedCharacterName);
 }
 
-void AppState::saveConfig()
+bool AppState::saveConfig(QString *error)
 {
     QDir().mkpath(m_env.supportFolder);
     if (m_configUnreadable) {
@@ -104,8 +104,20 @@ void AppState::saveConfig()
     }
     // Written whole or not at all: a crash mid-write must not cost the
     // user's NEUTRINO folder and voice.
-    writeFileAtomically(configFilePath(),
-                        QJsonDocument(m_config.toJson()).toJson(QJsonDocument::Compact));
+    QString failure;
+    const bool written = writeFileAtomically(
+        configFilePath(), QJsonDocument(m_config.toJson()).toJson(QJsonDocument::Compact), &failure);
+    if (written) {
+        m_configSaveError.reset();
+    } else {
+        if (failure.isEmpty())
+            failure = configFilePath();
+        m_configSaveError = failure;
+        qWarning().noquote() << "could not write the settings file:" << failure;
+    }
+    if (error && !written)
+        *error = failure;
+    return written;
 }
 
 void AppState::loadConfig()

@@ -20,6 +20,9 @@ inline constexpr const char *kNeutrinoSiteRoot = "https://studio-neutrino.com/";
 // until the real addresses are confirmed with their owners.
 inline constexpr const char *kVoicePublisherSiteRoot = "https://voice-publisher.example/";
 inline constexpr const char *kCharacterSiteRoot = "https://character.example/";
+// NEUTRINO's licence agreement document, which the terms summary cites.
+// A placeholder until the address is confirmed on NEUTRINO's site.
+inline constexpr const char *kNeutrinoAgreementURL = "https://studio-neutrino.com/eula.pdf";
 
 // "ja", "en", "zh-Hans" or "ko"; System counts as Japanese.
 QString languageSegment(AppLanguage::Lang shown);

@@ -364,11 +364,11 @@ QWidget *aboutWindow()
     return g_aboutWindow;
 }
 
-void showAboutWindow()
+void showAboutWindow(std::function<void()> showTerms)
 {
     if (!g_aboutWindow) {
         // Kept for the whole process: closing only hides it.
-        g_aboutWindow = new AboutView();
+        g_aboutWindow = new AboutView(std::move(showTerms));
         g_aboutWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         g_aboutWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         g_aboutWindow->setWindowTitle(

@@ -29,8 +29,9 @@ class AboutView : public QWidget {
 
 // Shows the About window: made on first show and kept for the whole
 // process, so closing only hides it and the next show brings back the same
-// window.
-void showAboutWindow();
+// window. `showTerms` is what its terms button opens (taken when the window
+// is made).
+void showAboutWindow(std::function<void()> showTerms = {});
 
 // The About window once shown, else nothing.
 QWidget *aboutWindow();

@@ -18,7 +18,8 @@ AppShell::AppShell(AppState *state, QObject *parent) : QObject(parent), m_state(
 MenuCommands AppShell::menuCommands()
 {
     MenuCommands c;
-    c.about = [] { showAboutWindow(); };
+    c.about = [open = m_openTerms] { showAboutWindow(open); };
+    c.showTermsSummary = m_openTerms;
     c.quit = [] {
         QApplication::closeAllWindows();
         QApplication::quit();

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 namespace orvel {
 
 class AppState;
@@ -34,6 +36,9 @@ class AppShell : public QObject {
 
     // The commands the menus of every main window run.
     MenuCommands menuCommands();
+    // What opens the summary of NEUTRINO's terms (the terms window lives in
+    // a layer above this one), for the NEUTRINO menu and the About window.
+    void setTermsSummaryOpener(std::function<void()> open) { m_openTerms = std::move(open); }
 
   private:
     void addStateCommands(MenuCommands &c);
@@ -41,6 +46,7 @@ class AppShell : public QObject {
     AppState *m_state = nullptr;
     QList<QPointer<MainWindow>> m_windows;
     QStringList m_pending;
+    std::function<void()> m_openTerms;
 };
 
 } // namespace orvel

@@ -1,0 +1,136 @@
+#include "help/ui/orvel_intro_view.h"
+
+#include "base/ui/scroll_more_below.h"
+#include "base/ui/studio_label.h"
+#include "help/ui/help_view_support.h"
+
+#include <QScrollArea>
+
+namespace orvel {
+namespace {
+
+using testing::LookAndLanguage;
+
+class OrvelIntroViewTest : public ::testing::Test {
+  protected:
+    QLabel *named(const QWidget &view, const char *name)
+    {
+        return view.findChild<QLabel *>(QString::fromLatin1(name));
+    }
+    LookAndLanguage restore;
+};
+
+TEST_F(OrvelIntroViewTest, TextSizesFollowTheTextSize)
+{
+    const struct {
+        TextScale::Size size;
+        double name, subtitle, badge, cardTitle, cardText, hint;
+    } cases[] = {
+        {TextScale::Size::Large, 41, 16, 14, 16, 15, 15},
+        {TextScale::Size::XLarge, 47, 18, 16, 18, 17, 17},
+    };
+    for (const auto &c : cases) {
+        TextScale::shared().setSize(TextScale::Size::Standard);
+        OrvelIntroView view({});
+        // Changing the size while the page is open applies at once.
+        TextScale::shared().setSize(c.size);
+        EXPECT_EQ(named(view, "productName")->font().pointSizeF(), c.name);
+        EXPECT_EQ(named(view, "subtitle")->font().pointSizeF(), c.subtitle);
+        EXPECT_EQ(named(view, "versionBadge")->font().pointSizeF(), c.badge);
+        EXPECT_EQ(named(view, "footerHint")->font().pointSizeF(), c.hint);
+        const auto titles = view.findChildren<QLabel *>(QStringLiteral("featureTitle"));
+        const auto texts = view.findChildren<QLabel *>(QStringLiteral("featureText"));
+        ASSERT_EQ(titles.size(), 4);
+        ASSERT_EQ(texts.size(), 4);
+        for (QLabel *title : titles)
+            EXPECT_EQ(title->font().pointSizeF(), c.cardTitle);
+        for (QLabel *text : texts)
+            EXPECT_EQ(text->font().pointSizeF(), c.cardText);
+    }
+}
+
+TEST_F(OrvelIntroViewTest, TheFrameStaysAndNothingIsCutOff)
+{
+    for (const auto lang : {AppLanguage::Lang::Ja, AppLanguage::Lang::En, AppLanguage::Lang::Ko}) {
+        for (const auto size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+            SCOPED_TRACE(AppLanguage::rawValue(lang).toStdString() + " " +
+                         TextScale::rawValue(size).toStdString());
+            AppLanguage::shared().setLanguage(lang);
+            TextScale::shared().setSize(size);
+            OrvelIntroView view({});
+            testing::showActive(view);
+            EXPECT_EQ(view.size(), QSize(660, 650));
+            auto *start = view.findChild<QWidget *>(QStringLiteral("startButton"));
+            const QRect button(start->mapTo(&view, QPoint()), start->size());
+            EXPECT_TRUE(view.rect().contains(button));
+            EXPECT_GE(start->width(), start->sizeHint().width());
+            for (QLabel *label : view.findChildren<QLabel *>()) {
+                if (label->wordWrap()) {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << label->text().toStdString();
+                }
+            }
+            // The cards scroll rather than push the footer out.
+            QScrollArea *area = view.featureArea()->scrollArea();
+            if (size == TextScale::Size::XLarge && lang == AppLanguage::Lang::En) {
+                EXPECT_GT(area->widget()->height(), area->viewport()->height());
+            }
+        }
+    }
+}
+
+TEST_F(OrvelIntroViewTest, ReturnStartsOncePerPress)
+{
+    int calls = 0;
+    OrvelIntroView view([&] { ++calls; });
+    testing::showActive(view);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(calls, 1);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(calls, 2);
+    view.findChild<QAbstractButton *>(QStringLiteral("startButton"))->click();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(OrvelIntroViewTest, BackgroundAndFooterColours)
+{
+    const struct {
+        Appearance appearance;
+        QColor background, footer;
+    } cases[] = {
+        {Appearance::Dark, QColor(0x1E, 0x1E, 0x25), QColor(0x2B, 0x2B, 0x34)},
+        {Appearance::Light, QColor(0xF4, 0xF4, 0xF7), QColor(0xEC, 0xEC, 0xF0)},
+    };
+    for (const auto &c : cases) {
+        StudioLook::setAppearance(c.appearance);
+        OrvelIntroView view({});
+        testing::showActive(view);
+        const QImage image = testing::renderWidget(view);
+        EXPECT_EQ(image.pixelColor(3, 3), c.background);
+        EXPECT_EQ(image.pixelColor(3, image.height() - 3), c.footer);
+        EXPECT_EQ(image.pixelColor(4, image.height() / 2), c.background);
+    }
+}
+
+TEST_F(OrvelIntroViewTest, NameAndVersionAreTheSameInEveryLanguage)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    OrvelIntroView view({});
+    const QString version = named(view, "versionBadge")->text();
+    EXPECT_TRUE(version.startsWith(QStringLiteral("Version ")));
+    const QString japaneseHint = named(view, "footerHint")->text();
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(named(view, "productName")->text(), QStringLiteral("Orvel"));
+    EXPECT_EQ(named(view, "versionBadge")->text(), version);
+    EXPECT_NE(named(view, "footerHint")->text(), japaneseHint);
+    EXPECT_EQ(testing::japaneseLeft(view, {}), QStringList());
+    // The synthesis card names the shortcut as this desktop writes it.
+    bool named_ = false;
+    for (QLabel *text : view.findChildren<QLabel *>(QStringLiteral("featureText")))
+        named_ = named_ || text->text().startsWith(QKeySequence(Qt::CTRL | Qt::Key_R).toString(
+                                                       QKeySequence::NativeText));
+    EXPECT_TRUE(named_);
+}
+
+} // namespace
+} // namespace orvel
