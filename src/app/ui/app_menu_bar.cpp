@@ -2,6 +2,7 @@
 
 #include "app/recent_file_labels.h"
 #include "base/app_language.h"
+#include "base/ui/text_entry_focus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@ QString shown(const QString &key)
 bool textFieldHandled(bool undo)
 {
     QWidget *focus = QApplication::focusWidget();
+    if (!isEditingText(focus))
+        return false;
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
         if (undo ? line->isUndoAvailable() : line->isRedoAvailable()) {
             undo ? line->undo() : line->redo();

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/ui/about_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/piano_roll_window_controller.h"
 #include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
 #include "editor/piano_roll_view_model.h"
@@ -86,6 +87,10 @@ void AppShell::addStateCommands(MenuCommands &c)
     c.autoPlayAfterSynthesis = [state] { return state->autoPlayAfterSynthesis(); };
     c.setAutoPlayAfterSynthesis = [state](bool on) { state->setAutoPlayAfterSynthesis(on); };
     c.showSynthesisLog = [state] { SynthesisLogWindowController::shared().show(*state); };
+    c.pianoRoll = [state] {
+        state->performEditorAction(true,
+                                   [state] { PianoRollWindowController::shared().show(*state); });
+    };
     c.rescanVoices = [state] { state->loadCharacters(); };
 }
 
