@@ -42,6 +42,11 @@ class HintRow : public QWidget {
     HintRow(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
     {
     }
+    void setBackground(const QColor &background)
+    {
+        m_background = background;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_background); }
@@ -137,6 +142,12 @@ bool ScrollMoreBelow::overflows(double frameHeight, double contentHeight)
 bool ScrollMoreBelow::moreBelow(double frameHeight, double contentHeight, double scrolled)
 {
     return frameHeight > 0 && frameHeight + 1 < contentHeight - scrolled;
+}
+
+void ScrollMoreBelow::setHintBackground(const QColor &color)
+{
+    m_hintBackground = color;
+    static_cast<HintRow *>(m_hintRow)->setBackground(color);
 }
 
 bool ScrollMoreBelow::hintPresent() const

@@ -34,6 +34,9 @@ class ScrollMoreBelow : public QWidget {
     static bool overflows(double frameHeight, double contentHeight);
     static bool moreBelow(double frameHeight, double contentHeight, double scrolled);
 
+    // The colour behind the hint (a view following the theme resets it).
+    void setHintBackground(const QColor &color);
+
     bool hintPresent() const;
     bool hintVisible() const;
     bool fadeShown() const;

@@ -61,17 +61,19 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
     what->addWidget(place, 0, Qt::AlignTop);
     column->addLayout(what);
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(6);
+    // Suggestion labels run long, so each takes its own line rather than
+    // widening the card past the window.
     for (const ValidationIssue::Suggestion &suggestion : issue.suggestions) {
         auto *button = actionButton(QStringLiteral("checkmark.circle"),
                                     AppLanguage::shared().localized(suggestion.label), StudioButton::Kind::Primary,
                                     this);
         connect(button, &QAbstractButton::clicked, this,
                 [this, suggestion] { m_state.applyDecision(m_issue, suggestion); });
-        actions->addWidget(button);
+        column->addWidget(button, 0, Qt::AlignLeft);
         m_suggestionButtons.append(button);
     }
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(6);
     m_skip = actionButton(QStringLiteral("xmark.circle"), localized("スキップ"), StudioButton::Kind::Standard, this);
     connect(m_skip, &QAbstractButton::clicked, this, [this] { m_state.skipDecision(m_issue); });
     actions->addWidget(m_skip);

@@ -189,6 +189,9 @@ void CleanupReportView::addChanges(QVBoxLayout *column)
     panelLayout->setContentsMargins(0, 0, 0, 0);
     m_entryArea = new ScrollMoreBelow(m_entryList, std::nullopt,
                                       StudioLook::color(StudioColor::StudioWindowBackground), panel);
+    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, m_entryArea, [area = m_entryArea] {
+        area->setHintBackground(StudioLook::color(StudioColor::StudioWindowBackground));
+    });
     panelLayout->addWidget(m_entryArea);
     column->addWidget(panel);
     fitEntryList();
@@ -250,8 +253,10 @@ void CleanupReportView::rebuildDecisions()
         m_decisionsHeading = asWritten(QString(), 13, StudioColor::StudioWarning, m_decisions);
         m_decisionsHeading->setWeight(QFont::Bold);
         heading->addWidget(m_decisionsHeading);
-        heading->addStretch(1);
-        heading->addWidget(lookedUp("ミスか意図的かを判断してください", 12, StudioColor::StudioTextTertiary, m_decisions));
+        auto *hint = lookedUp("ミスか意図的かを判断してください", 12, StudioColor::StudioTextTertiary, m_decisions);
+        hint->setWordWrap(true);
+        hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        heading->addWidget(hint, 1);
         section->addLayout(heading);
         for (const ValidationIssue &issue : pending) {
             auto *card = new CleanupDecisionCard(issue, m_state, m_decisions);

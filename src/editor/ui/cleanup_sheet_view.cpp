@@ -55,9 +55,11 @@ CleanupSheetView::CleanupSheetView(CleanupSheetState *state, std::function<void(
     m_options = new CleanupOptionsView(*state, body);
     m_bodyColumn->addWidget(m_options);
     m_bodyColumn->addStretch(1);
-    column->addWidget(new ScrollMoreBelow(body, std::nullopt, StudioLook::color(StudioColor::StudioWindowBackground),
-                                          this),
-                      1);
+    auto *scroll =
+        new ScrollMoreBelow(body, std::nullopt, StudioLook::color(StudioColor::StudioWindowBackground), this);
+    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, scroll,
+            [scroll] { scroll->setHintBackground(StudioLook::color(StudioColor::StudioWindowBackground)); });
+    column->addWidget(scroll, 1);
     column->addWidget(buildFooter());
 
     connect(state, &CleanupSheetState::progressChanged, this, &CleanupSheetView::showProgress);
@@ -135,7 +137,6 @@ QWidget *CleanupSheetView::buildFooter()
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     m_apply = new StudioSymbolButton(QStringLiteral("wand.and.sparkles"), StudioButton::Kind::Primary, footer);
-    m_apply->setSymbolColor(StudioColor::StudioAccentText);
     connect(m_apply, &QAbstractButton::clicked, m_state, &CleanupSheetState::requestRun);
     buttons->addWidget(m_apply);
     m_close = new StudioButton(localized("閉じる"), StudioButton::Kind::Standard, footer);
