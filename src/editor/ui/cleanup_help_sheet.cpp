@@ -43,6 +43,12 @@ CleanupHelpSheet::CleanupHelpSheet(std::function<void()> onClose, QWidget *paren
     column->addWidget(buildBody(), 1);
     column->addWidget(new StudioDivider(this));
     column->addWidget(buildFooter());
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] {
+        const AppLanguage &language = AppLanguage::shared();
+        setWindowTitle(language.localized(QStringLiteral("「歌詞と音符を自動で直す」とは")));
+        m_close->setText(language.localized(QStringLiteral("閉じる")));
+        m_headerClose->setAccessibleName(m_close->text());
+    });
 }
 
 QWidget *CleanupHelpSheet::buildHeader()

@@ -344,8 +344,9 @@ TEST_F(CleanupWindowTest, TheHelpSheetShowsExamplesOnlyWhereGivenAndKeepsItsFram
 
 TEST_F(CleanupWindowTest, HelpTextsAndSectionTitlesReadInEnglish)
 {
-    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     CleanupHelpSheet help([] {});
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(help.closeButton()->text(), QStringLiteral("Close"));
     ASSERT_EQ(help.sectionTitles().size(), 3);
     EXPECT_EQ(help.sectionTitles()[0]->text(), QStringLiteral("Fix lyrics (14 items)"));
     EXPECT_EQ(help.sectionTitles()[1]->text(), QStringLiteral("Note structure (4 items)"));
