@@ -42,6 +42,11 @@ class HintRow : public QWidget {
     HintRow(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
     {
     }
+    void setBackground(const QColor &background)
+    {
+        m_background = background;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_background); }
@@ -56,15 +61,31 @@ ScrollMoreBelow::ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight,
                                  const QColor &hintBackground, QWidget *parent)
     : QWidget(parent), m_hintBackground(hintBackground)
 {
+    auto *area = new QScrollArea(this);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    m_area = area;
+    build(maxHeight);
+    content->installEventFilter(this);
+}
+
+ScrollMoreBelow::ScrollMoreBelow(QAbstractScrollArea *view, std::optional<int> maxHeight,
+                                 const QColor &hintBackground, QWidget *parent)
+    : QWidget(parent), m_area(view), m_hintBackground(hintBackground)
+{
+    view->setParent(this);
+    build(maxHeight);
+    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ScrollMoreBelow::remeasure);
+}
+
+void ScrollMoreBelow::build(std::optional<int> maxHeight)
+{
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_area = new QScrollArea(this);
-    m_area->setWidgetResizable(true);
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_area->setWidget(content);
     if (maxHeight)
         m_area->setMaximumHeight(*maxHeight);
     column->addWidget(m_area, 1);
@@ -73,7 +94,7 @@ ScrollMoreBelow::ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight,
     m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_fade->hide();
 
-    m_hintRow = new HintRow(hintBackground, this);
+    m_hintRow = new HintRow(m_hintBackground, this);
     auto *rowLayout = new QHBoxLayout(m_hintRow);
     rowLayout->setContentsMargins(0, 4, 0, 4);
     m_hintContent = new QWidget(m_hintRow);
@@ -96,9 +117,21 @@ ScrollMoreBelow::ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight,
     m_hintRow->hide();
 
     m_area->viewport()->installEventFilter(this);
-    content->installEventFilter(this);
     connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ScrollMoreBelow::remeasure);
+}
+
+QScrollArea *ScrollMoreBelow::scrollArea() const
+{
+    return qobject_cast<QScrollArea *>(m_area);
+}
+
+double ScrollMoreBelow::contentHeight() const
+{
+    if (const QScrollArea *area = scrollArea())
+        return area->widget() ? area->widget()->height() : 0;
+    // A view scrolling by pixel: its range is what lies past the viewport.
+    return m_area->viewport()->height() + m_area->verticalScrollBar()->maximum();
 }
 
 bool ScrollMoreBelow::overflows(double frameHeight, double contentHeight)
@@ -109,6 +142,12 @@ bool ScrollMoreBelow::overflows(double frameHeight, double contentHeight)
 bool ScrollMoreBelow::moreBelow(double frameHeight, double contentHeight, double scrolled)
 {
     return frameHeight > 0 && frameHeight + 1 < contentHeight - scrolled;
+}
+
+void ScrollMoreBelow::setHintBackground(const QColor &color)
+{
+    m_hintBackground = color;
+    static_cast<HintRow *>(m_hintRow)->setBackground(color);
 }
 
 bool ScrollMoreBelow::hintPresent() const
@@ -136,7 +175,7 @@ bool ScrollMoreBelow::eventFilter(QObject *watched, QEvent *event)
 void ScrollMoreBelow::remeasure()
 {
     m_frameHeight = m_area->viewport()->height();
-    m_contentHeight = m_area->widget() ? m_area->widget()->height() : 0;
+    m_contentHeight = contentHeight();
     m_scrolled = std::max(0, m_area->verticalScrollBar()->value());
 
     const bool overflowing = overflows(m_frameHeight, m_contentHeight);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QAbstractScrollArea;
 class QScrollArea;
 
 namespace orvel {
@@ -22,24 +23,36 @@ class ScrollMoreBelow : public QWidget {
   public:
     ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight, const QColor &hintBackground,
                     QWidget *parent = nullptr);
+    // The same around a view that scrolls by itself (a list of many rows
+    // that lays out only what it shows). Its vertical scroll should go by
+    // pixel: the content height is read from its scroll bar.
+    ScrollMoreBelow(QAbstractScrollArea *view, std::optional<int> maxHeight, const QColor &hintBackground,
+                    QWidget *parent = nullptr);
 
     // Content taller than the area by more than one point. Nothing is
     // measured yet while the area's height is 0.
     static bool overflows(double frameHeight, double contentHeight);
     static bool moreBelow(double frameHeight, double contentHeight, double scrolled);
 
+    // The colour behind the hint (a view following the theme resets it).
+    void setHintBackground(const QColor &color);
+
     bool hintPresent() const;
     bool hintVisible() const;
     bool fadeShown() const;
-    QScrollArea *scrollArea() const { return m_area; }
+    // The scroll area around a content widget; null around a view.
+    QScrollArea *scrollArea() const;
+    QAbstractScrollArea *scrollView() const { return m_area; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    void build(std::optional<int> maxHeight);
     void remeasure();
+    double contentHeight() const;
 
-    QScrollArea *m_area;
+    QAbstractScrollArea *m_area;
     QWidget *m_hintRow;
     QWidget *m_hintContent;
     QWidget *m_fade;
