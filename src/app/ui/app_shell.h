@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/main_window.h"
 #include "app/ui/menu_commands.h"
 
 #include <QList>
@@ -7,10 +8,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 namespace orvel {
 
 class AppState;
-class MainWindow;
+class WebServices;
 
 // The application's windows: every main window shares one set of menu
 // commands and one list of files waiting for the editor.
@@ -21,6 +24,7 @@ class AppShell : public QObject {
     // With a state, the menus reach its recent files, song undo, mixdowns,
     // synthesis and voices; without one those items stay disabled.
     explicit AppShell(AppState *state = nullptr, QObject *parent = nullptr);
+    ~AppShell() override;
 
     // Opens one more main window and brings it to the front.
     MainWindow *openMainWindow();
@@ -35,10 +39,21 @@ class AppShell : public QObject {
     // The commands the menus of every main window run.
     MenuCommands menuCommands();
 
+    // The parts each later main window is built with (editor, sheets,
+    // tutorial overlay, panels that follow the home panel).
+    void setMainWindowParts(MainWindowParts parts);
+    // The web services the windows use. Until they are set the windows use
+    // services that reach nothing, and the feedback and update-check items
+    // stay disabled.
+    void setWebServices(WebServices *services);
+
   private:
     void addStateCommands(MenuCommands &c);
 
     AppState *m_state = nullptr;
+    MainWindowParts m_parts;
+    std::unique_ptr<WebServices> m_nullServices;
+    WebServices *m_services = nullptr;
     QList<QPointer<MainWindow>> m_windows;
     QStringList m_pending;
 };
