@@ -92,7 +92,12 @@ void TakeHistoryButton::setMenuShown(bool shown)
         m_state.setLastSynthesizedWAV(take.wavPath);
         setMenuShown(false);
     }));
-    m_popover->showAt(this, PopoverFrame::Edge::Above);
+    // Above the pill, ending at its right edge: the pill sits in the window's
+    // right corner, so a centred list would run off the window.
+    const QPoint topRight = mapToGlobal(rect().topRight());
+    const int listWidth = TakeHistoryListView::kSize.width();
+    m_popover->showAt(QRect(topRight.x() - listWidth + 1, topRight.y(), listWidth, height()),
+                      PopoverFrame::Edge::Above);
 }
 
 QSize TakeHistoryButton::sizeHint() const

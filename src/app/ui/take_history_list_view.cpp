@@ -163,9 +163,8 @@ TakeHistoryRow::TakeHistoryRow(const Take &take, int position, QWidget *parent)
         auto *voice = new StudioLabel(*take.characterName, StudioLabel::Text::AsWritten, 12,
                                       StudioColor::StudioAccent, this);
         voice->setObjectName(QStringLiteral("takeVoice"));
-        voice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        voice->setMinimumWidth(20);
-        details->addWidget(voice, 1);
+        voice->setMaximumWidth(140);
+        details->addWidget(voice);
     }
     details->addWidget(new StudioLabel(TakeHistoryListView::durationText(take.durationSec),
                                        StudioLabel::Text::AsWritten, 12,
@@ -173,6 +172,7 @@ TakeHistoryRow::TakeHistoryRow(const Take &take, int position, QWidget *parent)
     details->addWidget(new StudioLabel(TakeHistoryListView::noteCountText(take.noteCount),
                                        StudioLabel::Text::AsWritten, 12,
                                        StudioColor::StudioTextTertiary, this));
+    details->addStretch(1);
     text->addLayout(details);
     row->addLayout(text, 1);
     row->addWidget(new StudioLabel(TakeHistoryListView::timeText(take.createdAt),
