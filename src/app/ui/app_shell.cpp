@@ -5,6 +5,9 @@
 #include "app/main_window_state.h"
 #include "app/null_web_services.h"
 #include "app/ui/about_view.h"
+#include "app/ui/auto_save_history_view.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/snapshot_prompt.h"
 #include "app/ui/main_window.h"
 #include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
@@ -121,6 +124,8 @@ MainWindow *AppShell::openMainWindow()
     MainWindow *window = nullptr;
     if (m_state) {
         MainWindowParts parts = m_parts;
+        if (!parts.editor)
+            parts.editor = [](AppState &state) -> QWidget * { return new EditorView(state); };
         if (!parts.openMainWindow)
             parts.openMainWindow = [this] { openMainWindow(); };
         window = new MainWindow(*m_state, m_services ? *m_services : *m_nullServices,

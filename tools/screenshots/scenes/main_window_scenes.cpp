@@ -2,6 +2,9 @@
 // list shown over it.
 #include "app/app_state.h"
 #include "app/null_web_services.h"
+#include "app/ui/auto_save_history_view.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/snapshot_prompt.h"
 #include "app/ui/main_window.h"
 #include "app/ui/main_window_column.h"
 #include "app/ui/take_history_button.h"
@@ -143,7 +146,9 @@ ORVEL_SCREENSHOT_SCENE(main_window)
     state.setLastSynthesizedWAV(history.first().wavPath);
 
     NullWebServices services;
-    MainWindow window(state, services, MenuCommands{});
+    MainWindowParts parts;
+    parts.editor = [](AppState &s) -> QWidget * { return new EditorView(s); };
+    MainWindow window(state, services, MenuCommands{}, parts);
     window.resize(1280, 760);
     window.show();
     MiniPlayerCluster *cluster = window.column()->cluster();
