@@ -1,7 +1,13 @@
 #include "app/ui/app_shell.h"
 
+#include "app/app_notification_hub.h"
 #include "app/app_state.h"
+#include "app/main_window_state.h"
+#include "app/null_web_services.h"
 #include "app/ui/about_view.h"
+#include "app/ui/auto_save_history_view.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/snapshot_prompt.h"
 #include "app/ui/main_window.h"
 #include "app/ui/piano_roll_window_controller.h"
 #include "app/ui/synthesis_log_window_controller.h"
@@ -10,11 +16,27 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QSettings>
 #include <QUrl>
 
 namespace orvel {
 
-AppShell::AppShell(AppState *state, QObject *parent) : QObject(parent), m_state(state) {}
+AppShell::AppShell(AppState *state, QObject *parent)
+    : QObject(parent), m_state(state), m_nullServices(std::make_unique<NullWebServices>())
+{
+}
+
+AppShell::~AppShell() = default;
+
+void AppShell::setMainWindowParts(MainWindowParts parts)
+{
+    m_parts = std::move(parts);
+}
+
+void AppShell::setWebServices(WebServices *services)
+{
+    m_services = services;
+}
 
 MenuCommands AppShell::menuCommands()
 {
@@ -92,11 +114,31 @@ void AppShell::addStateCommands(MenuCommands &c)
                                    [state] { PianoRollWindowController::shared().show(*state); });
     };
     c.rescanVoices = [state] { state->loadCharacters(); };
+    c.tutorial = [state] {
+        state->environment().defaults->setValue(
+            QLatin1String(MainWindowState::kHasSeenTutorialKey), false);
+        Q_EMIT AppNotificationHub::shared().showTutorial();
+    };
+    if (m_services) {
+        c.feedback = [] { Q_EMIT AppNotificationHub::shared().showFeedback(); };
+        c.checkUpdate = [] { Q_EMIT AppNotificationHub::shared().checkUpdate(); };
+    }
 }
 
 MainWindow *AppShell::openMainWindow()
 {
-    auto *window = new MainWindow(menuCommands());
+    MainWindow *window = nullptr;
+    if (m_state) {
+        MainWindowParts parts = m_parts;
+        if (!parts.editor)
+            parts.editor = [](AppState &state) -> QWidget * { return new EditorView(state); };
+        if (!parts.openMainWindow)
+            parts.openMainWindow = [this] { openMainWindow(); };
+        window = new MainWindow(*m_state, m_services ? *m_services : *m_nullServices,
+                                menuCommands(), parts);
+    } else {
+        window = new MainWindow(menuCommands());
+    }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPendingFiles(m_pending);
     m_windows.append(window);

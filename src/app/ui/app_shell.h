@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/main_window.h"
 #include "app/ui/menu_commands.h"
 
 #include <QList>
@@ -8,11 +9,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace orvel {
 
 class AppState;
-class MainWindow;
+class WebServices;
 
 // The application's windows: every main window shares one set of menu
 // commands and one list of files waiting for the editor.
@@ -23,6 +25,7 @@ class AppShell : public QObject {
     // With a state, the menus reach its recent files, song undo, mixdowns,
     // synthesis and voices; without one those items stay disabled.
     explicit AppShell(AppState *state = nullptr, QObject *parent = nullptr);
+    ~AppShell() override;
 
     // Opens one more main window and brings it to the front.
     MainWindow *openMainWindow();
@@ -40,10 +43,21 @@ class AppShell : public QObject {
     // a layer above this one), for the NEUTRINO menu and the About window.
     void setTermsSummaryOpener(std::function<void()> open) { m_openTerms = std::move(open); }
 
+    // The parts each later main window is built with (editor, sheets,
+    // tutorial overlay, panels that follow the home panel).
+    void setMainWindowParts(MainWindowParts parts);
+    // The web services the windows use. Until they are set the windows use
+    // services that reach nothing, and the feedback and update-check items
+    // stay disabled.
+    void setWebServices(WebServices *services);
+
   private:
     void addStateCommands(MenuCommands &c);
 
     AppState *m_state = nullptr;
+    MainWindowParts m_parts;
+    std::unique_ptr<WebServices> m_nullServices;
+    WebServices *m_services = nullptr;
     QList<QPointer<MainWindow>> m_windows;
     QStringList m_pending;
     std::function<void()> m_openTerms;

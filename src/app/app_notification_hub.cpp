@@ -1,0 +1,11 @@
+#include "app/app_notification_hub.h"
+
+namespace orvel {
+
+AppNotificationHub &AppNotificationHub::shared()
+{
+    static AppNotificationHub hub;
+    return hub;
+}
+
+} // namespace orvel

@@ -1,0 +1,180 @@
+// A main window with a song open, the mini player open and the take-history
+// list shown over it.
+#include "app/app_state.h"
+#include "app/null_web_services.h"
+#include "app/ui/auto_save_history_view.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/snapshot_prompt.h"
+#include "app/ui/main_window.h"
+#include "app/ui/main_window_column.h"
+#include "app/ui/take_history_button.h"
+#include "audio/wav_player.h"
+#include "audio/waveform_data.h"
+#include "base/ui/popover_frame.h"
+#include "editor/piano_roll_view_model.h"
+#include "screenshot_scene.h"
+#include "synthesis/ui/quick_synth_overlay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QSettings>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace orvel;
+
+// Holds a take's place without making a sound.
+class QuietPlayer : public WAVPlayer {
+  public:
+    bool load(const QString &path) override
+    {
+        const WaveformData::Shared wave = WaveformData::analyze(path, 512);
+        if (!wave || wave->sampleRate() <= 0)
+            return false;
+        setFilePath(path);
+        setDuration(double(wave->totalFrames()) / wave->sampleRate());
+        return true;
+    }
+    void play() override { setPlaying(true); }
+    void pause() override { setPlaying(false); }
+    void stop() override
+    {
+        setPlaying(false);
+        setCurrentTime(0);
+    }
+    void seek(double seconds) override { setCurrentTime(std::clamp(seconds, 0.0, duration())); }
+};
+
+// A short sung-looking tone: a few notes with a swell on each.
+bool writeTone(const QString &path, double seconds, double baseHz)
+{
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const auto frames = sf_count_t(seconds * info.samplerate);
+    std::vector<float> samples(static_cast<size_t>(frames));
+    const double note = 0.6;
+    for (sf_count_t i = 0; i < frames; ++i) {
+        const double t = double(i) / info.samplerate;
+        const int step = int(t / note);
+        const double hz = baseHz * std::pow(2.0, ((step * 5) % 12) / 12.0);
+        const double inNote = std::fmod(t, note) / note;
+        const double swell = std::sin(M_PI * inNote) * (0.4 + 0.3 * std::sin(t * 1.3));
+        samples[size_t(i)] = float(swell * std::sin(2 * M_PI * hz * t));
+    }
+    sf_write_float(file, samples.data(), frames);
+    sf_close(file);
+    return true;
+}
+
+void wait(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+ORVEL_SCREENSHOT_SCENE(main_window)
+{
+    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    if (!song)
+        return shot.skip(QStringLiteral("corpus missing"));
+    const QString folder = shot.scratchPath(QStringLiteral("main-window"));
+    QDir().mkpath(folder);
+
+    AppStateEnvironment env = AppStateEnvironment::standard();
+    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
+    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
+                                               QSettings::IniFormat);
+    // A user who has seen the first-run sheets, so none covers the window.
+    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
+    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
+    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
+                           double(QDateTime::currentSecsSinceEpoch()));
+    env.makeWAVPlayer = [] { return std::make_unique<QuietPlayer>(); };
+    env.observeTermination = false;
+    AppState state(env);
+    state.editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/NEUTRINO"); });
+    state.pianoRollVM().setDocument(*song);
+    state.setShowHome(false);
+
+    const QString title = song->title;
+    const struct {
+        const char *name;
+        double seconds;
+        double hz;
+        const char *voice;
+        int minutesAgo;
+    } takes[] = {
+        {"take-3.wav", 9.6, 262, "ITAKO", 2},
+        {"take-2.wav", 9.6, 247, "MERROW", 9},
+        {"take-1.wav", 6.0, 220, "", 31},
+    };
+    QList<Take> history;
+    for (const auto &t : takes) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(t.name));
+        if (!writeTone(path, t.seconds, t.hz))
+            return shot.skip(QStringLiteral("could not write a take"));
+        Take take;
+        take.id = QUuid::createUuid();
+        take.createdAt = QDateTime::currentDateTime().addSecs(-60 * t.minutesAgo);
+        take.wavPath = path;
+        if (*t.voice)
+            take.characterName = QString::fromLatin1(t.voice);
+        take.title = title;
+        take.noteCount = 148;
+        take.durationSec = t.seconds;
+        history.append(take);
+    }
+    state.setTakeHistory(history);
+    state.wavPlayer().load(history.first().wavPath);
+    state.setLastSynthesizedWAV(history.first().wavPath);
+
+    NullWebServices services;
+    MainWindowParts parts;
+    parts.editor = [](AppState &s) -> QWidget * { return new EditorView(s); };
+    MainWindow window(state, services, MenuCommands{}, parts);
+    window.resize(1280, 760);
+    window.show();
+    MiniPlayerCluster *cluster = window.column()->cluster();
+    wait([&] { return bool(cluster->overlay()->isVisible()); }, 3000);
+    orvel::screenshots::Shot::settle(20);
+
+    shot.eachLook([&] {
+        cluster->takeHistoryButton()->setMenuShown(false);
+        orvel::screenshots::Shot::settle();
+        shot.save(&window, QStringLiteral("main-window"));
+        TakeHistoryButton *pill = cluster->takeHistoryButton();
+        pill->setMenuShown(true);
+        orvel::screenshots::Shot::settle();
+        // The popover is a window of its own: draw it where it sits.
+        QPixmap picture = window.grab();
+        if (PopoverFrame *popover = pill->popover()) {
+            QPainter p(&picture);
+            p.drawPixmap(popover->geometry().topLeft() - window.geometry().topLeft(),
+                         popover->grab());
+        }
+        QLabel stage;
+        stage.setPixmap(picture);
+        stage.setGeometry(0, 0, window.width(), window.height());
+        shot.save(&stage, QStringLiteral("main-window-takes"));
+        pill->setMenuShown(false);
+    });
+    window.close();
+    return true;
+}
