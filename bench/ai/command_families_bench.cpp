@@ -9,6 +9,7 @@
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ void BM_TrackNotesPage(benchmark::State &state)
 }
 BENCHMARK(BM_TrackNotesPage)->Name("ai/track_notes_page_500_of_200000")->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
-ORVEL_BENCH_TARGET(trackNotesPage, "ai/track_notes_page_500_of_200000_median", bench::atMost(10));
+ORVEL_BENCH_TARGET(trackNotesPage, "ai/track_notes_page_500_of_200000/repeats:5_median", bench::atMost(10));
 
 void BM_NotesUpdateOne(benchmark::State &state)
 {
@@ -75,8 +76,9 @@ void BM_NotesUpdateOne(benchmark::State &state)
         if (!reply.ok)
             state.SkipWithError("notes.update refused");
         state.PauseTiming();
+        // The refresh the commit left for the next turn of the event loop.
         const auto start = Clock::now();
-        application.app->pianoRollVM().refreshNoteIssues();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         refreshes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         state.ResumeTiming();
     }
@@ -85,9 +87,11 @@ void BM_NotesUpdateOne(benchmark::State &state)
         bench::printFigure("ai/notes_update_issue_refresh_median", refreshes[refreshes.size() / 2], "ms");
     }
 }
+// A fixed count: each edit's refresh, outside the timing, takes far longer
+// than the edit and would otherwise be repeated for every timed run.
 BENCHMARK(BM_NotesUpdateOne)->Name("ai/notes_update_one_of_200000")->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-ORVEL_BENCH_TARGET(notesUpdateOne, "ai/notes_update_one_of_200000_median", bench::atMost(20));
+    ->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true);
+ORVEL_BENCH_TARGET(notesUpdateOne, "ai/notes_update_one_of_200000/iterations:4/repeats:5_median", bench::atMost(20));
 
 void BM_PitchVibratoTenMinutes(benchmark::State &state)
 {
@@ -113,7 +117,7 @@ void BM_PitchVibratoTenMinutes(benchmark::State &state)
 }
 BENCHMARK(BM_PitchVibratoTenMinutes)->Name("ai/pitch_vibrato_120000_frames")->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
-ORVEL_BENCH_TARGET(pitchVibrato, "ai/pitch_vibrato_120000_frames_median", bench::atMost(5));
+ORVEL_BENCH_TARGET(pitchVibrato, "ai/pitch_vibrato_120000_frames/repeats:5_median", bench::atMost(5));
 
 } // namespace
 } // namespace orvel

@@ -73,6 +73,28 @@ void setSelection(PianoRollViewModel &model, const McpSelection &selection)
     }
 }
 
+// Works the live issues out again on the next turn of the event loop, once
+// however many commits ask before then. On a long song the check takes far
+// longer than the edit, so it follows the command's answer rather than
+// delaying it; the issue commands check the song afresh anyway.
+void refreshIssuesSoon(PianoRollViewModel &model)
+{
+    const QString waiting = QStringLiteral("orvelAIIssueRefresh");
+    if (model.findChild<QObject *>(waiting, Qt::FindDirectChildrenOnly))
+        return;
+    // A child of the model, so a model closed meanwhile takes the call with it.
+    auto *pending = new QObject(&model);
+    pending->setObjectName(waiting);
+    QMetaObject::invokeMethod(
+        pending,
+        [pending, model = &model] {
+            pending->setParent(nullptr); // a commit from here on asks anew
+            pending->deleteLater();
+            model->refreshNoteIssues();
+        },
+        Qt::QueuedConnection);
+}
+
 std::optional<QString> defaultSaveFolder()
 {
     if (QStandardPaths::writableLocation(QStandardPaths::MusicLocation).isEmpty())
@@ -118,7 +140,7 @@ McpHost McpAppHost::makeHost(AppState &state)
     };
     host.commit = [model](const QString &label, const MusicDocument &song) {
         model->performDocumentEdit(label, song);
-        model->refreshNoteIssues();
+        refreshIssuesSoon(*model);
     };
     host.pitch = [model]() -> std::optional<McpPitch> {
         if (!model->editedPitchCurve() || !model->originalPitchCurve())

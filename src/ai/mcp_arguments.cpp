@@ -110,6 +110,22 @@ QList<qsizetype> McpArguments::notePositions(const MusicTrack &track, const Tick
 {
     const NoteList &notes = track.notes;
     QList<qsizetype> positions;
+    bool inOrder = true;
+    for (qsizetype i = 1; i < notes.size() && inOrder; ++i)
+        inOrder = notes.at(i - 1).tick <= notes.at(i).tick;
+    if (inOrder) {
+        // The window is one run of neighbouring notes.
+        const auto byTick = [](const NoteEvent &note, int64_t tick) { return note.tick < tick; };
+        const qsizetype first =
+            std::lower_bound(notes.begin(), notes.end(), window.fromTick, byTick) - notes.begin();
+        const qsizetype last =
+            window.toTick ? std::lower_bound(notes.begin() + first, notes.end(), *window.toTick, byTick) -
+                                notes.begin()
+                          : notes.size();
+        positions.resize(std::max<qsizetype>(0, last - first));
+        std::iota(positions.begin(), positions.end(), first);
+        return positions;
+    }
     for (qsizetype i = 0; i < notes.size(); ++i) {
         if (window.contains(notes.at(i).tick))
             positions.append(i);
@@ -266,9 +282,16 @@ std::optional<int64_t> McpArguments::optionalInteger(const Args &args, const QSt
 QList<qsizetype> McpArguments::sortNotesByTick(NoteList &notes)
 {
     const qsizetype n = notes.size();
+    const NoteList &read = notes;
     QList<qsizetype> order(n);
     std::iota(order.begin(), order.end(), qsizetype(0));
-    const NoteList &read = notes;
+    // Tracks are nearly always in order already, and an edit of a few notes
+    // should not pay for sorting a long track.
+    bool inOrder = true;
+    for (qsizetype i = 1; i < n && inOrder; ++i)
+        inOrder = read.at(i - 1).tick <= read.at(i).tick;
+    if (inOrder)
+        return order;
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return read.at(a).tick < read.at(b).tick; });
     QList<qsizetype> newPosition(n);

@@ -7,6 +7,7 @@
 #include "mcp_test_support.h"
 #include "model/song_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -137,32 +138,53 @@ TEST_F(McpAppHostTest, OpenReadsTheFileFirstAndChecksTheEditorTookIt)
     EXPECT_EQ(opened.size(), 3);
 }
 
-TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssues)
+TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)
 {
     const McpHost h = host();
     model().setDocument(test::smallSong());
     model().refreshNoteIssues();
     const MusicDocument before = model().document();
     EXPECT_FALSE(h.isDirty());
+    const auto emptyLyricsIn = [](const QList<ValidationIssue> &issues) {
+        return std::count_if(issues.begin(), issues.end(), [](const ValidationIssue &issue) {
+            return issue.category == ValidationIssue::Category::emptyLyric;
+        });
+    };
+    const auto emptyLyrics = [&] { return emptyLyricsIn(model().liveIssues()); };
+    ASSERT_EQ(emptyLyrics(), 0);
 
     MusicDocument edited = before;
     edited.tracks[0].notes[1].lyric.clear(); // an empty lyric is an issue
     h.commit(QStringLiteral("AI：歌詞を直す"), edited);
+    edited.tracks[0].notes[2].lyric.clear();
+    h.commit(QStringLiteral("AI：歌詞を直す"), edited);
     EXPECT_TRUE(h.isDirty());
     EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QString());
-    EXPECT_EQ(h.history().undo, QStringList{QStringLiteral("AI：歌詞を直す")});
-    const auto emptyLyrics = std::count_if(model().liveIssues().begin(), model().liveIssues().end(),
-                                           [](const ValidationIssue &issue) {
-                                               return issue.category == ValidationIssue::Category::emptyLyric;
-                                           });
-    EXPECT_EQ(emptyLyrics, 1) << "the live issues already see the new song";
+    EXPECT_EQ(h.history().undo, (QStringList{QStringLiteral("AI：歌詞を直す"), QStringLiteral("AI：歌詞を直す")}));
+    // The issue commands see the new song at once; the live issues follow
+    // on the next turn of the event loop, once for both edits.
+    EXPECT_EQ(emptyLyricsIn(h.issues()), 2);
+    EXPECT_EQ(emptyLyrics(), 0);
+    model().setLiveValidationRan(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model().liveValidationRan());
+    EXPECT_EQ(emptyLyrics(), 2) << "the live issues see the last song";
     EXPECT_EQ(h.issues().size(), model().liveIssues().size());
 
+    // A commit after that refresh asks for one of its own.
+    edited.tracks[0].notes[0].lyric.clear();
+    h.commit(QStringLiteral("AI：歌詞を直す"), edited);
+    const auto fresh = emptyLyricsIn(h.issues());
+    ASSERT_NE(fresh, 2);
+    EXPECT_EQ(emptyLyrics(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(emptyLyrics(), fresh);
+
     h.undoRedo(false);
-    EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QStringLiteral("く"));
+    EXPECT_EQ(h.document()->tracks[0].notes[0].lyric, QStringLiteral("さ"));
     EXPECT_EQ(h.history().redo, QStringList{QStringLiteral("AI：歌詞を直す")});
     h.undoRedo(true);
-    EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QString());
+    EXPECT_EQ(h.document()->tracks[0].notes[0].lyric, QString());
 }
 
 TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomethingToEdit)

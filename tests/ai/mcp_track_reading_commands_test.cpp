@@ -96,6 +96,24 @@ TEST_F(McpTrackReadingTest, TheWindowHoldsNotesStartingInside)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(field(notes[0], "index"), McpJSON(1));
     EXPECT_EQ(field(notes[1], "index"), McpJSON(2));
+
+    // Chords on both edges of the window, in a track kept in tick order
+    // and in one that is not.
+    const QList<int64_t> ordered{400, 480, 480, 959, 960, 960};
+    const QList<int64_t> unordered{960, 480, 400, 959, 480, 960};
+    for (const QList<int64_t> &ticks : {ordered, unordered}) {
+        NoteList stored;
+        for (const int64_t tick : ticks)
+            stored.append(NoteEvent(tick, 10, 60));
+        song.tracks[0].notes = stored;
+        open(song);
+        QList<int64_t> found;
+        const McpJSON page = result(QStringLiteral("track.notes"), R"({"track":0,"fromTick":480,"toTick":960})");
+        const McpJSON listed = field(page, "notes");
+        for (const McpJSON &note : *listed.asArray())
+            found.append(ticks.at(*field(note, "index").asInt()));
+        EXPECT_EQ(found, (QList<int64_t>{480, 480, 959})) << ticks.first();
+    }
 }
 
 TEST_F(McpTrackReadingTest, BadArgumentsAreRefusedWithTheirRange)

@@ -32,7 +32,7 @@ struct MIDILyricPlacement {
     // Notes whose start was pulled back to a lyric in the rest before them.
     struct Moved {
         QList<QUuid> ids;
-        QHash<QUuid, int64_t> oldTicks;
+        QList<int64_t> oldTicks; // where each of `ids` started before the pull
         std::optional<QString> restoreLyric;
         int64_t tick = 0;
         QString text;

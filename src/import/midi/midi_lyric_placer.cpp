@@ -36,7 +36,10 @@ class PlacementRun {
         : m_onOrder(onOrder), m_ppq(ppq), m_window(midi::placementWindow(ppq)),
           m_groups(MIDILyricPlacer::lyricGroups(lyrics))
     {
-        m_result.notes = notes;
+        // Cutting held notes adds about one note per lyric; room made once
+        // spares copying the whole part as the list grows.
+        m_result.notes.reserve(notes.size() + m_groups.size());
+        m_result.notes.append(notes);
         m_index = MIDIOnsetIndex(m_result.notes);
         // About one source per lyric; growing the table note by note cost
         // more than placing the lyrics.
@@ -310,10 +313,13 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
     }
 
     MIDILyricPlacement::Moved moved;
-    for (qsizetype position : m_index.at(*next)) {
+    const QList<qsizetype> &chord = m_index.at(*next);
+    moved.ids.reserve(chord.size());
+    moved.oldTicks.reserve(chord.size());
+    for (qsizetype position : chord) {
         NoteEvent &pulled = note(position);
         moved.ids.append(pulled.id);
-        moved.oldTicks.insert(pulled.id, pulled.tick);
+        moved.oldTicks.append(pulled.tick);
         const int64_t oldEnd = pulled.endTick();
         pulled.tick = t;
         pulled.duration = oldEnd - t;

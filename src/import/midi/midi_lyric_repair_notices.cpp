@@ -161,10 +161,10 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
     notices.reserve(moved.size());
     const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
     for (const MIDILyricPlacement::Moved &record : moved) {
-        QList<const NoteEvent *> found;
-        for (const QUuid &id : record.ids) {
-            if (const NoteEvent *note = findNote(positions, notes, id))
-                found.append(note);
+        QList<std::pair<const NoteEvent *, qsizetype>> found; // the note and its place in the record
+        for (qsizetype k = 0; k < record.ids.size(); ++k) {
+            if (const NoteEvent *note = findNote(positions, notes, record.ids.at(k)))
+                found.append({note, k});
         }
         if (found.isEmpty())
             continue;
@@ -172,8 +172,8 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
         // a lyric to give them back there is nothing to offer.
         QList<SuggestionAction> restore;
         if (record.restoreLyric) {
-            for (const NoteEvent *m : std::as_const(found)) {
-                const int64_t tick = record.oldTicks.value(m->id, m->tick);
+            for (const auto &[m, k] : std::as_const(found)) {
+                const int64_t tick = record.oldTicks.value(k, m->tick);
                 restore.append(SuggestionAction::setTiming(
                     {NoteTimingEdit{m->id, tick, std::max<int64_t>(1, m->endTick() - tick)}}));
                 restore.append(
@@ -182,7 +182,7 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
         }
         MIDIPendingNotice notice;
         notice.kind = MIDIImportNoticeKinds::midiLyricMovedNote();
-        notice.noteID = found.first()->id;
+        notice.noteID = found.first().first->id;
         notice.tick = record.tick;
         notice.text = record.text;
         notice.count = record.count;

@@ -66,7 +66,10 @@ struct PartContext {
         qsizetype count = pending.size();
         for (const MIDIPendingNotices &some : found)
             count += some.size();
-        pending.reserve(count);
+        // Room to spare for the passes that add after these: a list of this
+        // size moved again for a handful of notices costs more than the room.
+        if (count > pending.capacity())
+            pending.reserve(std::max(count, pending.capacity() * 2));
         for (MIDIPendingNotices &some : found) {
             for (MIDIPendingNotice &notice : some)
                 pending.append(std::move(notice));
@@ -202,13 +205,14 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
         if (!durations.contains(note.id))
             durations.insert(note.id, note.duration);
     }
-    const MIDILyricPlacement placement = MIDILyricPlacer::placeLyrics(
+    MIDILyricPlacement placement = MIDILyricPlacer::placeLyrics(
         part.notes, part.lyrics, part.onOrder, part.ppq, part.channelUndecided);
-    for (MIDIPendingNotice notice : placement.pending) {
+    for (MIDIPendingNotice &notice : placement.pending) {
         if (!notice.noteID)
             notice.trackID = first.id;
         pending.append(std::move(notice));
     }
+    placement.pending.clear(); // moved into the part's list
     const PartContext context{part, placement, durations, pending};
     if (part.channelUndecided) {
         context.repairs(placement.notes);

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -123,6 +124,12 @@ void SynthesisLogDelegate::forgetHeights(int fromRow)
         m_heights.clear();
     else if (fromRow < m_heights.size())
         m_heights.resize(fromRow);
+    Q_EMIT heightsForgotten(std::max(fromRow, 0));
+}
+
+int SynthesisLogDelegate::oneLineHeight() const
+{
+    return QFontMetrics(m_lineFont).height() + kPadding.top() + kPadding.bottom() + kRowSpacing;
 }
 
 int SynthesisLogDelegate::textWidth(int row) const

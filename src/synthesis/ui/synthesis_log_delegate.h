@@ -34,6 +34,9 @@ class SynthesisLogDelegate : public QStyledItemDelegate {
     std::optional<int> copiedRow() const { return m_copied; }
     // Forgets measured heights from `row` on (lines replaced) or all of them.
     void forgetHeights(int fromRow = 0);
+    // The height of a row whose line fits on one line: what a row not
+    // measured yet is taken to be.
+    int oneLineHeight() const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -41,6 +44,11 @@ class SynthesisLogDelegate : public QStyledItemDelegate {
 
     static QFont lineFont();
     static QFont badgeFont();
+
+  Q_SIGNALS:
+    // Rows from `fromRow` on must be measured again (a new width, text size
+    // or language, or other lines).
+    void heightsForgotten(int fromRow);
 
   private:
     int textWidth(int row) const;

@@ -6,11 +6,11 @@
 #include "base/ui/studio_look.h"
 #include "synthesis/synthesis_log_model.h"
 #include "synthesis/ui/synthesis_log_delegate.h"
+#include "synthesis/ui/synthesis_log_list.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -38,40 +38,6 @@ class LogFrame : public QWidget {
         p.setPen(QPen(StudioLook::color(StudioColor::StudioHairline), 1.0));
         p.drawPath(shape);
     }
-};
-
-// The list tells its delegate the width rows are laid out in and which row
-// the pointer is over.
-class LogListView : public QListView {
-  public:
-    LogListView(SynthesisLogDelegate *delegate, std::function<void(std::optional<int>)> hovered)
-        : m_delegate(delegate), m_hovered(std::move(hovered))
-    {
-        setMouseTracking(true);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        m_delegate->setRowWidth(viewport()->width());
-        QListView::resizeEvent(event);
-        scheduleDelayedItemsLayout();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        m_hovered(index.isValid() ? std::optional<int>(index.row()) : std::nullopt);
-        QListView::mouseMoveEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        m_hovered(std::nullopt);
-        QListView::leaveEvent(event);
-    }
-
-  private:
-    SynthesisLogDelegate *m_delegate;
-    std::function<void(std::optional<int>)> m_hovered;
 };
 
 } // namespace
@@ -111,24 +77,19 @@ SynthesisLogPanel::SynthesisLogPanel(SynthesisLogModel &model, QWidget *parent,
     auto *frame = new LogFrame;
     auto *inside = new QVBoxLayout(frame);
     inside->setContentsMargins(8, 8, 8, 8);
-    m_list = new LogListView(m_delegate, [this](std::optional<int> row) { setHoveredRow(row); });
+    m_list = new SynthesisLogList(m_model, *m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setModel(&m_model);
     inside->addWidget(m_list);
     column->addWidget(frame, 1);
 
     m_rows = m_model.rowCount();
-    connect(m_list, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { copyRow(index.row()); });
+    connect(m_list, &SynthesisLogList::rowClicked, this, &SynthesisLogPanel::copyRow);
+    connect(m_list, &SynthesisLogList::hoveredRowChanged, this, &SynthesisLogPanel::setHoveredRow);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &SynthesisLogPanel::linesAdded);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &SynthesisLogPanel::linesReplaced);
 }
@@ -212,7 +173,7 @@ void SynthesisLogPanel::rowsChanged(qsizetype before)
 void SynthesisLogPanel::scrollToLast()
 {
     if (m_rows > 0)
-        m_list->scrollTo(m_model.index(int(m_rows - 1)), QAbstractItemView::PositionAtBottom);
+        m_list->scrollToLast();
 }
 
 } // namespace orvel

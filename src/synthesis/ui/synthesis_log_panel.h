@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QListView>
 #include <QWidget>
 
 #include <chrono>
@@ -11,6 +10,7 @@ namespace orvel {
 
 class StudioButton;
 class SynthesisLogDelegate;
+class SynthesisLogList;
 class SynthesisLogModel;
 
 // The numbered, coloured log of a run. A click on a line copies it, as it
@@ -30,7 +30,7 @@ class SynthesisLogPanel : public QWidget {
     explicit SynthesisLogPanel(SynthesisLogModel &model, QWidget *parent = nullptr,
                                Scheduler schedule = {});
 
-    QListView *list() const { return m_list; }
+    SynthesisLogList *list() const { return m_list; }
     StudioButton *copyAllButton() const { return m_copyAll; }
     SynthesisLogDelegate *delegate() const { return m_delegate; }
     std::optional<int> hoveredRow() const;
@@ -48,7 +48,7 @@ class SynthesisLogPanel : public QWidget {
 
     SynthesisLogModel &m_model;
     Scheduler m_schedule;
-    QListView *m_list;
+    SynthesisLogList *m_list;
     SynthesisLogDelegate *m_delegate;
     StudioButton *m_copyAll;
     qsizetype m_rows = 0;

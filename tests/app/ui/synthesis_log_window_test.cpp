@@ -8,6 +8,7 @@
 #include "base/ui/studio_label.h"
 #include "synthesis/ui/diagnosis_panel.h"
 #include "synthesis/ui/synthesis_log_delegate.h"
+#include "synthesis/ui/synthesis_log_list.h"
 #include "synthesis/ui/synthesis_progress_panel.h"
 
 #include <QApplication>
@@ -55,9 +56,8 @@ class SynthesisLogWindowTest : public testing::AppStateFixture {
 
     static void clickRow(SynthesisLogView &view, int row)
     {
-        QListView *list = view.logPanel()->list();
-        const QRect rect = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        SynthesisLogList *list = view.logPanel()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
     }
 
     QList<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
@@ -206,8 +206,8 @@ TEST_F(SynthesisLogWindowTest, AClickCopiesALineAndTheBadgeMovesToTheNewerRow)
     EXPECT_EQ(panel->copiedRow(), std::nullopt); // no badge for all lines
 
     // The row under the pointer is lit.
-    QListView *list = panel->list();
-    QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+    SynthesisLogList *list = panel->list();
+    QTest::mouseMove(list->viewport(), list->rowRect(2).center());
     EXPECT_EQ(panel->hoveredRow(), 2);
 }
 
@@ -222,8 +222,8 @@ TEST_F(SynthesisLogWindowTest, TheListFollowsTheTailButStartsAtTheTop)
     state->appendSynthesisLog(QStringLiteral("line 301"));
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), bar->maximum());
-    QListView *list = view->logPanel()->list();
-    const QRect last = list->visualRect(list->model()->index(300, 0));
+    SynthesisLogList *list = view->logPanel()->list();
+    const QRect last = list->rowRect(300);
     EXPECT_TRUE(list->viewport()->rect().contains(last.bottomLeft())) << last.y();
 
     // The checkbox writes the setting at once, and follows it.

@@ -56,9 +56,9 @@ QString describe(const MIDILyricPlacement &placement)
                      idName(placement.notes, record.addedID) + u' ' + record.text);
     for (const auto &record : placement.movedNotes) {
         QStringList moved;
-        for (const QUuid &id : record.ids)
-            moved.append(idName(placement.notes, id) + u'@' +
-                         QString::number(record.oldTicks.value(id)));
+        for (qsizetype k = 0; k < record.ids.size(); ++k)
+            moved.append(idName(placement.notes, record.ids.at(k)) + u'@' +
+                         QString::number(record.oldTicks.value(k)));
         parts.append(QStringLiteral("moved ") + moved.join(u',') + QStringLiteral(" restore ") +
                      record.restoreLyric.value_or(QStringLiteral("-")));
     }

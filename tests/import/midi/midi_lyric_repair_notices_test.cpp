@@ -60,7 +60,7 @@ TEST(MIDILyricRepairNoticesTest, SplitsThatCannotBeMadeOfferNothing)
         MIDILyricRepairNotices::lyricOverflowNotices({{n.id, texts({"い"})}}, {n}, 480, {});
     EXPECT_EQ(noTrack[0].fixes(std::nullopt), (Fixes{{}, {SuggestionAction::keepAsIs()}}));
 
-    MIDILyricPlacement::Moved moved{{n.id}, {{n.id, 100}},        std::nullopt,
+    MIDILyricPlacement::Moved moved{{n.id}, {100},                std::nullopt,
                                     0,      QStringLiteral("あ"), 1};
     const MIDIPendingNotices unrestorable =
         MIDILyricRepairNotices::lyricMovedNoteNotices({moved}, {n});
@@ -86,7 +86,7 @@ TEST(MIDILyricRepairNoticesTest, CutAndMovedNotesCanBeUndone)
 
     const NoteEvent pulled(960, 720, 62, 100, QStringLiteral("い"));
     MIDILyricPlacement::Moved moved{{QUuid::createUuid(), pulled.id},
-                                    {{pulled.id, 1200}},
+                                    {480, 1200},
                                     QStringLiteral("あ"),
                                     960,
                                     QStringLiteral("い"),
