@@ -149,7 +149,10 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         }
     }
     x = kStackX;
-    const QString before = textMetrics.elidedText(t.before, Qt::ElideMiddle, beforeWidth);
+    // Shortened only when the two texts do not fit side by side.
+    const QString before = beforeWidth >= textMetrics.horizontalAdvance(t.before)
+                               ? t.before
+                               : textMetrics.elidedText(t.before, Qt::ElideMiddle, beforeWidth);
     const int shownBefore = textMetrics.horizontalAdvance(before);
     p.setFont(f.text);
     p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
@@ -163,8 +166,10 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     x += arrowSize + 6;
     p.setFont(f.after);
     p.setPen(StudioLook::color(StudioColor::StudioText));
-    p.drawText(QRect(x, top, std::max(0, afterWidth), two), Qt::AlignLeft | Qt::AlignVCenter,
-               afterMetrics.elidedText(t.after, Qt::ElideMiddle, afterWidth));
+    p.drawText(QRect(x, top, std::max(0, right - x), two), Qt::AlignLeft | Qt::AlignVCenter,
+               afterWidth >= afterMetrics.horizontalAdvance(t.after)
+                   ? t.after
+                   : afterMetrics.elidedText(t.after, Qt::ElideMiddle, afterWidth));
 
     p.setOpacity(1.0);
     p.fillRect(QRect(36, height - 1, width - 36, 1), StudioLook::color(StudioColor::StudioSubtleFill));

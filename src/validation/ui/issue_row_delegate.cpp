@@ -36,7 +36,9 @@ void drawSymbolAndText(QPainter &p, const QString &symbol, const QString &text, 
     drawSymbol(p, symbol, color, QRect(left, rect.center().y() - size / 2, size, size));
     p.setFont(font);
     p.setPen(color);
-    const QRect textRect(left + size + gap, rect.top(), std::max(0, width - size - gap), rect.height());
+    // The text takes what is left of the rect, so rounding never elides it.
+    const QRect textRect(left + size + gap, rect.top(), std::max(0, rect.right() + 1 - (left + size + gap)),
+                         rect.height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                metrics.elidedText(text, Qt::ElideRight, textRect.width()));
 }

@@ -68,7 +68,7 @@ IssueRowLayout IssueRowLayout::make(const ValidationIssue &issue, const QString 
     if (hasPlacesSection(issue)) {
         y += 2 + 2;
         const int chevron = static_cast<int>(std::lround(fonts.small.pointSizeF()));
-        const int toggleWidth = chevron + 3 + small.horizontalAdvance(toggleText(issue, placesOpen));
+        const int toggleWidth = chevron + 3 + small.horizontalAdvance(toggleText(issue, placesOpen)) + 2;
         l.toggle = QRect(x, y, std::min(stackWidth, toggleWidth), small.height());
         y += small.height();
         if (placesOpen) {

@@ -48,9 +48,29 @@ QHBoxLayout *addBand(QVBoxLayout *column, ColoredBand *band, QMargins padding, i
     return row;
 }
 
-const ValidationIssue::Severity kSeverities[] = {ValidationIssue::Severity::error,
-                                                 ValidationIssue::Severity::warning,
-                                                 ValidationIssue::Severity::info};
+// The status at the end of the filter bar gives way to the chips and the
+// bulk fix when the window is narrow: it is shortened with an ellipsis.
+class StatusLabel : public StudioLabel
+{
+public:
+    StatusLabel() : StudioLabel(QString(), StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, StudioLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(StudioLook::color(colorRole()));
+        const QFontMetrics metrics(font());
+        const QString shown =
+            metrics.horizontalAdvance(text()) <= width() ? text() : metrics.elidedText(text(), Qt::ElideRight, width());
+        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
+    }
+};
 
 } // namespace
 
@@ -152,6 +172,9 @@ QWidget *IssuesWindowView::makeIssuesPane()
         QStringLiteral("「歌詞と音符を自動で直す」は、ピアノロールの窓の歌詞バーに在ります。"),
         StudioLabel::Text::LookedUp, 12, StudioColor::StudioTextTertiary);
     hintText->setWordWrap(true);
+    // Wraps to the pane's width instead of widening the window.
+    hintText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hintText->setMinimumWidth(0);
     hint->addWidget(hintText, 1);
 
     // Filter chips, the bulk fix and the status.
@@ -162,7 +185,7 @@ QWidget *IssuesWindowView::makeIssuesPane()
         m_chips.append(chip);
         filters->addWidget(chip);
     }
-    filters->addStretch(1);
+    filters->addStretch(0);
     m_bulkFix = new SymbolTextButton(QStringLiteral("wand.and.stars"), StudioButton::Kind::Primary, 13);
     attachStudioTooltip(m_bulkFix, [] {
         return lookUp(QStringLiteral("修正方法が1つに定まっている問題を、確認のうえまとめて修正します"));
@@ -170,8 +193,8 @@ QWidget *IssuesWindowView::makeIssuesPane()
     connect(m_bulkFix, &QAbstractButton::clicked, this, &IssuesWindowView::confirmFixAll);
     filters->addWidget(m_bulkFix);
     filters->addSpacing(4);
-    m_status = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary);
-    filters->addWidget(m_status);
+    m_status = new StatusLabel;
+    filters->addWidget(m_status, 1);
 
     // Nothing is checked while every track with notes is muted.
     auto *banner = new QWidget;
@@ -186,6 +209,8 @@ QWidget *IssuesWindowView::makeIssuesPane()
         QStringLiteral("全部のトラックが消音のため、音符を検査していません。合成もできません。歌わせるトラックの消音を外してください。"),
         StudioLabel::Text::LookedUp, 13, StudioColor::StudioText);
     bannerText->setWordWrap(true);
+    bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bannerText->setMinimumWidth(0);
     bannerRow->addWidget(bannerText, 1);
     column->addWidget(banner);
     m_banner = banner;
