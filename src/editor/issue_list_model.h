@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/validation_issue.h"
+#include "validation/issues_window/issues_filter.h"
+#include "validation/issues_window/issues_summary.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace orvel {
+
+class PianoRollViewModel;
+
+// The live issues of the open song that the severity filter keeps, one row
+// each in the model's order, with the summary the issues tab shows. It
+// follows the editing model: new live issues or a new filter rebuild the
+// rows; a new song or a finished check only renews the summary.
+class IssueListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { IssueIDRole = Qt::UserRole + 1, SeverityRole, CategoryRole };
+
+    explicit IssueListModel(PianoRollViewModel &viewModel, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    IssuesFilter filter() const { return m_filter; }
+    void setFilter(IssuesFilter filter);
+
+    // The issue of a row; the row must be in range.
+    const ValidationIssue &issueAt(int row) const;
+    // Every live issue as the rows were last built from.
+    const QList<ValidationIssue> &issues() const { return m_issues; }
+    const IssuesSummary &summary() const { return m_summary; }
+
+    // Renews the summary from the model's state (its texts follow the
+    // interface language).
+    void refreshSummary();
+
+Q_SIGNALS:
+    // The summary was renewed (after every rebuild too).
+    void summaryChanged();
+
+private:
+    void rebuild();
+
+    PianoRollViewModel &m_viewModel;
+    IssuesFilter m_filter = IssuesFilter::all;
+    // A copy shares the model's list, and keeps the rows valid however the
+    // model's own list changes before the next rebuild.
+    QList<ValidationIssue> m_issues;
+    IssuesSummary m_summary;
+};
+
+} // namespace orvel

@@ -1,0 +1,207 @@
+#include "validation/ui/issue_row_delegate.h"
+
+#include "base/app_language.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/studio_symbol.h"
+#include "editor/issue_list_model.h"
+#include "validation/issues_window/issue_row.h"
+#include "validation/ui/button_face_painter.h"
+#include "validation/ui/issue_row_layout.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <cmath>
+
+namespace orvel {
+
+namespace {
+
+void drawSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
+{
+    const double points = rect.height();
+    const QPixmap symbol = studioSymbol(name, color, points, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    p.drawPixmap(rect.topLeft(), symbol);
+}
+
+// A symbol and a text side by side, centred in `rect`.
+void drawSymbolAndText(QPainter &p, const QString &symbol, const QString &text, const QFont &font,
+                       const QColor &color, const QRect &rect, int gap, bool centred)
+{
+    const QFontMetrics metrics(font);
+    const int size = static_cast<int>(std::lround(font.pointSizeF()));
+    const int width = std::min(rect.width(), size + gap + metrics.horizontalAdvance(text));
+    const int left = centred ? rect.left() + (rect.width() - width) / 2 : rect.left();
+    drawSymbol(p, symbol, color, QRect(left, rect.center().y() - size / 2, size, size));
+    p.setFont(font);
+    p.setPen(color);
+    // The text takes what is left of the rect, so rounding never elides it.
+    const QRect textRect(left + size + gap, rect.top(), std::max(0, rect.right() + 1 - (left + size + gap)),
+                         rect.height());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+}
+
+} // namespace
+
+IssueRowDelegate::IssueRowDelegate(const IssueListModel &model, std::function<BarRuler()> ruler,
+                                   Handlers handlers, QWidget *widthSource, QObject *parent)
+    : RowDelegate(parent), m_model(model), m_ruler(std::move(ruler)), m_handlers(std::move(handlers)),
+      m_widthSource(widthSource)
+{
+}
+
+int IssueRowDelegate::width() const
+{
+    return m_widthSource ? std::max(200, m_widthSource->width()) : 480;
+}
+
+QSize IssueRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const ValidationIssue &issue = m_model.issueAt(index.row());
+    const int w = width();
+    auto cached = m_heights.constFind(issue.id);
+    if (cached != m_heights.cend())
+        return {w, *cached};
+    // The place text is one elided line; its content does not change the height.
+    const IssueRowLayout layout =
+        IssueRowLayout::make(issue, QString(), w, m_open.contains(issue.id), IssueRowLayout::Fonts::current());
+    m_heights.insert(issue.id, layout.height);
+    return {w, layout.height};
+}
+
+void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const ValidationIssue &issue = m_model.issueAt(index.row());
+    const bool open = m_open.contains(issue.id);
+    const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
+    const IssueRowLayout l =
+        IssueRowLayout::make(issue, issue.placeLabel(m_ruler()), option.rect.width(), open, fonts);
+    QPainter &p = *painter;
+    p.save();
+    p.translate(option.rect.topLeft());
+    p.setClipRect(QRect(0, 0, option.rect.width(), option.rect.height()));
+
+    const QRect body(0, 0, option.rect.width(), option.rect.height() - 1);
+    if (isPressed(index, {RowTarget::Kind::row, -1}))
+        p.setOpacity(0.6);
+    if (isHovered(index)) {
+        QColor tint = StudioLook::color(StudioColor::StudioAccent);
+        tint.setAlphaF(0.1f);
+        p.fillRect(body, tint);
+    }
+
+    drawSymbol(p, IssueRow::severitySymbol(issue.severity),
+               StudioLook::color(IssueRow::severityColor(issue.severity)), l.mark);
+    drawSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), l.arrow);
+
+    const int wrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    p.setFont(fonts.message);
+    p.setPen(StudioLook::color(StudioColor::StudioText));
+    p.drawText(l.message, wrap, issue.message);
+    if (issue.detail) {
+        p.setFont(fonts.small);
+        p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
+        p.drawText(l.detail, wrap, *issue.detail);
+    }
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath badge;
+    badge.addRoundedRect(QRectF(l.badge).adjusted(0, 0.5, 0, -0.5), 3, 3);
+    p.fillPath(badge, StudioLook::color(StudioColor::StudioRaised));
+    p.restore();
+    p.setFont(fonts.small);
+    p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
+    p.drawText(l.badge, Qt::AlignCenter, AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
+    p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
+    p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
+
+    if (!l.toggle.isEmpty()) {
+        const QColor accent = StudioLook::color(StudioColor::StudioAccent);
+        p.save();
+        if (isPressed(index, {RowTarget::Kind::toggle, -1}))
+            p.setOpacity(p.opacity() * 0.6);
+        drawSymbolAndText(p, open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                          IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3, false);
+        p.restore();
+        const BarRuler ruler = m_ruler();
+        for (qsizetype i = 0; i < l.places.size(); ++i) {
+            const bool down = isPressed(index, {RowTarget::Kind::place, static_cast<int>(i)});
+            const QColor text = paintButtonFace(p, l.places[i], StudioButton::Kind::Standard, down);
+            drawSymbolAndText(p, QStringLiteral("arrow.right.circle"),
+                              ruler.positionLabel(issue.jumpPlaces[i].tick), fonts.small, text,
+                              l.places[i].adjusted(6, 0, -6, 0), 3, true);
+        }
+    }
+
+    for (qsizetype i = 0; i < l.fixes.size(); ++i) {
+        const ValidationIssue::Suggestion &s = issue.suggestions[i];
+        const bool down = isPressed(index, {RowTarget::Kind::fix, static_cast<int>(i)});
+        const QColor text = paintButtonFace(p, l.fixes[i], StudioButton::Kind::Primary, down);
+        drawSymbolAndText(p, IssueRow::symbolName(s.action), s.label, fonts.fix, text,
+                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true);
+    }
+
+    p.setOpacity(1.0);
+    p.fillRect(QRect(IssueRowLayout::kDividerIndent, option.rect.height() - 1,
+                     option.rect.width() - IssueRowLayout::kDividerIndent, 1),
+               StudioLook::color(StudioColor::StudioSubtleFill));
+    p.restore();
+}
+
+RowTarget IssueRowDelegate::hitTest(const QModelIndex &index, const QRect &rowRect, const QPoint &point) const
+{
+    if (!index.isValid() || !rowRect.contains(point))
+        return {};
+    const ValidationIssue &issue = m_model.issueAt(index.row());
+    const IssueRowLayout l = IssueRowLayout::make(issue, QString(), rowRect.width(), m_open.contains(issue.id),
+                                                  IssueRowLayout::Fonts::current());
+    const QPoint local = point - rowRect.topLeft();
+    for (qsizetype i = 0; i < l.fixes.size(); ++i) {
+        if (l.fixes[i].contains(local))
+            return {RowTarget::Kind::fix, static_cast<int>(i)};
+    }
+    if (l.toggle.contains(local))
+        return {RowTarget::Kind::toggle, -1};
+    for (qsizetype i = 0; i < l.places.size(); ++i) {
+        if (l.places[i].contains(local))
+            return {RowTarget::Kind::place, static_cast<int>(i)};
+    }
+    return {RowTarget::Kind::row, -1};
+}
+
+void IssueRowDelegate::activate(const QModelIndex &index, const RowTarget &target)
+{
+    if (!index.isValid())
+        return;
+    // The handlers may rebuild the list, so they get copies.
+    const ValidationIssue issue = m_model.issueAt(index.row());
+    switch (target.kind) {
+    case RowTarget::Kind::row:
+        if (m_handlers.click)
+            m_handlers.click(issue);
+        break;
+    case RowTarget::Kind::fix:
+        if (m_handlers.applySuggestion && target.index >= 0 && target.index < issue.suggestions.size())
+            m_handlers.applySuggestion(issue, issue.suggestions[target.index]);
+        break;
+    case RowTarget::Kind::toggle:
+        if (m_open.contains(issue.id))
+            m_open.remove(issue.id);
+        else
+            m_open.insert(issue.id);
+        m_heights.remove(issue.id);
+        Q_EMIT sizeHintChanged(index);
+        break;
+    case RowTarget::Kind::place:
+        if (m_handlers.jumpPlace && target.index >= 0 && target.index < issue.jumpPlaces.size())
+            m_handlers.jumpPlace(issue.jumpPlaces[target.index]);
+        break;
+    case RowTarget::Kind::none:
+        break;
+    }
+}
+
+} // namespace orvel
