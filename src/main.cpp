@@ -3,16 +3,20 @@
 #include "app/app_state.h"
 #include "app/app_version.h"
 #include "app/debug_flags.h"
+#include "app/main_window_state.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/ui/app_shell.h"
+#include "app/ui/main_window.h"
 #include "base/app_language.h"
 #include "base/support_folder.h"
 #include "base/theme_preference.h"
-#include "base/user_defaults.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
+#include "base/user_defaults.h"
 #include "help/ui/license_window_controller.h"
+#include "help/ui/orvel_intro_view.h"
+#include "help/ui/welcome_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +77,17 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);
     shell.handleOpenFiles(files);
+    orvel::MainWindowParts parts;
+    parts.sheet = [&state](orvel::MainWindowState &window,
+                           orvel::MainWindowState::Sheet sheet) -> QWidget * {
+        using Sheet = orvel::MainWindowState::Sheet;
+        if (sheet == Sheet::Intro)
+            return orvel::makeIntroView([&window] { window.introFinished(); });
+        if (sheet == Sheet::Welcome)
+            return orvel::makeWelcomeView(state, [&window] { window.welcomeFinished(); });
+        return nullptr;
+    };
+    shell.setMainWindowParts(std::move(parts));
     shell.openMainWindow();
     return app.exec();
 }

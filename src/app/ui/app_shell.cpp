@@ -9,10 +9,15 @@
 #include "app/ui/editor_view.h"
 #include "app/ui/snapshot_prompt.h"
 #include "app/ui/main_window.h"
+#include "app/ui/piano_roll_view.h"
 #include "app/ui/piano_roll_window_controller.h"
 #include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/bulk_lyric_input_view.h"
+#include "editor/ui/cleanup_help_sheet.h"
+#include "editor/ui/cleanup_window_controller.h"
+#include "validation/ui/issues_window_controller.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,6 +29,36 @@ namespace orvel {
 AppShell::AppShell(AppState *state, QObject *parent)
     : QObject(parent), m_state(state), m_nullServices(std::make_unique<NullWebServices>())
 {
+    connectEditorWindows();
+}
+
+void AppShell::connectEditorWindows()
+{
+    // The list windows bring notes into view through the piano-roll panel;
+    // the panel opens the list windows and the sheets built beside it.
+    auto reveal = [](std::optional<QUuid> noteID, std::optional<int64_t> tick,
+                     PianoRollViewModel &model) {
+        PianoRollWindowController::shared().reveal(noteID, tick, model);
+    };
+    IssuesWindowController::shared().setReveal(reveal);
+    CleanupWindowController::shared().setReveal(
+        [reveal](const QUuid &noteID, int64_t tick, PianoRollViewModel &model) {
+            reveal(noteID, tick, model);
+        });
+
+    EditorPanelHooks &panel = PianoRollWindowController::shared().hooks.panel;
+    panel.openIssues = [](PianoRollViewModel &model) {
+        IssuesWindowController::shared().show(model);
+    };
+    panel.openCleanup = [](PianoRollViewModel &model) {
+        CleanupWindowController::shared().show(model);
+    };
+    panel.makeBulkLyricSheet = [](QWidget *parent, PianoRollViewModel &model) -> QDialog * {
+        return new BulkLyricInputView(model, std::nullopt, parent);
+    };
+    panel.makeCleanupHelpSheet = [](QWidget *parent) -> QDialog * {
+        return new CleanupHelpSheet({}, parent);
+    };
 }
 
 AppShell::~AppShell() = default;
@@ -130,8 +165,22 @@ MainWindow *AppShell::openMainWindow()
     MainWindow *window = nullptr;
     if (m_state) {
         MainWindowParts parts = m_parts;
-        if (!parts.editor)
-            parts.editor = [](AppState &state) -> QWidget * { return new EditorView(state); };
+        if (!parts.editor) {
+            parts.editor = [](AppState &state) -> QWidget * {
+                auto *view = new EditorView(state);
+                view->setPaneContentFactory(
+                    [&state](QWidget *parent) { return new PianoRollView(state, parent); });
+                EditorController &controller = view->controller();
+                controller.presentSynthesisStop =
+                    IssuesWindowController::shared().stopPresenter(state.pianoRollVM());
+                return view;
+            };
+        }
+        if (!parts.followHome) {
+            parts.followHome = [](AppState &state, bool) {
+                PianoRollWindowController::shared().updateVisibility(state);
+            };
+        }
         if (!parts.openMainWindow)
             parts.openMainWindow = [this] { openMainWindow(); };
         window = new MainWindow(*m_state, m_services ? *m_services : *m_nullServices,

@@ -53,6 +53,7 @@ class AppShell : public QObject {
 
   private:
     void addStateCommands(MenuCommands &c);
+    void connectEditorWindows();
 
     AppState *m_state = nullptr;
     MainWindowParts m_parts;

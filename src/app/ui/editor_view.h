@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/editor_controller.h"
+#include "app/ui/auto_save_history_view.h"
+#include "app/ui/snapshot_prompt.h"
 
 #include <QPointer>
 #include <QWidget>
