@@ -3,8 +3,11 @@
 #include "app/app_state.h"
 #include "app/ui/about_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/parameters_window_controller.h"
+#include "app/ui/settings_window_controller.h"
 #include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
+#include "audio/character_preview_player.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <QApplication>
@@ -13,7 +16,12 @@
 
 namespace orvel {
 
-AppShell::AppShell(AppState *state, QObject *parent) : QObject(parent), m_state(state) {}
+AppShell::AppShell(AppState *state, QObject *parent) : QObject(parent), m_state(state)
+{
+    // The voice previews join the application's one output.
+    if (m_state)
+        CharacterPreviewPlayer::setSharedEngine(m_state->environment().audioEngine);
+}
 
 MenuCommands AppShell::menuCommands()
 {
@@ -86,6 +94,9 @@ void AppShell::addStateCommands(MenuCommands &c)
     c.setAutoPlayAfterSynthesis = [state](bool on) { state->setAutoPlayAfterSynthesis(on); };
     c.showSynthesisLog = [state] { SynthesisLogWindowController::shared().show(*state); };
     c.rescanVoices = [state] { state->loadCharacters(); };
+    c.settings = [state] { SettingsWindowController::shared().show(*state); };
+    c.chooseNeutrinoFolder = c.settings;
+    c.parameters = [state] { ParametersWindowController::shared().show(*state); };
 }
 
 MainWindow *AppShell::openMainWindow()
