@@ -76,6 +76,7 @@ CleanupPolicyCard::CleanupPolicyCard(CleanupPolicyStore &store, QWidget *parent)
     note->setWordWrap(true);
     note->setContentsMargins(14, 8, 14, 14);
     column->addWidget(note);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // the card's full width
     outer->addWidget(new CardView(content));
 
     connect(&m_store, &CleanupPolicyStore::decisionChanged, this, &CleanupPolicyCard::rebuild);

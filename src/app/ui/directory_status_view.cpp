@@ -54,6 +54,7 @@ DirectoryStatusView::DirectoryStatusView(Checker checker, QWidget *parent)
     m_rows->setContentsMargins(0, 0, 0, 4);
     m_rows->setSpacing(0);
     column->addLayout(m_rows);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // the card's full width
     outer->addWidget(new CardView(body));
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
             &DirectoryStatusView::rebuild);

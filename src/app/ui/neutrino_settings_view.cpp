@@ -206,6 +206,7 @@ QWidget *NEUTRINOSettingsView::folderCard()
     holderLayout->addWidget(row);
     column->addWidget(holder);
     m_folderRow = row;
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // the card's full width
     m_folderCard = new CardView(content);
     return m_folderCard;
 }
@@ -250,6 +251,8 @@ QWidget *NEUTRINOSettingsView::optionCard(const QString &symbol, const QString &
     column->addWidget(caption);
     if (contentOut)
         *contentOut = column;
+
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // the card's full width
 
     auto *card = new CardView(content);
     if (!stretched) {

@@ -103,6 +103,7 @@ NEUTRINOSetupFixupCard::NEUTRINOSetupFixupCard(Services services, QWidget *paren
     m_body = new QVBoxLayout;
     m_body->setSpacing(10);
     column->addLayout(m_body);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // the card's full width
     outer->addWidget(new CardView(content));
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
             &NEUTRINOSetupFixupCard::rebuild);
