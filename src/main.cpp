@@ -1,5 +1,6 @@
 #include "ai/mcp_app_host.h"
 #include "ai/mcp_channel.h"
+#include "app/app_relaunch.h"
 #include "app/app_state.h"
 #include "app/app_version.h"
 #include "app/debug_flags.h"
@@ -57,6 +58,9 @@ int main(int argc, char *argv[])
         &theme, &orvel::ThemePreference::modeAssigned, &app,
         [](orvel::ThemePreference::Mode mode) { orvel::StudioLook::applyTheme(mode); });
 
+    // Started by "restart" in the settings: the old instance still holds
+    // the sockets for a moment.
+    orvel::AppRelaunch::waitForPreviousInstance();
     const QStringList files =
         orvel::SingleInstance::filesFromArguments(QApplication::arguments(), QDir::currentPath());
     orvel::SingleInstance instance(orvel::SingleInstance::defaultSocketPath());

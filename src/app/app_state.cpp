@@ -94,13 +94,10 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
         setBundledSetupDone(true);
     }
 
-    // 9. Voices and the silent permission repair.
+    // 9. Voices. The folder's permissions are repaired only when the user
+    //    asks (the settings' repair card), never silently at start-up.
     step("voices");
     loadCharacters();
-    if (!m_config.neutrinoDirectory.isEmpty()) {
-        step("permission repair");
-        autoRepairNeutrinoSetup();
-    }
 
     // 10.-12. Autosave: the song it saves, its timer, the start-up purge and
     //         the recovery offer.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
+
+#include <optional>
 
 namespace orvel {
 
@@ -11,6 +14,12 @@ struct CharacterModel {
     QUuid id;
     QString name;          // the voice folder's name
     QString directoryPath; // full path of the voice folder
+
+    // {"id": upper-case UUID text, "name", "directoryPath"}.
+    QJsonObject toJson() const;
+    // All three keys are required, as texts, and the id must be a UUID;
+    // anything else gives nothing.
+    static std::optional<CharacterModel> fromJson(const QJsonObject &object);
 
     friend bool operator==(const CharacterModel &, const CharacterModel &) = default;
 };

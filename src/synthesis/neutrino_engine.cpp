@@ -32,8 +32,10 @@ QStringList continued(const QStringList &items)
 
 QString libraryPathLine(const QString &bin)
 {
+    // The old value follows only when there is one: an empty element would
+    // make the loader search the working folder.
     return QStringLiteral("export LD_LIBRARY_PATH=") + NEUTRINOEngine::shellQuoted(bin) +
-           QStringLiteral("\":${LD_LIBRARY_PATH:-}\"");
+           QStringLiteral("\"${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}\"");
 }
 
 QString voiceFolder(const NEUTRINOConfig &config)

@@ -141,8 +141,11 @@ NEUTRINOInstallationFinder::checkExecutable(const QString &folder, double timeou
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No empty element: it would make the loader search the working folder.
+    const QString former = env.value(QStringLiteral("LD_LIBRARY_PATH"));
     env.insert(QStringLiteral("LD_LIBRARY_PATH"),
-               folder + QStringLiteral("/bin:") + env.value(QStringLiteral("LD_LIBRARY_PATH")));
+               folder + QStringLiteral("/bin") +
+                   (former.isEmpty() ? QString() : QLatin1Char(':') + former));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });

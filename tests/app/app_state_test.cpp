@@ -225,7 +225,7 @@ TEST_F(AppStateTest, StartUpAndQuitRunTheirStepsInOrder)
                                   "make midi input", "make metronome", "config",
                                   "take stops preview", "preview pauses take",
                                   "mix change remixes", "duplicate keeps voice", "recent files",
-                                  "takes", "neutrino folder", "voices", "permission repair",
+                                  "takes", "neutrino folder", "voices",
                                   "autosave song", "autosave timer", "purge", "recovery list",
                                   "midi input", "metronome", "quit hook"}));
 

@@ -63,6 +63,30 @@ TEST_F(NEUTRINOInstallationFinderTest, TestLaunchJudgesWhatTheProgramPrints)
         EXPECT_EQ(check.kind, c.kind) << c.body;
         EXPECT_EQ(check.detail, QString::fromUtf8(c.detail)) << c.body;
     }
+    // The library path gets the bin folder, and the former value only when
+    // there is one: an empty element would search the working folder.
+    const QString seen = temp.filePath(QStringLiteral("ld-path.txt"));
+    const QString printer = installation(
+        QStringLiteral("printer"),
+        QStringLiteral("printf '%s' \"$LD_LIBRARY_PATH\" > '%1'\n").arg(seen).toUtf8());
+    for (const QByteArray &former : {QByteArray(), QByteArray("/usr/lib/x")}) {
+        const QByteArray saved = qgetenv("LD_LIBRARY_PATH");
+        if (former.isEmpty())
+            qunsetenv("LD_LIBRARY_PATH");
+        else
+            qputenv("LD_LIBRARY_PATH", former);
+        Finder::checkExecutable(printer, 30);
+        if (saved.isNull())
+            qunsetenv("LD_LIBRARY_PATH");
+        else
+            qputenv("LD_LIBRARY_PATH", saved);
+        QFile printed(seen);
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        const QString expected = printer + QStringLiteral("/bin") +
+                                 (former.isEmpty() ? QString() : QStringLiteral(":/usr/lib/x"));
+        EXPECT_EQ(QString::fromUtf8(printed.readAll()), expected);
+    }
+
     const QString notExecutable = installation(QStringLiteral("plain"));
     QFile::setPermissions(notExecutable + QStringLiteral("/bin/neutrino"), QFileDevice::ReadOwner);
     EXPECT_TRUE(Finder::isValidInstallation(notExecutable));

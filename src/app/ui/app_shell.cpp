@@ -5,14 +5,15 @@
 #include "app/main_window_state.h"
 #include "app/null_web_services.h"
 #include "app/ui/about_view.h"
-#include "app/ui/auto_save_history_view.h"
 #include "app/ui/editor_view.h"
-#include "app/ui/snapshot_prompt.h"
 #include "app/ui/main_window.h"
+#include "app/ui/parameters_window_controller.h"
 #include "app/ui/piano_roll_view.h"
 #include "app/ui/piano_roll_window_controller.h"
+#include "app/ui/settings_window_controller.h"
 #include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
+#include "audio/character_preview_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/bulk_lyric_input_view.h"
 #include "editor/ui/cleanup_help_sheet.h"
@@ -29,6 +30,9 @@ namespace orvel {
 AppShell::AppShell(AppState *state, QObject *parent)
     : QObject(parent), m_state(state), m_nullServices(std::make_unique<NullWebServices>())
 {
+    // The voice previews join the application's one output.
+    if (m_state)
+        CharacterPreviewPlayer::setSharedEngine(m_state->environment().audioEngine);
     connectEditorWindows();
 }
 
@@ -149,6 +153,9 @@ void AppShell::addStateCommands(MenuCommands &c)
                                    [state] { PianoRollWindowController::shared().show(*state); });
     };
     c.rescanVoices = [state] { state->loadCharacters(); };
+    c.settings = [state] { SettingsWindowController::shared().show(*state); };
+    c.chooseNeutrinoFolder = c.settings;
+    c.parameters = [state] { ParametersWindowController::shared().show(*state); };
     c.tutorial = [state] {
         state->environment().defaults->setValue(
             QLatin1String(MainWindowState::kHasSeenTutorialKey), false);

@@ -153,7 +153,9 @@ void StudioButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool pressed = isDown();
+    // A checked button (a segment of a picker) keeps its pressed face.
+    const bool checked = isCheckable() && isChecked();
+    const bool pressed = isDown() || checked;
     const Face f = face(m_kind, pressed, isEnabled());
     p.setOpacity(f.opacity);
 
@@ -198,7 +200,10 @@ void StudioButton::paintEvent(QPaintEvent *)
     p.drawPath(rounded(faceArea.adjusted(0.375, 0.375, -0.375, -0.375), radius));
 
     p.setFont(labelFont(m_kind));
-    p.setPen(m_textColorRole && isEnabled() ? StudioLook::color(*m_textColorRole) : f.text);
+    QColor ink = m_textColorRole && isEnabled() ? StudioLook::color(*m_textColorRole) : f.text;
+    if (checked && m_kind == Kind::Standard && isEnabled())
+        ink = StudioLook::color(StudioColor::StudioAccentText);
+    p.setPen(ink);
     p.drawText(faceArea.marginsRemoved(QMarginsF(padding(m_kind))), Qt::AlignCenter, text());
 }
 

@@ -21,6 +21,13 @@ void SymbolLabel::setColorRole(StudioColor color)
     refresh();
 }
 
+void SymbolLabel::setSymbol(const QString &symbol, StudioColor color)
+{
+    m_symbol = symbol;
+    m_color = color;
+    refresh();
+}
+
 void SymbolLabel::refresh()
 {
     setPixmap(studioSymbol(m_symbol, StudioLook::color(m_color),

@@ -16,6 +16,9 @@ class SymbolLabel : public QLabel {
                 QWidget *parent = nullptr);
 
     void setColorRole(StudioColor color);
+    void setSymbol(const QString &symbol, StudioColor color);
+    QString symbol() const { return m_symbol; }
+    StudioColor colorRole() const { return m_color; }
 
   private:
     void refresh();

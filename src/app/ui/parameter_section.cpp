@@ -1,0 +1,60 @@
+#include "app/ui/parameter_section.h"
+
+#include "app/ui/help_button.h"
+#include "app/ui/settings_palette.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvel {
+namespace {
+
+class SectionCard : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(shape, StudioLook::color(SettingsPalette::kCardFill));
+    }
+};
+
+} // namespace
+
+ParameterSection::ParameterSection(const QString &titleKey, const QString &helpTitleKey,
+                                   const QString &helpTextKey, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    m_title = new StudioLabel(titleKey, StudioLabel::Text::LookedUp, 14,
+                              SettingsPalette::kTextPrimary, this);
+    m_title->setWeight(QFont::Bold);
+    header->addWidget(m_title);
+    if (!helpTitleKey.isEmpty() && !helpTextKey.isEmpty()) {
+        m_help = new HelpButton(helpTitleKey, helpTextKey, this);
+        header->addWidget(m_help);
+    }
+    header->addStretch(1);
+    column->addLayout(header);
+
+    auto *card = new SectionCard(this);
+    m_content = new QVBoxLayout(card);
+    m_content->setContentsMargins(14, 14, 14, 14);
+    m_content->setSpacing(10);
+    column->addWidget(card);
+}
+
+} // namespace orvel

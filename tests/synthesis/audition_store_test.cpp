@@ -1,0 +1,381 @@
+#include "synthesis/audition_store.h"
+
+#include "base/app_language.h"
+#include "synthesis/neutrino_folder_fixture.h"
+#include "synthesis/run_helpers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <vector>
+
+namespace orvel {
+namespace {
+
+using State = AuditionStore::State;
+using test::ScopedEnv;
+using test::waitUntil;
+
+// --- Trimming --------------------------------------------------------------------------
+
+class AuditionTrimTest : public ::testing::Test {
+  protected:
+    // A WAV through libsndfile with `frames` frames, loud (1000) from
+    // `loudFrom` to `loudTo` inclusive, silent (100) elsewhere.
+    QString writeWav(const QString &name, int frames, int loudFrom, int loudTo, int channels = 1,
+                     int format = SF_FORMAT_PCM_16)
+    {
+        const QString path = dir.filePath(name);
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | format;
+        SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr);
+        std::vector<short> samples(size_t(frames) * size_t(channels), 100);
+        for (int f = loudFrom; f >= 0 && f <= loudTo && f < frames; ++f)
+            samples[size_t(f) * size_t(channels) + size_t(channels - 1)] = -1000;
+        sf_writef_short(file, samples.data(), frames);
+        sf_close(file);
+        return path;
+    }
+
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Frames of a written 16-bit file, and its first and last sample values.
+    static qsizetype dataFrames(const QByteArray &wav, int channels)
+    {
+        const qsizetype at = wav.indexOf("data");
+        return at < 0 ? -1 : (wav.size() - at - 8) / (2 * channels);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AuditionTrimTest, KeepsTheSungPartWithItsMargins)
+{
+    struct Case {
+        const char *what;
+        int frames, loudFrom, loudTo;
+        qsizetype keptFrom, keptTo;
+    };
+    const Case cases[] = {
+        {"middle", 60000, 10000, 50000, 7600, 52400},
+        {"early start", 60000, 1000, 50000, 0, 52400},
+        {"late end", 60000, 10000, 58000, 7600, 59999},
+        {"whole file", 6000, 0, 5999, 0, 5999},
+    };
+    for (const Case &c : cases) {
+        const QString source = writeWav(QStringLiteral("%1.wav").arg(c.what), c.frames, c.loudFrom,
+                                        c.loudTo);
+        const QString out = dir.filePath(QStringLiteral("out-%1.wav").arg(c.what));
+        ASSERT_TRUE(AuditionStore::trimSilence(source, out)) << c.what;
+        const QByteArray wav = bytes(out);
+        EXPECT_EQ(dataFrames(wav, 1), c.keptTo - c.keptFrom + 1) << c.what;
+        // The kept samples are the source's own, from keptFrom on.
+        const QByteArray in = bytes(source);
+        const qsizetype inData = in.indexOf("data") + 8;
+        EXPECT_EQ(wav.mid(44), in.mid(inData + 2 * c.keptFrom, 2 * (c.keptTo - c.keptFrom + 1)))
+            << c.what;
+        EXPECT_EQ(wav.left(4), "RIFF");
+        EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+    }
+}
+
+TEST_F(AuditionTrimTest, StereoFramesAreLoudOnEitherChannel)
+{
+    // The loud samples sit on the right channel only.
+    const QString source = writeWav(QStringLiteral("stereo.wav"), 30000, 10000, 20000, 2);
+    const QString out = dir.filePath(QStringLiteral("stereo-out.wav"));
+    ASSERT_TRUE(AuditionStore::trimSilence(source, out));
+    EXPECT_EQ(dataFrames(bytes(out), 2), 20000 - 10000 + 1 + 2 * 2400);
+}
+
+TEST_F(AuditionTrimTest, CopiesFmtVerbatimDropsOtherChunksAndCutsAnOverlongDataChunk)
+{
+    // RIFF, an 18-byte fmt body (with its cbSize), a LIST chunk, then a data
+    // chunk that declares more bytes than the file holds.
+    QByteArray fmt;
+    auto u16 = [](QByteArray &b, quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&](QByteArray &b, quint32 v) {
+        u16(b, quint16(v & 0xffff));
+        u16(b, quint16(v >> 16));
+    };
+    fmt.append("fmt ");
+    u32(fmt, 18);
+    u16(fmt, 1);
+    u16(fmt, 1);
+    u32(fmt, 48000);
+    u32(fmt, 96000);
+    u16(fmt, 2);
+    u16(fmt, 16);
+    u16(fmt, 0);
+    QByteArray list("LIST");
+    u32(list, 5);
+    list.append("INFOx").append('\0'); // odd length, padded
+    QByteArray samples;
+    for (int i = 0; i < 10000; ++i)
+        u16(samples, quint16(i >= 4000 ? 2000 : 0)); // loud to the end
+    QByteArray data("data");
+    u32(data, quint32(samples.size() + 5000));
+    QByteArray wav("RIFF");
+    u32(wav, 0);
+    wav.append("WAVE").append(fmt).append(list).append(data).append(samples);
+    const QString source = dir.filePath(QStringLiteral("handmade.wav"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wav);
+    f.close();
+
+    const QString out = dir.filePath(QStringLiteral("handmade-out.wav"));
+    ASSERT_TRUE(AuditionStore::trimSilence(source, out));
+    const QByteArray written = bytes(out);
+    EXPECT_EQ(written.mid(12, fmt.size()), fmt) << "fmt copied byte for byte";
+    EXPECT_FALSE(written.contains("LIST"));
+    EXPECT_EQ(written.mid(12 + fmt.size(), 4), "data");
+    // 1600 frames before the first loud frame, then up to the end of the file.
+    EXPECT_EQ(written.size() - (12 + fmt.size() + 8), 2 * (9999 - 1600 + 1));
+}
+
+TEST_F(AuditionTrimTest, DeclinesWhatItCannotTrimAndWritesNothing)
+{
+    const QString silent = writeWav(QStringLiteral("silent.wav"), 20000, -1, -1);
+    const QString eightBit = writeWav(QStringLiteral("8bit.wav"), 20000, 5000, 6000, 1,
+                                      SF_FORMAT_PCM_U8);
+    const QString deep = writeWav(QStringLiteral("24bit.wav"), 20000, 5000, 6000, 1,
+                                  SF_FORMAT_PCM_24);
+    const QString single = writeWav(QStringLiteral("single.wav"), 20000, 5000, 5000);
+    const QString lastOnly = writeWav(QStringLiteral("last.wav"), 20000, 19999, 19999);
+    const QString garbage = dir.filePath(QStringLiteral("garbage.wav"));
+    QFile g(garbage);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(QByteArray(100, 'x'));
+    g.close();
+    for (const QString &source : {silent, eightBit, deep, single, lastOnly, garbage,
+                                  dir.filePath(QStringLiteral("missing.wav"))}) {
+        const QString out = source + QStringLiteral(".out");
+        EXPECT_FALSE(AuditionStore::trimSilence(source, out)) << source.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << source.toStdString();
+    }
+}
+
+// --- The score and the cache name -------------------------------------------------------
+
+TEST(AuditionScoreTest, ScoreBytesAndCacheNameAreFixed)
+{
+    const QByteArray &score = AuditionStore::auditionScore();
+    EXPECT_EQ(score.size(), 2057);
+    EXPECT_EQ(score.count('\n'), 21) << "22 lines, no line feed after the last";
+    EXPECT_FALSE(score.endsWith('\n'));
+    EXPECT_TRUE(score.contains("<text>ま</text></lyric></note>"));
+    EXPECT_EQ(AuditionStore::hashText("abc"), QStringLiteral("3fefj93c8lq0t"));
+    EXPECT_EQ(AuditionStore::hashText(score), QStringLiteral("2wdbbj7i83vuo"));
+    EXPECT_EQ(AuditionStore::cacheFileName(QStringLiteral("Voice A")),
+              QStringLiteral("Voice A-2wdbbj7i83vuo.wav"));
+
+    AuditionStore store(QStringLiteral("/nonexistent-root/cache"));
+    for (const char *unsafe : {"", ".", "..", "a/b"})
+        EXPECT_TRUE(store.cachedWAVPath(QString::fromUtf8(unsafe)).isEmpty()) << unsafe;
+}
+
+TEST(AuditionScoreTest, AuditionConfigKeepsOnlyWhatTheCacheNameCanTellApart)
+{
+    NEUTRINOConfig user;
+    user.neutrinoDirectory = QStringLiteral("/n");
+    user.selectedCharacterName = QStringLiteral("Main");
+    user.numThreads = 7;
+    user.useGpu = true;
+    user.transposeKey = 5;
+    user.supportModel = QStringLiteral("Other");
+    user.singlePhraseMode = true;
+    user.skipTiming = user.skipF0 = user.skipMelspec = user.skipWav = true;
+    const NEUTRINOConfig c = AuditionStore::auditionConfig(user, QStringLiteral("Voice"));
+    EXPECT_EQ(c.selectedCharacterName, QStringLiteral("Voice"));
+    EXPECT_EQ(c.numThreads, 7);
+    EXPECT_TRUE(c.useGpu);
+    EXPECT_EQ(c.transposeKey, 0);
+    EXPECT_TRUE(c.supportModel.isEmpty());
+    EXPECT_FALSE(c.singlePhraseMode || c.skipTiming || c.skipF0 || c.skipMelspec || c.skipWav);
+}
+
+// --- The store over the stand-in NEUTRINO -------------------------------------------------
+
+class AuditionStoreTest : public test::NeutrinoFolderFixture {
+  protected:
+    void SetUp() override
+    {
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        ASSERT_TRUE(cache.isValid());
+    }
+
+    NEUTRINOConfig fakeConfig() const
+    {
+        NEUTRINOConfig c;
+        c.neutrinoDirectory = QStringLiteral(ORVEL_FAKE_NEUTRINO);
+        c.selectedCharacterName = QStringLiteral("TestVoiceA");
+        return c;
+    }
+
+    void putInCache(const QString &voice)
+    {
+        QFile f(store.cachedWAVPath(voice));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF cached");
+    }
+
+    bool settled(const QString &voice)
+    {
+        return waitUntil([&] { return !store.inFlight().contains(voice); }, 60'000);
+    }
+
+    QTemporaryDir cache;
+    AuditionStore store{cache.path()};
+};
+
+TEST_F(AuditionStoreTest, RunsNeutrinoCachesTheTrimmedWavAndThenServesTheCache)
+{
+    QSignalSpy changes(&store, &AuditionStore::stateChanged);
+    bool done = false;
+    store.synthesizeAudition(QStringLiteral("TestVoiceA"), fakeConfig(), [&] { done = true; });
+    EXPECT_EQ(store.state(QStringLiteral("TestVoiceA")), State::preparing(0));
+    EXPECT_TRUE(store.inFlight().contains(QStringLiteral("TestVoiceA")));
+
+    // A second call while the first runs does nothing but answer.
+    bool secondDone = false;
+    store.synthesizeAudition(QStringLiteral("TestVoiceA"), fakeConfig(),
+                             [&] { secondDone = true; });
+    EXPECT_TRUE(secondDone);
+    EXPECT_FALSE(done);
+
+    ASSERT_TRUE(settled(QStringLiteral("TestVoiceA")));
+    EXPECT_TRUE(done);
+    const State ready = store.state(QStringLiteral("TestVoiceA"));
+    ASSERT_EQ(ready.kind, State::Kind::Ready) << ready.message.toStdString();
+    EXPECT_EQ(ready.path, store.cachedWAVPath(QStringLiteral("TestVoiceA")));
+    EXPECT_TRUE(QFile::exists(ready.path));
+    EXPECT_GE(changes.count(), 2);
+
+    // A cache hit is ready at once, without a run.
+    AuditionStore again(cache.path());
+    again.synthesizeAudition(QStringLiteral("TestVoiceA"), fakeConfig());
+    EXPECT_EQ(again.state(QStringLiteral("TestVoiceA")), State::ready(ready.path));
+    EXPECT_TRUE(again.inFlight().isEmpty());
+}
+
+TEST_F(AuditionStoreTest, RequestPutsTheFirstVoiceFirstAndQueuesTheRest)
+{
+    NEUTRINOConfig config = fakeConfig();
+    putInCache(QStringLiteral("TestVoiceB"));
+    store.request({QStringLiteral("A"), QStringLiteral("TestVoiceB"), QStringLiteral("TestVoiceA")},
+                  QStringLiteral("TestVoiceA"), config);
+    EXPECT_EQ(store.state(QStringLiteral("TestVoiceB")).kind, State::Kind::Ready);
+    EXPECT_TRUE(store.inFlight().contains(QStringLiteral("TestVoiceA")));
+    EXPECT_EQ(store.queue(), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(store.state(QStringLiteral("A")).kind, State::Kind::Idle);
+
+    // After C's run the queue moves on to A (an unlisted voice: it fails).
+    ASSERT_TRUE(waitUntil([&] { return store.state(QStringLiteral("A")).kind == State::Kind::Failed; },
+                          60'000));
+    EXPECT_EQ(store.state(QStringLiteral("TestVoiceA")).kind, State::Kind::Ready);
+    EXPECT_TRUE(store.queue().isEmpty());
+}
+
+TEST_F(AuditionStoreTest, ProgressShowsAsAFractionAndALateReportChangesNothing)
+{
+    // A NEUTRINO that reports 25 and 70 % and then ends without a WAV.
+    const QString folder =
+        installation(QStringLiteral("steps"), "echo '25%'; sleep 0.2; echo '70%'; sleep 0.2; "
+                                              "echo '99%'; exit 0\n");
+    QDir().mkpath(folder + QStringLiteral("/model/V"));
+    NEUTRINOConfig config = fakeConfig();
+    config.neutrinoDirectory = folder;
+    QList<double> seen;
+    QObject::connect(&store, &AuditionStore::stateChanged, &store, [&] {
+        const State s = store.state(QStringLiteral("V"));
+        if (s.kind == State::Kind::Preparing)
+            seen.append(s.progress);
+    });
+    store.synthesizeAudition(QStringLiteral("V"), config);
+    ASSERT_TRUE(settled(QStringLiteral("V")));
+    const State ended = store.state(QStringLiteral("V"));
+    EXPECT_EQ(ended.kind, State::Kind::Failed);
+    // Reports still queued when the run ended find it over.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(store.state(QStringLiteral("V")), ended);
+    EXPECT_TRUE(seen.contains(0.25)) << seen.size();
+    EXPECT_TRUE(seen.contains(0.7)) << seen.size();
+}
+
+TEST_F(AuditionStoreTest, EachFailureHasItsMessage)
+{
+    const QString noRun = QStringLiteral("この音源で試聴を作れませんでした。NEUTRINO の設定をご確認ください。");
+    {
+        ScopedEnv fail("FAKE_NEUTRINO_MODE", "fail");
+        store.synthesizeAudition(QStringLiteral("TestVoiceA"), fakeConfig());
+        ASSERT_TRUE(settled(QStringLiteral("TestVoiceA")));
+        EXPECT_EQ(store.state(QStringLiteral("TestVoiceA")), State::failed(noRun));
+    }
+    // Unlisted names never become paths.
+    for (const char *name : {"../escape", "NoSuchVoice"}) {
+        store.synthesizeAudition(QString::fromUtf8(name), fakeConfig());
+        EXPECT_EQ(store.state(QString::fromUtf8(name)), State::failed(noRun)) << name;
+        EXPECT_TRUE(store.inFlight().isEmpty());
+    }
+
+    // A NEUTRINO that succeeds without singing: no WAV. It also records its
+    // command line, which carries none of the options an audition leaves out.
+    const QString args = temp.filePath(QStringLiteral("args.txt"));
+    installation(QStringLiteral("quiet"),
+                 QStringLiteral("echo \"$@\" > '%1'; exit 0\n").arg(args).toUtf8());
+    QDir().mkpath(home() + QStringLiteral("/quiet/model/Quiet"));
+    NEUTRINOConfig config = fakeConfig();
+    config.neutrinoDirectory = home() + QStringLiteral("/quiet");
+    config.transposeKey = 3;
+    config.supportModel = QStringLiteral("Quiet");
+    config.singlePhraseMode = true;
+    config.skipWav = config.skipF0 = config.skipTiming = config.skipMelspec = true;
+    store.synthesizeAudition(QStringLiteral("Quiet"), config);
+    ASSERT_TRUE(settled(QStringLiteral("Quiet")));
+    EXPECT_EQ(store.state(QStringLiteral("Quiet")),
+              State::failed(QStringLiteral("試聴の音が出来ませんでした")));
+    QFile recorded(args);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromUtf8(recorded.readAll()).simplified().split(QLatin1Char(' '));
+    for (const char *option : {"-f", "-S", "-p", "--skip-timing", "--skip-f0", "--skip-melspec",
+                               "--skip-wav"})
+        EXPECT_FALSE(words.contains(QString::fromUtf8(option))) << option;
+    EXPECT_TRUE(words.contains(QStringLiteral("-n")));
+}
+
+TEST_F(AuditionStoreTest, AStaleWavOfAnEarlierRunIsNotTakenForANewOne)
+{
+    store.synthesizeAudition(QStringLiteral("TestVoiceA"), fakeConfig());
+    ASSERT_TRUE(settled(QStringLiteral("TestVoiceA")));
+    ASSERT_EQ(store.state(QStringLiteral("TestVoiceA")).kind, State::Kind::Ready);
+    ASSERT_TRUE(QFile::remove(store.cachedWAVPath(QStringLiteral("TestVoiceA"))));
+
+    // The same voice again, with a NEUTRINO that sings nothing: the first
+    // run's WAV must not be taken for this one's.
+    const QString folder = installation(QStringLiteral("quiet"), "exit 0\n");
+    QDir().mkpath(folder + QStringLiteral("/model/TestVoiceA"));
+    NEUTRINOConfig config = fakeConfig();
+    config.neutrinoDirectory = folder;
+    store.synthesizeAudition(QStringLiteral("TestVoiceA"), config);
+    ASSERT_TRUE(settled(QStringLiteral("TestVoiceA")));
+    EXPECT_EQ(store.state(QStringLiteral("TestVoiceA")),
+              State::failed(QStringLiteral("試聴の音が出来ませんでした")));
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,179 @@
+// The settings pane over a stand-in NEUTRINO folder (one program without
+// execute permission, so the repair card has something to offer, and one
+// automated clean-up rule), the synthesis parameters window, and voice
+// cards in their audition states.
+#include "app/app_state.h"
+#include "app/ui/character_card_view.h"
+#include "app/ui/neutrino_settings_view.h"
+#include "app/ui/run_sh_parameters_view.h"
+#include "audio/audio_engine.h"
+#include "audio/character_preview_player.h"
+#include "editor/voice_color_store.h"
+#include "screenshot_scene.h"
+#include "synthesis/audition_store.h"
+#include "validation/cleanup_policy_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+using namespace orvel;
+using screenshots::Shot;
+
+void writeScript(const QString &path, const QByteArray &body, bool executable)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("#!/bin/bash\n" + body);
+    file.close();
+    auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (executable)
+        mode |= QFileDevice::ExeOwner;
+    QFile::setPermissions(path, mode);
+}
+
+QString standInNeutrino(Shot &shot, const QString &name, const QByteArray &neutrinoBody)
+{
+    const QString folder = shot.scratchPath(name);
+    writeScript(folder + QStringLiteral("/bin/neutrino"), neutrinoBody, true);
+    writeScript(folder + QStringLiteral("/bin/musicXMLtoLabel"), "exit 0\n", false);
+    for (const char *voice : {"ALTO_VOICE", "Bell", "bass", "Kiritan", "Yoko"})
+        QDir().mkpath(folder + QStringLiteral("/model/") + QLatin1String(voice));
+    return folder;
+}
+
+AppStateEnvironment environment(Shot &shot, const QString &name)
+{
+    AppStateEnvironment env;
+    env.supportFolder = shot.scratchPath(name + QStringLiteral("-support"));
+    env.defaults = std::make_shared<QSettings>(shot.scratchPath(name + QStringLiteral(".conf")),
+                                               QSettings::IniFormat);
+    env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    env.moveToTrash = [](const QString &) { return false; };
+    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
+    env.observeTermination = false;
+    return env;
+}
+
+void wait(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+ORVEL_SCREENSHOT_SCENE(settings_pane)
+{
+    const QString folder = standInNeutrino(shot, QStringLiteral("settings-neutrino"), "exit 0\n");
+    AppStateEnvironment env = environment(shot, QStringLiteral("settings"));
+    AppState state(env);
+    state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = folder; });
+    CleanupPolicyStore policy(env.defaults);
+    policy.set(CleanupDecision::autoSkip, AmbiguousPattern::ghostVelocity);
+
+    shot.eachLook([&] {
+        NEUTRINOSettingsView::Services services = NEUTRINOSettingsView::Services::standard();
+        services.ai.defaults = env.defaults;
+        services.ai.switchOn = [] { return true; };
+        services.ai.switchOff = [] {};
+        services.ai.bridgePath = QStringLiteral("/usr/lib/orvel/orvel-mcp");
+        services.cleanupPolicy = &policy;
+        NEUTRINOSettingsView pane(state, services);
+        pane.setWindowTitle(QStringLiteral("Settings"));
+        pane.resize(820, 760);
+        pane.show();
+        wait([&] { return pane.checkList()->testStart().has_value(); }, 10'000);
+        Shot::settle(10);
+        shot.save(&pane, QStringLiteral("settings-pane-top"));
+        // The whole page, as it scrolls.
+        pane.resize(820, 2100);
+        Shot::settle(10);
+        shot.save(&pane, QStringLiteral("settings-pane-full"));
+    });
+    return true;
+}
+
+ORVEL_SCREENSHOT_SCENE(settings_parameters)
+{
+    AppStateEnvironment env = environment(shot, QStringLiteral("parameters"));
+    AppState state(env);
+    state.editConfig([](NEUTRINOConfig &c) {
+        c.selectedCharacterName = QStringLiteral("Kiritan");
+        c.transposeKey = -3;
+        c.useGpu = true;
+        c.singlePhraseMode = true;
+        c.singlePhraseNumber = 12;
+        c.skipTiming = true;
+    });
+    QList<CharacterModel> voices;
+    for (const char *name : {"ALTO_VOICE", "Bell", "Kiritan"})
+        voices.append({QUuid::createUuid(), QLatin1String(name), QStringLiteral("/n/model/") + QLatin1String(name)});
+    state.setCharacters(voices);
+    shot.eachLook([&] {
+        RunShParametersView view(state);
+        view.setWindowTitle(QStringLiteral("Parameters"));
+        view.resize(760, 1080);
+        view.show();
+        Shot::settle(10);
+        shot.save(&view, QStringLiteral("settings-parameters"));
+    });
+    return true;
+}
+
+ORVEL_SCREENSHOT_SCENE(settings_voice_cards)
+{
+    const QString folder =
+        standInNeutrino(shot, QStringLiteral("cards-neutrino"), "sleep 20; exit 0\n");
+    AuditionStore auditions(shot.scratchPath(QStringLiteral("audition-cache")));
+    // A cached audition: ready.
+    {
+        QFile cached(auditions.cachedWAVPath(QStringLiteral("ALTO_VOICE")));
+        if (cached.open(QIODevice::WriteOnly))
+            cached.write("RIFF");
+    }
+    NEUTRINOConfig config;
+    config.neutrinoDirectory = folder;
+    auditions.request({QStringLiteral("ALTO_VOICE")}, std::nullopt, config);
+    auditions.synthesizeAudition(QStringLiteral("Bell"), config);    // preparing
+    auditions.synthesizeAudition(QStringLiteral("Missing"), config); // failed: not listed
+    CharacterPreviewPlayer player(std::make_shared<AudioEngine>());
+
+    QList<CharacterModel> voices;
+    for (const char *name : {"ALTO_VOICE", "Bell", "bass", "Missing"})
+        voices.append({QUuid::createUuid(), QLatin1String(name), folder + QStringLiteral("/model/") + QLatin1String(name)});
+    VoiceColorStore colors(nullptr);
+    const auto badges = CharacterCard::badges(voices, colors);
+    shot.eachLook([&] {
+        QWidget row;
+        row.setWindowTitle(QStringLiteral("Voices"));
+        auto *line = new QHBoxLayout(&row);
+        line->setContentsMargins(16, 16, 16, 16);
+        line->setSpacing(12);
+        for (const CharacterModel &voice : voices) {
+            auto *card = new CharacterCardView(voice, badges.value(voice.name),
+                                               voice.name == QStringLiteral("bass"),
+                                               {&auditions, &player, [config] { return config; }});
+            card->setFixedWidth(130);
+            line->addWidget(card);
+        }
+        row.setAutoFillBackground(true);
+        row.show();
+        Shot::settle(10);
+        shot.save(&row, QStringLiteral("settings-voice-cards"));
+    });
+    wait([&] { return auditions.inFlight().isEmpty(); }, 30'000);
+    return true;
+}
