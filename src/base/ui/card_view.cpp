@@ -26,7 +26,7 @@ CardView::CardView(QWidget *content, QWidget *parent) : QWidget(parent)
 
 void CardView::addContent(QWidget *content)
 {
-    m_layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_layout->addWidget(content, 0, Qt::AlignTop);
 }
 
 void CardView::paintEvent(QPaintEvent *)
