@@ -116,4 +116,9 @@ void CleanupWindowController::close()
         m_window->hide();
 }
 
+CleanupSheetView *CleanupWindowController::sheet() const
+{
+    return m_sheet;
+}
+
 } // namespace orvel

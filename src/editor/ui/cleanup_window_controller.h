@@ -45,7 +45,7 @@ class CleanupWindowController {
 
     // Null before the first show.
     QWidget *window() const { return m_window; }
-    CleanupSheetView *sheet() const { return m_sheet; }
+    CleanupSheetView *sheet() const;
     CleanupRunScheduler &scheduler() { return m_scheduler; }
 
     // The first placement's left edge: 80 right of the middle of the
