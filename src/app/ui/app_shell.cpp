@@ -6,6 +6,7 @@
 #include "app/null_web_services.h"
 #include "app/ui/about_view.h"
 #include "app/ui/editor_view.h"
+#include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/main_window.h"
 #include "app/ui/parameters_window_controller.h"
 #include "app/ui/piano_roll_view.h"
@@ -26,6 +27,25 @@
 #include <QUrl>
 
 namespace orvel {
+
+namespace {
+
+// The application's floating-panel keeper behind the controller's narrow
+// keeping interface.
+class LevelKeeping : public PianoRollPanelKeeping {
+  public:
+    LevelKeeping(QWidget *panel, std::function<bool()> isHidden)
+        : m_keeper(panel, std::move(isHidden), FloatingPanelLevelKeeper::Role::PianoRoll)
+    {
+    }
+    void update() override { m_keeper.update(); }
+    void invalidate() override { m_keeper.invalidate(); }
+
+  private:
+    FloatingPanelLevelKeeper m_keeper;
+};
+
+} // namespace
 
 AppShell::AppShell(AppState *state, QObject *parent)
     : QObject(parent), m_state(state), m_nullServices(std::make_unique<NullWebServices>())
@@ -50,7 +70,12 @@ void AppShell::connectEditorWindows()
             reveal(noteID, tick, model);
         });
 
-    EditorPanelHooks &panel = PianoRollWindowController::shared().hooks.panel;
+    PianoRollWindowController &roll = PianoRollWindowController::shared();
+    roll.hooks.makeKeeper = [](QWidget *panel, std::function<bool()> isHidden)
+        -> std::unique_ptr<PianoRollPanelKeeping> {
+        return std::make_unique<LevelKeeping>(panel, std::move(isHidden));
+    };
+    EditorPanelHooks &panel = roll.hooks.panel;
     panel.openIssues = [](PianoRollViewModel &model) {
         IssuesWindowController::shared().show(model);
     };

@@ -1,7 +1,6 @@
 #include "app/ui/piano_roll_window_controller.h"
 
 #include "app/app_state.h"
-#include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/piano_roll_panel.h"
 #include "base/text_scale.h"
 #include "editor/canvas_scroll_state.h"
@@ -15,25 +14,6 @@
 #include <QWindow>
 
 namespace orvel {
-
-namespace {
-
-// The application's floating-panel keeper behind the controller's narrow
-// keeping interface.
-class LevelKeeping : public PianoRollPanelKeeping {
-  public:
-    LevelKeeping(QWidget *panel, std::function<bool()> isHidden)
-        : m_keeper(panel, std::move(isHidden), FloatingPanelLevelKeeper::Role::PianoRoll)
-    {
-    }
-    void update() override { m_keeper.update(); }
-    void invalidate() override { m_keeper.invalidate(); }
-
-  private:
-    FloatingPanelLevelKeeper m_keeper;
-};
-
-} // namespace
 
 namespace {
 
@@ -118,12 +98,12 @@ void PianoRollWindowController::buildPanel(AppState &app)
             m_app->environment().defaults->setValue(kFrameKey, panel->saveGeometry());
     };
     panel->onClosing = [this, panel] { panelClosing(panel); };
-    QPointer<PianoRollWindowController> self(this);
-    auto hiddenByHome = [self] { return self && self->m_app && self->m_app->showHome(); };
-    if (hooks.makeKeeper)
-        m_keeper = hooks.makeKeeper(panel, hiddenByHome);
-    else
-        m_keeper = std::make_unique<LevelKeeping>(panel, hiddenByHome);
+    if (hooks.makeKeeper) {
+        QPointer<PianoRollWindowController> self(this);
+        m_keeper = hooks.makeKeeper(panel, [self] {
+            return self && self->m_app && self->m_app->showHome();
+        });
+    }
 }
 
 void PianoRollWindowController::placePanel()
