@@ -244,26 +244,36 @@ void MainWindow::openSheet(Sheet sheet)
     dialog->open();
 }
 
+namespace {
+
+// A sheet that only says something, with a close button.
+QWidget *messagePanel(const QString &key, std::function<void()> onClose)
+{
+    auto *panel = new QWidget;
+    panel->setFixedWidth(360);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(14);
+    auto *text = new StudioLabel(key, StudioLabel::Text::LookedUp, 15, StudioColor::StudioText, panel);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text);
+    auto *close = new StudioButton(AppLanguage::shared().localized(QStringLiteral("閉じる")),
+                                   StudioButton::Kind::Standard, panel);
+    close->setObjectName(QStringLiteral("sheetClose"));
+    QObject::connect(close, &QAbstractButton::clicked, panel, std::move(onClose));
+    column->addWidget(close, 0, Qt::AlignHCenter);
+    return panel;
+}
+
+} // namespace
+
 QWidget *MainWindow::sheetContent(Sheet sheet)
 {
     if (sheet == Sheet::Update && !m_windowState->reporting().hasUpdate()) {
         // The information went between the request and the sheet.
-        auto *panel = new QWidget;
-        panel->setFixedWidth(360);
-        auto *column = new QVBoxLayout(panel);
-        column->setContentsMargins(22, 22, 22, 22);
-        column->setSpacing(14);
-        auto *text = new StudioLabel(QStringLiteral("更新の知らせを表示できませんでした。"),
-                                     StudioLabel::Text::LookedUp, 15, StudioColor::StudioText, panel);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        column->addWidget(text);
-        auto *close = new StudioButton(AppLanguage::shared().localized(QStringLiteral("閉じる")),
-                                       StudioButton::Kind::Standard, panel);
-        connect(close, &QAbstractButton::clicked, this,
-                [this] { m_windowState->sheetDismissed(Sheet::Update); });
-        column->addWidget(close, 0, Qt::AlignHCenter);
-        return panel;
+        return messagePanel(QStringLiteral("更新の知らせを表示できませんでした。"),
+                            [this] { m_windowState->sheetDismissed(Sheet::Update); });
     }
     if (m_parts.sheet) {
         if (QWidget *content = m_parts.sheet(*m_windowState, sheet))
@@ -271,28 +281,13 @@ QWidget *MainWindow::sheetContent(Sheet sheet)
     }
     // A sheet whose view is not part of this build: say so. Closing it is
     // not finishing it, so nothing is remembered as seen.
-    auto *panel = new QWidget;
-    panel->setFixedWidth(360);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(22, 22, 22, 22);
-    column->setSpacing(14);
-    auto *text = new StudioLabel(QStringLiteral("この画面はまだこの版に入っていません"),
-                                 StudioLabel::Text::LookedUp, 15, StudioColor::StudioText, panel);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    auto *close = new StudioButton(AppLanguage::shared().localized(QStringLiteral("閉じる")),
-                                   StudioButton::Kind::Standard, panel);
-    close->setObjectName(QStringLiteral("sheetClose"));
-    connect(close, &QAbstractButton::clicked, this, [this, sheet] {
+    return messagePanel(QStringLiteral("この画面はまだこの版に入っていません"), [this, sheet] {
         // A notice dismissed without its close would come straight back.
         if (sheet == Sheet::Notice)
             m_windowState->closeNotice();
         else
             m_windowState->sheetDismissed(sheet);
     });
-    column->addWidget(close, 0, Qt::AlignHCenter);
-    return panel;
 }
 
 void MainWindow::tutorialChanged(bool shown)
