@@ -23,7 +23,9 @@ void SynthesisLogModel::setLines(const QStringList &lines)
         return;
     if (!m_lines.isEmpty() && lines.size() > m_lines.size() && startsWith(lines, m_lines)) {
         beginInsertRows(QModelIndex(), int(m_lines.size()), int(lines.size() - 1));
-        m_lines = lines;
+        // Only the new lines are copied: sharing the caller's list would make
+        // its next append copy the whole log.
+        m_lines.append(lines.sliced(m_lines.size()));
         endInsertRows();
         return;
     }

@@ -1,5 +1,6 @@
 #include "synthesis/ui/synthesis_log_list.h"
 
+#include "base/ui/quiet_scroll_bar.h"
 #include "base/ui/studio_look.h"
 #include "synthesis/synthesis_log_model.h"
 #include "synthesis/ui/synthesis_log_delegate.h"
@@ -18,6 +19,7 @@ SynthesisLogList::SynthesisLogList(SynthesisLogModel &model, SynthesisLogDelegat
                                    QWidget *parent)
     : QAbstractScrollArea(parent), m_model(model), m_delegate(delegate)
 {
+    setVerticalScrollBar(new QuietScrollBar(Qt::Vertical));
     viewport()->setMouseTracking(true);
     // The list paints its own ground (the log frame's inset colour), so a
     // scroll moves the pixels already drawn and paints only the rows it
