@@ -92,39 +92,56 @@ const QStringList UnicodeText::characters(const QString &text)
 QStringList UnicodeText::splitIntoCharacters(const QString &text)
 {
     QStringList out;
+    const QList<qsizetype> ends = characterEnds(text);
+    out.reserve(ends.size());
+    qsizetype start = 0;
+    for (const qsizetype end : ends) {
+        out.append(text.mid(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+QList<qsizetype> UnicodeText::characterEnds(const QString &text)
+{
+    QList<qsizetype> ends;
     if (text.isEmpty())
+        return ends;
+    // One scalar per character: a pair is two units, anything else (a lone
+    // surrogate too) one.
+    const auto scalarEnds = [&text] {
+        QList<qsizetype> out;
+        out.reserve(text.size());
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (QChar::isHighSurrogate(text.at(i).unicode()) && i + 1 < n &&
+                QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                ++i;
+            out.append(i + 1);
+        }
         return out;
-    const std::u32string s = scalars(text);
+    };
     bool simple = true;
-    for (const char32_t c : s) {
+    for (const char32_t c : scalars(text)) {
         if (!standsAlone(c)) {
             simple = false;
             break;
         }
     }
-    if (simple) {
-        out.reserve(static_cast<qsizetype>(s.size()));
-        for (const char32_t c : s)
-            out.append(fromScalar(c));
-        return out;
-    }
+    if (simple)
+        return scalarEnds();
     icu::BreakIterator *it = characterIterator();
-    if (!it) {
-        for (const char32_t c : s)
-            out.append(fromScalar(c));
-        return out;
-    }
+    if (!it)
+        return scalarEnds();
     const icu::UnicodeString alias(false, reinterpret_cast<const UChar *>(text.utf16()),
                                    static_cast<int32_t>(text.size()));
     it->setText(alias);
-    int32_t start = it->first();
-    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next()) {
-        out.append(text.mid(start, end - start));
-        start = end;
-    }
+    it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next())
+        ends.append(end);
     // The alias must not outlive this call.
     it->setText(icu::UnicodeString());
-    return out;
+    return ends;
 }
 
 bool UnicodeText::isSingleScalar(const QString &character, char32_t scalar)

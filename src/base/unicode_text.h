@@ -24,6 +24,9 @@ public:
     static const QStringList characters(const QString &text);
     // The same, always computed.
     static QStringList splitIntoCharacters(const QString &text);
+    // Where each of those characters ends, in UTF-16 units: a walk over the
+    // characters of a long text that copies none of them.
+    static QList<qsizetype> characterEnds(const QString &text);
     // True when the text is exactly one scalar equal to the given one.
     static bool isSingleScalar(const QString &character, char32_t scalar);
     // The scalar of a one-scalar text; 0 otherwise.

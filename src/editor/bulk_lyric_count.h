@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 
@@ -9,19 +8,20 @@ namespace orvel {
 
 // What the bulk lyric sheet counts in its text: the text without white space
 // and line breaks (a character whose first scalar is one), its characters
-// (grapheme clusters), the units the assignment gives one note each (a
-// small kana or a long-vowel mark joins the unit before it), and the units
-// that find no note.
+// (grapheme clusters), the number of units the assignment gives one note
+// each (a small kana or a long-vowel mark joins the unit before it, as
+// `LyricSyllables::splitIntoMorae` splits them), and the units that find no
+// note. Counted as the user types, so no character is copied on its own.
 struct BulkLyricCount {
     QString filtered;
     int64_t characters = 0;
-    QStringList units;
+    int64_t units = 0;
     int64_t noteCount = 0;
 
     static BulkLyricCount of(const QString &text, int64_t noteCount);
 
     // Units left over after every note got one; 0 when all fit.
-    int64_t surplus() const { return units.size() > noteCount ? units.size() - noteCount : 0; }
+    int64_t surplus() const { return units > noteCount ? units - noteCount : 0; }
     bool canAssign() const { return !filtered.isEmpty(); }
 };
 

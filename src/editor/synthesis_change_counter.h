@@ -37,6 +37,9 @@ class SynthesisChangeCounter {
     // First position of each identifier, and how many snapshot entries carry it.
     QHash<QUuid, qsizetype> m_first;
     std::vector<int64_t> m_multiplicity;
+    // For each entry, the first position of its identifier: a song walked in
+    // the snapshot's order finds its notes by position, without hashing.
+    std::vector<qsizetype> m_firstOf;
     std::vector<uint8_t> m_seen;
 };
 

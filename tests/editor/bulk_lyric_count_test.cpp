@@ -1,4 +1,5 @@
 #include "editor/bulk_lyric_count.h"
+#include "lyrics/lyric_syllables.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ TEST(BulkLyricCount, CountsCharactersUnitsAndSurplus)
         {"っぱ", 2, "っぱ", 2, {"っぱ"}, 0},
         {"さ く\tら\r\nさ\u3000く\u2028ら", 6, "さくらさくら", 6, {"さ", "く", "ら", "さ", "く", "ら"}, 0},
         {"歌A、", 1, "歌A、", 3, {"歌", "A", "、"}, 2},
+        // A combining mark and a flag are one character each.
+        {"か\u3099 🇯🇵ゃ", 5, "か\u3099🇯🇵ゃ", 3, {"か\u3099", "🇯🇵ゃ"}, 0},
         {" \n\t", 3, "", 0, {}, 0},
         {"", 0, "", 0, {}, 0},
     };
@@ -31,7 +34,9 @@ TEST(BulkLyricCount, CountsCharactersUnitsAndSurplus)
         const BulkLyricCount count = BulkLyricCount::of(QString::fromUtf8(c.text), c.notes);
         EXPECT_EQ(count.filtered, QString::fromUtf8(c.filtered));
         EXPECT_EQ(count.characters, c.characters);
-        EXPECT_EQ(count.units, c.units);
+        // The count follows the split the assignment makes.
+        EXPECT_EQ(LyricSyllables::splitIntoMorae(count.filtered), c.units);
+        EXPECT_EQ(count.units, c.units.size());
         EXPECT_EQ(count.surplus(), c.surplus);
         EXPECT_EQ(count.canAssign(), c.characters > 0);
     }

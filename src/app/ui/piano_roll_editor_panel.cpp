@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -186,6 +187,7 @@ PianoRollEditorPanel::PianoRollEditorPanel(AppState &app, bool showsTransport,
 
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
+    m_column = column;
     if (showsTransport) {
         m_strip = new EditorTransportStrip(app, m_model, app.midiPlayer(), this);
         column->addWidget(m_strip);
@@ -381,6 +383,8 @@ void PianoRollEditorPanel::followInspectorFlag(bool animated)
     const bool shown = m_app.showNoteInspector();
     const int open = kInspectorWidth + 1;
     m_inspectorAnimation->stop();
+    if (shown)
+        makeRoomForInspector();
     if (!animated) {
         m_inspectorSlot->setMaximumWidth(shown ? open : 0);
         m_inspectorSlot->setVisible(shown);
@@ -392,6 +396,22 @@ void PianoRollEditorPanel::followInspectorFlag(bool animated)
                                             : m_inspectorSlot->maximumWidth());
     m_inspectorAnimation->setEndValue(shown ? open : 0);
     m_inspectorAnimation->start();
+}
+
+void PianoRollEditorPanel::makeRoomForInspector()
+{
+    // The editor column cannot get narrower than its toolbars; without room
+    // beside them the inspector would be squeezed to nothing, so the window
+    // grows by what is missing, as far as the screen allows.
+    const int missing = m_column->minimumSize().width() + kInspectorWidth + 1 - width();
+    QWidget *top = window();
+    if (missing <= 0 || !top->isWindow() || top->isMaximized() || top->isFullScreen())
+        return;
+    int target = top->width() + missing;
+    if (const QScreen *screen = top->screen())
+        target = std::min(target, screen->availableGeometry().width());
+    if (target > top->width())
+        top->resize(target, top->height());
 }
 
 void PianoRollEditorPanel::refreshHeader()

@@ -8,6 +8,7 @@
 
 class QDialog;
 class QPropertyAnimation;
+class QVBoxLayout;
 
 namespace orvel {
 
@@ -98,6 +99,7 @@ class PianoRollEditorPanel : public QWidget {
     void refreshHeader();
     void refreshSelection();
     void followInspectorFlag(bool animated);
+    void makeRoomForInspector();
     void setDropTargeted(bool targeted);
 
     AppState &m_app;
@@ -117,6 +119,7 @@ class PianoRollEditorPanel : public QWidget {
     StudioSymbolButton *m_help = nullptr;
     StudioLabel *m_selection = nullptr;
     QWidget *m_inspectorSlot = nullptr;
+    QVBoxLayout *m_column = nullptr;
     NoteInspectorView *m_inspector = nullptr;
     QPropertyAnimation *m_inspectorAnimation = nullptr;
     QWidget *m_dropOverlay = nullptr;

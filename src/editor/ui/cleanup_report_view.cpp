@@ -169,7 +169,8 @@ void CleanupReportView::addChanges(QVBoxLayout *column)
     const MusicDocument &song = m_state.model().document();
     m_entryModel->setEntries(report.entries, BarRuler(song.ppq, song.timeSignatures));
     m_entryList = new QListView;
-    m_entryList->setModel(m_entryModel);
+    // Set up before the model arrives: with a model, each of these settings
+    // lays out every row again.
     m_entryList->setItemDelegate(new CleanupEntryDelegate(m_entryList));
     m_entryList->setUniformItemSizes(true);
     m_entryList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -179,6 +180,7 @@ void CleanupReportView::addChanges(QVBoxLayout *column)
     m_entryList->viewport()->setAutoFillBackground(false);
     m_entryList->setAutoFillBackground(false);
     m_entryList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_entryList->setModel(m_entryModel);
     connect(m_entryList, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (m_jump && index.isValid())
             m_jump(m_entryModel->entry(index.row()));
@@ -202,16 +204,13 @@ void CleanupReportView::fitEntryList()
     if (!m_entryList)
         return;
     const int count = m_entryModel->rowCount();
-    // Rows are measured down to the first that ends past the limit: the
-    // rest cannot change where the list may end.
-    m_entryList->doItemsLayout();
-    const int scrolled = m_entryList->verticalScrollBar()->value();
+    // Every row has the delegate's one height, so the rows end at its
+    // multiples: measured down to the first that ends past the limit, with
+    // no layout of the whole list.
+    const int rowHeight = CleanupEntryDelegate::rowHeight();
     QList<double> bottoms;
-    for (int row = 0; row < count; ++row) {
-        const QRect rect = m_entryList->visualRect(m_entryModel->index(row));
-        if (!rect.isValid())
-            break;
-        const double bottom = rect.bottom() + 1 + scrolled;
+    for (int row = 0; row < count && rowHeight > 0; ++row) {
+        const double bottom = double(row + 1) * rowHeight;
         bottoms.append(bottom);
         if (bottom > kEntriesListLimit + 1)
             break;

@@ -3,6 +3,7 @@
 // inspector), and the keyboard-shortcut sheet.
 #include "app/app_state.h"
 #include "app/ui/keyboard_shortcut_sheet.h"
+#include "app/ui/piano_roll_editor_panel.h"
 #include "app/ui/piano_roll_panel.h"
 #include "app/ui/piano_roll_view.h"
 #include "app/ui/piano_roll_window_controller.h"
@@ -10,6 +11,8 @@
 #include "screenshot_scene.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QPropertyAnimation>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,7 +78,13 @@ ORVEL_SCREENSHOT_SCENE(piano_roll_panel)
     Shot::settle(20);
     shot.eachLook([&] { shot.save(panel, QStringLiteral("piano-roll-panel")); });
     app->setShowNoteInspector(true);
-    Shot::settle(40);
+    // The inspector slides in over 0.18 s.
+    QElapsedTimer sliding;
+    sliding.start();
+    while (panel->editorPanel()->inspectorAnimation()->state() != QAbstractAnimation::Stopped &&
+           sliding.elapsed() < 2000)
+        Shot::settle(1);
+    Shot::settle(10);
     shot.eachLook({{true, QStringLiteral("ja"), 0}, {false, QStringLiteral("en"), 0}},
                   [&] { shot.save(panel, QStringLiteral("piano-roll-panel-inspector")); });
     panel->close();
