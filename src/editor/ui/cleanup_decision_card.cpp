@@ -94,15 +94,30 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
         palette.setColor(QPalette::ButtonText, secondary);
         m_policyMenu->setPalette(palette);
         auto *menu = new QMenu(m_policyMenu);
-        connect(menu->addAction(localized("今後このパターンを自動修正")), &QAction::triggered, this,
+        m_autoFixAction = menu->addAction(localized("今後このパターンを自動修正"));
+        connect(m_autoFixAction, &QAction::triggered, this,
                 [this, p = *pattern] { m_state.setPolicy(p, CleanupDecision::autoFix); });
-        connect(menu->addAction(localized("今後このパターンをスキップ")), &QAction::triggered, this,
+        m_autoSkipAction = menu->addAction(localized("今後このパターンをスキップ"));
+        connect(m_autoSkipAction, &QAction::triggered, this,
                 [this, p = *pattern] { m_state.setPolicy(p, CleanupDecision::autoSkip); });
         m_policyMenu->setMenu(menu);
         actions->addWidget(m_policyMenu);
     }
     column->addLayout(actions);
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &CleanupDecisionCard::retranslate);
     refreshAvailability();
+}
+
+void CleanupDecisionCard::retranslate()
+{
+    for (qsizetype i = 0; i < m_suggestionButtons.size() && i < m_issue.suggestions.size(); ++i)
+        m_suggestionButtons[i]->setLabelText(AppLanguage::shared().localized(m_issue.suggestions[i].label));
+    m_skip->setLabelText(localized("スキップ"));
+    if (m_policyMenu) {
+        m_policyMenu->setText(localized("今後は自動で"));
+        m_autoFixAction->setText(localized("今後このパターンを自動修正"));
+        m_autoSkipAction->setText(localized("今後このパターンをスキップ"));
+    }
 }
 
 void CleanupDecisionCard::refreshAvailability()

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+class QAction;
 class QToolButton;
 
 namespace orvel {
@@ -30,6 +31,8 @@ class CleanupDecisionCard : public FilledPanel {
 
     // Suggestions are offered only while the report's song is open.
     void refreshAvailability();
+    // The buttons' labels in the current language.
+    void retranslate();
 
   private:
     ValidationIssue m_issue;
@@ -37,6 +40,8 @@ class CleanupDecisionCard : public FilledPanel {
     QList<StudioSymbolButton *> m_suggestionButtons;
     StudioSymbolButton *m_skip = nullptr;
     QToolButton *m_policyMenu = nullptr;
+    QAction *m_autoFixAction = nullptr;
+    QAction *m_autoSkipAction = nullptr;
 };
 
 } // namespace orvel

@@ -26,6 +26,7 @@ class StudioSymbolButton : public StudioButton {
     void setLabelFrame(const QSize &frame);
     // Text after the symbol, already in the interface language.
     void setLabelText(const QString &text);
+    QString labelText() const { return m_text; }
 
     QSize sizeHint() const override;
 

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QListView>
+#include <QMenu>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -264,6 +265,13 @@ TEST_F(CleanupWindowTest, DecisionCardsSettleAndLoseTheirFixesOnceAnotherSongIsO
     EXPECT_FALSE(cards[0]->suggestionButtons().front()->isEnabled());
     EXPECT_TRUE(cards[0]->skipButton()->isEnabled());
     EXPECT_TRUE(cards[0]->policyMenuButton()->isEnabled());
+
+    // The cards follow a change of language.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(cards[0]->skipButton()->labelText(), QStringLiteral("Skip"));
+    EXPECT_EQ(cards[0]->policyMenuButton()->text(), QStringLiteral("Always do this"));
+    EXPECT_EQ(cards[0]->policyMenuButton()->menu()->actions().front()->text(),
+              QStringLiteral("Auto-fix this pattern from now on"));
 }
 
 TEST_F(CleanupWindowTest, ShowingAgainKeepsTheWindowAndItsPlaceWithAFreshSheet)
