@@ -27,6 +27,14 @@ set(ORVEL_PCH_HEADERS
     <QtCore/QObject> <QtCore/QUuid>
     <algorithm> <cstdint> <functional> <memory> <optional> <string> <vector>)
 
+# The build number the update check compares with the published one. It is
+# always a positive integer, so the running build is never unknown.
+set(ORVEL_BUILD_NUMBER 1 CACHE STRING "Build number of this build (a positive integer)")
+# At most 18 digits, so it always fits 64 bits.
+if(NOT ORVEL_BUILD_NUMBER MATCHES "^[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?$")
+  message(FATAL_ERROR "ORVEL_BUILD_NUMBER must be a positive integer of at most 18 digits, not \"${ORVEL_BUILD_NUMBER}\"")
+endif()
+
 # Static, so the tests link exactly the objects they use.
 add_library(orvel_core STATIC ${ORVEL_CORE_SOURCES} ${ORVEL_CORE_RESOURCES})
 target_include_directories(orvel_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -39,6 +47,9 @@ target_link_libraries(orvel_core PUBLIC
     PkgConfig::RTMIDI PkgConfig::FFMPEG orvel_mecab
     OpenSSL::Crypto ZLIB::ZLIB nlohmann_json::nlohmann_json)
 target_precompile_headers(orvel_core PRIVATE ${ORVEL_PCH_HEADERS})
+# Only the version reader sees the number, so a new number rebuilds one file.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/app_version.cpp PROPERTIES
+    COMPILE_DEFINITIONS "ORVEL_BUILD_NUMBER=\"${ORVEL_BUILD_NUMBER}\"")
 
 # Data files compiled into the program (translation table, catalogues):
 # resources/data/<name> is read as ":/data/<name>".
