@@ -18,15 +18,25 @@
 #include "help/ui/license_window_controller.h"
 #include "help/ui/orvel_intro_view.h"
 #include "help/ui/welcome_view.h"
+#include "web/crash_handler.h"
+#include "web/orvel_web_services.h"
+#include "web/ui/web_sheets.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QSysInfo>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Before anything else can crash: the next start finds the report.
+    orvel::CrashHandler::install({orvel::SupportFolder::file(QStringLiteral("CrashReports")),
+                                  orvel::AppVersion::appVersionString(),
+                                  orvel::AppVersion::bundleBuildNumber(),
+                                  QSysInfo::prettyProductName()});
+
     // Flags only developer builds accept are refused before anything starts,
     // even before the display is opened, with the program path included.
     QStringList rawArguments;
@@ -76,7 +86,10 @@ int main(int argc, char *argv[])
         orvel::openUserDefaults()->value(QLatin1String(orvel::McpChannel::kEnabledKey), false).toBool(),
         orvel::SupportFolder::file(QStringLiteral("mcp.sock")),
         [&state] { return orvel::McpAppHost::makeHost(state); }, 15.0);
+    // Outlives the shell and its windows, which hold on to it.
+    orvel::OrvelWebServices webServices(orvel::WebEnvironment::standard());
     orvel::AppShell shell(&state);
+    shell.setWebServices(&webServices);
     shell.setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
     QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);
@@ -89,7 +102,7 @@ int main(int argc, char *argv[])
             return orvel::makeIntroView([&window] { window.introFinished(); });
         if (sheet == Sheet::Welcome)
             return orvel::makeWelcomeView(state, [&window] { window.welcomeFinished(); });
-        return nullptr;
+        return orvel::makeWebSheet(window, sheet);
     };
     shell.setMainWindowParts(std::move(parts));
     shell.openMainWindow();

@@ -212,6 +212,14 @@ WebServices::CrashConsent OrvelReporting::storedConsent() const
     return WebServices::CrashConsent::Undecided;
 }
 
+void OrvelReporting::setStoredConsent(WebServices::CrashConsent consent)
+{
+    const char *text = consent == WebServices::CrashConsent::Allowed  ? "allowed"
+                       : consent == WebServices::CrashConsent::Denied ? "denied"
+                                                                      : "unknown";
+    m_context->env.defaults->setValue(QLatin1String(kConsentKey), QLatin1String(text));
+}
+
 void OrvelReporting::scanCrashReports(int limit)
 {
     QSettings &defaults = *m_context->env.defaults;

@@ -62,6 +62,8 @@ class OrvelReporting : public QObject, public WebServices::Reporting {
 
     // --- Crash reports -----------------------------------------------------
     WebServices::CrashConsent storedConsent() const override;
+    // Stored as "allowed", "denied" or "unknown".
+    void setStoredConsent(WebServices::CrashConsent consent);
     void scanCrashReports(int limit) override;
     bool hasPendingCrashes() const override { return !m_pending.isEmpty(); }
     void markPendingCrashesSeen() override;
