@@ -37,8 +37,9 @@ QString crashChild(const QString &folder, int sig)
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
         EXPECT_EQ(WTERMSIG(status), sig);
+    }
     const QStringList names = QDir(folder).entryList({QStringLiteral("Orvel-*-%1.ips").arg(child)});
     return names.value(0);
 }
