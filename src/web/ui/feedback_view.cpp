@@ -74,6 +74,17 @@ FeedbackView::FeedbackView(OrvelReporting &reporting, std::function<void()> dism
         segment->setObjectName(QStringLiteral("kind%1").arg(i));
         m_kinds->addButton(segment, int(i));
         kindRow->addWidget(segment);
+        // The chosen segment reads in bold accent, so the choice shows in
+        // both themes.
+        connect(segment, &QAbstractButton::toggled, segment, [segment](bool on) {
+            QFont font = segment->font();
+            font.setBold(on);
+            segment->setFont(font);
+            QPalette palette = segment->palette();
+            palette.setColor(QPalette::ButtonText, on ? StudioLook::color(StudioColor::StudioAccent)
+                                                      : StudioLook::color(StudioColor::StudioText));
+            segment->setPalette(palette);
+        });
     }
     kindRow->addStretch(1);
     column->addLayout(kindRow);
@@ -103,6 +114,9 @@ FeedbackView::FeedbackView(OrvelReporting &reporting, std::function<void()> dism
 
     m_reply = new QLineEdit(this);
     m_reply->setObjectName(QStringLiteral("replyTo"));
+    QFont replyFont = m_reply->font();
+    replyFont.setPointSizeF(WebSheetParts::textSize(13));
+    m_reply->setFont(replyFont);
     m_reply->setPlaceholderText(lang.localized(QStringLiteral("お返事が要るときは、メールアドレス（任意）")));
     column->addWidget(m_reply);
 
