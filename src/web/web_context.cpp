@@ -1,5 +1,6 @@
 #include "web/web_context.h"
 
+#include <QCoreApplication>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 
@@ -14,12 +15,28 @@ class KeepNothingCookieJar : public QNetworkCookieJar {
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+QNetworkAccessManager &processClient()
+{
+    static QNetworkAccessManager *client = new QNetworkAccessManager(QCoreApplication::instance());
+    return *client;
+}
+
+QNetworkAccessManager &processNoticeClient()
+{
+    static QNetworkAccessManager *client = [] {
+        auto *c = new QNetworkAccessManager(QCoreApplication::instance());
+        c->setCookieJar(new KeepNothingCookieJar(c));
+        c->setCache(nullptr);
+        return c;
+    }();
+    return *client;
+}
+
 } // namespace
 
-WebContext::WebContext(WebEnvironment environment) : env(std::move(environment))
+WebContext::WebContext(WebEnvironment environment)
+    : env(std::move(environment)), network(processClient()), noticeNetwork(processNoticeClient())
 {
-    noticeNetwork.setCookieJar(new KeepNothingCookieJar(&noticeNetwork));
-    noticeNetwork.setCache(nullptr);
 }
 
 } // namespace orvel

@@ -16,9 +16,11 @@ struct WebContext {
     explicit WebContext(WebEnvironment environment);
 
     WebEnvironment env;
-    QNetworkAccessManager network;
+    // Both clients live as long as the application object: a client taken
+    // down right after a request can leave Qt's own clean-up pointing at it.
+    QNetworkAccessManager &network;
     // No cookies kept or sent, no cache, no answer to a login request.
-    QNetworkAccessManager noticeNetwork;
+    QNetworkAccessManager &noticeNetwork;
     QSet<QString> claimedCrashes;
 };
 

@@ -70,6 +70,12 @@ class CrashReportsTest : public WebFixture {
         waitFor([&] { return result.has_value(); });
         return result;
     }
+    void TearDown() override
+    {
+        flush();
+        context.reset();
+        WebFixture::TearDown();
+    }
     std::shared_ptr<WebContext> context;
 };
 

@@ -26,6 +26,13 @@ class FeedbackTest : public WebFixture {
         waitFor([&] { return result.has_value(); });
         return result;
     }
+    void TearDown() override
+    {
+        flush();
+        reporting.reset();
+        context.reset();
+        WebFixture::TearDown();
+    }
     std::shared_ptr<WebContext> context;
     std::unique_ptr<OrvelReporting> reporting;
 };

@@ -45,6 +45,15 @@ class WebFixture : public ::testing::Test {
         server.configure(env);
     }
 
+    // Lets the network objects finish their deferred clean-up while the
+    // client and server they belong to still exist.
+    void TearDown() override { flush(); }
+    void flush()
+    {
+        spin(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Runs the event loop until `done` holds or five seconds pass.
     bool waitFor(const std::function<bool()> &done, int ms = 5000)
     {

@@ -34,7 +34,11 @@ class WebSheetsTest : public WebFixture {
     }
     void TearDown() override
     {
+        flush();
         UpdateNoticeView::urlOpener() = [](const QUrl &) {};
+        reporting.reset();
+        context.reset();
+        WebFixture::TearDown();
     }
     template <typename T> static T *find(QWidget &w, const char *name)
     {
