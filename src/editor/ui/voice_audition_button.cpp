@@ -7,6 +7,7 @@
 #include "base/ui/studio_tooltip_controller.h"
 #include "synthesis/audition_store.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -36,13 +37,17 @@ bool playSample(CharacterPreviewPlayer &player, const QString &path,
 VoiceAuditionButton::VoiceAuditionButton(QString voice, Services services, QWidget *parent)
     : QAbstractButton(parent), m_voice(std::move(voice)), m_services(std::move(services))
 {
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     setFixedSize(kWidth, kHeight);
     connect(this, &QAbstractButton::clicked, this, &VoiceAuditionButton::press);
     connect(&auditions(), &AuditionStore::stateChanged, this, &VoiceAuditionButton::stateChanged);
-    attachStudioTooltip(this, [this] { return look().help; });
     refresh();
+}
+
+VoiceAuditionButton::~VoiceAuditionButton()
+{
+    // Gone under the pointer: its tooltip goes too.
+    if (m_hovered && qApp)
+        StudioTooltipController::hoverChanged(false, QString());
 }
 
 AuditionStore &VoiceAuditionButton::auditions() const
@@ -107,12 +112,37 @@ void VoiceAuditionButton::stateChanged(const QString &voice)
 
 void VoiceAuditionButton::refresh()
 {
+    // The ring and the warning are not buttons; they stay enabled so the
+    // warning still shows its message while the pointer rests on it.
     const VoiceAuditionLook current = look();
     const bool isButton =
         current.kind == VoiceAuditionLook::Kind::Play || current.kind == VoiceAuditionLook::Kind::Stop;
-    setEnabled(isButton);
+    setFocusPolicy(isButton ? Qt::TabFocus : Qt::NoFocus);
+    setCursor(isButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleName(current.help);
     update();
+}
+
+bool VoiceAuditionButton::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_hovered = true;
+        // The ring has no help text, so no empty panel.
+        if (const QString help = look().help; !help.isEmpty())
+            StudioTooltipController::hoverChanged(true, help);
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        if (m_hovered) {
+            m_hovered = false;
+            StudioTooltipController::hoverChanged(false, QString());
+        }
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
 }
 
 void VoiceAuditionButton::paintEvent(QPaintEvent *)

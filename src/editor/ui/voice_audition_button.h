@@ -33,6 +33,7 @@ class VoiceAuditionButton : public QAbstractButton {
     static constexpr int kRing = 16;
 
     VoiceAuditionButton(QString voice, Services services, QWidget *parent = nullptr);
+    ~VoiceAuditionButton() override;
 
     const QString &voice() const { return m_voice; }
     bool isPlaying() const { return m_playing; }
@@ -46,6 +47,7 @@ class VoiceAuditionButton : public QAbstractButton {
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
   private:
@@ -57,6 +59,7 @@ class VoiceAuditionButton : public QAbstractButton {
     QString m_voice;
     Services m_services;
     bool m_playing = false;
+    bool m_hovered = false;
 };
 
 } // namespace orvel

@@ -235,7 +235,8 @@ TEST_F(VoicePickerListTest, TheRingShowsThePreparationAndTheWarningItsFailure)
     alto->click();
     EXPECT_EQ(alto->look().kind, VoiceAuditionLook::Kind::Progress);
     EXPECT_DOUBLE_EQ(alto->look().arc, 0.05);
-    EXPECT_FALSE(alto->isEnabled());
+    alto->click();
+    EXPECT_EQ(alto->look().kind, VoiceAuditionLook::Kind::Progress) << "the ring is not a button";
     ASSERT_TRUE(waitFor([&] { return alto->look().kind != VoiceAuditionLook::Kind::Progress; }, 30'000));
     EXPECT_EQ(alto->look().kind, VoiceAuditionLook::Kind::Warning) << "it sang nothing";
     EXPECT_EQ(alto->accessibleName(), auditions.state(QStringLiteral("Alto")).message);
