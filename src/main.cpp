@@ -15,6 +15,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
 #include "base/user_defaults.h"
+#include "help/ui/help_window_controller.h"
 #include "help/ui/license_window_controller.h"
 #include "help/ui/orvel_intro_view.h"
 #include "help/ui/welcome_view.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     orvel::AppShell shell(&state);
     shell.setWebServices(&webServices);
     shell.setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
+    shell.setUserGuideOpener([] { orvel::HelpWindowController::shared().show(); });
     QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);
     shell.handleOpenFiles(files);

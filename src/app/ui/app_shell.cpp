@@ -107,6 +107,7 @@ MenuCommands AppShell::menuCommands()
     MenuCommands c;
     c.about = [open = m_openTerms] { showAboutWindow(open); };
     c.showTermsSummary = m_openTerms;
+    c.userGuide = m_openUserGuide;
     c.quit = [] {
         QApplication::closeAllWindows();
         QApplication::quit();

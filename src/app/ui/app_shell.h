@@ -42,6 +42,8 @@ class AppShell : public QObject {
     // What opens the summary of NEUTRINO's terms (the terms window lives in
     // a layer above this one), for the NEUTRINO menu and the About window.
     void setTermsSummaryOpener(std::function<void()> open) { m_openTerms = std::move(open); }
+    // What opens the user guide's window (also a layer above this one).
+    void setUserGuideOpener(std::function<void()> open) { m_openUserGuide = std::move(open); }
 
     // The parts each later main window is built with (editor, sheets,
     // tutorial overlay, panels that follow the home panel).
@@ -62,6 +64,7 @@ class AppShell : public QObject {
     QList<QPointer<MainWindow>> m_windows;
     QStringList m_pending;
     std::function<void()> m_openTerms;
+    std::function<void()> m_openUserGuide;
 };
 
 } // namespace orvel

@@ -17,6 +17,15 @@ OrvelLogo::OrvelLogo(double size, QWidget *parent) : QWidget(parent), m_size(siz
     setContentsMargins(room, room, room, room);
 }
 
+void OrvelLogo::setShowsAccent(bool shows)
+{
+    m_showsAccent = shows;
+    const int room = shows ? int(std::ceil(shadowRadius() + shadowOffset())) : 0;
+    setFixedSize(int(std::ceil(m_size)) + 2 * room, int(std::ceil(m_size)) + 2 * room);
+    setContentsMargins(room, room, room, room);
+    update();
+}
+
 void OrvelLogo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -26,9 +35,9 @@ void OrvelLogo::paintEvent(QPaintEvent *)
     // The artwork's rounded square leaves 1/16 of the frame free on each side.
     const QRectF artwork = picture.adjusted(m_size / 16, m_size / 16, -m_size / 16, -m_size / 16);
     // The shadow as fading rings of the logo's rounded square.
-    const double radius = shadowRadius();
+    const double radius = m_showsAccent ? shadowRadius() : 0;
     const int steps = std::max(1, int(std::ceil(radius)));
-    for (int i = steps; i >= 1; --i) {
+    for (int i = m_showsAccent ? steps : 0; i >= 1; --i) {
         const double grow = radius * i / steps;
         QPainterPath ring;
         const QRectF r = artwork.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2)

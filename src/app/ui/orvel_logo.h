@@ -13,6 +13,10 @@ class OrvelLogo : public QWidget {
     explicit OrvelLogo(double size, QWidget *parent = nullptr);
 
     double logoSize() const { return m_size; }
+    // Without the accent the logo is drawn flat, with no shadow and no room
+    // kept for one (the guide's diagram row).
+    void setShowsAccent(bool shows);
+    bool showsAccent() const { return m_showsAccent; }
     double shadowRadius() const { return m_size * 0.1; }
     double shadowOffset() const { return m_size * 0.04; }
 
@@ -21,6 +25,7 @@ class OrvelLogo : public QWidget {
 
   private:
     double m_size;
+    bool m_showsAccent = true;
 };
 
 } // namespace orvel

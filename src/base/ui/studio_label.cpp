@@ -58,6 +58,12 @@ void StudioLabel::setColorRole(StudioColor color)
     refresh();
 }
 
+void StudioLabel::setColorOpacity(double opacity)
+{
+    m_colorOpacity = opacity;
+    refresh();
+}
+
 void StudioLabel::setSource(const QString &text)
 {
     m_source = text;
@@ -81,7 +87,9 @@ void StudioLabel::refresh()
         font.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
     setFont(font);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, StudioLook::color(m_color));
+    QColor color = StudioLook::color(m_color);
+    color.setAlphaF(float(color.alphaF() * m_colorOpacity));
+    p.setColor(QPalette::WindowText, color);
     setPalette(p);
     QString shown = m_kind == Text::LookedUp ? AppLanguage::shared().localized(m_source) : m_source;
     setText(m_upper ? shown.toUpper() : shown);

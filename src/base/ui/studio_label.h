@@ -26,9 +26,14 @@ class StudioLabel : public QLabel {
     void setLetterSpacing(double points);
     void setUpperCase(bool upper);
     void setColorRole(StudioColor color);
+    // The text colour at an opacity (1: as the palette gives it).
+    void setColorOpacity(double opacity);
     void setSource(const QString &text);
 
     double baseSize() const { return m_baseSize; }
+    // The text as given: the Japanese key of a looked-up label.
+    QString source() const { return m_source; }
+    bool isLookedUp() const { return m_kind == Text::LookedUp; }
     StudioColor colorRole() const { return m_color; }
 
   private:
@@ -43,6 +48,7 @@ class StudioLabel : public QLabel {
     QFont::StyleHint m_hint = QFont::AnyStyle;
     double m_letterSpacing = 0;
     bool m_upper = false;
+    double m_colorOpacity = 1.0;
 };
 
 } // namespace orvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/studio_palette.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace orvel {
+
+// The rows the guide's sections are made of. Texts are Japanese keys, looked
+// up by the rows; symbol names and shortcut keys are shown as written. Every
+// size follows the text size, every colour the appearance.
+namespace GuideRows {
+
+// The heading that opens a section: symbol and title over a hairline.
+QWidget *sectionHeader(const QString &icon, StudioColor tint, const QString &title);
+QWidget *paragraph(const QString &text);
+// A tinted tip box: symbol beside a wrapping text.
+QWidget *callout(const QString &icon, StudioColor tint, const QString &text);
+// A term in a fixed column beside its description.
+QWidget *termRow(const QString &term, const QString &description);
+// A numbered badge beside a bold title over a detail.
+QWidget *numberedStep(int number, const QString &title, const QString &detail);
+// A tool's symbol beside its name, key cap and detail.
+QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
+                   const QString &detail);
+
+// Keeps a widget's minimum width at the scaled `standardWidth`.
+void keepScaledMinimumWidth(QWidget *widget, double standardWidth);
+// Keeps a widget's width at the scaled `standardWidth`.
+void keepScaledFixedWidth(QWidget *widget, double standardWidth);
+
+} // namespace GuideRows
+
+} // namespace orvel

@@ -1,0 +1,219 @@
+#include "guide_view_support.h"
+
+#include "base/ui/studio_label.h"
+#include "base/ui/symbol_label.h"
+#include "help/ui/guide_demo_clock.h"
+#include "help/ui/guide_demo_tile.h"
+#include "help/ui/guide_figure_views.h"
+#include "help/ui/guide_rows.h"
+#include "help/ui/guide_tool_demos.h"
+#include "help/ui/guide_workflow_figure.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace orvel {
+namespace {
+
+using testing::near;
+using testing::over;
+using testing::renderOver;
+using testing::settle;
+
+class GuideRowsTest : public ::testing::Test {
+  protected:
+    testing::LookAndLanguage restore;
+};
+
+template <typename T = QLabel>
+T *child(QWidget *root, const char *name)
+{
+    T *found = root->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+double points(QWidget *label)
+{
+    return label->font().pointSizeF();
+}
+
+double symbolPoints(QLabel *symbol)
+{
+    return symbol->pixmap().deviceIndependentSize().width();
+}
+
+TEST_F(GuideRowsTest, SizesAtTheExtraLargeTextSize)
+{
+    TextScale::shared().setSize(TextScale::Size::XLarge);
+    auto view = testing::makeSampleGuide();
+    view->resize(1160, 860);
+    testing::showActive(*view);
+    settle(*view);
+    QWidget *page = view->page();
+
+    auto *icon = child(page, "headerIcon");
+    EXPECT_EQ(symbolPoints(icon), 26);
+    EXPECT_GE(icon->width(), 34);
+    EXPECT_EQ(points(child(page, "headerTitle")), 27);
+    EXPECT_EQ(points(child(page, "guideParagraph")), 18);
+    EXPECT_EQ(points(child(page, "calloutText")), 17);
+    EXPECT_EQ(symbolPoints(child(page, "calloutIcon")), 18);
+    EXPECT_EQ(child(page, "termText")->width(), 177);
+    auto *badge = child<QWidget>(page, "stepBadge");
+    EXPECT_EQ(badge->size(), QSize(20, 20));
+    EXPECT_EQ(badge->font().pointSizeF(), 17);
+    EXPECT_EQ(points(child(page, "stepTitle")), 18);
+    EXPECT_EQ(child<QWidget>(page, "f0SketchArea")->height(), 76);
+    EXPECT_EQ(points(child(page, "diagramHeader")), 16);
+    EXPECT_EQ(points(child(page, "diagramLabel")), 17);
+    EXPECT_EQ(points(child(page, "diagramGlyph")), 12);
+    EXPECT_EQ(points(child(page, "diagramNote")), 16);
+    EXPECT_EQ(symbolPoints(child(page, "diagramSymbol")), 16);
+    EXPECT_EQ(child<QWidget>(page, "diagramIconTile")->size(), QSize(26, 20));
+    EXPECT_EQ(child<QWidget>(page, "flowStage")->width(), 83);
+    EXPECT_GE(child<QWidget>(page, "flowStage")->height(), 57);
+    EXPECT_EQ(points(child(page, "flowOption")), 10);
+
+    // A key cap shows even for an empty key.
+    auto *cap = child<QWidget>(page, "keyCap");
+    EXPECT_TRUE(cap->isVisible());
+    EXPECT_GT(cap->width(), 10);
+    EXPECT_GT(cap->height(), 10);
+
+    // The animation area keeps 110 points under a long caption, which wraps.
+    auto *tiles = child<GuideToolDemos>(page, "guideToolDemos");
+    for (GuideDemoTile *tile : tiles->tiles()) {
+        EXPECT_EQ(tile->area()->height(), 110);
+        auto *caption = tile->findChild<QLabel *>(QStringLiteral("demoCaption"));
+        EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+        EXPECT_EQ(points(tile->findChild<QLabel *>(QStringLiteral("demoTitle"))), 17);
+    }
+}
+
+TEST_F(GuideRowsTest, DemoGridColumnsFollowTheWidth)
+{
+    GuideToolDemos demos;
+    demos.show();
+    for (auto [width, columns] : {std::pair{514, 2}, std::pair{513, 1}, std::pair{800, 3}}) {
+        demos.resize(width, demos.heightForWidth(width));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(demos.columns(), columns) << width;
+        const QList<GuideDemoTile *> tiles = demos.tiles();
+        EXPECT_EQ(tiles[columns % 5]->x(), columns >= 5 ? 0 : tiles[0]->x());
+        if (columns > 1) {
+            EXPECT_EQ(tiles[1]->x() - tiles[0]->geometry().right() - 1, 14);
+        }
+        EXPECT_LE(tiles[4]->geometry().bottom(), demos.heightForWidth(width));
+    }
+}
+
+TEST_F(GuideRowsTest, FigureCountsAndColoursInBothThemes)
+{
+    for (Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        SCOPED_TRACE(appearance == Appearance::Dark ? "dark" : "light");
+        StudioLook::setAppearance(appearance);
+        const QColor backdrop(255, 0, 255);
+
+        GuideWorkflowFigure workflow;
+        workflow.resize(800, workflow.heightForWidth(800));
+        workflow.show();
+        settle(workflow);
+        EXPECT_EQ(workflow.tiles().size(), 6);
+        EXPECT_EQ(workflow.connectors().size(), 5);
+        for (auto *chevron : workflow.connectors())
+            EXPECT_TRUE(chevron->isVisible());
+        const QImage strip = renderOver(workflow, backdrop);
+        EXPECT_TRUE(near(strip.pixelColor(6, workflow.height() - 6),
+                         StudioLook::color(StudioColor::StudioPanel)));
+        QWidget *tile = workflow.tiles()[0];
+        EXPECT_TRUE(near(strip.pixelColor(tile->x() + 4, tile->y() + 4),
+                         StudioLook::color(StudioColor::StudioRaised)));
+        EXPECT_TRUE(near(StudioLook::color(StudioColor::StudioPanel),
+                         appearance == Appearance::Dark ? QColor(0x2B2B34) : QColor(0xECECF0)));
+
+        std::unique_ptr<QWidget> flow(GuideFigureViews::neutrinoFlow());
+        EXPECT_EQ(flow->findChildren<QWidget *>(QStringLiteral("flowStage")).size(), 5);
+        EXPECT_EQ(flow->findChildren<SymbolLabel *>(QStringLiteral("flowArrow")).size(), 4);
+        flow->resize(700, flow->heightForWidth(700) > 0 ? flow->heightForWidth(700) : 200);
+        flow->show();
+        settle(*flow);
+        const auto stages = flow->findChildren<QWidget *>(QStringLiteral("flowStage"));
+        for (QWidget *stage : stages)
+            EXPECT_EQ(stage->mapTo(flow.get(), QPoint()).y(), stages[0]->mapTo(flow.get(), QPoint()).y());
+
+        std::unique_ptr<QWidget> table(GuideFigureViews::fileTypeTable());
+        table->resize(700, table->sizeHint().height());
+        table->show();
+        settle(*table);
+        const QImage rows = renderOver(*table, backdrop);
+        const auto tableRows = table->findChildren<QWidget *>(QStringLiteral("fileTypeRow"));
+        ASSERT_EQ(tableRows.size(), 10);
+        const QColor tint =
+            over([] {
+                QColor c = StudioLook::color(StudioColor::StudioBackground);
+                c.setAlphaF(c.alphaF() * 0.4f);
+                return c;
+            }(),
+                 backdrop);
+        for (int i = 0; i < 9; ++i) {
+            QWidget *row = tableRows[i + 1];
+            const QColor seen = rows.pixelColor(row->x() + row->width() - 4, row->y() + row->height() / 2);
+            EXPECT_TRUE(near(seen, i % 2 == 1 ? tint : backdrop)) << i;
+        }
+        EXPECT_TRUE(near(rows.pixelColor(tableRows[0]->width() - 4, tableRows[0]->height() / 2),
+                         StudioLook::color(StudioColor::StudioRaised)));
+
+        std::unique_ptr<QWidget> diagram(GuideFigureViews::buttonRolesDiagram());
+        diagram->resize(900, diagram->heightForWidth(900) > 0 ? diagram->heightForWidth(900) : 500);
+        diagram->show();
+        settle(*diagram);
+        const auto glyphs = diagram->findChildren<QWidget *>(QStringLiteral("diagramGlyphTile"));
+        ASSERT_EQ(glyphs.size(), 1);
+        const QImage picture = renderOver(*diagram, backdrop);
+        const QPoint inGlyph = glyphs[0]->mapTo(diagram.get(), QPoint(glyphs[0]->width() / 2, 2));
+        EXPECT_TRUE(near(picture.pixelColor(inGlyph), QColor(0x131318)));
+        EXPECT_EQ(diagram->findChildren<QWidget *>(QStringLiteral("guideDiagramRow")).size(), 27);
+    }
+}
+
+TEST_F(GuideRowsTest, TheClockRunsOnlyWhileATileIsOnScreen)
+{
+    GuideDemoClock clock;
+    clock.setNowSource([] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1), Qt::UTC); });
+    auto view = testing::makeSampleGuide({}, &clock);
+    view->resize(1160, 860);
+    testing::showActive(*view);
+    settle(*view);
+    auto *demos = view->page()->findChild<GuideToolDemos *>();
+    ASSERT_TRUE(demos);
+    // Two tiles read one clock: the same phase.
+    EXPECT_EQ(demos->tiles()[0]->phase(), demos->tiles()[3]->phase());
+    EXPECT_EQ(demos->tiles()[0]->phase(),
+              GuideDemoFrames::phase(GuideDemoFrames::referenceSeconds(
+                  QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1), Qt::UTC))));
+
+    // The tools section in view: the clock runs.
+    view->jump(GuideSection::Tools);
+    testing::finishJump(*view);
+    clock.wake();
+    EXPECT_TRUE(clock.isRunning());
+
+    // Scrolled far away (the f0 brush demo too): it stops at the next tick.
+    view->jump(GuideSection::Rights);
+    testing::finishJump(*view);
+    QTest::qWait(50);
+    EXPECT_FALSE(clock.isRunning());
+
+    // Back in view it starts again; a hidden window stops it.
+    view->jump(GuideSection::Tools);
+    testing::finishJump(*view);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clock.isRunning());
+    view->hide();
+    QTest::qWait(50);
+    EXPECT_FALSE(clock.isRunning());
+}
+
+} // namespace
+} // namespace orvel
