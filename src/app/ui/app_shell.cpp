@@ -8,6 +8,7 @@
 #include "app/ui/editor_view.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/main_window.h"
+#include "app/ui/mixer_panel_controller.h"
 #include "app/ui/parameters_window_controller.h"
 #include "app/ui/piano_roll_view.h"
 #include "app/ui/piano_roll_window_controller.h"
@@ -178,6 +179,7 @@ void AppShell::addStateCommands(MenuCommands &c)
         state->performEditorAction(true,
                                    [state] { PianoRollWindowController::shared().show(*state); });
     };
+    c.mixer = [state] { MixerPanelController::shared().toggle(*state); };
     c.rescanVoices = [state] { state->loadCharacters(); };
     c.settings = [state] { SettingsWindowController::shared().show(*state); };
     c.chooseNeutrinoFolder = c.settings;
@@ -206,12 +208,14 @@ MainWindow *AppShell::openMainWindow()
                 EditorController &controller = view->controller();
                 controller.presentSynthesisStop =
                     IssuesWindowController::shared().stopPresenter(state.pianoRollVM());
+                controller.toggleMixerPanel = [&state] { MixerPanelController::shared().toggle(state); };
                 return view;
             };
         }
         if (!parts.followHome) {
             parts.followHome = [](AppState &state, bool) {
                 PianoRollWindowController::shared().updateVisibility(state);
+                MixerPanelController::shared().followHomeVisibility(state);
             };
         }
         if (!parts.openMainWindow)
