@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+namespace orvel {
+
+// Reading a picture the user chose and writing the square the crop sheet
+// cut from it. Main thread.
+namespace PictureFiles {
+
+// The longest side a chosen picture is decoded to.
+inline constexpr int kMaxSide = 4096;
+// The side of every stored picture.
+inline constexpr int kStoredSide = 512;
+// No single decode may take more than this (in megabytes): a file whose
+// header claims a huge picture reads as unreadable instead of exhausting
+// memory.
+inline constexpr int kAllocationLimitMB = 256;
+
+} // namespace PictureFiles
+
+// The picture in the file, upright (its orientation tag applied), in sRGB,
+// decoded straight to at most `longestSide` pixels on its longer side and
+// never enlarged. A null image for a missing, unreadable or oversized file,
+// or a format this system has no reader for.
+QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide);
+
+// Draws `crop` (pixels of `picture`, origin top left) into a transparent
+// 512 x 512 sRGB RGBA canvas scaled by 512 / crop width, and writes it as a
+// PNG at `path` in one step, making the missing folders. False, with any
+// earlier file left as it was, for a crop without area or any failure.
+bool writeCroppedPNG(const QImage &picture, const QString &path, const QRectF &crop);
+
+// The picture's PNG encoding; empty when encoding fails.
+QByteArray pngData(const QImage &picture);
+
+} // namespace orvel

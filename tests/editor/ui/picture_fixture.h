@@ -1,0 +1,122 @@
+#pragma once
+// Pictures written by the tests: solid or banded colours in the formats a
+// user picks, and a JPEG carrying an orientation tag.
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QString>
+#include <QtEndian>
+
+#include <cstdlib>
+
+namespace orvel::testing {
+
+inline QImage solidPicture(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Vertical bands of the colours, from left to right, of equal width.
+inline QImage bandedPicture(int width, int height, const QList<QColor> &colors)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int band = width / int(colors.size());
+    for (int i = 0; i < colors.size(); ++i)
+        painter.fillRect(i * band, 0, i + 1 == colors.size() ? width - i * band : band, height,
+                         colors[i]);
+    return image;
+}
+
+inline bool writePicture(const QImage &image, const QString &path, const char *format = "png",
+                         int quality = -1)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImageWriter writer(path, format);
+    writer.setQuality(quality);
+    return writer.write(image);
+}
+
+// The JPEG encoding of `image` with an EXIF block whose orientation tag is
+// `orientation` (6: the camera was turned 90 degrees clockwise).
+inline QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    QByteArray tiff("MM\0*\0\0\0\x08", 8);
+    auto u16 = [&tiff](quint16 v) {
+        tiff.append(char(v >> 8));
+        tiff.append(char(v & 0xff));
+    };
+    auto u32 = [&u16](quint32 v) {
+        u16(quint16(v >> 16));
+        u16(quint16(v & 0xffff));
+    };
+    u16(1);      // one entry
+    u16(0x0112); // orientation
+    u16(3);      // SHORT
+    u32(1);
+    u16(orientation);
+    u16(0);
+    u32(0); // no further directory
+    QByteArray app1("\xFF\xE1", 2);
+    const int length = 2 + 6 + int(tiff.size());
+    app1.append(char(length >> 8));
+    app1.append(char(length & 0xff));
+    app1.append(QByteArray("Exif\0\0", 6));
+    app1.append(tiff);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// A PNG made of only its signature and a header that claims the size.
+inline QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    QByteArray chunk("IHDR");
+    auto be32 = [](QByteArray &bytes, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xff));
+    };
+    be32(chunk, width);
+    be32(chunk, height);
+    chunk.append(char(8)); // bit depth
+    chunk.append(char(6)); // RGBA
+    chunk.append(char(0));
+    chunk.append(char(0));
+    chunk.append(char(0));
+    quint32 crc = 0xffffffffu;
+    for (const char byte : chunk) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    be32(png, 13);
+    png.append(chunk);
+    be32(png, crc);
+    return png;
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Close enough for JPEG and resampling.
+inline bool near(const QColor &a, const QColor &b, int tolerance = 24)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace orvel::testing
