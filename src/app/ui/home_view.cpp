@@ -396,13 +396,21 @@ void HomeView::buildMainRow(QVBoxLayout *column)
     m_recentColumn = new QVBoxLayout(m_recentContent);
     m_scroll = new ScrollMoreBelow(m_recentContent, std::nullopt,
                                    StudioLook::color(StudioColor::StudioBackground), panel);
+    // The panel's rounded surface shows through the scroll area (which
+    // would otherwise paint its content's background).
     m_scroll->scrollView()->viewport()->setAutoFillBackground(false);
-    m_scroll->scrollView()->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    panelColumn->addWidget(m_scroll);
-    panelColumn->addStretch(1);
+    m_recentContent->setAutoFillBackground(false);
+    panelColumn->addWidget(m_scroll, 1);
     panel->installEventFilter(this);
     m_recentContent->installEventFilter(this);
-    row->addWidget(panel, 1);
+    // The panel takes the row's height up to its own maximum and keeps to
+    // the top of the row.
+    auto *panelSlot = new QVBoxLayout;
+    panelSlot->setSpacing(0);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    panelSlot->addWidget(panel, 1);
+    panelSlot->addStretch(0);
+    row->addLayout(panelSlot, 1);
     column->addWidget(m_mainRow, 1);
 }
 
