@@ -7,6 +7,7 @@
 #include "app/ui/about_view.h"
 #include "app/ui/editor_view.h"
 #include "app/ui/floating_panel_level_keeper.h"
+#include "app/ui/home_window_controller.h"
 #include "app/ui/main_window.h"
 #include "app/ui/mixer_panel_controller.h"
 #include "app/ui/parameters_window_controller.h"
@@ -175,6 +176,7 @@ void AppShell::addStateCommands(MenuCommands &c)
     c.autoPlayAfterSynthesis = [state] { return state->autoPlayAfterSynthesis(); };
     c.setAutoPlayAfterSynthesis = [state](bool on) { state->setAutoPlayAfterSynthesis(on); };
     c.showSynthesisLog = [state] { SynthesisLogWindowController::shared().show(*state); };
+    c.backToHome = [state] { HomeWindowController::backToHome(*state); };
     c.pianoRoll = [state] {
         state->performEditorAction(true,
                                    [state] { PianoRollWindowController::shared().show(*state); });
@@ -213,9 +215,10 @@ MainWindow *AppShell::openMainWindow()
             };
         }
         if (!parts.followHome) {
-            parts.followHome = [](AppState &state, bool) {
+            parts.followHome = [](AppState &state, bool showHome) {
                 PianoRollWindowController::shared().updateVisibility(state);
                 MixerPanelController::shared().followHomeVisibility(state);
+                HomeWindowController::shared().followShowHome(state, showHome);
             };
         }
         if (!parts.openMainWindow)

@@ -156,6 +156,15 @@ bool isRegisteredAuxiliary(const QWidget *window)
                                  [window](const QPointer<QWidget> &w) { return w == window; });
 }
 
+QList<QWidget *> registeredAuxiliaries()
+{
+    prune();
+    QList<QWidget *> windows;
+    for (const QPointer<QWidget> &w : auxiliaryWindows())
+        windows.append(w);
+    return windows;
+}
+
 WindowFacts factsOf(const QWidget *window)
 {
     WindowFacts facts;

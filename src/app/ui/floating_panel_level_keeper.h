@@ -21,6 +21,8 @@ void registerAuxiliary(QWidget *window);
 // True while a registered window is visible or minimised.
 bool anyAuxiliaryVisible();
 bool isRegisteredAuxiliary(const QWidget *window);
+// The registered windows still alive, in the order they were registered.
+QList<QWidget *> registeredAuxiliaries();
 
 // The facts of one top-level window as the placement rule sees it: a kept
 // panel or a registered main window is the application's own, a visible

@@ -1,0 +1,175 @@
+#include "app/ui/home_window_controller.h"
+
+#include "app/app_state_fixture.h"
+#include "app/ui/floating_panel_level_keeper.h"
+#include "app/ui/home_panel.h"
+#include "app/ui/home_view.h"
+#include "base/app_language.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace orvel {
+namespace {
+
+class HomeWindowControllerTest : public testing::AppStateFixture {
+  protected:
+    void SetUp() override
+    {
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        makeState();
+        state->editorDidNotAppear = [this] { ++didNotAppear; };
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<QMainWindow> mainWindow(const QRect &geometry = QRect(20, 30, 700, 500))
+    {
+        auto window = std::make_unique<QMainWindow>();
+        window->setGeometry(geometry);
+        FloatingPanelLevel::registerAuxiliary(window.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    int showHomeChanges(const QSignalSpy &spy) const
+    {
+        int count = 0;
+        for (const QList<QVariant> &args : spy)
+            count += args.at(0).value<AppState::Property>() == AppState::Property::showHome;
+        return count;
+    }
+
+    static int visibleHomePanels()
+    {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += w->objectName() == QLatin1String(HomePanel::kIdentifier) && w->isVisible();
+        return count;
+    }
+
+    std::unique_ptr<HomeWindowController> controller = std::make_unique<HomeWindowController>();
+    int didNotAppear = 0;
+};
+
+TEST_F(HomeWindowControllerTest, ShowsOnePanelOverTheMainWindow)
+{
+    auto main = mainWindow();
+    controller->show(*state);
+    HomePanel *panel = controller->panel();
+    ASSERT_NE(panel, nullptr);
+    const QRect placed = panel->geometry();
+    controller->show(*state);
+    EXPECT_EQ(controller->panel(), panel);
+    EXPECT_EQ(panel->geometry(), placed);
+    EXPECT_EQ(visibleHomePanels(), 1);
+
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(panel->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(panel->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Orvelへようこそ。"));
+    EXPECT_EQ(panel->minimumSize(), QSize(640, 420));
+    EXPECT_EQ(panel->maximumSize(), QSize(1000, 640));
+    EXPECT_NE(panel->findChild<HomeView *>(), nullptr);
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_EQ(panel->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_EQ(placed, HomeWindowController::panelFrame(QRectF(main->frameGeometry()),
+                                                       QRectF(main->screen()->availableGeometry())));
+    ASSERT_NE(controller->levelKeeper(), nullptr);
+    EXPECT_TRUE(controller->levelKeeper()->reclaimsKey());
+    EXPECT_EQ(controller->levelKeeper()->role(), FloatingPanelLevelKeeper::Role::Home);
+
+    // showHome false: nothing new appears.
+    state->setShowHome(false);
+    controller->closePanel();
+    EXPECT_EQ(controller->panel(), nullptr);
+    controller->show(*state);
+    EXPECT_EQ(controller->panel(), nullptr);
+}
+
+TEST_F(HomeWindowControllerTest, ClosingSetsShowHomeFalseOnlyOnce)
+{
+    auto main = mainWindow();
+    QSignalSpy changes(state.get(), &AppState::propertyChanged);
+
+    controller->show(*state);
+    QPointer<HomePanel> panel = controller->panel();
+    ASSERT_TRUE(panel);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(state->showHome());
+    EXPECT_EQ(showHomeChanges(changes), 1);
+    EXPECT_EQ(controller->panel(), nullptr);
+    EXPECT_EQ(controller->levelKeeper(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(panel);
+
+    // Shown again, then closed by a caller after showHome already went false.
+    state->setShowHome(true);
+    controller->show(*state);
+    ASSERT_NE(controller->panel(), nullptr);
+    state->setShowHome(false);
+    changes.clear();
+    controller->followShowHome(*state, false);
+    EXPECT_EQ(controller->panel(), nullptr);
+    EXPECT_EQ(showHomeChanges(changes), 0);
+    EXPECT_FALSE(state->showHome());
+}
+
+TEST_F(HomeWindowControllerTest, WaitsForAMainWindowThenGivesUp)
+{
+    ASSERT_TRUE(FloatingPanelLevel::registeredAuxiliaries().isEmpty());
+    controller->show(*state);
+    EXPECT_EQ(controller->panel(), nullptr);
+    EXPECT_EQ(drain(), HomeWindowController::kRetryLimit);
+    EXPECT_EQ(queue.size(), 0);
+    EXPECT_FALSE(state->showHome());
+    EXPECT_EQ(didNotAppear, 1);
+    EXPECT_EQ(controller->panel(), nullptr);
+
+    // A main window that comes up while the controller waits gets the panel.
+    state->setShowHome(true);
+    controller->show(*state);
+    drain(3);
+    auto main = mainWindow();
+    drain(1);
+    EXPECT_NE(controller->panel(), nullptr);
+    EXPECT_TRUE(queue.isEmpty());
+
+    // A controller gone before its retry runs does nothing.
+    controller->closePanel();
+    state->setShowHome(true);
+    main->hide();
+    controller->show(*state);
+    controller.reset();
+    EXPECT_EQ(drain(), 1);
+    EXPECT_EQ(didNotAppear, 1);
+}
+
+TEST_F(HomeWindowControllerTest, BackToHomeOpensTheEditorWindowFirst)
+{
+    auto main = mainWindow();
+    state->setShowHome(false);
+    int opened = 0;
+    state->editorWindowIsOpen = [] { return false; };
+    state->openEditorWindow = [&] { ++opened; };
+    HomeWindowController::backToHome(*state, *controller);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(state->showHome());
+    EXPECT_NE(controller->panel(), nullptr);
+
+    state->editorWindowIsOpen = [] { return true; };
+    HomeWindowController::backToHome(*state, *controller);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(visibleHomePanels(), 1);
+}
+
+} // namespace
+} // namespace orvel
