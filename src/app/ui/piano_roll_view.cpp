@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/piano_roll_view_upkeep.h"
+#include "app/ui/arrangement_track_row.h"
 #include "app/ui/editor_key_filter.h"
 #include "app/ui/editor_transport_strip.h"
 #include "app/ui/piano_roll_track_placeholder.h"
@@ -14,6 +15,8 @@
 #include "editor/editor_transport.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/track_column_width.h"
+#include "editor/ui/arrange_ruler_view.h"
+#include "editor/ui/arrange_scroll_bar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -53,15 +56,15 @@ class EdgeFill : public QWidget {
     bool m_divider;
 };
 
-// The widget a factory made, or the plain stand-in.
+// The widget a factory made, or the arrangement's own.
 QWidget *madeOr(const std::function<QWidget *(PianoRollView &)> &make, PianoRollView &view,
-                StudioColor fill)
+                const std::function<QWidget *()> &own)
 {
     if (make) {
         if (QWidget *made = make(view))
             return made;
     }
-    return new EdgeFill(fill, false, &view);
+    return own();
 }
 
 } // namespace
@@ -92,7 +95,11 @@ PianoRollView::PianoRollView(AppState &app, QWidget *parent)
     m_rulerFiller = new EdgeFill(StudioColor::StudioRaised, true, m_arrangement);
     m_rulerFiller->setFixedHeight(kRulerHeight);
     rulerRow->addWidget(m_rulerFiller);
-    m_ruler = madeOr(parts().makeRuler, *this, StudioColor::StudioRaised);
+    m_ruler = madeOr(parts().makeRuler, *this, [this] {
+        auto *ruler = new ArrangeRulerView(viewModel(), this);
+        ruler->onSeek = [this](int64_t tick) { seek(tick); };
+        return ruler;
+    });
     m_ruler->setParent(m_arrangement);
     m_ruler->setFixedHeight(kRulerHeight);
     rulerRow->addWidget(m_ruler, 1);
@@ -125,7 +132,8 @@ PianoRollView::PianoRollView(AppState &app, QWidget *parent)
     m_scrollFiller = new EdgeFill(StudioColor::StudioPanel, false, m_arrangement);
     m_scrollFiller->setFixedHeight(kScrollBarHeight);
     scrollRow->addWidget(m_scrollFiller);
-    m_scrollBar = madeOr(parts().makeScrollBar, *this, StudioColor::StudioPanel);
+    m_scrollBar = madeOr(parts().makeScrollBar, *this,
+                         [this] { return new ArrangeScrollBar(viewModel(), this); });
     m_scrollBar->setParent(m_arrangement);
     m_scrollBar->setFixedHeight(kScrollBarHeight);
     scrollRow->addWidget(m_scrollBar, 1);
@@ -189,7 +197,7 @@ void PianoRollView::syncRows()
             continue;
         PianoRollTrackRow *row = parts().makeRow ? parts().makeRow(*this, id) : nullptr;
         if (!row)
-            row = new PianoRollTrackPlaceholder(*this, id, content);
+            row = new ArrangementTrackRow(*this, id, content);
         row->setParent(content);
         row->setColumnWidth(m_columnWidth);
         m_rows.insert(id, row);
