@@ -1,6 +1,7 @@
 #include "app/ui/arrangement_track_row.h"
 
 #include "app/app_state.h"
+#include "app/ui/track_voice_panel.h"
 #include "app/ui/voice_avatar_binding.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/arrange_splitter.h"
@@ -25,7 +26,20 @@ constexpr int kColumnInset = 6;
 
 std::function<QWidget *(PianoRollView &, const QUuid &, QWidget *)> &ArrangementTrackRow::makeVoicePanel()
 {
-    static std::function<QWidget *(PianoRollView &, const QUuid &, QWidget *)> make;
+    // By default the track's voice list; a pick closes it.
+    static std::function<QWidget *(PianoRollView &, const QUuid &, QWidget *)> make =
+        [](PianoRollView &view, const QUuid &trackID, QWidget *parent) -> QWidget * {
+        PianoRollViewModel &model = view.viewModel();
+        const auto &tracks = model.document().tracks;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            if (tracks[i].id != trackID)
+                continue;
+            return new TrackVoicePanel(
+                view.appState(), model, i, [&model] { model.setExpandedVoiceTrackID(std::nullopt); }, {},
+                parent);
+        }
+        return nullptr;
+    };
     return make;
 }
 

@@ -13,8 +13,11 @@
 #include "editor/piano_roll_view_model.h"
 #include "editor/track_card_actions.h"
 #include "editor/ui/note_color_picker_view.h"
+#include "editor/ui/pan_slider.h"
+#include "editor/ui/track_toggle_button.h"
 #include "editor/ui/user_image_chooser.h"
 #include "editor/ui/user_image_store.h"
+#include "editor/ui/vertical_volume_slider.h"
 #include "editor/ui/voice_avatar_view.h"
 #include "editor/voice_color_store.h"
 
@@ -29,9 +32,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSlider>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -128,36 +129,32 @@ TrackHeaderCard::Switch plainSwitch(QWidget *parent, TrackHeaderCard::SwitchKind
                                     const QColor &onColor, std::function<QString()> tooltipKey,
                                     std::function<void()> toggle)
 {
-    auto *button = new QToolButton(parent);
-    button->setText(kind == TrackHeaderCard::SwitchKind::Mute ? QStringLiteral("M") : QStringLiteral("S"));
-    button->setAutoRaise(true);
-    button->setCheckable(true);
-    button->setFixedSize(22, 18);
-    QObject::connect(button, &QToolButton::clicked, button, [toggle] { toggle(); });
-    attachStudioTooltip(button, [tooltipKey] { return AppLanguage::shared().localized(tooltipKey()); });
-    return {button, [button, onColor](bool on) {
-                const QSignalBlocker blocker(button);
-                button->setChecked(on);
-                QPalette palette = button->palette();
-                palette.setColor(QPalette::ButtonText,
-                                 on ? onColor : StudioLook::color(StudioColor::StudioTextTertiary));
-                button->setPalette(palette);
+    const bool mute = kind == TrackHeaderCard::SwitchKind::Mute;
+    auto *button = new TrackToggleButton(mute ? QStringLiteral("speaker.slash.fill") : QStringLiteral("headphones"),
+                                         tooltipKey(), onColor, parent);
+    button->action = std::move(toggle);
+    return {button, [button, tooltipKey](bool on) {
+                button->setOn(on);
+                button->setTooltipKey(tooltipKey());
             }};
 }
 
 TrackHeaderCard::Fader plainFader(QWidget *parent, TrackHeaderCard::FaderKind kind,
                                   std::function<void()> onBegin, std::function<void(double)> onChange)
 {
-    const bool pan = kind == TrackHeaderCard::FaderKind::Pan;
-    auto *slider = new QSlider(pan ? Qt::Horizontal : Qt::Vertical, parent);
-    slider->setRange(pan ? -100 : 0, pan ? 100 : 150);
-    QObject::connect(slider, &QSlider::sliderPressed, slider, [onBegin] { onBegin(); });
-    QObject::connect(slider, &QSlider::sliderMoved, slider,
-                     [onChange](int value) { onChange(value / 100.0); });
-    return {slider, [slider](double value, const QColor &) {
-                const QSignalBlocker blocker(slider);
-                slider->setValue(static_cast<int>(std::lround(value * 100)));
-            }};
+    if (kind == TrackHeaderCard::FaderKind::Pan) {
+        auto *slider = new PanSlider(parent);
+        slider->onBegin = std::move(onBegin);
+        slider->onChange = std::move(onChange);
+        return {slider, [slider](double value, const QColor &tint) {
+                    slider->setValue(value);
+                    slider->setTint(tint);
+                }};
+    }
+    auto *slider = new VerticalVolumeSlider(parent);
+    slider->onBegin = std::move(onBegin);
+    slider->onChange = std::move(onChange);
+    return {slider, [slider](double value, const QColor &) { slider->setValue(value); }};
 }
 
 } // namespace
