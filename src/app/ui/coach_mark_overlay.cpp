@@ -7,7 +7,6 @@
 
 #include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,8 +51,7 @@ CoachMarkOverlay::CoachMarkOverlay(QWidget *window, std::function<void()> onClos
     : QWidget(window), m_window(window), m_onClose(std::move(onClose)),
       m_registry(&TutorialAnchorRegistry::forWindow(window)), m_steps(CoachStep::tutorialSteps()),
       m_bubble(new CoachMarkBubble(this)), m_pulseAnimation(new QVariantAnimation(this)),
-      m_bounceAnimation(new QVariantAnimation(this)), m_fade(new QVariantAnimation(this)),
-      m_opacity(new QGraphicsOpacityEffect(this))
+      m_bounceAnimation(new QVariantAnimation(this)), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("coachMarkOverlay"));
     setFocusPolicy(Qt::NoFocus);
@@ -88,17 +86,14 @@ CoachMarkOverlay::CoachMarkOverlay(QWidget *window, std::function<void()> onClos
             update();
     });
 
-    m_opacity->setOpacity(0.0);
-    setGraphicsEffect(m_opacity);
+    // The dimming fades; the bubble shows at once (an effect over the whole
+    // overlay would draw it and the window through an offscreen copy).
     m_fade->setDuration(kFadeMs);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { m_opacity->setOpacity(v.toDouble()); });
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
-    // Drawn through the effect only while it fades.
-    connect(m_fade, &QVariantAnimation::finished, this, [this] {
-        if (!m_closing)
-            m_opacity->setEnabled(false);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_fadeLevel = v.toDouble();
+        update();
     });
 
     connect(m_registry, &TutorialAnchorRegistry::anchorsChanged, this, &CoachMarkOverlay::place);
@@ -158,8 +153,7 @@ void CoachMarkOverlay::close()
     m_closing = true;
     m_bubble->setEnabled(false);
     m_fade->stop();
-    m_opacity->setEnabled(true);
-    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setStartValue(m_fadeLevel);
     m_fade->setEndValue(0.0);
     connect(m_fade, &QVariantAnimation::finished, this, [this] {
         if (m_onClose)
@@ -222,6 +216,7 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_fadeLevel);
 
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
@@ -239,7 +234,7 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *)
     p.translate(centre);
     p.scale(m_pulse, m_pulse);
     p.translate(-centre);
-    p.setOpacity(std::clamp(2.0 - m_pulse, 0.0, 1.0));
+    p.setOpacity(m_fadeLevel * std::clamp(2.0 - m_pulse, 0.0, 1.0));
     QPen outer(accent, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     outer.setCosmetic(false);
     p.setPen(outer);

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace orvel {
@@ -73,7 +72,7 @@ class CoachMarkOverlay : public QWidget {
     QVariantAnimation *m_pulseAnimation;
     QVariantAnimation *m_bounceAnimation;
     QVariantAnimation *m_fade;
-    QGraphicsOpacityEffect *m_opacity;
+    double m_fadeLevel = 0.0;
     bool m_closing = false;
 };
 
