@@ -5,6 +5,7 @@
 #include "app/main_window_state.h"
 #include "app/null_web_services.h"
 #include "app/ui/about_view.h"
+#include "app/ui/coach_mark_overlay.h"
 #include "app/ui/editor_view.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/home_window_controller.h"
@@ -223,6 +224,11 @@ MainWindow *AppShell::openMainWindow()
         }
         if (!parts.openMainWindow)
             parts.openMainWindow = [this] { openMainWindow(); };
+        if (!parts.tutorialOverlay) {
+            parts.tutorialOverlay = [](QWidget *parent, std::function<void()> onClose) -> QWidget * {
+                return new CoachMarkOverlay(parent, std::move(onClose));
+            };
+        }
         window = new MainWindow(*m_state, m_services ? *m_services : *m_nullServices,
                                 menuCommands(), parts);
     } else {

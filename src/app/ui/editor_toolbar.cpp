@@ -5,6 +5,7 @@
 #include "app/editor_controller.h"
 #include "app/mixdown_menu_model.h"
 #include "app/ui/orvel_logo.h"
+#include "app/ui/tutorial_anchor_registry.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"
@@ -180,6 +181,7 @@ EditorToolbar::EditorToolbar(EditorController &controller, QWidget *parent)
     attachStudioTooltip(m_mixdown, [] {
         return text("ミックスダウン：押すと すべてのトラック・▾ で種類を選ぶ（メニューバー「ミックスダウン」にキー割当）");
     });
+    tutorialAnchor(m_mixdown, TutorialAnchor::synthButton);
     row->addWidget(m_mixdown);
 
     m_mixer = symbolButton("slider.vertical.3");
@@ -188,6 +190,7 @@ EditorToolbar::EditorToolbar(EditorController &controller, QWidget *parent)
         return text("ミキサーを開く・閉じる（F8。F8 が音楽の再生などの特殊キーのキーボードでは fn+F8）");
     });
     connect(m_mixer, &QAbstractButton::clicked, this, [this] { m_controller.toggleMixer(); });
+    tutorialAnchor(m_mixer, TutorialAnchor::mixerButton);
     row->addWidget(m_mixer);
 
     m_snapshot = symbolButton("camera");

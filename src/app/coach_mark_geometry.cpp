@@ -1,0 +1,112 @@
+#include "app/coach_mark_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orvel::CoachMarkGeometry {
+
+namespace {
+
+constexpr double kGap = 24;
+constexpr double kHalfWidth = kBubbleWidth / 2;
+constexpr double kHalfHeight = kBubbleHeight / 2;
+constexpr double kEdgeMargin = 18;
+constexpr double kArrowClearance = 2;
+
+} // namespace
+
+std::optional<QRectF> visibleTarget(const std::optional<QRectF> &raw, const QSizeF &overlay)
+{
+    if (!raw || raw->width() <= 1 || raw->height() <= 1)
+        return std::nullopt;
+    const QRectF shown = raw->intersected(QRectF(QPointF(0, 0), overlay));
+    if (shown.isEmpty())
+        return std::nullopt;
+    if (shown.width() < raw->width() / 2 || shown.height() < raw->height() / 2)
+        return std::nullopt;
+    return raw;
+}
+
+QRectF hole(const QRectF &target)
+{
+    return target.adjusted(-kHoleInset, -kHoleInset, kHoleInset, kHoleInset);
+}
+
+Placement placement(const QRectF &t, const QSizeF &overlay, CoachStep::BubbleSide preferred)
+{
+    using Side = CoachStep::BubbleSide;
+    const double w = overlay.width();
+    const double h = overlay.height();
+    const double across = kGap + kBubbleHeight;       // 224
+    const double sideways = kGap + kBubbleWidth;      // 404
+
+    Side side = preferred;
+    switch (preferred) {
+    case Side::below:
+        side = t.bottom() + across <= h ? Side::below : Side::above;
+        break;
+    case Side::above:
+        side = t.top() - across >= 0 ? Side::above : Side::below;
+        break;
+    case Side::leading:
+        side = t.left() - sideways >= 0 ? Side::leading : Side::trailing;
+        break;
+    case Side::trailing:
+        side = t.right() + sideways <= w ? Side::trailing : Side::leading;
+        break;
+    }
+
+    // The upper bound is applied last, so a narrow overlay keeps the bubble's
+    // right and bottom margins rather than its left and top ones.
+    const double minX = kHalfWidth + kEdgeMargin;
+    const double minY = kHalfHeight + kEdgeMargin;
+    const auto clampX = [&](double x) { return std::min(w - minX, std::max(x, minX)); };
+    const auto clampY = [&](double y) { return std::min(h - minY, std::max(y, minY)); };
+    const double toBubble = kGap + kHalfHeight;       // 124
+    const double toBubbleSide = kGap + kHalfWidth;    // 214
+
+    Placement p{side, {}, {}, {}};
+    switch (side) {
+    case Side::below:
+        p.bubbleCentre = {clampX(t.center().x()), clampY(t.bottom() + toBubble)};
+        p.arrowStart = {p.bubbleCentre.x(), p.bubbleCentre.y() - kHalfHeight};
+        p.arrowEnd = {t.center().x(), t.bottom() + kArrowClearance};
+        break;
+    case Side::above:
+        p.bubbleCentre = {clampX(t.center().x()), clampY(t.top() - toBubble)};
+        p.arrowStart = {p.bubbleCentre.x(), p.bubbleCentre.y() + kHalfHeight};
+        p.arrowEnd = {t.center().x(), t.top() - kArrowClearance};
+        break;
+    case Side::leading:
+        p.bubbleCentre = {clampX(t.left() - toBubbleSide), clampY(t.center().y())};
+        p.arrowStart = {p.bubbleCentre.x() + kHalfWidth, p.bubbleCentre.y()};
+        p.arrowEnd = {t.left() - kArrowClearance, t.center().y()};
+        break;
+    case Side::trailing:
+        p.bubbleCentre = {clampX(t.right() + toBubbleSide), clampY(t.center().y())};
+        p.arrowStart = {p.bubbleCentre.x() - kHalfWidth, p.bubbleCentre.y()};
+        p.arrowEnd = {t.right() + kArrowClearance, t.center().y()};
+        break;
+    }
+    return p;
+}
+
+QPointF arrowTip(const QPointF &from, const QPointF &to, double bounce)
+{
+    const QPointF d = to - from;
+    const double length = std::max(std::hypot(d.x(), d.y()), 1.0);
+    return to + d / length * (bounce * kBounceReach);
+}
+
+std::array<QPointF, 3> arrowHeadCorners(const QPointF &centre, double angle, double size)
+{
+    const double r = size / 2;
+    const double back = 0.85 * std::numbers::pi;
+    const auto corner = [&](double a) {
+        return centre + QPointF(r * std::cos(a), r * std::sin(a));
+    };
+    return {corner(angle), corner(angle + back), corner(angle - back)};
+}
+
+} // namespace orvel::CoachMarkGeometry

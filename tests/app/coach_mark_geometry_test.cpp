@@ -1,0 +1,176 @@
+#include "app/coach_mark_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace orvel {
+namespace {
+
+using namespace CoachMarkGeometry;
+using Side = CoachStep::BubbleSide;
+
+const QSizeF kWindow(1440, 900);
+
+TEST(CoachMarkGeometryTest, VisibleTargetCountsOnlyMostlyShownTargets)
+{
+    const QSizeF overlay(1000, 800);
+    struct Case {
+        const char *name;
+        std::optional<QRectF> raw;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, false},
+        {"inside", QRectF(100, 100, 50, 40), true},
+        {"width 1", QRectF(100, 100, 1, 40), false},
+        {"height 1", QRectF(100, 100, 50, 1), false},
+        {"width just over 1", QRectF(100, 100, 1.5, 40), true},
+        {"wholly right of the overlay", QRectF(1200, 100, 50, 40), false},
+        {"wholly above the overlay", QRectF(100, -100, 50, 40), false},
+        {"touching the edge only", QRectF(1000, 100, 50, 40), false},
+        {"half out to the left", QRectF(-25, 100, 50, 40), true},
+        {"half out at the bottom", QRectF(100, 780, 50, 40), true},
+        {"half out at both", QRectF(975, -20, 50, 40), true},
+        {"a little more than half out horizontally", QRectF(-25.5, 100, 50, 40), false},
+        {"a little more than half out vertically", QRectF(100, 780.5, 50, 40), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QRectF> target = visibleTarget(c.raw, overlay);
+        EXPECT_EQ(target.has_value(), c.counts);
+        if (target) {
+            EXPECT_EQ(*target, *c.raw); // the raw rectangle, not the clipped one
+        }
+    }
+}
+
+TEST(CoachMarkGeometryTest, HoleGrowsTenOnEverySide)
+{
+    EXPECT_EQ(hole(QRectF(100, 50, 30, 20)), QRectF(90, 40, 50, 40));
+}
+
+TEST(CoachMarkGeometryTest, PlacementPerSide)
+{
+    const QRectF t(600, 300, 100, 40); // midX 650, midY 320
+    struct Case {
+        Side preferred;
+        QPointF centre, start, end;
+    };
+    const Case cases[] = {
+        {Side::below, {650, 464}, {650, 364}, {650, 342}},
+        {Side::above, {650, 176}, {650, 276}, {650, 298}},
+        {Side::leading, {386, 320}, {576, 320}, {598, 320}},
+        {Side::trailing, {914, 320}, {724, 320}, {702, 320}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.preferred));
+        const Placement p = placement(t, kWindow, c.preferred);
+        EXPECT_EQ(p.side, c.preferred);
+        EXPECT_EQ(p.bubbleCentre, c.centre);
+        EXPECT_EQ(p.arrowStart, c.start);
+        EXPECT_EQ(p.arrowEnd, c.end);
+    }
+}
+
+TEST(CoachMarkGeometryTest, PlacementFallsBackOnceAndClamps)
+{
+    struct Case {
+        const char *name;
+        QRectF target;
+        QSizeF window;
+        Side preferred;
+        Side side;
+        QPointF centre, start, end;
+    };
+    const Case cases[] = {
+        // T.maxY + 224 = 901 > 900: above, arrow from the bubble's bottom
+        // middle to 2 above the target.
+        {"below near the bottom", QRectF(600, 637, 100, 40), kWindow, Side::below, Side::above,
+         {650, 513}, {650, 613}, {650, 635}},
+        {"below with exactly room", QRectF(600, 636, 100, 40), kWindow, Side::below, Side::below,
+         {650, 782}, {650, 682}, {650, 678}},
+        {"above near the top", QRectF(600, 223, 100, 40), kWindow, Side::above, Side::below,
+         {650, 387}, {650, 287}, {650, 265}},
+        {"trailing near the right edge", QRectF(1100, 300, 100, 40), kWindow, Side::trailing,
+         Side::leading, {886, 320}, {1076, 320}, {1098, 320}},
+        // No room on the leading side either: stays leading, clamped.
+        {"trailing with no room anywhere", QRectF(300, 300, 300, 40), QSizeF(800, 600),
+         Side::trailing, Side::leading, {208, 320}, {398, 320}, {298, 320}},
+        {"leading near the left edge", QRectF(100, 300, 100, 40), kWindow, Side::leading,
+         Side::trailing, {414, 320}, {224, 320}, {202, 320}},
+        // Clamped at the top: a bubble below a target at the top edge.
+        {"clamped at the top", QRectF(0, -60, 40, 40), kWindow, Side::below, Side::below,
+         {208, 118}, {208, 18}, {20, -18}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placement p = placement(c.target, c.window, c.preferred);
+        EXPECT_EQ(p.side, c.side);
+        EXPECT_EQ(p.bubbleCentre, c.centre);
+        EXPECT_EQ(p.arrowStart, c.start);
+        EXPECT_EQ(p.arrowEnd, c.end);
+    }
+}
+
+TEST(CoachMarkGeometryTest, NarrowWindowKeepsTheRightMargin)
+{
+    const QSizeF narrow(400, 900);
+    const QRectF targets[] = {QRectF(0, 100, 20, 20), QRectF(190, 400, 20, 20),
+                              QRectF(380, 700, 20, 20)};
+    for (const QRectF &t : targets) {
+        for (Side side : {Side::below, Side::above, Side::leading, Side::trailing})
+            EXPECT_EQ(placement(t, narrow, side).bubbleCentre.x(), 192);
+    }
+    // The same holds vertically in a low window: C.y = H - 118.
+    EXPECT_EQ(placement(QRectF(100, 10, 20, 20), QSizeF(1000, 200), Side::leading).bubbleCentre.y(),
+              82);
+}
+
+TEST(CoachMarkGeometryTest, ArrowTipBouncesAlongTheArrow)
+{
+    struct Case {
+        QPointF from, to;
+        double bounce;
+        QPointF tip;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 100}, 0.0, {0, 100}},
+        {{0, 0}, {0, 100}, 1.0, {0, 106}},
+        {{0, 0}, {0, 100}, 0.5, {0, 103}},
+        {{100, 50}, {40, 50}, 1.0, {34, 50}},
+        {{0, 0}, {30, 40}, 1.0, {33.6, 44.8}},
+        // A zero-length arrow does not divide by zero.
+        {{5, 5}, {5, 5}, 1.0, {5, 5}},
+    };
+    for (const Case &c : cases) {
+        const QPointF tip = arrowTip(c.from, c.to, c.bounce);
+        EXPECT_NEAR(tip.x(), c.tip.x(), 1e-9);
+        EXPECT_NEAR(tip.y(), c.tip.y(), 1e-9);
+    }
+}
+
+TEST(CoachMarkGeometryTest, ArrowHeadCornersSitOnTheCircle)
+{
+    const double pi = std::numbers::pi;
+    // Pointing right: the point at +8 x, the back corners 153° either side.
+    const auto right = arrowHeadCorners(QPointF(8, 8), 0, 16);
+    EXPECT_NEAR(right[0].x(), 16, 1e-9);
+    EXPECT_NEAR(right[0].y(), 8, 1e-9);
+    EXPECT_NEAR(right[1].x(), 8 + 8 * std::cos(0.85 * pi), 1e-9);
+    EXPECT_NEAR(right[1].y(), 8 + 8 * std::sin(0.85 * pi), 1e-9);
+    EXPECT_NEAR(right[2].x(), 8 + 8 * std::cos(0.85 * pi), 1e-9);
+    EXPECT_NEAR(right[2].y(), 8 - 8 * std::sin(0.85 * pi), 1e-9);
+
+    // Pointing down: the point below the centre, the back corners above it.
+    const auto down = arrowHeadCorners(QPointF(0, 0), pi / 2, 16);
+    EXPECT_NEAR(down[0].x(), 0, 1e-9);
+    EXPECT_NEAR(down[0].y(), 8, 1e-9);
+    EXPECT_LT(down[1].y(), 0);
+    EXPECT_LT(down[2].y(), 0);
+    EXPECT_NEAR(down[1].x(), -down[2].x(), 1e-9);
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,301 @@
+#include "app/ui/coach_mark_bubble.h"
+#include "app/ui/coach_mark_overlay.h"
+#include "app/ui/piano_roll_view.h"
+#include "app/ui/tutorial_anchor_registry.h"
+
+#include "app/app_state_fixture.h"
+#include "base/app_language.h"
+#include "base/text_scale.h"
+#include "base/ui/studio_button.h"
+#include "base/ui/studio_label.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace orvel;
+
+namespace {
+
+// A window with stand-in carriers: the track list filling the middle, the
+// mixdown and mixer buttons at the top right (they keep their place against
+// the right edge when the window resizes). No track card: a song without
+// tracks.
+struct StandInWindow {
+    StandInWindow()
+    {
+        window.resize(1200, 800);
+        auto *column = new QVBoxLayout(&window);
+        auto *toolbar = new QHBoxLayout;
+        toolbar->addStretch(1);
+        synth = new QPushButton(QStringLiteral("Mix"), &window);
+        synth->setFixedSize(120, 28);
+        tutorialAnchor(synth, TutorialAnchor::synthButton);
+        toolbar->addWidget(synth);
+        mixer = new QPushButton(QStringLiteral("Mixer"), &window);
+        mixer->setFixedSize(60, 28);
+        tutorialAnchor(mixer, TutorialAnchor::mixerButton);
+        toolbar->addWidget(mixer);
+        column->addLayout(toolbar);
+        list = new QWidget(&window);
+        list->setProperty(kTutorialAnchorProperty, QStringLiteral("openFolder"));
+        column->addWidget(list, 1);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    CoachMarkOverlay *openOverlay()
+    {
+        overlay = new CoachMarkOverlay(&window, [this] { ++closed; });
+        overlay->show();
+        QCoreApplication::processEvents();
+        return overlay;
+    }
+
+    QWidget window;
+    QPushButton *synth = nullptr;
+    QPushButton *mixer = nullptr;
+    QWidget *list = nullptr;
+    CoachMarkOverlay *overlay = nullptr;
+    int closed = 0;
+};
+
+class CoachMarkOverlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        m_language = AppLanguage::shared().language();
+        m_textSize = TextScale::shared().size();
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    }
+    void TearDown() override
+    {
+        TextScale::shared().setSize(m_textSize);
+        AppLanguage::shared().setLanguage(m_language);
+    }
+
+    static QPointF centreOf(const QWidget *w) { return QRectF(w->geometry()).center(); }
+
+  private:
+    AppLanguage::Lang m_language = AppLanguage::Lang::Ja;
+    TextScale::Size m_textSize = TextScale::Size::Standard;
+};
+
+TEST_F(CoachMarkOverlayTest, StepsWalkWithCounterBackNextAndGetStarted)
+{
+    StandInWindow w;
+    CoachMarkOverlay *overlay = w.openOverlay();
+    CoachMarkBubble *bubble = overlay->bubble();
+    const QPointF middle(overlay->width() / 2.0, overlay->height() / 2.0);
+
+    struct Expected {
+        bool target;
+        bool back;
+        bool next;
+    };
+    // Steps 2 and 3 point at the first card, which a song without tracks
+    // does not have: the bubble alone, in the middle.
+    const Expected steps[] = {
+        {true, false, true}, {false, true, true}, {false, true, true}, {true, true, true},
+        {true, true, false},
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(overlay->stepIndex(), i);
+        EXPECT_EQ(bubble->counter()->accessibleName(), QStringLiteral("%1 / 5").arg(i + 1));
+        EXPECT_EQ(overlay->target().has_value(), steps[i].target);
+        EXPECT_EQ(bubble->backButton()->isVisibleTo(bubble), steps[i].back);
+        EXPECT_EQ(bubble->nextButton()->isVisibleTo(bubble), steps[i].next);
+        EXPECT_EQ(bubble->getStartedButton()->isVisibleTo(bubble), !steps[i].next);
+        EXPECT_EQ(bubble->titleLabel()->text(), CoachStep::tutorialSteps()[i].title);
+        if (!steps[i].target) {
+            EXPECT_FALSE(overlay->holeRect().has_value());
+            EXPECT_NEAR(centreOf(bubble).x(), middle.x(), 1.0);
+            EXPECT_NEAR(centreOf(bubble).y(), middle.y(), 1.0);
+        }
+        if (steps[i].next)
+            QTest::mouseClick(bubble->nextButton(), Qt::LeftButton);
+    }
+    // Back returns one step; Next is not offered past the last.
+    QTest::mouseClick(bubble->backButton(), Qt::LeftButton);
+    EXPECT_EQ(overlay->stepIndex(), 3);
+    EXPECT_EQ(w.closed, 0);
+}
+
+TEST_F(CoachMarkOverlayTest, CloseSkipAndGetStartedEachEndTheTutorialOnce)
+{
+    for (const char *which : {"close", "skip", "start"}) {
+        SCOPED_TRACE(which);
+        StandInWindow w;
+        CoachMarkOverlay *overlay = w.openOverlay();
+        CoachMarkBubble *bubble = overlay->bubble();
+        QAbstractButton *button = bubble->closeButton();
+        if (QByteArray(which) == "skip")
+            button = bubble->skipButton();
+        if (QByteArray(which) == "start") {
+            for (int i = 0; i < 4; ++i)
+                overlay->goNext();
+            button = bubble->getStartedButton();
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        // A second press while the overlay fades out is not a second close.
+        button->click();
+        QTRY_COMPARE(w.closed, 1);
+        QTest::qWait(300);
+        EXPECT_EQ(w.closed, 1);
+    }
+}
+
+TEST_F(CoachMarkOverlayTest, MarksFollowTheControlWhenTheWindowResizes)
+{
+    StandInWindow w;
+    CoachMarkOverlay *overlay = w.openOverlay();
+    for (int i = 0; i < 4; ++i)
+        overlay->goNext(); // the mixer button, at the right edge
+    ASSERT_TRUE(overlay->holeRect());
+    const QRectF before = *overlay->holeRect();
+    const QPointF bubbleBefore = centreOf(overlay->bubble());
+    EXPECT_EQ(before, QRectF(w.mixer->geometry()).adjusted(-10, -10, 10, 10));
+
+    w.window.resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->size(), w.window.size());
+    ASSERT_TRUE(overlay->holeRect());
+    EXPECT_EQ(*overlay->holeRect(), QRectF(w.mixer->geometry()).adjusted(-10, -10, 10, 10));
+    EXPECT_NEAR(overlay->holeRect()->left() - before.left(), -200, 0.5);
+    EXPECT_NEAR(centreOf(overlay->bubble()).x() - bubbleBefore.x(), -200, 1.0);
+}
+
+TEST_F(CoachMarkOverlayTest, ClicksInTheHoleAndOnTheDimmedWindowReachNoControl)
+{
+    StandInWindow w;
+    int clicked = 0;
+    QObject::connect(w.synth, &QAbstractButton::clicked, [&] { ++clicked; });
+    QObject::connect(w.mixer, &QAbstractButton::clicked, [&] { ++clicked; });
+    CoachMarkOverlay *overlay = w.openOverlay();
+    for (int i = 0; i < 3; ++i)
+        overlay->goNext(); // the mixdown button
+    ASSERT_TRUE(overlay->holeRect());
+    ASSERT_TRUE(overlay->holeRect()->contains(QRectF(w.synth->geometry()).center()));
+
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.synth->geometry().center());
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.mixer->geometry().center());
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(w.closed, 0);
+    EXPECT_EQ(w.window.childAt(w.synth->geometry().center()), overlay);
+}
+
+TEST_F(CoachMarkOverlayTest, HiddenOrUntaggedCarriersReportNothingAndLateOnesAreFound)
+{
+    StandInWindow w;
+    TutorialAnchorRegistry &registry = TutorialAnchorRegistry::forWindow(w.synth);
+    EXPECT_EQ(&registry, &TutorialAnchorRegistry::forWindow(&w.window));
+    EXPECT_EQ(registry.anchors().keys().size(), 3);
+
+    w.synth->hide();
+    EXPECT_FALSE(registry.anchors().contains(TutorialAnchor::synthButton));
+    w.synth->show();
+    tutorialAnchor(w.synth, std::nullopt);
+    EXPECT_FALSE(registry.anchors().contains(TutorialAnchor::synthButton));
+
+    // While the overlay is up, a carrier made later shows up in its step.
+    CoachMarkOverlay *overlay = w.openOverlay();
+    overlay->goNext();
+    EXPECT_FALSE(overlay->target());
+    QSignalSpy changed(&registry, &TutorialAnchorRegistry::anchorsChanged);
+    auto *card = new QWidget(w.list);
+    card->setGeometry(10, 10, 200, 84);
+    card->show();
+    tutorialAnchor(card, TutorialAnchor::trackCard);
+    QTRY_VERIFY(overlay->target().has_value());
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(*overlay->target(), QRectF(QPointF(card->mapTo(&w.window, QPoint(0, 0))), QSizeF(200, 84)));
+
+    // And one that goes away takes its marks with it.
+    delete card;
+    QTRY_VERIFY(!overlay->target().has_value());
+}
+
+TEST_F(CoachMarkOverlayTest, BubbleFontsFollowExtraLargeText)
+{
+    TextScale::shared().setSize(TextScale::Size::Standard);
+    StandInWindow w;
+    CoachMarkBubble *bubble = w.openOverlay()->bubble();
+    const int standardHeight = bubble->height();
+    TextScale::shared().setSize(TextScale::Size::XLarge);
+    QTRY_VERIFY(bubble->height() > standardHeight);
+    EXPECT_EQ(bubble->titleLabel()->font().pointSizeF(), 20);
+    EXPECT_EQ(bubble->bodyLabel()->font().pointSizeF(), 18);
+    EXPECT_EQ(bubble->nextButton()->font().pointSizeF(), 17);
+    EXPECT_EQ(bubble->counter()->font().pointSizeF(), 16);
+}
+
+// --- The arrangement's cards ------------------------------------------------
+
+class TutorialAnchorArrangementTest : public orvel::testing::AppStateFixture {
+  protected:
+    void SetUp() override
+    {
+        makeState();
+        state->setShowHome(false);
+        window.resize(1200, 800);
+        auto *column = new QVBoxLayout(&window);
+        view = new PianoRollView(*state, &window);
+        column->addWidget(view);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget *cardCarrier()
+    {
+        const QList<QWidget *> all = window.findChildren<QWidget *>();
+        QWidget *found = nullptr;
+        for (QWidget *w : all) {
+            if (w->property(kTutorialAnchorProperty).toString() == QLatin1String("trackCard")) {
+                EXPECT_EQ(found, nullptr) << "two cards carry the anchor";
+                found = w;
+            }
+        }
+        return found;
+    }
+
+    QWidget window;
+    PianoRollView *view = nullptr;
+};
+
+TEST_F(TutorialAnchorArrangementTest, OnlyTheFirstTrackCardReportsAndFollowsAMove)
+{
+    TutorialAnchorRegistry &registry = TutorialAnchorRegistry::forWindow(&window);
+    PianoRollViewModel &model = state->pianoRollVM();
+    MusicDocument empty;
+    empty.tracks.clear();
+    model.setDocument(empty);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(registry.anchors().contains(TutorialAnchor::trackCard));
+    EXPECT_TRUE(registry.anchors().contains(TutorialAnchor::openFolder));
+
+    model.addTrack(QStringLiteral("A"), QString());
+    model.addTrack(QStringLiteral("B"), QString());
+    model.addTrack(QStringLiteral("C"), QString());
+    QCoreApplication::processEvents();
+    const QList<QUuid> ids{model.document().tracks[0].id, model.document().tracks[1].id,
+                           model.document().tracks[2].id};
+    QWidget *card = cardCarrier();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(view->row(ids[0])->isAncestorOf(card));
+    const QRectF first = registry.anchors().value(TutorialAnchor::trackCard);
+
+    // Track C to the front: its card takes the anchor, at the first row's place.
+    const MusicTrack moved = model.document().tracks[2];
+    model.deleteTrack(2);
+    model.insertTrack(moved, 0);
+    QCoreApplication::processEvents();
+    card = cardCarrier();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(view->row(ids[2])->isAncestorOf(card));
+    EXPECT_EQ(registry.anchors().value(TutorialAnchor::trackCard).top(), first.top());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// The first-run tutorial over a main window with a ten-track song: the
+// track list, the first card and the mixdown button, one picture per step.
+#include "app/app_state.h"
+#include "app/null_web_services.h"
+#include "app/ui/coach_mark_overlay.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/piano_roll_view.h"
+#include "editor/piano_roll_view_model.h"
+#include "screenshot_scene.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QSettings>
+
+using namespace orvel;
+
+ORVEL_SCREENSHOT_SCENE(tutorial)
+{
+    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
+    if (!song)
+        return shot.skip(QStringLiteral("corpus missing"));
+    const QString folder = shot.scratchPath(QStringLiteral("tutorial"));
+    QDir().mkpath(folder);
+
+    AppStateEnvironment env = AppStateEnvironment::standard();
+    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
+    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
+                                               QSettings::IniFormat);
+    // The overlay is made by the scene; no first-run sheet covers it.
+    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
+    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
+    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
+                           double(QDateTime::currentSecsSinceEpoch()));
+    env.observeTermination = false;
+    AppState state(env);
+    state.editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/NEUTRINO"); });
+    state.pianoRollVM().setDocument(*song);
+    state.setShowHome(false);
+
+    NullWebServices services;
+    MainWindowParts parts;
+    parts.editor = [](AppState &s) -> QWidget * {
+        auto *view = new EditorView(s);
+        view->setPaneContentFactory([&s](QWidget *parent) { return new PianoRollView(s, parent); });
+        return view;
+    };
+    MainWindow window(state, services, MenuCommands{}, parts);
+    window.resize(1440, 900);
+    window.show();
+    orvel::screenshots::Shot::settle(20);
+
+    const struct {
+        int step;
+        const char *name;
+    } steps[] = {{0, "tutorial-step1"}, {1, "tutorial-step2"}, {3, "tutorial-step4"}};
+    shot.eachLook([&] {
+        for (const auto &s : steps) {
+            // Made per look: the steps take the interface language when built.
+            auto *overlay = new CoachMarkOverlay(&window, [] {});
+            overlay->show();
+            for (int i = 0; i < s.step; ++i)
+                overlay->goNext();
+            // Past the fade in, with the ring and the arrow at rest.
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 400)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            shot.save(&window, QString::fromLatin1(s.name));
+            delete overlay;
+        }
+    });
+    window.close();
+    return true;
+}
