@@ -311,9 +311,11 @@ TEST_F(CleanupSheetStateTest, TheEntryListMakesTextsOnlyForTheRowsAskedFor)
     EXPECT_EQ(list.rowsWithTexts(), touched + 1);
 
     // A new language words the rows anew.
+    const AppLanguage::Lang previous = AppLanguage::shared().language();
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     EXPECT_LE(list.rowsWithTexts(), 1);
     EXPECT_EQ(row.data(CleanupEntryListModel::AfterTextRole).toString(), QStringLiteral("「(empty)」"));
+    AppLanguage::shared().setLanguage(previous);
 }
 
 } // namespace
