@@ -2,6 +2,7 @@
 // again at a new width, and one frame of each of the six looping demos.
 #include "help/guide_demo_frames.h"
 #include "help/ui/guide_demo_tile.h"
+#include "help/ui/orvel_help_content_view.h"
 #include "help/ui/orvel_help_view.h"
 #include "support/bench_targets.h"
 
