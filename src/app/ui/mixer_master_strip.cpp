@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -88,8 +89,10 @@ class ScaleArea : public QWidget {
         const QList<double> &values = MixerMeter::scaleDecibels();
         const double lineHeight = painter.fontMetrics().height();
         for (qsizetype i = 0; i < values.size(); ++i) {
+            // The end labels sit at the scale's very ends: kept inside the area, not cut in half.
             const double y = MixerMeter::scaleLabelY(values[i], height());
-            painter.drawText(QRectF(0, y - lineHeight / 2, 24, lineHeight), Qt::AlignCenter, labels[i]);
+            const double top = std::clamp(y - lineHeight / 2, 0.0, std::max(0.0, height() - lineHeight));
+            painter.drawText(QRectF(0, top, 24, lineHeight), Qt::AlignCenter, labels[i]);
         }
     }
 };
@@ -268,9 +271,9 @@ MixerMasterStrip::MixerMasterStrip(AppState &app, MixerMeterModel &meter, QWidge
     voiceRow->addStretch(1);
     voiceRow->addWidget(new SymbolLabel(QStringLiteral("music.mic"), 10, StudioColor::StudioTextSecondary, this));
     m_voiceName = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextSecondary, this);
-    m_voiceName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Its own width while it fits; a longer name gives up the room at its end.
     m_voiceName->setMinimumWidth(0);
-    voiceRow->addWidget(m_voiceName, 1);
+    voiceRow->addWidget(m_voiceName);
     voiceRow->addStretch(1);
     column->addLayout(voiceRow);
 
@@ -283,6 +286,7 @@ MixerMasterStrip::MixerMasterStrip(AppState &app, MixerMeterModel &meter, QWidge
     m_progressLabel = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextTertiary,
                                       m_progress);
     m_progressLabel->setAlignment(Qt::AlignHCenter);
+    m_progressLabel->setWordWrap(true);
     progress->addWidget(m_progressLabel);
     column->addWidget(m_progress);
 
