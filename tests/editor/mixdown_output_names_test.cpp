@@ -1,4 +1,5 @@
 #include "editor/mixdown_output_names.h"
+#include "toolbar_language_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ MusicDocument songWithTracks(const QStringList &names)
 // bar 6 at 9600.
 TEST(MixdownOutputNamesTest, LabelAndFolderSuffixByKind)
 {
+    // The labels are the Japanese texts, whatever language an earlier test left.
+    test::LanguageGuard ja(AppLanguage::Lang::Ja);
     const MusicDocument song = songWithTracks({QStringLiteral("Lead"), QStringLiteral("A/B C")});
     const struct {
         const char *name;
