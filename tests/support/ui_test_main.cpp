@@ -1,5 +1,7 @@
 // Test entry for widget tests: a QApplication on the offscreen platform.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -8,8 +10,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("OrvelTest"));
+    // One settings file and data folder per test process: ctest runs several
+    // at once, and a language or setting one of them stores must not reach
+    // another that is starting.
+    const QString name = QStringLiteral("OrvelTest-%1").arg(QCoreApplication::applicationPid());
+    QCoreApplication::setApplicationName(name);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/OrvelTest/") + name + QStringLiteral(".conf"));
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    return result;
 }
