@@ -3,6 +3,7 @@
 #include "app/ui/settings_palette.h"
 #include "base/app_language.h"
 #include "base/ui/card_view.h"
+#include "base/ui/clear_layout.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_divider.h"
 #include "base/ui/studio_label.h"
@@ -14,17 +15,6 @@
 
 namespace orvel {
 namespace {
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 
 QWidget *indentedDivider(int indent)
 {

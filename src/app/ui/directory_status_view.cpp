@@ -4,6 +4,7 @@
 #include "app/ui/settings_palette.h"
 #include "base/app_language.h"
 #include "base/ui/card_view.h"
+#include "base/ui/clear_layout.h"
 #include "base/ui/studio_divider.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
@@ -15,17 +16,6 @@ namespace orvel {
 namespace {
 
 using CheckState = NEUTRINOFolderCheckList::CheckState;
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 
 } // namespace
 
