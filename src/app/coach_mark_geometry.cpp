@@ -9,8 +9,6 @@ namespace orvel::CoachMarkGeometry {
 namespace {
 
 constexpr double kGap = 24;
-constexpr double kHalfWidth = kBubbleWidth / 2;
-constexpr double kHalfHeight = kBubbleHeight / 2;
 constexpr double kEdgeMargin = 18;
 constexpr double kArrowClearance = 2;
 
@@ -33,13 +31,16 @@ QRectF hole(const QRectF &target)
     return target.adjusted(-kHoleInset, -kHoleInset, kHoleInset, kHoleInset);
 }
 
-Placement placement(const QRectF &t, const QSizeF &overlay, CoachStep::BubbleSide preferred)
+Placement placement(const QRectF &t, const QSizeF &overlay, CoachStep::BubbleSide preferred,
+                    const QSizeF &bubble)
 {
     using Side = CoachStep::BubbleSide;
     const double w = overlay.width();
     const double h = overlay.height();
-    const double across = kGap + kBubbleHeight;       // 224
-    const double sideways = kGap + kBubbleWidth;      // 404
+    const double halfWidth = bubble.width() / 2;
+    const double halfHeight = bubble.height() / 2;
+    const double across = kGap + bubble.height();     // 224 for 380 × 200
+    const double sideways = kGap + bubble.width();    // 404
 
     Side side = preferred;
     switch (preferred) {
@@ -59,33 +60,33 @@ Placement placement(const QRectF &t, const QSizeF &overlay, CoachStep::BubbleSid
 
     // The upper bound is applied last, so a narrow overlay keeps the bubble's
     // right and bottom margins rather than its left and top ones.
-    const double minX = kHalfWidth + kEdgeMargin;
-    const double minY = kHalfHeight + kEdgeMargin;
+    const double minX = halfWidth + kEdgeMargin;
+    const double minY = halfHeight + kEdgeMargin;
     const auto clampX = [&](double x) { return std::min(w - minX, std::max(x, minX)); };
     const auto clampY = [&](double y) { return std::min(h - minY, std::max(y, minY)); };
-    const double toBubble = kGap + kHalfHeight;       // 124
-    const double toBubbleSide = kGap + kHalfWidth;    // 214
+    const double toBubble = kGap + halfHeight;        // 124
+    const double toBubbleSide = kGap + halfWidth;     // 214
 
     Placement p{side, {}, {}, {}};
     switch (side) {
     case Side::below:
         p.bubbleCentre = {clampX(t.center().x()), clampY(t.bottom() + toBubble)};
-        p.arrowStart = {p.bubbleCentre.x(), p.bubbleCentre.y() - kHalfHeight};
+        p.arrowStart = {p.bubbleCentre.x(), p.bubbleCentre.y() - halfHeight};
         p.arrowEnd = {t.center().x(), t.bottom() + kArrowClearance};
         break;
     case Side::above:
         p.bubbleCentre = {clampX(t.center().x()), clampY(t.top() - toBubble)};
-        p.arrowStart = {p.bubbleCentre.x(), p.bubbleCentre.y() + kHalfHeight};
+        p.arrowStart = {p.bubbleCentre.x(), p.bubbleCentre.y() + halfHeight};
         p.arrowEnd = {t.center().x(), t.top() - kArrowClearance};
         break;
     case Side::leading:
         p.bubbleCentre = {clampX(t.left() - toBubbleSide), clampY(t.center().y())};
-        p.arrowStart = {p.bubbleCentre.x() + kHalfWidth, p.bubbleCentre.y()};
+        p.arrowStart = {p.bubbleCentre.x() + halfWidth, p.bubbleCentre.y()};
         p.arrowEnd = {t.left() - kArrowClearance, t.center().y()};
         break;
     case Side::trailing:
         p.bubbleCentre = {clampX(t.right() + toBubbleSide), clampY(t.center().y())};
-        p.arrowStart = {p.bubbleCentre.x() - kHalfWidth, p.bubbleCentre.y()};
+        p.arrowStart = {p.bubbleCentre.x() - halfWidth, p.bubbleCentre.y()};
         p.arrowEnd = {t.right() + kArrowClearance, t.center().y()};
         break;
     }

@@ -16,7 +16,8 @@ namespace orvel {
 // overlay's own coordinates (y down).
 namespace CoachMarkGeometry {
 
-// The bubble the placement assumes; its real height follows its text.
+// The bubble's size when nothing better is known; its real height follows
+// its text and the font metrics, so the overlay passes the measured size.
 inline constexpr double kBubbleWidth = 380;
 inline constexpr double kBubbleHeight = 200;
 // How far the opening reaches past the target on every side.
@@ -38,9 +39,12 @@ struct Placement {
 };
 
 // The side falls back once (below to above, leading to trailing and back)
-// without testing the fallback's own room; the centre is clamped so the
-// assumed bubble keeps 18 from the edges, the right and bottom ones first.
-Placement placement(const QRectF &target, const QSizeF &overlay, CoachStep::BubbleSide preferred);
+// without testing the fallback's own room; the centre is clamped so a bubble
+// of `bubble`'s size keeps 18 from the edges, the right and bottom ones
+// first. The room a side needs, the gap of 24 to the target and the arrow's
+// start on the facing edge all follow `bubble`.
+Placement placement(const QRectF &target, const QSizeF &overlay, CoachStep::BubbleSide preferred,
+                    const QSizeF &bubble = QSizeF(kBubbleWidth, kBubbleHeight));
 
 // The arrow's tip, `bounce` (0…1) of its reach past `to` along the arrow.
 QPointF arrowTip(const QPointF &from, const QPointF &to, double bounce);

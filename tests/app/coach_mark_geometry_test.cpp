@@ -128,6 +128,74 @@ TEST(CoachMarkGeometryTest, NarrowWindowKeepsTheRightMargin)
               82);
 }
 
+TEST(CoachMarkGeometryTest, PlacementFollowsTheBubblesRealSize)
+{
+    // A bubble laid out with the system fonts: 290 high rather than 200.
+    const QSizeF bubble(380, 290);
+    struct Case {
+        const char *name;
+        QRectF target;
+        Side preferred;
+        Side side;
+        QPointF centre, start, end;
+    };
+    const Case cases[] = {
+        // A toolbar button: the bubble starts 24 below it, not 100 − 145 into it.
+        {"below a toolbar button", QRectF(1000, 40, 120, 28), Side::below, Side::below,
+         {1060, 237}, {1060, 92}, {1060, 70}},
+        // Room for 200 but not for 290: the side falls back.
+        {"room only for the nominal height", QRectF(600, 560, 100, 40), Side::below, Side::above,
+         {650, 391}, {650, 536}, {650, 558}},
+        // A target filling the window: clamped so the top keeps its 18.
+        {"a list filling the middle", QRectF(0, 100, 1440, 700), Side::below, Side::above,
+         {720, 163}, {720, 308}, {720, 98}},
+        {"trailing, clamped at the bottom", QRectF(100, 860, 100, 30), Side::trailing,
+         Side::trailing, {414, 737}, {224, 737}, {202, 875}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placement p = placement(c.target, kWindow, c.preferred, bubble);
+        EXPECT_EQ(p.side, c.side);
+        EXPECT_EQ(p.bubbleCentre, c.centre);
+        EXPECT_EQ(p.arrowStart, c.start);
+        EXPECT_EQ(p.arrowEnd, c.end);
+    }
+}
+
+TEST(CoachMarkGeometryTest, PlacedBubbleStaysInsideAndOffAControlWithRoom)
+{
+    // Small controls all over the window, every preferred side, bubbles of the
+    // nominal and of taller real heights: the bubble keeps 18 from every
+    // edge, and whenever its side had room it does not cover the control.
+    for (const QSizeF bubble : {QSizeF(380, 200), QSizeF(380, 290), QSizeF(380, 360)}) {
+        for (double x = 0; x < kWindow.width(); x += 90) {
+            for (double y = 0; y < kWindow.height(); y += 60) {
+                const QRectF t(x, y, 60, 28);
+                for (Side side : {Side::below, Side::above, Side::leading, Side::trailing}) {
+                    const Placement p = placement(t, kWindow, side, bubble);
+                    const QRectF face(p.bubbleCentre - QPointF(bubble.width(), bubble.height()) / 2,
+                                      bubble);
+                    SCOPED_TRACE(::testing::Message() << bubble.height() << " at " << x << ","
+                                                      << y << " side " << static_cast<int>(side));
+                    EXPECT_GE(face.left(), 18);
+                    EXPECT_GE(face.top(), 18);
+                    EXPECT_LE(face.right(), kWindow.width() - 18);
+                    EXPECT_LE(face.bottom(), kWindow.height() - 18);
+                    const bool hadRoom =
+                        (p.side == Side::below && t.bottom() + 24 + bubble.height() <= kWindow.height()) ||
+                        (p.side == Side::above && t.top() - 24 - bubble.height() >= 0) ||
+                        (p.side == Side::leading && t.left() - 24 - bubble.width() >= 0) ||
+                        (p.side == Side::trailing && t.right() + 24 + bubble.width() <= kWindow.width());
+                    if (hadRoom)
+                        EXPECT_FALSE(face.intersects(t));
+                    // The arrow starts on the edge of the bubble that faces the control.
+                    EXPECT_TRUE(face.adjusted(-0.01, -0.01, 0.01, 0.01).contains(p.arrowStart));
+                }
+            }
+        }
+    }
+}
+
 TEST(CoachMarkGeometryTest, ArrowTipBouncesAlongTheArrow)
 {
     struct Case {

@@ -177,7 +177,11 @@ void CoachMarkOverlay::place()
     QPointF centre(width() / 2.0, height() / 2.0);
     m_placement.reset();
     if (m_target) {
-        m_placement = CoachMarkGeometry::placement(*m_target, QSizeF(size()), step.preferredBubbleSide);
+        // The bubble as laid out, not the nominal 200 high: with the system
+        // fonts it is often much taller, and a nominal size would push it off
+        // the top or onto its control.
+        m_placement = CoachMarkGeometry::placement(*m_target, QSizeF(size()), step.preferredBubbleSide,
+                                                   QSizeF(m_bubble->size()));
         centre = m_placement->bubbleCentre;
     }
     m_bubble->move(static_cast<int>(std::lround(centre.x() - m_bubble->width() / 2.0)),
