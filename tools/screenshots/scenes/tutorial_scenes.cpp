@@ -1,5 +1,6 @@
 // The first-run tutorial over a main window with a ten-track song: the
-// track list, the first card and the mixdown button, one picture per step.
+// track list, the first card, its voice button, the mixdown and the mixer
+// buttons, one picture per step.
 #include "app/app_state.h"
 #include "app/null_web_services.h"
 #include "app/ui/coach_mark_overlay.h"
@@ -55,7 +56,8 @@ ORVEL_SCREENSHOT_SCENE(tutorial)
     const struct {
         int step;
         const char *name;
-    } steps[] = {{0, "tutorial-step1"}, {1, "tutorial-step2"}, {3, "tutorial-step4"}};
+    } steps[] = {{0, "tutorial-step1"}, {1, "tutorial-step2"}, {2, "tutorial-step3"},
+                 {3, "tutorial-step4"}, {4, "tutorial-step5"}};
     shot.eachLook([&] {
         for (const auto &s : steps) {
             // Made per look: the steps take the interface language when built.
