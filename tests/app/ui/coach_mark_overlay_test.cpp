@@ -1,5 +1,6 @@
 #include "app/ui/coach_mark_bubble.h"
 #include "app/ui/coach_mark_overlay.h"
+#include "app/ui/main_window.h"
 #include "app/ui/piano_roll_view.h"
 #include "app/ui/tutorial_anchor_registry.h"
 
@@ -8,12 +9,16 @@
 #include "base/text_scale.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace orvel;
 
@@ -68,19 +73,32 @@ class CoachMarkOverlayTest : public ::testing::Test {
     {
         m_language = AppLanguage::shared().language();
         m_textSize = TextScale::shared().size();
+        m_appearance = StudioLook::appearance();
         AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+        // The bubble's size, and so where it lies, follows the text size.
+        TextScale::shared().setSize(TextScale::Size::Standard);
     }
     void TearDown() override
     {
+        StudioLook::setAppearance(m_appearance);
         TextScale::shared().setSize(m_textSize);
         AppLanguage::shared().setLanguage(m_language);
     }
 
     static QPointF centreOf(const QWidget *w) { return QRectF(w->geometry()).center(); }
 
+    // The rectangle of `widget` in `overlay`'s coordinates, measured through
+    // the screen rather than through the anchors.
+    static QRectF onOverlay(const QWidget *widget, const QWidget *overlay)
+    {
+        return QRectF(QPointF(overlay->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0)))),
+                      QSizeF(widget->size()));
+    }
+
   private:
     AppLanguage::Lang m_language = AppLanguage::Lang::Ja;
     TextScale::Size m_textSize = TextScale::Size::Standard;
+    Appearance m_appearance = Appearance::Dark;
 };
 
 TEST_F(CoachMarkOverlayTest, StepsWalkWithCounterBackNextAndGetStarted)
@@ -178,13 +196,129 @@ TEST_F(CoachMarkOverlayTest, ClicksInTheHoleAndOnTheDimmedWindowReachNoControl)
     for (int i = 0; i < 3; ++i)
         overlay->goNext(); // the mixdown button
     ASSERT_TRUE(overlay->holeRect());
-    ASSERT_TRUE(overlay->holeRect()->contains(QRectF(w.synth->geometry()).center()));
+    const QPoint inHole = w.synth->geometry().center();
+    const QPoint onDim = w.mixer->geometry().center();
+    ASSERT_TRUE(overlay->holeRect()->contains(QPointF(inHole)));
+    ASSERT_FALSE(overlay->holeRect()->contains(QPointF(onDim)));
+    // Neither point lies under the bubble, whose buttons do act.
+    ASSERT_FALSE(overlay->bubble()->geometry().contains(inHole));
+    ASSERT_FALSE(overlay->bubble()->geometry().contains(onDim));
 
-    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.synth->geometry().center());
-    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.mixer->geometry().center());
+    for (const QPoint at : {inHole, onDim}) {
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(w.window.childAt(at), overlay);
+    }
     EXPECT_EQ(clicked, 0);
+    EXPECT_FALSE(w.synth->isDown());
     EXPECT_EQ(w.closed, 0);
-    EXPECT_EQ(w.window.childAt(w.synth->geometry().center()), overlay);
+}
+
+TEST_F(CoachMarkOverlayTest, DimIsPaintedInBothLooksAndClearedOnlyInTheHole)
+{
+    // Points of the stand-in window: the track list at the bottom left, and
+    // between the mixdown button and the hole's edge.
+    struct Case {
+        const char *name;
+        Appearance look;
+        int step;
+        bool hole;
+    };
+    const Case cases[] = {
+        {"dark, the mixdown step", Appearance::Dark, 3, true},
+        {"light, the mixdown step", Appearance::Light, 3, true},
+        {"dark, a step without its control", Appearance::Dark, 1, false},
+        {"light, a step without its control", Appearance::Light, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioLook::setAppearance(c.look);
+        StandInWindow w;
+        QPalette palette = w.window.palette();
+        // The look's own window colour, so the two looks differ here too.
+        palette.setColor(QPalette::Window, StudioLook::color(StudioColor::StudioBackground));
+        w.window.setPalette(palette);
+        w.window.setAutoFillBackground(true);
+        const QPoint far(40, w.window.height() - 40);
+        const QPoint nearControl(w.synth->geometry().left() - 5, w.synth->geometry().center().y());
+        const QImage before = w.window.grab().toImage();
+
+        CoachMarkOverlay *overlay = w.openOverlay();
+        for (int i = 0; i < c.step; ++i)
+            overlay->goNext();
+        ASSERT_EQ(overlay->holeRect().has_value(), c.hole);
+        ASSERT_FALSE(overlay->bubble()->geometry().contains(far));
+
+        // 62 % black over whatever lies beneath, once the fade in is over.
+        const auto dimmed = [](QRgb under, QRgb now) {
+            const int seen[] = {qRed(now), qGreen(now), qBlue(now)};
+            const int beneath[] = {qRed(under), qGreen(under), qBlue(under)};
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(seen[i] - beneath[i] * 0.38) > 3)
+                    return false;
+            }
+            return true;
+        };
+        // Both points judged in one picture: during the fade in, neither holds.
+        const auto painted = [&](const QImage &after) {
+            const bool nearAsExpected = c.hole ? after.pixel(nearControl) == before.pixel(nearControl)
+                                               : dimmed(before.pixel(nearControl), after.pixel(nearControl));
+            return dimmed(before.pixel(far), after.pixel(far)) && nearAsExpected;
+        };
+        QTRY_VERIFY(painted(w.window.grab().toImage()));
+    }
+}
+
+TEST_F(CoachMarkOverlayTest, HoleAndRingsSitOnTheControlUnderAMenuBarAndToolbar)
+{
+    // A real main window: its menu bar and toolbar push the content down, and
+    // the control sits inside margins of its own.
+    MainWindow window;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(23, 17, 23, 17);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *synth = new QPushButton(QStringLiteral("Mix"));
+    synth->setFixedSize(140, 30);
+    tutorialAnchor(synth, TutorialAnchor::synthButton);
+    row->addWidget(synth);
+    column->addLayout(row);
+    column->addStretch(1);
+    window.setCentralWidget(content);
+    window.resize(1300, 820);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(window.centralWidget()->y(), 0) << "no chrome above the content";
+
+    auto *overlay = new CoachMarkOverlay(&window, [] {});
+    overlay->show();
+    for (int i = 0; i < 3; ++i)
+        overlay->goNext();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(overlay->holeRect());
+    const QRectF control = onOverlay(synth, overlay);
+    EXPECT_EQ(*overlay->target(), control);
+    EXPECT_EQ(*overlay->holeRect(), control.adjusted(-10, -10, 10, 10));
+
+    // The inner ring is drawn on the hole's edge, above and below alike.
+    const QRectF hole = *overlay->holeRect();
+    const QColor accent = StudioLook::color(StudioColor::StudioAccent);
+    const auto ringAt = [&](const QImage &image, int x, int y) {
+        const QColor seen = image.pixelColor(x, y);
+        return std::abs(seen.red() - accent.red()) < 60 && std::abs(seen.green() - accent.green()) < 60 &&
+               std::abs(seen.blue() - accent.blue()) < 60;
+    };
+    const int x = static_cast<int>(hole.left()) + 30;
+    const int top = static_cast<int>(hole.top());
+    const int bottom = static_cast<int>(hole.bottom()) - 1;
+    // Both edges in one picture, once the fade in no longer tints them.
+    QImage image;
+    QTRY_VERIFY((image = window.grab().toImage(), ringAt(image, x, top) && ringAt(image, x, bottom)));
+    EXPECT_FALSE(ringAt(image, x, static_cast<int>(hole.top()) + 4));
+    EXPECT_FALSE(ringAt(image, x, static_cast<int>(hole.bottom()) - 5));
+    // And the bubble lies below the control, off it.
+    EXPECT_GE(overlay->bubble()->geometry().top(), control.bottom());
 }
 
 TEST_F(CoachMarkOverlayTest, HiddenOrUntaggedCarriersReportNothingAndLateOnesAreFound)
