@@ -66,6 +66,28 @@ QJsonArray arrayField(const QJsonObject &object, const char *name, int block)
     return value.toArray();
 }
 
+double spacingField(const QJsonObject &object, int block)
+{
+    const double spacing = numberField(object, "spacing", block);
+    if (spacing < 0 || spacing > 100)
+        throw Refusal{block, What::UnknownValue, QStringLiteral("spacing")};
+    return spacing;
+}
+
+// A run of questions, each with its answer.
+void readFAQ(const QJsonObject &object, int index, GuideBlock &block)
+{
+    block.kind = GuideBlock::Kind::FAQ;
+    block.spacing = spacingField(object, index);
+    for (const QJsonValue &item : arrayField(object, "items", index)) {
+        if (!item.isObject())
+            throw Refusal{index, What::WrongType, QStringLiteral("items")};
+        const QJsonObject pair = item.toObject();
+        block.questions.append(
+            {stringField(pair, "question", index), stringField(pair, "answer", index)});
+    }
+}
+
 GuideBlock readBlock(const QJsonValue &value, int index)
 {
     if (!value.isObject())
@@ -117,6 +139,12 @@ GuideBlock readBlock(const QJsonValue &value, int index)
         block.figure = stringField(object, "name", index);
         if (!GuideContent::figureNames().contains(block.figure))
             throw Refusal{index, What::UnknownValue, QStringLiteral("figure ") + block.figure};
+    } else if (kind == QLatin1String("faq")) {
+        readFAQ(object, index, block);
+    } else if (kind == QLatin1String("shortcutTable")) {
+        block.kind = GuideBlock::Kind::ShortcutTable;
+    } else if (kind == QLatin1String("creditCard")) {
+        block.kind = GuideBlock::Kind::CreditCard;
     } else {
         throw Refusal{index, What::UnknownKind, kind};
     }

@@ -27,11 +27,21 @@ namespace orvel {
 //   terms      spacing, rows: [ { term, description } ]
 //   toolEntry  icon, name, key (as written), detail
 //   figure     name (one of GuideContent::figureNames())
+//   faq        spacing, items: [ { question, answer } ]
+//   shortcutTable  (the compiled-in table, by group)
+//   creditCard     (the studio's credit on a raised card)
 struct GuideBlock {
-    enum class Kind { Paragraph, Callout, Step, Terms, ToolEntry, Figure };
+    enum class Kind {
+        Paragraph, Callout, Step, Terms, ToolEntry, Figure,
+        FAQ, ShortcutTable, CreditCard,
+    };
     struct Term {
         QString term;
         QString description;
+    };
+    struct Question {
+        QString question;
+        QString answer;
     };
 
     Kind kind = Kind::Paragraph;
@@ -42,8 +52,9 @@ struct GuideBlock {
     int number = 0;  // step
     QString key;     // toolEntry, shown as written
     QString figure;  // figure name
-    double spacing = 0; // terms
+    double spacing = 0; // terms, faq
     QList<Term> terms;
+    QList<Question> questions; // faq
 };
 
 struct GuideSectionContent {

@@ -1,7 +1,11 @@
 #include "help/ui/orvel_help_content_view.h"
 
+#include "help/ui/guide_credit_card.h"
+#include "help/ui/guide_faq_item.h"
 #include "help/ui/guide_figure_views.h"
+#include "help/ui/guide_footer_content.h"
 #include "help/ui/guide_rows.h"
+#include "help/ui/guide_shortcut_table.h"
 
 #include <QVBoxLayout>
 
@@ -40,6 +44,7 @@ OrvelHelpContentView::OrvelHelpContentView(ContentSource source, GuideDemoClock 
     m_footerRows->setContentsMargins(0, 16, 0, 0);
     m_footerRows->setSpacing(12);
     m_footerRows->setAlignment(Qt::AlignHCenter);
+    GuideFooterContent::addTo(m_footerRows);
     column->addWidget(m_footer);
     column->addStretch(1);
 }
@@ -68,6 +73,22 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
             rows->addWidget(GuideRows::termRow(term.term, term.description));
         return run;
     }
+    case Kind::FAQ: {
+        auto *run = new QWidget;
+        run->setObjectName(QStringLiteral("guideFAQList"));
+        auto *items = new QVBoxLayout(run);
+        items->setContentsMargins(0, 0, 0, 0);
+        items->setSpacing(int(block.spacing));
+        for (const GuideBlock::Question &item : block.questions)
+            items->addWidget(new GuideFAQItem(item.question, item.answer));
+        return run;
+    }
+    case Kind::ShortcutTable:
+        // Its titles and rows stand as far apart as the section's blocks.
+        return new GuideShortcutTable(guideShortcuts(), guideShortcutGroupOrder(),
+                                      GuideSections::blockSpacing(GuideSection::Shortcuts));
+    case Kind::CreditCard:
+        return new GuideCreditCard;
     }
     return nullptr;
 }

@@ -160,10 +160,13 @@ TEST_F(GuideWindowTest, JumpsBringTheBlockToTheTopOrAsFarAsThePageGoes)
     finishJump(*view);
     EXPECT_EQ(topOf(GuideSection::Settings), 0);
 
+    // The last section goes to the top, or as far up as the page's end lets it.
+    QWidget *rights = view->page()->block(GuideSection::Rights);
+    const int rightsTop = rights->mapTo(view->pageScroll()->widget(), QPoint(0, 0)).y();
     view->tableOfContents()->rows()[19]->click(); // 権利・お問い合わせ
     finishJump(*view);
-    EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_GT(topOf(GuideSection::Rights), 0);
+    EXPECT_EQ(bar->value(), std::min(rightsTop, bar->maximum()));
+    EXPECT_EQ(topOf(GuideSection::Rights), rightsTop - bar->value());
 
     // A repeat after scrolling away returns; a new jump replaces a running one.
     bar->setValue(0);
