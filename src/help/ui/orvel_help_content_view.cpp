@@ -1,6 +1,10 @@
 #include "help/ui/orvel_help_content_view.h"
 
 #include "help/ui/guide_figure_views.h"
+#include "help/ui/guide_file_operation_row.h"
+#include "help/ui/guide_item_group_list.h"
+#include "help/ui/guide_neutrino_folder_diagram.h"
+#include "help/ui/guide_pipeline_strip.h"
 #include "help/ui/guide_rows.h"
 
 #include <QVBoxLayout>
@@ -68,6 +72,14 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
             rows->addWidget(GuideRows::termRow(term.term, term.description));
         return run;
     }
+    case Kind::Pipeline:
+        return new GuidePipelineStrip(block.pipeline);
+    case Kind::FileOperation:
+        return new GuideFileOperationRow(block.title, block.key, block.text);
+    case Kind::ItemGroups:
+        return new GuideItemGroupList(block.spacing, block.itemGroups);
+    case Kind::Folders:
+        return new GuideNeutrinoFolderDiagram(block.folderRows);
     }
     return nullptr;
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "help/guide_content.h"
+
+#include <QWidget>
+
+namespace orvel {
+
+// The stages a synthesis runs through, left to right: each entry a card of
+// fixed width with its symbol over its label (which wraps inside the card),
+// or an arrow between cards. The strip keeps to the left of the page.
+class GuidePipelineStrip : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit GuidePipelineStrip(const QList<GuideBlock::PipelineEntry> &entries,
+                                QWidget *parent = nullptr);
+
+    // The entry with this symbol is drawn as an arrow, whatever its label.
+    static bool isArrow(const QString &icon);
+    // The width of a card's content, before its padding, at the standard size.
+    static constexpr double kCardContentWidth = 64;
+    static constexpr int kCardPadding = 6;
+    static constexpr int kArrowWidth = 18;
+};
+
+} // namespace orvel
