@@ -34,7 +34,7 @@ GuideFileOperationRow::GuideFileOperationRow(const QString &title, const QString
     titleLabel->setObjectName(QStringLiteral("operationTitle"));
     titleLabel->setWeight(QFont::Bold);
     titleLabel->setWordWrap(true);
-    titleLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    GuideRows::setWrappingPolicy(titleLabel, QSizePolicy::Fixed);
     GuideRows::keepScaledFixedWidth(titleLabel, kTitleWidth);
     row->addWidget(titleLabel, 0, Qt::AlignTop);
 
@@ -50,7 +50,7 @@ GuideFileOperationRow::GuideFileOperationRow(const QString &title, const QString
                                StudioColor::StudioTextTertiary, this);
     m_detail->setObjectName(QStringLiteral("operationDescription"));
     m_detail->setWordWrap(true);
-    m_detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    GuideRows::setWrappingPolicy(m_detail);
     row->addWidget(m_detail, 1, Qt::AlignTop);
     showDescription();
 

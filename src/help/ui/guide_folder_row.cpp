@@ -2,6 +2,7 @@
 
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
+#include "help/ui/guide_rows.h"
 
 #include <QHBoxLayout>
 
@@ -36,7 +37,7 @@ GuideFolderRow::GuideFolderRow(const GuideBlock::FolderRow &row, QWidget *parent
                                  StudioColor::StudioTextTertiary, this);
     note->setObjectName(QStringLiteral("folderNote"));
     note->setWordWrap(true);
-    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    GuideRows::setWrappingPolicy(note);
     layout->addWidget(note, 1, Qt::AlignVCenter);
 }
 

@@ -25,7 +25,7 @@ QWidget *itemRow(const GuideBlock::ItemGroup &group, QWidget *parent)
     term->setObjectName(QStringLiteral("termText"));
     term->setWeight(QFont::Bold);
     term->setWordWrap(true);
-    term->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    GuideRows::setWrappingPolicy(term);
     GuideRows::keepScaledFixedWidth(term, 136);
     layout->addWidget(term, 0, Qt::AlignTop);
     auto *items = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13,
@@ -33,7 +33,7 @@ QWidget *itemRow(const GuideBlock::ItemGroup &group, QWidget *parent)
     items->setObjectName(QStringLiteral("termItems"));
     items->setColorOpacity(0.85);
     items->setWordWrap(true);
-    items->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    GuideRows::setWrappingPolicy(items);
     const QStringList keys = group.items;
     const auto relabel = [items, keys] { items->setSource(GuideItemGroupList::joinedItems(keys)); };
     relabel();

@@ -23,7 +23,7 @@ StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidge
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setWrappingPolicy(label);
     return label;
 }
 
@@ -66,6 +66,15 @@ class StepBadge : public QWidget {
 };
 
 } // namespace
+
+void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal)
+{
+    // Vertically the label may be laid out below its size hint (a height
+    // guessed for a narrower width) down to its height for the width given.
+    QSizePolicy policy(horizontal, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+}
 
 void keepScaledMinimumWidth(QWidget *widget, double standardWidth)
 {
@@ -116,7 +125,7 @@ QWidget *paragraph(const QString &text)
     label->setObjectName(QStringLiteral("guideParagraph"));
     label->setColorOpacity(0.9);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setWrappingPolicy(label);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/studio_palette.h"
 
+#include <QSizePolicy>
 #include <QString>
 
 class QWidget;
@@ -25,6 +26,12 @@ QWidget *numberedStep(int number, const QString &title, const QString &detail);
 // A tool's symbol beside its name, key cap and detail.
 QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
                    const QString &detail);
+
+// Lays a wrapping label out at the height its text needs at the width it is
+// given. (A size policy set after word wrap drops the label's height-for-
+// width: the layout then sizes a long text by its size hint and cuts it, and
+// a minimum at that hint leaves the scrolled page taller than its content.)
+void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal = QSizePolicy::Preferred);
 
 // Keeps a widget's minimum width at the scaled `standardWidth`.
 void keepScaledMinimumWidth(QWidget *widget, double standardWidth);

@@ -85,6 +85,8 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, EachSectionAloneAndInsideThePage)
     view.resize(1160, 860);
     view.show();
     settle(view);
+    // The page ends with its content: no blank after the footer.
+    EXPECT_EQ(view.page()->height(), view.page()->heightForWidth(view.page()->width()));
     for (const Expected &e : kExpected) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(e.section) + QLatin1Char(' ') +
                                 QString::fromLatin1(e.object)));
@@ -248,6 +250,50 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, TheMenuItemsTheSectionsNameExist)
         for (QAction *action : bar.findChildren<QAction *>())
             onSomeItem |= action->shortcut().toString(QKeySequence::PortableText) == block.key;
         EXPECT_TRUE(onSomeItem) << qPrintable(block.key);
+    }
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Long texts in every wrapping row take the height they need in a column.
+TEST_F(GuideSectionsSynthesisToSettingsTest, LongTextsAreNotCutShort)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    const QString text = QStringLiteral("長い説明の文がいくつも続き、列の幅では収まりません。").repeated(9);
+    QWidget column;
+    auto *rows = new QVBoxLayout(&column);
+    rows->addWidget(GuideRows::paragraph(text));
+    rows->addWidget(GuideRows::termRow(QStringLiteral("用語"), text));
+    rows->addWidget(GuideRows::callout(QStringLiteral("info.circle"), StudioColor::SystemBlue, text));
+    rows->addWidget(GuideRows::numberedStep(1, QStringLiteral("題"), text));
+    GuideBlock operation;
+    operation.kind = GuideBlock::Kind::FileOperation;
+    operation.title = text;
+    operation.key = QStringLiteral("–");
+    operation.text = text;
+    rows->addWidget(OrvelHelpContentView::makeBlock(operation, nullptr));
+    GuideBlock groups;
+    groups.kind = GuideBlock::Kind::ItemGroups;
+    groups.itemGroups = {{QStringLiteral("用語"), QStringList(12, text.left(30)), QString()}};
+    rows->addWidget(OrvelHelpContentView::makeBlock(groups, nullptr));
+    GuideBlock folders;
+    folders.kind = GuideBlock::Kind::Folders;
+    folders.folderRows = {{1, QStringLiteral("folder"), false, QStringLiteral("bin/"), text}};
+    rows->addWidget(OrvelHelpContentView::makeBlock(folders, nullptr));
+    rows->addStretch(1);
+    column.resize(520, column.heightForWidth(520));
+    column.show();
+    settle(column);
+    for (QLabel *label : column.findChildren<QLabel *>()) {
+        if (!label->wordWrap() || label->text().size() < 100)
+            continue;
+        SCOPED_TRACE(qPrintable(label->objectName()));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_GE(label->height(), 3 * label->fontMetrics().lineSpacing());
     }
 }
 
