@@ -10,6 +10,7 @@
 #include "help/ui/guide_rows.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -100,6 +101,22 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, EachSectionAloneAndInsideThePage)
         ASSERT_TRUE(inPage);
         EXPECT_EQ(inPage->findChildren<QWidget *>(name).size(), e.count);
     }
+}
+
+TEST_F(GuideSectionsSynthesisToSettingsTest, EverySymbolOfTheStripAndTheTreeIsDrawn)
+{
+    QStringList names;
+    for (GuideSection section : {GuideSection::Synthesis, GuideSection::Settings})
+        for (const GuideBlock &block : loaded(section).blocks) {
+            for (const auto &entry : block.pipeline)
+                names << entry.icon;
+            for (const auto &row : block.folderRows)
+                names << row.icon;
+        }
+    EXPECT_EQ(names.size(), 14);
+    for (const QString &name : names)
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/") + name + QStringLiteral(".svg")))
+            << qPrintable(name);
 }
 
 TEST_F(GuideSectionsSynthesisToSettingsTest, CalloutsInTheSystemColoursInBothThemes)
