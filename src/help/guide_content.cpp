@@ -88,6 +88,75 @@ void readFAQ(const QJsonObject &object, int index, GuideBlock &block)
     }
 }
 
+QJsonObject objectItem(const QJsonValue &value, const char *list, int block)
+{
+    if (!value.isObject())
+        throw Refusal{block, What::WrongType, QString::fromLatin1(list)};
+    return value.toObject();
+}
+
+// The strips, operation rows, item lists and folder trees of the synthesis,
+// files, clean-up and settings pages. False for any other kind.
+bool readListKind(const QString &kind, const QJsonObject &object, int index, GuideBlock &block)
+{
+    if (kind == QLatin1String("pipeline")) {
+        block.kind = GuideBlock::Kind::Pipeline;
+        for (const QJsonValue &value : arrayField(object, "entries", index)) {
+            const QJsonObject entry = objectItem(value, "entries", index);
+            block.pipeline.append(
+                {stringField(entry, "icon", index), stringField(entry, "label", index)});
+        }
+    } else if (kind == QLatin1String("fileOperation")) {
+        block.kind = GuideBlock::Kind::FileOperation;
+        block.title = stringField(object, "title", index);
+        block.key = stringField(object, "shortcut", index);
+        block.text = stringField(object, "description", index);
+    } else if (kind == QLatin1String("itemGroups")) {
+        block.kind = GuideBlock::Kind::ItemGroups;
+        block.spacing = spacingField(object, index);
+        for (const QJsonValue &value : arrayField(object, "rows", index)) {
+            const QJsonObject row = objectItem(value, "rows", index);
+            GuideBlock::ItemGroup group;
+            group.term = stringField(row, "term", index);
+            if (row.contains(QLatin1String("items"))) {
+                for (const QJsonValue &item : arrayField(row, "items", index)) {
+                    if (!item.isString())
+                        throw Refusal{index, What::WrongType, QStringLiteral("items")};
+                    group.items.append(item.toString());
+                }
+                if (group.items.isEmpty())
+                    throw Refusal{index, What::UnknownValue, QStringLiteral("items")};
+            } else {
+                group.description = stringField(row, "description", index);
+            }
+            block.itemGroups.append(group);
+        }
+    } else if (kind == QLatin1String("folders")) {
+        block.kind = GuideBlock::Kind::Folders;
+        for (const QJsonValue &value : arrayField(object, "rows", index)) {
+            const QJsonObject row = objectItem(value, "rows", index);
+            GuideBlock::FolderRow folder;
+            const double indent = numberField(row, "indent", index);
+            if (indent < 0 || indent > 16 || indent != std::floor(indent))
+                throw Refusal{index, What::UnknownValue, QStringLiteral("indent")};
+            folder.indent = int(indent);
+            folder.icon = stringField(row, "icon", index);
+            const QJsonValue highlighted = row.value(QLatin1String("highlighted"));
+            if (highlighted.isUndefined())
+                throw Refusal{index, What::MissingField, QStringLiteral("highlighted")};
+            if (!highlighted.isBool())
+                throw Refusal{index, What::WrongType, QStringLiteral("highlighted")};
+            folder.highlighted = highlighted.toBool();
+            folder.name = stringField(row, "name", index);
+            folder.note = stringField(row, "note", index);
+            block.folderRows.append(folder);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 GuideBlock readBlock(const QJsonValue &value, int index)
 {
     if (!value.isObject())
@@ -117,10 +186,7 @@ GuideBlock readBlock(const QJsonValue &value, int index)
         block.text = stringField(object, "text", index);
     } else if (kind == QLatin1String("terms")) {
         block.kind = GuideBlock::Kind::Terms;
-        const double spacing = numberField(object, "spacing", index);
-        if (spacing < 0 || spacing > 100)
-            throw Refusal{index, What::UnknownValue, QStringLiteral("spacing")};
-        block.spacing = spacing;
+        block.spacing = spacingField(object, index);
         for (const QJsonValue &row : arrayField(object, "rows", index)) {
             if (!row.isObject())
                 throw Refusal{index, What::WrongType, QStringLiteral("rows")};
@@ -145,7 +211,7 @@ GuideBlock readBlock(const QJsonValue &value, int index)
         block.kind = GuideBlock::Kind::ShortcutTable;
     } else if (kind == QLatin1String("creditCard")) {
         block.kind = GuideBlock::Kind::CreditCard;
-    } else {
+    } else if (!readListKind(kind, object, index, block)) {
         throw Refusal{index, What::UnknownKind, kind};
     }
     return block;

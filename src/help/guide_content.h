@@ -30,10 +30,15 @@ namespace orvel {
 //   faq        spacing, items: [ { question, answer } ]
 //   shortcutTable  (the compiled-in table, by group)
 //   creditCard     (the studio's credit on a raised card)
+//   pipeline   entries: [ { icon, label } ] (the icon "arrow.right" is an arrow)
+//   fileOperation  title, shortcut (as written), description (may hold "%@")
+//   itemGroups spacing, rows: [ { term, items: [ texts ] } or { term, description } ]
+//   folders    rows: [ { indent, icon, highlighted, name, note } ]
 struct GuideBlock {
     enum class Kind {
         Paragraph, Callout, Step, Terms, ToolEntry, Figure,
         FAQ, ShortcutTable, CreditCard,
+        Pipeline, FileOperation, ItemGroups, Folders,
     };
     struct Term {
         QString term;
@@ -43,18 +48,40 @@ struct GuideBlock {
         QString question;
         QString answer;
     };
+    struct PipelineEntry {
+        QString icon;
+        QString label; // may hold a line break, which is part of the key
+    };
+    // A term whose description is its items joined, or a plain description
+    // when it has no items.
+    struct ItemGroup {
+        QString term;
+        QStringList items;
+        QString description;
+    };
+    struct FolderRow {
+        int indent = 0;
+        QString icon;
+        bool highlighted = false;
+        QString name;
+        QString note;
+    };
 
     Kind kind = Kind::Paragraph;
-    QString text;  // paragraph, callout, step (the detail), toolEntry (the detail)
-    QString title; // step title, toolEntry name
+    QString text;  // paragraph, callout, step (the detail), toolEntry (the detail),
+                   // fileOperation (the description as written)
+    QString title; // step title, toolEntry name, fileOperation title
     QString icon;  // callout, toolEntry
     StudioColor tint = StudioColor::StudioAccent;
     int number = 0;  // step
-    QString key;     // toolEntry, shown as written
+    QString key;     // toolEntry, fileOperation (the shortcut), shown as written
     QString figure;  // figure name
-    double spacing = 0; // terms, faq
+    double spacing = 0; // terms, faq, itemGroups
     QList<Term> terms;
     QList<Question> questions; // faq
+    QList<PipelineEntry> pipeline;
+    QList<ItemGroup> itemGroups;
+    QList<FolderRow> folderRows;
 };
 
 struct GuideSectionContent {

@@ -3,7 +3,11 @@
 #include "help/ui/guide_credit_card.h"
 #include "help/ui/guide_faq_item.h"
 #include "help/ui/guide_figure_views.h"
+#include "help/ui/guide_file_operation_row.h"
 #include "help/ui/guide_footer_content.h"
+#include "help/ui/guide_item_group_list.h"
+#include "help/ui/guide_neutrino_folder_diagram.h"
+#include "help/ui/guide_pipeline_strip.h"
 #include "help/ui/guide_rows.h"
 #include "help/ui/guide_shortcut_table.h"
 
@@ -89,6 +93,14 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
                                       GuideSections::blockSpacing(GuideSection::Shortcuts));
     case Kind::CreditCard:
         return new GuideCreditCard;
+    case Kind::Pipeline:
+        return new GuidePipelineStrip(block.pipeline);
+    case Kind::FileOperation:
+        return new GuideFileOperationRow(block.title, block.key, block.text);
+    case Kind::ItemGroups:
+        return new GuideItemGroupList(block.spacing, block.itemGroups);
+    case Kind::Folders:
+        return new GuideNeutrinoFolderDiagram(block.folderRows);
     }
     return nullptr;
 }
