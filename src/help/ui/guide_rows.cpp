@@ -17,13 +17,24 @@ namespace orvel::GuideRows {
 
 namespace {
 
+// A wrapping text takes the height its width needs. The height-for-width
+// flag must be set again after setWordWrap, and the label may report less
+// than its one-width guess as its least height: otherwise a long text is
+// cut short at narrow widths and leaves the page too tall at wide ones.
+QSizePolicy wrappingPolicy()
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    return policy;
+}
+
 StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidget *parent,
                       const char *name)
 {
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    label->setSizePolicy(wrappingPolicy());
     return label;
 }
 
@@ -116,7 +127,7 @@ QWidget *paragraph(const QString &text)
     label->setObjectName(QStringLiteral("guideParagraph"));
     label->setColorOpacity(0.9);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    label->setSizePolicy(wrappingPolicy());
     return label;
 }
 
