@@ -27,23 +27,35 @@ namespace orvel {
 //   terms      spacing, rows: [ { term, description } ]
 //   toolEntry  icon, name, key (as written), detail
 //   figure     name (one of GuideContent::figureNames())
+//   picture    name (":/pictures/<name>.png"), cornerRadius
+//   toolRow    icon, name, key (as written), detail
+//   syllableExample  syllables: [ texts shown as written ], caption
 struct GuideBlock {
-    enum class Kind { Paragraph, Callout, Step, Terms, ToolEntry, Figure };
+    enum class Kind {
+        Paragraph, Callout, Step, Terms, ToolEntry, Figure,
+        Picture, ToolRow, SyllableExample,
+    };
     struct Term {
         QString term;
         QString description;
     };
 
     Kind kind = Kind::Paragraph;
-    QString text;  // paragraph, callout, step (the detail), toolEntry (the detail)
-    QString title; // step title, toolEntry name
-    QString icon;  // callout, toolEntry
+    QString text;  // paragraph, callout, step (the detail), toolEntry and toolRow (the detail)
+    QString title; // step title, toolEntry and toolRow name
+    QString icon;  // callout, toolEntry, toolRow
     StudioColor tint = StudioColor::StudioAccent;
     int number = 0;  // step
-    QString key;     // toolEntry, shown as written
+    QString key;     // toolEntry and toolRow, shown as written
     QString figure;  // figure name
     double spacing = 0; // terms
     QList<Term> terms;
+    struct Picture {
+        QString name;
+        double cornerRadius = 0;
+    };
+    Picture picture;          // picture
+    QStringList syllables;    // syllableExample; its caption is `text`
 };
 
 struct GuideSectionContent {

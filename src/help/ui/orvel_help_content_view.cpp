@@ -1,7 +1,10 @@
 #include "help/ui/orvel_help_content_view.h"
 
 #include "help/ui/guide_figure_views.h"
+#include "help/ui/guide_picture.h"
 #include "help/ui/guide_rows.h"
+#include "help/ui/guide_syllable_example.h"
+#include "help/ui/guide_tool_row.h"
 
 #include <QVBoxLayout>
 
@@ -68,6 +71,12 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
             rows->addWidget(GuideRows::termRow(term.term, term.description));
         return run;
     }
+    case Kind::Picture:
+        return new GuidePicture(block.picture.name, block.picture.cornerRadius);
+    case Kind::ToolRow:
+        return new GuideToolRow(block.icon, block.title, block.key, block.text);
+    case Kind::SyllableExample:
+        return new GuideSyllableExample(block.syllables, block.text);
     }
     return nullptr;
 }
