@@ -88,8 +88,10 @@ TEST(GuideSectionsBasicsTest, OverviewListsAreJoinedAsShown)
     const GuideSectionContent overview = loaded(GuideSection::Overview);
     ASSERT_EQ(overview.blocks.size(), 3);
     const QStringList features = {
-        QStringLiteral("音符と歌詞の入力"), QStringLiteral("NEUTRINO 合成"),
-        QStringLiteral("f0（ピッチカーブ）編集"), QStringLiteral("音素タイミング編集"),
+        QStringLiteral("音符と歌詞の入力"),
+        QStringLiteral("NEUTRINO 合成"),
+        QStringLiteral("f0（ピッチカーブ）編集"),
+        QStringLiteral("音素タイミング編集"),
         QStringLiteral("WAV・FLAC・M4A 書き出し"),
         QStringLiteral("各種歌声合成ソフト（VOCALOID・SynthV・CeVIO・Piapro Studio・OpenUtau・UTAU "
                        "等）＋ MusicXML・MIDI のインポート")};
@@ -115,9 +117,9 @@ TEST(GuideSectionsBasicsTest, ScreenPartsShowThreePicturesAndThreeTerms)
     for (const GuideBlock &block : diagram.blocks)
         if (block.kind == K::Picture)
             pictures.append({block.picture.name, block.picture.cornerRadius});
-    const QList<std::pair<QString, double>> expected = {
-        {QStringLiteral("GuideEditor"), 8}, {QStringLiteral("GuideRoll"), 8},
-        {QStringLiteral("GuideToolbar"), 6}};
+    const QList<std::pair<QString, double>> expected = {{QStringLiteral("GuideEditor"), 8},
+                                                        {QStringLiteral("GuideRoll"), 8},
+                                                        {QStringLiteral("GuideToolbar"), 6}};
     EXPECT_EQ(pictures, expected);
     ASSERT_FALSE(diagram.blocks.isEmpty());
     const GuideBlock &terms = diagram.blocks.last();
@@ -139,11 +141,11 @@ TEST(GuideSectionsBasicsTest, WorkflowHasSixNumberedSteps)
             titles.append(block.title);
         }
     EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("NEUTRINOフォルダを設定"),
-                                   QStringLiteral("キャラクターを選択"),
-                                   QStringLiteral("音符を入力"),
-                                   QStringLiteral("歌詞と音符を自動で直す（任意）"),
-                                   QStringLiteral("ミックスダウン"), QStringLiteral("書き出し")}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("NEUTRINOフォルダを設定"), QStringLiteral("キャラクターを選択"),
+                     QStringLiteral("音符を入力"), QStringLiteral("歌詞と音符を自動で直す（任意）"),
+                     QStringLiteral("ミックスダウン"), QStringLiteral("書き出し")}));
     ASSERT_FALSE(workflow.blocks.isEmpty());
     EXPECT_EQ(workflow.blocks[0].figure, QStringLiteral("workflow"));
 }
@@ -158,14 +160,14 @@ TEST(GuideSectionsBasicsTest, ToolRowsCarryTheirSymbolsAndKeys)
             names << block.title;
             keys << block.key;
         }
-    EXPECT_EQ(icons, (QStringList{QStringLiteral("cursorarrow"), QStringLiteral("pencil"),
-                                  QStringLiteral("eraser"), QStringLiteral("scissors"),
-                                  QStringLiteral("pencil.tip.crop.circle"),
-                                  QStringLiteral("timer")}));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("矢印ツール"), QStringLiteral("鉛筆ツール"),
-                                  QStringLiteral("消しゴムツール"), QStringLiteral("ハサミツール"),
-                                  QStringLiteral("f0 編集モード"),
-                                  QStringLiteral("タイミング編集")}));
+    EXPECT_EQ(icons,
+              (QStringList{QStringLiteral("cursorarrow"), QStringLiteral("pencil"),
+                           QStringLiteral("eraser"), QStringLiteral("scissors"),
+                           QStringLiteral("pencil.tip.crop.circle"), QStringLiteral("timer")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("矢印ツール"), QStringLiteral("鉛筆ツール"),
+                           QStringLiteral("消しゴムツール"), QStringLiteral("ハサミツール"),
+                           QStringLiteral("f0 編集モード"), QStringLiteral("タイミング編集")}));
     // The two modes have no key of their own.
     EXPECT_EQ(keys, (QStringList{QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("D"),
                                  QStringLiteral("F"), QString(), QString()}));
@@ -177,8 +179,8 @@ TEST(GuideSectionsBasicsTest, LyricsExampleAndTip)
 {
     const GuideSectionContent lyrics = loaded(GuideSection::Lyrics);
     ASSERT_EQ(lyrics.blocks.size(), 4);
-    const QStringList syllables = {QStringLiteral("さ"), QStringLiteral("く"),
-                                   QStringLiteral("ら"), QStringLiteral("ー")};
+    const QStringList syllables = {QStringLiteral("さ"), QStringLiteral("く"), QStringLiteral("ら"),
+                                   QStringLiteral("ー")};
     EXPECT_EQ(lyrics.blocks[1].syllables, syllables);
     EXPECT_FALSE(lyrics.blocks[1].text.isEmpty());
     // The tiles read the same in every language.
@@ -196,9 +198,9 @@ TEST(GuideSectionsBasicsTest, LyricsExampleAndTip)
 TEST(GuideSectionsBasicsTest, EveryTextHasItsRowsAndThisPlatformsWording)
 {
     const TranslationTable &table = TranslationTable::shared();
-    const QStringList foreign = {QStringLiteral("⌘"), QStringLiteral("⌥"), QStringLiteral("⇧"),
-                                 QStringLiteral("Mac"), QStringLiteral("macOS"),
-                                 QStringLiteral("Finder")};
+    const QStringList foreign = {QStringLiteral("⌘"),     QStringLiteral("⌥"),
+                                 QStringLiteral("⇧"),     QStringLiteral("Mac"),
+                                 QStringLiteral("macOS"), QStringLiteral("Finder")};
     for (GuideSection section : kSections) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
         for (const QString &key : lookedUpTexts(loaded(section))) {
@@ -253,26 +255,32 @@ TEST(GuideSectionsBasicsTest, BrokenNewBlocksAreRefused)
         What what;
     } cases[] = {
         // A picture's name stays inside the pictures folder.
-        {R"({"kind": "picture", "name": "../icons/OrvelLogo", "cornerRadius": 8})", What::UnknownValue},
+        {R"({"kind": "picture", "name": "../icons/OrvelLogo", "cornerRadius": 8})",
+         What::UnknownValue},
         {R"({"kind": "picture", "name": "Guide Editor", "cornerRadius": 8})", What::UnknownValue},
         {R"({"kind": "picture", "name": "", "cornerRadius": 8})", What::UnknownValue},
         {R"({"kind": "picture", "name": "GuideEditor"})", What::MissingField},
         {R"({"kind": "picture", "name": "GuideEditor", "cornerRadius": -1})", What::UnknownValue},
         {R"({"kind": "picture", "name": "GuideEditor", "cornerRadius": "8"})", What::WrongType},
-        {R"({"kind": "toolRow", "icon": "timer", "name": "名", "detail": "説明"})", What::MissingField},
-        {R"({"kind": "toolRow", "icon": "timer", "name": "名", "key": 1, "detail": "説明"})", What::WrongType},
+        {R"({"kind": "toolRow", "icon": "timer", "name": "名", "detail": "説明"})",
+         What::MissingField},
+        {R"({"kind": "toolRow", "icon": "timer", "name": "名", "key": 1, "detail": "説明"})",
+         What::WrongType},
         {R"({"kind": "syllableExample", "syllables": [], "caption": "説明"})", What::UnknownValue},
-        {R"({"kind": "syllableExample", "syllables": ["さ", " "], "caption": "説明"})", What::UnknownValue},
-        {R"({"kind": "syllableExample", "syllables": ["さ", 1], "caption": "説明"})", What::WrongType},
-        {R"({"kind": "syllableExample", "syllables": "さくら", "caption": "説明"})", What::WrongType},
+        {R"({"kind": "syllableExample", "syllables": ["さ", " "], "caption": "説明"})",
+         What::UnknownValue},
+        {R"({"kind": "syllableExample", "syllables": ["さ", 1], "caption": "説明"})",
+         What::WrongType},
+        {R"({"kind": "syllableExample", "syllables": "さくら", "caption": "説明"})",
+         What::WrongType},
         {R"({"kind": "syllableExample", "syllables": ["さ"]})", What::MissingField},
         {R"({"kind": "syllableExample", "syllables": ["あ","い","う","え","お","か","き","く","け","こ","さ","し","す"], "caption": "説明"})",
          What::UnknownValue},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.block);
-        const auto result = parse(QByteArray(R"({"blocks": [{"kind": "paragraph", "text": "前"}, )") +
-                                  c.block + "]}");
+        const auto result = parse(
+            QByteArray(R"({"blocks": [{"kind": "paragraph", "text": "前"}, )") + c.block + "]}");
         const auto *error = std::get_if<GuideContentError>(&result);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->what, c.what);

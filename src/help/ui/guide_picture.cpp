@@ -67,7 +67,8 @@ void GuidePicture::paintEvent(QPaintEvent *)
     p.setClipping(false);
     p.setPen(QPen(StudioLook::color(StudioColor::StudioHairline), 1.0));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, m_radius - 0.5), std::max(0.0, m_radius - 0.5));
+    p.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, m_radius - 0.5),
+                      std::max(0.0, m_radius - 0.5));
 }
 
 } // namespace orvel

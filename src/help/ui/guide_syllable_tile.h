@@ -24,10 +24,7 @@ class GuideSyllableTile : public QWidget {
     {
         return position == kStretchPosition ? kStretchWidth : kWidth;
     }
-    static double fillOpacityAt(int position)
-    {
-        return position == kStretchPosition ? 0.55 : 1.0;
-    }
+    static double fillOpacityAt(int position) { return position == kStretchPosition ? 0.55 : 1.0; }
 
     int position() const { return m_position; }
     QString character() const { return m_character; }

@@ -55,7 +55,9 @@ TEST(GuideSectionsBasicsMenuTest, NamedItemsExistWithTheirShortcuts)
         EXPECT_TRUE(menu->actions().contains(item));
         EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText),
                   QString::fromUtf8(named.shortcut));
-        EXPECT_TRUE(textsOf(named.section).join(QLatin1Char('\n')).contains(QString::fromUtf8(named.quoted)));
+        EXPECT_TRUE(textsOf(named.section)
+                        .join(QLatin1Char('\n'))
+                        .contains(QString::fromUtf8(named.quoted)));
     }
     AppLanguage::shared().setLanguage(before);
 }
@@ -67,11 +69,11 @@ TEST(GuideSectionsBasicsMenuTest, EveryShortcutTheSectionsWriteIsInTheTable)
     QStringList known;
     for (const Named &named : kNamed)
         known << QString::fromUtf8(named.shortcut);
-    static const QRegularExpression shortcut(QStringLiteral("Ctrl\\+(?:(?:Shift|Alt)\\+)*[^\\s（）()、。「」]"));
+    static const QRegularExpression shortcut(
+        QStringLiteral("Ctrl\\+(?:(?:Shift|Alt)\\+)*[^\\s（）()、。「」]"));
     int seen = 0;
     for (GuideSection section : {GuideSection::Overview, GuideSection::Diagram,
-                                 GuideSection::Workflow, GuideSection::Tools,
-                                 GuideSection::Lyrics})
+                                 GuideSection::Workflow, GuideSection::Tools, GuideSection::Lyrics})
         for (const QString &text : textsOf(section))
             for (auto match = shortcut.globalMatch(text); match.hasNext();) {
                 const QString found = match.next().captured();

@@ -144,17 +144,17 @@ TEST_F(GuideSectionsBasicsViewTest, ToolSymbolsGrowInAFixedColumnAndEveryKeyHasA
                 ASSERT_TRUE(label);
                 EXPECT_EQ(label->x(), 28 + 10);
             }
-            EXPECT_EQ(keys, (QStringList{QStringLiteral("A"), QStringLiteral("S"),
-                                         QStringLiteral("D"), QStringLiteral("F"), QString(),
-                                         QString()}));
+            EXPECT_EQ(keys,
+                      (QStringList{QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("D"),
+                                   QStringLiteral("F"), QString(), QString()}));
         }
     }
 }
 
 TEST_F(GuideSectionsBasicsViewTest, KeyCapsReadTheSameInEveryLanguage)
 {
-    for (AppLanguage::Lang lang : {AppLanguage::Lang::En, AppLanguage::Lang::Zh,
-                                   AppLanguage::Lang::Ko}) {
+    for (AppLanguage::Lang lang :
+         {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
         AppLanguage::shared().setLanguage(lang);
         std::unique_ptr<QWidget> tools = sectionAlone(GuideSection::Tools, 800);
         QStringList keys;
@@ -249,7 +249,8 @@ TEST_F(GuideSectionsBasicsViewTest, TheParticleTipIsYellowInBothThemes)
         const QImage image = renderOver(*tip, backdrop);
         QColor yellow = StudioLook::color(StudioColor::SystemYellow);
         yellow.setAlphaF(0.08f);
-        EXPECT_TRUE(near(image.pixelColor(tip->width() - 6, tip->height() / 2), over(yellow, backdrop)));
+        EXPECT_TRUE(
+            near(image.pixelColor(tip->width() - 6, tip->height() / 2), over(yellow, backdrop)));
         auto *symbol = tip->findChild<SymbolLabel *>(QStringLiteral("calloutIcon"));
         ASSERT_TRUE(symbol);
         EXPECT_EQ(symbol->symbol(), QStringLiteral("lightbulb.fill"));

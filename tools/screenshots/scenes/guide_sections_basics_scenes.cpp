@@ -48,8 +48,9 @@ bool shootSection(Shot &shot, GuideSection section, const QString &name)
     // The demos frozen a third into their loop.
     GuideDemoClock::shared().setNowSource(
         [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1, 300), Qt::UTC); });
-    const QList<Look> looks = {Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
-                               Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("ja"), 2}};
+    const QList<Look> looks = {
+        Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
+        Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("ja"), 2}};
     shot.eachLook(looks, [&] {
         OrvelHelpView view{std::function<void()>()};
         view.resize(1160, 860);
@@ -123,7 +124,8 @@ std::optional<QString> sing(Shot &shot, PianoRollViewModel &model, const QString
     bool success = false;
     engine.synthesizeAsync(
         config, score.fileName(), out.path(), [](double, const QString &, std::optional<double>) {},
-        [](const QString &) {}, [&](bool ok) {
+        [](const QString &) {},
+        [&](bool ok) {
             finished = true;
             success = ok;
         });
@@ -242,7 +244,8 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     state.setShowHome(false);
     state.setProjectFilePath(QDir(folder).filePath(QStringLiteral("ふるさと.rkproj")));
 
-    const std::optional<QString> take = sing(shot, model, QDir(folder).filePath(QStringLiteral("take")));
+    const std::optional<QString> take =
+        sing(shot, model, QDir(folder).filePath(QStringLiteral("take")));
     if (!take)
         return true;
     model.setShowPitchCurve(true);
