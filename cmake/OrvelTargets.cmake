@@ -78,6 +78,13 @@ if(ORVEL_UI_DATA)
                    FILES ${ORVEL_UI_DATA})
 endif()
 
+# The guide's screenshots (resources/pictures/<name> is ":/pictures/<name>").
+file(GLOB_RECURSE ORVEL_UI_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/pictures/*)
+if(ORVEL_UI_PICTURES)
+  qt_add_resources(orvel_ui orvel_ui_pictures PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources
+                   FILES ${ORVEL_UI_PICTURES})
+endif()
+
 add_executable(orvel ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(orvel PRIVATE orvel_ui)
 install(TARGETS orvel RUNTIME DESTINATION bin)

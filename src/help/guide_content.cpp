@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace orvel {
 
@@ -157,6 +158,48 @@ bool readListKind(const QString &kind, const QJsonObject &object, int index, Gui
     return true;
 }
 
+// A picture names a compiled-in image; the name is kept to plain letters,
+// digits, '-' and '_' so a content file cannot point anywhere else.
+void readPicture(const QJsonObject &object, int index, GuideBlock &block)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    block.kind = GuideBlock::Kind::Picture;
+    block.picture.name = stringField(object, "name", index);
+    if (!plainName.match(block.picture.name).hasMatch())
+        throw Refusal{index, What::UnknownValue, QStringLiteral("name ") + block.picture.name};
+    const double radius = numberField(object, "cornerRadius", index);
+    if (!(radius >= 0 && radius <= 40))
+        throw Refusal{index, What::UnknownValue, QStringLiteral("cornerRadius")};
+    block.picture.cornerRadius = radius;
+}
+
+void readToolRow(const QJsonObject &object, int index, GuideBlock &block)
+{
+    block.kind = GuideBlock::Kind::ToolRow;
+    block.icon = stringField(object, "icon", index);
+    block.title = stringField(object, "name", index);
+    block.key = stringField(object, "key", index);
+    block.text = stringField(object, "detail", index);
+}
+
+// One tile per syllable, so the list stays short and every entry shows text.
+void readSyllableExample(const QJsonObject &object, int index, GuideBlock &block)
+{
+    constexpr qsizetype kMostSyllables = 12;
+    block.kind = GuideBlock::Kind::SyllableExample;
+    const QJsonArray syllables = arrayField(object, "syllables", index);
+    if (syllables.isEmpty() || syllables.size() > kMostSyllables)
+        throw Refusal{index, What::UnknownValue, QStringLiteral("syllables")};
+    for (const QJsonValue &syllable : syllables) {
+        if (!syllable.isString())
+            throw Refusal{index, What::WrongType, QStringLiteral("syllables")};
+        if (syllable.toString().trimmed().isEmpty())
+            throw Refusal{index, What::UnknownValue, QStringLiteral("syllables")};
+        block.syllables.append(syllable.toString());
+    }
+    block.text = stringField(object, "caption", index);
+}
+
 GuideBlock readBlock(const QJsonValue &value, int index)
 {
     if (!value.isObject())
@@ -211,6 +254,12 @@ GuideBlock readBlock(const QJsonValue &value, int index)
         block.kind = GuideBlock::Kind::ShortcutTable;
     } else if (kind == QLatin1String("creditCard")) {
         block.kind = GuideBlock::Kind::CreditCard;
+    } else if (kind == QLatin1String("picture")) {
+        readPicture(object, index, block);
+    } else if (kind == QLatin1String("toolRow")) {
+        readToolRow(object, index, block);
+    } else if (kind == QLatin1String("syllableExample")) {
+        readSyllableExample(object, index, block);
     } else if (!readListKind(kind, object, index, block)) {
         throw Refusal{index, What::UnknownKind, kind};
     }

@@ -34,11 +34,15 @@ namespace orvel {
 //   fileOperation  title, shortcut (as written), description (may hold "%@")
 //   itemGroups spacing, rows: [ { term, items: [ texts ] } or { term, description } ]
 //   folders    rows: [ { indent, icon, highlighted, name, note } ]
+//   picture    name (":/pictures/<name>.png"), cornerRadius
+//   toolRow    icon, name, key (as written), detail
+//   syllableExample  syllables: [ texts shown as written ], caption
 struct GuideBlock {
     enum class Kind {
         Paragraph, Callout, Step, Terms, ToolEntry, Figure,
         FAQ, ShortcutTable, CreditCard,
         Pipeline, FileOperation, ItemGroups, Folders,
+        Picture, ToolRow, SyllableExample,
     };
     struct Term {
         QString term;
@@ -68,13 +72,13 @@ struct GuideBlock {
     };
 
     Kind kind = Kind::Paragraph;
-    QString text;  // paragraph, callout, step (the detail), toolEntry (the detail),
-                   // fileOperation (the description as written)
-    QString title; // step title, toolEntry name, fileOperation title
-    QString icon;  // callout, toolEntry
+    QString text;  // paragraph, callout, step (the detail), toolEntry and toolRow (the detail),
+                   // fileOperation (the description as written), syllableExample (the caption)
+    QString title; // step title, toolEntry and toolRow name, fileOperation title
+    QString icon;  // callout, toolEntry, toolRow
     StudioColor tint = StudioColor::StudioAccent;
     int number = 0;  // step
-    QString key;     // toolEntry, fileOperation (the shortcut), shown as written
+    QString key;     // toolEntry, toolRow, fileOperation (the shortcut), shown as written
     QString figure;  // figure name
     double spacing = 0; // terms, faq, itemGroups
     QList<Term> terms;
@@ -82,6 +86,12 @@ struct GuideBlock {
     QList<PipelineEntry> pipeline;
     QList<ItemGroup> itemGroups;
     QList<FolderRow> folderRows;
+    struct Picture {
+        QString name;
+        double cornerRadius = 0;
+    };
+    Picture picture;          // picture
+    QStringList syllables;    // syllableExample; its caption is `text`
 };
 
 struct GuideSectionContent {

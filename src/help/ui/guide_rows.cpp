@@ -192,16 +192,24 @@ QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
     symbol->setFixedWidth(28);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(symbol, 0, Qt::AlignTop);
+    layout->addWidget(toolLabel(name, key, detail), 1);
+    return row;
+}
 
-    auto *column = new QVBoxLayout;
+QWidget *toolLabel(const QString &name, const QString &key, const QString &detail)
+{
+    auto *label = new QWidget;
+    label->setObjectName(QStringLiteral("guideToolLabel"));
+    auto *column = new QVBoxLayout(label);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto *nameLabel = wrapping(name, 14, StudioColor::StudioText, row, "toolName");
+    auto *nameLabel = wrapping(name, 14, StudioColor::StudioText, label, "toolName");
     nameLabel->setWeight(QFont::Bold);
     nameLabel->setWordWrap(false);
     nameRow->addWidget(nameLabel);
-    auto *cap = new RoundedBox(3, StudioColor::StudioLaneStripe, 1.0, {}, row);
+    auto *cap = new RoundedBox(3, StudioColor::StudioLaneStripe, 1.0, {}, label);
     cap->setObjectName(QStringLiteral("keyCap"));
     auto *capLayout = new QHBoxLayout(cap);
     capLayout->setContentsMargins(5, 1, 5, 1);
@@ -216,9 +224,8 @@ QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
     nameRow->addWidget(cap);
     nameRow->addStretch(1);
     column->addLayout(nameRow);
-    column->addWidget(wrapping(detail, 13, StudioColor::StudioTextTertiary, row, "toolDetail"));
-    layout->addLayout(column, 1);
-    return row;
+    column->addWidget(wrapping(detail, 13, StudioColor::StudioTextTertiary, label, "toolDetail"));
+    return label;
 }
 
 } // namespace orvel::GuideRows

@@ -26,6 +26,9 @@ QWidget *numberedStep(int number, const QString &title, const QString &detail);
 // A tool's symbol beside its name, key cap and detail.
 QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
                    const QString &detail);
+// A tool's name beside its key cap (drawn for an empty key too), over its
+// detail, without the symbol.
+QWidget *toolLabel(const QString &name, const QString &key, const QString &detail);
 
 // Lays a wrapping label out at the height its text needs at the width it is
 // given. (A size policy set after word wrap drops the label's height-for-

@@ -7,9 +7,12 @@
 #include "help/ui/guide_footer_content.h"
 #include "help/ui/guide_item_group_list.h"
 #include "help/ui/guide_neutrino_folder_diagram.h"
+#include "help/ui/guide_picture.h"
 #include "help/ui/guide_pipeline_strip.h"
 #include "help/ui/guide_rows.h"
 #include "help/ui/guide_shortcut_table.h"
+#include "help/ui/guide_syllable_example.h"
+#include "help/ui/guide_tool_row.h"
 
 #include <QVBoxLayout>
 
@@ -101,6 +104,12 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
         return new GuideItemGroupList(block.spacing, block.itemGroups);
     case Kind::Folders:
         return new GuideNeutrinoFolderDiagram(block.folderRows);
+    case Kind::Picture:
+        return new GuidePicture(block.picture.name, block.picture.cornerRadius);
+    case Kind::ToolRow:
+        return new GuideToolRow(block.icon, block.title, block.key, block.text);
+    case Kind::SyllableExample:
+        return new GuideSyllableExample(block.syllables, block.text);
     }
     return nullptr;
 }

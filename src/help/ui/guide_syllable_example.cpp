@@ -1,0 +1,40 @@
+#include "help/ui/guide_syllable_example.h"
+
+#include "base/ui/studio_label.h"
+#include "help/ui/guide_syllable_tile.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+GuideSyllableExample::GuideSyllableExample(const QStringList &syllables, const QString &caption,
+                                           QWidget *parent)
+    : RoundedBox(8, StudioColor::StudioPanel, 1.0,
+                 RoundedBox::Outline{StudioColor::StudioHairline, 1.0, 1.0}, parent)
+{
+    setObjectName(QStringLiteral("guideSyllableExample"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(11, 11, 11, 11);
+    column->setSpacing(6);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (int position = 0; position < syllables.size(); ++position) {
+        auto *tile = new GuideSyllableTile(position, syllables[position], this);
+        row->addWidget(tile, 0, Qt::AlignVCenter);
+        m_tiles.append(tile);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    m_caption = new StudioLabel(caption, StudioLabel::Text::LookedUp, 12,
+                                StudioColor::StudioTextTertiary, this);
+    m_caption->setObjectName(QStringLiteral("syllableCaption"));
+    m_caption->setWordWrap(true);
+    // Grows to the height its width needs.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_caption->setSizePolicy(policy);
+    column->addWidget(m_caption);
+}
+
+} // namespace orvel

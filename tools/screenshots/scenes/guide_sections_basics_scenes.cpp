@@ -1,0 +1,321 @@
+// The guide's first five sections (overview, parts of the screen, workflow,
+// tools, lyrics) in both themes, and the guide's own pictures of the real
+// windows: a two-track song sung through the stand-in NEUTRINO, so the mini
+// player and the curves show.
+//
+// guide_pictures writes GuideEditor, GuideRoll and GuideToolbar, dark and in
+// Japanese, into the output folder; with ORVEL_GUIDE_PICTURES_DIR set it also
+// writes them there under their plain names (resources/pictures/ is where the
+// guide reads them from).
+#include "app/app_state.h"
+#include "app/null_web_services.h"
+#include "app/ui/editor_toolbar.h"
+#include "app/ui/editor_transport_strip.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/main_window_column.h"
+#include "app/ui/piano_roll_panel.h"
+#include "app/ui/piano_roll_view.h"
+#include "app/ui/piano_roll_window_controller.h"
+#include "audio/wav_player.h"
+#include "audio/waveform_data.h"
+#include "editor/piano_roll_view_model.h"
+#include "help/ui/guide_demo_clock.h"
+#include "help/ui/orvel_help_view.h"
+#include "screenshot_scene.h"
+#include "synthesis/musicxml_exporter.h"
+#include "synthesis/neutrino_engine.h"
+#include "synthesis/ui/quick_synth_overlay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QSettings>
+#include <QUuid>
+
+using namespace orvel;
+using orvel::screenshots::Look;
+using orvel::screenshots::Shot;
+
+namespace {
+
+bool shootSection(Shot &shot, GuideSection section, const QString &name)
+{
+    // The demos frozen a third into their loop.
+    GuideDemoClock::shared().setNowSource(
+        [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1, 300), Qt::UTC); });
+    const QList<Look> looks = {
+        Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
+        Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("ja"), 2}};
+    shot.eachLook(looks, [&] {
+        OrvelHelpView view{std::function<void()>()};
+        view.resize(1160, 860);
+        view.show();
+        Shot::settle();
+        view.jump(section);
+        if (QPropertyAnimation *jump = view.runningJump())
+            jump->setCurrentTime(jump->duration());
+        Shot::settle();
+        shot.save(&view, name);
+    });
+    GuideDemoClock::shared().setNowSource({});
+    return true;
+}
+
+// Holds a take's place without making a sound.
+class QuietPlayer : public WAVPlayer {
+  public:
+    bool load(const QString &path) override
+    {
+        const WaveformData::Shared wave = WaveformData::analyze(path, 512);
+        if (!wave || wave->sampleRate() <= 0)
+            return false;
+        setFilePath(path);
+        setDuration(double(wave->totalFrames()) / wave->sampleRate());
+        return true;
+    }
+    void play() override { setPlaying(true); }
+    void pause() override { setPlaying(false); }
+    void stop() override
+    {
+        setPlaying(false);
+        setCurrentTime(0);
+    }
+    void seek(double seconds) override { setCurrentTime(std::clamp(seconds, 0.0, duration())); }
+};
+
+void waitFor(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QString standInNeutrino()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
+}
+
+// Sings the current track through the stand-in and loads its curves; the
+// take's WAV path, or nothing.
+std::optional<QString> sing(Shot &shot, PianoRollViewModel &model, const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QDir out(folder);
+    QFile score(out.filePath(QStringLiteral("score.musicxml")));
+    if (!score.open(QIODevice::WriteOnly))
+        return shot.skip(QStringLiteral("cannot write the score")), std::nullopt;
+    score.write(MusicXMLExporter::exportDocument(
+                    model.document().documentWithTrack(model.currentTrackIndex()))
+                    .toUtf8());
+    score.close();
+    NEUTRINOConfig config;
+    config.neutrinoDirectory = standInNeutrino();
+    config.selectedCharacterName = QStringLiteral("TestVoiceA");
+    config.numThreads = 1;
+    NEUTRINOEngine engine;
+    bool finished = false;
+    bool success = false;
+    engine.synthesizeAsync(
+        config, score.fileName(), out.path(), [](double, const QString &, std::optional<double>) {},
+        [](const QString &) {},
+        [&](bool ok) {
+            finished = true;
+            success = ok;
+        });
+    waitFor([&] { return finished; }, 120000);
+    if (!success)
+        return shot.skip(QStringLiteral("the stand-in NEUTRINO run failed")), std::nullopt;
+    const QString wav = out.filePath(QStringLiteral("output.wav"));
+    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt, wav);
+    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
+    QFuture<void> loading = model.loadWaveform(wav, model.documentSwapSeq());
+    waitFor([&] { return loading.isFinished(); }, 60000);
+    Shot::settle(10);
+    return wav;
+}
+
+// Writes a guide picture under its plain name where the guide keeps them.
+void keepPicture(const QImage &image, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ORVEL_GUIDE_PICTURES_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    // Quality 0 is PNG's strongest compression.
+    const bool written = image.save(path, "PNG", 0);
+    std::fprintf(stderr, "%s %s (%lld bytes)\n", written ? "wrote" : "could not write",
+                 qPrintable(path), written ? qlonglong(QFileInfo(path).size()) : 0LL);
+}
+
+bool savePicture(Shot &shot, const QImage &image, const QString &name)
+{
+    QLabel stage;
+    stage.setPixmap(QPixmap::fromImage(image));
+    stage.setGeometry(0, 0, image.width(), image.height());
+    keepPicture(image, name);
+    return shot.save(&stage, name);
+}
+
+} // namespace
+
+ORVEL_SCREENSHOT_SCENE(guide_sections_overview)
+{
+    return shootSection(shot, GuideSection::Overview, QStringLiteral("guide-section-overview"));
+}
+
+ORVEL_SCREENSHOT_SCENE(guide_sections_diagram)
+{
+    return shootSection(shot, GuideSection::Diagram, QStringLiteral("guide-section-diagram"));
+}
+
+ORVEL_SCREENSHOT_SCENE(guide_sections_workflow)
+{
+    return shootSection(shot, GuideSection::Workflow, QStringLiteral("guide-section-workflow"));
+}
+
+ORVEL_SCREENSHOT_SCENE(guide_sections_tools)
+{
+    return shootSection(shot, GuideSection::Tools, QStringLiteral("guide-section-tools"));
+}
+
+ORVEL_SCREENSHOT_SCENE(guide_sections_lyrics)
+{
+    return shootSection(shot, GuideSection::Lyrics, QStringLiteral("guide-section-lyrics"));
+}
+
+ORVEL_SCREENSHOT_SCENE(guide_pictures)
+{
+    if (!QFileInfo::exists(standInNeutrino() + QStringLiteral("/bin/neutrino")))
+        return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built"));
+    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    if (!song || song->tracks.isEmpty())
+        return shot.skip(QStringLiteral("corpus missing"));
+    song->title = QStringLiteral("ふるさと");
+    song->tracks[0].name = QStringLiteral("メロディ");
+    // Two more voices under the tune, so the song is a small arrangement.
+    const struct {
+        const char *name;
+        int semitones;
+    } voices[] = {{"ハモリ", -4}, {"コーラス", -7}};
+    const MusicTrack tune = song->tracks[0];
+    for (const auto &voice : voices) {
+        MusicTrack part = tune;
+        part.id = QUuid::createUuid();
+        part.name = QString::fromUtf8(voice.name);
+        for (NoteEvent &note : part.notes) {
+            note.id = QUuid::createUuid();
+            note.pitch += voice.semitones;
+        }
+        song->tracks.append(part);
+    }
+    for (MusicTrack &track : song->tracks)
+        track.characterName = QStringLiteral("TestVoiceA");
+
+    const QString folder = shot.scratchPath(QStringLiteral("guide-pictures"));
+    QDir().mkpath(folder);
+    AppStateEnvironment env = AppStateEnvironment::standard();
+    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
+    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
+                                               QSettings::IniFormat);
+    // A user who has seen the first-run sheets, so none covers the window.
+    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
+    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
+    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
+                           double(QDateTime::currentSecsSinceEpoch()));
+    env.makeWAVPlayer = [] { return std::make_unique<QuietPlayer>(); };
+    env.observeTermination = false;
+    AppState state(env);
+    state.editConfig([](NEUTRINOConfig &c) {
+        c.neutrinoDirectory = standInNeutrino();
+        c.selectedCharacterName = QStringLiteral("TestVoiceA");
+    });
+    PianoRollViewModel &model = state.pianoRollVM();
+    model.setDocument(*song);
+    model.resetUndoHistory();
+    model.setCurrentTrackIndex(0);
+    state.setShowHome(false);
+    state.setProjectFilePath(QDir(folder).filePath(QStringLiteral("ふるさと.rkproj")));
+
+    const std::optional<QString> take =
+        sing(shot, model, QDir(folder).filePath(QStringLiteral("take")));
+    if (!take)
+        return true;
+    model.setShowPitchCurve(true);
+    // One stretch of the curve edited, so the top bar offers re-synthesis
+    // with f0.
+    if (std::optional<PitchCurve> edited = model.editedPitchCurve()) {
+        for (qsizetype i = 1400; i < std::min<qsizetype>(1800, edited->frequencies.size()); ++i)
+            if (edited->frequencies[i] > 0)
+                edited->frequencies[i] *= 1.03f;
+        model.setEditedPitchCurve(*edited);
+    }
+    Take first;
+    first.id = QUuid::createUuid();
+    first.createdAt = QDateTime::currentDateTime();
+    first.wavPath = *take;
+    first.characterName = QStringLiteral("TestVoiceA");
+    first.title = song->title;
+    first.noteCount = tune.notes.size() * song->tracks.size();
+    state.setTakeHistory({first});
+    state.wavPlayer().load(*take);
+    first.durationSec = state.wavPlayer().duration();
+    state.setTakeHistory({first});
+    state.setLastSynthesizedWAV(*take);
+
+    shot.apply(Look{true, QStringLiteral("ja"), 0});
+    NullWebServices services;
+    MainWindowParts parts;
+    parts.editor = [](AppState &s) -> QWidget * {
+        auto *view = new EditorView(s);
+        view->setPaneContentFactory([&s](QWidget *parent) { return new PianoRollView(s, parent); });
+        return view;
+    };
+    MainWindow window(state, services, MenuCommands{}, parts);
+    window.resize(1280, 720);
+    window.show();
+    MiniPlayerCluster *cluster = window.column()->cluster();
+    waitFor([&] { return bool(cluster->overlay()->isVisible()); }, 3000);
+    // The mini player reads the take's waveform in the background.
+    QElapsedTimer reading;
+    reading.start();
+    while (reading.elapsed() < 2000)
+        Shot::settle(1);
+
+    // The main window, then its top bar down to the transport strip.
+    window.raise();
+    Shot::settle(20);
+    const QImage editor = window.grab().toImage();
+    savePicture(shot, editor, QStringLiteral("GuideEditor"));
+    auto *strip = window.findChild<EditorTransportStrip *>();
+    auto *topBar = window.findChild<EditorToolbar *>();
+    if (strip && topBar) {
+        const int top = topBar->mapTo(&window, QPoint()).y();
+        const int bottom = strip->mapTo(&window, QPoint(0, strip->height())).y();
+        savePicture(shot, editor.copy(0, top, editor.width(), bottom - top),
+                    QStringLiteral("GuideToolbar"));
+    } else {
+        shot.skip(QStringLiteral("no top bar or transport strip in the main window"));
+    }
+
+    // The piano-roll window over the same song.
+    PianoRollWindowController controller;
+    controller.show(state);
+    PianoRollPanel *panel = controller.panel();
+    if (!panel)
+        return shot.skip(QStringLiteral("no piano-roll panel"));
+    Shot::settle(30);
+    panel->raise();
+    Shot::settle(20);
+    savePicture(shot, panel->grab().toImage(), QStringLiteral("GuideRoll"));
+    panel->close();
+    window.close();
+    return true;
+}
