@@ -27,10 +27,29 @@ namespace orvel {
 //   terms      spacing, rows: [ { term, description } ]
 //   toolEntry  icon, name, key (as written), detail
 //   figure     name (one of GuideContent::figureNames())
+//   issuesPreview  rows: [ { icon, tint, place, message } ]
+//   menuRow    menu, items, description
 struct GuideBlock {
-    enum class Kind { Paragraph, Callout, Step, Terms, ToolEntry, Figure };
+    enum class Kind {
+        Paragraph, Callout, Step, Terms, ToolEntry, Figure,
+        IssuesPreview, MenuRow,
+    };
     struct Term {
         QString term;
+        QString description;
+    };
+    // One made-up row of the issues window's picture.
+    struct IssueSample {
+        QString icon;
+        StudioColor tint = StudioColor::StudioDanger;
+        QString place;
+        QString message;
+    };
+    // A menu's items (joined by " ／ ", shortcuts in their native text) and
+    // what they do.
+    struct MenuItems {
+        QString menu;
+        QString items;
         QString description;
     };
 
@@ -44,6 +63,8 @@ struct GuideBlock {
     QString figure;  // figure name
     double spacing = 0; // terms
     QList<Term> terms;
+    QList<IssueSample> issueSamples; // issuesPreview
+    MenuItems menuItems;             // menuRow
 };
 
 struct GuideSectionContent {

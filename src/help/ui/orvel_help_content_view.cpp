@@ -1,6 +1,8 @@
 #include "help/ui/orvel_help_content_view.h"
 
 #include "help/ui/guide_figure_views.h"
+#include "help/ui/guide_issues_preview.h"
+#include "help/ui/guide_menu_row.h"
 #include "help/ui/guide_rows.h"
 
 #include <QVBoxLayout>
@@ -68,6 +70,10 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
             rows->addWidget(GuideRows::termRow(term.term, term.description));
         return run;
     }
+    case Kind::IssuesPreview:
+        return new GuideIssuesPreview(block.issueSamples);
+    case Kind::MenuRow:
+        return new GuideMenuRow(block.menuItems);
     }
     return nullptr;
 }
