@@ -2,12 +2,11 @@
 
 #include "base/text_scale.h"
 #include "base/ui/symbol_label.h"
+#include "help/guide_column_width.h"
 #include "help/ui/guide_elided_label.h"
 #include "help/ui/rounded_box.h"
 
 #include <QHBoxLayout>
-
-#include <cmath>
 
 namespace orvel {
 
@@ -30,11 +29,10 @@ GuideIssuePreviewRow::GuideIssuePreviewRow(const QString &symbol, StudioColor ti
                                    StudioColor::StudioAccent, this);
     m_place->setObjectName(QStringLiteral("issuePlace"));
     m_place->setFamilyHint(QFont::Monospace);
-    // The column is measured in points, as the fonts are, so the sample
-    // places keep their whole text at every size.
+    // In points like its text, so the sample places stay whole.
     const auto applyPlaceWidth = [this] {
         m_place->setFixedWidth(
-            placeWidth(TextScale::shared().fontSize(kPlacePoints), m_place->logicalDpiY()));
+            GuideColumnWidth::pixels(TextScale::shared().fontSize(kPlacePoints), m_place->logicalDpiY()));
     };
     applyPlaceWidth();
     connect(&TextScale::shared(), &TextScale::sizeChanged, m_place, applyPlaceWidth);
@@ -62,11 +60,6 @@ GuideIssuePreviewRow::GuideIssuePreviewRow(const QString &symbol, StudioColor ti
     m_pillText->setWeight(QFont::Bold);
     pillLayout->addWidget(m_pillText);
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
-}
-
-int GuideIssuePreviewRow::placeWidth(double points, double logicalDpi)
-{
-    return int(std::lround(points * logicalDpi / 72.0));
 }
 
 } // namespace orvel

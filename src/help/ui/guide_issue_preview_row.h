@@ -29,10 +29,6 @@ class GuideIssuePreviewRow : public QWidget {
     GuideIssuePreviewRow(const QString &symbol, StudioColor tint, const QString &place,
                          const QString &message, QWidget *parent = nullptr);
 
-    // The place column in pixels for a column of `points` (already scaled
-    // by the text size) on a screen of `logicalDpi`.
-    static int placeWidth(double points, double logicalDpi);
-
     SymbolLabel *mark() const { return m_mark; }
     GuideElidedLabel *place() const { return m_place; }
     GuideElidedLabel *message() const { return m_message; }

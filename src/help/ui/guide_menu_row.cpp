@@ -1,5 +1,6 @@
 #include "help/ui/guide_menu_row.h"
 
+#include "help/guide_column_width.h"
 #include "help/ui/guide_breaking_label.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ GuideMenuRow::GuideMenuRow(const GuideBlock::MenuItems &row, QWidget *parent) : 
                                     StudioColor::StudioAccent, this);
     m_menu->setObjectName(QStringLiteral("menuName"));
     m_menu->setWeight(QFont::Bold);
-    m_menu->setFixedWidth(kMenuWidth);
+    m_menu->setFixedWidth(menuColumnWidth());
     layout->addWidget(m_menu, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
@@ -49,6 +50,11 @@ GuideMenuRow::GuideMenuRow(const GuideBlock::MenuItems &row, QWidget *parent) : 
                              "menuDescription");
     column->addWidget(m_description);
     layout->addLayout(column, 1);
+}
+
+int GuideMenuRow::menuColumnWidth() const
+{
+    return GuideColumnWidth::pixels(kMenuPoints, logicalDpiY());
 }
 
 } // namespace orvel

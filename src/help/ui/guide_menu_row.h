@@ -15,10 +15,13 @@ class GuideMenuRow : public QWidget {
     Q_OBJECT
 
   public:
-    // The menu column's width at every text size.
-    static constexpr int kMenuWidth = 100;
+    // The menu column's width in points, the same at every text size.
+    static constexpr double kMenuPoints = 100;
 
     explicit GuideMenuRow(const GuideBlock::MenuItems &row, QWidget *parent = nullptr);
+
+    // The menu column in pixels on this row's screen.
+    int menuColumnWidth() const;
 
     StudioLabel *menuName() const { return m_menu; }
     StudioLabel *items() const { return m_items; }

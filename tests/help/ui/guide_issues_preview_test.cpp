@@ -102,8 +102,7 @@ TEST_F(GuideIssuesPreviewTest, ThePlaceColumnFollowsTheTextSize)
                              700);
         const auto rows = preview->rows();
         // Points like the text: 160, 184 and 208 pixels on a 96-dpi screen.
-        const int width = GuideIssuePreviewRow::placeWidth(points, rows[0]->place()->logicalDpiY());
-        EXPECT_EQ(width, int(std::lround(points * rows[0]->place()->logicalDpiY() / 72.0)));
+        const int width = int(std::lround(points * rows[0]->place()->logicalDpiY() / 72.0));
         EXPECT_EQ(rows[0]->place()->width(), width);
         EXPECT_EQ(rows[0]->place()->font().pointSizeF(), font);
         EXPECT_EQ(rows[0]->message()->font().pointSizeF(), font + 1);

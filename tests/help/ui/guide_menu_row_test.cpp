@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace orvel {
 namespace {
 
@@ -49,7 +51,10 @@ TEST_F(GuideMenuRowTest, TheMenuColumnKeepsItsWidthWhileTheTextGrows)
         TextScale::shared().setSize(c.size);
         GuideMenuRow *row = place(items, 360);
         auto *name = static_cast<GuideBreakingLabel *>(row->menuName());
-        EXPECT_EQ(name->width(), GuideMenuRow::kMenuWidth);
+        // 100 points, like the text: 133 pixels on a 96-dpi screen.
+        const int column = int(std::lround(100 * name->logicalDpiY() / 72.0));
+        EXPECT_EQ(row->menuColumnWidth(), column);
+        EXPECT_EQ(name->width(), column);
         EXPECT_EQ(name->font().pointSizeF(), c.body);
         EXPECT_TRUE(name->font().bold());
         EXPECT_EQ(row->items()->font().pointSizeF(), c.body);
@@ -59,12 +64,11 @@ TEST_F(GuideMenuRowTest, TheMenuColumnKeepsItsWidthWhileTheTextGrows)
 
         // The name wraps inside its column when it is wider than the column,
         // and the right column does not move.
-        const bool wider = name->fontMetrics().horizontalAdvance(name->text()) > 100;
-        if (c.nameWraps)
-            EXPECT_TRUE(wider);
-        EXPECT_EQ(name->lineCount(name->width()) > 1, wider);
+        const bool wider = name->fontMetrics().horizontalAdvance(name->text()) > column;
+        EXPECT_EQ(wider, c.nameWraps);
+        EXPECT_EQ(name->lineCount(name->width()) > 1, c.nameWraps);
         EXPECT_GE(name->height(), name->heightForWidth(name->width()));
-        EXPECT_EQ(row->items()->x(), GuideMenuRow::kMenuWidth + 8);
+        EXPECT_EQ(row->items()->x(), column + 8);
 
         // Titles over the description, one point apart, both whole.
         EXPECT_EQ(row->description()->y(), row->items()->geometry().bottom() + 1 + 1);
@@ -76,19 +80,20 @@ TEST_F(GuideMenuRowTest, TheMenuColumnKeepsItsWidthWhileTheTextGrows)
     }
 }
 
-// A name that is one word wider than the column by itself ("NEUTRINO" at the
-// largest size) is broken inside the column rather than cut at its edge.
+// A name that is one word wider than the column by itself (a long product
+// name in a large text) is broken inside the column rather than cut at its
+// edge.
 TEST_F(GuideMenuRowTest, AOneWordNameWiderThanTheColumnIsBrokenNotCut)
 {
     TextScale::shared().setSize(TextScale::Size::XLarge);
-    GuideMenuRow *row = place({QStringLiteral("NEUTRINO"), QStringLiteral("キャラクターを再スキャン Ctrl+Shift+R"),
+    GuideMenuRow *row = place({QStringLiteral("NEUTRINOSTUDIO"), QStringLiteral("キャラクターを再スキャン Ctrl+Shift+R"),
                                QStringLiteral("歌声モデルの一覧を更新します。")},
                               360);
     auto *name = static_cast<GuideBreakingLabel *>(row->menuName());
-    ASSERT_GT(name->fontMetrics().horizontalAdvance(name->text()), GuideMenuRow::kMenuWidth);
+    ASSERT_GT(name->fontMetrics().horizontalAdvance(name->text()), row->menuColumnWidth());
     EXPECT_GE(name->lineCount(name->width()), 2);
     EXPECT_GE(name->height(), 2 * name->fontMetrics().height() - 2);
-    EXPECT_EQ(name->width(), GuideMenuRow::kMenuWidth);
+    EXPECT_EQ(name->width(), row->menuColumnWidth());
 }
 
 } // namespace

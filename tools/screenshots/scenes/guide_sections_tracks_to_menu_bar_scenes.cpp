@@ -1,6 +1,7 @@
 // The user guide's sections on tracks and the mixer, the parameters window,
 // mixdown and the log, the issues window and the menu bar, dark and light in
-// Japanese; the issues picture also in English at the largest text size.
+// Japanese; the issues picture, the parameters' switches and the menu
+// column also in English at the largest text size.
 // A section taller than the window is taken a second time further down.
 #include "help/ui/orvel_help_content_view.h"
 #include "help/ui/orvel_help_view.h"
@@ -54,7 +55,9 @@ ORVEL_SCREENSHOT_SCENE(guide_sections_character)
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_parameters)
 {
-    return shootSection(shot, GuideSection::Parameters, QStringLiteral("guide-sections-parameters"));
+    QList<Look> looks = japaneseLooks();
+    looks << Look{false, QStringLiteral("en"), 2};
+    return shootSection(shot, GuideSection::Parameters, QStringLiteral("guide-sections-parameters"), looks);
 }
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_synth_screen)
