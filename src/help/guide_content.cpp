@@ -200,6 +200,35 @@ void readSyllableExample(const QJsonObject &object, int index, GuideBlock &block
     block.text = stringField(object, "caption", index);
 }
 
+// The sample rows of the issues window's picture.
+void readIssueSamples(const QJsonObject &object, int index, GuideBlock &block)
+{
+    block.kind = GuideBlock::Kind::IssuesPreview;
+    for (const QJsonValue &value : arrayField(object, "rows", index)) {
+        if (!value.isObject())
+            throw Refusal{index, What::WrongType, QStringLiteral("rows")};
+        const QJsonObject row = value.toObject();
+        GuideBlock::IssueSample sample;
+        sample.icon = stringField(row, "icon", index);
+        const QString tint = stringField(row, "tint", index);
+        const auto color = GuideContent::tintNamed(tint);
+        if (!color)
+            throw Refusal{index, What::UnknownValue, QStringLiteral("tint ") + tint};
+        sample.tint = *color;
+        sample.place = stringField(row, "place", index);
+        sample.message = stringField(row, "message", index);
+        block.issueSamples.append(sample);
+    }
+}
+
+void readMenuRow(const QJsonObject &object, int index, GuideBlock &block)
+{
+    block.kind = GuideBlock::Kind::MenuRow;
+    block.menuItems.menu = stringField(object, "menu", index);
+    block.menuItems.items = stringField(object, "items", index);
+    block.menuItems.description = stringField(object, "description", index);
+}
+
 GuideBlock readBlock(const QJsonValue &value, int index)
 {
     if (!value.isObject())
@@ -260,6 +289,10 @@ GuideBlock readBlock(const QJsonValue &value, int index)
         readToolRow(object, index, block);
     } else if (kind == QLatin1String("syllableExample")) {
         readSyllableExample(object, index, block);
+    } else if (kind == QLatin1String("issuesPreview")) {
+        readIssueSamples(object, index, block);
+    } else if (kind == QLatin1String("menuRow")) {
+        readMenuRow(object, index, block);
     } else if (!readListKind(kind, object, index, block)) {
         throw Refusal{index, What::UnknownKind, kind};
     }

@@ -37,12 +37,15 @@ namespace orvel {
 //   picture    name (":/pictures/<name>.png"), cornerRadius
 //   toolRow    icon, name, key (as written), detail
 //   syllableExample  syllables: [ texts shown as written ], caption
+//   issuesPreview  rows: [ { icon, tint, place, message } ]
+//   menuRow    menu, items, description
 struct GuideBlock {
     enum class Kind {
         Paragraph, Callout, Step, Terms, ToolEntry, Figure,
         FAQ, ShortcutTable, CreditCard,
         Pipeline, FileOperation, ItemGroups, Folders,
         Picture, ToolRow, SyllableExample,
+        IssuesPreview, MenuRow,
     };
     struct Term {
         QString term;
@@ -70,6 +73,20 @@ struct GuideBlock {
         QString name;
         QString note;
     };
+    // One made-up row of the issues window's picture.
+    struct IssueSample {
+        QString icon;
+        StudioColor tint = StudioColor::StudioDanger;
+        QString place;
+        QString message;
+    };
+    // A menu's items (joined by " ／ ", shortcuts in their native text) and
+    // what they do.
+    struct MenuItems {
+        QString menu;
+        QString items;
+        QString description;
+    };
 
     Kind kind = Kind::Paragraph;
     QString text;  // paragraph, callout, step (the detail), toolEntry and toolRow (the detail),
@@ -92,6 +109,8 @@ struct GuideBlock {
     };
     Picture picture;          // picture
     QStringList syllables;    // syllableExample; its caption is `text`
+    QList<IssueSample> issueSamples; // issuesPreview
+    MenuItems menuItems;             // menuRow
 };
 
 struct GuideSectionContent {

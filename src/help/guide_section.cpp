@@ -51,7 +51,7 @@ const std::array<Entry, 20> &entries()
         {GuideSection::Issues, "issues", "問題一覧", "checklist", "問題一覧ウィンドウ",
          "checklist", kAccent, 10},
         {GuideSection::MenuBar, "menuBar", "メニューバー", "menubar.rectangle",
-         "メニューバー（画面上部）", "menubar.rectangle", kAccent, 10},
+         "メニューバー（ウインドウ上部）", "menubar.rectangle", kAccent, 10},
         {GuideSection::Shortcuts, "shortcuts", "ショートカット", "keyboard",
          "キーボードショートカット", "keyboard", kAccent, 10},
         {GuideSection::Glossary, "glossary", "用語集", "character.book.closed", "用語集",

@@ -63,7 +63,7 @@ TEST(GuideSectionTest, ContentsAndHeadingTitlesAndIcons)
          "パラメータ（合成パラメータ）画面", "slider.horizontal.3", StudioColor::StudioAccent},
         {GuideSection::Issues, "問題一覧", "checklist", "問題一覧ウィンドウ", "checklist",
          StudioColor::StudioAccent},
-        {GuideSection::MenuBar, "メニューバー", "menubar.rectangle", "メニューバー（画面上部）",
+        {GuideSection::MenuBar, "メニューバー", "menubar.rectangle", "メニューバー（ウインドウ上部）",
          "menubar.rectangle", StudioColor::StudioAccent},
         {GuideSection::Shortcuts, "ショートカット", "keyboard", "キーボードショートカット",
          "keyboard", StudioColor::StudioAccent},

@@ -22,6 +22,9 @@ StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidge
 {
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setObjectName(QString::fromLatin1(name));
+    // Word wrap after the size policy: a new policy drops the height for
+    // width that wrapping sets, and a wrapped text would then be cut short.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setWordWrap(true);
     setWrappingPolicy(label);
     return label;
@@ -124,6 +127,7 @@ QWidget *paragraph(const QString &text)
     auto *label = new StudioLabel(text, StudioLabel::Text::LookedUp, 14, StudioColor::StudioText);
     label->setObjectName(QStringLiteral("guideParagraph"));
     label->setColorOpacity(0.9);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setWordWrap(true);
     setWrappingPolicy(label);
     return label;

@@ -5,7 +5,9 @@
 #include "help/ui/guide_figure_views.h"
 #include "help/ui/guide_file_operation_row.h"
 #include "help/ui/guide_footer_content.h"
+#include "help/ui/guide_issues_preview.h"
 #include "help/ui/guide_item_group_list.h"
+#include "help/ui/guide_menu_row.h"
 #include "help/ui/guide_neutrino_folder_diagram.h"
 #include "help/ui/guide_picture.h"
 #include "help/ui/guide_pipeline_strip.h"
@@ -110,6 +112,10 @@ QWidget *OrvelHelpContentView::makeBlock(const GuideBlock &block, GuideDemoClock
         return new GuideToolRow(block.icon, block.title, block.key, block.text);
     case Kind::SyllableExample:
         return new GuideSyllableExample(block.syllables, block.text);
+    case Kind::IssuesPreview:
+        return new GuideIssuesPreview(block.issueSamples);
+    case Kind::MenuRow:
+        return new GuideMenuRow(block.menuItems);
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "base/translation_table.h"
 #include "base/ui/studio_label.h"
 #include "help/guide_figures.h"
+#include "help/ui/guide_elided_label.h"
 #include "help/ui/guide_toc_row.h"
 #include "help/ui/guide_toc_view.h"
 
@@ -37,6 +38,11 @@ QStringList checkGuide(OrvelHelpView &view, AppLanguage::Lang lang)
             if (label->height() < needed)
                 problems << QStringLiteral("cut short (%1 < %2): ").arg(label->height()).arg(needed) +
                                 name;
+        } else if (auto *elided = qobject_cast<GuideElidedLabel *>(label)) {
+            // Shortened with an ellipsis by design when its row is narrow,
+            // but never to nothing.
+            if (elided->shownText().size() < 4)
+                problems << QStringLiteral("elided away: ") + name;
         } else {
             const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
                                label->contentsMargins().left() + label->contentsMargins().right();

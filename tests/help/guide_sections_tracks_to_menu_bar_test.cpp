@@ -1,0 +1,267 @@
+// The content of the guide's sections on tracks and the mixer, the
+// parameters window, mixdown and the log, the issues window and the menu
+// bar: their blocks in order, the texts that must stay exactly as written,
+// and their rows in the translation table.
+#include "base/translation_table.h"
+#include "help/guide_content.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using Kind = GuideBlock::Kind;
+
+const QList<GuideSection> kSections = {GuideSection::Character, GuideSection::Parameters,
+                                       GuideSection::SynthScreen, GuideSection::Issues,
+                                       GuideSection::MenuBar};
+
+GuideSectionContent loaded(GuideSection section)
+{
+    auto result = GuideContent::load(section);
+    if (auto *error = std::get_if<GuideContentError>(&result)) {
+        ADD_FAILURE() << qPrintable(error->message());
+        return {};
+    }
+    return std::get<GuideSectionContent>(std::move(result));
+}
+
+QList<Kind> kinds(const GuideSectionContent &content)
+{
+    QList<Kind> list;
+    for (const GuideBlock &block : content.blocks)
+        list << block.kind;
+    return list;
+}
+
+// Every text a section hands to the lookup, in block order.
+QStringList lookedUpTexts(const GuideSectionContent &content)
+{
+    QStringList texts;
+    for (const GuideBlock &block : content.blocks) {
+        for (const QString &text : {block.title, block.text})
+            if (!text.isEmpty())
+                texts << text;
+        for (const GuideBlock::Term &term : block.terms)
+            texts << term.term << term.description;
+        for (const GuideBlock::IssueSample &sample : block.issueSamples)
+            texts << sample.place << sample.message;
+        if (block.kind == Kind::MenuRow)
+            texts << block.menuItems.menu << block.menuItems.items << block.menuItems.description;
+    }
+    return texts;
+}
+
+QList<GuideBlock::Term> termsOf(const GuideSectionContent &content)
+{
+    for (const GuideBlock &block : content.blocks)
+        if (block.kind == Kind::Terms)
+            return block.terms;
+    return {};
+}
+
+QList<GuideBlock> stepsOf(const GuideSectionContent &content)
+{
+    QList<GuideBlock> steps;
+    for (const GuideBlock &block : content.blocks)
+        if (block.kind == Kind::Step)
+            steps << block;
+    return steps;
+}
+
+TEST(GuideSectionsTracksToMenuBarTest, TrackSectionBlocksInOrder)
+{
+    const GuideSectionContent content = loaded(GuideSection::Character);
+    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::Step, Kind::Step, Kind::Step,
+                                           Kind::Step, Kind::Step, Kind::Step, Kind::Step,
+                                           Kind::Step, Kind::Callout, Kind::Paragraph,
+                                           Kind::Terms}));
+    const QStringList titles = {"一覧を開く",         "声を試聴する",
+                                "クリックで選択",     "ミュート・ソロ・音量・パン",
+                                "モデルを足したら再スキャン", "声の絵を足す（任意）",
+                                "ピアノロールを開く", "トラックを複製する"};
+    const QList<GuideBlock> steps = stepsOf(content);
+    ASSERT_EQ(steps.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(steps[i].number, i + 1);
+        EXPECT_EQ(steps[i].title, titles[i]);
+    }
+    // The modifier is this platform's, as the faders' own help words it.
+    EXPECT_TRUE(steps[3].text.contains(QStringLiteral("Alt を押しながら")));
+
+    const GuideBlock &warning = content.blocks[9];
+    EXPECT_EQ(warning.tint, StudioColor::SystemOrange);
+    EXPECT_EQ(warning.icon, QStringLiteral("exclamationmark.triangle.fill"));
+
+    const QList<GuideBlock::Term> terms = termsOf(content);
+    ASSERT_EQ(terms.size(), 3);
+    EXPECT_EQ(terms[0].term, QStringLiteral("トラックの列"));
+    EXPECT_EQ(terms[1].term, QStringLiteral("MASTER"));
+    EXPECT_EQ(terms[2].term, QStringLiteral("開く・閉じる"));
+    EXPECT_TRUE(terms[2].description.contains(
+        QStringLiteral("F8（F8 が音楽の再生などの特殊キーのキーボードでは fn+F8）")));
+    EXPECT_EQ(content.blocks.last().spacing, 6);
+    EXPECT_EQ(content.asWritten, QStringList{QStringLiteral("MASTER")});
+}
+
+TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
+{
+    const GuideSectionContent content = loaded(GuideSection::Parameters);
+    EXPECT_EQ(kinds(content),
+              (QList<Kind>{Kind::Paragraph, Kind::Paragraph, Kind::Figure, Kind::Terms}));
+    EXPECT_EQ(content.blocks[2].figure, QStringLiteral("neutrinoFlow"));
+    QStringList names;
+    for (const GuideBlock::Term &term : termsOf(content))
+        names << term.term;
+    EXPECT_EQ(names, (QStringList{"移調", "サポートモデル", "GPU を使う", "部分再合成",
+                                  "--skip-timing", "--skip-f0", "--skip-melspec", "--skip-wav",
+                                  "単一フレーズ予測"}));
+    const QStringList switches = names.mid(4, 4);
+    EXPECT_EQ(content.asWritten, switches);
+    // No row: they show as written in every language.
+    for (const QString &name : switches)
+        EXPECT_EQ(TranslationTable::shared().text(name, AppLanguage::Lang::En), nullptr) << qPrintable(name);
+}
+
+TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEveryLanguage)
+{
+    const GuideSectionContent content = loaded(GuideSection::SynthScreen);
+    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::Terms, Kind::Callout}));
+    EXPECT_EQ(content.blocks[2].tint, StudioColor::SystemOrange);
+    EXPECT_TRUE(content.blocks[2].text.startsWith(QStringLiteral("よくある失敗：")));
+    const QList<GuideBlock::Term> terms = termsOf(content);
+    ASSERT_EQ(terms.size(), 9);
+    QStringList rest;
+    for (int i = 5; i < 9; ++i)
+        rest << terms[i].term;
+    EXPECT_EQ(rest, (QStringList{"合成を中止", "自動再生", "合成の記録", "書き出し"}));
+    const TranslationTable &table = TranslationTable::shared();
+    for (int i = 0; i < 5; ++i) {
+        const QString letter = QString(QChar(u'A' + i)) + QLatin1Char(' ');
+        EXPECT_TRUE(terms[i].term.startsWith(letter)) << qPrintable(terms[i].term);
+        for (AppLanguage::Lang lang :
+             {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
+            const QString *text = table.text(terms[i].term, lang);
+            ASSERT_TRUE(text) << qPrintable(terms[i].term);
+            EXPECT_TRUE(text->startsWith(letter)) << qPrintable(*text);
+        }
+    }
+}
+
+TEST(GuideSectionsTracksToMenuBarTest, IssuesSectionPicturesTwoRows)
+{
+    const GuideSectionContent content = loaded(GuideSection::Issues);
+    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::IssuesPreview, Kind::Step,
+                                           Kind::Step, Kind::Step, Kind::Terms}));
+    const QList<GuideBlock::IssueSample> rows = content.blocks[1].issueSamples;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].icon, QStringLiteral("exclamationmark.octagon.fill"));
+    EXPECT_EQ(rows[0].tint, StudioColor::StudioDanger);
+    EXPECT_EQ(rows[0].place, QStringLiteral("Tr.1 / 3小節目"));
+    EXPECT_EQ(rows[1].icon, QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(rows[1].tint, StudioColor::SystemYellow);
+    EXPECT_EQ(rows[1].place, QStringLiteral("Tr.1 / 8小節目"));
+    const QList<GuideBlock> steps = stepsOf(content);
+    ASSERT_EQ(steps.size(), 3);
+    EXPECT_EQ(steps[0].title, QStringLiteral("問題を開く"));
+    EXPECT_EQ(steps[1].title, QStringLiteral("場所へジャンプ"));
+    EXPECT_EQ(steps[2].title, QStringLiteral("ワンクリック修正"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(steps[i].number, i + 1);
+    ASSERT_EQ(termsOf(content).size(), 2);
+}
+
+TEST(GuideSectionsTracksToMenuBarTest, SeventeenMenuRowsWithTheirSeparators)
+{
+    const GuideSectionContent content = loaded(GuideSection::MenuBar);
+    ASSERT_EQ(content.blocks.size(), 18);
+    EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
+    QStringList menus;
+    QList<GuideBlock::MenuItems> rows;
+    for (const GuideBlock &block : content.blocks.mid(1)) {
+        ASSERT_EQ(block.kind, Kind::MenuRow);
+        menus << block.menuItems.menu;
+        rows << block.menuItems;
+    }
+    EXPECT_EQ(menus, (QStringList{"Orvel", "ファイル", "ファイル", "ファイル", "編集", "編集",
+                                  "ミックスダウン", "ミックスダウン", "ミックスダウン", "NEUTRINO",
+                                  "NEUTRINO", "NEUTRINO", "ウインドウ", "ウインドウ", "ヘルプ",
+                                  "ヘルプ", "ヘルプ"}));
+    EXPECT_EQ(content.asWritten, (QStringList{"Orvel", "NEUTRINO"}));
+
+    const QString spaced = QStringLiteral(" ／ ");
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        QString items = rows[i].items;
+        if (i + 1 == 8) {
+            // The solidus follows the closing parenthesis with no space before it.
+            EXPECT_EQ(items.count(QStringLiteral("）／ ")), 1);
+            items.replace(QStringLiteral("）／ "), QString());
+        } else {
+            items.replace(spaced, QString());
+        }
+        EXPECT_FALSE(items.contains(QStringLiteral("／"))) << qPrintable(rows[i].items);
+        // Ellipses are one character, except the three full stops of row 12.
+        if (i + 1 == 12) {
+            EXPECT_EQ(rows[i].items, QStringLiteral("NEUTRINOフォルダを設定..."));
+        } else {
+            EXPECT_FALSE(rows[i].items.contains(QStringLiteral(".."))) << qPrintable(rows[i].items);
+        }
+    }
+    EXPECT_EQ(rows[1].items.count(spaced), 3);
+    EXPECT_EQ(rows[3].items, QStringLiteral("書き出し ▸ MusicXML… Ctrl+E ／ MIDI…"));
+    EXPECT_EQ(rows[7].items,
+              QStringLiteral("選択区間の…ミックスダウン（2種）／ MusicXML ファイルを読み込んでミックスダウン…"));
+    EXPECT_EQ(rows[13].items, QStringLiteral("ミキサー F8"));
+    EXPECT_TRUE(rows[13].description.contains(
+        QStringLiteral("F8 が音楽の再生などの特殊キーのキーボードでは fn+F8")));
+}
+
+// Every text has its three translations (the few shown as written have
+// none), no text names the other platform's keys or computer, and each
+// translation names the same keys and shortcuts as its Japanese.
+TEST(GuideSectionsTracksToMenuBarTest, TranslationsKeepTheKeysAndThisPlatformsWording)
+{
+    const TranslationTable &table = TranslationTable::shared();
+    static const QRegularExpression keys(
+        QStringLiteral("(?:(?:Ctrl|Alt|Shift|fn)\\+)+(?:F\\d{1,2}\\b|[A-Z](?![a-z])|[,/?])|"
+                       "\\bF8\\b|\\bAlt\\b"));
+    static const QRegularExpression otherPlatform(QStringLiteral("[⌘⌥⇧⌃]|\\bMac\\b|Finder"));
+    const auto keysIn = [](const QString &text) {
+        QStringList found;
+        for (auto it = keys.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        found.sort();
+        return found;
+    };
+    for (GuideSection section : kSections) {
+        const GuideSectionContent content = loaded(section);
+        for (const QString &key : lookedUpTexts(content)) {
+            SCOPED_TRACE(qPrintable(key));
+            EXPECT_FALSE(otherPlatform.match(key).hasMatch());
+            if (content.asWritten.contains(key)) {
+                EXPECT_EQ(table.text(key, AppLanguage::Lang::En), nullptr);
+                continue;
+            }
+            for (AppLanguage::Lang lang :
+                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
+                const QString *text = table.text(key, lang);
+                ASSERT_TRUE(text && !text->isEmpty()) << int(lang);
+                EXPECT_FALSE(otherPlatform.match(*text).hasMatch()) << qPrintable(*text);
+                EXPECT_EQ(keysIn(*text), keysIn(key)) << qPrintable(*text);
+            }
+        }
+    }
+}
+
+TEST(GuideSectionsTracksToMenuBarTest, MenuBarHeaderNamesTheWindow)
+{
+    EXPECT_EQ(GuideSections::headerTitle(GuideSection::MenuBar),
+              QStringLiteral("メニューバー（ウインドウ上部）"));
+    EXPECT_EQ(GuideSections::tocTitle(GuideSection::MenuBar), QStringLiteral("メニューバー"));
+}
+
+} // namespace
+} // namespace orvel
