@@ -70,6 +70,23 @@ void StudioLabel::setSource(const QString &text)
     refresh();
 }
 
+int StudioLabel::heightForWidth(int width) const
+{
+    HeightKey key{text(), font(), contentsMargins(), margin(), indent(), wordWrap(), textFormat()};
+    if (!(key == m_heightKey)) {
+        m_heightKey = std::move(key);
+        m_knownHeights.fill({});
+    }
+    for (const KnownHeight &known : m_knownHeights) {
+        if (known.width == width && width >= 0)
+            return known.height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    m_knownHeights[m_nextKnownHeight] = {width, height};
+    m_nextKnownHeight = (m_nextKnownHeight + 1) % m_knownHeights.size();
+    return height;
+}
+
 void StudioLabel::refresh()
 {
     QFont font = scaledFont(m_baseSize);

@@ -4,6 +4,9 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMargins>
+
+#include <array>
 
 namespace orvel {
 
@@ -36,8 +39,32 @@ class StudioLabel : public QLabel {
     bool isLookedUp() const { return m_kind == Text::LookedUp; }
     StudioColor colorRole() const { return m_color; }
 
+    // A wrapped text's height at a width is worked out once per text, font
+    // and margins: a layout pass asks each label several times over.
+    int heightForWidth(int width) const override;
+
   private:
     void refresh();
+
+    // What a wrapped text's height depends on besides the width.
+    struct HeightKey {
+        QString text;
+        QFont font;
+        QMargins contents;
+        int margin = 0;
+        int indent = -1;
+        bool wordWrap = false;
+        Qt::TextFormat format = Qt::PlainText;
+
+        bool operator==(const HeightKey &) const = default;
+    };
+    struct KnownHeight {
+        int width = -1;
+        int height = 0;
+    };
+    mutable HeightKey m_heightKey;
+    mutable std::array<KnownHeight, 4> m_knownHeights{};
+    mutable std::size_t m_nextKnownHeight = 0;
 
     QString m_source;
     Text m_kind;
