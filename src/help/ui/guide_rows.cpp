@@ -17,13 +17,23 @@ namespace orvel::GuideRows {
 
 namespace {
 
+// A wrapped text is as tall as its lines at the width it is given: a minimum
+// height worked out at the label's preferred width would leave a blank band
+// under a text laid out wider.
+void heightFollowsWidth(QLabel *label)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+}
+
 StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidget *parent,
                       const char *name)
 {
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    heightFollowsWidth(label);
     return label;
 }
 
@@ -116,7 +126,7 @@ QWidget *paragraph(const QString &text)
     label->setObjectName(QStringLiteral("guideParagraph"));
     label->setColorOpacity(0.9);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    heightFollowsWidth(label);
     return label;
 }
 

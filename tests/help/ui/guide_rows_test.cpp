@@ -177,6 +177,36 @@ TEST_F(GuideRowsTest, FigureCountsAndColoursInBothThemes)
     }
 }
 
+TEST_F(GuideRowsTest, WrappedTextsAreAsTallAsTheirLinesAndNoTaller)
+{
+    // A label held to a height worked out for some other width shows a
+    // blank band and pushes its neighbours apart.
+    const QStringList names = {QStringLiteral("headerTitle"),  QStringLiteral("guideParagraph"),
+                               QStringLiteral("calloutText"),  QStringLiteral("stepTitle"),
+                               QStringLiteral("stepDetail"),   QStringLiteral("termText"),
+                               QStringLiteral("termDescription"), QStringLiteral("toolDetail")};
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge})
+        for (QSize window : {QSize(820, 540), QSize(1160, 860)}) {
+            SCOPED_TRACE(::testing::Message() << int(size) << " " << window.width());
+            TextScale::shared().setSize(size);
+            auto view = testing::makeSampleGuide();
+            view->resize(window);
+            view->show();
+            settle(*view);
+            QWidget *overview = view->page()->block(GuideSection::Overview);
+            ASSERT_TRUE(overview);
+            int checked = 0;
+            for (StudioLabel *label : overview->findChildren<StudioLabel *>()) {
+                if (!names.contains(label->objectName()))
+                    continue;
+                ++checked;
+                EXPECT_EQ(label->height(), label->heightForWidth(label->width()))
+                    << qPrintable(label->objectName());
+            }
+            EXPECT_GE(checked, names.size());
+        }
+}
+
 TEST_F(GuideRowsTest, TheClockRunsOnlyWhileATileIsOnScreen)
 {
     GuideDemoClock clock;
