@@ -207,6 +207,65 @@ TEST_F(GuideRowsTest, WrappedTextsAreAsTallAsTheirLinesAndNoTaller)
         }
 }
 
+TEST_F(GuideRowsTest, ChipTextsWrapRatherThanRunOutOfTheirChips)
+{
+    struct Case {
+        AppLanguage::Lang lang;
+        TextScale::Size size;
+    };
+    for (const Case &c : {Case{AppLanguage::Lang::Ja, TextScale::Size::XLarge},
+                          Case{AppLanguage::Lang::En, TextScale::Size::Standard},
+                          Case{AppLanguage::Lang::En, TextScale::Size::XLarge}}) {
+        SCOPED_TRACE(::testing::Message() << int(c.lang) << " " << int(c.size));
+        AppLanguage::shared().setLanguage(c.lang);
+        TextScale::shared().setSize(c.size);
+        std::unique_ptr<QWidget> examples(GuideFigureViews::cleanupExamples());
+        examples->resize(600, examples->heightForWidth(600));
+        examples->show();
+        settle(*examples);
+        int texts = 0;
+        for (QLabel *text : examples->findChildren<QLabel *>()) {
+            if (text->objectName() != QLatin1String("cleanupBefore") &&
+                text->objectName() != QLatin1String("cleanupAfter"))
+                continue;
+            ++texts;
+            const QFontMetrics metrics(text->font());
+            const int lines = (text->height() + 1) / metrics.lineSpacing();
+            // "(removed)" is wider than its chip at the largest size: it
+            // takes two lines instead of losing its ends.
+            if (metrics.horizontalAdvance(text->text()) > text->contentsRect().width())
+                EXPECT_GE(lines, 2) << qPrintable(text->text());
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << qPrintable(text->text());
+            // The chip keeps its width.
+            EXPECT_EQ(text->parentWidget()->width(), 74);
+        }
+        EXPECT_EQ(texts, 12);
+    }
+}
+
+TEST_F(GuideRowsTest, TheSketchLegendStandsAtTheLeadingEdge)
+{
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+        TextScale::shared().setSize(size);
+        std::unique_ptr<QWidget> sketch(GuideFigureViews::f0Sketch());
+        sketch->resize(900, sketch->heightForWidth(900));
+        sketch->show();
+        settle(*sketch);
+        const QList<QLabel *> symbols =
+            sketch->findChildren<QLabel *>(QStringLiteral("f0SketchLegendSymbol"));
+        const QList<QLabel *> texts = sketch->findChildren<QLabel *>(QStringLiteral("f0SketchLegend"));
+        ASSERT_EQ(symbols.size(), 2);
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_EQ(symbols[0]->x(), 0);
+        EXPECT_EQ(symbols[1]->x(), texts[0]->geometry().right() + 1 + 18);
+        for (int i = 0; i < 2; ++i) {
+            // Each symbol on the middle of its text's first line.
+            const double lineMiddle = texts[i]->y() + texts[i]->fontMetrics().height() / 2.0;
+            EXPECT_NEAR(symbols[i]->geometry().center().y() + 0.5, lineMiddle, 1.0);
+        }
+    }
+}
+
 TEST_F(GuideRowsTest, TheClockRunsOnlyWhileATileIsOnScreen)
 {
     GuideDemoClock clock;
