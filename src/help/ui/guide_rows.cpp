@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel::GuideRows {
@@ -74,6 +75,25 @@ class StepBadge : public QWidget {
   private:
     int m_number;
 };
+
+// A column holding a row's mark (icon or badge) lowered so it sits on the
+// middle of the first line of the text beside it: the rows align to the top,
+// and a text's line is taller than its mark.
+QVBoxLayout *onFirstLine(QWidget *mark, QLabel *text)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(mark, 0, Qt::AlignTop);
+    column->addStretch(1);
+    const auto apply = [column, mark, text] {
+        const int markHeight = mark->sizeHint().expandedTo(mark->minimumSize()).height();
+        const int top = std::max(0, (text->fontMetrics().height() - markHeight) / 2);
+        column->setContentsMargins(0, top, 0, 0);
+    };
+    apply();
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, mark, apply);
+    return column;
+}
 
 } // namespace
 
@@ -139,9 +159,9 @@ QWidget *callout(const QString &icon, StudioColor tint, const QString &text)
     row->setSpacing(8);
     auto *symbol = new SymbolLabel(icon, 14, tint, box);
     symbol->setObjectName(QStringLiteral("calloutIcon"));
-    row->addWidget(symbol, 0, Qt::AlignTop);
     auto *label = wrapping(text, 13, StudioColor::StudioText, box, "calloutText");
     label->setColorOpacity(0.85);
+    row->addLayout(onFirstLine(symbol, label));
     row->addWidget(label, 1);
     return box;
 }
@@ -170,11 +190,11 @@ QWidget *numberedStep(int number, const QString &title, const QString &detail)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new StepBadge(number, row), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *titleLabel = wrapping(title, 14, StudioColor::StudioText, row, "stepTitle");
     titleLabel->setWeight(QFont::Bold);
+    layout->addLayout(onFirstLine(new StepBadge(number, row), titleLabel));
     column->addWidget(titleLabel);
     column->addWidget(wrapping(detail, 13, StudioColor::StudioTextTertiary, row, "stepDetail"));
     layout->addLayout(column, 1);
@@ -190,9 +210,9 @@ QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *symbol = new SymbolLabel(icon, 16, StudioColor::StudioAccent, row);
+    symbol->setObjectName(QStringLiteral("toolIcon"));
     symbol->setFixedWidth(28);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    layout->addWidget(symbol, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
@@ -201,6 +221,7 @@ QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
     auto *nameLabel = wrapping(name, 14, StudioColor::StudioText, row, "toolName");
     nameLabel->setWeight(QFont::Bold);
     nameLabel->setWordWrap(false);
+    layout->addLayout(onFirstLine(symbol, nameLabel));
     nameRow->addWidget(nameLabel);
     auto *cap = new RoundedBox(3, StudioColor::StudioLaneStripe, 1.0, {}, row);
     cap->setObjectName(QStringLiteral("keyCap"));

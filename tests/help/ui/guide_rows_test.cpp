@@ -207,6 +207,30 @@ TEST_F(GuideRowsTest, WrappedTextsAreAsTallAsTheirLinesAndNoTaller)
         }
 }
 
+TEST_F(GuideRowsTest, MarksSitOnTheFirstLineOfTheirTexts)
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"calloutIcon", "calloutText"}, {"stepBadge", "stepTitle"}, {"toolIcon", "toolName"}};
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+        SCOPED_TRACE(::testing::Message() << int(size));
+        TextScale::shared().setSize(size);
+        auto view = testing::makeSampleGuide();
+        view->resize(1160, 860);
+        view->show();
+        settle(*view);
+        QWidget *overview = view->page()->block(GuideSection::Overview);
+        for (const auto &[markName, textName] : pairs) {
+            auto *mark = child<QWidget>(overview, markName);
+            auto *text = child<QLabel>(overview, textName);
+            ASSERT_TRUE(mark && text);
+            const double markMiddle = mark->mapTo(overview, QPointF(0, mark->height() / 2.0)).y();
+            const double lineMiddle =
+                text->mapTo(overview, QPointF(0, text->fontMetrics().height() / 2.0)).y();
+            EXPECT_NEAR(markMiddle, lineMiddle, 1.0) << markName;
+        }
+    }
+}
+
 TEST_F(GuideRowsTest, ChipTextsWrapRatherThanRunOutOfTheirChips)
 {
     struct Case {
