@@ -66,10 +66,12 @@ class StepBadge : public QWidget {
         p.drawEllipse(QRectF(rect()));
         p.setFont(font());
         p.setPen(Qt::white);
-        // The digit grows with the text size; the circle does not, so a
-        // large digit overhangs it rather than being cut.
-        p.drawText(QRectF(rect()).adjusted(-10, -10, 10, 10), Qt::AlignCenter,
-                   QString::number(m_number));
+        // The digit grows with the text size and the circle does not: the
+        // digit's own ink is centred, not its line, whose room for ascenders
+        // and descenders would push a large digit past the circle's edge.
+        const QString digits = QString::number(m_number);
+        const QRectF ink = QFontMetricsF(font()).tightBoundingRect(digits);
+        p.drawText(QRectF(rect()).center() - ink.center(), digits);
     }
 
   private:

@@ -231,6 +231,46 @@ TEST_F(GuideRowsTest, MarksSitOnTheFirstLineOfTheirTexts)
     }
 }
 
+TEST_F(GuideRowsTest, AStepDigitStaysInsideItsBadge)
+{
+    // The Japanese face gives a line far taller than its digits: centring
+    // the line put a large digit low, cut by the badge's edge.
+    const QFont application = QApplication::font();
+    for (const QString &family : {QString(), QStringLiteral("Noto Sans CJK JP")})
+    for (TextScale::Size size : TextScale::allCases()) {
+        SCOPED_TRACE(::testing::Message() << qPrintable(family) << " " << int(size));
+        if (!family.isEmpty())
+            QApplication::setFont(QFont(family));
+        TextScale::shared().setSize(size);
+        std::unique_ptr<QWidget> step(GuideRows::numberedStep(1, QStringLiteral("フォルダ設定"),
+                                                              QStringLiteral("設定画面で選びます。")));
+        step->resize(400, step->heightForWidth(400));
+        step->show();
+        settle(*step);
+        auto *badge = child<QWidget>(step.get(), "stepBadge");
+        const QImage picture = badge->grab().toImage();
+        // The rows the digit's ink covers: clear of the badge's edges and
+        // as far from the top as from the bottom, so none of it is cut.
+        const qreal dpr = picture.devicePixelRatio();
+        int top = picture.height(), bottom = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const double dx = (x + 0.5) / dpr - 10, dy = (y + 0.5) / dpr - 10;
+                if (dx * dx + dy * dy > 100) // the page around the circle
+                    continue;
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_GE(bottom, top);
+        EXPECT_LT(bottom, picture.height() - 1);
+        EXPECT_LE(std::abs(top - (picture.height() - 1 - bottom)), 2) << top << " " << bottom;
+        QApplication::setFont(application);
+    }
+}
+
 TEST_F(GuideRowsTest, ChipTextsWrapRatherThanRunOutOfTheirChips)
 {
     struct Case {
