@@ -434,6 +434,9 @@ void MixerMasterStrip::paintScale(QPainter &painter, const QRect &exposed)
     // Each label centred on its level: 0 dB on the bars' top edge, -48 dB on
     // their bottom edge.
     const QRectF area(QPointF(m_scale->mapTo(this, QPoint())), QSizeF(m_scale->size()));
+    // A meter tick repaints only the bars: nothing to do here then.
+    if (!QRectF(exposed).intersects(area.adjusted(0, -area.width(), 0, area.width())))
+        return;
     QFont font = meterLabelFont();
     font.setStyleHint(QFont::Monospace);
     painter.setFont(font);
