@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -68,32 +69,15 @@ QFont meterLabelFont()
     return font;
 }
 
-// The decibel labels beside the bars, each centred on its level.
+// The room beside the bars for the decibel labels. The strip paints the
+// labels itself, so the end labels can stand centred on the bars' ends, half
+// over the area's top and bottom edges.
 class ScaleArea : public QWidget {
   public:
     explicit ScaleArea(QWidget *parent) : QWidget(parent)
     {
         setFixedWidth(24);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QFont font = meterLabelFont();
-        font.setStyleHint(QFont::Monospace);
-        painter.setFont(font);
-        painter.setPen(StudioLook::color(StudioColor::StudioTextQuaternary));
-        const QStringList labels = MixerMasterStrip::scaleLabels();
-        const QList<double> &values = MixerMeter::scaleDecibels();
-        const double lineHeight = painter.fontMetrics().height();
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            // The end labels sit at the scale's very ends: kept inside the area, not cut in half.
-            const double y = MixerMeter::scaleLabelY(values[i], height());
-            const double top = std::clamp(y - lineHeight / 2, 0.0, std::max(0.0, height() - lineHeight));
-            painter.drawText(QRectF(0, top, 24, lineHeight), Qt::AlignCenter, labels[i]);
-        }
     }
 };
 
@@ -103,8 +87,11 @@ class SourceChip : public QWidget {
     SourceChip(const QString &symbol, const QString &key, QWidget *parent)
         : QWidget(parent), m_symbol(symbol), m_key(key)
     {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Narrower than its label only when the card is: then the label is
+        // shortened rather than the chip running out of the card.
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] {
+            setAccessibleName(label());
             updateGeometry();
             update();
         });
@@ -136,6 +123,11 @@ class SourceChip : public QWidget {
         const QFontMetrics metrics(scaledFont(12));
         const int symbol = int(std::ceil(TextScale::shared().fontSize(9)));
         return {6 + symbol + 3 + metrics.horizontalAdvance(label()) + 6, 20};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int symbol = int(std::ceil(TextScale::shared().fontSize(9)));
+        return {6 + symbol + 6, 20};
     }
 
   protected:
@@ -254,22 +246,28 @@ MixerMasterStrip::MixerMasterStrip(AppState &app, MixerMeterModel &meter, QWidge
     m_right = new HoldMeterBar(this);
     meters->addWidget(meterColumn(m_left, QStringLiteral("L"), this));
     meters->addWidget(meterColumn(m_right, QStringLiteral("R"), this));
-    meters->addWidget(meterColumn(new ScaleArea(this), QStringLiteral(" "), this));
+    m_scale = new ScaleArea(this);
+    meters->addWidget(meterColumn(m_scale, QStringLiteral(" "), this));
     meters->addStretch(1);
     column->addLayout(meters, 1);
 
     m_voiceChip = new SourceChip(QStringLiteral("waveform"), QStringLiteral("声"), this);
     m_previewChip = new SourceChip(QStringLiteral("pianokeys"), QStringLiteral("試聴"), this);
-    m_chips = new QBoxLayout(QBoxLayout::LeftToRight);
+    // The pair is centred as one block, each chip at its own width: centring
+    // each chip in half the row would push a wider chip past the card's edge.
+    auto *chipBox = new QWidget(this);
+    m_chips = new QBoxLayout(QBoxLayout::LeftToRight, chipBox);
+    m_chips->setContentsMargins(0, 0, 0, 0);
     m_chips->setSpacing(4);
-    m_chips->addWidget(m_voiceChip, 0, Qt::AlignCenter);
-    m_chips->addWidget(m_previewChip, 0, Qt::AlignCenter);
-    column->addLayout(m_chips);
+    m_chips->addWidget(m_voiceChip, 0, Qt::AlignHCenter);
+    m_chips->addWidget(m_previewChip, 0, Qt::AlignHCenter);
+    column->addWidget(chipBox, 0, Qt::AlignHCenter);
 
     auto *voiceRow = new QHBoxLayout;
     voiceRow->setSpacing(4);
     voiceRow->addStretch(1);
-    voiceRow->addWidget(new SymbolLabel(QStringLiteral("music.mic"), 10, StudioColor::StudioTextSecondary, this));
+    m_voiceSymbol = new SymbolLabel(QStringLiteral("music.mic"), 10, StudioColor::StudioTextSecondary, this);
+    voiceRow->addWidget(m_voiceSymbol);
     m_voiceName = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextSecondary, this);
     // Its own width while it fits; a longer name gives up the room at its end.
     m_voiceName->setMinimumWidth(0);
@@ -381,9 +379,11 @@ void MixerMasterStrip::refreshVoice()
     if (voice) {
         m_voiceName->setSource(voice->name);
         m_voiceName->setColorRole(StudioColor::StudioTextSecondary);
+        m_voiceSymbol->setColorRole(StudioColor::StudioTextSecondary);
     } else {
         m_voiceName->setSource(AppLanguage::shared().localized(QStringLiteral("未設定")));
         m_voiceName->setColorRole(StudioColor::StudioTextFaint);
+        m_voiceSymbol->setColorRole(StudioColor::StudioTextFaint);
     }
 }
 
@@ -416,7 +416,7 @@ void MixerMasterStrip::resizeEvent(QResizeEvent *event)
     arrangeChips();
 }
 
-void MixerMasterStrip::paintEvent(QPaintEvent *)
+void MixerMasterStrip::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -426,6 +426,30 @@ void MixerMasterStrip::paintEvent(QPaintEvent *)
     painter.fillPath(path, StudioLook::color(StudioColor::StudioPanel));
     painter.setPen(QPen(StudioLook::color(StudioColor::StudioHairline), 0.75));
     painter.drawPath(path);
+    paintScale(painter, event->rect());
+}
+
+void MixerMasterStrip::paintScale(QPainter &painter, const QRect &exposed)
+{
+    // Each label centred on its level: 0 dB on the bars' top edge, -48 dB on
+    // their bottom edge.
+    const QRectF area(QPointF(m_scale->mapTo(this, QPoint())), QSizeF(m_scale->size()));
+    // A meter tick repaints only the bars: nothing to do here then.
+    if (!QRectF(exposed).intersects(area.adjusted(0, -area.width(), 0, area.width())))
+        return;
+    QFont font = meterLabelFont();
+    font.setStyleHint(QFont::Monospace);
+    painter.setFont(font);
+    painter.setPen(StudioLook::color(StudioColor::StudioTextQuaternary));
+    const double lineHeight = painter.fontMetrics().height();
+    const QStringList labels = scaleLabels();
+    const QList<double> &values = MixerMeter::scaleDecibels();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const double y = area.top() + MixerMeter::scaleLabelY(values[i], area.height());
+        const QRectF box(area.left(), y - lineHeight / 2, area.width(), lineHeight);
+        if (box.intersects(QRectF(exposed)))
+            painter.drawText(box, Qt::AlignCenter, labels[i]);
+    }
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QPainter;
 
 namespace orvel {
 
@@ -11,6 +12,7 @@ class AppState;
 class LevelMeterBar;
 class MixerMeterModel;
 class StudioLabel;
+class SymbolLabel;
 
 // The mixer's right-hand column: the stereo output meter with peak holds and
 // a decibel scale, which source is sounding (the sung take or the note
@@ -49,6 +51,7 @@ class MixerMasterStrip : public QWidget {
     void refreshVoice();
     void refreshProgress();
     void arrangeChips();
+    void paintScale(QPainter &painter, const QRect &exposed);
 
     AppState &m_app;
     MixerMeterModel &m_meter;
@@ -57,6 +60,8 @@ class MixerMasterStrip : public QWidget {
     QWidget *m_voiceChip = nullptr;
     QWidget *m_previewChip = nullptr;
     QBoxLayout *m_chips = nullptr;
+    QWidget *m_scale = nullptr;
+    SymbolLabel *m_voiceSymbol = nullptr;
     StudioLabel *m_voiceName = nullptr;
     QWidget *m_progress = nullptr;
     QWidget *m_progressBar = nullptr;

@@ -61,17 +61,24 @@ QImage blurred(const QImage &source, int radius)
     return image;
 }
 
-// The symbol's soft shadow, made once per symbol, colour and size.
-QPixmap shadowOf(const QString &symbol, const QColor &color, double points, qreal dpr)
+// A tool icon as drawn, keyed by what changes its pixels. Each frame draws
+// the same few icons, so they are rendered from their SVGs once.
+struct IconKey {
+    QString symbol;
+    QRgb color;
+    double points;
+    qreal dpr;
+    bool shadow;
+    bool operator==(const IconKey &) const = default;
+};
+
+size_t qHash(const IconKey &key, size_t seed = 0)
 {
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4")
-                            .arg(symbol)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(points)
-                            .arg(dpr);
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    return qHashMulti(seed, key.symbol, key.color, key.points, key.dpr, key.shadow);
+}
+
+QPixmap makeShadow(const QString &symbol, const QColor &color, double points, qreal dpr)
+{
     const int margin = int(std::ceil(4 * dpr));
     const QPixmap glyph = studioSymbol(symbol, color, points, dpr);
     QImage canvas(glyph.width() + 2 * margin, glyph.height() + 2 * margin,
@@ -85,8 +92,58 @@ QPixmap shadowOf(const QString &symbol, const QColor &color, double points, qrea
     }
     QPixmap shadow = QPixmap::fromImage(blurred(canvas, int(std::lround(dpr))));
     shadow.setDevicePixelRatio(dpr);
-    cache.insert(key, shadow);
     return shadow;
+}
+
+// The symbol, or its soft shadow, made once per symbol, colour and size.
+QPixmap iconPixmap(const QString &symbol, const QColor &color, double points, qreal dpr,
+                   bool shadow)
+{
+    static QHash<IconKey, QPixmap> cache;
+    const IconKey key{symbol, color.rgba(), points, dpr, shadow};
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, shadow ? makeShadow(symbol, color, points, dpr)
+                                      : studioSymbol(symbol, color, points, dpr));
+    return *it;
+}
+
+// The grid behind the tool demos, drawn once per size, colour and pixel
+// ratio. Stroking its tall lines anew would cost more than the rest of a
+// frame: each one is many spans, which the raster engine farms out to its
+// thread pool.
+QImage backdropImage(QSizeF size, const QColor &color, qreal dpr)
+{
+    struct Key {
+        QSizeF size;
+        QRgb color;
+        qreal dpr;
+        bool operator==(const Key &) const = default;
+    };
+    static QList<std::pair<Key, QImage>> cache;
+    const Key key{size, color.rgba(), dpr};
+    for (const auto &[k, image] : std::as_const(cache))
+        if (k == key)
+            return image;
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        using namespace GuideDemoFrames;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color, 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        for (const QLineF &line :
+             backdropLines(kBackdropRows, kBackdropCols, size.width(), size.height()))
+            p.drawLine(line);
+    }
+    // A few sizes live at once (the tiles of a row share one); a resize
+    // drag passes through many.
+    if (cache.size() >= 8)
+        cache.removeFirst();
+    cache.append({key, image});
+    return image;
 }
 
 class DemoArea : public QWidget {
@@ -199,12 +256,10 @@ void GuideDemoTile::paintFrame(QPainter &p, GuideDemoFrames::Demo demo, double t
     using namespace GuideDemoFrames;
     const double w = size.width(), h = size.height();
     const Frame f = frame(demo, t, w, h);
-    if (f.backdrop) {
-        p.setPen(QPen(withOpacity(StudioLook::color(StudioColor::StudioSubtleFill), 0.4), 0.5,
-                      Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        for (const QLineF &line : backdropLines(kBackdropRows, kBackdropCols, w, h))
-            p.drawLine(line);
-    }
+    if (f.backdrop)
+        p.drawImage(QPointF(0, 0),
+                    backdropImage(size, withOpacity(StudioLook::color(StudioColor::StudioSubtleFill), 0.4),
+                                  dpr));
     for (const Note &n : f.notes) {
         if (n.opacity <= 0)
             continue;
@@ -235,14 +290,14 @@ void GuideDemoTile::paintFrame(QPainter &p, GuideDemoFrames::Demo demo, double t
     }
     if (!f.icon.isEmpty()) {
         constexpr double kIcon = 15;
-        const QPixmap shadow =
-            shadowOf(f.icon, StudioLook::color(StudioColor::StudioShadow), kIcon, dpr);
+        const QPixmap shadow = iconPixmap(
+            f.icon, StudioLook::color(StudioColor::StudioShadow), kIcon, dpr, true);
         const QSizeF shadowSize = shadow.deviceIndependentSize();
         p.drawPixmap(QPointF(f.iconCentre.x() - shadowSize.width() / 2,
                              f.iconCentre.y() - shadowSize.height() / 2),
                      shadow);
-        const QPixmap icon = studioSymbol(f.icon, StudioLook::color(StudioColor::StudioText),
-                                          kIcon, dpr);
+        const QPixmap icon = iconPixmap(f.icon, StudioLook::color(StudioColor::StudioText),
+                                         kIcon, dpr, false);
         p.drawPixmap(QPointF(f.iconCentre.x() - kIcon / 2, f.iconCentre.y() - kIcon / 2), icon);
     }
 }

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -90,6 +91,57 @@ class FramedColumn : public QWidget {
 
     double m_radius;
     Frame *m_frame;
+};
+
+// The text of a fixed-width chip: centred, wrapping at word boundaries and,
+// where one word is wider than the chip, inside the word, so nothing is cut.
+class ChipText : public StudioLabel {
+  public:
+    using StudioLabel::StudioLabel;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        QTextLayout text(this->text(), font());
+        return int(std::ceil(layOut(text, width - m.left() - m.right()))) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {QFontMetrics(font()).horizontalAdvance(text()) + m.left() + m.right(),
+                heightForWidth(QWIDGETSIZE_MAX)};
+    }
+    QSize minimumSizeHint() const override { return {0, QFontMetrics(font()).height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRect box = contentsRect();
+        QTextLayout text(this->text(), font());
+        const double height = layOut(text, box.width());
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        text.draw(&p, QPointF(box.left(), box.top() + (box.height() - height) / 2));
+    }
+
+  private:
+    // Lines of the given width, each centred; gives their total height.
+    static double layOut(QTextLayout &text, int width)
+    {
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text.setTextOption(option);
+        text.beginLayout();
+        double y = 0;
+        for (QTextLine line = text.createLine(); line.isValid(); line = text.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        text.endLayout();
+        return y;
+    }
 };
 
 // The sketch's drawing area: the dashed centre line and the pitch line.
@@ -336,26 +388,35 @@ QWidget *cleanupExamples()
         c->setFixedWidth(74);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(2, 4, 2, 4);
-        text->setAlignment(Qt::AlignCenter);
         text->setFamilyHint(QFont::Monospace);
         l->addWidget(text);
         return c;
     };
+    const auto chipText = [box](const char *text, StudioLabel::Text kind, StudioColor color,
+                                const char *name) {
+        auto *l = new ChipText(QString::fromUtf8(text), kind, 13, color, box);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setWordWrap(true);
+        return l;
+    };
     for (const GuideFigures::CleanupExample &example : GuideFigures::cleanupExamples()) {
+        // Each part keeps its own height, centred on the row's middle.
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(chip(label(QString::fromUtf8(example.before), StudioLabel::Text::AsWritten,
-                                  13, StudioColor::StudioTextTertiary, box, "cleanupBefore"),
-                            StudioColor::StudioBackground, 1.0));
+        row->addWidget(chip(chipText(example.before, StudioLabel::Text::AsWritten,
+                                     StudioColor::StudioTextTertiary, "cleanupBefore"),
+                            StudioColor::StudioBackground, 1.0),
+                       0, Qt::AlignVCenter);
         row->addWidget(
-            new SymbolLabel(QStringLiteral("arrow.right"), 11, StudioColor::StudioAccent, box));
-        auto *after = label(QString::fromUtf8(example.after), StudioLabel::Text::LookedUp, 13,
-                            StudioColor::StudioSuccess, box, "cleanupAfter");
+            new SymbolLabel(QStringLiteral("arrow.right"), 11, StudioColor::StudioAccent, box), 0,
+            Qt::AlignVCenter);
+        StudioLabel *after = chipText(example.after, StudioLabel::Text::LookedUp,
+                                      StudioColor::StudioSuccess, "cleanupAfter");
         after->setWeight(QFont::Bold);
-        row->addWidget(chip(after, StudioColor::StudioSuccess, 0.12));
+        row->addWidget(chip(after, StudioColor::StudioSuccess, 0.12), 0, Qt::AlignVCenter);
         row->addWidget(label(QString::fromUtf8(example.fix), StudioLabel::Text::LookedUp, 12,
                              StudioColor::StudioTextTertiary, box, "cleanupFix"),
-                       1);
+                       1, Qt::AlignVCenter);
         layout->addLayout(row);
     }
     return box;
@@ -373,6 +434,9 @@ QWidget *f0Sketch()
     boxLayout->setContentsMargins(10, 10, 10, 10);
     boxLayout->addWidget(new SketchArea);
     column->addWidget(box);
+    // The two items stand 18 apart from the leading edge; each symbol is
+    // centred on its text's first line, which wraps only when the row is
+    // too narrow.
     auto *legend = new QHBoxLayout;
     legend->setSpacing(18);
     for (const auto &[symbol, text] :
@@ -380,14 +444,22 @@ QWidget *f0Sketch()
           std::pair{"minus", GuideFigures::kSketchLegendRight}}) {
         auto *item = new QHBoxLayout;
         item->setSpacing(4);
-        item->addWidget(new SymbolLabel(QString::fromLatin1(symbol), 12,
-                                        StudioColor::StudioTextTertiary, figure),
-                        0, Qt::AlignTop);
-        item->addWidget(label(QString::fromUtf8(text), StudioLabel::Text::LookedUp, 12,
-                              StudioColor::StudioTextTertiary, figure, "f0SketchLegend"),
-                        1);
-        legend->addLayout(item, 1);
+        auto *image = new SymbolLabel(QString::fromLatin1(symbol), 12,
+                                      StudioColor::StudioTextTertiary, figure);
+        image->setObjectName(QStringLiteral("f0SketchLegendSymbol"));
+        image->setAlignment(Qt::AlignCenter);
+        StudioLabel *words = label(QString::fromUtf8(text), StudioLabel::Text::LookedUp, 12,
+                                   StudioColor::StudioTextTertiary, figure, "f0SketchLegend");
+        const auto lineUp = [image, words] {
+            image->setFixedHeight(words->fontMetrics().height());
+        };
+        lineUp();
+        QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, image, lineUp);
+        item->addWidget(image, 0, Qt::AlignTop);
+        item->addWidget(words, 0, Qt::AlignTop);
+        legend->addLayout(item);
     }
+    legend->addStretch(1);
     column->addLayout(legend);
     return figure;
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel::GuideRows {
@@ -22,9 +23,6 @@ StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidge
 {
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setObjectName(QString::fromLatin1(name));
-    // Word wrap after the size policy: a new policy drops the height for
-    // width that wrapping sets, and a wrapped text would then be cut short.
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setWordWrap(true);
     setWrappingPolicy(label);
     return label;
@@ -58,15 +56,36 @@ class StepBadge : public QWidget {
         p.drawEllipse(QRectF(rect()));
         p.setFont(font());
         p.setPen(Qt::white);
-        // The digit grows with the text size; the circle does not, so a
-        // large digit overhangs it rather than being cut.
-        p.drawText(QRectF(rect()).adjusted(-10, -10, 10, 10), Qt::AlignCenter,
-                   QString::number(m_number));
+        // The digit grows with the text size and the circle does not: the
+        // digit's own ink is centred, not its line, whose room for ascenders
+        // and descenders would push a large digit past the circle's edge.
+        const QString digits = QString::number(m_number);
+        const QRectF ink = QFontMetricsF(font()).tightBoundingRect(digits);
+        p.drawText(QRectF(rect()).center() - ink.center(), digits);
     }
 
   private:
     int m_number;
 };
+
+// A column holding a row's mark (icon or badge) lowered so it sits on the
+// middle of the first line of the text beside it: the rows align to the top,
+// and a text's line is taller than its mark.
+QVBoxLayout *onFirstLine(QWidget *mark, QLabel *text)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(mark, 0, Qt::AlignTop);
+    column->addStretch(1);
+    const auto apply = [column, mark, text] {
+        const int markHeight = mark->sizeHint().expandedTo(mark->minimumSize()).height();
+        const int top = std::max(0, (text->fontMetrics().height() - markHeight) / 2);
+        column->setContentsMargins(0, top, 0, 0);
+    };
+    apply();
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, mark, apply);
+    return column;
+}
 
 } // namespace
 
@@ -127,7 +146,6 @@ QWidget *paragraph(const QString &text)
     auto *label = new StudioLabel(text, StudioLabel::Text::LookedUp, 14, StudioColor::StudioText);
     label->setObjectName(QStringLiteral("guideParagraph"));
     label->setColorOpacity(0.9);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setWordWrap(true);
     setWrappingPolicy(label);
     return label;
@@ -142,9 +160,9 @@ QWidget *callout(const QString &icon, StudioColor tint, const QString &text)
     row->setSpacing(8);
     auto *symbol = new SymbolLabel(icon, 14, tint, box);
     symbol->setObjectName(QStringLiteral("calloutIcon"));
-    row->addWidget(symbol, 0, Qt::AlignTop);
     auto *label = wrapping(text, 13, StudioColor::StudioText, box, "calloutText");
     label->setColorOpacity(0.85);
+    row->addLayout(onFirstLine(symbol, label));
     row->addWidget(label, 1);
     return box;
 }
@@ -173,11 +191,11 @@ QWidget *numberedStep(int number, const QString &title, const QString &detail)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new StepBadge(number, row), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *titleLabel = wrapping(title, 14, StudioColor::StudioText, row, "stepTitle");
     titleLabel->setWeight(QFont::Bold);
+    layout->addLayout(onFirstLine(new StepBadge(number, row), titleLabel));
     column->addWidget(titleLabel);
     column->addWidget(wrapping(detail, 13, StudioColor::StudioTextTertiary, row, "stepDetail"));
     layout->addLayout(column, 1);
@@ -193,10 +211,12 @@ QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *symbol = new SymbolLabel(icon, 16, StudioColor::StudioAccent, row);
+    symbol->setObjectName(QStringLiteral("toolIcon"));
     symbol->setFixedWidth(28);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    layout->addWidget(symbol, 0, Qt::AlignTop);
-    layout->addWidget(toolLabel(name, key, detail), 1);
+    QWidget *text = toolLabel(name, key, detail);
+    layout->addLayout(onFirstLine(symbol, text->findChild<QLabel *>(QStringLiteral("toolName"))));
+    layout->addWidget(text, 1);
     return row;
 }
 

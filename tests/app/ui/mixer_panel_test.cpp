@@ -429,4 +429,35 @@ TEST_F(MixerPanelTest, TheVoiceAndTheSynthesisProgress)
     TextScale::shared().setSize(size);
 }
 
+TEST_F(MixerPanelTest, BothChipsFitTheStripInEveryLanguageAndTextSize)
+{
+    open();
+    MixerMasterStrip &master = *view().masterStrip();
+    const TextScale::Size size = TextScale::shared().size();
+    for (AppLanguage::Lang lang : {AppLanguage::Lang::Ja, AppLanguage::Lang::En, AppLanguage::Lang::Zh,
+                                   AppLanguage::Lang::Ko})
+        for (TextScale::Size scale : {TextScale::Size::Standard, TextScale::Size::Large, TextScale::Size::XLarge}) {
+            AppLanguage::shared().setLanguage(lang);
+            TextScale::shared().setSize(scale);
+            // A new size hint climbs one widget per layout pass.
+            for (int pass = 0; pass < 4; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            SCOPED_TRACE(::testing::Message() << "language " << int(lang) << ", text size " << int(scale));
+            const QRect inside = master.rect().adjusted(6, 0, -6, 0);
+            const QRect voice(master.voiceChip()->mapTo(&master, QPoint()), master.voiceChip()->size());
+            const QRect preview(master.previewChip()->mapTo(&master, QPoint()), master.previewChip()->size());
+            EXPECT_TRUE(inside.contains(voice)) << voice.x() << "+" << voice.width();
+            EXPECT_TRUE(inside.contains(preview)) << preview.x() << "+" << preview.width();
+            EXPECT_FALSE(voice.intersects(preview));
+            // Neither label is shortened.
+            EXPECT_GE(voice.width(), master.voiceChip()->sizeHint().width());
+            EXPECT_GE(preview.width(), master.previewChip()->sizeHint().width());
+            if (!master.chipsStacked()) {
+                // Side by side, the pair stands in the middle of the strip.
+                EXPECT_LE(std::abs((voice.left() - inside.left()) - (inside.right() - preview.right())), 1);
+            }
+        }
+    TextScale::shared().setSize(size);
+}
+
 } // namespace

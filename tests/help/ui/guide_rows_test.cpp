@@ -177,6 +177,159 @@ TEST_F(GuideRowsTest, FigureCountsAndColoursInBothThemes)
     }
 }
 
+TEST_F(GuideRowsTest, WrappedTextsAreAsTallAsTheirLinesAndNoTaller)
+{
+    // A label held to a height worked out for some other width shows a
+    // blank band and pushes its neighbours apart.
+    const QStringList names = {QStringLiteral("headerTitle"),  QStringLiteral("guideParagraph"),
+                               QStringLiteral("calloutText"),  QStringLiteral("stepTitle"),
+                               QStringLiteral("stepDetail"),   QStringLiteral("termText"),
+                               QStringLiteral("termDescription"), QStringLiteral("toolDetail")};
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge})
+        for (QSize window : {QSize(820, 540), QSize(1160, 860)}) {
+            SCOPED_TRACE(::testing::Message() << int(size) << " " << window.width());
+            TextScale::shared().setSize(size);
+            auto view = testing::makeSampleGuide();
+            view->resize(window);
+            view->show();
+            settle(*view);
+            QWidget *overview = view->page()->block(GuideSection::Overview);
+            ASSERT_TRUE(overview);
+            int checked = 0;
+            for (StudioLabel *label : overview->findChildren<StudioLabel *>()) {
+                if (!names.contains(label->objectName()))
+                    continue;
+                ++checked;
+                EXPECT_EQ(label->height(), label->heightForWidth(label->width()))
+                    << qPrintable(label->objectName());
+            }
+            EXPECT_GE(checked, names.size());
+        }
+}
+
+TEST_F(GuideRowsTest, MarksSitOnTheFirstLineOfTheirTexts)
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"calloutIcon", "calloutText"}, {"stepBadge", "stepTitle"}, {"toolIcon", "toolName"}};
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+        SCOPED_TRACE(::testing::Message() << int(size));
+        TextScale::shared().setSize(size);
+        auto view = testing::makeSampleGuide();
+        view->resize(1160, 860);
+        view->show();
+        settle(*view);
+        QWidget *overview = view->page()->block(GuideSection::Overview);
+        for (const auto &[markName, textName] : pairs) {
+            auto *mark = child<QWidget>(overview, markName);
+            auto *text = child<QLabel>(overview, textName);
+            ASSERT_TRUE(mark && text);
+            const double markMiddle = mark->mapTo(overview, QPointF(0, mark->height() / 2.0)).y();
+            const double lineMiddle =
+                text->mapTo(overview, QPointF(0, text->fontMetrics().height() / 2.0)).y();
+            EXPECT_NEAR(markMiddle, lineMiddle, 1.0) << markName;
+        }
+    }
+}
+
+TEST_F(GuideRowsTest, AStepDigitStaysInsideItsBadge)
+{
+    // The Japanese face gives a line far taller than its digits: centring
+    // the line put a large digit low, cut by the badge's edge.
+    const QFont application = QApplication::font();
+    for (const QString &family : {QString(), QStringLiteral("Noto Sans CJK JP")})
+    for (TextScale::Size size : TextScale::allCases()) {
+        SCOPED_TRACE(::testing::Message() << qPrintable(family) << " " << int(size));
+        if (!family.isEmpty())
+            QApplication::setFont(QFont(family));
+        TextScale::shared().setSize(size);
+        std::unique_ptr<QWidget> step(GuideRows::numberedStep(1, QStringLiteral("フォルダ設定"),
+                                                              QStringLiteral("設定画面で選びます。")));
+        step->resize(400, step->heightForWidth(400));
+        step->show();
+        settle(*step);
+        auto *badge = child<QWidget>(step.get(), "stepBadge");
+        const QImage picture = badge->grab().toImage();
+        // The rows the digit's ink covers: clear of the badge's edges and
+        // as far from the top as from the bottom, so none of it is cut.
+        const qreal dpr = picture.devicePixelRatio();
+        int top = picture.height(), bottom = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const double dx = (x + 0.5) / dpr - 10, dy = (y + 0.5) / dpr - 10;
+                if (dx * dx + dy * dy > 100) // the page around the circle
+                    continue;
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_GE(bottom, top);
+        EXPECT_LT(bottom, picture.height() - 1);
+        EXPECT_LE(std::abs(top - (picture.height() - 1 - bottom)), 2) << top << " " << bottom;
+        QApplication::setFont(application);
+    }
+}
+
+TEST_F(GuideRowsTest, ChipTextsWrapRatherThanRunOutOfTheirChips)
+{
+    struct Case {
+        AppLanguage::Lang lang;
+        TextScale::Size size;
+    };
+    for (const Case &c : {Case{AppLanguage::Lang::Ja, TextScale::Size::XLarge},
+                          Case{AppLanguage::Lang::En, TextScale::Size::Standard},
+                          Case{AppLanguage::Lang::En, TextScale::Size::XLarge}}) {
+        SCOPED_TRACE(::testing::Message() << int(c.lang) << " " << int(c.size));
+        AppLanguage::shared().setLanguage(c.lang);
+        TextScale::shared().setSize(c.size);
+        std::unique_ptr<QWidget> examples(GuideFigureViews::cleanupExamples());
+        examples->resize(600, examples->heightForWidth(600));
+        examples->show();
+        settle(*examples);
+        int texts = 0;
+        for (QLabel *text : examples->findChildren<QLabel *>()) {
+            if (text->objectName() != QLatin1String("cleanupBefore") &&
+                text->objectName() != QLatin1String("cleanupAfter"))
+                continue;
+            ++texts;
+            const QFontMetrics metrics(text->font());
+            const int lines = (text->height() + 1) / metrics.lineSpacing();
+            // "(removed)" is wider than its chip at the largest size: it
+            // takes two lines instead of losing its ends.
+            if (metrics.horizontalAdvance(text->text()) > text->contentsRect().width())
+                EXPECT_GE(lines, 2) << qPrintable(text->text());
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << qPrintable(text->text());
+            // The chip keeps its width.
+            EXPECT_EQ(text->parentWidget()->width(), 74);
+        }
+        EXPECT_EQ(texts, 12);
+    }
+}
+
+TEST_F(GuideRowsTest, TheSketchLegendStandsAtTheLeadingEdge)
+{
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+        TextScale::shared().setSize(size);
+        std::unique_ptr<QWidget> sketch(GuideFigureViews::f0Sketch());
+        sketch->resize(900, sketch->heightForWidth(900));
+        sketch->show();
+        settle(*sketch);
+        const QList<QLabel *> symbols =
+            sketch->findChildren<QLabel *>(QStringLiteral("f0SketchLegendSymbol"));
+        const QList<QLabel *> texts = sketch->findChildren<QLabel *>(QStringLiteral("f0SketchLegend"));
+        ASSERT_EQ(symbols.size(), 2);
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_EQ(symbols[0]->x(), 0);
+        EXPECT_EQ(symbols[1]->x(), texts[0]->geometry().right() + 1 + 18);
+        for (int i = 0; i < 2; ++i) {
+            // Each symbol on the middle of its text's first line.
+            const double lineMiddle = texts[i]->y() + texts[i]->fontMetrics().height() / 2.0;
+            EXPECT_NEAR(symbols[i]->geometry().center().y() + 0.5, lineMiddle, 1.0);
+        }
+    }
+}
+
 TEST_F(GuideRowsTest, TheClockRunsOnlyWhileATileIsOnScreen)
 {
     GuideDemoClock clock;
