@@ -8,14 +8,18 @@
 #include "editor/ui/track_lane_binding.h"
 #include "editor/ui/track_lane_view.h"
 
+#include "base/app_language.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/popover_frame.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -38,23 +42,20 @@ class RecordingLane : public TrackLaneView {
     }
 };
 
-// Counts the wheel turns that reach it.
-class WheelSink : public QWidget {
-  public:
-    int wheels = 0;
-
-  protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        ++wheels;
-        event->accept();
-    }
-};
-
-void wheel(QWidget &widget, QPoint angle, QPoint pixels = {})
+// Whether the widget took the turn. Qt hands a turn from the window system
+// that a widget leaves ignored on to its parent; one sent here stays with it.
+bool wheel(QWidget &widget, QPoint angle, QPoint pixels = {})
 {
     QWheelEvent event(QPointF(20, 20), widget.mapToGlobal(QPointF(20, 20)), pixels, angle,
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+    return event.isAccepted();
+}
+
+void gesture(QWidget &widget, Qt::NativeGestureType type, QPointF at, double value)
+{
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                              widget.mapToGlobal(at), value, QPointF());
     QApplication::sendEvent(&widget, &event);
 }
 
@@ -170,26 +171,67 @@ TEST_F(TrackArrangementViewsTest, LaneClicksMenuAndBindingFollowTheModel)
     EXPECT_TRUE(last.canDelete());
 }
 
-TEST_F(TrackArrangementViewsTest, DISABLED_LaneWheelScrollsSidewaysAndPassesVerticalTurnsOn)
+TEST_F(TrackArrangementViewsTest, LaneWheelScrollsSidewaysAndPassesVerticalTurnsOn)
 {
     model().setDocument(song({track({note(0, 480 * 400)})}));
     model().arrangeViewportWidth = 400;
-    WheelSink list;
-    auto *lane = new TrackLaneView(&list);
-    lane->resize(400, 84);
-    TrackLaneBinding binding(model(), m_model->document().tracks[0].id, *lane);
+    TrackLaneView lane;
+    lane.resize(400, 84);
+    TrackLaneBinding binding(model(), m_model->document().tracks[0].id, lane);
 
-    wheel(*lane, {-120, 0});
+    // 12 points a wheel line, against the turn; a touchpad's points exactly.
+    EXPECT_TRUE(wheel(lane, {-120, 0}));
     EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 12.0);
-    wheel(*lane, {0, 0}, {-7, 2});
+    EXPECT_TRUE(wheel(lane, {0, 0}, {-7, 2}));
     EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 19.0);
-    EXPECT_EQ(list.wheels, 0);
-    wheel(*lane, {0, -120});
-    EXPECT_EQ(list.wheels, 1);
-    EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 19.0);
+    EXPECT_TRUE(wheel(lane, {0, 0}, {5, -5})); // a tie is sideways
+    EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 14.0);
+    // A mainly vertical turn is left for the list that holds the lanes.
+    EXPECT_FALSE(wheel(lane, {0, -120}));
+    EXPECT_FALSE(wheel(lane, {0, 0}, {3, -9}));
+    EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 14.0);
     // Beyond the end: the model's limit.
-    wheel(*lane, {-120000, 0});
+    EXPECT_TRUE(wheel(lane, {0, 0}, {-100000, 0}));
     EXPECT_DOUBLE_EQ(model().arrangeScrollX(), model().arrangeContentWidth() - 400);
+}
+
+// A pinch on a lane or on the ruler zooms around the pointer: the tick under
+// it stays where it was. Other gestures change nothing.
+TEST_F(TrackArrangementViewsTest, PinchZoomsAroundThePointer)
+{
+    struct Case
+    {
+        const char *where;
+        double magnification;
+        double pixelsPerBeat;
+    };
+    const Case cases[] = {{"lane", 0.5, 48.0}, {"lane", -0.5, 16.0}, {"ruler", 0.5, 48.0},
+                          {"ruler", -0.75, 8.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.magnification));
+        model().setDocument(song({track({note(0, 480 * 400)})}));
+        model().setArrangePixelsPerBeat(32);
+        model().arrangeViewportWidth = 400;
+        model().setArrangeScrollX(600);
+        TrackLaneView lane;
+        lane.resize(400, 84);
+        TrackLaneBinding binding(model(), id(0), lane);
+        ArrangeRulerView ruler(model());
+        ruler.resize(400, 24);
+        QWidget &target = std::string(c.where) == "lane" ? static_cast<QWidget &>(lane) : ruler;
+        const double tickUnder = (150 + model().arrangeScrollX()) / model().arrangeXMapping().pixelsPerTick;
+
+        gesture(target, Qt::RotateNativeGesture, {150, 10}, 0.5);
+        gesture(target, Qt::BeginNativeGesture, {150, 10}, 0);
+        EXPECT_DOUBLE_EQ(model().arrangePixelsPerBeat(), 32.0);
+        EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 600.0);
+
+        gesture(target, Qt::ZoomNativeGesture, {150, 10}, c.magnification);
+        EXPECT_DOUBLE_EQ(model().arrangePixelsPerBeat(), c.pixelsPerBeat);
+        EXPECT_NEAR((150 + model().arrangeScrollX()) / model().arrangeXMapping().pixelsPerTick, tickUnder, 1e-6);
+        // The lane and the ruler draw the new mapping.
+        EXPECT_EQ(lane.state().mapping, model().arrangeXMapping());
+    }
 }
 
 TEST_F(TrackArrangementViewsTest, VoiceColourRecoloursEveryLaneOfTheVoice)
@@ -208,7 +250,7 @@ TEST_F(TrackArrangementViewsTest, VoiceColourRecoloursEveryLaneOfTheVoice)
     EXPECT_EQ(second.state().color, colorFromHex(QStringLiteral("#AA3355")));
 }
 
-TEST_F(TrackArrangementViewsTest, DISABLED_PlaybackRepaintsOnlyThePlayheadStrips)
+TEST_F(TrackArrangementViewsTest, PlaybackRepaintsOnlyThePlayheadStrips)
 {
     threeTracks();
     model().arrangeViewportWidth = 600;
@@ -237,13 +279,23 @@ TEST_F(TrackArrangementViewsTest, DISABLED_PlaybackRepaintsOnlyThePlayheadStrips
     for (const QRect &rect : lane->painted)
         EXPECT_TRUE(left.contains(rect) || entered.contains(rect)) << rect.x() << "," << rect.width();
 
-    // The two strips painted over the old picture give the new one.
+    // The two strips painted over the old picture give the new one. The lane
+    // is not opaque: as on screen, what lies behind it is drawn first.
     {
         QPainter painter(&patched);
         painter.setClipRegion(QRegion(left) + QRegion(entered));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(patched.rect(), sentinel());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         lane->paintLane(painter, QRectF(left.united(entered)));
     }
-    EXPECT_EQ(patched, picture());
+    const QImage whole = picture();
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (patched.pixel(x, y) != whole.pixel(x, y) && differing++ < 5)
+                ADD_FAILURE() << "differs at " << x << "," << y;
+    EXPECT_EQ(differing, 0);
 }
 
 // --- Ruler ------------------------------------------------------------------------------
@@ -463,6 +515,38 @@ TEST_F(TrackCardTest, ClicksAnywhereSelectAndDoubleClicksOpen)
     EXPECT_EQ(model().currentTrackIndex(), 2);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(card.accessibleName(), m_model->document().tracks[2].name);
+}
+
+TEST_F(TrackCardTest, AccessibleCardIsNamedForItsTrackAndItsOneActionOpensIt)
+{
+    threeTracks();
+    TrackHeaderCard card(model(), id(2));
+    int opened = 0;
+    card.onOpenRoll = [&] { ++opened; };
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), m_model->document().tracks[2].name);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_EQ(actions->actionNames(), QStringList{QStringLiteral("ピアノロールを開く")});
+
+    actions->doAction(QStringLiteral("押す"));
+    EXPECT_EQ(opened, 0);
+    actions->doAction(actions->actionNames().first());
+    EXPECT_EQ(model().currentTrackIndex(), 2);
+    EXPECT_EQ(opened, 1);
+
+    model().renameTrack(2, QStringLiteral("Bass"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Bass"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En); // the fixture puts it back
+    EXPECT_EQ(actions->actionNames(), QStringList{QStringLiteral("Open Piano Roll")});
+
+    // The card of a deleted track offers nothing that acts.
+    model().selectTrack(qsizetype(0));
+    model().deleteTrack(2);
+    actions->doAction(actions->actionNames().first());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(model().currentTrackIndex(), 0);
 }
 
 TEST_F(TrackCardTest, RenameTrimsKeepsBlankNamesAndDropsDeletedTracks)
