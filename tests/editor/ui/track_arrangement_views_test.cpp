@@ -11,6 +11,8 @@
 #include "base/app_language.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/studio_look.h"
+#include "base/studio_palette.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -134,6 +137,56 @@ TEST_F(TrackArrangementViewsTest, LanePixelsShowSelectionVeilAndNotes)
     EXPECT_FALSE(first.state().audible);
     model().toggleTrackMute(2);
     EXPECT_TRUE(first.state().audible);
+}
+
+// Between its corners the lane fills its grid lines and its outline as
+// plain pixel columns and bands: they must give the pixels of the lines and
+// the outline stroked over the veiled background. Notes that overlap fill
+// their common part.
+TEST_F(TrackArrangementViewsTest, LaneGridOutlineAndOverlapsMatchTheirStrokes)
+{
+    model().setDocument(song({coloured({note(0, 960, 60), note(480, 960, 60)}, "#336699")}));
+    model().arrangeViewportWidth = 600;
+    TrackLaneView lane;
+    lane.resize(600, 84);
+    TrackLaneBinding binding(model(), id(0), lane);
+    ASSERT_TRUE(lane.state().isSelected);
+    QImage drawn(lane.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(sentinel());
+    {
+        QPainter painter(&drawn);
+        lane.paintLane(painter);
+    }
+
+    QImage stroked(lane.size(), QImage::Format_ARGB32_Premultiplied);
+    stroked.fill(sentinel());
+    {
+        QPainter painter(&stroked);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(lane.rect()), 10, 10);
+        painter.setClipPath(frame);
+        painter.fillPath(frame, colorFromHex(QStringLiteral("#336699")));
+        painter.fillRect(QRectF(lane.rect()), QColor::fromRgbF(0, 0, 0, 0.1f));
+        for (int beat = 1; beat * 32 < 600; ++beat) {
+            painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, beat % 4 ? 0.1f : 0.28f), 1.0));
+            painter.drawLine(QLineF(beat * 32 + 0.5, 0, beat * 32 + 0.5, 84));
+        }
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(lane.rect()).adjusted(1, 1, -1, -1), 9, 9);
+        painter.strokePath(outline, QPen(StudioLook::color(StudioColor::StudioAccent), 2.0));
+    }
+    // A beat line, a bar line, the background between them, the outline's
+    // bands; all clear of the notes.
+    for (const QPoint at : {QPoint(160, 20), QPoint(256, 20), QPoint(200, 70), QPoint(300, 0),
+                            QPoint(300, 1), QPoint(300, 82), QPoint(300, 83), QPoint(3, 20)})
+        EXPECT_EQ(describe(drawn.pixelColor(at)), describe(stroked.pixelColor(at))) << at.x() << "," << at.y();
+
+    // Pitch 60 alone sits in the middle of 13 rows: y = 8 + 6.5 rows.
+    const int row = static_cast<int>(8 + 6.5 * (84 - 16) / 13.0);
+    const QColor single = drawn.pixelColor(16, row);
+    EXPECT_LT(single.lightness(), drawn.pixelColor(200, 70).lightness() / 2) << describe(single);
+    EXPECT_EQ(describe(drawn.pixelColor(48, row)), describe(single)); // where both notes lie
 }
 
 TEST_F(TrackArrangementViewsTest, LaneClicksMenuAndBindingFollowTheModel)
