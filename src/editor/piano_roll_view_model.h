@@ -475,6 +475,9 @@ private:
     std::shared_ptr<QSettings> m_defaults;
     MusicDocument m_document;
     double m_arrangePixelsPerBeat = kDefaultArrangePixelsPerBeat;
+    // The song's last note end, found once per song: the arrangement asks
+    // for its width at every scroll step, and finding it walks every note.
+    mutable std::optional<int64_t> m_documentEndTick;
 #define ORVEL_PROPERTY_MEMBER(rule, Type, name, setter, initial) Type m_##name = initial;
     ORVEL_PIANO_ROLL_PROPERTIES(ORVEL_PROPERTY_MEMBER)
 #undef ORVEL_PROPERTY_MEMBER

@@ -152,6 +152,26 @@ TEST_F(PianoRollCanvasMappingTest, ArrangementScrollsWithinItsContent)
     EXPECT_EQ((ArrangeXMapping{0.0, 0.0}).tick(std::numeric_limits<double>::infinity()), 0);
 }
 
+// The arrangement's width follows the song's last note through edits, undo
+// and a new song, though the note end behind it is found once per song.
+TEST_F(PianoRollCanvasMappingTest, ArrangementWidthFollowsTheSongsEnd)
+{
+    const double pointsPerTick = 32.0 / 480.0;
+    auto widthFor = [&](double endTick) {
+        return pointsPerTick * (std::max(16.0 * 1920, endTick + 8.0 * 1920) + 16.0 * 480);
+    };
+    model().setDocument(song({track({note(0, 480 * 40)})}));
+    EXPECT_DOUBLE_EQ(model().arrangeContentWidth(), widthFor(480 * 40));
+    model().addNote(NoteEvent(480 * 100, 480, 64, 100, QStringLiteral("ら")));
+    EXPECT_DOUBLE_EQ(model().arrangeContentWidth(), widthFor(480 * 101));
+    model().undo();
+    EXPECT_DOUBLE_EQ(model().arrangeContentWidth(), widthFor(480 * 40));
+    model().redo();
+    EXPECT_DOUBLE_EQ(model().arrangeContentWidth(), widthFor(480 * 101));
+    model().setDocument(song({track({note(0, 480)})}));
+    EXPECT_DOUBLE_EQ(model().arrangeContentWidth(), widthFor(0));
+}
+
 TEST_F(PianoRollCanvasMappingTest, ArrangementZoomKeepsTheTickUnderTheAnchor)
 {
     model().arrangeViewportWidth = 400.0;

@@ -14,6 +14,7 @@
 #include "editor/track_card_actions.h"
 #include "editor/ui/note_color_picker_view.h"
 #include "editor/ui/pan_slider.h"
+#include "editor/ui/track_card_accessible.h"
 #include "editor/ui/track_toggle_button.h"
 #include "editor/ui/user_image_chooser.h"
 #include "editor/ui/user_image_store.h"
@@ -225,6 +226,7 @@ TrackHeaderCard::Parts &TrackHeaderCard::parts()
 TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID, QWidget *parent)
     : QWidget(parent), m_model(&model), m_trackID(trackID)
 {
+    TrackCardAccessible::install();
     setFixedHeight(kHeight);
     presentMenu = [](QMenu &menu, const QPoint &at) { menu.exec(at); };
     const Parts &made = parts();
@@ -470,13 +472,19 @@ void TrackHeaderCard::mousePressEvent(QMouseEvent *event)
         select();
 }
 
-void TrackHeaderCard::mouseDoubleClickEvent(QMouseEvent *event)
+void TrackHeaderCard::openRoll()
 {
-    if (event->button() != Qt::LeftButton)
+    if (!m_model || index() < 0)
         return;
     select();
     if (onOpenRoll)
         onOpenRoll();
+}
+
+void TrackHeaderCard::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        openRoll();
 }
 
 void TrackHeaderCard::contextMenuEvent(QContextMenuEvent *event)
@@ -522,9 +530,7 @@ void TrackHeaderCard::runMenuItem(int chosen, const QString &voice)
         return;
     switch (item) {
     case Item::OpenRoll:
-        m_model->selectTrack(at);
-        if (onOpenRoll)
-            onOpenRoll();
+        openRoll();
         break;
     case Item::Rename:
         startRename();

@@ -106,6 +106,9 @@ class TrackHeaderCard : public QWidget {
     QWidget *volumeFader() const { return m_volume.widget; }
     PopoverFrame *colorPopover() const;
 
+    // Makes the track current and opens it in the piano roll: the double
+    // click, the menu's first item and the card's accessibility action.
+    void openRoll();
     void startRename();
     void commitRename();
     void cancelRename();

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "editor/arrange_x_mapping.h"
+#include "editor/track_lane_layout.h"
 #include "editor/track_lane_notes.h"
 #include "model/time_signature_event.h"
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QMenu;
+class QPainter;
 
 namespace orvel {
 
@@ -70,9 +75,30 @@ class TrackLaneView : public QWidget {
     bool event(QEvent *event) override;
 
   private:
+    // One paint: the layout, the frame and the stretch of the lane it draws.
+    struct Pass
+    {
+        TrackLaneLayout layout;
+        QPainterPath frame;
+        QRectF area;
+    };
+    struct GridColors
+    {
+        QColor beat;
+        QColor bar;
+    };
+    // The background, veil, grid, notes, playhead, dimming and outline over
+    // `pass.area`, under the clip the caller set. `plain` is the stretch
+    // between the corners, where the frame is a rectangle.
+    void paintArea(QPainter &painter, const Pass &pass, const QColor &base, bool plain) const;
+    void paintNotes(QPainter &painter, const Pass &pass, const QColor &base) const;
+    // The beat and bar lines' colours over the veiled background.
+    GridColors gridColors(const QColor &background) const;
+
     State m_state;
     TrackLaneNotes m_notes;
     int64_t m_playheadTick = 0;
+    mutable std::optional<std::pair<QRgb, GridColors>> m_gridColors;
 };
 
 } // namespace orvel

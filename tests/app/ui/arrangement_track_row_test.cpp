@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QMouseEvent>
@@ -31,6 +32,7 @@ class ArrangementTrackRowTest : public orvel::testing::AppStateFixture {
         makeState();
         state->setShowHome(false);
         MusicDocument song;
+        song.tracks.clear(); // a new song starts with a track of its own
         for (int i = 0; i < 3; ++i) {
             MusicTrack track;
             track.name = QStringLiteral("T%1").arg(i);
@@ -98,29 +100,64 @@ TEST_F(ArrangementTrackRowTest, SplitterResizesTheColumnAndTheVoiceButtonToggles
     EXPECT_FALSE(model().expandedVoiceTrackID());
 }
 
-TEST_F(ArrangementTrackRowTest, DISABLED_RenameDuplicateAndDeleteAreOneUndoStepEach)
+TEST_F(ArrangementTrackRowTest, RenameDuplicateAndDeleteAreOneUndoStepEach)
 {
+    auto names = [&] {
+        QStringList list;
+        for (const MusicTrack &track : model().document().tracks)
+            list.append(track.name);
+        return list;
+    };
+    const QStringList before = names();
+    ASSERT_EQ(before, (QStringList{QStringLiteral("T0"), QStringLiteral("T1"), QStringLiteral("T2")}));
+
     TrackHeaderCard *card = row(1)->card();
     card->startRename();
     card->nameField()->setText(QStringLiteral("Alto"));
-    card->commitRename();
-    EXPECT_EQ(model().document().tracks[1].name, QStringLiteral("Alto"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(card->nameField(), &enter);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("T0"), QStringLiteral("Alto"), QStringLiteral("T2")}));
+    ASSERT_EQ(model().undoStack().size(), 1);
     model().undo();
-    EXPECT_EQ(model().document().tracks[1].name, QStringLiteral("T1")) << model().undoHistoryLabels().join(u',').toStdString();
+    EXPECT_EQ(names(), before);
 
-    TrackLaneView *lane = row(1)->lane();
-    lane->presentMenu = [](QMenu &menu, const QPoint &) {
-        for (QAction *action : menu.actions())
-            if (action->text() == QStringLiteral("トラックを削除"))
-                action->trigger();
+    // The same items from the card's menu and from the lane's.
+    struct Case
+    {
+        bool fromLane;
+        const char *item;
+        qsizetype tracksAfter;
     };
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), lane->mapToGlobal(QPoint(20, 20)));
-    QApplication::sendEvent(lane, &event);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(model().document().tracks.size(), 2);
-    model().undo();
-    EXPECT_EQ(model().document().tracks.size(), 3);
-    EXPECT_EQ(view->rowOrder().size(), 3);
+    const Case cases[] = {{false, "トラックを複製", 4}, {false, "トラックを削除", 2},
+                          {true, "トラックを複製", 4}, {true, "トラックを削除", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fromLane ? "lane " : "card ") + c.item);
+        const QString item = QString::fromUtf8(c.item);
+        auto choose = [item](QMenu &menu, const QPoint &) {
+            for (QAction *action : menu.actions())
+                if (action->text() == item)
+                    action->trigger();
+        };
+        QWidget *target = nullptr;
+        if (c.fromLane) {
+            row(1)->lane()->presentMenu = choose;
+            target = row(1)->lane();
+        } else {
+            row(1)->card()->presentMenu = choose;
+            target = row(1)->card();
+        }
+        const qsizetype steps = model().undoStack().size();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), target->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(target, &event);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model().document().tracks.size(), c.tracksAfter);
+        EXPECT_EQ(view->rowOrder().size(), c.tracksAfter);
+        EXPECT_EQ(model().undoStack().size(), steps + 1);
+        model().undo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(view->rowOrder().size(), 3);
+    }
 }
 
 } // namespace

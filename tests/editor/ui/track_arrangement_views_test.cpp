@@ -8,15 +8,22 @@
 #include "editor/ui/track_lane_binding.h"
 #include "editor/ui/track_lane_view.h"
 
+#include "base/app_language.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/studio_look.h"
+#include "base/studio_palette.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -38,23 +45,20 @@ class RecordingLane : public TrackLaneView {
     }
 };
 
-// Counts the wheel turns that reach it.
-class WheelSink : public QWidget {
-  public:
-    int wheels = 0;
-
-  protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        ++wheels;
-        event->accept();
-    }
-};
-
-void wheel(QWidget &widget, QPoint angle, QPoint pixels = {})
+// Whether the widget took the turn. Qt hands a turn from the window system
+// that a widget leaves ignored on to its parent; one sent here stays with it.
+bool wheel(QWidget &widget, QPoint angle, QPoint pixels = {})
 {
     QWheelEvent event(QPointF(20, 20), widget.mapToGlobal(QPointF(20, 20)), pixels, angle,
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+    return event.isAccepted();
+}
+
+void gesture(QWidget &widget, Qt::NativeGestureType type, QPointF at, double value)
+{
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                              widget.mapToGlobal(at), value, QPointF());
     QApplication::sendEvent(&widget, &event);
 }
 
@@ -135,6 +139,56 @@ TEST_F(TrackArrangementViewsTest, LanePixelsShowSelectionVeilAndNotes)
     EXPECT_TRUE(first.state().audible);
 }
 
+// Between its corners the lane fills its grid lines and its outline as
+// plain pixel columns and bands: they must give the pixels of the lines and
+// the outline stroked over the veiled background. Notes that overlap fill
+// their common part.
+TEST_F(TrackArrangementViewsTest, LaneGridOutlineAndOverlapsMatchTheirStrokes)
+{
+    model().setDocument(song({coloured({note(0, 960, 60), note(480, 960, 60)}, "#336699")}));
+    model().arrangeViewportWidth = 600;
+    TrackLaneView lane;
+    lane.resize(600, 84);
+    TrackLaneBinding binding(model(), id(0), lane);
+    ASSERT_TRUE(lane.state().isSelected);
+    QImage drawn(lane.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(sentinel());
+    {
+        QPainter painter(&drawn);
+        lane.paintLane(painter);
+    }
+
+    QImage stroked(lane.size(), QImage::Format_ARGB32_Premultiplied);
+    stroked.fill(sentinel());
+    {
+        QPainter painter(&stroked);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(lane.rect()), 10, 10);
+        painter.setClipPath(frame);
+        painter.fillPath(frame, colorFromHex(QStringLiteral("#336699")));
+        painter.fillRect(QRectF(lane.rect()), QColor::fromRgbF(0, 0, 0, 0.1f));
+        for (int beat = 1; beat * 32 < 600; ++beat) {
+            painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, beat % 4 ? 0.1f : 0.28f), 1.0));
+            painter.drawLine(QLineF(beat * 32 + 0.5, 0, beat * 32 + 0.5, 84));
+        }
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(lane.rect()).adjusted(1, 1, -1, -1), 9, 9);
+        painter.strokePath(outline, QPen(StudioLook::color(StudioColor::StudioAccent), 2.0));
+    }
+    // A beat line, a bar line, the background between them, the outline's
+    // bands; all clear of the notes.
+    for (const QPoint at : {QPoint(160, 20), QPoint(256, 20), QPoint(200, 70), QPoint(300, 0),
+                            QPoint(300, 1), QPoint(300, 82), QPoint(300, 83), QPoint(3, 20)})
+        EXPECT_EQ(describe(drawn.pixelColor(at)), describe(stroked.pixelColor(at))) << at.x() << "," << at.y();
+
+    // Pitch 60 alone sits in the middle of 13 rows: y = 8 + 6.5 rows.
+    const int row = static_cast<int>(8 + 6.5 * (84 - 16) / 13.0);
+    const QColor single = drawn.pixelColor(16, row);
+    EXPECT_LT(single.lightness(), drawn.pixelColor(200, 70).lightness() / 2) << describe(single);
+    EXPECT_EQ(describe(drawn.pixelColor(48, row)), describe(single)); // where both notes lie
+}
+
 TEST_F(TrackArrangementViewsTest, LaneClicksMenuAndBindingFollowTheModel)
 {
     threeTracks();
@@ -170,26 +224,67 @@ TEST_F(TrackArrangementViewsTest, LaneClicksMenuAndBindingFollowTheModel)
     EXPECT_TRUE(last.canDelete());
 }
 
-TEST_F(TrackArrangementViewsTest, DISABLED_LaneWheelScrollsSidewaysAndPassesVerticalTurnsOn)
+TEST_F(TrackArrangementViewsTest, LaneWheelScrollsSidewaysAndPassesVerticalTurnsOn)
 {
     model().setDocument(song({track({note(0, 480 * 400)})}));
     model().arrangeViewportWidth = 400;
-    WheelSink list;
-    auto *lane = new TrackLaneView(&list);
-    lane->resize(400, 84);
-    TrackLaneBinding binding(model(), m_model->document().tracks[0].id, *lane);
+    TrackLaneView lane;
+    lane.resize(400, 84);
+    TrackLaneBinding binding(model(), m_model->document().tracks[0].id, lane);
 
-    wheel(*lane, {-120, 0});
+    // 12 points a wheel line, against the turn; a touchpad's points exactly.
+    EXPECT_TRUE(wheel(lane, {-120, 0}));
     EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 12.0);
-    wheel(*lane, {0, 0}, {-7, 2});
+    EXPECT_TRUE(wheel(lane, {0, 0}, {-7, 2}));
     EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 19.0);
-    EXPECT_EQ(list.wheels, 0);
-    wheel(*lane, {0, -120});
-    EXPECT_EQ(list.wheels, 1);
-    EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 19.0);
+    EXPECT_TRUE(wheel(lane, {0, 0}, {5, -5})); // a tie is sideways
+    EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 14.0);
+    // A mainly vertical turn is left for the list that holds the lanes.
+    EXPECT_FALSE(wheel(lane, {0, -120}));
+    EXPECT_FALSE(wheel(lane, {0, 0}, {3, -9}));
+    EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 14.0);
     // Beyond the end: the model's limit.
-    wheel(*lane, {-120000, 0});
+    EXPECT_TRUE(wheel(lane, {0, 0}, {-100000, 0}));
     EXPECT_DOUBLE_EQ(model().arrangeScrollX(), model().arrangeContentWidth() - 400);
+}
+
+// A pinch on a lane or on the ruler zooms around the pointer: the tick under
+// it stays where it was. Other gestures change nothing.
+TEST_F(TrackArrangementViewsTest, PinchZoomsAroundThePointer)
+{
+    struct Case
+    {
+        const char *where;
+        double magnification;
+        double pixelsPerBeat;
+    };
+    const Case cases[] = {{"lane", 0.5, 48.0}, {"lane", -0.5, 16.0}, {"ruler", 0.5, 48.0},
+                          {"ruler", -0.75, 8.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.magnification));
+        model().setDocument(song({track({note(0, 480 * 400)})}));
+        model().setArrangePixelsPerBeat(32);
+        model().arrangeViewportWidth = 400;
+        model().setArrangeScrollX(600);
+        TrackLaneView lane;
+        lane.resize(400, 84);
+        TrackLaneBinding binding(model(), id(0), lane);
+        ArrangeRulerView ruler(model());
+        ruler.resize(400, 24);
+        QWidget &target = std::string(c.where) == "lane" ? static_cast<QWidget &>(lane) : ruler;
+        const double tickUnder = (150 + model().arrangeScrollX()) / model().arrangeXMapping().pixelsPerTick;
+
+        gesture(target, Qt::RotateNativeGesture, {150, 10}, 0.5);
+        gesture(target, Qt::BeginNativeGesture, {150, 10}, 0);
+        EXPECT_DOUBLE_EQ(model().arrangePixelsPerBeat(), 32.0);
+        EXPECT_DOUBLE_EQ(model().arrangeScrollX(), 600.0);
+
+        gesture(target, Qt::ZoomNativeGesture, {150, 10}, c.magnification);
+        EXPECT_DOUBLE_EQ(model().arrangePixelsPerBeat(), c.pixelsPerBeat);
+        EXPECT_NEAR((150 + model().arrangeScrollX()) / model().arrangeXMapping().pixelsPerTick, tickUnder, 1e-6);
+        // The lane and the ruler draw the new mapping.
+        EXPECT_EQ(lane.state().mapping, model().arrangeXMapping());
+    }
 }
 
 TEST_F(TrackArrangementViewsTest, VoiceColourRecoloursEveryLaneOfTheVoice)
@@ -208,7 +303,7 @@ TEST_F(TrackArrangementViewsTest, VoiceColourRecoloursEveryLaneOfTheVoice)
     EXPECT_EQ(second.state().color, colorFromHex(QStringLiteral("#AA3355")));
 }
 
-TEST_F(TrackArrangementViewsTest, DISABLED_PlaybackRepaintsOnlyThePlayheadStrips)
+TEST_F(TrackArrangementViewsTest, PlaybackRepaintsOnlyThePlayheadStrips)
 {
     threeTracks();
     model().arrangeViewportWidth = 600;
@@ -237,13 +332,23 @@ TEST_F(TrackArrangementViewsTest, DISABLED_PlaybackRepaintsOnlyThePlayheadStrips
     for (const QRect &rect : lane->painted)
         EXPECT_TRUE(left.contains(rect) || entered.contains(rect)) << rect.x() << "," << rect.width();
 
-    // The two strips painted over the old picture give the new one.
+    // The two strips painted over the old picture give the new one. The lane
+    // is not opaque: as on screen, what lies behind it is drawn first.
     {
         QPainter painter(&patched);
         painter.setClipRegion(QRegion(left) + QRegion(entered));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(patched.rect(), sentinel());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         lane->paintLane(painter, QRectF(left.united(entered)));
     }
-    EXPECT_EQ(patched, picture());
+    const QImage whole = picture();
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (patched.pixel(x, y) != whole.pixel(x, y) && differing++ < 5)
+                ADD_FAILURE() << "differs at " << x << "," << y;
+    EXPECT_EQ(differing, 0);
 }
 
 // --- Ruler ------------------------------------------------------------------------------
@@ -463,6 +568,38 @@ TEST_F(TrackCardTest, ClicksAnywhereSelectAndDoubleClicksOpen)
     EXPECT_EQ(model().currentTrackIndex(), 2);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(card.accessibleName(), m_model->document().tracks[2].name);
+}
+
+TEST_F(TrackCardTest, AccessibleCardIsNamedForItsTrackAndItsOneActionOpensIt)
+{
+    threeTracks();
+    TrackHeaderCard card(model(), id(2));
+    int opened = 0;
+    card.onOpenRoll = [&] { ++opened; };
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), m_model->document().tracks[2].name);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_EQ(actions->actionNames(), QStringList{QStringLiteral("ピアノロールを開く")});
+
+    actions->doAction(QStringLiteral("押す"));
+    EXPECT_EQ(opened, 0);
+    actions->doAction(actions->actionNames().first());
+    EXPECT_EQ(model().currentTrackIndex(), 2);
+    EXPECT_EQ(opened, 1);
+
+    model().renameTrack(2, QStringLiteral("Bass"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Bass"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En); // the fixture puts it back
+    EXPECT_EQ(actions->actionNames(), QStringList{QStringLiteral("Open Piano Roll")});
+
+    // The card of a deleted track offers nothing that acts.
+    model().selectTrack(qsizetype(0));
+    model().deleteTrack(2);
+    actions->doAction(actions->actionNames().first());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(model().currentTrackIndex(), 0);
 }
 
 TEST_F(TrackCardTest, RenameTrimsKeepsBlankNamesAndDropsDeletedTracks)

@@ -1,6 +1,7 @@
 // The track arrangement with a real six-track piano piece: the ruler with a
 // loop and the playhead mid-song, the cards (one track soloed, one muted),
-// the lanes, the splitter and the scroll bar; and a card's colour popover.
+// the lanes, the splitter and the scroll bar; a voice list open under a
+// card; and a card's colour popover.
 #include "app/app_state.h"
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/piano_roll_view.h"
@@ -61,7 +62,7 @@ ORVEL_SCREENSHOT_SCENE(track_arrangement)
     model.setLoopStartTick(ppq * 16);
     model.setLoopEndTick(ppq * 24);
     model.setLoopEnabled(true);
-    model.setPlayheadTick(ppq * 30);
+    model.setPlayheadTick(ppq * 26); // past the loop, inside the first view
 
     QWidget window;
     window.resize(1280, 720);
@@ -71,10 +72,18 @@ ORVEL_SCREENSHOT_SCENE(track_arrangement)
     layout->addWidget(view);
     shot.eachLook([&] { shot.save(&window, QStringLiteral("track-arrangement")); });
 
-    model.setArrangePixelsPerBeat(8);
+    model.setArrangePixelsPerBeat(4); // the widest view: most of the piece
     shot.eachLook({{true, QStringLiteral("ja"), 0}, {false, QStringLiteral("en"), 0}},
                   [&] { shot.save(&window, QStringLiteral("track-arrangement-zoomed-out")); });
     model.setArrangePixelsPerBeat(32);
+
+    // The second track's voice list open under its card.
+    if (count >= 2) {
+        model.setExpandedVoiceTrackID(model.document().tracks[1].id);
+        shot.eachLook({{true, QStringLiteral("ja"), 0}, {false, QStringLiteral("en"), 0}},
+                      [&] { shot.save(&window, QStringLiteral("track-arrangement-voice-panel")); });
+        model.setExpandedVoiceTrackID(std::nullopt);
+    }
 
     if (!model.document().tracks.isEmpty()) {
         auto *row = qobject_cast<ArrangementTrackRow *>(view->row(model.document().tracks[0].id));
