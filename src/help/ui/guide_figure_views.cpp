@@ -1,6 +1,7 @@
 #include "help/ui/guide_figure_views.h"
 
 #include "app/ui/orvel_logo.h"
+#include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -19,6 +20,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel::GuideFigureViews {
@@ -295,7 +297,6 @@ QWidget *neutrinoFlow()
         auto *stage = new RoundedBox(7, StudioColor::StudioRaised, 1.0,
                                      RoundedBox::Outline{StudioColor::StudioHairline, 1.0, 1.0});
         stage->setObjectName(QStringLiteral("flowStage"));
-        GuideRows::keepScaledFixedWidth(stage, 64);
         const auto keepHeight = [stage] {
             stage->setMinimumHeight(int(TextScale::shared().fontSize(44)));
         };
@@ -308,6 +309,19 @@ QWidget *neutrinoFlow()
         name->setWeight(QFont::Bold);
         name->setAlignment(Qt::AlignCenter);
         stageLayout->addWidget(name);
+        // The box is 64 wide at the standard size, wider where a line of its
+        // name needs it ("Phoneme" at the largest size), so no name is cut.
+        const auto keepWidth = [stage, name] {
+            int widest = 0;
+            for (const QString &line : name->text().split(QLatin1Char('\n')))
+                widest = std::max(widest, name->fontMetrics().horizontalAdvance(line));
+            const QMargins margins = stage->layout()->contentsMargins();
+            stage->setFixedWidth(std::max(int(std::lround(TextScale::shared().fontSize(64))),
+                                          widest + margins.left() + margins.right() + 2));
+        };
+        keepWidth();
+        QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, stage, keepWidth);
+        QObject::connect(&AppLanguage::shared(), &AppLanguage::languageChanged, stage, keepWidth);
         column->addWidget(stage, 0, Qt::AlignHCenter);
         // A stage without a switch keeps a blank line, so the boxes stay level.
         const QString option = *stages[i].option ? QString::fromLatin1(stages[i].option)

@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace orvel {
 namespace {
 
@@ -304,6 +306,48 @@ TEST_F(GuideRowsTest, ChipTextsWrapRatherThanRunOutOfTheirChips)
             EXPECT_EQ(text->parentWidget()->width(), 74);
         }
         EXPECT_EQ(texts, 12);
+    }
+}
+
+TEST_F(GuideRowsTest, FlowStagesHoldEveryLineOfTheirNames)
+{
+    struct Case {
+        AppLanguage::Lang lang;
+        TextScale::Size size;
+    };
+    for (const Case &c : {Case{AppLanguage::Lang::Ja, TextScale::Size::Standard},
+                          Case{AppLanguage::Lang::En, TextScale::Size::Standard},
+                          Case{AppLanguage::Lang::En, TextScale::Size::XLarge},
+                          Case{AppLanguage::Lang::Ko, TextScale::Size::XLarge}}) {
+        SCOPED_TRACE(::testing::Message() << int(c.lang) << " " << int(c.size));
+        AppLanguage::shared().setLanguage(c.lang);
+        TextScale::shared().setSize(c.size);
+        std::unique_ptr<QWidget> flow(GuideFigureViews::neutrinoFlow());
+        flow->resize(900, flow->heightForWidth(900) > 0 ? flow->heightForWidth(900) : 200);
+        flow->show();
+        settle(*flow);
+        const int standard = int(std::lround(TextScale::shared().fontSize(64)));
+        for (QWidget *stage : flow->findChildren<QWidget *>(QStringLiteral("flowStage"))) {
+            auto *name = stage->findChild<QLabel *>(QStringLiteral("flowStageName"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_GE(stage->width(), standard);
+            for (const QString &line : name->text().split(QLatin1Char('\n')))
+                EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->contentsRect().width())
+                    << qPrintable(line);
+        }
+    }
+    // The boxes follow a change of language on a figure already shown.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    TextScale::shared().setSize(TextScale::Size::XLarge);
+    std::unique_ptr<QWidget> flow(GuideFigureViews::neutrinoFlow());
+    flow->show();
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    settle(*flow);
+    for (QWidget *stage : flow->findChildren<QWidget *>(QStringLiteral("flowStage"))) {
+        auto *name = stage->findChild<QLabel *>(QStringLiteral("flowStageName"));
+        for (const QString &line : name->text().split(QLatin1Char('\n')))
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->contentsRect().width())
+                << qPrintable(line);
     }
 }
 
