@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory_resource>
 #include <set>
 #include <utility>
 
@@ -44,9 +45,13 @@ class MIDISoundingNotes {
     };
     using Key = std::pair<int64_t, qsizetype>; // (tick, position)
 
-    QList<Span> m_spans;   // by position
-    std::set<Key> m_waiting;  // (start, position) of notes not yet sounding
-    std::set<Key> m_sounding; // (end, position) of notes sounding
+    QList<Span> m_spans; // by position
+    // Every note passes through both sets once; their nodes come from one
+    // pool, which hands a retired node to the next note, so a large song
+    // neither allocates nor frees a block per note.
+    std::pmr::unsynchronized_pool_resource m_nodes;
+    std::pmr::set<Key> m_waiting{&m_nodes};  // (start, position) of notes not yet sounding
+    std::pmr::set<Key> m_sounding{&m_nodes}; // (end, position) of notes sounding
     int64_t m_tick = std::numeric_limits<int64_t>::min();
 };
 
