@@ -90,7 +90,7 @@ class PlacementRun {
     void placeAtOnsets();
     void placeInWindow();
     void placeOffOnsets();
-    void cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGroup &group,
+    void cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILyricGroup &group,
                       const MIDILyricPlacer::Combination &combined);
     bool pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Combination &combined);
     void placeUndecided();
@@ -222,9 +222,9 @@ void PlacementRun::placeOffOnsets()
         const int64_t t = group.tick;
         m_sounding->visit(t);
         // Notes sounding at the lyric that go on for more than a thirty-second note.
-        const QList<qsizetype> held = m_sounding->endingAfter(saturatingAdd(t, m_window));
-        if (!held.isEmpty()) {
-            cutHeldNotes(held, group, combined);
+        const int64_t heldPast = saturatingAdd(t, m_window);
+        if (const std::optional<qsizetype> chosen = m_sounding->highestHeld(heldPast)) {
+            cutHeldNotes(*chosen, heldPast, group, combined);
             markPlaced(g);
             continue;
         }
@@ -248,22 +248,13 @@ int64_t sungTextCount(const QStringList &texts)
     return std::max<qsizetype>(1, nonBlank(texts).size());
 }
 
-void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGroup &group,
+// The held note with the highest pitch, preferring those that already sing,
+// is cut at the lyric, with every note of that preference that starts with
+// it and sings the same.
+void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILyricGroup &group,
                                 const MIDILyricPlacer::Combination &combined)
 {
     const int64_t t = group.tick;
-    QList<qsizetype> preferred;
-    for (qsizetype position : held) {
-        if (!midi::isBlank(note(position).lyric))
-            preferred.append(position);
-    }
-    if (preferred.isEmpty())
-        preferred = held;
-    qsizetype chosen = preferred.first();
-    for (qsizetype position : std::as_const(preferred)) {
-        if (note(position).pitch > note(chosen).pitch)
-            chosen = position;
-    }
     const QString chosenLyric = midi::trimmed(note(chosen).lyric);
     // The lyric repeats what the held note already sings.
     if (midi::trimmed(combined.text) == chosenLyric || LyricAnalysis::isChouonOnly(combined.text))
@@ -271,10 +262,15 @@ void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGro
 
     const int64_t number = nextNumber();
     const int64_t chosenTick = note(chosen).tick;
+    const bool chosenBlank = midi::isBlank(note(chosen).lyric);
     const int64_t count = sungTextCount(group.texts);
     bool first = true;
-    for (qsizetype position : std::as_const(preferred)) {
-        if (note(position).tick != chosenTick || midi::trimmed(note(position).lyric) != chosenLyric)
+    // Copied: the notes added below join the index.
+    const QList<qsizetype> chord = m_index.at(chosenTick);
+    for (qsizetype position : chord) {
+        if (!m_sounding->holds(position, heldPast) ||
+            midi::isBlank(note(position).lyric) != chosenBlank ||
+            midi::trimmed(note(position).lyric) != chosenLyric)
             continue;
         NoteEvent &cut = note(position);
         const int64_t oldEnd = cut.endTick();
