@@ -56,14 +56,13 @@ bool MIDISoundingNotes::holds(qsizetype position, int64_t tick) const
     return span.start < m_tick && span.end > m_tick && span.end > tick;
 }
 
-std::optional<qsizetype> MIDISoundingNotes::highestHeld(int64_t tick) const
+std::optional<qsizetype> MIDISoundingNotes::highestHeld(int64_t tick)
 {
-    // The notes passed over end within `tick` of the visit; a note is passed
-    // over only by lyrics that close to its end.
-    for (const Rank &rank : m_ranked) {
-        const qsizetype position = std::get<2>(rank);
+    while (!m_ranked.empty()) {
+        const qsizetype position = std::get<2>(*m_ranked.begin());
         if (m_spans.at(position).end > tick)
             return position;
+        m_ranked.erase(m_ranked.begin()); // it still sounds, but too briefly for any lyric
     }
     return std::nullopt;
 }

@@ -41,8 +41,10 @@ class MIDISoundingNotes {
     // sung ones when there are any, of those the highest pitch, then the
     // earliest position. None when no note is held that long. Found without
     // listing them, so a song of many long notes under many lyrics costs a
-    // logarithm per lyric, not a walk over every held note.
-    std::optional<qsizetype> highestHeld(int64_t tick) const;
+    // logarithm per lyric, not a walk over every held note. `tick` never
+    // falls from one call to the next: a note passed over because it ends
+    // by `tick` can be held for no later call and is no longer considered.
+    std::optional<qsizetype> highestHeld(int64_t tick);
 
     // A note appended at `position`; it must start at or after the visited tick.
     void added(qsizetype position, int64_t start, int64_t end);
