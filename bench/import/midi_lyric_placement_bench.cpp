@@ -126,7 +126,9 @@ void timePlacement(benchmark::State &state, QByteArray (*generate)(int), double 
     const QByteArray file = generate(notes);
     double milliseconds = 0;
     for (auto _ : state) {
-        milliseconds = importMilliseconds(file, notes >= 100'000 ? 2 : 5);
+        // As many rounds at either size: the best of more rounds is the
+        // luckier, which would favour one side of the ratio.
+        milliseconds = importMilliseconds(file, 3);
         if (milliseconds < 0) {
             state.SkipWithError("import failed");
             return;
