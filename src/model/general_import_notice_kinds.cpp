@@ -230,42 +230,53 @@ const QList<ImportNoticeKind> &ImportNoticeKind::generalKinds()
     return kinds;
 }
 
-const ImportNoticeKind &ImportNoticeKind::midiChannelsUndecided() { return generalKind(u"midiChannelsUndecided"); }
-const ImportNoticeKind &ImportNoticeKind::twoLyricsOnOneNote() { return generalKind(u"twoLyricsOnOneNote"); }
-const ImportNoticeKind &ImportNoticeKind::elision() { return generalKind(u"elision"); }
-const ImportNoticeKind &ImportNoticeKind::midiLyricWithoutOnset() { return generalKind(u"midiLyricWithoutOnset"); }
-const ImportNoticeKind &ImportNoticeKind::midiTinyGapsClosed() { return generalKind(u"midiTinyGapsClosed"); }
-const ImportNoticeKind &ImportNoticeKind::midiOrnamentNotes() { return generalKind(u"midiOrnamentNotes"); }
-const ImportNoticeKind &ImportNoticeKind::secondVerse() { return generalKind(u"secondVerse"); }
-const ImportNoticeKind &ImportNoticeKind::cueNotesDropped() { return generalKind(u"cueNotesDropped"); }
-const ImportNoticeKind &ImportNoticeKind::fermata() { return generalKind(u"fermata"); }
-const ImportNoticeKind &ImportNoticeKind::fermataOnRest() { return generalKind(u"fermataOnRest"); }
-const ImportNoticeKind &ImportNoticeKind::ornaments() { return generalKind(u"ornaments"); }
-const ImportNoticeKind &ImportNoticeKind::glissando() { return generalKind(u"glissando"); }
-const ImportNoticeKind &ImportNoticeKind::wordsOnlyTempo() { return generalKind(u"wordsOnlyTempo"); }
-const ImportNoticeKind &ImportNoticeKind::wordsOnlyTempoDefault() { return generalKind(u"wordsOnlyTempoDefault"); }
-const ImportNoticeKind &ImportNoticeKind::ritAccel() { return generalKind(u"ritAccel"); }
-const ImportNoticeKind &ImportNoticeKind::swing() { return generalKind(u"swing"); }
-const ImportNoticeKind &ImportNoticeKind::tempoInsideNote() { return generalKind(u"tempoInsideNote"); }
-const ImportNoticeKind &ImportNoticeKind::microtones() { return generalKind(u"microtones"); }
-const ImportNoticeKind &ImportNoticeKind::additiveMeter() { return generalKind(u"additiveMeter"); }
-const ImportNoticeKind &ImportNoticeKind::meterClamped() { return generalKind(u"meterClamped"); }
-const ImportNoticeKind &ImportNoticeKind::meterRebarred() { return generalKind(u"meterRebarred"); }
-const ImportNoticeKind &ImportNoticeKind::dsWithoutSegno() { return generalKind(u"dsWithoutSegno"); }
-const ImportNoticeKind &ImportNoticeKind::percussionDropped() { return generalKind(u"percussionDropped"); }
-const ImportNoticeKind &ImportNoticeKind::spokenPart() { return generalKind(u"spokenPart"); }
-const ImportNoticeKind &ImportNoticeKind::singingStyleWords() { return generalKind(u"singingStyleWords"); }
-const ImportNoticeKind &ImportNoticeKind::synthParameters() { return generalKind(u"synthParameters"); }
-const ImportNoticeKind &ImportNoticeKind::lyricOnRest() { return generalKind(u"lyricOnRest"); }
-const ImportNoticeKind &ImportNoticeKind::gracesWithoutLyric() { return generalKind(u"gracesWithoutLyric"); }
-const ImportNoticeKind &ImportNoticeKind::pitchOffsetWhole() { return generalKind(u"pitchOffsetWhole"); }
-const ImportNoticeKind &ImportNoticeKind::silentInSource() { return generalKind(u"silentInSource"); }
-const ImportNoticeKind &ImportNoticeKind::phonemeOverride() { return generalKind(u"phonemeOverride"); }
-const ImportNoticeKind &ImportNoticeKind::rapNotes() { return generalKind(u"rapNotes"); }
-const ImportNoticeKind &ImportNoticeKind::tracksDropped() { return generalKind(u"tracksDropped"); }
-const ImportNoticeKind &ImportNoticeKind::falsetto() { return generalKind(u"falsetto"); }
-const ImportNoticeKind &ImportNoticeKind::breathConverted() { return generalKind(u"breathConverted"); }
-const ImportNoticeKind &ImportNoticeKind::karaokeTextLyrics() { return generalKind(u"karaokeTextLyrics"); }
-const ImportNoticeKind &ImportNoticeKind::smpteMIDI() { return generalKind(u"smpteMIDI"); }
+// Each accessor looks its kind up once: importers ask for a kind per
+// finding, and a large file has a finding per note.
+#define ORVEL_GENERAL_KIND(name)                                                                   \
+    const ImportNoticeKind &ImportNoticeKind::name()                                               \
+    {                                                                                              \
+        static const ImportNoticeKind &kind = generalKind(u"" #name);                              \
+        return kind;                                                                               \
+    }
+
+ORVEL_GENERAL_KIND(midiChannelsUndecided)
+ORVEL_GENERAL_KIND(twoLyricsOnOneNote)
+ORVEL_GENERAL_KIND(elision)
+ORVEL_GENERAL_KIND(midiLyricWithoutOnset)
+ORVEL_GENERAL_KIND(midiTinyGapsClosed)
+ORVEL_GENERAL_KIND(midiOrnamentNotes)
+ORVEL_GENERAL_KIND(secondVerse)
+ORVEL_GENERAL_KIND(cueNotesDropped)
+ORVEL_GENERAL_KIND(fermata)
+ORVEL_GENERAL_KIND(fermataOnRest)
+ORVEL_GENERAL_KIND(ornaments)
+ORVEL_GENERAL_KIND(glissando)
+ORVEL_GENERAL_KIND(wordsOnlyTempo)
+ORVEL_GENERAL_KIND(wordsOnlyTempoDefault)
+ORVEL_GENERAL_KIND(ritAccel)
+ORVEL_GENERAL_KIND(swing)
+ORVEL_GENERAL_KIND(tempoInsideNote)
+ORVEL_GENERAL_KIND(microtones)
+ORVEL_GENERAL_KIND(additiveMeter)
+ORVEL_GENERAL_KIND(meterClamped)
+ORVEL_GENERAL_KIND(meterRebarred)
+ORVEL_GENERAL_KIND(dsWithoutSegno)
+ORVEL_GENERAL_KIND(percussionDropped)
+ORVEL_GENERAL_KIND(spokenPart)
+ORVEL_GENERAL_KIND(singingStyleWords)
+ORVEL_GENERAL_KIND(synthParameters)
+ORVEL_GENERAL_KIND(lyricOnRest)
+ORVEL_GENERAL_KIND(gracesWithoutLyric)
+ORVEL_GENERAL_KIND(pitchOffsetWhole)
+ORVEL_GENERAL_KIND(silentInSource)
+ORVEL_GENERAL_KIND(phonemeOverride)
+ORVEL_GENERAL_KIND(rapNotes)
+ORVEL_GENERAL_KIND(tracksDropped)
+ORVEL_GENERAL_KIND(falsetto)
+ORVEL_GENERAL_KIND(breathConverted)
+ORVEL_GENERAL_KIND(karaokeTextLyrics)
+ORVEL_GENERAL_KIND(smpteMIDI)
+
+#undef ORVEL_GENERAL_KIND
 
 } // namespace orvel

@@ -9,27 +9,32 @@ namespace orvel {
 
 QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source)
 {
-    QList<NoteEvent> sorted = notes;
+    // Sorted by reference, so each note is copied once, into the result.
+    QList<const NoteEvent *> sorted;
+    sorted.reserve(notes.size());
+    for (const NoteEvent &note : notes)
+        sorted.append(&note);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+                     [](const NoteEvent *a, const NoteEvent *b) { return a->tick < b->tick; });
 
     QList<NoteEvent> kept;
     kept.reserve(sorted.size());
-    for (NoteEvent note : std::as_const(sorted)) {
+    for (const NoteEvent *each : std::as_const(sorted)) {
+        NoteEvent note = *each;
         const ImportedLyric lyric = classifyImportedLyric(note.lyric, source);
         switch (lyric.kind) {
         case ImportedLyric::Kind::text:
             note.lyric = lyric.payload;
-            kept.append(note);
+            kept.append(std::move(note));
             break;
         case ImportedLyric::Kind::phonemes:
             note.lyric = lyric.payload;
             note.sourcePhonemes = lyric.payload;
-            kept.append(note);
+            kept.append(std::move(note));
             break;
         case ImportedLyric::Kind::continuation:
             note.lyric = QStringLiteral("ー");
-            kept.append(note);
+            kept.append(std::move(note));
             break;
         case ImportedLyric::Kind::breath:
             // A breath before the first sung note has nothing to attach to.

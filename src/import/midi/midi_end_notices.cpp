@@ -89,6 +89,8 @@ void reportGarbledLyrics(const MusicDocument &document,
 void reportMissingNoteOffs(const MusicDocument &document, const QList<MIDIMissingNoteOff> &missing,
                            MIDIPendingNotices &pending)
 {
+    if (missing.isEmpty())
+        return; // without the table over every note
     QHash<QUuid, const NoteEvent *> notes;
     for (const MusicTrack &track : document.tracks) {
         for (const NoteEvent &note : track.notes) {

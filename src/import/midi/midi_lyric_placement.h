@@ -63,3 +63,10 @@ struct MIDILyricGroup {
 };
 
 } // namespace orvel
+
+// A large file gives a record per lyric; the lists of them grow by moving bytes.
+Q_DECLARE_TYPEINFO(orvel::MIDILyricPlacement::Combined, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(orvel::MIDILyricPlacement::Cut, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(orvel::MIDILyricPlacement::Moved, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(orvel::MIDILyricPlacement::Overflow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(orvel::MIDILyricGroup, Q_RELOCATABLE_TYPE);

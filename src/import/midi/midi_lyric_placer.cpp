@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvel {
 
@@ -44,14 +45,16 @@ class PlacementRun {
         // About one source per lyric; growing the table note by note cost
         // more than placing the lyrics.
         m_result.lyricSources.reserve(m_groups.size());
+        m_lyricTicks.reserve(m_groups.size());
         for (const MIDILyricGroup &group : std::as_const(m_groups))
-            m_lyricTicks.insert(group.tick);
+            m_lyricTicks.append(group.tick); // the groups rise by tick, one per tick
     }
 
     MIDILyricPlacement run(bool channelUndecided)
     {
         const MIDIStackedVerses::Outcome verses =
             MIDIStackedVerses::resolveStackedVerses(m_groups, m_index);
+        m_placed.assign(size_t(m_groups.size()), false);
         if (channelUndecided) {
             placeUndecided();
         } else {
@@ -68,6 +71,12 @@ class PlacementRun {
 
   private:
     NoteEvent &note(qsizetype position) { return m_result.notes[position]; }
+    bool placed(qsizetype group) const { return m_placed[size_t(group)]; }
+    void markPlaced(qsizetype group) { m_placed[size_t(group)] = true; }
+    bool isLyricTick(int64_t tick) const
+    {
+        return std::binary_search(m_lyricTicks.cbegin(), m_lyricTicks.cend(), tick);
+    }
     int64_t nextNumber() { return m_counter++; }
 
     void sing(qsizetype position, const QString &lyric, int64_t number)
@@ -81,7 +90,7 @@ class PlacementRun {
     void placeAtOnsets();
     void placeInWindow();
     void placeOffOnsets();
-    void cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGroup &group,
+    void cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILyricGroup &group,
                       const MIDILyricPlacer::Combination &combined);
     bool pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Combination &combined);
     void placeUndecided();
@@ -92,9 +101,9 @@ class PlacementRun {
     QList<MIDILyricGroup> m_groups;
     MIDILyricPlacement m_result;
     MIDIOnsetIndex m_index;
-    QSet<int64_t> m_lyricTicks;
+    QList<int64_t> m_lyricTicks; // ascending
     QSet<int64_t> m_given;
-    QSet<qsizetype> m_placed;
+    std::vector<bool> m_placed; // by group
     // The notes sounding at the lyric being placed off the note starts.
     std::optional<MIDISoundingNotes> m_sounding;
     int64_t m_counter = 0;
@@ -169,7 +178,7 @@ void PlacementRun::placeAtOnsets()
         if (!m_index.has(group.tick))
             continue;
         assignLyricsAtOnset(group.texts, group.tick);
-        m_placed.insert(g);
+        markPlaced(g);
     }
 }
 
@@ -178,13 +187,13 @@ void PlacementRun::placeAtOnsets()
 void PlacementRun::placeInWindow()
 {
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
-        if (m_placed.contains(g))
+        if (placed(g))
             continue;
         const int64_t t = m_groups.at(g).tick;
         std::optional<int64_t> best;
         for (int64_t c :
              m_index.startsWithin(saturatingSub(t, m_window), saturatingAdd(t, m_window))) {
-            if (m_given.contains(c) || m_lyricTicks.contains(c))
+            if (m_given.contains(c) || isLyricTick(c))
                 continue;
             if (!best || std::abs(c - t) <= std::abs(*best - t))
                 best = c;
@@ -192,7 +201,7 @@ void PlacementRun::placeInWindow()
         if (!best)
             continue;
         assignLyricsAtOnset(m_groups.at(g).texts, *best);
-        m_placed.insert(g);
+        markPlaced(g);
     }
 }
 
@@ -203,7 +212,7 @@ void PlacementRun::placeOffOnsets()
     // "what sounds here" without walking the song once per lyric.
     m_sounding.emplace(m_result.notes);
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
-        if (m_placed.contains(g))
+        if (placed(g))
             continue;
         const MIDILyricGroup &group = m_groups.at(g);
         const MIDILyricPlacer::Combination combined =
@@ -213,14 +222,14 @@ void PlacementRun::placeOffOnsets()
         const int64_t t = group.tick;
         m_sounding->visit(t);
         // Notes sounding at the lyric that go on for more than a thirty-second note.
-        const QList<qsizetype> held = m_sounding->endingAfter(saturatingAdd(t, m_window));
-        if (!held.isEmpty()) {
-            cutHeldNotes(held, group, combined);
-            m_placed.insert(g);
+        const int64_t heldPast = saturatingAdd(t, m_window);
+        if (const std::optional<qsizetype> chosen = m_sounding->highestHeld(heldPast)) {
+            cutHeldNotes(*chosen, heldPast, group, combined);
+            markPlaced(g);
             continue;
         }
         if (pullNextNote(g, combined)) {
-            m_placed.insert(g);
+            markPlaced(g);
             continue;
         }
         const bool atNoteEnd = m_sounding->any();
@@ -239,22 +248,13 @@ int64_t sungTextCount(const QStringList &texts)
     return std::max<qsizetype>(1, nonBlank(texts).size());
 }
 
-void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGroup &group,
+// The held note with the highest pitch, preferring those that already sing,
+// is cut at the lyric, with every note of that preference that starts with
+// it and sings the same.
+void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILyricGroup &group,
                                 const MIDILyricPlacer::Combination &combined)
 {
     const int64_t t = group.tick;
-    QList<qsizetype> preferred;
-    for (qsizetype position : held) {
-        if (!midi::isBlank(note(position).lyric))
-            preferred.append(position);
-    }
-    if (preferred.isEmpty())
-        preferred = held;
-    qsizetype chosen = preferred.first();
-    for (qsizetype position : std::as_const(preferred)) {
-        if (note(position).pitch > note(chosen).pitch)
-            chosen = position;
-    }
     const QString chosenLyric = midi::trimmed(note(chosen).lyric);
     // The lyric repeats what the held note already sings.
     if (midi::trimmed(combined.text) == chosenLyric || LyricAnalysis::isChouonOnly(combined.text))
@@ -262,10 +262,15 @@ void PlacementRun::cutHeldNotes(const QList<qsizetype> &held, const MIDILyricGro
 
     const int64_t number = nextNumber();
     const int64_t chosenTick = note(chosen).tick;
+    const bool chosenBlank = midi::isBlank(note(chosen).lyric);
     const int64_t count = sungTextCount(group.texts);
     bool first = true;
-    for (qsizetype position : std::as_const(preferred)) {
-        if (note(position).tick != chosenTick || midi::trimmed(note(position).lyric) != chosenLyric)
+    // Copied: the notes added below join the index.
+    const QList<qsizetype> chord = m_index.at(chosenTick);
+    for (qsizetype position : chord) {
+        if (!m_sounding->holds(position, heldPast) ||
+            midi::isBlank(note(position).lyric) != chosenBlank ||
+            midi::trimmed(note(position).lyric) != chosenLyric)
             continue;
         NoteEvent &cut = note(position);
         const int64_t oldEnd = cut.endTick();
@@ -392,7 +397,7 @@ void PlacementRun::placeUndecided()
         if (!claimed.at(g).isEmpty()) {
             for (int64_t onset : claimed.at(g))
                 assignLyricsAtOnset(group.texts, onset);
-            m_placed.insert(g);
+            markPlaced(g);
             continue;
         }
         const MIDILyricPlacer::Combination combined =

@@ -68,10 +68,19 @@ MIDILyricRepairNotices::lyricOverflowNotices(const QList<MIDILyricPlacement::Ove
                                              const QHash<QUuid, int64_t> &onOrder)
 {
     MIDIPendingNotices notices;
+    if (!overflow.isEmpty()) // without the tables over every note
+        appendLyricOverflowNotices(overflow, notes, ppq, onOrder, midi::positionsByID(notes),
+                                   notices);
+    return notices;
+}
+
+void MIDILyricRepairNotices::appendLyricOverflowNotices(
+    const QList<MIDILyricPlacement::Overflow> &overflow, const QList<NoteEvent> &notes,
+    int64_t ppq, const QHash<QUuid, int64_t> &onOrder, const QHash<QUuid, qsizetype> &positions,
+    MIDIPendingNotices &notices)
+{
     if (overflow.isEmpty())
-        return notices; // without the tables over every note
-    notices.reserve(overflow.size());
-    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+        return;
     const MIDIOnsetIndex starts(notes);
     for (const MIDILyricPlacement::Overflow &record : overflow) {
         const NoteEvent *n = findNote(positions, notes, record.noteID);
@@ -117,7 +126,6 @@ MIDILyricRepairNotices::lyricOverflowNotices(const QList<MIDILyricPlacement::Ove
         };
         notices.append(std::move(notice));
     }
-    return notices;
 }
 
 MIDIPendingNotices
@@ -125,10 +133,15 @@ MIDILyricRepairNotices::lyricWithoutOnsetNotices(const QList<MIDILyricPlacement:
                                                  const QList<NoteEvent> &notes)
 {
     MIDIPendingNotices notices;
-    if (cuts.isEmpty())
-        return notices;
-    notices.reserve(cuts.size());
-    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+    if (!cuts.isEmpty())
+        appendLyricWithoutOnsetNotices(cuts, notes, midi::positionsByID(notes), notices);
+    return notices;
+}
+
+void MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(
+    const QList<MIDILyricPlacement::Cut> &cuts, const QList<NoteEvent> &notes,
+    const QHash<QUuid, qsizetype> &positions, MIDIPendingNotices &notices)
+{
     for (const MIDILyricPlacement::Cut &record : cuts) {
         const NoteEvent *a = findNote(positions, notes, record.cutID);
         const NoteEvent *b = a ? findNote(positions, notes, record.addedID) : nullptr;
@@ -148,7 +161,6 @@ MIDILyricRepairNotices::lyricWithoutOnsetNotices(const QList<MIDILyricPlacement:
         notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, discard});
         notices.append(std::move(notice));
     }
-    return notices;
 }
 
 MIDIPendingNotices
@@ -156,10 +168,15 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
                                               const QList<NoteEvent> &notes)
 {
     MIDIPendingNotices notices;
-    if (moved.isEmpty())
-        return notices;
-    notices.reserve(moved.size());
-    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+    if (!moved.isEmpty())
+        appendLyricMovedNoteNotices(moved, notes, midi::positionsByID(notes), notices);
+    return notices;
+}
+
+void MIDILyricRepairNotices::appendLyricMovedNoteNotices(
+    const QList<MIDILyricPlacement::Moved> &moved, const QList<NoteEvent> &notes,
+    const QHash<QUuid, qsizetype> &positions, MIDIPendingNotices &notices)
+{
     for (const MIDILyricPlacement::Moved &record : moved) {
         QList<std::pair<const NoteEvent *, qsizetype>> found; // the note and its place in the record
         for (qsizetype k = 0; k < record.ids.size(); ++k) {
@@ -189,7 +206,6 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
         notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, restore});
         notices.append(std::move(notice));
     }
-    return notices;
 }
 
 } // namespace orvel

@@ -57,23 +57,28 @@ struct PartContext {
 
     void repairs(const QList<NoteEvent> &notes) const
     {
-        MIDIPendingNotices found[] = {
-            MIDISyllableNotices::twoLyricsNotices(placement.combinedLyrics, notes, part.ppq),
-            MIDILyricRepairNotices::lyricOverflowNotices(placement.overflowLyrics, notes, part.ppq,
-                                                         part.onOrder),
-            MIDILyricRepairNotices::lyricWithoutOnsetNotices(placement.cutNotes, notes),
-            MIDILyricRepairNotices::lyricMovedNoteNotices(placement.movedNotes, notes)};
-        qsizetype count = pending.size();
-        for (const MIDIPendingNotices &some : found)
-            count += some.size();
-        // Room to spare for the passes that add after these: a list of this
-        // size moved again for a handful of notices costs more than the room.
+        const qsizetype records = placement.combinedLyrics.size() +
+                                  placement.overflowLyrics.size() + placement.cutNotes.size() +
+                                  placement.movedNotes.size();
+        if (records == 0)
+            return; // without the table over every note
+        // Every pass appends straight to the part's list, finding the notes
+        // through one table. Room to spare for the passes that add after
+        // these: a list of this size moved again for a handful of notices
+        // costs more than the room.
+        const qsizetype count = pending.size() + records;
         if (count > pending.capacity())
             pending.reserve(std::max(count, pending.capacity() * 2));
-        for (MIDIPendingNotices &some : found) {
-            for (MIDIPendingNotice &notice : some)
-                pending.append(std::move(notice));
-        }
+        const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+        MIDISyllableNotices::appendTwoLyricsNotices(placement.combinedLyrics, notes, part.ppq,
+                                                    positions, pending);
+        MIDILyricRepairNotices::appendLyricOverflowNotices(placement.overflowLyrics, notes,
+                                                           part.ppq, part.onOrder, positions,
+                                                           pending);
+        MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(placement.cutNotes, notes,
+                                                               positions, pending);
+        MIDILyricRepairNotices::appendLyricMovedNoteNotices(placement.movedNotes, notes,
+                                                            positions, pending);
     }
 
     // Moves rolled-chord companions out of the line; they are returned.
@@ -228,7 +233,8 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
         lines.append(separation->main);
         lines += separation->others;
     } else {
-        lines.append(placement.notes);
+        // The line is changed in place below: shared, it would be copied whole.
+        lines.append(std::move(placement.notes));
     }
 
     QList<MusicTrack> tracks;
@@ -259,23 +265,27 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
 QList<MIDIPartFinisher::Companions>
 MIDIPartFinisher::findArpeggioCompanions(const QList<NoteEvent> &line, int64_t ppq)
 {
-    QList<NoteEvent> sorted = line;
+    // Sorted by reference, so the line is neither copied nor moved about.
+    QList<const NoteEvent *> sorted;
+    sorted.reserve(line.size());
+    for (const NoteEvent &note : line)
+        sorted.append(&note);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+                     [](const NoteEvent *a, const NoteEvent *b) { return a->tick < b->tick; });
     const int64_t half = ppq / 2;
     const int64_t endTolerance = midi::placementWindow(ppq);
     QSet<QUuid> taken;
     QList<Companions> found;
     for (qsizetype i = 0; i < sorted.size(); ++i) {
-        const NoteEvent &lyricNote = sorted.at(i);
+        const NoteEvent &lyricNote = *sorted.at(i);
         if (!midi::hasSungLyric(lyricNote))
             continue;
         const int64_t end = lyricNote.endTick();
         QList<NoteEvent> companions;
         auto it = std::upper_bound(sorted.cbegin(), sorted.cend(), lyricNote.tick,
-                                   [](int64_t tick, const NoteEvent &n) { return tick < n.tick; });
-        for (; it != sorted.cend() && it->tick <= saturatingAdd(lyricNote.tick, half); ++it) {
-            const NoteEvent &candidate = *it;
+                                   [](int64_t tick, const NoteEvent *n) { return tick < n->tick; });
+        for (; it != sorted.cend() && (*it)->tick <= saturatingAdd(lyricNote.tick, half); ++it) {
+            const NoteEvent &candidate = **it;
             if (taken.contains(candidate.id) || midi::hasSungLyric(candidate) ||
                 candidate.tick >= end)
                 continue;

@@ -48,3 +48,10 @@ struct MIDIPendingNotice {
 using MIDIPendingNotices = QList<MIDIPendingNotice>;
 
 } // namespace orvel
+
+// A large file gives a notice per note; the list of them grows by moving
+// bytes. Every member moves as bytes, the fix builder too where the standard
+// library keeps a small functor in place only when it is trivially copyable.
+#if defined(__GLIBCXX__)
+Q_DECLARE_TYPEINFO(orvel::MIDIPendingNotice, Q_RELOCATABLE_TYPE);
+#endif

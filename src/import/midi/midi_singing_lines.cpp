@@ -29,8 +29,8 @@ class LineSorter {
     }
 
     // Conflicts among the notes sorted by start, counted up to `enough`.
-    int64_t conflicts(const QList<NoteEvent> &sorted, int64_t enough) const;
-    QList<QList<NoteEvent>> groups(const QList<NoteEvent> &sorted) const;
+    int64_t conflicts(const QList<const NoteEvent *> &sorted, int64_t enough) const;
+    QList<QList<NoteEvent>> groups(const QList<const NoteEvent *> &sorted) const;
 
   private:
     const QHash<QUuid, int64_t> &m_sources;
@@ -38,13 +38,14 @@ class LineSorter {
     int64_t m_tolerance;
 };
 
-int64_t LineSorter::conflicts(const QList<NoteEvent> &sorted, int64_t enough) const
+int64_t LineSorter::conflicts(const QList<const NoteEvent *> &sorted, int64_t enough) const
 {
     int64_t count = 0;
     // Only singly sung notes can take part in a conflict, so only they are
     // kept, by the tick from which they no longer overlap a later start.
     std::multimap<int64_t, const NoteEvent *> active;
-    for (const NoteEvent &n : sorted) {
+    for (const NoteEvent *note : sorted) {
+        const NoteEvent &n = *note;
         active.erase(active.begin(), active.upper_bound(n.tick));
         if (!singlySung(n))
             continue;
@@ -64,11 +65,12 @@ int64_t LineSorter::conflicts(const QList<NoteEvent> &sorted, int64_t enough) co
 
 // A chord sung on one lyric placement stays together; every other note is
 // a group of its own.
-QList<QList<NoteEvent>> LineSorter::groups(const QList<NoteEvent> &sorted) const
+QList<QList<NoteEvent>> LineSorter::groups(const QList<const NoteEvent *> &sorted) const
 {
     QList<QList<NoteEvent>> result;
     QHash<std::pair<int64_t, int64_t>, qsizetype> chordGroup; // (number, tick) -> group
-    for (const NoteEvent &note : sorted) {
+    for (const NoteEvent *each : sorted) {
+        const NoteEvent &note = *each;
         const auto source = m_sources.constFind(note.id);
         if (source != m_sources.cend() && m_useCount.value(*source) >= 2) {
             const std::pair<int64_t, int64_t> key{*source, note.tick};
@@ -107,9 +109,14 @@ MIDISingingLines::separateSingingLines(const QList<NoteEvent> &notes,
                                        const QHash<QUuid, int64_t> &onOrder, int64_t ppq)
 {
     const int64_t tolerance = midi::placementWindow(ppq);
-    QList<NoteEvent> sorted = notes;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const NoteEvent &a, const NoteEvent &b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.pitch > b.pitch;
+    // Sorted by reference: most files have no conflict, and the whole song
+    // need not be copied and moved about to find that out.
+    QList<const NoteEvent *> sorted;
+    sorted.reserve(notes.size());
+    for (const NoteEvent &note : notes)
+        sorted.append(&note);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const NoteEvent *a, const NoteEvent *b) {
+        return a->tick != b->tick ? a->tick < b->tick : a->pitch > b->pitch;
     });
     const LineSorter sorter(lyricSources, tolerance);
     if (sorter.conflicts(sorted, 2) < 2)

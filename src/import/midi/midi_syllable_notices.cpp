@@ -75,9 +75,16 @@ MIDISyllableNotices::twoLyricsNotices(const QList<MIDILyricPlacement::Combined> 
                                       const QList<NoteEvent> &notes, int64_t ppq)
 {
     MIDIPendingNotices notices;
-    if (combined.isEmpty())
-        return notices;
-    const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
+    if (!combined.isEmpty())
+        appendTwoLyricsNotices(combined, notes, ppq, midi::positionsByID(notes), notices);
+    return notices;
+}
+
+void MIDISyllableNotices::appendTwoLyricsNotices(const QList<MIDILyricPlacement::Combined> &combined,
+                                                 const QList<NoteEvent> &notes, int64_t ppq,
+                                                 const QHash<QUuid, qsizetype> &positions,
+                                                 MIDIPendingNotices &notices)
+{
     for (const MIDILyricPlacement::Combined &record : combined) {
         const auto found = positions.constFind(record.noteID);
         if (found == positions.cend() || record.parts.size() < 2)
@@ -110,7 +117,6 @@ MIDISyllableNotices::twoLyricsNotices(const QList<MIDILyricPlacement::Combined> 
         };
         notices.append(std::move(notice));
     }
-    return notices;
 }
 
 } // namespace orvel

@@ -3,7 +3,9 @@
 #include "import/midi/midi_lyric_placement.h"
 #include "model/note_event.h"
 
+#include <QHash>
 #include <QList>
+#include <QUuid>
 
 #include <cstdint>
 
@@ -23,6 +25,12 @@ class MIDISyllableNotices {
     // Reports each note of the line whose lyric was joined from several events.
     static MIDIPendingNotices twoLyricsNotices(const QList<MIDILyricPlacement::Combined> &combined,
                                                const QList<NoteEvent> &notes, int64_t ppq);
+    // The same appending to `out`, the notes found through `positions`
+    // (midi::positionsByID of `notes`).
+    static void appendTwoLyricsNotices(const QList<MIDILyricPlacement::Combined> &combined,
+                                       const QList<NoteEvent> &notes, int64_t ppq,
+                                       const QHash<QUuid, qsizetype> &positions,
+                                       MIDIPendingNotices &out);
 };
 
 } // namespace orvel

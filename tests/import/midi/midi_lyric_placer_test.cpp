@@ -174,6 +174,35 @@ TEST(MIDILyricPlacerTest, LyricsOffAnyStartCutPullOrAreReported)
     });
 }
 
+// Which of several held notes a lyric cuts: a sung one before any silent
+// one, then the highest pitch, with the notes that start with it and sing
+// the same; a note ending within a thirty-second of the lyric is not held.
+TEST(MIDILyricPlacerTest, ALyricOverHeldNotesCutsTheHighestWithItsChord)
+{
+    runCases({
+        {"a sung note before a higher silent one",
+         {{0, 1920, 60}, {240, 1920, 72}},
+         {{0, s("あ")}, {960, s("い")}},
+         s("0+960=あ 240+1920 960+960=い | cut #0>#2 い")},
+        {"the highest pitch, alone at its start",
+         {{0, 1920, 60}, {0, 1920, 64}, {240, 1920, 72}},
+         {{960, s("い")}},
+         s("0+1920 0+1920 240+720 960+1200=い | cut #2>#3 い")},
+        {"a chord held from one start is cut together",
+         {{0, 1920, 60}, {0, 1920, 64}},
+         {{960, s("い")}},
+         s("0+960 0+960 960+960=い 960+960=い | cut #0>#2 い | cut #1>#3 い")},
+        {"a chord note singing something else stays whole",
+         {{0, 1920, 60}, {0, 1920, 64}},
+         {{0, s("あ")}, {0, s("か")}, {960, s("い")}},
+         s("0+1920=あ 0+960=か 960+960=い | cut #1>#2 い")},
+        {"a note ending within a thirty-second is not held",
+         {{0, 1000, 72}, {0, 1920, 60}},
+         {{960, s("い")}},
+         s("0+1000 0+960 960+960=い | cut #1>#2 い")},
+    });
+}
+
 TEST(MIDILyricPlacerTest, UndecidedChannelsDrawLateStartsIntoAChord)
 {
     runCases({

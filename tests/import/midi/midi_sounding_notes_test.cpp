@@ -15,7 +15,8 @@ QList<NoteEvent> threeNotes()
 
 TEST(MIDISoundingNotesTest, ANoteSoundsStrictlyBetweenItsStartAndEnd)
 {
-    MIDISoundingNotes sounding(threeNotes());
+    const QList<NoteEvent> notes = threeNotes();
+    MIDISoundingNotes sounding(notes);
     const struct {
         int64_t tick;
         Positions sounding;
@@ -40,10 +41,12 @@ TEST(MIDISoundingNotesTest, ANoteSoundsStrictlyBetweenItsStartAndEnd)
 // rest as a new note, or pull a later note's start back to it.
 TEST(MIDISoundingNotesTest, CutsAddedNotesAndMovedStartsAreFollowed)
 {
-    MIDISoundingNotes sounding(threeNotes());
+    QList<NoteEvent> notes = threeNotes();
+    MIDISoundingNotes sounding(notes);
     sounding.visit(600);
     ASSERT_EQ(sounding.endingAfter(600), Positions{0});
-    sounding.cutAtVisit(0);     // note 0 now ends at 600
+    sounding.cutAtVisit(0); // note 0 now ends at 600
+    notes.append(NoteEvent(600, 360, 60));
     sounding.added(3, 600, 960); // its rest, a note of its own
     EXPECT_FALSE(sounding.any());
 
@@ -52,6 +55,59 @@ TEST(MIDISoundingNotesTest, CutsAddedNotesAndMovedStartsAreFollowed)
     EXPECT_EQ(sounding.endingAfter(800), (Positions{2, 3}));
     sounding.visit(1200);
     EXPECT_EQ(sounding.endingAfter(1200), Positions{2});
+}
+
+// The note a lyric goes to among those held past a tick: a sung one before
+// any silent one, then the highest pitch, then the earliest position.
+TEST(MIDISoundingNotesTest, TheHighestHeldNotePrefersSungThenPitchThenPosition)
+{
+    const struct {
+        const char *what;
+        QList<NoteEvent> notes;
+        int64_t heldPast;
+        std::optional<qsizetype> chosen;
+    } cases[] = {
+        {"highest pitch", {NoteEvent(0, 960, 60), NoteEvent(0, 960, 67)}, 600, 1},
+        {"sung before a higher silent note",
+         {NoteEvent(0, 960, 60, 100, QStringLiteral("あ")), NoteEvent(0, 960, 72)}, 600, 0},
+        {"blank text is silent",
+         {NoteEvent(0, 960, 60, 100, QStringLiteral(" ")), NoteEvent(0, 960, 72)}, 600, 1},
+        {"same pitch: the earlier position",
+         {NoteEvent(100, 960, 64), NoteEvent(0, 960, 64)}, 600, 0},
+        {"one ending too soon is passed over",
+         {NoteEvent(0, 700, 72, 100, QStringLiteral("か")), NoteEvent(0, 960, 60)}, 800, 1},
+        {"none held that long", {NoteEvent(0, 700, 72), NoteEvent(0, 800, 60)}, 800, std::nullopt},
+        {"not yet started", {NoteEvent(500, 960, 72)}, 600, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        MIDISoundingNotes sounding(c.notes);
+        sounding.visit(480);
+        EXPECT_EQ(sounding.highestHeld(c.heldPast), c.chosen) << c.what;
+        for (qsizetype p = 0; p < c.notes.size(); ++p)
+            EXPECT_EQ(sounding.holds(p, c.heldPast),
+                      sounding.endingAfter(c.heldPast).contains(p))
+                << c.what << " " << p;
+    }
+}
+
+// A note cut at the visit is no longer a target; the note added from the
+// cut on becomes one once a later visit passes its start.
+TEST(MIDISoundingNotesTest, CutNotesLeaveAndAddedNotesJoinTheTargets)
+{
+    QList<NoteEvent> notes{NoteEvent(0, 960, 72), NoteEvent(0, 960, 60)};
+    MIDISoundingNotes sounding(notes);
+    sounding.visit(240);
+    ASSERT_EQ(sounding.highestHeld(300), 0);
+    sounding.cutAtVisit(0);
+    EXPECT_EQ(sounding.highestHeld(300), 1);
+    EXPECT_FALSE(sounding.holds(0, 300));
+    notes.append(NoteEvent(240, 720, 72, 100, QStringLiteral("さ")));
+    sounding.added(2, 240, 960);
+    EXPECT_EQ(sounding.highestHeld(300), 1); // starts at the visit: not sounding yet
+    sounding.visit(300);
+    EXPECT_EQ(sounding.highestHeld(400), 2);
+    sounding.visit(960);
+    EXPECT_EQ(sounding.highestHeld(960), std::nullopt);
 }
 
 } // namespace
