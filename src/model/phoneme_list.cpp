@@ -106,14 +106,11 @@ void reportFindings(const PhonemeList &list, int badLines, const QSet<QString> &
 
 std::optional<PhonemeList> PhonemeList::load(const QString &path)
 {
-    const BoundedFile::Result read = BoundedFile::read(path, maxFileBytes);
-    if (!read.ok()) {
-        if (read.refusal != BoundedFile::Refusal::Unreadable)
-            logWarning(QStringLiteral("%1 は通常のファイルでないか大きすぎるため、読みませんでした")
-                           .arg(path));
+    const std::optional<QByteArray> bytes =
+        BoundedFile::readOrWarn(path, maxFileBytes, QStringLiteral("PhonemeList"));
+    if (!bytes)
         return std::nullopt;
-    }
-    return fromBytes(*read.bytes);
+    return fromBytes(*bytes);
 }
 
 std::optional<PhonemeList> PhonemeList::fromBytes(const QByteArray &bytes)

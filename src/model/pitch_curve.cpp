@@ -39,14 +39,11 @@ void logWarning(const QString &text)
 
 std::optional<PitchCurve> PitchCurve::load(const QString &path)
 {
-    const BoundedFile::Result read = BoundedFile::read(path, maxFileBytes);
-    if (!read.ok()) {
-        if (read.refusal != BoundedFile::Refusal::Unreadable)
-            logWarning(QStringLiteral("%1 は通常のファイルでないか大きすぎるため、読みませんでした")
-                           .arg(path));
+    const std::optional<QByteArray> bytes =
+        BoundedFile::readOrWarn(path, maxFileBytes, QStringLiteral("PitchCurve"));
+    if (!bytes)
         return std::nullopt;
-    }
-    return fromBytes(*read.bytes);
+    return fromBytes(*bytes);
 }
 
 std::optional<PitchCurve> PitchCurve::fromBytes(const QByteArray &bytes)
