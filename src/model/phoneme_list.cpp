@@ -1,9 +1,9 @@
 #include "model/phoneme_list.h"
 
+#include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/text_readers.h"
 
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtGlobal>
@@ -137,15 +137,7 @@ QByteArray PhonemeList::toBytes() const
 
 bool PhonemeList::write(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, toBytes());
 }
 
 QList<Phoneme> PhonemeList::phonemesInRange(double fromSec, double toSec) const

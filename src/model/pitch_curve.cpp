@@ -1,8 +1,8 @@
 #include "model/pitch_curve.h"
 
+#include "base/atomic_file.h"
 #include "base/bounded_file.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -93,15 +93,7 @@ QByteArray PitchCurve::toBytes() const
 
 bool PitchCurve::write(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, toBytes());
 }
 
 std::optional<qsizetype> PitchCurve::frameIndex(double seconds) const
