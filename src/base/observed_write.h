@@ -4,6 +4,8 @@
 // change with propertyAboutToChange before the value moves and
 // propertyChanged after it, so an observer can read the old value and then
 // the new one.
+#include <QObject>
+
 #include <utility>
 
 namespace orvel {
