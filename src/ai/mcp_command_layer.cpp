@@ -1,5 +1,6 @@
 #include "ai/mcp_command_layer.h"
 
+#include "ai/mcp_arguments.h"
 #include "ai/mcp_messages.h"
 
 namespace orvel {
@@ -76,6 +77,31 @@ McpResponse McpCommandLayer::answering(const McpRequest &request,
     } catch (const McpArgError &error) {
         return McpResponse::failure(request.id, error.code, error.message);
     }
+}
+
+McpResponse McpCommandLayer::answeringOnSong(const McpRequest &request, const McpHost &host,
+                                             const std::function<McpJSON(MusicDocument &song)> &body)
+{
+    std::optional<MusicDocument> song = host.document();
+    if (!song) {
+        return McpResponse::failure(request.id, McpError::Code::noDocument,
+                                    McpMessages::noDocument());
+    }
+    return answering(request, [&] { return body(*song); });
+}
+
+McpResponse McpCommandLayer::answeringTrackEdit(const McpRequest &request, const McpHost &host,
+                                                const TrackEditBody &body)
+{
+    if (!host.commit) {
+        return McpResponse::failure(request.id, McpError::Code::notAvailable,
+                                    McpMessages::cannotEditSong());
+    }
+    return answeringOnSong(request, host, [&](MusicDocument &song) {
+        const qsizetype index = McpArguments::trackArgument(request.args, song);
+        MusicTrack track = song.tracks.at(index);
+        return body(song, index, track);
+    });
 }
 
 McpResponse McpCommandLayer::summarize(const McpRequest &request, const McpHost &host)

@@ -54,6 +54,18 @@ class McpCommandLayer {
     // What a family body runs in: the result of `body` as a success, or the
     // code and message of the McpArgError it threw.
     static McpResponse answering(const McpRequest &request, const std::function<McpJSON()> &body);
+    // The same for a body that works on the open song: noDocument when none
+    // is open, else `body` with a copy of the song.
+    static McpResponse answeringOnSong(const McpRequest &request, const McpHost &host,
+                                       const std::function<McpJSON(MusicDocument &song)> &body);
+    // The same for a body that edits the track named by the "track" argument
+    // and commits the song through the host: notAvailable before anything
+    // else when the host cannot commit; `body` gets the song, the track's
+    // position and a copy of the track to change.
+    using TrackEditBody =
+        std::function<McpJSON(MusicDocument &song, qsizetype index, MusicTrack &track)>;
+    static McpResponse answeringTrackEdit(const McpRequest &request, const McpHost &host,
+                                          const TrackEditBody &body);
 
     // --- document.summary ---------------------------------------------------------
     static McpResponse summarize(const McpRequest &request, const McpHost &host);

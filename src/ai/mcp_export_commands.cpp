@@ -24,12 +24,9 @@ McpResponse McpExportCommands::run(const McpRequest &request, const McpHost &hos
 {
     if (!host.exportAllowed)
         return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotExport());
-    const std::optional<MusicDocument> song = host.document();
-    if (!song)
-        return McpResponse::failure(request.id, McpError::Code::noDocument, McpMessages::noDocument());
     const bool musicXML = request.command == QStringLiteral("export.musicxml");
-    return McpCommandLayer::answering(request, [&]() -> McpJSON {
-        QString base = McpOutputFile::fileBaseName(song->title);
+    return McpCommandLayer::answeringOnSong(request, host, [&](const MusicDocument &song) -> McpJSON {
+        QString base = McpOutputFile::fileBaseName(song.title);
         if (musicXML)
             base.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QChar(0x3000), QLatin1Char('_'));
         const QString wanted =
@@ -41,31 +38,31 @@ McpResponse McpExportCommands::run(const McpRequest &request, const McpHost &hos
         McpJSON::Object result;
         QByteArray bytes;
         if (musicXML) {
-            std::optional<qsizetype> chosen = song->singingTrackIndex(preferred);
+            std::optional<qsizetype> chosen = song.singingTrackIndex(preferred);
             if (!chosen)
-                chosen = song->unmuteCandidateIndex(preferred);
+                chosen = song.unmuteCandidateIndex(preferred);
             if (chosen) {
-                const QString &name = song->tracks.at(*chosen).name;
-                bytes = MusicXMLExporter::exportDocument(song->documentWithTrack(*chosen)).toUtf8();
+                const QString &name = song.tracks.at(*chosen).name;
+                bytes = MusicXMLExporter::exportDocument(song.documentWithTrack(*chosen)).toUtf8();
                 result.emplace(QStringLiteral("track"), *chosen);
                 result.emplace(QStringLiteral("trackName"), name);
                 result.emplace(QStringLiteral("tracksWritten"), 1);
-                if (song->allNoteTracksMuted())
+                if (song.allNoteTracksMuted())
                     result.emplace(QStringLiteral("note"), McpMessages::allTracksMutedNote(name));
-                else if (tracksWithNotes(*song) >= 2)
+                else if (tracksWithNotes(song) >= 2)
                     result.emplace(QStringLiteral("note"), McpMessages::sungTrackNote(name));
             } else {
-                bytes = MusicXMLExporter::exportDocument(*song).toUtf8();
+                bytes = MusicXMLExporter::exportDocument(song).toUtf8();
                 result.emplace(QStringLiteral("track"), McpJSON());
                 result.emplace(QStringLiteral("trackName"), McpJSON());
-                result.emplace(QStringLiteral("tracksWritten"), song->tracks.size());
+                result.emplace(QStringLiteral("tracksWritten"), song.tracks.size());
             }
         } else {
-            const MIDIWriteResult midi = MIDIFileWriter::write(*song);
+            const MIDIWriteResult midi = MIDIFileWriter::write(song);
             if (!midi.ok())
                 throw McpArgError{McpError::Code::ioError, McpMessages::exportFailed(midi.error->localizedDescription())};
             bytes = *midi.bytes;
-            result.emplace(QStringLiteral("tracksWritten"), song->tracks.size());
+            result.emplace(QStringLiteral("tracksWritten"), song.tracks.size());
         }
         const McpOutputFile::Written written = McpOutputFile::writeWithoutOverwriting(
             bytes, wanted, musicXML ? QLatin1Char('_') : QLatin1Char(' '));

@@ -125,20 +125,13 @@ QString McpLyricCommands::hiraganaLyric(const QString &lyric)
 
 McpResponse McpLyricCommands::run(const McpRequest &request, const McpHost &host)
 {
-    if (!host.commit)
-        return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotEditSong());
-    std::optional<MusicDocument> song = host.document();
-    if (!song)
-        return McpResponse::failure(request.id, McpError::Code::noDocument, McpMessages::noDocument());
-    return McpCommandLayer::answering(request, [&]() -> McpJSON {
-        const qsizetype index = McpArguments::trackArgument(request.args, *song);
-        MusicTrack track = song->tracks.at(index);
+    const auto edit = [&](MusicDocument &song, qsizetype index, MusicTrack &track) -> McpJSON {
         if (request.command == QStringLiteral("lyrics.set")) {
             const QList<Change> changes = setLyrics(request.args, track);
             const QString label = AppLanguage::shared().localized(QStringLiteral("AI：歌詞を直す"));
             if (!changes.isEmpty()) {
-                song->tracks[index] = std::move(track);
-                host.commit(label, *song);
+                song.tracks[index] = std::move(track);
+                host.commit(label, song);
             }
             return result(index, changes, !changes.isEmpty(), label);
         }
@@ -169,15 +162,16 @@ McpResponse McpLyricCommands::run(const McpRequest &request, const McpHost &host
             hiragana ? QStringLiteral("AI：歌詞をひらがなへ") : QStringLiteral("AI：UTAU の印を外す"));
         const bool commit = !changes.isEmpty() && !dryRun;
         if (commit) {
-            song->tracks[index] = std::move(track);
-            host.commit(label, *song);
+            song.tracks[index] = std::move(track);
+            host.commit(label, song);
         }
         McpJSON answer = result(index, changes, commit, label);
         McpJSON::Object object = *answer.asObject();
         object.emplace(QStringLiteral("skippedPhonemeLyrics"), skipped);
         object.emplace(QStringLiteral("dryRun"), dryRun);
         return object;
-    });
+    };
+    return McpCommandLayer::answeringTrackEdit(request, host, edit);
 }
 
 } // namespace orvel

@@ -216,19 +216,12 @@ Outcome setVelocities(const Args &args, MusicTrack &track)
 
 McpResponse McpNoteCommands::run(const McpRequest &request, const McpHost &host)
 {
-    if (!host.commit)
-        return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotEditSong());
-    std::optional<MusicDocument> song = host.document();
-    if (!song)
-        return McpResponse::failure(request.id, McpError::Code::noDocument, McpMessages::noDocument());
-    return McpCommandLayer::answering(request, [&]() -> McpJSON {
-        const qsizetype index = McpArguments::trackArgument(request.args, *song);
-        MusicTrack track = song->tracks.at(index);
+    const auto edit = [&](MusicDocument &song, qsizetype index, MusicTrack &track) -> McpJSON {
         const QString &command = request.command;
         Outcome outcome;
         QString labelKey;
         if (command == QStringLiteral("notes.add")) {
-            outcome = addNotes(request.args, *song, track);
+            outcome = addNotes(request.args, song, track);
             labelKey = QStringLiteral("AI：音符を足す");
         } else if (command == QStringLiteral("notes.remove")) {
             outcome = removeNotes(request.args, track);
@@ -237,7 +230,7 @@ McpResponse McpNoteCommands::run(const McpRequest &request, const McpHost &host)
             outcome = updateNotes(request.args, track);
             labelKey = QStringLiteral("AI：音符を直す");
         } else if (command == QStringLiteral("notes.tie")) {
-            outcome = tieNotes(request.args, *song, track);
+            outcome = tieNotes(request.args, song, track);
             labelKey = QStringLiteral("AI：音符を結ぶ");
         } else if (command == QStringLiteral("notes.velocity")) {
             outcome = setVelocities(request.args, track);
@@ -253,11 +246,12 @@ McpResponse McpNoteCommands::run(const McpRequest &request, const McpHost &host)
         result.insert_or_assign(QStringLiteral("committed"), outcome.changed);
         result.insert_or_assign(QStringLiteral("undoLabel"), outcome.changed ? McpJSON(label) : McpJSON());
         if (outcome.changed) {
-            song->tracks[index] = std::move(track);
-            host.commit(label, *song);
+            song.tracks[index] = std::move(track);
+            host.commit(label, song);
         }
         return result;
-    });
+    };
+    return McpCommandLayer::answeringTrackEdit(request, host, edit);
 }
 
 } // namespace orvel

@@ -11,13 +11,10 @@ McpResponse McpSaveCommand::run(const McpRequest &request, const McpHost &host)
 {
     if (!host.didSave)
         return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotSave());
-    const std::optional<MusicDocument> song = host.document();
-    if (!song)
-        return McpResponse::failure(request.id, McpError::Code::noDocument, McpMessages::noDocument());
-    return McpCommandLayer::answering(request, [&]() -> McpJSON {
-        const QString wanted = McpOutputFile::outputPath(request, host, McpOutputFile::fileBaseName(song->title),
+    return McpCommandLayer::answeringOnSong(request, host, [&](const MusicDocument &song) -> McpJSON {
+        const QString wanted = McpOutputFile::outputPath(request, host, McpOutputFile::fileBaseName(song.title),
                                                          QStringLiteral("rkproj"), McpMessages::saveExtension());
-        const SongFileWriteResult encoded = SongFile::write(*song);
+        const SongFileWriteResult encoded = SongFile::write(song);
         if (!encoded.ok())
             throw McpArgError{McpError::Code::ioError, McpMessages::saveFailed(encoded.error->description())};
         const McpOutputFile::Written written =

@@ -72,11 +72,8 @@ McpResponse McpTrackCommands::run(const McpRequest &request, const McpHost &host
         return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotSelectTrack());
     if (!selecting && !host.commit)
         return McpResponse::failure(request.id, McpError::Code::notAvailable, McpMessages::cannotEditSong());
-    const std::optional<MusicDocument> song = host.document();
-    if (!song)
-        return McpResponse::failure(request.id, McpError::Code::noDocument, McpMessages::noDocument());
-    return McpCommandLayer::answering(request, [&] {
-        return selecting ? select(request, host, *song) : mix(request, host, *song);
+    return McpCommandLayer::answeringOnSong(request, host, [&](const MusicDocument &song) {
+        return selecting ? select(request, host, song) : mix(request, host, song);
     });
 }
 

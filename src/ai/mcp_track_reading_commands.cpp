@@ -45,19 +45,16 @@ McpJSON McpTrackReadingCommands::trackDetail(const MusicTrack &track, qsizetype 
 
 McpResponse McpTrackReadingCommands::run(const McpRequest &request, const McpHost &host)
 {
-    const std::optional<MusicDocument> song = host.document();
-    if (!song)
-        return McpResponse::failure(request.id, McpError::Code::noDocument, McpMessages::noDocument());
-    return McpCommandLayer::answering(request, [&]() -> McpJSON {
+    return McpCommandLayer::answeringOnSong(request, host, [&](const MusicDocument &song) -> McpJSON {
         if (request.command == QStringLiteral("track.read")) {
-            const qsizetype index = McpArguments::trackArgument(request.args, *song);
-            return trackDetail(song->tracks.at(index), index);
+            const qsizetype index = McpArguments::trackArgument(request.args, song);
+            return trackDetail(song.tracks.at(index), index);
         }
         const bool notes = request.command == QStringLiteral("track.notes");
         const McpArguments::TrackPage page =
-            notes ? McpArguments::trackPage(request.args, *song, 200, 500)
-                  : McpArguments::trackPage(request.args, *song, 1000, 2000);
-        const MusicTrack &track = song->tracks.at(page.track);
+            notes ? McpArguments::trackPage(request.args, song, 200, 500)
+                  : McpArguments::trackPage(request.args, song, 1000, 2000);
+        const MusicTrack &track = song.tracks.at(page.track);
         const QList<qsizetype> rows =
             McpArguments::notePositions(track, McpArguments::TickWindow{page.fromTick, page.toTick});
         const int64_t total = rows.size();

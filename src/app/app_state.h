@@ -8,6 +8,7 @@
 #include "app/mixdown_actions.h"
 #include "app/recent_file.h"
 #include "app/take.h"
+#include "base/observed_write.h"
 #include "audio/midi_input_manager.h"
 #include "editor/mixdown_kind.h"
 #include "model/music_document.h"
@@ -181,7 +182,7 @@ class AppState : public QObject {
     }                                                                                              \
     void setter(Type value)                                                                        \
     {                                                                                              \
-        write<WriteRule::rule>(Property::name, m_##name, std::move(value));                        \
+        observedWrite<WriteRule::rule>(*this, Property::name, m_##name, std::move(value));         \
     }
     ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_ACCESSORS)
 #undef ORVEL_APP_STATE_ACCESSORS
@@ -370,20 +371,6 @@ class AppState : public QObject {
     void propertyChanged(orvel::AppState::Property property);
 
   private:
-    enum class WriteRule { Silent, EveryWrite };
-
-    template <WriteRule rule, typename T> void write(Property property, T &slot, T value)
-    {
-        if constexpr (rule == WriteRule::Silent) {
-            if (slot == value) {
-                slot = std::move(value);
-                return;
-            }
-        }
-        Q_EMIT propertyAboutToChange(property);
-        slot = std::move(value);
-        Q_EMIT propertyChanged(property);
-    }
     // A change made in place: always announced.
     void announce(Property property, const std::function<void()> &change);
 

@@ -2,6 +2,7 @@
 
 #include "app/ai_mixdown_job.h"
 #include "app/auto_save_snapshot.h"
+#include "base/observed_write.h"
 #include "editor/mixdown_kind.h"
 #include "editor/user_prompts.h"
 #include "model/music_document.h"
@@ -122,7 +123,7 @@ class EditorController : public QObject {
     }                                                                                              \
     void setter(Type value)                                                                        \
     {                                                                                              \
-        write<WriteRule::rule>(Property::name, m_##name, std::move(value));                        \
+        observedWrite<WriteRule::rule>(*this, Property::name, m_##name, std::move(value));         \
     }
     ORVEL_EDITOR_CONTROLLER_PROPERTIES(ORVEL_EDITOR_CONTROLLER_ACCESSORS)
 #undef ORVEL_EDITOR_CONTROLLER_ACCESSORS
@@ -277,21 +278,6 @@ class EditorController : public QObject {
     void propertyChanged(orvel::EditorController::Property property);
 
   private:
-    enum class WriteRule { Silent, EveryWrite };
-
-    template <WriteRule rule, typename T> void write(Property property, T &slot, T value)
-    {
-        if constexpr (rule == WriteRule::Silent) {
-            if (slot == value) {
-                slot = std::move(value);
-                return;
-            }
-        }
-        Q_EMIT propertyAboutToChange(property);
-        slot = std::move(value);
-        Q_EMIT propertyChanged(property);
-    }
-
     // The contexts a run keeps until its process has ended.
     struct SingleRun {
         std::shared_ptr<AIMixdownJob> job;

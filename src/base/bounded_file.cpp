@@ -1,5 +1,6 @@
 #include "base/bounded_file.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <cerrno>
@@ -80,6 +81,18 @@ BoundedFile::Result BoundedFile::read(const QString &path, int64_t maxBytes)
     Result result;
     result.bytes = std::move(bytes);
     return result;
+}
+
+std::optional<QByteArray> BoundedFile::readOrWarn(const QString &path, int64_t maxBytes,
+                                                  QStringView component)
+{
+    Result result = read(path, maxBytes);
+    if (!result.ok() && result.refusal != Refusal::Unreadable) {
+        qWarning().noquote()
+            << QStringLiteral("[%1] ⚠ %2 は通常のファイルでないか大きすぎるため、読みませんでした")
+                   .arg(component, path);
+    }
+    return std::move(result.bytes);
 }
 
 } // namespace orvel

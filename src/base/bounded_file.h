@@ -31,6 +31,12 @@ class BoundedFile {
     BoundedFile() = delete;
 
     static Result read(const QString &path, int64_t maxBytes);
+    // The same for a file another program leaves behind: a missing or
+    // unreadable one passes in silence (the caller treats it as not there),
+    // while a device or an oversized file is refused with a warning under
+    // `component`'s log prefix.
+    static std::optional<QByteArray> readOrWarn(const QString &path, int64_t maxBytes,
+                                                QStringView component);
 };
 
 } // namespace orvel

@@ -85,7 +85,7 @@ QStringList TextReaders::splitOnSpaceOrTab(const QString &text, qsizetype maxSpl
     return splitOnCharacters(text, separators, maxSplits, omittingEmpty);
 }
 
-std::optional<int64_t> TextReaders::parseDecimalInteger(const QString &text)
+std::optional<int64_t> TextReaders::parseDecimalInteger(QStringView text)
 {
     qsizetype i = 0;
     bool negative = false;

@@ -4,6 +4,7 @@
 // feed is one character and is not a line feed.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <limits>
@@ -28,7 +29,7 @@ public:
 
     // An optional sign and at least one ASCII digit, nothing else, within the
     // 64-bit signed range; none otherwise.
-    static std::optional<int64_t> parseDecimalInteger(const QString &text);
+    static std::optional<int64_t> parseDecimalInteger(QStringView text);
 };
 
 } // namespace orvel

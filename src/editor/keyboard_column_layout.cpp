@@ -1,5 +1,6 @@
 #include "editor/keyboard_column_layout.h"
 
+#include "editor/canvas_rows.h"
 #include "model/scale_type.h"
 
 #include <algorithm>
@@ -35,16 +36,7 @@ QList<int> KeyboardColumnLayout::displayedPitches() const
 
 bool KeyboardColumnLayout::isBlack(int pitch)
 {
-    switch (pitchClass(pitch)) {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
+    return isSharpPitch(pitch);
 }
 
 QString KeyboardColumnLayout::keyName(int pitch)

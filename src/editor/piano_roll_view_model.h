@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/waveform_data.h"
+#include "base/observed_write.h"
 #include "editor/arrange_x_mapping.h"
 #include "editor/bar_boundary.h"
 #include "editor/collapse_cache.h"
@@ -421,21 +422,11 @@ Q_SIGNALS:
     void validationRevisionChanged();
 
 private:
-    enum class WriteRule { Silent, EveryWrite };
-
     template <WriteRule rule, typename T>
     void write(Property property, T &slot, T value)
     {
-        if constexpr (rule == WriteRule::Silent) {
-            if (slot == value) {
-                slot = std::move(value);
-                return;
-            }
-        }
-        Q_EMIT propertyAboutToChange(property);
-        slot = std::move(value);
-        Q_EMIT propertyChanged(property);
-        if (property == Property::currentTrackIndex)
+        if (observedWrite<rule>(*this, property, slot, std::move(value))
+            && property == Property::currentTrackIndex)
             bumpValidationRevision();
     }
 

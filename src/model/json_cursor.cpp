@@ -11,17 +11,6 @@ namespace orvel {
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int64_t wholeNumber(QByteArrayView literal)
 {
     const bool negative = literal.front() == '-';
@@ -284,6 +273,17 @@ bool JsonCursor::skipValue()
         return number(value);
     }
     }
+}
+
+int JsonCursor::hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 } // namespace orvel

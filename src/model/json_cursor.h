@@ -61,6 +61,9 @@ class JsonCursor {
     bool boolean(bool &out);
     bool skipValue();
 
+    // The value of an ASCII hex digit, either case; -1 for any other byte.
+    static int hexValue(char c);
+
   private:
     // Deeper than the song file's nesting limit is left to the caller's
     // general reader, which refuses it.

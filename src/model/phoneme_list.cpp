@@ -1,8 +1,9 @@
 #include "model/phoneme_list.h"
 
+#include "base/atomic_file.h"
 #include "base/bounded_file.h"
+#include "base/text_readers.h"
 
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtGlobal>
@@ -34,34 +35,6 @@ const QSet<QString> &knownSymbols()
         QStringLiteral("ry"),  QStringLiteral("hy"),
     };
     return symbols;
-}
-
-// A signed 64-bit decimal: an optional sign and at least one ASCII digit,
-// nothing else; none on overflow.
-std::optional<int64_t> parseTime(QStringView field)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < field.size() && (field[i] == u'+' || field[i] == u'-')) {
-        negative = field[i] == u'-';
-        ++i;
-    }
-    if (i == field.size())
-        return std::nullopt;
-    int64_t value = 0;
-    for (; i < field.size(); ++i) {
-        const char16_t c = field[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        // Accumulate towards the sign so the most negative value parses.
-        if (__builtin_mul_overflow(value, int64_t{10}, &value))
-            return std::nullopt;
-        if (negative ? __builtin_sub_overflow(value, int64_t{digit}, &value)
-                     : __builtin_add_overflow(value, int64_t{digit}, &value))
-            return std::nullopt;
-    }
-    return value;
 }
 
 QList<QStringView> splitFields(QStringView line)
@@ -106,14 +79,11 @@ void reportFindings(const PhonemeList &list, int badLines, const QSet<QString> &
 
 std::optional<PhonemeList> PhonemeList::load(const QString &path)
 {
-    const BoundedFile::Result read = BoundedFile::read(path, maxFileBytes);
-    if (!read.ok()) {
-        if (read.refusal != BoundedFile::Refusal::Unreadable)
-            logWarning(QStringLiteral("%1 は通常のファイルでないか大きすぎるため、読みませんでした")
-                           .arg(path));
+    const std::optional<QByteArray> bytes =
+        BoundedFile::readOrWarn(path, maxFileBytes, QStringLiteral("PhonemeList"));
+    if (!bytes)
         return std::nullopt;
-    }
-    return fromBytes(*read.bytes);
+    return fromBytes(*bytes);
 }
 
 std::optional<PhonemeList> PhonemeList::fromBytes(const QByteArray &bytes)
@@ -131,8 +101,8 @@ std::optional<PhonemeList> PhonemeList::fromBytes(const QByteArray &bytes)
         const QList<QStringView> fields = splitFields(line);
         if (fields.size() < 3)
             continue;
-        const std::optional<int64_t> start = parseTime(fields[0]);
-        const std::optional<int64_t> end = parseTime(fields[1]);
+        const std::optional<int64_t> start = TextReaders::parseDecimalInteger(fields[0]);
+        const std::optional<int64_t> end = TextReaders::parseDecimalInteger(fields[1]);
         if (!start || !end)
             continue;
         if (*start >= *end || *start < 0) {
@@ -167,15 +137,7 @@ QByteArray PhonemeList::toBytes() const
 
 bool PhonemeList::write(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, toBytes());
 }
 
 QList<Phoneme> PhonemeList::phonemesInRange(double fromSec, double toSec) const

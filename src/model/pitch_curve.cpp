@@ -1,8 +1,8 @@
 #include "model/pitch_curve.h"
 
+#include "base/atomic_file.h"
 #include "base/bounded_file.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -39,14 +39,11 @@ void logWarning(const QString &text)
 
 std::optional<PitchCurve> PitchCurve::load(const QString &path)
 {
-    const BoundedFile::Result read = BoundedFile::read(path, maxFileBytes);
-    if (!read.ok()) {
-        if (read.refusal != BoundedFile::Refusal::Unreadable)
-            logWarning(QStringLiteral("%1 は通常のファイルでないか大きすぎるため、読みませんでした")
-                           .arg(path));
+    const std::optional<QByteArray> bytes =
+        BoundedFile::readOrWarn(path, maxFileBytes, QStringLiteral("PitchCurve"));
+    if (!bytes)
         return std::nullopt;
-    }
-    return fromBytes(*read.bytes);
+    return fromBytes(*bytes);
 }
 
 std::optional<PitchCurve> PitchCurve::fromBytes(const QByteArray &bytes)
@@ -96,15 +93,7 @@ QByteArray PitchCurve::toBytes() const
 
 bool PitchCurve::write(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, toBytes());
 }
 
 std::optional<qsizetype> PitchCurve::frameIndex(double seconds) const

@@ -1,12 +1,12 @@
 #include "model/song_file.h"
 
+#include "base/atomic_file.h"
 #include "model/json_nesting.h"
 #include "model/pretty_json_writer.h"
 #include "model/song_file_reader.h"
 #include "model/song_file_stream_reader.h"
 
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -213,13 +213,9 @@ std::optional<SongFileError> SongFile::writeToPath(const MusicDocument &document
     const SongFileWriteResult written = write(document);
     if (!written.ok())
         return written.error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() ||
-        !file.commit()) {
-        return SongFileError{Kind::FileError,
-                             {},
-                             QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
-    }
+    QString error;
+    if (!writeFileAtomically(path, written.bytes, &error))
+        return SongFileError{Kind::FileError, {}, QStringLiteral("cannot write %1: %2").arg(path, error)};
     return std::nullopt;
 }
 

@@ -176,7 +176,8 @@ class Reader {
         return true;
     }
 
-    bool readString(const QJsonObject &object, const char *key, QString &out)
+    // Into a QString or an optional one; an absent value leaves `out` as it is.
+    template <typename Text> bool readString(const QJsonObject &object, const char *key, Text &out)
     {
         const QJsonValue value = object.value(QLatin1StringView(key));
         if (absent(value))
@@ -199,17 +200,6 @@ class Reader {
             out = *found;
         else
             m_lyrics.insert(out, out);
-        return true;
-    }
-
-    bool readOptionalString(const QJsonObject &object, const char *key, std::optional<QString> &out)
-    {
-        const QJsonValue value = object.value(QLatin1StringView(key));
-        if (absent(value))
-            return true;
-        if (!value.isString())
-            return wrongType(key, "a string", value);
-        out = value.toString();
         return true;
     }
 
@@ -287,7 +277,7 @@ class Reader {
               readInt(object, "pitch", pitch, true) && readInt(object, "velocity", note.velocity) &&
               readLyric(object, note.lyric) && readBool(object, "slurToNext", note.slurToNext) &&
               readBool(object, "hasBreathAfter", note.hasBreathAfter) &&
-              readOptionalString(object, "sourcePhonemes", note.sourcePhonemes)))
+              readString(object, "sourcePhonemes", note.sourcePhonemes)))
             return false;
         note.tick = std::clamp<int64_t>(tick, 0, tickCeiling);
         note.duration = std::clamp<int64_t>(duration, 1, tickCeiling);

@@ -16,17 +16,6 @@ bool isKey(QByteArrayView key, const char (&literal)[N])
     return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), literal, N - 1) == 0;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The song file's rules over the values JsonCursor reads: null counts as
 // absent, a required key must be there, each known key is read once (a
 // repeated one is left to the general reader, as is every failure).
@@ -98,8 +87,8 @@ bool SongReader::uuid(QUuid &out)
                 return false;
             continue;
         }
-        const int high = hexValue(raw[i]);
-        const int low = hexValue(raw[++i]);
+        const int high = JsonCursor::hexValue(raw[i]);
+        const int low = JsonCursor::hexValue(raw[++i]);
         if (high < 0 || low < 0)
             return false;
         bytes[count++] = static_cast<uint8_t>(high * 16 + low);

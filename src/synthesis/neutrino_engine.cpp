@@ -1,6 +1,7 @@
 #include "synthesis/neutrino_engine.h"
 
 #include "base/app_language.h"
+#include "base/atomic_file.h"
 #include "base/private_temp_folder.h"
 #include "validation/voice_folder.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace orvel {
@@ -82,9 +82,9 @@ NEUTRINOEngine::ScriptFile writeScript(const QString &prefix, const QString &tex
     if (path.isEmpty())
         return {QString(), AppLanguage::shared().localized(
                                QStringLiteral("一時フォルダを作成できませんでした"))};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return {QString(), file.errorString()};
+    QString error;
+    if (!writeFileAtomically(path, text.toUtf8(), &error))
+        return {QString(), error};
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                       QFileDevice::ExeOther;

@@ -9,36 +9,18 @@
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_divider.h"
 #include "base/ui/studio_label.h"
-#include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
+#include "editor/ui/filled_panel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSettings>
 #include <QVBoxLayout>
 
 namespace orvel {
 namespace {
-
-// The command line's box: the card fill with rounded corners.
-class CommandBox : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(shape, StudioLook::color(SettingsPalette::kCardFill));
-    }
-};
 
 const char *const kExplanation =
     "Claude Code・Codex・Gemini CLI などの AI から、開いている曲を読んだり、直したり、"
@@ -126,7 +108,8 @@ AIConnectCard::AIConnectCard(Environment environment, QWidget *parent)
                                        SettingsPalette::kTextPrimary);
         client->setWeight(QFont::Bold);
         block->addWidget(client);
-        auto *box = new CommandBox;
+        // The command line's box: the card fill with rounded corners.
+        auto *box = new FilledPanel(SettingsPalette::kCardFill, 6);
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(8, 8, 8, 8);
         auto *command = new StudioLabel(m_rows[i].second, StudioLabel::Text::AsWritten, 11,

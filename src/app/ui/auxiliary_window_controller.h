@@ -29,6 +29,11 @@ class AuxiliaryWindowController {
 
     void show();
     QWidget *window() const { return m_window; }
+    // The window's content of the given type while the window is open.
+    template <typename View> View *content() const
+    {
+        return m_window ? m_window->findChild<View *>() : nullptr;
+    }
 
   private:
     Spec m_spec;

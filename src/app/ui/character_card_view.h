@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/character_card.h"
+#include "editor/ui/voice_audition_button.h"
 #include "synthesis/character_model.h"
 #include "synthesis/neutrino_config.h"
 
@@ -25,12 +26,8 @@ class CharacterCardView : public QAbstractButton {
     Q_OBJECT
 
   public:
-    struct Services {
-        AuditionStore *auditions = nullptr;     // none: the shared store
-        CharacterPreviewPlayer *player = nullptr; // none: the shared player
-        // The user's settings an audition starts with.
-        std::function<NEUTRINOConfig()> config;
-    };
+    // What an audition is made and played with, as for the list's button.
+    using Services = VoiceAuditionButton::Services;
 
     static constexpr int kPicture = 64;
     static constexpr int kInset = 14;

@@ -37,11 +37,7 @@ QString text(const char *key)
     return AppLanguage::shared().localized(QString::fromUtf8(key));
 }
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
-    return color;
-}
+using StudioLook::withOpacity;
 
 // The accent circle that marks unsaved changes.
 class DirtyDot : public QWidget {
@@ -93,7 +89,7 @@ class ResynthButton : public QAbstractButton {
             p.setOpacity(0.8);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 5, 5);
-        p.fillPath(shape, withAlpha(StudioLook::color(StudioColor::StudioDanger), 0.85));
+        p.fillPath(shape, withOpacity(StudioLook::color(StudioColor::StudioDanger), 0.85));
         const QFont font = scaledFont(13, boldFont());
         const QFontMetrics metrics(font);
         const int icon = metrics.height();

@@ -25,11 +25,7 @@ QString text(const char *key)
     return AppLanguage::shared().localized(QString::fromUtf8(key));
 }
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
-    return color;
-}
+using StudioLook::withOpacity;
 
 void drawSymbol(QPainter &p, const QRectF &rect, const QPixmap &pixmap)
 {
@@ -237,11 +233,11 @@ void F0StaleBanner::paintEvent(QPaintEvent *)
         p.fillPath(ring, QColor(0, 0, 0, int(0.3 * 255 / 8.0 * (9 - i) / 4.5)));
     }
     p.fillPath(card, StudioLook::color(StudioColor::StudioRaised));
-    p.setPen(QPen(withAlpha(warning, 0.55), 1));
+    p.setPen(QPen(withOpacity(warning, 0.55), 1));
     p.drawPath(card);
 
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(warning, 0.22));
+    p.setBrush(withOpacity(warning, 0.22));
     p.drawEllipse(l.icon);
     const double glyph = 15;
     drawSymbol(p, QRectF(l.icon.center().x() - glyph / 2, l.icon.center().y() - glyph / 2, glyph, glyph),

@@ -256,12 +256,7 @@ void FloatingPanelLevelKeeper::update(QWidget *keyWindow)
         return;
     QWidget *key = keyWindow ? keyWindow : QApplication::activeWindow();
     QWidget *sheetParent = visibleSheetParent(m_panel);
-    PanelFacts facts;
-    facts.panelVisible = m_panel->isVisible();
-    facts.isHidden = m_isHidden && m_isHidden();
-    facts.appIsActive = m_appIsActive();
-    facts.hasVisibleSheetParent = sheetParent != nullptr;
-    facts.keyWindowKind = kind(key ? std::optional<WindowFacts>(factsOf(key)) : std::nullopt);
+    const PanelFacts facts = panelFacts(key, sheetParent);
     const Placement placed = placement(facts);
     m_lastPlacement = placed;
     if (placed == Placement::Untouched)
@@ -271,6 +266,20 @@ void FloatingPanelLevelKeeper::update(QWidget *keyWindow)
     m_updating = false;
     if (m_reclaimsKey)
         scheduleKeyHandoff();
+}
+
+FloatingPanelLevel::PanelFacts FloatingPanelLevelKeeper::panelFacts(QWidget *keyWindow,
+                                                                     QWidget *sheetParent) const
+{
+    using namespace FloatingPanelLevel;
+    PanelFacts facts;
+    facts.panelVisible = m_panel->isVisible();
+    facts.isHidden = m_isHidden && m_isHidden();
+    facts.appIsActive = m_appIsActive();
+    facts.hasVisibleSheetParent = sheetParent != nullptr;
+    facts.keyWindowKind =
+        kind(keyWindow ? std::optional<WindowFacts>(factsOf(keyWindow)) : std::nullopt);
+    return facts;
 }
 
 QWidget *FloatingPanelLevelKeeper::mainWindowForTransience(QWidget *keyWindow) const
@@ -329,12 +338,7 @@ void FloatingPanelLevelKeeper::performKeyHandoff()
         return;
     QWidget *key = QApplication::activeWindow();
     QWidget *sheetParent = visibleSheetParent(m_panel);
-    PanelFacts facts;
-    facts.panelVisible = m_panel->isVisible();
-    facts.isHidden = m_isHidden && m_isHidden();
-    facts.appIsActive = m_appIsActive();
-    facts.hasVisibleSheetParent = sheetParent != nullptr;
-    facts.keyWindowKind = kind(key ? std::optional<WindowFacts>(factsOf(key)) : std::nullopt);
+    const PanelFacts facts = panelFacts(key, sheetParent);
     KeyFacts keyFacts;
     keyFacts.reclaimsKey = m_reclaimsKey;
     keyFacts.panelIsKey = key == m_panel;

@@ -87,6 +87,9 @@ class FloatingPanelLevelKeeper : public QObject {
     friend class FloatingPanelEventWatcher;
     void updateLater();
     void apply(FloatingPanelLevel::Placement placement, QWidget *keyWindow, QWidget *sheetParent);
+    // What the level rules ask about the panel, given the key window and
+    // the window whose sheet is showing (none when no sheet is).
+    FloatingPanelLevel::PanelFacts panelFacts(QWidget *keyWindow, QWidget *sheetParent) const;
     void scheduleKeyHandoff();
     void performKeyHandoff();
     QWidget *mainWindowForTransience(QWidget *keyWindow) const;

@@ -3,32 +3,12 @@
 #include "app/ui/help_button.h"
 #include "app/ui/settings_palette.h"
 #include "base/ui/studio_label.h"
-#include "base/ui/studio_look.h"
+#include "editor/ui/filled_panel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace orvel {
-namespace {
-
-class SectionCard : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(shape, StudioLook::color(SettingsPalette::kCardFill));
-    }
-};
-
-} // namespace
 
 ParameterSection::ParameterSection(const QString &titleKey, const QString &helpTitleKey,
                                    const QString &helpTextKey, QWidget *parent)
@@ -50,7 +30,7 @@ ParameterSection::ParameterSection(const QString &titleKey, const QString &helpT
     header->addStretch(1);
     column->addLayout(header);
 
-    auto *card = new SectionCard(this);
+    auto *card = new FilledPanel(SettingsPalette::kCardFill, 8, this);
     m_content = new QVBoxLayout(card);
     m_content->setContentsMargins(14, 14, 14, 14);
     m_content->setSpacing(10);

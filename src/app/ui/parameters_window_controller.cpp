@@ -6,9 +6,7 @@
 namespace orvel {
 
 ParametersWindowController::ParametersWindowController()
-    : m_window(spec(), [this]() -> QWidget * {
-          return m_state ? new RunShParametersView(*m_state) : new QWidget;
-      })
+    : m_window(spec(), [](AppState &state) { return new RunShParametersView(state); })
 {
 }
 
@@ -28,17 +26,9 @@ AuxiliaryWindowController::Spec ParametersWindowController::spec()
     return spec;
 }
 
-void ParametersWindowController::show(AppState &state)
-{
-    if (!m_window.window())
-        m_state = &state;
-    m_window.show();
-}
-
 RunShParametersView *ParametersWindowController::view() const
 {
-    QWidget *w = m_window.window();
-    return w ? w->findChild<RunShParametersView *>() : nullptr;
+    return m_window.view();
 }
 
 } // namespace orvel

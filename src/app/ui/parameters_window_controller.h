@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/auxiliary_window_controller.h"
+#include "app/ui/state_window_controller.h"
 
 namespace orvel {
 
@@ -15,13 +15,12 @@ class ParametersWindowController {
     static ParametersWindowController &shared();
     static AuxiliaryWindowController::Spec spec();
 
-    void show(AppState &state);
+    void show(AppState &state) { m_window.show(state); }
     QWidget *window() const { return m_window.window(); }
     RunShParametersView *view() const;
 
   private:
-    AuxiliaryWindowController m_window;
-    AppState *m_state = nullptr;
+    StateWindowController<RunShParametersView> m_window;
 };
 
 } // namespace orvel

@@ -56,11 +56,7 @@ int scaled(double points)
     return static_cast<int>(TextScale::shared().fontSize(points));
 }
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
-    return color;
-}
+using StudioLook::withOpacity;
 
 QString instrumentName(PreviewInstrument instrument)
 {
@@ -143,8 +139,8 @@ class ScaleAssistButton : public QAbstractButton {
         if (isDown())
             p.setOpacity(0.6);
         const QColor accent = StudioLook::color(StudioColor::StudioAccent);
-        const QColor outline = m_popoverShown ? withAlpha(accent, 0.6)
-                               : m_on         ? withAlpha(accent, 0.3)
+        const QColor outline = m_popoverShown ? withOpacity(accent, 0.6)
+                               : m_on         ? withOpacity(accent, 0.3)
                                               : StudioLook::color(StudioColor::StudioBorder);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
@@ -192,7 +188,7 @@ class ReadoutButton : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-        p.setPen(QPen(m_popoverShown ? withAlpha(StudioLook::color(StudioColor::StudioAccent), 0.6)
+        p.setPen(QPen(m_popoverShown ? withOpacity(StudioLook::color(StudioColor::StudioAccent), 0.6)
                                      : StudioLook::color(StudioColor::StudioBorder),
                       1));
         p.drawPath(path);

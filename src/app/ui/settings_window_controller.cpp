@@ -56,8 +56,7 @@ QWidget *SettingsWindowController::window() const
 
 NEUTRINOSettingsView *SettingsWindowController::view() const
 {
-    QWidget *w = window();
-    return w ? w->findChild<NEUTRINOSettingsView *>() : nullptr;
+    return m_window ? m_window->content<NEUTRINOSettingsView>() : nullptr;
 }
 
 } // namespace orvel

@@ -7,11 +7,7 @@ namespace orvel {
 
 SynthesisLogWindowController::SynthesisLogWindowController(SynthesisLogPanel::Scheduler schedule)
     : m_window(spec(),
-               [this]() -> QWidget * {
-                   if (!m_state)
-                       return new QWidget;
-                   return new SynthesisLogView(*m_state, nullptr, m_schedule);
-               }),
+               [this](AppState &state) { return new SynthesisLogView(state, nullptr, m_schedule); }),
       m_schedule(std::move(schedule))
 {
 }
@@ -32,22 +28,9 @@ AuxiliaryWindowController::Spec SynthesisLogWindowController::spec()
     return spec;
 }
 
-void SynthesisLogWindowController::show(AppState &state)
-{
-    if (!m_window.window())
-        m_state = &state;
-    m_window.show();
-}
-
-QWidget *SynthesisLogWindowController::window() const
-{
-    return m_window.window();
-}
-
 SynthesisLogView *SynthesisLogWindowController::view() const
 {
-    QWidget *w = m_window.window();
-    return w ? w->findChild<SynthesisLogView *>() : nullptr;
+    return m_window.view();
 }
 
 } // namespace orvel

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/ui/auxiliary_window_controller.h"
+#include "app/ui/state_window_controller.h"
 #include "synthesis/ui/synthesis_log_panel.h"
-
-#include <QPointer>
 
 namespace orvel {
 
@@ -22,13 +20,12 @@ class SynthesisLogWindowController {
     static AuxiliaryWindowController::Spec spec();
 
     // The state is used only when the window is made.
-    void show(AppState &state);
-    QWidget *window() const;
+    void show(AppState &state) { m_window.show(state); }
+    QWidget *window() const { return m_window.window(); }
     SynthesisLogView *view() const;
 
   private:
-    AuxiliaryWindowController m_window;
-    AppState *m_state = nullptr;
+    StateWindowController<SynthesisLogView> m_window;
     SynthesisLogPanel::Scheduler m_schedule;
 };
 

@@ -58,6 +58,12 @@ QColor color(StudioColor which, Appearance appearance)
     return toColor(StudioPalette::resolve(which, appearance));
 }
 
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+
 QLinearGradient gradient(StudioGradient which, const QRectF &rect)
 {
     const GradientPair &stops = StudioPalette::gradient(which);

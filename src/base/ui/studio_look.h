@@ -39,6 +39,9 @@ void applyTheme(ThemePreference::Mode mode);
 QColor color(StudioColor color);
 QColor color(StudioColor color, Appearance appearance);
 QColor toColor(const PaletteValue &value);
+// The colour at a fraction of its own opacity (a tint, a pressed or
+// disabled shade).
+QColor withOpacity(QColor color, double opacity);
 
 // A gradient from the top edge of `rect` to its bottom edge.
 QLinearGradient gradient(StudioGradient gradient, const QRectF &rect);

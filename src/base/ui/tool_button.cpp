@@ -15,11 +15,7 @@ namespace orvel {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
-    return color;
-}
+using StudioLook::withOpacity;
 
 // Between the symbol and the text of a label that has both.
 constexpr int kSymbolSpacing = 4;
@@ -31,11 +27,11 @@ ToolButton::Look ToolButton::look(bool selected, bool pressed)
     using StudioLook::color;
     if (selected) {
         const QColor accent = color(StudioColor::StudioAccent);
-        return {withAlpha(accent, 0.22), withAlpha(accent, 0.55),
+        return {withOpacity(accent, 0.22), withOpacity(accent, 0.55),
                 color(StudioColor::StudioAccentText)};
     }
     const QColor fill =
-        pressed ? withAlpha(color(StudioColor::StudioBorder), 0.6) : QColor(Qt::transparent);
+        pressed ? withOpacity(color(StudioColor::StudioBorder), 0.6) : QColor(Qt::transparent);
     return {fill, QColor(Qt::transparent), color(StudioColor::StudioText)};
 }
 

@@ -11,6 +11,7 @@
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
 #include "editor/midi_input_texts.h"
+#include "editor/ui/popover_section_label.h"
 #include "editor/ui/studio_symbol_button.h"
 
 #include <QAbstractButton>
@@ -39,16 +40,7 @@ QWidget *line()
 
 QWidget *sectionLabel(const QString &symbol, const char *key)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(new SymbolLabel(symbol, 12, StudioColor::StudioAccent));
-    auto *text = new StudioLabel(QString::fromUtf8(key), StudioLabel::Text::LookedUp, 12, StudioColor::StudioAccent);
-    text->setWeight(QFont::DemiBold);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return row;
+    return popoverSectionLabel(symbol, QString::fromUtf8(key), 12, QFont::DemiBold);
 }
 
 // A whole-row button drawn as a symbol and one or two lines of text on a

@@ -8,9 +8,9 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
-#include "base/ui/symbol_label.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/scale_assist_texts.h"
+#include "editor/ui/popover_section_label.h"
 #include "model/scale_type.h"
 
 #include <QAbstractButton>
@@ -79,20 +79,6 @@ class ModeButton : public QAbstractButton {
     bool m_current = false;
 };
 
-QWidget *sectionLabel(const QString &symbol, const char *key)
-{
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    line->addWidget(new SymbolLabel(symbol, 13, StudioColor::StudioAccent));
-    auto *text = new StudioLabel(QString::fromUtf8(key), StudioLabel::Text::LookedUp, 13, StudioColor::StudioAccent);
-    text->setWeight(QFont::Bold);
-    line->addWidget(text);
-    line->addStretch(1);
-    return row;
-}
-
 StudioLabel *helpLine()
 {
     auto *label = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextSecondary);
@@ -116,7 +102,7 @@ ScaleAssistView::ScaleAssistView(PianoRollViewModel &model, QWidget *parent) : Q
 
     auto *modes = new QVBoxLayout;
     modes->setSpacing(6);
-    modes->addWidget(sectionLabel(QStringLiteral("wand.and.stars"), "モード"));
+    modes->addWidget(popoverSectionLabel(QStringLiteral("wand.and.stars"), QStringLiteral("モード")));
     auto *modeRow = new QHBoxLayout;
     modeRow->setSpacing(4);
     for (ScaleAssistMode mode : allScaleAssistModes()) {
@@ -137,7 +123,7 @@ ScaleAssistView::ScaleAssistView(PianoRollViewModel &model, QWidget *parent) : Q
 
     auto *root = new QVBoxLayout;
     root->setSpacing(6);
-    root->addWidget(sectionLabel(QStringLiteral("music.note"), "ルート音"));
+    root->addWidget(popoverSectionLabel(QStringLiteral("music.note"), QStringLiteral("ルート音")));
     m_root = new QComboBox;
     m_root->setFixedWidth(80);
     for (int pitch = 0; pitch < 12; ++pitch)
@@ -152,7 +138,7 @@ ScaleAssistView::ScaleAssistView(PianoRollViewModel &model, QWidget *parent) : Q
 
     auto *type = new QVBoxLayout;
     type->setSpacing(6);
-    type->addWidget(sectionLabel(QStringLiteral("list.bullet"), "スケール種別"));
+    type->addWidget(popoverSectionLabel(QStringLiteral("list.bullet"), QStringLiteral("スケール種別")));
     m_scaleType = new QComboBox;
     m_scaleType->setFixedWidth(300);
     for (ScaleType scale : allScaleTypes())
@@ -168,7 +154,7 @@ ScaleAssistView::ScaleAssistView(PianoRollViewModel &model, QWidget *parent) : Q
 
     auto *keyboard = new QVBoxLayout;
     keyboard->setSpacing(6);
-    keyboard->addWidget(sectionLabel(QStringLiteral("pianokeys.inverse"), "鍵盤表示"));
+    keyboard->addWidget(popoverSectionLabel(QStringLiteral("pianokeys.inverse"), QStringLiteral("鍵盤表示")));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_allKeys = new QPushButton(language.localized(QStringLiteral("全鍵")));
@@ -191,7 +177,7 @@ ScaleAssistView::ScaleAssistView(PianoRollViewModel &model, QWidget *parent) : Q
 
     auto *key = new QVBoxLayout;
     key->setSpacing(6);
-    key->addWidget(sectionLabel(QStringLiteral("pianokeys"), "調から選ぶ（五度圏）"));
+    key->addWidget(popoverSectionLabel(QStringLiteral("pianokeys"), QStringLiteral("調から選ぶ（五度圏）")));
     m_keyButton = new QPushButton(language.localized(QStringLiteral("調を選択…")));
     m_keyButton->setFlat(true);
     m_keyButton->setFixedWidth(150);

@@ -6,8 +6,8 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
-#include "base/ui/symbol_label.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/popover_section_label.h"
 #include "editor/ui/studio_symbol_button.h"
 
 #include <QComboBox>
@@ -25,20 +25,6 @@ namespace {
 
 constexpr int kNumerators = 16;
 constexpr int kDenominators[] = {2, 4, 8, 16};
-
-QWidget *sectionLabel(const QString &symbol, const QString &key)
-{
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    line->addWidget(new SymbolLabel(symbol, 13, StudioColor::StudioAccent));
-    auto *text = new StudioLabel(key, StudioLabel::Text::LookedUp, 13, StudioColor::StudioAccent);
-    text->setWeight(QFont::Bold);
-    line->addWidget(text);
-    line->addStretch(1);
-    return row;
-}
 
 StudioLabel *hint(const QString &key)
 {
@@ -63,7 +49,7 @@ SongSettingsView::SongSettingsView(PianoRollViewModel &model, TapTempo::Clock cl
 
     auto *tempo = new QVBoxLayout;
     tempo->setSpacing(6);
-    tempo->addWidget(sectionLabel(QStringLiteral("metronome"), QStringLiteral("初期テンポ")));
+    tempo->addWidget(popoverSectionLabel(QStringLiteral("metronome"), QStringLiteral("初期テンポ")));
     auto *tempoRow = new QHBoxLayout;
     tempoRow->setSpacing(8);
     m_field = new QLineEdit;
@@ -111,7 +97,7 @@ SongSettingsView::SongSettingsView(PianoRollViewModel &model, TapTempo::Clock cl
 
     auto *signature = new QVBoxLayout;
     signature->setSpacing(6);
-    signature->addWidget(sectionLabel(QStringLiteral("square.grid.3x3"), QStringLiteral("初期拍子")));
+    signature->addWidget(popoverSectionLabel(QStringLiteral("square.grid.3x3"), QStringLiteral("初期拍子")));
     auto *signatureRow = new QHBoxLayout;
     signatureRow->setSpacing(8);
     m_numerator = new QComboBox;

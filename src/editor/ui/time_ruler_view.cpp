@@ -24,11 +24,7 @@ namespace {
 
 constexpr double kLane = TimeRulerLayout::kTempoLaneHeight;
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
+using StudioLook::withOpacity;
 
 // Asking the platform for its fixed-pitch font costs more than a whole
 // pass draws, so it is asked once per process.
@@ -175,7 +171,7 @@ void TimeRulerView::paintBars(QPainter &painter, const TimeRulerLayout &geometry
 {
     const QColor lines = StudioLook::color(StudioColor::StudioHairline);
     const QColor numbers = StudioLook::color(StudioColor::StudioTextTertiary);
-    const QColor signature = withAlpha(StudioLook::color(StudioColor::StudioAccent), 0.85);
+    const QColor signature = withOpacity(StudioLook::color(StudioColor::StudioAccent), 0.85);
     const QFont numberFont = monoFont(10);
     const QFont signatureFont = monoFont(8);
     const double h = height();
@@ -192,9 +188,9 @@ void TimeRulerView::paintBars(QPainter &painter, const TimeRulerLayout &geometry
         if (bar.major)
             drawLine(painter, {bar.x, kLane}, {bar.x, h - 1}, lines, 1.0);
         else
-            drawLine(painter, {bar.x, kLane}, {bar.x, h - 1}, withAlpha(lines, 0.55), 0.5);
+            drawLine(painter, {bar.x, kLane}, {bar.x, h - 1}, withOpacity(lines, 0.55), 0.5);
         for (double beatX : bar.beatXs)
-            drawLine(painter, {beatX, beatTop}, {beatX, h - 1}, withAlpha(lines, 0.4), 0.5);
+            drawLine(painter, {beatX, beatTop}, {beatX, h - 1}, withOpacity(lines, 0.4), 0.5);
     }
 }
 
@@ -212,9 +208,9 @@ void TimeRulerView::paintLoop(QPainter &painter, const TimeRulerLayout &geometry
     const QColor color = StudioLook::color(on ? StudioColor::StudioAccent : StudioColor::StudioNeutralMark);
     const double h = height();
     const double span = std::max(xe - xs, 2.0);
-    painter.fillRect(QRectF(xs, 0, span, h), withAlpha(color, on ? 0.2 : 0.1));
-    painter.fillRect(QRectF(xs, h - 5, span, 4), withAlpha(color, on ? 0.85 : 0.35));
-    const QColor edges = withAlpha(color, on ? 0.9 : 0.4);
+    painter.fillRect(QRectF(xs, 0, span, h), withOpacity(color, on ? 0.2 : 0.1));
+    painter.fillRect(QRectF(xs, h - 5, span, 4), withOpacity(color, on ? 0.85 : 0.35));
+    const QColor edges = withOpacity(color, on ? 0.9 : 0.4);
     painter.fillRect(QRectF(xs, 0, 2, h), edges);
     painter.fillRect(QRectF(xe - 2, 0, 2, h), edges);
 
@@ -229,7 +225,7 @@ void TimeRulerView::paintLoop(QPainter &painter, const TimeRulerLayout &geometry
     const QRectF pill((xs + xe) / 2 - tw / 2 - 5, h - 8 - th, tw + 10, th + 2);
     QPainterPath path;
     path.addRoundedRect(pill, 3, 3);
-    painter.fillPath(path, withAlpha(color, on ? 0.92 : 0.55));
+    painter.fillPath(path, withOpacity(color, on ? 0.92 : 0.55));
     drawTextAt(painter, {pill.x() + 5, pill.y() + 1}, label, QColor::fromRgbF(1, 1, 1, 0.92));
 }
 
@@ -249,9 +245,9 @@ void TimeRulerView::paintTimeEdit(QPainter &painter, const TimeRulerLayout &geom
     const double xhi = geometry.x(edit.hi());
     const QColor color = StudioLook::color(edit.deletes() ? StudioColor::StudioDanger : StudioColor::StudioSuccess);
     const double h = height();
-    painter.fillRect(QRectF(xlo, kLane, std::max(xhi - xlo, 1.0), h - kLane), withAlpha(color, 0.28));
-    painter.fillRect(QRectF(xlo, 0, 2, h), withAlpha(color, 0.9));
-    painter.fillRect(QRectF(xhi - 2, 0, 2, h), withAlpha(color, 0.9));
+    painter.fillRect(QRectF(xlo, kLane, std::max(xhi - xlo, 1.0), h - kLane), withOpacity(color, 0.28));
+    painter.fillRect(QRectF(xlo, 0, 2, h), withOpacity(color, 0.9));
+    painter.fillRect(QRectF(xhi - 2, 0, 2, h), withOpacity(color, 0.9));
 
     const QString label = RulerTimeEdit::label(edit.delta(), m_model->document());
     painter.setFont(plainFont(10, QFont::Bold));
@@ -262,7 +258,7 @@ void TimeRulerView::paintTimeEdit(QPainter &painter, const TimeRulerLayout &geom
     x = std::max(std::min(x, width() - tw - 8), 2.0);
     QPainterPath path;
     path.addRoundedRect(QRectF(x - 5, 15, tw + 10, th + 3), 3, 3);
-    painter.fillPath(path, withAlpha(color, 0.95));
+    painter.fillPath(path, withOpacity(color, 0.95));
     drawTextAt(painter, {x, 16}, label, Qt::white);
 }
 
