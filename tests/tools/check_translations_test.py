@@ -30,13 +30,16 @@ QString e() { return localized(QStringLiteral("主の表")); } // in the main ta
 """
 
 
-def run_check(extra_source=""):
+def run_check(extra_source="", extra_table=""):
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, "resources/data/translations"))
         os.makedirs(os.path.join(root, "src/app"))
         with open(os.path.join(root, "resources/data/translations/app.tsv"), "w",
                   encoding="utf-8") as f:
             f.write(TABLE)
+        with open(os.path.join(root, "resources/data/translations/later.tsv"), "w",
+                  encoding="utf-8") as f:
+            f.write(extra_table)
         with open(os.path.join(root, "resources/data/translations.tsv"), "w",
                   encoding="utf-8") as f:
             f.write("主の表\tMain table\t主表\t주 표\n")
@@ -56,6 +59,16 @@ class CheckTranslationsTest(unittest.TestCase):
             'QString e() {\n    return localized(\n        QStringLiteral("合成中です"));\n}\n')
         self.assertEqual(code, 1)
         self.assertIn('src/app/texts.cpp:9: no translation row for "合成中です"', output)
+
+    def test_a_key_repeated_with_other_translations_is_named(self):
+        # The same row again is harmless; another translation of the key is
+        # a row the program never shows.
+        code, output = run_check(extra_table="保存\tSave\t保存\t저장\n"
+                                             "%d 個の音\t%d tones\t%d 个音\t음 %d개\n")
+        self.assertEqual(code, 1)
+        self.assertNotIn('"保存"', output)
+        self.assertIn('resources/data/translations/later.tsv:2: "%d 個の音" is translated '
+                      'otherwise in resources/data/translations/app.tsv:3', output)
 
 
 if __name__ == "__main__":
