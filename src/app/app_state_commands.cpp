@@ -6,6 +6,7 @@
 #include "audio/midi_preview_player.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/quantize_value.h"
 #include "model/ticks.h"
@@ -16,11 +17,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 bool hasNoteStartingIn(const MusicTrack &track, int64_t from, int64_t to)
 {

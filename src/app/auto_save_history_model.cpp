@@ -4,19 +4,11 @@
 #include "app/auto_save_manager.h"
 #include "app/editor_controller.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 
 #include <QLocale>
 
 namespace orvel {
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
-
 AutoSaveHistoryModel::AutoSaveHistoryModel(EditorController &controller, QObject *parent)
     : QAbstractListModel(parent), m_controller(controller)
 {

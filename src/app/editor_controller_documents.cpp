@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/unicode_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
@@ -15,11 +16,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // A save panel proposes one file name: a "/" of the title would make it a path.
 QString proposedSongFileName(const QString &title)

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "base/app_language.h"
 #include "base/atomic_file.h"
+#include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/midi/midi_file_writer.h"
 #include "synthesis/musicxml_exporter.h"
@@ -15,11 +16,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // A panel proposes one file name; a "/" of the title would make it a path.
 QString oneName(QString name)

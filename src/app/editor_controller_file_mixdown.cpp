@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "editor/mixdown_output_names.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
@@ -13,15 +14,6 @@
 #include <QPointer>
 
 namespace orvel {
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
-
 void EditorController::mixdownFromMusicXMLFile()
 {
     if (const std::optional<QString> reason =

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/auto_save_manager.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/song_file.h"
 
@@ -14,11 +15,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 int64_t noteCountOf(const MusicDocument &song)
 {

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <QDir>
@@ -17,11 +18,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // What the later stages read from a take; the rest they write anew.
 const char *const kTakeInputs[] = {"full.lab", "mono.lab", "timing.lab", "output.f0",

@@ -9,6 +9,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/atomic_file.h"
+#include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/musicxml_exporter.h"
 
@@ -21,11 +22,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // The longest file name most file systems take, in bytes.
 constexpr qsizetype kNameMaxBytes = 255;

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "editor/mixdown_output_names.h"
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/neutrino_engine.h"
@@ -15,15 +16,6 @@
 #include <QSet>
 
 namespace orvel {
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
-
 void EditorController::reportSynthesisProblem(const QString &message)
 {
     const std::shared_ptr<AIMixdownJob> &job = m_state.aiMixdown;

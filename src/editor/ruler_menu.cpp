@@ -1,6 +1,7 @@
 #include "editor/ruler_menu.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ruler_dialog_input.h"
 #include "editor/ruler_dialogs.h"
@@ -20,11 +21,6 @@ using Action = RulerMenuItem::Action;
 RulerMenuItem item(Action action, const QString &title, int64_t tick)
 {
     return RulerMenuItem{action, title, tick, {}};
-}
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
 }
 
 // The start of the bar that holds `tick`, so a signature placed from the

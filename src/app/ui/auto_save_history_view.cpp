@@ -6,6 +6,7 @@
 #include "app/ui/auto_save_settings_view.h"
 #include "app/ui/history_row_delegate.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/reveal_in_file_manager.h"
@@ -28,11 +29,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 QString colored(StudioColor color)
 {

@@ -2,6 +2,7 @@
 
 #include "app/auto_save_manager.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
@@ -19,11 +20,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 QString intervalLabel(AutoSaveSettings::Interval interval)
 {

@@ -7,6 +7,7 @@
 #include "app/ui/orvel_logo.h"
 #include "app/ui/tutorial_anchor_registry.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/scaled_font.h"
@@ -31,11 +32,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 using StudioLook::withOpacity;
 

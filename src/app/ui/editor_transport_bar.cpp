@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "audio/metronome.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/scaled_font.h"
@@ -29,11 +30,6 @@
 namespace orvel {
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 int scaled(double points)
 {

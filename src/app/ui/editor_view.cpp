@@ -9,6 +9,7 @@
 #include "app/ui/snapshot_prompt.h"
 #include "app/ui/synthesis_log_window_controller.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/studio_look.h"
 #include "editor/f0_stale_banner_model.h"
 #include "editor/piano_roll_view_model.h"
@@ -27,11 +28,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 bool carriesFiles(const QMimeData *data)
 {

@@ -1,6 +1,7 @@
 #include "app/ui/f0_stale_banner.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
@@ -19,11 +20,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 using StudioLook::withOpacity;
 

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/ui/issues_toolbar_button.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/scaled_font.h"
@@ -22,11 +23,6 @@
 namespace orvel {
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // The pitch-curve tools' range: the selected notes, else the playhead ±0.5 s.
 class RangeIndicator : public QWidget {

@@ -7,6 +7,7 @@
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/look_follower.h"
@@ -45,11 +46,6 @@ namespace orvel {
 namespace {
 
 using Popover = PianoRollToolbar::Popover;
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 int scaled(double points)
 {

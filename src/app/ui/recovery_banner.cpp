@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/editor_controller.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/scaled_font.h"
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace orvel {
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
-
 RecoveryBanner::RecoveryBanner(EditorController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {

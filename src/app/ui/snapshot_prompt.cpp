@@ -2,6 +2,7 @@
 
 #include "app/editor_controller.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/scaled_font.h"
 
 #include <QDialogButtonBox>
@@ -11,15 +12,6 @@
 #include <QVBoxLayout>
 
 namespace orvel {
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
-
 SnapshotPrompt::SnapshotPrompt(EditorController &controller, QWidget *parent)
     : QDialog(parent), m_controller(controller)
 {

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/section_header.h"
 #include "base/ui/studio_button.h"
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace orvel {
-
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
                                    SynthesisLogPanel::Scheduler schedule)

@@ -1,6 +1,7 @@
 #include "editor/ui/bulk_lyric_input_view.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_scale.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
@@ -18,11 +19,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 QString colored(StudioColor color)
 {

@@ -1,6 +1,7 @@
 #include "editor/ui/dialog_user_prompts.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -9,11 +10,6 @@
 
 namespace orvel {
 namespace {
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 int execBox(QMessageBox &box)
 {

@@ -2,6 +2,7 @@
 
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/reveal_in_file_manager.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
@@ -26,11 +27,6 @@ namespace {
 // Room around the panel for its shadow (blur 10, 4 points down).
 constexpr QMargins kShadowRoom{10, 8, 10, 14};
 constexpr double kCornerRadius = 10;
-
-QString text(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
