@@ -20,9 +20,7 @@
 #include "audio/wav_player.h"
 #include "audio/waveform_data.h"
 #include "editor/piano_roll_view_model.h"
-#include "help/ui/guide_demo_clock.h"
-#include "help/ui/orvel_help_view.h"
-#include "screenshot_scene.h"
+#include "guide_section_shot.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/ui/quick_synth_overlay.h"
@@ -33,37 +31,22 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QSettings>
 #include <QUuid>
 
 using namespace orvel;
-using orvel::screenshots::Look;
-using orvel::screenshots::Shot;
+using namespace orvel::screenshots;
 
 namespace {
 
 bool shootSection(Shot &shot, GuideSection section, const QString &name)
 {
+    GuideSectionShot what{section, name,
+                          japaneseLooks() + QList<Look>{Look{true, QStringLiteral("en"), 0},
+                                                        Look{false, QStringLiteral("ja"), 2}}};
     // The demos frozen a third into their loop.
-    GuideDemoClock::shared().setNowSource(
-        [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1, 300), Qt::UTC); });
-    const QList<Look> looks = {
-        Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
-        Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("ja"), 2}};
-    shot.eachLook(looks, [&] {
-        OrvelHelpView view{std::function<void()>()};
-        view.resize(1160, 860);
-        view.show();
-        Shot::settle();
-        view.jump(section);
-        if (QPropertyAnimation *jump = view.runningJump())
-            jump->setCurrentTime(jump->duration());
-        Shot::settle();
-        shot.save(&view, name);
-    });
-    GuideDemoClock::shared().setNowSource({});
-    return true;
+    what.stillDemos = true;
+    return shootGuideSection(shot, what);
 }
 
 // Holds a take's place without making a sound.
