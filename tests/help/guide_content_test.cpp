@@ -1,3 +1,5 @@
+#include "guide_content_support.h"
+
 #include "help/guide_content.h"
 
 #include <gtest/gtest.h>
@@ -5,14 +7,11 @@
 namespace orvel {
 namespace {
 
-GuideContent::Result parse(const char *json)
-{
-    return GuideContent::parse(QByteArray(json), QStringLiteral("test.json"));
-}
+using testing::parsedContent;
 
 TEST(GuideContentTest, ReadsEveryKindInOrder)
 {
-    const auto result = parse(R"({
+    const auto result = parsedContent(R"({
       "blocks": [
         {"kind": "paragraph", "text": "段落"},
         {"kind": "callout", "icon": "lightbulb.fill", "tint": "yellow", "text": "ヒント"},
@@ -71,7 +70,7 @@ TEST(GuideContentTest, BrokenFilesGiveTypedErrors)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = parse(c.json);
+        const auto result = parsedContent(c.json);
         ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
         const auto &error = std::get<GuideContentError>(result);
         EXPECT_EQ(error.file, QStringLiteral("test.json"));

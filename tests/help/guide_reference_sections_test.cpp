@@ -1,6 +1,8 @@
 // The guide's reference sections: shortcuts, glossary, troubleshooting,
 // requirements and rights, as their content files and the translation
 // table give them.
+#include "guide_content_support.h"
+
 #include "base/translation_table.h"
 #include "help/guide_content.h"
 #include "help/guide_shortcut.h"
@@ -13,25 +15,12 @@ namespace orvel {
 namespace {
 
 using Kind = GuideBlock::Kind;
-
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-GuideContent::Result parse(const char *json)
-{
-    return GuideContent::parse(QByteArray(json), QStringLiteral("test.json"));
-}
+using testing::loadedSection;
+using testing::parsedContent;
 
 TEST(GuideReferenceSectionsTest, ReadsQuestionsAndTheFixedBlocks)
 {
-    const auto result = parse(R"({"blocks": [
+    const auto result = parsedContent(R"({"blocks": [
         {"kind": "faq", "spacing": 12, "items": [{"question": "問1", "answer": "答1"},
                                                  {"question": "問2", "answer": "答2"}]},
         {"kind": "shortcutTable"},
@@ -69,7 +58,7 @@ TEST(GuideReferenceSectionsTest, ReadsQuestionsAndTheFixedBlocks)
     };
     for (const Case &c : broken) {
         SCOPED_TRACE(c.name);
-        const auto refused = parse(c.json);
+        const auto refused = parsedContent(c.json);
         ASSERT_TRUE(std::holds_alternative<GuideContentError>(refused));
         EXPECT_EQ(std::get<GuideContentError>(refused).block, 0);
         EXPECT_EQ(std::get<GuideContentError>(refused).what, c.what);
@@ -78,7 +67,7 @@ TEST(GuideReferenceSectionsTest, ReadsQuestionsAndTheFixedBlocks)
 
 TEST(GuideReferenceSectionsTest, GlossaryHasItsTwentyTermsInOrder)
 {
-    const GuideSectionContent content = loaded(GuideSection::Glossary);
+    const GuideSectionContent content = loadedSection(GuideSection::Glossary);
     ASSERT_EQ(content.blocks.size(), 2);
     EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
     const GuideBlock &terms = content.blocks[1];
@@ -98,7 +87,7 @@ TEST(GuideReferenceSectionsTest, GlossaryHasItsTwentyTermsInOrder)
 
 TEST(GuideReferenceSectionsTest, FourteenQuestionsAndSixRequirements)
 {
-    const GuideSectionContent faq = loaded(GuideSection::Faq);
+    const GuideSectionContent faq = loadedSection(GuideSection::Faq);
     ASSERT_EQ(faq.blocks.size(), 1); // no paragraph before the questions
     ASSERT_EQ(faq.blocks[0].kind, Kind::FAQ);
     EXPECT_EQ(faq.blocks[0].spacing, 12);
@@ -108,7 +97,7 @@ TEST(GuideReferenceSectionsTest, FourteenQuestionsAndSixRequirements)
     EXPECT_EQ(faq.blocks[0].questions.last().question,
               QStringLiteral("音量・パン・ミュート・ソロはどこで変えますか。"));
 
-    const GuideSectionContent specs = loaded(GuideSection::Specs);
+    const GuideSectionContent specs = loadedSection(GuideSection::Specs);
     ASSERT_EQ(specs.blocks.size(), 1);
     ASSERT_EQ(specs.blocks[0].kind, Kind::Terms);
     EXPECT_EQ(specs.blocks[0].spacing, 6);
@@ -128,13 +117,13 @@ TEST(GuideReferenceSectionsTest, ShortcutsAndRightsAreParagraphThenTheirOwnBlock
     };
     for (const Case &c : {Case{GuideSection::Shortcuts, Kind::ShortcutTable},
                           Case{GuideSection::Rights, Kind::CreditCard}}) {
-        const GuideSectionContent content = loaded(c.section);
+        const GuideSectionContent content = loadedSection(c.section);
         ASSERT_EQ(content.blocks.size(), 2);
         EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
         EXPECT_EQ(content.blocks[1].kind, c.second);
     }
     // The keys read the same in every language.
-    const QStringList asWritten = loaded(GuideSection::Shortcuts).asWritten;
+    const QStringList asWritten = loadedSection(GuideSection::Shortcuts).asWritten;
     for (const GuideShortcut &row : guideShortcuts())
         EXPECT_TRUE(asWritten.contains(row.keys)) << qPrintable(row.keys);
 }
@@ -145,7 +134,7 @@ QList<QPair<QString, QString>> lookedUpTexts()
     QList<QPair<QString, QString>> texts;
     for (GuideSection section : {GuideSection::Shortcuts, GuideSection::Glossary,
                                  GuideSection::Faq, GuideSection::Specs, GuideSection::Rights}) {
-        const GuideSectionContent content = loaded(section);
+        const GuideSectionContent content = loadedSection(section);
         const QString file = GuideSections::rawValue(section);
         const auto add = [&](const QString &text) {
             if (!content.asWritten.contains(text))

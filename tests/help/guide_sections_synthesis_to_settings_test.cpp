@@ -1,6 +1,8 @@
 // The content files of the synthesis, pitch-curve, files, clean-up and
 // settings sections: their blocks in order, the lists they carry, and a row
 // in the translation table for every text they look up.
+#include "guide_content_support.h"
+
 #include "base/translation_table.h"
 #include "help/guide_content.h"
 #include "help/guide_figures.h"
@@ -13,27 +15,11 @@ namespace orvel {
 namespace {
 
 using K = GuideBlock::Kind;
+using testing::blockKinds;
+using testing::loadedSection;
 
 const GuideSection kSections[] = {GuideSection::Synthesis, GuideSection::F0, GuideSection::Files,
                                   GuideSection::Cleanup, GuideSection::Settings};
-
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-QList<K> kindsOf(const GuideSectionContent &content)
-{
-    QList<K> kinds;
-    for (const GuideBlock &block : content.blocks)
-        kinds << block.kind;
-    return kinds;
-}
 
 QList<K> repeated(K kind, int times)
 {
@@ -61,8 +47,8 @@ TEST(GuideSectionsSynthesisToSettingsTest, BlocksInOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(c.section)));
-        const GuideSectionContent content = loaded(c.section);
-        EXPECT_EQ(kindsOf(content), c.kinds);
+        const GuideSectionContent content = loadedSection(c.section);
+        EXPECT_EQ(blockKinds(content), c.kinds);
         int number = 0;
         for (const GuideBlock &block : content.blocks)
             if (block.kind == K::Step)
@@ -72,7 +58,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, BlocksInOrder)
 
 TEST(GuideSectionsSynthesisToSettingsTest, SynthesisStripAndBoxes)
 {
-    const GuideSectionContent content = loaded(GuideSection::Synthesis);
+    const GuideSectionContent content = loadedSection(GuideSection::Synthesis);
     ASSERT_EQ(content.blocks.size(), 10);
     const auto &entries = content.blocks[1].pipeline;
     ASSERT_EQ(entries.size(), 9);
@@ -92,7 +78,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, SynthesisStripAndBoxes)
 
 TEST(GuideSectionsSynthesisToSettingsTest, PitchCurvePage)
 {
-    const GuideSectionContent content = loaded(GuideSection::F0);
+    const GuideSectionContent content = loadedSection(GuideSection::F0);
     ASSERT_EQ(content.blocks.size(), 4);
     EXPECT_EQ(content.blocks[1].figure, QStringLiteral("f0BrushDemo"));
     EXPECT_EQ(content.blocks[2].figure, QStringLiteral("f0Sketch"));
@@ -108,7 +94,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, PitchCurvePage)
 TEST(GuideSectionsSynthesisToSettingsTest, FileFormatsAndOperations)
 {
     EXPECT_EQ(GuideFigures::fileTypes().size(), 9);
-    const GuideSectionContent content = loaded(GuideSection::Files);
+    const GuideSectionContent content = loadedSection(GuideSection::Files);
     QStringList titles, shortcuts;
     for (const GuideBlock &block : content.blocks) {
         if (block.kind != K::FileOperation)
@@ -152,7 +138,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, FileFormatsAndOperations)
 
 TEST(GuideSectionsSynthesisToSettingsTest, CleanupItemGroups)
 {
-    const GuideSectionContent content = loaded(GuideSection::Cleanup);
+    const GuideSectionContent content = loadedSection(GuideSection::Cleanup);
     ASSERT_EQ(content.blocks.size(), 5);
     const GuideBlock &list = content.blocks[3];
     EXPECT_EQ(list.spacing, 6);
@@ -181,7 +167,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, CleanupItemGroups)
 
 TEST(GuideSectionsSynthesisToSettingsTest, SettingsFolderTreeAndTerms)
 {
-    const GuideSectionContent content = loaded(GuideSection::Settings);
+    const GuideSectionContent content = loadedSection(GuideSection::Settings);
     ASSERT_EQ(content.blocks.size(), 9);
     const auto &rows = content.blocks[6].folderRows;
     ASSERT_EQ(rows.size(), 5);
@@ -255,7 +241,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, EveryTextHasItsTranslations)
     const TranslationTable &table = TranslationTable::shared();
     for (GuideSection section : kSections) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        const GuideSectionContent content = loaded(section);
+        const GuideSectionContent content = loadedSection(section);
         for (const QString &key : lookedUpTexts(content)) {
             if (content.asWritten.contains(key))
                 continue;
@@ -275,7 +261,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, ShortcutsAndPlacesAsOnThisSystem)
                                  QStringLiteral("隔離属性"), QStringLiteral("Terminal")};
     for (GuideSection section : kSections) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        const GuideSectionContent content = loaded(section);
+        const GuideSectionContent content = loadedSection(section);
         QStringList texts = lookedUpTexts(content);
         for (const GuideBlock &block : content.blocks)
             texts << block.key;

@@ -2,6 +2,8 @@
 // parameters window, mixdown and the log, the issues window and the menu
 // bar: their blocks in order, the texts that must stay exactly as written,
 // and their rows in the translation table.
+#include "guide_content_support.h"
+
 #include "base/translation_table.h"
 #include "help/guide_content.h"
 
@@ -13,28 +15,11 @@ namespace orvel {
 namespace {
 
 using Kind = GuideBlock::Kind;
+using testing::loadedSection;
 
 const QList<GuideSection> kSections = {GuideSection::Character, GuideSection::Parameters,
                                        GuideSection::SynthScreen, GuideSection::Issues,
                                        GuideSection::MenuBar};
-
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-QList<Kind> kinds(const GuideSectionContent &content)
-{
-    QList<Kind> list;
-    for (const GuideBlock &block : content.blocks)
-        list << block.kind;
-    return list;
-}
 
 // Every text a section hands to the lookup, in block order.
 QStringList lookedUpTexts(const GuideSectionContent &content)
@@ -73,8 +58,8 @@ QList<GuideBlock> stepsOf(const GuideSectionContent &content)
 
 TEST(GuideSectionsTracksToMenuBarTest, TrackSectionBlocksInOrder)
 {
-    const GuideSectionContent content = loaded(GuideSection::Character);
-    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::Step, Kind::Step, Kind::Step,
+    const GuideSectionContent content = loadedSection(GuideSection::Character);
+    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::Step, Kind::Step, Kind::Step,
                                            Kind::Step, Kind::Step, Kind::Step, Kind::Step,
                                            Kind::Step, Kind::Callout, Kind::Paragraph,
                                            Kind::Terms}));
@@ -108,8 +93,8 @@ TEST(GuideSectionsTracksToMenuBarTest, TrackSectionBlocksInOrder)
 
 TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
 {
-    const GuideSectionContent content = loaded(GuideSection::Parameters);
-    EXPECT_EQ(kinds(content),
+    const GuideSectionContent content = loadedSection(GuideSection::Parameters);
+    EXPECT_EQ(testing::blockKinds(content),
               (QList<Kind>{Kind::Paragraph, Kind::Paragraph, Kind::Figure, Kind::Terms}));
     EXPECT_EQ(content.blocks[2].figure, QStringLiteral("neutrinoFlow"));
     QStringList names;
@@ -127,8 +112,8 @@ TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
 
 TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEveryLanguage)
 {
-    const GuideSectionContent content = loaded(GuideSection::SynthScreen);
-    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::Terms, Kind::Callout}));
+    const GuideSectionContent content = loadedSection(GuideSection::SynthScreen);
+    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::Terms, Kind::Callout}));
     EXPECT_EQ(content.blocks[2].tint, StudioColor::SystemOrange);
     EXPECT_TRUE(content.blocks[2].text.startsWith(QStringLiteral("よくある失敗：")));
     const QList<GuideBlock::Term> terms = termsOf(content);
@@ -152,8 +137,8 @@ TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEv
 
 TEST(GuideSectionsTracksToMenuBarTest, IssuesSectionPicturesTwoRows)
 {
-    const GuideSectionContent content = loaded(GuideSection::Issues);
-    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::IssuesPreview, Kind::Step,
+    const GuideSectionContent content = loadedSection(GuideSection::Issues);
+    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::IssuesPreview, Kind::Step,
                                            Kind::Step, Kind::Step, Kind::Terms}));
     const QList<GuideBlock::IssueSample> rows = content.blocks[1].issueSamples;
     ASSERT_EQ(rows.size(), 2);
@@ -175,7 +160,7 @@ TEST(GuideSectionsTracksToMenuBarTest, IssuesSectionPicturesTwoRows)
 
 TEST(GuideSectionsTracksToMenuBarTest, SeventeenMenuRowsWithTheirSeparators)
 {
-    const GuideSectionContent content = loaded(GuideSection::MenuBar);
+    const GuideSectionContent content = loadedSection(GuideSection::MenuBar);
     ASSERT_EQ(content.blocks.size(), 18);
     EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
     QStringList menus;
@@ -237,7 +222,7 @@ TEST(GuideSectionsTracksToMenuBarTest, TranslationsKeepTheKeysAndThisPlatformsWo
         return found;
     };
     for (GuideSection section : kSections) {
-        const GuideSectionContent content = loaded(section);
+        const GuideSectionContent content = loadedSection(section);
         for (const QString &key : lookedUpTexts(content)) {
             SCOPED_TRACE(qPrintable(key));
             EXPECT_FALSE(otherPlatform.match(key).hasMatch());
