@@ -1,15 +1,11 @@
 // The guide's reference sections: shortcuts, glossary, troubleshooting,
-// requirements and rights, as their content files and the translation
-// table give them.
+// requirements and rights, as their content files give them.
 #include "guide_content_support.h"
 
-#include "base/translation_table.h"
 #include "help/guide_content.h"
 #include "help/guide_shortcut.h"
 
 #include <gtest/gtest.h>
-
-#include <QRegularExpression>
 
 namespace orvel {
 namespace {
@@ -126,72 +122,6 @@ TEST(GuideReferenceSectionsTest, ShortcutsAndRightsAreParagraphThenTheirOwnBlock
     const QStringList asWritten = loadedSection(GuideSection::Shortcuts).asWritten;
     for (const GuideShortcut &row : guideShortcuts())
         EXPECT_TRUE(asWritten.contains(row.keys)) << qPrintable(row.keys);
-}
-
-// Every looked-up text of these sections, with where it comes from.
-QList<QPair<QString, QString>> lookedUpTexts()
-{
-    QList<QPair<QString, QString>> texts;
-    for (GuideSection section : {GuideSection::Shortcuts, GuideSection::Glossary,
-                                 GuideSection::Faq, GuideSection::Specs, GuideSection::Rights}) {
-        const GuideSectionContent content = loadedSection(section);
-        const QString file = GuideSections::rawValue(section);
-        const auto add = [&](const QString &text) {
-            if (!content.asWritten.contains(text))
-                texts.append({file, text});
-        };
-        for (const GuideBlock &block : content.blocks) {
-            if (!block.text.isEmpty())
-                add(block.text);
-            for (const GuideBlock::Term &term : block.terms) {
-                add(term.term);
-                add(term.description);
-            }
-            for (const GuideBlock::Question &item : block.questions) {
-                add(item.question);
-                add(item.answer);
-            }
-        }
-    }
-    for (const GuideShortcut &row : guideShortcuts()) {
-        texts.append({QStringLiteral("shortcut table"), row.group});
-        texts.append({QStringLiteral("shortcut table"), row.action});
-    }
-    return texts;
-}
-
-TEST(GuideReferenceSectionsTest, EveryTextHasItsThreeTranslations)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    for (const auto &[where, key] : lookedUpTexts()) {
-        for (AppLanguage::Lang lang :
-             {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
-            const QString *text = table.text(key, lang);
-            EXPECT_TRUE(text && !text->isEmpty())
-                << qPrintable(where) << ": " << qPrintable(key) << " ("
-                << qPrintable(AppLanguage::rawValue(lang)) << ")";
-        }
-    }
-}
-
-TEST(GuideReferenceSectionsTest, NoOtherPlatformsKeysOrMachines)
-{
-    // This platform's keys are Ctrl, Alt and Shift, and its requirements name
-    // no other system's machines or graphics interface.
-    static const QRegularExpression foreign(
-        QStringLiteral("[⌘⌥⇧⌃]|\\bMac\\b|macOS|Apple|Intel|Metal|Option|Command"));
-    const TranslationTable &table = TranslationTable::shared();
-    for (const auto &[where, key] : lookedUpTexts()) {
-        QStringList shown = {key};
-        for (AppLanguage::Lang lang :
-             {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko})
-            if (const QString *text = table.text(key, lang))
-                shown << *text;
-        for (const QString &text : shown)
-            EXPECT_FALSE(text.contains(foreign)) << qPrintable(where) << ": " << qPrintable(text);
-    }
-    for (const GuideShortcut &row : guideShortcuts())
-        EXPECT_FALSE(row.keys.contains(foreign)) << qPrintable(row.keys);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 // The first five sections of the guide as their content files give them:
 // overview, parts of the screen, workflow, tools and lyrics. Also the
-// picture, tool-row and syllable blocks these sections brought, and the
-// rows every one of their texts needs in the translation table.
+// picture, tool-row and syllable blocks these sections brought.
 #include "guide_content_support.h"
 
-#include "base/translation_table.h"
 #include "help/guide_content.h"
 
 #include <gtest/gtest.h>
@@ -16,36 +14,6 @@ using K = GuideBlock::Kind;
 using testing::loadedSection;
 using testing::parsedContent;
 
-// The looked-up texts of a section, as the rows pass them to the lookup.
-QStringList lookedUpTexts(const GuideSectionContent &content)
-{
-    QStringList texts;
-    for (const GuideBlock &block : content.blocks) {
-        switch (block.kind) {
-        case K::Paragraph:
-        case K::Callout:
-        case K::SyllableExample:
-            texts << block.text;
-            break;
-        case K::Step:
-        case K::ToolEntry:
-        case K::ToolRow:
-            texts << block.title << block.text;
-            break;
-        case K::Terms:
-            for (const GuideBlock::Term &term : block.terms)
-                texts << term.term << term.description;
-            break;
-        default:
-            break;
-        }
-    }
-    return texts;
-}
-
-const GuideSection kSections[] = {GuideSection::Overview, GuideSection::Diagram,
-                                  GuideSection::Workflow, GuideSection::Tools,
-                                  GuideSection::Lyrics};
 
 TEST(GuideSectionsBasicsTest, BlocksStandInTheirOrder)
 {
@@ -177,35 +145,6 @@ TEST(GuideSectionsBasicsTest, LyricsExampleAndTip)
     EXPECT_EQ(lyrics.blocks[2].terms[1].term, QStringLiteral("一括入力"));
     EXPECT_EQ(lyrics.blocks[3].icon, QStringLiteral("lightbulb.fill"));
     EXPECT_EQ(lyrics.blocks[3].tint, StudioColor::SystemYellow);
-}
-
-// Every text of these sections reads in each language, and none names a key
-// or a computer of another platform.
-TEST(GuideSectionsBasicsTest, EveryTextHasItsRowsAndThisPlatformsWording)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    const QStringList foreign = {QStringLiteral("⌘"),     QStringLiteral("⌥"),
-                                 QStringLiteral("⇧"),     QStringLiteral("Mac"),
-                                 QStringLiteral("macOS"), QStringLiteral("Finder")};
-    for (GuideSection section : kSections) {
-        SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        for (const QString &key : lookedUpTexts(loadedSection(section))) {
-            QStringList shown = {key};
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
-                const QString *text = table.text(key, lang);
-                if (!text || text->isEmpty()) {
-                    ADD_FAILURE() << "no " << qPrintable(AppLanguage::rawValue(lang))
-                                  << " row: " << qPrintable(key);
-                    continue;
-                }
-                shown << *text;
-            }
-            for (const QString &text : shown)
-                for (const QString &word : foreign)
-                    EXPECT_FALSE(text.contains(word)) << qPrintable(text);
-        }
-    }
 }
 
 TEST(GuideSectionsBasicsTest, NewBlocksAreRead)

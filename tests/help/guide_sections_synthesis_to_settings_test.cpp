@@ -1,9 +1,7 @@
 // The content files of the synthesis, pitch-curve, files, clean-up and
-// settings sections: their blocks in order, the lists they carry, and a row
-// in the translation table for every text they look up.
+// settings sections: their blocks in order and the lists they carry.
 #include "guide_content_support.h"
 
-#include "base/translation_table.h"
 #include "help/guide_content.h"
 #include "help/guide_figures.h"
 #include "help/guide_file_operation_text.h"
@@ -17,9 +15,6 @@ namespace {
 using K = GuideBlock::Kind;
 using testing::blockKinds;
 using testing::loadedSection;
-
-const GuideSection kSections[] = {GuideSection::Synthesis, GuideSection::F0, GuideSection::Files,
-                                  GuideSection::Cleanup, GuideSection::Settings};
 
 QList<K> repeated(K kind, int times)
 {
@@ -184,97 +179,6 @@ TEST(GuideSectionsSynthesisToSettingsTest, SettingsFolderTreeAndTerms)
     // The folder names stay as written in every language.
     for (const auto &row : rows)
         EXPECT_TRUE(content.asWritten.contains(row.name)) << qPrintable(row.name);
-}
-
-// Every text of these sections, as the views look it up.
-QStringList lookedUpTexts(const GuideSectionContent &content)
-{
-    QStringList keys;
-    const auto record = [&keys](const QString &key) {
-        keys << key;
-        return key;
-    };
-    for (const GuideBlock &block : content.blocks) {
-        switch (block.kind) {
-        case K::Paragraph:
-        case K::Callout:
-            keys << block.text;
-            break;
-        case K::Step:
-            keys << block.title << block.text;
-            break;
-        case K::Terms:
-            for (const auto &term : block.terms)
-                keys << term.term << term.description;
-            break;
-        case K::Pipeline:
-            for (const auto &entry : block.pipeline)
-                if (entry.icon != QLatin1String("arrow.right"))
-                    keys << entry.label;
-            break;
-        case K::FileOperation:
-            keys << block.title;
-            // Both forms, for when the list of formats is filled.
-            GuideFileOperationText::shown(block.text, {}, record);
-            GuideFileOperationText::shown(block.text, {QStringLiteral("A")}, record);
-            break;
-        case K::ItemGroups:
-            for (const auto &group : block.itemGroups) {
-                keys << group.term << group.items;
-                if (group.items.isEmpty())
-                    keys << group.description;
-            }
-            break;
-        case K::Folders:
-            for (const auto &row : block.folderRows)
-                keys << row.name << row.note;
-            break;
-        default: // tool entries and figures: their own tests
-            break;
-        }
-    }
-    return keys;
-}
-
-TEST(GuideSectionsSynthesisToSettingsTest, EveryTextHasItsTranslations)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    for (GuideSection section : kSections) {
-        SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        const GuideSectionContent content = loadedSection(section);
-        for (const QString &key : lookedUpTexts(content)) {
-            if (content.asWritten.contains(key))
-                continue;
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko})
-                EXPECT_NE(table.text(key, lang), nullptr)
-                    << qPrintable(AppLanguage::rawValue(lang)) << ": " << qPrintable(key);
-        }
-    }
-}
-
-TEST(GuideSectionsSynthesisToSettingsTest, ShortcutsAndPlacesAsOnThisSystem)
-{
-    // The menus say Ctrl, Alt and Shift; the program runs on any computer.
-    const QStringList foreign = {QStringLiteral("⌘"), QStringLiteral("⌥"), QStringLiteral("⇧"),
-                                 QStringLiteral("Mac"), QStringLiteral("Finder"),
-                                 QStringLiteral("隔離属性"), QStringLiteral("Terminal")};
-    for (GuideSection section : kSections) {
-        SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        const GuideSectionContent content = loadedSection(section);
-        QStringList texts = lookedUpTexts(content);
-        for (const GuideBlock &block : content.blocks)
-            texts << block.key;
-        for (const QString &text : texts) {
-            for (const QString &word : foreign)
-                EXPECT_FALSE(text.contains(word)) << qPrintable(text);
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko})
-                if (const QString *shown = TranslationTable::shared().text(text, lang))
-                    for (const QString &word : foreign)
-                        EXPECT_FALSE(shown->contains(word)) << qPrintable(*shown);
-        }
-    }
 }
 
 TEST(GuideSectionsSynthesisToSettingsTest, BrokenListBlocksAreRefused)

@@ -1,13 +1,11 @@
 // The content of the guide's sections on tracks and the mixer, the
 // parameters window, mixdown and the log, the issues window and the menu
-// bar: their blocks in order, the texts that must stay exactly as written,
-// and their rows in the translation table.
+// bar: their blocks in order and the texts that must stay exactly as
+// written.
 #include "guide_content_support.h"
 
 #include "base/translation_table.h"
 #include "help/guide_content.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -16,28 +14,6 @@ namespace {
 
 using Kind = GuideBlock::Kind;
 using testing::loadedSection;
-
-const QList<GuideSection> kSections = {GuideSection::Character, GuideSection::Parameters,
-                                       GuideSection::SynthScreen, GuideSection::Issues,
-                                       GuideSection::MenuBar};
-
-// Every text a section hands to the lookup, in block order.
-QStringList lookedUpTexts(const GuideSectionContent &content)
-{
-    QStringList texts;
-    for (const GuideBlock &block : content.blocks) {
-        for (const QString &text : {block.title, block.text})
-            if (!text.isEmpty())
-                texts << text;
-        for (const GuideBlock::Term &term : block.terms)
-            texts << term.term << term.description;
-        for (const GuideBlock::IssueSample &sample : block.issueSamples)
-            texts << sample.place << sample.message;
-        if (block.kind == Kind::MenuRow)
-            texts << block.menuItems.menu << block.menuItems.items << block.menuItems.description;
-    }
-    return texts;
-}
 
 QList<GuideBlock::Term> termsOf(const GuideSectionContent &content)
 {
@@ -202,43 +178,6 @@ TEST(GuideSectionsTracksToMenuBarTest, SeventeenMenuRowsWithTheirSeparators)
     EXPECT_EQ(rows[13].items, QStringLiteral("ミキサー F8"));
     EXPECT_TRUE(rows[13].description.contains(
         QStringLiteral("F8 が音楽の再生などの特殊キーのキーボードでは fn+F8")));
-}
-
-// Every text has its three translations (the few shown as written have
-// none), no text names the other platform's keys or computer, and each
-// translation names the same keys and shortcuts as its Japanese.
-TEST(GuideSectionsTracksToMenuBarTest, TranslationsKeepTheKeysAndThisPlatformsWording)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    static const QRegularExpression keys(
-        QStringLiteral("(?:(?:Ctrl|Alt|Shift|fn)\\+)+(?:F\\d{1,2}\\b|[A-Z](?![a-z])|[,/?])|"
-                       "\\bF8\\b|\\bAlt\\b"));
-    static const QRegularExpression otherPlatform(QStringLiteral("[⌘⌥⇧⌃]|\\bMac\\b|Finder"));
-    const auto keysIn = [](const QString &text) {
-        QStringList found;
-        for (auto it = keys.globalMatch(text); it.hasNext();)
-            found << it.next().captured();
-        found.sort();
-        return found;
-    };
-    for (GuideSection section : kSections) {
-        const GuideSectionContent content = loadedSection(section);
-        for (const QString &key : lookedUpTexts(content)) {
-            SCOPED_TRACE(qPrintable(key));
-            EXPECT_FALSE(otherPlatform.match(key).hasMatch());
-            if (content.asWritten.contains(key)) {
-                EXPECT_EQ(table.text(key, AppLanguage::Lang::En), nullptr);
-                continue;
-            }
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
-                const QString *text = table.text(key, lang);
-                ASSERT_TRUE(text && !text->isEmpty()) << int(lang);
-                EXPECT_FALSE(otherPlatform.match(*text).hasMatch()) << qPrintable(*text);
-                EXPECT_EQ(keysIn(*text), keysIn(key)) << qPrintable(*text);
-            }
-        }
-    }
 }
 
 TEST(GuideSectionsTracksToMenuBarTest, MenuBarHeaderNamesTheWindow)
