@@ -1,6 +1,6 @@
 #pragma once
-// What the guide's content tests share: a content file's text parsed, a
-// section's content as its file gives it, the kinds of its blocks, and
+// What the guide's content tests share: a content file's text parsed or
+// refused, a section's content as its file gives it, the kinds of its blocks, and
 // every text its rows look up.
 #include "help/guide_content.h"
 #include "help/guide_file_operation_text.h"
@@ -25,6 +25,19 @@ inline GuideSectionContent loadedSection(GuideSection section)
 inline GuideContent::Result parsedContent(const QByteArray &json)
 {
     return GuideContent::parse(json, QStringLiteral("test.json"));
+}
+
+// Checks that a content text is refused, naming the file, the block (-1
+// for the file as a whole) and what is wrong.
+inline void expectRefused(const QByteArray &json, int block, GuideContentError::What what)
+{
+    const GuideContent::Result result = parsedContent(json);
+    const auto *error = std::get_if<GuideContentError>(&result);
+    ASSERT_NE(error, nullptr) << "read, not refused";
+    EXPECT_EQ(error->file, QStringLiteral("test.json"));
+    EXPECT_EQ(error->block, block);
+    EXPECT_EQ(error->what, what);
+    EXPECT_FALSE(error->message().isEmpty());
 }
 
 inline QList<GuideBlock::Kind> blockKinds(const GuideSectionContent &content)

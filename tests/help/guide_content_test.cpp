@@ -74,13 +74,7 @@ TEST(GuideContentTest, BrokenFilesGiveTypedErrors)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = parsedContent(c.json);
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
-        const auto &error = std::get<GuideContentError>(result);
-        EXPECT_EQ(error.file, QStringLiteral("test.json"));
-        EXPECT_EQ(error.block, c.block);
-        EXPECT_EQ(error.what, c.what);
-        EXPECT_FALSE(error.message().isEmpty());
+        testing::expectRefused(c.json, c.block, c.what);
     }
 }
 

@@ -61,11 +61,7 @@ TEST(GuideIssueAndMenuBlocksTest, BrokenBlocksAreRefusedWithTheirIndex)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = parsedContent(c.json);
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
-        const auto &error = std::get<GuideContentError>(result);
-        EXPECT_EQ(error.block, 0);
-        EXPECT_EQ(error.what, c.what);
+        testing::expectRefused(c.json, 0, c.what);
     }
 }
 

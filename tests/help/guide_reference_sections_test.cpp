@@ -54,10 +54,7 @@ TEST(GuideReferenceSectionsTest, ReadsQuestionsAndTheFixedBlocks)
     };
     for (const Case &c : broken) {
         SCOPED_TRACE(c.name);
-        const auto refused = parsedContent(c.json);
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(refused));
-        EXPECT_EQ(std::get<GuideContentError>(refused).block, 0);
-        EXPECT_EQ(std::get<GuideContentError>(refused).what, c.what);
+        testing::expectRefused(c.json, 0, c.what);
     }
 }
 

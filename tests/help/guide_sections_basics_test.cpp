@@ -199,12 +199,9 @@ TEST(GuideSectionsBasicsTest, BrokenNewBlocksAreRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.block);
-        const auto result = parsedContent(
-            QByteArray(R"({"blocks": [{"kind": "paragraph", "text": "前"}, )") + c.block + "]}");
-        const auto *error = std::get_if<GuideContentError>(&result);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->what, c.what);
-        EXPECT_EQ(error->block, 1);
+        testing::expectRefused(QByteArray(R"({"blocks": [{"kind": "paragraph", "text": "前"}, )") +
+                                   c.block + "]}",
+                               1, c.what);
     }
 }
 

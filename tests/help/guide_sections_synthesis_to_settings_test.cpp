@@ -218,10 +218,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, BrokenListBlocksAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = GuideContent::parse(QByteArray(c.json), QStringLiteral("test.json"));
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
-        EXPECT_EQ(std::get<GuideContentError>(result).block, 0);
-        EXPECT_EQ(std::get<GuideContentError>(result).what, c.what);
+        testing::expectRefused(c.json, 0, c.what);
     }
 }
 
