@@ -1,5 +1,6 @@
 // The guide names the menu bar's items, their shortcuts and menu paths as
 // the menu bar itself shows them, in every language.
+#include "guide_menu_support.h"
 #include "help_view_support.h"
 
 #include "app/ui/app_menu_bar.h"
@@ -85,29 +86,8 @@ class GuideMenuBarConsistencyTest : public ::testing::Test {
         m_menus = new AppMenuBar(m_bar.get(), MenuCommands{});
     }
 
-    QMenu *topMenu(const QString &key) const
-    {
-        for (QAction *entry : m_bar->actions())
-            if (entry->menu() && entry->objectName() == key)
-                return entry->menu();
-        return nullptr;
-    }
-
-    // The item at the end of `path` in its menu, an action or a submenu's
-    // entry; null when the menu bar has no such item.
-    QAction *itemAt(const QStringList &path) const
-    {
-        QMenu *menu = topMenu(path.first());
-        QAction *found = nullptr;
-        for (qsizetype i = 1; menu && i < path.size(); ++i) {
-            found = nullptr;
-            for (QAction *entry : menu->actions())
-                if (entry->objectName() == path[i])
-                    found = entry;
-            menu = found ? found->menu() : nullptr;
-        }
-        return found;
-    }
+    QMenu *topMenu(const QString &key) const { return testing::topMenu(*m_bar, key); }
+    QAction *itemAt(const QStringList &path) const { return testing::menuItemAt(*m_bar, path); }
 
     // The part as the menu bar shows it now: titles joined by " ▸ ", then
     // the shortcut's native text.

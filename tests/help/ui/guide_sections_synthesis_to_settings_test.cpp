@@ -1,6 +1,7 @@
 // The synthesis, pitch-curve, files, clean-up and settings sections drawn:
 // each built alone and inside the page, their boxes in the system colours,
 // the item lists in the interface language, and the menu items they name.
+#include "guide_menu_support.h"
 #include "guide_view_support.h"
 #include "help/guide_content_support.h"
 
@@ -235,19 +236,8 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, TheMenuItemsTheSectionsNameExist)
             texts += block.title + block.text + block.key + QLatin1Char('\n');
         EXPECT_TRUE(texts.contains(QString::fromUtf8(n.quoted))) << n.quoted;
         // ... and the menu bar has it, with that shortcut.
-        QAction *found = nullptr;
-        QList<QAction *> level = bar.actions();
-        for (const QString &key : n.path) {
-            found = nullptr;
-            for (QAction *action : level) {
-                const QString name = action->menu() ? action->menu()->menuAction()->objectName()
-                                                    : action->objectName();
-                if (name == key)
-                    found = action;
-            }
-            ASSERT_TRUE(found) << qPrintable(key);
-            level = found->menu() ? found->menu()->actions() : QList<QAction *>();
-        }
+        QAction *found = testing::menuItemAt(bar, n.path);
+        ASSERT_TRUE(found);
         EXPECT_EQ(found->shortcut().toString(QKeySequence::PortableText), QString::fromUtf8(n.shortcut));
     }
 
