@@ -5,6 +5,7 @@
 
 #include "app/ui/app_menu_bar.h"
 #include "help/guide_content.h"
+#include "help/guide_content_support.h"
 
 #include <QAction>
 #include <QMenu>
@@ -169,16 +170,10 @@ TEST_F(GuideMenuBarConsistencyTest, EachRowNamesItsItemsAndShortcutsAsTheMenusSh
 TEST_F(GuideMenuBarConsistencyTest, MenuPathsAndShortcutsInTheSectionTexts)
 {
     QStringList texts;
-    for (GuideSection section : {GuideSection::Character, GuideSection::Parameters,
-                                 GuideSection::SynthScreen, GuideSection::Issues,
-                                 GuideSection::MenuBar}) {
-        const auto result = GuideContent::load(section);
-        for (const GuideBlock &block : std::get<GuideSectionContent>(result).blocks) {
-            texts << block.text << block.menuItems.description;
-            for (const GuideBlock::Term &term : block.terms)
-                texts << term.description;
-        }
-    }
+    for (GuideSection section :
+         {GuideSection::Character, GuideSection::Parameters, GuideSection::SynthScreen,
+          GuideSection::Issues, GuideSection::MenuBar})
+        texts += testing::lookedUpTexts(testing::loadedSection(section));
     static const QRegularExpression menuPath(QStringLiteral("「([^」]+)」\\s*→\\s*「([^」]+)」"));
     int paths = 0;
     for (const QString &text : std::as_const(texts)) {
