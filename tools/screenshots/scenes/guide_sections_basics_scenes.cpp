@@ -17,10 +17,9 @@
 #include "app/ui/piano_roll_panel.h"
 #include "app/ui/piano_roll_view.h"
 #include "app/ui/piano_roll_window_controller.h"
-#include "audio/wav_player.h"
-#include "audio/waveform_data.h"
 #include "editor/piano_roll_view_model.h"
 #include "guide_section_shot.h"
+#include "quiet_wav_player.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/ui/quick_synth_overlay.h"
@@ -48,28 +47,6 @@ bool shootSection(Shot &shot, GuideSection section, const QString &name)
     what.stillDemos = true;
     return shootGuideSection(shot, what);
 }
-
-// Holds a take's place without making a sound.
-class QuietPlayer : public WAVPlayer {
-  public:
-    bool load(const QString &path) override
-    {
-        const WaveformData::Shared wave = WaveformData::analyze(path, 512);
-        if (!wave || wave->sampleRate() <= 0)
-            return false;
-        setFilePath(path);
-        setDuration(double(wave->totalFrames()) / wave->sampleRate());
-        return true;
-    }
-    void play() override { setPlaying(true); }
-    void pause() override { setPlaying(false); }
-    void stop() override
-    {
-        setPlaying(false);
-        setCurrentTime(0);
-    }
-    void seek(double seconds) override { setCurrentTime(std::clamp(seconds, 0.0, duration())); }
-};
 
 void waitFor(const std::function<bool()> &done, int milliseconds)
 {
@@ -213,7 +190,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
     env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
                            double(QDateTime::currentSecsSinceEpoch()));
-    env.makeWAVPlayer = [] { return std::make_unique<QuietPlayer>(); };
+    env.makeWAVPlayer = [] { return std::make_unique<QuietWAVPlayer>(); };
     env.observeTermination = false;
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) {
