@@ -20,6 +20,7 @@
 #include "editor/piano_roll_view_model.h"
 #include "guide_section_shot.h"
 #include "quiet_wav_player.h"
+#include "returning_user_environment.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/ui/quick_synth_overlay.h"
@@ -180,18 +181,9 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
         track.characterName = QStringLiteral("TestVoiceA");
 
     const QString folder = shot.scratchPath(QStringLiteral("guide-pictures"));
-    QDir().mkpath(folder);
-    AppStateEnvironment env = AppStateEnvironment::standard();
-    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
-    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
-                                               QSettings::IniFormat);
     // A user who has seen the first-run sheets, so none covers the window.
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
-    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
-                           double(QDateTime::currentSecsSinceEpoch()));
+    AppStateEnvironment env = returningUserEnvironment(folder);
     env.makeWAVPlayer = [] { return std::make_unique<QuietWAVPlayer>(); };
-    env.observeTermination = false;
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) {
         c.neutrinoDirectory = standInNeutrino();

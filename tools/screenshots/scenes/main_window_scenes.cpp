@@ -11,6 +11,7 @@
 #include "base/ui/popover_frame.h"
 #include "editor/piano_roll_view_model.h"
 #include "quiet_wav_player.h"
+#include "returning_user_environment.h"
 #include "screenshot_scene.h"
 #include "synthesis/ui/quick_synth_overlay.h"
 
@@ -72,19 +73,10 @@ ORVEL_SCREENSHOT_SCENE(main_window)
     if (!song)
         return shot.skip(QStringLiteral("corpus missing"));
     const QString folder = shot.scratchPath(QStringLiteral("main-window"));
-    QDir().mkpath(folder);
 
-    AppStateEnvironment env = AppStateEnvironment::standard();
-    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
-    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
-                                               QSettings::IniFormat);
     // A user who has seen the first-run sheets, so none covers the window.
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
-    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
-                           double(QDateTime::currentSecsSinceEpoch()));
+    AppStateEnvironment env = screenshots::returningUserEnvironment(folder);
     env.makeWAVPlayer = [] { return std::make_unique<screenshots::QuietWAVPlayer>(); };
-    env.observeTermination = false;
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/NEUTRINO"); });
     state.pianoRollVM().setDocument(*song);
