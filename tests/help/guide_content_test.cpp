@@ -1,18 +1,21 @@
+#include "guide_content_support.h"
+
+#include "base/translation_table.h"
 #include "help/guide_content.h"
+#include "help/guide_shortcut.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace orvel {
 namespace {
 
-GuideContent::Result parse(const char *json)
-{
-    return GuideContent::parse(QByteArray(json), QStringLiteral("test.json"));
-}
+using testing::parsedContent;
 
 TEST(GuideContentTest, ReadsEveryKindInOrder)
 {
-    const auto result = parse(R"({
+    const auto result = parsedContent(R"({
       "blocks": [
         {"kind": "paragraph", "text": "段落"},
         {"kind": "callout", "icon": "lightbulb.fill", "tint": "yellow", "text": "ヒント"},
@@ -71,13 +74,7 @@ TEST(GuideContentTest, BrokenFilesGiveTypedErrors)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = parse(c.json);
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
-        const auto &error = std::get<GuideContentError>(result);
-        EXPECT_EQ(error.file, QStringLiteral("test.json"));
-        EXPECT_EQ(error.block, c.block);
-        EXPECT_EQ(error.what, c.what);
-        EXPECT_FALSE(error.message().isEmpty());
+        testing::expectRefused(c.json, c.block, c.what);
     }
 }
 
@@ -87,6 +84,81 @@ TEST(GuideContentTest, TheTwentyFilesLoad)
         const auto result = GuideContent::load(section);
         EXPECT_TRUE(std::holds_alternative<GuideSectionContent>(result))
             << qPrintable(std::get<GuideContentError>(result).message());
+    }
+}
+
+// What another platform calls its modifier keys, its computers, its file
+// browser, its terminal or its graphics interface. The program runs here,
+// where the keys are Ctrl, Alt and Shift.
+const QRegularExpression &otherPlatformWording()
+{
+    static const QRegularExpression words(
+        QStringLiteral("[⌘⌥⇧⌃]|Mac|macOS|Apple|Intel|Metal|Option|Command|Finder|Terminal|隔離属性"));
+    return words;
+}
+
+// The shortcuts a text names, sorted.
+QStringList keysIn(const QString &text)
+{
+    static const QRegularExpression keys(
+        QStringLiteral("(?:(?:Ctrl|Alt|Shift|fn)\\+)+(?:F\\d{1,2}\\b|[A-Z](?![a-z])|[,/?])|"
+                       "\\bF8\\b|\\bAlt\\b"));
+    QStringList found;
+    for (auto it = keys.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
+constexpr AppLanguage::Lang kTranslated[] = {AppLanguage::Lang::En, AppLanguage::Lang::Zh,
+                                             AppLanguage::Lang::Ko};
+
+// Every text of every section reads in each language: it has an English,
+// Chinese and Korean row, or is one of the few its file keeps as written,
+// which have none. No text or translation uses another platform's wording,
+// and each translation names the same keys and shortcuts as its Japanese.
+TEST(GuideContentTest, EveryTextReadsInEachLanguageWithThisPlatformsKeys)
+{
+    const TranslationTable &table = TranslationTable::shared();
+    struct Text {
+        QString where;
+        QString key;
+        bool asWritten = false;
+    };
+    QList<Text> texts;
+    for (GuideSection section : GuideSections::allCases()) {
+        const GuideSectionContent content = testing::loadedSection(section);
+        const QString file = GuideSections::rawValue(section);
+        for (const QString &key : testing::lookedUpTexts(content))
+            texts.append({file, key, content.asWritten.contains(key)});
+        // Keys are shown as written; they still name this platform's keys.
+        for (const GuideBlock &block : content.blocks)
+            EXPECT_FALSE(block.key.contains(otherPlatformWording()))
+                << qPrintable(file) << ": " << qPrintable(block.key);
+    }
+    for (const GuideShortcut &row : guideShortcuts()) {
+        texts.append({QStringLiteral("shortcut table"), row.group});
+        texts.append({QStringLiteral("shortcut table"), row.action});
+        EXPECT_FALSE(row.keys.contains(otherPlatformWording())) << qPrintable(row.keys);
+    }
+
+    for (const Text &text : std::as_const(texts)) {
+        SCOPED_TRACE(qPrintable(text.where + QStringLiteral(": ") + text.key));
+        EXPECT_FALSE(text.key.contains(otherPlatformWording()));
+        if (text.asWritten) {
+            EXPECT_EQ(table.text(text.key, AppLanguage::Lang::En), nullptr);
+            continue;
+        }
+        for (AppLanguage::Lang lang : kTranslated) {
+            SCOPED_TRACE(qPrintable(AppLanguage::rawValue(lang)));
+            const QString *shown = table.text(text.key, lang);
+            if (!shown || shown->isEmpty()) {
+                ADD_FAILURE() << "no row";
+                continue;
+            }
+            EXPECT_FALSE(shown->contains(otherPlatformWording())) << qPrintable(*shown);
+            EXPECT_EQ(keysIn(*shown), keysIn(text.key)) << qPrintable(*shown);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // The content files' blocks for the issues window's picture and the menu
 // table: what they read and what they refuse.
+#include "guide_content_support.h"
+
 #include "help/guide_content.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +9,11 @@
 namespace orvel {
 namespace {
 
-GuideContent::Result parse(const char *json)
-{
-    return GuideContent::parse(QByteArray(json), QStringLiteral("test.json"));
-}
+using testing::parsedContent;
 
 TEST(GuideIssueAndMenuBlocksTest, ReadsTheSampleRowsAndAMenuRow)
 {
-    const auto result = parse(R"({"blocks": [
+    const auto result = parsedContent(R"({"blocks": [
         {"kind": "issuesPreview", "rows": [
           {"icon": "exclamationmark.octagon.fill", "tint": "danger", "place": "場所1", "message": "本文1"},
           {"icon": "exclamationmark.triangle.fill", "tint": "yellow", "place": "場所2", "message": "本文2"}]},
@@ -62,11 +61,7 @@ TEST(GuideIssueAndMenuBlocksTest, BrokenBlocksAreRefusedWithTheirIndex)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = parse(c.json);
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
-        const auto &error = std::get<GuideContentError>(result);
-        EXPECT_EQ(error.block, 0);
-        EXPECT_EQ(error.what, c.what);
+        testing::expectRefused(c.json, 0, c.what);
     }
 }
 

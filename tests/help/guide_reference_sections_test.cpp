@@ -1,37 +1,22 @@
 // The guide's reference sections: shortcuts, glossary, troubleshooting,
-// requirements and rights, as their content files and the translation
-// table give them.
-#include "base/translation_table.h"
+// requirements and rights, as their content files give them.
+#include "guide_content_support.h"
+
 #include "help/guide_content.h"
 #include "help/guide_shortcut.h"
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 namespace orvel {
 namespace {
 
 using Kind = GuideBlock::Kind;
-
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-GuideContent::Result parse(const char *json)
-{
-    return GuideContent::parse(QByteArray(json), QStringLiteral("test.json"));
-}
+using testing::loadedSection;
+using testing::parsedContent;
 
 TEST(GuideReferenceSectionsTest, ReadsQuestionsAndTheFixedBlocks)
 {
-    const auto result = parse(R"({"blocks": [
+    const auto result = parsedContent(R"({"blocks": [
         {"kind": "faq", "spacing": 12, "items": [{"question": "問1", "answer": "答1"},
                                                  {"question": "問2", "answer": "答2"}]},
         {"kind": "shortcutTable"},
@@ -69,16 +54,13 @@ TEST(GuideReferenceSectionsTest, ReadsQuestionsAndTheFixedBlocks)
     };
     for (const Case &c : broken) {
         SCOPED_TRACE(c.name);
-        const auto refused = parse(c.json);
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(refused));
-        EXPECT_EQ(std::get<GuideContentError>(refused).block, 0);
-        EXPECT_EQ(std::get<GuideContentError>(refused).what, c.what);
+        testing::expectRefused(c.json, 0, c.what);
     }
 }
 
 TEST(GuideReferenceSectionsTest, GlossaryHasItsTwentyTermsInOrder)
 {
-    const GuideSectionContent content = loaded(GuideSection::Glossary);
+    const GuideSectionContent content = loadedSection(GuideSection::Glossary);
     ASSERT_EQ(content.blocks.size(), 2);
     EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
     const GuideBlock &terms = content.blocks[1];
@@ -98,7 +80,7 @@ TEST(GuideReferenceSectionsTest, GlossaryHasItsTwentyTermsInOrder)
 
 TEST(GuideReferenceSectionsTest, FourteenQuestionsAndSixRequirements)
 {
-    const GuideSectionContent faq = loaded(GuideSection::Faq);
+    const GuideSectionContent faq = loadedSection(GuideSection::Faq);
     ASSERT_EQ(faq.blocks.size(), 1); // no paragraph before the questions
     ASSERT_EQ(faq.blocks[0].kind, Kind::FAQ);
     EXPECT_EQ(faq.blocks[0].spacing, 12);
@@ -108,7 +90,7 @@ TEST(GuideReferenceSectionsTest, FourteenQuestionsAndSixRequirements)
     EXPECT_EQ(faq.blocks[0].questions.last().question,
               QStringLiteral("音量・パン・ミュート・ソロはどこで変えますか。"));
 
-    const GuideSectionContent specs = loaded(GuideSection::Specs);
+    const GuideSectionContent specs = loadedSection(GuideSection::Specs);
     ASSERT_EQ(specs.blocks.size(), 1);
     ASSERT_EQ(specs.blocks[0].kind, Kind::Terms);
     EXPECT_EQ(specs.blocks[0].spacing, 6);
@@ -128,81 +110,15 @@ TEST(GuideReferenceSectionsTest, ShortcutsAndRightsAreParagraphThenTheirOwnBlock
     };
     for (const Case &c : {Case{GuideSection::Shortcuts, Kind::ShortcutTable},
                           Case{GuideSection::Rights, Kind::CreditCard}}) {
-        const GuideSectionContent content = loaded(c.section);
+        const GuideSectionContent content = loadedSection(c.section);
         ASSERT_EQ(content.blocks.size(), 2);
         EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
         EXPECT_EQ(content.blocks[1].kind, c.second);
     }
     // The keys read the same in every language.
-    const QStringList asWritten = loaded(GuideSection::Shortcuts).asWritten;
+    const QStringList asWritten = loadedSection(GuideSection::Shortcuts).asWritten;
     for (const GuideShortcut &row : guideShortcuts())
         EXPECT_TRUE(asWritten.contains(row.keys)) << qPrintable(row.keys);
-}
-
-// Every looked-up text of these sections, with where it comes from.
-QList<QPair<QString, QString>> lookedUpTexts()
-{
-    QList<QPair<QString, QString>> texts;
-    for (GuideSection section : {GuideSection::Shortcuts, GuideSection::Glossary,
-                                 GuideSection::Faq, GuideSection::Specs, GuideSection::Rights}) {
-        const GuideSectionContent content = loaded(section);
-        const QString file = GuideSections::rawValue(section);
-        const auto add = [&](const QString &text) {
-            if (!content.asWritten.contains(text))
-                texts.append({file, text});
-        };
-        for (const GuideBlock &block : content.blocks) {
-            if (!block.text.isEmpty())
-                add(block.text);
-            for (const GuideBlock::Term &term : block.terms) {
-                add(term.term);
-                add(term.description);
-            }
-            for (const GuideBlock::Question &item : block.questions) {
-                add(item.question);
-                add(item.answer);
-            }
-        }
-    }
-    for (const GuideShortcut &row : guideShortcuts()) {
-        texts.append({QStringLiteral("shortcut table"), row.group});
-        texts.append({QStringLiteral("shortcut table"), row.action});
-    }
-    return texts;
-}
-
-TEST(GuideReferenceSectionsTest, EveryTextHasItsThreeTranslations)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    for (const auto &[where, key] : lookedUpTexts()) {
-        for (AppLanguage::Lang lang :
-             {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
-            const QString *text = table.text(key, lang);
-            EXPECT_TRUE(text && !text->isEmpty())
-                << qPrintable(where) << ": " << qPrintable(key) << " ("
-                << qPrintable(AppLanguage::rawValue(lang)) << ")";
-        }
-    }
-}
-
-TEST(GuideReferenceSectionsTest, NoOtherPlatformsKeysOrMachines)
-{
-    // This platform's keys are Ctrl, Alt and Shift, and its requirements name
-    // no other system's machines or graphics interface.
-    static const QRegularExpression foreign(
-        QStringLiteral("[⌘⌥⇧⌃]|\\bMac\\b|macOS|Apple|Intel|Metal|Option|Command"));
-    const TranslationTable &table = TranslationTable::shared();
-    for (const auto &[where, key] : lookedUpTexts()) {
-        QStringList shown = {key};
-        for (AppLanguage::Lang lang :
-             {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko})
-            if (const QString *text = table.text(key, lang))
-                shown << *text;
-        for (const QString &text : shown)
-            EXPECT_FALSE(text.contains(foreign)) << qPrintable(where) << ": " << qPrintable(text);
-    }
-    for (const GuideShortcut &row : guideShortcuts())
-        EXPECT_FALSE(row.keys.contains(foreign)) << qPrintable(row.keys);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The first five sections of the guide as their content files give them:
 // overview, parts of the screen, workflow, tools and lyrics. Also the
-// picture, tool-row and syllable blocks these sections brought, and the
-// rows every one of their texts needs in the translation table.
-#include "base/translation_table.h"
+// picture, tool-row and syllable blocks these sections brought.
+#include "guide_content_support.h"
+
 #include "help/guide_content.h"
 
 #include <gtest/gtest.h>
@@ -11,55 +11,9 @@ namespace orvel {
 namespace {
 
 using K = GuideBlock::Kind;
+using testing::loadedSection;
+using testing::parsedContent;
 
-GuideSectionContent loaded(GuideSection section)
-{
-    GuideContent::Result result = GuideContent::load(section);
-    if (const auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-QList<K> kinds(const GuideSectionContent &content)
-{
-    QList<K> out;
-    for (const GuideBlock &block : content.blocks)
-        out.append(block.kind);
-    return out;
-}
-
-// The looked-up texts of a section, as the rows pass them to the lookup.
-QStringList lookedUpTexts(const GuideSectionContent &content)
-{
-    QStringList texts;
-    for (const GuideBlock &block : content.blocks) {
-        switch (block.kind) {
-        case K::Paragraph:
-        case K::Callout:
-        case K::SyllableExample:
-            texts << block.text;
-            break;
-        case K::Step:
-        case K::ToolEntry:
-        case K::ToolRow:
-            texts << block.title << block.text;
-            break;
-        case K::Terms:
-            for (const GuideBlock::Term &term : block.terms)
-                texts << term.term << term.description;
-            break;
-        default:
-            break;
-        }
-    }
-    return texts;
-}
-
-const GuideSection kSections[] = {GuideSection::Overview, GuideSection::Diagram,
-                                  GuideSection::Workflow, GuideSection::Tools,
-                                  GuideSection::Lyrics};
 
 TEST(GuideSectionsBasicsTest, BlocksStandInTheirOrder)
 {
@@ -79,13 +33,13 @@ TEST(GuideSectionsBasicsTest, BlocksStandInTheirOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(c.section)));
-        EXPECT_EQ(kinds(loaded(c.section)), c.kinds);
+        EXPECT_EQ(testing::blockKinds(loadedSection(c.section)), c.kinds);
     }
 }
 
 TEST(GuideSectionsBasicsTest, OverviewListsAreJoinedAsShown)
 {
-    const GuideSectionContent overview = loaded(GuideSection::Overview);
+    const GuideSectionContent overview = loadedSection(GuideSection::Overview);
     ASSERT_EQ(overview.blocks.size(), 3);
     const QStringList features = {
         QStringLiteral("音符と歌詞の入力"),
@@ -112,7 +66,7 @@ TEST(GuideSectionsBasicsTest, OverviewListsAreJoinedAsShown)
 
 TEST(GuideSectionsBasicsTest, ScreenPartsShowThreePicturesAndThreeTerms)
 {
-    const GuideSectionContent diagram = loaded(GuideSection::Diagram);
+    const GuideSectionContent diagram = loadedSection(GuideSection::Diagram);
     QList<std::pair<QString, double>> pictures;
     for (const GuideBlock &block : diagram.blocks)
         if (block.kind == K::Picture)
@@ -132,7 +86,7 @@ TEST(GuideSectionsBasicsTest, ScreenPartsShowThreePicturesAndThreeTerms)
 
 TEST(GuideSectionsBasicsTest, WorkflowHasSixNumberedSteps)
 {
-    const GuideSectionContent workflow = loaded(GuideSection::Workflow);
+    const GuideSectionContent workflow = loadedSection(GuideSection::Workflow);
     QList<int> numbers;
     QStringList titles;
     for (const GuideBlock &block : workflow.blocks)
@@ -152,7 +106,7 @@ TEST(GuideSectionsBasicsTest, WorkflowHasSixNumberedSteps)
 
 TEST(GuideSectionsBasicsTest, ToolRowsCarryTheirSymbolsAndKeys)
 {
-    const GuideSectionContent tools = loaded(GuideSection::Tools);
+    const GuideSectionContent tools = loadedSection(GuideSection::Tools);
     QStringList icons, names, keys;
     for (const GuideBlock &block : tools.blocks)
         if (block.kind == K::ToolRow) {
@@ -177,7 +131,7 @@ TEST(GuideSectionsBasicsTest, ToolRowsCarryTheirSymbolsAndKeys)
 
 TEST(GuideSectionsBasicsTest, LyricsExampleAndTip)
 {
-    const GuideSectionContent lyrics = loaded(GuideSection::Lyrics);
+    const GuideSectionContent lyrics = loadedSection(GuideSection::Lyrics);
     ASSERT_EQ(lyrics.blocks.size(), 4);
     const QStringList syllables = {QStringLiteral("さ"), QStringLiteral("く"), QStringLiteral("ら"),
                                    QStringLiteral("ー")};
@@ -193,43 +147,9 @@ TEST(GuideSectionsBasicsTest, LyricsExampleAndTip)
     EXPECT_EQ(lyrics.blocks[3].tint, StudioColor::SystemYellow);
 }
 
-// Every text of these sections reads in each language, and none names a key
-// or a computer of another platform.
-TEST(GuideSectionsBasicsTest, EveryTextHasItsRowsAndThisPlatformsWording)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    const QStringList foreign = {QStringLiteral("⌘"),     QStringLiteral("⌥"),
-                                 QStringLiteral("⇧"),     QStringLiteral("Mac"),
-                                 QStringLiteral("macOS"), QStringLiteral("Finder")};
-    for (GuideSection section : kSections) {
-        SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        for (const QString &key : lookedUpTexts(loaded(section))) {
-            QStringList shown = {key};
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
-                const QString *text = table.text(key, lang);
-                if (!text || text->isEmpty()) {
-                    ADD_FAILURE() << "no " << qPrintable(AppLanguage::rawValue(lang))
-                                  << " row: " << qPrintable(key);
-                    continue;
-                }
-                shown << *text;
-            }
-            for (const QString &text : shown)
-                for (const QString &word : foreign)
-                    EXPECT_FALSE(text.contains(word)) << qPrintable(text);
-        }
-    }
-}
-
-GuideContent::Result parse(const QByteArray &json)
-{
-    return GuideContent::parse(json, QStringLiteral("test.json"));
-}
-
 TEST(GuideSectionsBasicsTest, NewBlocksAreRead)
 {
-    const auto result = parse(R"({"blocks": [
+    const auto result = parsedContent(R"({"blocks": [
         {"kind": "picture", "name": "GuideRoll", "cornerRadius": 6},
         {"kind": "toolRow", "icon": "timer", "name": "タイミング編集", "key": "", "detail": "説明"},
         {"kind": "syllableExample", "syllables": ["さ", "ー"], "caption": "説明"}
@@ -279,12 +199,9 @@ TEST(GuideSectionsBasicsTest, BrokenNewBlocksAreRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.block);
-        const auto result = parse(
-            QByteArray(R"({"blocks": [{"kind": "paragraph", "text": "前"}, )") + c.block + "]}");
-        const auto *error = std::get_if<GuideContentError>(&result);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->what, c.what);
-        EXPECT_EQ(error->block, 1);
+        testing::expectRefused(QByteArray(R"({"blocks": [{"kind": "paragraph", "text": "前"}, )") +
+                                   c.block + "]}",
+                               1, c.what);
     }
 }
 

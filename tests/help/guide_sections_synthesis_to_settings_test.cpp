@@ -1,7 +1,7 @@
 // The content files of the synthesis, pitch-curve, files, clean-up and
-// settings sections: their blocks in order, the lists they carry, and a row
-// in the translation table for every text they look up.
-#include "base/translation_table.h"
+// settings sections: their blocks in order and the lists they carry.
+#include "guide_content_support.h"
+
 #include "help/guide_content.h"
 #include "help/guide_figures.h"
 #include "help/guide_file_operation_text.h"
@@ -13,27 +13,8 @@ namespace orvel {
 namespace {
 
 using K = GuideBlock::Kind;
-
-const GuideSection kSections[] = {GuideSection::Synthesis, GuideSection::F0, GuideSection::Files,
-                                  GuideSection::Cleanup, GuideSection::Settings};
-
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-QList<K> kindsOf(const GuideSectionContent &content)
-{
-    QList<K> kinds;
-    for (const GuideBlock &block : content.blocks)
-        kinds << block.kind;
-    return kinds;
-}
+using testing::blockKinds;
+using testing::loadedSection;
 
 QList<K> repeated(K kind, int times)
 {
@@ -61,8 +42,8 @@ TEST(GuideSectionsSynthesisToSettingsTest, BlocksInOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(c.section)));
-        const GuideSectionContent content = loaded(c.section);
-        EXPECT_EQ(kindsOf(content), c.kinds);
+        const GuideSectionContent content = loadedSection(c.section);
+        EXPECT_EQ(blockKinds(content), c.kinds);
         int number = 0;
         for (const GuideBlock &block : content.blocks)
             if (block.kind == K::Step)
@@ -72,7 +53,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, BlocksInOrder)
 
 TEST(GuideSectionsSynthesisToSettingsTest, SynthesisStripAndBoxes)
 {
-    const GuideSectionContent content = loaded(GuideSection::Synthesis);
+    const GuideSectionContent content = loadedSection(GuideSection::Synthesis);
     ASSERT_EQ(content.blocks.size(), 10);
     const auto &entries = content.blocks[1].pipeline;
     ASSERT_EQ(entries.size(), 9);
@@ -92,7 +73,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, SynthesisStripAndBoxes)
 
 TEST(GuideSectionsSynthesisToSettingsTest, PitchCurvePage)
 {
-    const GuideSectionContent content = loaded(GuideSection::F0);
+    const GuideSectionContent content = loadedSection(GuideSection::F0);
     ASSERT_EQ(content.blocks.size(), 4);
     EXPECT_EQ(content.blocks[1].figure, QStringLiteral("f0BrushDemo"));
     EXPECT_EQ(content.blocks[2].figure, QStringLiteral("f0Sketch"));
@@ -108,7 +89,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, PitchCurvePage)
 TEST(GuideSectionsSynthesisToSettingsTest, FileFormatsAndOperations)
 {
     EXPECT_EQ(GuideFigures::fileTypes().size(), 9);
-    const GuideSectionContent content = loaded(GuideSection::Files);
+    const GuideSectionContent content = loadedSection(GuideSection::Files);
     QStringList titles, shortcuts;
     for (const GuideBlock &block : content.blocks) {
         if (block.kind != K::FileOperation)
@@ -152,7 +133,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, FileFormatsAndOperations)
 
 TEST(GuideSectionsSynthesisToSettingsTest, CleanupItemGroups)
 {
-    const GuideSectionContent content = loaded(GuideSection::Cleanup);
+    const GuideSectionContent content = loadedSection(GuideSection::Cleanup);
     ASSERT_EQ(content.blocks.size(), 5);
     const GuideBlock &list = content.blocks[3];
     EXPECT_EQ(list.spacing, 6);
@@ -181,7 +162,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, CleanupItemGroups)
 
 TEST(GuideSectionsSynthesisToSettingsTest, SettingsFolderTreeAndTerms)
 {
-    const GuideSectionContent content = loaded(GuideSection::Settings);
+    const GuideSectionContent content = loadedSection(GuideSection::Settings);
     ASSERT_EQ(content.blocks.size(), 9);
     const auto &rows = content.blocks[6].folderRows;
     ASSERT_EQ(rows.size(), 5);
@@ -198,97 +179,6 @@ TEST(GuideSectionsSynthesisToSettingsTest, SettingsFolderTreeAndTerms)
     // The folder names stay as written in every language.
     for (const auto &row : rows)
         EXPECT_TRUE(content.asWritten.contains(row.name)) << qPrintable(row.name);
-}
-
-// Every text of these sections, as the views look it up.
-QStringList lookedUpTexts(const GuideSectionContent &content)
-{
-    QStringList keys;
-    const auto record = [&keys](const QString &key) {
-        keys << key;
-        return key;
-    };
-    for (const GuideBlock &block : content.blocks) {
-        switch (block.kind) {
-        case K::Paragraph:
-        case K::Callout:
-            keys << block.text;
-            break;
-        case K::Step:
-            keys << block.title << block.text;
-            break;
-        case K::Terms:
-            for (const auto &term : block.terms)
-                keys << term.term << term.description;
-            break;
-        case K::Pipeline:
-            for (const auto &entry : block.pipeline)
-                if (entry.icon != QLatin1String("arrow.right"))
-                    keys << entry.label;
-            break;
-        case K::FileOperation:
-            keys << block.title;
-            // Both forms, for when the list of formats is filled.
-            GuideFileOperationText::shown(block.text, {}, record);
-            GuideFileOperationText::shown(block.text, {QStringLiteral("A")}, record);
-            break;
-        case K::ItemGroups:
-            for (const auto &group : block.itemGroups) {
-                keys << group.term << group.items;
-                if (group.items.isEmpty())
-                    keys << group.description;
-            }
-            break;
-        case K::Folders:
-            for (const auto &row : block.folderRows)
-                keys << row.name << row.note;
-            break;
-        default: // tool entries and figures: their own tests
-            break;
-        }
-    }
-    return keys;
-}
-
-TEST(GuideSectionsSynthesisToSettingsTest, EveryTextHasItsTranslations)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    for (GuideSection section : kSections) {
-        SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        const GuideSectionContent content = loaded(section);
-        for (const QString &key : lookedUpTexts(content)) {
-            if (content.asWritten.contains(key))
-                continue;
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko})
-                EXPECT_NE(table.text(key, lang), nullptr)
-                    << qPrintable(AppLanguage::rawValue(lang)) << ": " << qPrintable(key);
-        }
-    }
-}
-
-TEST(GuideSectionsSynthesisToSettingsTest, ShortcutsAndPlacesAsOnThisSystem)
-{
-    // The menus say Ctrl, Alt and Shift; the program runs on any computer.
-    const QStringList foreign = {QStringLiteral("⌘"), QStringLiteral("⌥"), QStringLiteral("⇧"),
-                                 QStringLiteral("Mac"), QStringLiteral("Finder"),
-                                 QStringLiteral("隔離属性"), QStringLiteral("Terminal")};
-    for (GuideSection section : kSections) {
-        SCOPED_TRACE(qPrintable(GuideSections::rawValue(section)));
-        const GuideSectionContent content = loaded(section);
-        QStringList texts = lookedUpTexts(content);
-        for (const GuideBlock &block : content.blocks)
-            texts << block.key;
-        for (const QString &text : texts) {
-            for (const QString &word : foreign)
-                EXPECT_FALSE(text.contains(word)) << qPrintable(text);
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko})
-                if (const QString *shown = TranslationTable::shared().text(text, lang))
-                    for (const QString &word : foreign)
-                        EXPECT_FALSE(shown->contains(word)) << qPrintable(*shown);
-        }
-    }
 }
 
 TEST(GuideSectionsSynthesisToSettingsTest, BrokenListBlocksAreRefused)
@@ -328,10 +218,7 @@ TEST(GuideSectionsSynthesisToSettingsTest, BrokenListBlocksAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = GuideContent::parse(QByteArray(c.json), QStringLiteral("test.json"));
-        ASSERT_TRUE(std::holds_alternative<GuideContentError>(result));
-        EXPECT_EQ(std::get<GuideContentError>(result).block, 0);
-        EXPECT_EQ(std::get<GuideContentError>(result).what, c.what);
+        testing::expectRefused(c.json, 0, c.what);
     }
 }
 

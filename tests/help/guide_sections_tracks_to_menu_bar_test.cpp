@@ -1,11 +1,11 @@
 // The content of the guide's sections on tracks and the mixer, the
 // parameters window, mixdown and the log, the issues window and the menu
-// bar: their blocks in order, the texts that must stay exactly as written,
-// and their rows in the translation table.
+// bar: their blocks in order and the texts that must stay exactly as
+// written.
+#include "guide_content_support.h"
+
 #include "base/translation_table.h"
 #include "help/guide_content.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -13,46 +13,7 @@ namespace orvel {
 namespace {
 
 using Kind = GuideBlock::Kind;
-
-const QList<GuideSection> kSections = {GuideSection::Character, GuideSection::Parameters,
-                                       GuideSection::SynthScreen, GuideSection::Issues,
-                                       GuideSection::MenuBar};
-
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
-QList<Kind> kinds(const GuideSectionContent &content)
-{
-    QList<Kind> list;
-    for (const GuideBlock &block : content.blocks)
-        list << block.kind;
-    return list;
-}
-
-// Every text a section hands to the lookup, in block order.
-QStringList lookedUpTexts(const GuideSectionContent &content)
-{
-    QStringList texts;
-    for (const GuideBlock &block : content.blocks) {
-        for (const QString &text : {block.title, block.text})
-            if (!text.isEmpty())
-                texts << text;
-        for (const GuideBlock::Term &term : block.terms)
-            texts << term.term << term.description;
-        for (const GuideBlock::IssueSample &sample : block.issueSamples)
-            texts << sample.place << sample.message;
-        if (block.kind == Kind::MenuRow)
-            texts << block.menuItems.menu << block.menuItems.items << block.menuItems.description;
-    }
-    return texts;
-}
+using testing::loadedSection;
 
 QList<GuideBlock::Term> termsOf(const GuideSectionContent &content)
 {
@@ -73,8 +34,8 @@ QList<GuideBlock> stepsOf(const GuideSectionContent &content)
 
 TEST(GuideSectionsTracksToMenuBarTest, TrackSectionBlocksInOrder)
 {
-    const GuideSectionContent content = loaded(GuideSection::Character);
-    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::Step, Kind::Step, Kind::Step,
+    const GuideSectionContent content = loadedSection(GuideSection::Character);
+    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::Step, Kind::Step, Kind::Step,
                                            Kind::Step, Kind::Step, Kind::Step, Kind::Step,
                                            Kind::Step, Kind::Callout, Kind::Paragraph,
                                            Kind::Terms}));
@@ -108,8 +69,8 @@ TEST(GuideSectionsTracksToMenuBarTest, TrackSectionBlocksInOrder)
 
 TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
 {
-    const GuideSectionContent content = loaded(GuideSection::Parameters);
-    EXPECT_EQ(kinds(content),
+    const GuideSectionContent content = loadedSection(GuideSection::Parameters);
+    EXPECT_EQ(testing::blockKinds(content),
               (QList<Kind>{Kind::Paragraph, Kind::Paragraph, Kind::Figure, Kind::Terms}));
     EXPECT_EQ(content.blocks[2].figure, QStringLiteral("neutrinoFlow"));
     QStringList names;
@@ -127,8 +88,8 @@ TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
 
 TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEveryLanguage)
 {
-    const GuideSectionContent content = loaded(GuideSection::SynthScreen);
-    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::Terms, Kind::Callout}));
+    const GuideSectionContent content = loadedSection(GuideSection::SynthScreen);
+    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::Terms, Kind::Callout}));
     EXPECT_EQ(content.blocks[2].tint, StudioColor::SystemOrange);
     EXPECT_TRUE(content.blocks[2].text.startsWith(QStringLiteral("よくある失敗：")));
     const QList<GuideBlock::Term> terms = termsOf(content);
@@ -152,8 +113,8 @@ TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEv
 
 TEST(GuideSectionsTracksToMenuBarTest, IssuesSectionPicturesTwoRows)
 {
-    const GuideSectionContent content = loaded(GuideSection::Issues);
-    EXPECT_EQ(kinds(content), (QList<Kind>{Kind::Paragraph, Kind::IssuesPreview, Kind::Step,
+    const GuideSectionContent content = loadedSection(GuideSection::Issues);
+    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::IssuesPreview, Kind::Step,
                                            Kind::Step, Kind::Step, Kind::Terms}));
     const QList<GuideBlock::IssueSample> rows = content.blocks[1].issueSamples;
     ASSERT_EQ(rows.size(), 2);
@@ -175,7 +136,7 @@ TEST(GuideSectionsTracksToMenuBarTest, IssuesSectionPicturesTwoRows)
 
 TEST(GuideSectionsTracksToMenuBarTest, SeventeenMenuRowsWithTheirSeparators)
 {
-    const GuideSectionContent content = loaded(GuideSection::MenuBar);
+    const GuideSectionContent content = loadedSection(GuideSection::MenuBar);
     ASSERT_EQ(content.blocks.size(), 18);
     EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
     QStringList menus;
@@ -217,43 +178,6 @@ TEST(GuideSectionsTracksToMenuBarTest, SeventeenMenuRowsWithTheirSeparators)
     EXPECT_EQ(rows[13].items, QStringLiteral("ミキサー F8"));
     EXPECT_TRUE(rows[13].description.contains(
         QStringLiteral("F8 が音楽の再生などの特殊キーのキーボードでは fn+F8")));
-}
-
-// Every text has its three translations (the few shown as written have
-// none), no text names the other platform's keys or computer, and each
-// translation names the same keys and shortcuts as its Japanese.
-TEST(GuideSectionsTracksToMenuBarTest, TranslationsKeepTheKeysAndThisPlatformsWording)
-{
-    const TranslationTable &table = TranslationTable::shared();
-    static const QRegularExpression keys(
-        QStringLiteral("(?:(?:Ctrl|Alt|Shift|fn)\\+)+(?:F\\d{1,2}\\b|[A-Z](?![a-z])|[,/?])|"
-                       "\\bF8\\b|\\bAlt\\b"));
-    static const QRegularExpression otherPlatform(QStringLiteral("[⌘⌥⇧⌃]|\\bMac\\b|Finder"));
-    const auto keysIn = [](const QString &text) {
-        QStringList found;
-        for (auto it = keys.globalMatch(text); it.hasNext();)
-            found << it.next().captured();
-        found.sort();
-        return found;
-    };
-    for (GuideSection section : kSections) {
-        const GuideSectionContent content = loaded(section);
-        for (const QString &key : lookedUpTexts(content)) {
-            SCOPED_TRACE(qPrintable(key));
-            EXPECT_FALSE(otherPlatform.match(key).hasMatch());
-            if (content.asWritten.contains(key)) {
-                EXPECT_EQ(table.text(key, AppLanguage::Lang::En), nullptr);
-                continue;
-            }
-            for (AppLanguage::Lang lang :
-                 {AppLanguage::Lang::En, AppLanguage::Lang::Zh, AppLanguage::Lang::Ko}) {
-                const QString *text = table.text(key, lang);
-                ASSERT_TRUE(text && !text->isEmpty()) << int(lang);
-                EXPECT_FALSE(otherPlatform.match(*text).hasMatch()) << qPrintable(*text);
-                EXPECT_EQ(keysIn(*text), keysIn(key)) << qPrintable(*text);
-            }
-        }
-    }
 }
 
 TEST(GuideSectionsTracksToMenuBarTest, MenuBarHeaderNamesTheWindow)

@@ -1,5 +1,7 @@
 #include "help/ui/guide_breaking_label.h"
 
+#include "help/ui/guide_rows.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -39,9 +41,7 @@ GuideBreakingLabel::GuideBreakingLabel(const QString &text, Text kind, double ba
     : StudioLabel(text, kind, baseSize, color, parent)
 {
     setWordWrap(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    GuideRows::setWrappingPolicy(this);
 }
 
 int GuideBreakingLabel::lineCount(int width) const

@@ -20,16 +20,6 @@ StudioLabel *marker(const char *letter, StudioColor color, QWidget *parent, cons
     return label;
 }
 
-StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidget *parent,
-                      const char *name)
-{
-    auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    GuideRows::setWrappingPolicy(label);
-    return label;
-}
-
 QHBoxLayout *line(StudioLabel *mark, StudioLabel *text)
 {
     auto *row = new QHBoxLayout;
@@ -46,10 +36,12 @@ GuideFAQItem::GuideFAQItem(const QString &question, const QString &answer, QWidg
 {
     setObjectName(QStringLiteral("guideFAQItem"));
     m_questionMarker = marker("Q", StudioColor::StudioAccent, this, "faqQuestionMarker");
-    m_question = wrapping(question, 13, StudioColor::StudioText, this, "faqQuestion");
+    m_question =
+        GuideRows::wrappingLabel(question, 13, StudioColor::StudioText, this, "faqQuestion");
     m_question->setWeight(QFont::Bold);
     m_answerMarker = marker("A", StudioColor::StudioTextTertiary, this, "faqAnswerMarker");
-    m_answer = wrapping(answer, 12, StudioColor::StudioTextTertiary, this, "faqAnswer");
+    m_answer =
+        GuideRows::wrappingLabel(answer, 12, StudioColor::StudioTextTertiary, this, "faqAnswer");
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

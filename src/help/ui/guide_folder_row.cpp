@@ -33,11 +33,8 @@ GuideFolderRow::GuideFolderRow(const GuideBlock::FolderRow &row, QWidget *parent
     name->setObjectName(QStringLiteral("folderName"));
     name->setFamilyHint(QFont::Monospace);
     layout->addWidget(name, 0, Qt::AlignVCenter);
-    auto *note = new StudioLabel(row.note, StudioLabel::Text::LookedUp, 12,
-                                 StudioColor::StudioTextTertiary, this);
-    note->setObjectName(QStringLiteral("folderNote"));
-    note->setWordWrap(true);
-    GuideRows::setWrappingPolicy(note);
+    auto *note =
+        GuideRows::wrappingLabel(row.note, 12, StudioColor::StudioTextTertiary, this, "folderNote");
     layout->addWidget(note, 1, Qt::AlignVCenter);
 }
 

@@ -20,12 +20,9 @@ QWidget *itemRow(const GuideBlock::ItemGroup &group, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *term = new StudioLabel(group.term, StudioLabel::Text::LookedUp, 13,
-                                 StudioColor::StudioAccent, row);
-    term->setObjectName(QStringLiteral("termText"));
+    auto *term =
+        GuideRows::wrappingLabel(group.term, 13, StudioColor::StudioAccent, row, "termText");
     term->setWeight(QFont::Bold);
-    term->setWordWrap(true);
-    GuideRows::setWrappingPolicy(term);
     GuideRows::keepScaledFixedWidth(term, 136);
     layout->addWidget(term, 0, Qt::AlignTop);
     auto *items = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13,

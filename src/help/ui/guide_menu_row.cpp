@@ -2,28 +2,12 @@
 
 #include "help/guide_column_width.h"
 #include "help/ui/guide_breaking_label.h"
+#include "help/ui/guide_rows.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace orvel {
-
-namespace {
-
-StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidget *parent,
-                      const char *name)
-{
-    auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    // A new size policy drops the height-for-width that word wrap set.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
-    return label;
-}
-
-} // namespace
 
 GuideMenuRow::GuideMenuRow(const GuideBlock::MenuItems &row, QWidget *parent) : QWidget(parent)
 {
@@ -43,11 +27,11 @@ GuideMenuRow::GuideMenuRow(const GuideBlock::MenuItems &row, QWidget *parent) : 
 
     auto *column = new QVBoxLayout;
     column->setSpacing(1);
-    m_items = wrapping(row.items, 13, StudioColor::StudioText, this, "menuItems");
+    m_items = GuideRows::wrappingLabel(row.items, 13, StudioColor::StudioText, this, "menuItems");
     m_items->setWeight(QFont::Bold);
     column->addWidget(m_items);
-    m_description = wrapping(row.description, 12, StudioColor::StudioTextTertiary, this,
-                             "menuDescription");
+    m_description = GuideRows::wrappingLabel(row.description, 12, StudioColor::StudioTextTertiary,
+                                             this, "menuDescription");
     column->addWidget(m_description);
     layout->addLayout(column, 1);
 }

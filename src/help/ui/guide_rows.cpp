@@ -18,16 +18,6 @@ namespace orvel::GuideRows {
 
 namespace {
 
-StudioLabel *wrapping(const QString &key, double size, StudioColor color, QWidget *parent,
-                      const char *name)
-{
-    auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    setWrappingPolicy(label);
-    return label;
-}
-
 // The 20-point badge of a numbered step: a digit on an accent circle.
 class StepBadge : public QWidget {
   public:
@@ -89,6 +79,16 @@ QVBoxLayout *onFirstLine(QWidget *mark, QLabel *text)
 
 } // namespace
 
+StudioLabel *wrappingLabel(const QString &key, double size, StudioColor color, QWidget *parent,
+                           const char *name)
+{
+    auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    setWrappingPolicy(label);
+    return label;
+}
+
 void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal)
 {
     // Vertically the label may be laid out below its size hint (a height
@@ -130,7 +130,7 @@ QWidget *sectionHeader(const QString &icon, StudioColor tint, const QString &tit
     symbol->setAlignment(Qt::AlignCenter);
     keepScaledMinimumWidth(symbol, 26);
     row->addWidget(symbol);
-    auto *text = wrapping(title, 21, StudioColor::StudioText, header, "headerTitle");
+    auto *text = wrappingLabel(title, 21, StudioColor::StudioText, header, "headerTitle");
     text->setWeight(QFont::Bold);
     row->addWidget(text, 1);
     column->addLayout(row);
@@ -160,7 +160,7 @@ QWidget *callout(const QString &icon, StudioColor tint, const QString &text)
     row->setSpacing(8);
     auto *symbol = new SymbolLabel(icon, 14, tint, box);
     symbol->setObjectName(QStringLiteral("calloutIcon"));
-    auto *label = wrapping(text, 13, StudioColor::StudioText, box, "calloutText");
+    auto *label = wrappingLabel(text, 13, StudioColor::StudioText, box, "calloutText");
     label->setColorOpacity(0.85);
     row->addLayout(onFirstLine(symbol, label));
     row->addWidget(label, 1);
@@ -174,11 +174,12 @@ QWidget *termRow(const QString &term, const QString &description)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *termLabel = wrapping(term, 13, StudioColor::StudioAccent, row, "termText");
+    auto *termLabel = wrappingLabel(term, 13, StudioColor::StudioAccent, row, "termText");
     termLabel->setWeight(QFont::Bold);
     keepScaledFixedWidth(termLabel, 136);
     layout->addWidget(termLabel, 0, Qt::AlignTop);
-    auto *descriptionLabel = wrapping(description, 13, StudioColor::StudioText, row, "termDescription");
+    auto *descriptionLabel =
+        wrappingLabel(description, 13, StudioColor::StudioText, row, "termDescription");
     descriptionLabel->setColorOpacity(0.85);
     layout->addWidget(descriptionLabel, 1, Qt::AlignTop);
     return row;
@@ -193,11 +194,12 @@ QWidget *numberedStep(int number, const QString &title, const QString &detail)
     layout->setSpacing(12);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto *titleLabel = wrapping(title, 14, StudioColor::StudioText, row, "stepTitle");
+    auto *titleLabel = wrappingLabel(title, 14, StudioColor::StudioText, row, "stepTitle");
     titleLabel->setWeight(QFont::Bold);
     layout->addLayout(onFirstLine(new StepBadge(number, row), titleLabel));
     column->addWidget(titleLabel);
-    column->addWidget(wrapping(detail, 13, StudioColor::StudioTextTertiary, row, "stepDetail"));
+    column->addWidget(
+        wrappingLabel(detail, 13, StudioColor::StudioTextTertiary, row, "stepDetail"));
     layout->addLayout(column, 1);
     return row;
 }
@@ -229,7 +231,7 @@ QWidget *toolLabel(const QString &name, const QString &key, const QString &detai
     column->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto *nameLabel = wrapping(name, 14, StudioColor::StudioText, label, "toolName");
+    auto *nameLabel = wrappingLabel(name, 14, StudioColor::StudioText, label, "toolName");
     nameLabel->setWeight(QFont::Bold);
     nameLabel->setWordWrap(false);
     nameRow->addWidget(nameLabel);
@@ -248,7 +250,8 @@ QWidget *toolLabel(const QString &name, const QString &key, const QString &detai
     nameRow->addWidget(cap);
     nameRow->addStretch(1);
     column->addLayout(nameRow);
-    column->addWidget(wrapping(detail, 13, StudioColor::StudioTextTertiary, label, "toolDetail"));
+    column->addWidget(
+        wrappingLabel(detail, 13, StudioColor::StudioTextTertiary, label, "toolDetail"));
     return label;
 }
 

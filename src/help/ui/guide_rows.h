@@ -8,6 +8,10 @@
 class QWidget;
 
 namespace orvel {
+class StudioLabel;
+}
+
+namespace orvel {
 
 // The rows the guide's sections are made of. Texts are Japanese keys, looked
 // up by the rows; symbol names and shortcut keys are shown as written. Every
@@ -35,6 +39,10 @@ QWidget *toolLabel(const QString &name, const QString &key, const QString &detai
 // width: the layout then sizes a long text by its size hint and cuts it, and
 // a minimum at that hint leaves the scrolled page taller than its content.)
 void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal = QSizePolicy::Preferred);
+// A looked-up text in a label that wraps and is laid out so, with its
+// object name.
+StudioLabel *wrappingLabel(const QString &key, double size, StudioColor color, QWidget *parent,
+                           const char *name);
 
 // Keeps a widget's minimum width at the scaled `standardWidth`.
 void keepScaledMinimumWidth(QWidget *widget, double standardWidth);

@@ -18,12 +18,9 @@ GuideShortcutRow::GuideShortcutRow(const GuideShortcut &shortcut, QWidget *paren
     m_keys->setFamilyHint(QFont::Monospace);
     m_keys->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
-    m_action = new StudioLabel(shortcut.action, StudioLabel::Text::LookedUp, 13,
-                               StudioColor::StudioText, this);
-    m_action->setObjectName(QStringLiteral("shortcutAction"));
+    m_action = GuideRows::wrappingLabel(shortcut.action, 13, StudioColor::StudioText, this,
+                                        "shortcutAction");
     m_action->setColorOpacity(0.85);
-    m_action->setWordWrap(true);
-    GuideRows::setWrappingPolicy(m_action);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 3, 0, 3);

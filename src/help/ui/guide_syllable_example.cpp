@@ -1,6 +1,7 @@
 #include "help/ui/guide_syllable_example.h"
 
 #include "base/ui/studio_label.h"
+#include "help/ui/guide_rows.h"
 #include "help/ui/guide_syllable_tile.h"
 
 #include <QHBoxLayout>
@@ -26,14 +27,8 @@ GuideSyllableExample::GuideSyllableExample(const QStringList &syllables, const Q
     }
     row->addStretch(1);
     column->addLayout(row);
-    m_caption = new StudioLabel(caption, StudioLabel::Text::LookedUp, 12,
-                                StudioColor::StudioTextTertiary, this);
-    m_caption->setObjectName(QStringLiteral("syllableCaption"));
-    m_caption->setWordWrap(true);
-    // Grows to the height its width needs.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    m_caption->setSizePolicy(policy);
+    m_caption = GuideRows::wrappingLabel(caption, 12, StudioColor::StudioTextTertiary, this,
+                                         "syllableCaption");
     column->addWidget(m_caption);
 }
 

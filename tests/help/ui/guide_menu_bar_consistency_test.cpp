@@ -1,9 +1,11 @@
 // The guide names the menu bar's items, their shortcuts and menu paths as
 // the menu bar itself shows them, in every language.
+#include "guide_menu_support.h"
 #include "help_view_support.h"
 
 #include "app/ui/app_menu_bar.h"
 #include "help/guide_content.h"
+#include "help/guide_content_support.h"
 
 #include <QAction>
 #include <QMenu>
@@ -85,29 +87,8 @@ class GuideMenuBarConsistencyTest : public ::testing::Test {
         m_menus = new AppMenuBar(m_bar.get(), MenuCommands{});
     }
 
-    QMenu *topMenu(const QString &key) const
-    {
-        for (QAction *entry : m_bar->actions())
-            if (entry->menu() && entry->objectName() == key)
-                return entry->menu();
-        return nullptr;
-    }
-
-    // The item at the end of `path` in its menu, an action or a submenu's
-    // entry; null when the menu bar has no such item.
-    QAction *itemAt(const QStringList &path) const
-    {
-        QMenu *menu = topMenu(path.first());
-        QAction *found = nullptr;
-        for (qsizetype i = 1; menu && i < path.size(); ++i) {
-            found = nullptr;
-            for (QAction *entry : menu->actions())
-                if (entry->objectName() == path[i])
-                    found = entry;
-            menu = found ? found->menu() : nullptr;
-        }
-        return found;
-    }
+    QMenu *topMenu(const QString &key) const { return testing::topMenu(*m_bar, key); }
+    QAction *itemAt(const QStringList &path) const { return testing::menuItemAt(*m_bar, path); }
 
     // The part as the menu bar shows it now: titles joined by " ▸ ", then
     // the shortcut's native text.
@@ -189,16 +170,10 @@ TEST_F(GuideMenuBarConsistencyTest, EachRowNamesItsItemsAndShortcutsAsTheMenusSh
 TEST_F(GuideMenuBarConsistencyTest, MenuPathsAndShortcutsInTheSectionTexts)
 {
     QStringList texts;
-    for (GuideSection section : {GuideSection::Character, GuideSection::Parameters,
-                                 GuideSection::SynthScreen, GuideSection::Issues,
-                                 GuideSection::MenuBar}) {
-        const auto result = GuideContent::load(section);
-        for (const GuideBlock &block : std::get<GuideSectionContent>(result).blocks) {
-            texts << block.text << block.menuItems.description;
-            for (const GuideBlock::Term &term : block.terms)
-                texts << term.description;
-        }
-    }
+    for (GuideSection section :
+         {GuideSection::Character, GuideSection::Parameters, GuideSection::SynthScreen,
+          GuideSection::Issues, GuideSection::MenuBar})
+        texts += testing::lookedUpTexts(testing::loadedSection(section));
     static const QRegularExpression menuPath(QStringLiteral("「([^」]+)」\\s*→\\s*「([^」]+)」"));
     int paths = 0;
     for (const QString &text : std::as_const(texts)) {

@@ -3,6 +3,7 @@
 #include "app/ui/app_menu_bar.h"
 #include "base/app_language.h"
 #include "help/guide_content.h"
+#include "help/guide_content_support.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,15 +30,7 @@ const Named kNamed[] = {
 
 QStringList textsOf(GuideSection section)
 {
-    QStringList texts;
-    const auto result = GuideContent::load(section);
-    if (const auto *content = std::get_if<GuideSectionContent>(&result))
-        for (const GuideBlock &block : content->blocks) {
-            texts << block.text << block.title;
-            for (const GuideBlock::Term &term : block.terms)
-                texts << term.description;
-        }
-    return texts;
+    return testing::lookedUpTexts(testing::loadedSection(section));
 }
 
 TEST(GuideSectionsBasicsMenuTest, NamedItemsExistWithTheirShortcuts)

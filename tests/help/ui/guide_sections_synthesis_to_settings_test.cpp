@@ -1,7 +1,9 @@
 // The synthesis, pitch-curve, files, clean-up and settings sections drawn:
 // each built alone and inside the page, their boxes in the system colours,
 // the item lists in the interface language, and the menu items they name.
+#include "guide_menu_support.h"
 #include "guide_view_support.h"
+#include "help/guide_content_support.h"
 
 #include "app/ui/app_menu_bar.h"
 #include "base/ui/studio_label.h"
@@ -18,6 +20,7 @@
 namespace orvel {
 namespace {
 
+using testing::loadedSection;
 using testing::near;
 using testing::over;
 using testing::renderOver;
@@ -28,23 +31,13 @@ class GuideSectionsSynthesisToSettingsTest : public ::testing::Test {
     testing::LookAndLanguage restore;
 };
 
-GuideSectionContent loaded(GuideSection section)
-{
-    auto result = GuideContent::load(section);
-    if (auto *error = std::get_if<GuideContentError>(&result)) {
-        ADD_FAILURE() << qPrintable(error->message());
-        return {};
-    }
-    return std::get<GuideSectionContent>(std::move(result));
-}
-
 // The section's blocks alone, stacked as the page stacks them.
 std::unique_ptr<QWidget> sectionAlone(GuideSection section)
 {
     auto widget = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(widget.get());
     column->setSpacing(10);
-    for (const GuideBlock &block : loaded(section).blocks) {
+    for (const GuideBlock &block : loadedSection(section).blocks) {
         QWidget *row = OrvelHelpContentView::makeBlock(block, nullptr);
         EXPECT_TRUE(row);
         if (row)
@@ -107,7 +100,7 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, EverySymbolOfTheStripAndTheTreeIsDr
 {
     QStringList names;
     for (GuideSection section : {GuideSection::Synthesis, GuideSection::Settings})
-        for (const GuideBlock &block : loaded(section).blocks) {
+        for (const GuideBlock &block : loadedSection(section).blocks) {
             for (const auto &entry : block.pipeline)
                 names << entry.icon;
             for (const auto &row : block.folderRows)
@@ -143,7 +136,7 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, CalloutsInTheSystemColoursInBothThe
                 block.tint = box.tint;
                 block.text = QStringLiteral("ヒント");
             } else {
-                for (const GuideBlock &candidate : loaded(box.section).blocks)
+                for (const GuideBlock &candidate : loadedSection(box.section).blocks)
                     if (candidate.kind == GuideBlock::Kind::Callout && candidate.tint == box.tint)
                         block = candidate;
                 ASSERT_EQ(block.kind, GuideBlock::Kind::Callout);
@@ -239,28 +232,17 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, TheMenuItemsTheSectionsNameExist)
         SCOPED_TRACE(qPrintable(n.path.join(QStringLiteral(" → "))));
         // The section says it ...
         QString texts;
-        for (const GuideBlock &block : loaded(n.section).blocks)
+        for (const GuideBlock &block : loadedSection(n.section).blocks)
             texts += block.title + block.text + block.key + QLatin1Char('\n');
         EXPECT_TRUE(texts.contains(QString::fromUtf8(n.quoted))) << n.quoted;
         // ... and the menu bar has it, with that shortcut.
-        QAction *found = nullptr;
-        QList<QAction *> level = bar.actions();
-        for (const QString &key : n.path) {
-            found = nullptr;
-            for (QAction *action : level) {
-                const QString name = action->menu() ? action->menu()->menuAction()->objectName()
-                                                    : action->objectName();
-                if (name == key)
-                    found = action;
-            }
-            ASSERT_TRUE(found) << qPrintable(key);
-            level = found->menu() ? found->menu()->actions() : QList<QAction *>();
-        }
+        QAction *found = testing::menuItemAt(bar, n.path);
+        ASSERT_TRUE(found);
         EXPECT_EQ(found->shortcut().toString(QKeySequence::PortableText), QString::fromUtf8(n.shortcut));
     }
 
     // Every shortcut of the operation rows is that of its menu item.
-    for (const GuideBlock &block : loaded(GuideSection::Files).blocks) {
+    for (const GuideBlock &block : loadedSection(GuideSection::Files).blocks) {
         if (block.kind != GuideBlock::Kind::FileOperation || block.key == QStringLiteral("–"))
             continue;
         bool onSomeItem = false;

@@ -2,6 +2,7 @@
 
 #include "app/ui/app_menu_bar.h"
 #include "base/ui/studio_label.h"
+#include "help/guide_content_support.h"
 #include "help/guide_shortcut.h"
 #include "help/ui/guide_shortcut_row.h"
 #include "help/ui/guide_shortcut_table.h"
@@ -256,17 +257,8 @@ TEST_F(GuideShortcutTableTest, TheSectionsTextsQuoteTheMenusAsTheyAre)
     // show it, so a renamed item or a changed key shows up here.
     QStringList texts;
     for (GuideSection section :
-         {GuideSection::Shortcuts, GuideSection::Glossary, GuideSection::Faq}) {
-        const auto result = GuideContent::load(section);
-        ASSERT_TRUE(std::holds_alternative<GuideSectionContent>(result));
-        for (const GuideBlock &block : std::get<GuideSectionContent>(result).blocks) {
-            texts << block.text;
-            for (const auto &term : block.terms)
-                texts << term.description;
-            for (const auto &item : block.questions)
-                texts << item.answer;
-        }
-    }
+         {GuideSection::Shortcuts, GuideSection::Glossary, GuideSection::Faq})
+        texts += testing::lookedUpTexts(testing::loadedSection(section));
     const QString all = texts.join(QLatin1Char('\n'));
     for (const char *quote : {
              "「Orvel ユーザーガイドを表示」（Ctrl+/）",

@@ -17,12 +17,10 @@
 #include "app/ui/piano_roll_panel.h"
 #include "app/ui/piano_roll_view.h"
 #include "app/ui/piano_roll_window_controller.h"
-#include "audio/wav_player.h"
-#include "audio/waveform_data.h"
 #include "editor/piano_roll_view_model.h"
-#include "help/ui/guide_demo_clock.h"
-#include "help/ui/orvel_help_view.h"
-#include "screenshot_scene.h"
+#include "guide_section_shot.h"
+#include "quiet_wav_player.h"
+#include "returning_user_environment.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/ui/quick_synth_overlay.h"
@@ -33,60 +31,23 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QSettings>
 #include <QUuid>
 
 using namespace orvel;
-using orvel::screenshots::Look;
-using orvel::screenshots::Shot;
+using namespace orvel::screenshots;
 
 namespace {
 
 bool shootSection(Shot &shot, GuideSection section, const QString &name)
 {
+    GuideSectionShot what{section, name,
+                          japaneseLooks() + QList<Look>{Look{true, QStringLiteral("en"), 0},
+                                                        Look{false, QStringLiteral("ja"), 2}}};
     // The demos frozen a third into their loop.
-    GuideDemoClock::shared().setNowSource(
-        [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1, 300), Qt::UTC); });
-    const QList<Look> looks = {
-        Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
-        Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("ja"), 2}};
-    shot.eachLook(looks, [&] {
-        OrvelHelpView view{std::function<void()>()};
-        view.resize(1160, 860);
-        view.show();
-        Shot::settle();
-        view.jump(section);
-        if (QPropertyAnimation *jump = view.runningJump())
-            jump->setCurrentTime(jump->duration());
-        Shot::settle();
-        shot.save(&view, name);
-    });
-    GuideDemoClock::shared().setNowSource({});
-    return true;
+    what.stillDemos = true;
+    return shootGuideSection(shot, what);
 }
-
-// Holds a take's place without making a sound.
-class QuietPlayer : public WAVPlayer {
-  public:
-    bool load(const QString &path) override
-    {
-        const WaveformData::Shared wave = WaveformData::analyze(path, 512);
-        if (!wave || wave->sampleRate() <= 0)
-            return false;
-        setFilePath(path);
-        setDuration(double(wave->totalFrames()) / wave->sampleRate());
-        return true;
-    }
-    void play() override { setPlaying(true); }
-    void pause() override { setPlaying(false); }
-    void stop() override
-    {
-        setPlaying(false);
-        setCurrentTime(0);
-    }
-    void seek(double seconds) override { setCurrentTime(std::clamp(seconds, 0.0, duration())); }
-};
 
 void waitFor(const std::function<bool()> &done, int milliseconds)
 {
@@ -220,18 +181,9 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
         track.characterName = QStringLiteral("TestVoiceA");
 
     const QString folder = shot.scratchPath(QStringLiteral("guide-pictures"));
-    QDir().mkpath(folder);
-    AppStateEnvironment env = AppStateEnvironment::standard();
-    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
-    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
-                                               QSettings::IniFormat);
     // A user who has seen the first-run sheets, so none covers the window.
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
-    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
-                           double(QDateTime::currentSecsSinceEpoch()));
-    env.makeWAVPlayer = [] { return std::make_unique<QuietPlayer>(); };
-    env.observeTermination = false;
+    AppStateEnvironment env = returningUserEnvironment(folder);
+    env.makeWAVPlayer = [] { return std::make_unique<QuietWAVPlayer>(); };
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) {
         c.neutrinoDirectory = standInNeutrino();

@@ -3,47 +3,20 @@
 // Japanese; the issues picture, the parameters' switches and the menu
 // column also in English at the largest text size.
 // A section taller than the window is taken a second time further down.
-#include "help/ui/orvel_help_content_view.h"
-#include "help/ui/orvel_help_view.h"
-#include "screenshot_scene.h"
-
-#include <QPropertyAnimation>
-#include <QScrollArea>
-#include <QScrollBar>
+#include "guide_section_shot.h"
 
 using namespace orvel;
-using orvel::screenshots::Look;
-using orvel::screenshots::Shot;
+using namespace orvel::screenshots;
 
 namespace {
 
-QList<Look> japaneseLooks()
-{
-    return {Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0}};
-}
-
 bool shootSection(Shot &shot, GuideSection section, const QString &name,
-                  QList<Look> looks = japaneseLooks())
+                  const QList<Look> &more = {})
 {
-    shot.eachLook(looks, [&] {
-        OrvelHelpView view{std::function<void()>()};
-        view.resize(1160, 1100);
-        view.show();
-        Shot::settle();
-        view.jump(section);
-        if (QPropertyAnimation *jump = view.runningJump())
-            jump->setCurrentTime(jump->duration());
-        Shot::settle();
-        shot.save(&view, name);
-        QWidget *block = view.page()->block(section);
-        QScrollBar *bar = view.pageScroll()->verticalScrollBar();
-        if (block->height() > view.pageScroll()->viewport()->height()) {
-            bar->setValue(bar->value() + view.pageScroll()->viewport()->height() - 120);
-            Shot::settle();
-            shot.save(&view, name + QStringLiteral("-more"));
-        }
-    });
-    return true;
+    GuideSectionShot what{section, name, japaneseLooks() + more};
+    what.height = 1100;
+    what.moreBelow = true;
+    return shootGuideSection(shot, what);
 }
 
 } // namespace
@@ -55,9 +28,8 @@ ORVEL_SCREENSHOT_SCENE(guide_sections_character)
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_parameters)
 {
-    QList<Look> looks = japaneseLooks();
-    looks << Look{false, QStringLiteral("en"), 2};
-    return shootSection(shot, GuideSection::Parameters, QStringLiteral("guide-sections-parameters"), looks);
+    return shootSection(shot, GuideSection::Parameters, QStringLiteral("guide-sections-parameters"),
+                        {Look{false, QStringLiteral("en"), 2}});
 }
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_synth_screen)
@@ -67,14 +39,12 @@ ORVEL_SCREENSHOT_SCENE(guide_sections_synth_screen)
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_issues)
 {
-    QList<Look> looks = japaneseLooks();
-    looks << Look{true, QStringLiteral("en"), 2} << Look{false, QStringLiteral("en"), 0};
-    return shootSection(shot, GuideSection::Issues, QStringLiteral("guide-sections-issues"), looks);
+    return shootSection(shot, GuideSection::Issues, QStringLiteral("guide-sections-issues"),
+                        {Look{true, QStringLiteral("en"), 2}, Look{false, QStringLiteral("en"), 0}});
 }
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_menu_bar)
 {
-    QList<Look> looks = japaneseLooks();
-    looks << Look{true, QStringLiteral("ja"), 2} << Look{false, QStringLiteral("en"), 2};
-    return shootSection(shot, GuideSection::MenuBar, QStringLiteral("guide-sections-menu-bar"), looks);
+    return shootSection(shot, GuideSection::MenuBar, QStringLiteral("guide-sections-menu-bar"),
+                        {Look{true, QStringLiteral("ja"), 2}, Look{false, QStringLiteral("en"), 2}});
 }

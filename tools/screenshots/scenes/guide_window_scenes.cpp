@@ -1,52 +1,24 @@
 // The user guide window: the tools section with its demos at a fixed clock,
 // the button-roles diagram, the f0 section, and a page with every shared row.
-#include "help/ui/guide_demo_clock.h"
+#include "guide_section_shot.h"
 #include "help/ui/orvel_help_content_view.h"
-#include "help/ui/orvel_help_view.h"
-#include "screenshot_scene.h"
-
-#include <QPropertyAnimation>
-
 
 using namespace orvel;
-using orvel::screenshots::Look;
-using orvel::screenshots::Shot;
+using namespace orvel::screenshots;
 
 namespace {
-
-QList<Look> guideLooks()
-{
-    return {Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
-            Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("en"), 0},
-            Look{true, QStringLiteral("ja"), 2}, Look{false, QStringLiteral("en"), 2}};
-}
-
-// The demos frozen a third into their loop.
-void fixClock()
-{
-    GuideDemoClock::shared().setNowSource(
-        [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1, 300), Qt::UTC); });
-}
 
 bool shootSection(Shot &shot, GuideSection section, const QString &name,
                   std::function<OrvelHelpContentView *()> makePage = {})
 {
-    fixClock();
-    shot.eachLook(guideLooks(), [&] {
-        std::unique_ptr<OrvelHelpView> view =
-            makePage ? std::make_unique<OrvelHelpView>(std::function<void()>(), makePage)
-                     : std::make_unique<OrvelHelpView>(std::function<void()>());
-        view->resize(1160, 860);
-        view->show();
-        Shot::settle();
-        view->jump(section);
-        if (QPropertyAnimation *jump = view->runningJump())
-            jump->setCurrentTime(jump->duration());
-        Shot::settle();
-        shot.save(view.get(), name);
-    });
-    GuideDemoClock::shared().setNowSource({});
-    return true;
+    GuideSectionShot what{section, name,
+                          {Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
+                           Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("en"), 0},
+                           Look{true, QStringLiteral("ja"), 2}, Look{false, QStringLiteral("en"), 2}}};
+    // The demos frozen a third into their loop.
+    what.stillDemos = true;
+    what.makePage = std::move(makePage);
+    return shootGuideSection(shot, what);
 }
 
 GuideSectionContent sampleRows(GuideSection section)

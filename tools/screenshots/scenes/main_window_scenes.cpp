@@ -8,10 +8,10 @@
 #include "app/ui/main_window.h"
 #include "app/ui/main_window_column.h"
 #include "app/ui/take_history_button.h"
-#include "audio/wav_player.h"
-#include "audio/waveform_data.h"
 #include "base/ui/popover_frame.h"
 #include "editor/piano_roll_view_model.h"
+#include "quiet_wav_player.h"
+#include "returning_user_environment.h"
 #include "screenshot_scene.h"
 #include "synthesis/ui/quick_synth_overlay.h"
 
@@ -30,28 +30,6 @@
 namespace {
 
 using namespace orvel;
-
-// Holds a take's place without making a sound.
-class QuietPlayer : public WAVPlayer {
-  public:
-    bool load(const QString &path) override
-    {
-        const WaveformData::Shared wave = WaveformData::analyze(path, 512);
-        if (!wave || wave->sampleRate() <= 0)
-            return false;
-        setFilePath(path);
-        setDuration(double(wave->totalFrames()) / wave->sampleRate());
-        return true;
-    }
-    void play() override { setPlaying(true); }
-    void pause() override { setPlaying(false); }
-    void stop() override
-    {
-        setPlaying(false);
-        setCurrentTime(0);
-    }
-    void seek(double seconds) override { setCurrentTime(std::clamp(seconds, 0.0, duration())); }
-};
 
 // A short sung-looking tone: a few notes with a swell on each.
 bool writeTone(const QString &path, double seconds, double baseHz)
@@ -95,19 +73,10 @@ ORVEL_SCREENSHOT_SCENE(main_window)
     if (!song)
         return shot.skip(QStringLiteral("corpus missing"));
     const QString folder = shot.scratchPath(QStringLiteral("main-window"));
-    QDir().mkpath(folder);
 
-    AppStateEnvironment env = AppStateEnvironment::standard();
-    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
-    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
-                                               QSettings::IniFormat);
     // A user who has seen the first-run sheets, so none covers the window.
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
-    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
-                           double(QDateTime::currentSecsSinceEpoch()));
-    env.makeWAVPlayer = [] { return std::make_unique<QuietPlayer>(); };
-    env.observeTermination = false;
+    AppStateEnvironment env = screenshots::returningUserEnvironment(folder);
+    env.makeWAVPlayer = [] { return std::make_unique<screenshots::QuietWAVPlayer>(); };
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/NEUTRINO"); });
     state.pianoRollVM().setDocument(*song);

@@ -4,12 +4,11 @@
 // failed run with its diagnosis.
 #include "app/app_state.h"
 #include "app/ui/synthesis_log_window_controller.h"
-#include "audio/wav_player.h"
-#include "audio/waveform_data.h"
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/tool_button.h"
+#include "quiet_wav_player.h"
 #include "screenshot_scene.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
@@ -29,28 +28,6 @@ namespace {
 
 using namespace orvel;
 using screenshots::Shot;
-
-// A player that only holds a take's place: no sound is made for a picture.
-class StillPlayer : public WAVPlayer {
-  public:
-    bool load(const QString &path) override
-    {
-        const WaveformData::Shared wave = WaveformData::analyze(path, 512);
-        if (!wave || wave->sampleRate() <= 0)
-            return false;
-        setFilePath(path);
-        setDuration(double(wave->totalFrames()) / wave->sampleRate());
-        return true;
-    }
-    void play() override { setPlaying(true); }
-    void pause() override { setPlaying(false); }
-    void stop() override
-    {
-        setPlaying(false);
-        setCurrentTime(0);
-    }
-    void seek(double seconds) override { setCurrentTime(std::clamp(seconds, 0.0, duration())); }
-};
 
 // A window's lower-right corner with the overlay in it, as the main window
 // places it.
@@ -138,7 +115,7 @@ QPixmap composite(QWidget *host, QWidget *above)
 
 ORVEL_SCREENSHOT_SCENE(synthesis_overlay)
 {
-    StillPlayer player;
+    screenshots::QuietWAVPlayer player;
     {
         OverlayHost running(player);
         running.host.move(200, 200);

@@ -8,6 +8,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/piano_roll_view.h"
 #include "editor/piano_roll_view_model.h"
+#include "returning_user_environment.h"
 #include "screenshot_scene.h"
 
 #include <QCoreApplication>
@@ -24,18 +25,9 @@ ORVEL_SCREENSHOT_SCENE(tutorial)
     if (!song)
         return shot.skip(QStringLiteral("corpus missing"));
     const QString folder = shot.scratchPath(QStringLiteral("tutorial"));
-    QDir().mkpath(folder);
 
-    AppStateEnvironment env = AppStateEnvironment::standard();
-    env.supportFolder = QDir(folder).filePath(QStringLiteral("support"));
-    env.defaults = std::make_shared<QSettings>(QDir(folder).filePath(QStringLiteral("Orvel.conf")),
-                                               QSettings::IniFormat);
     // The overlay is made by the scene; no first-run sheet covers it.
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenIntro"), true);
-    env.defaults->setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
-    env.defaults->setValue(QStringLiteral("orvel.update.lastCheck"),
-                           double(QDateTime::currentSecsSinceEpoch()));
-    env.observeTermination = false;
+    AppStateEnvironment env = screenshots::returningUserEnvironment(folder);
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/NEUTRINO"); });
     state.pianoRollVM().setDocument(*song);
