@@ -45,9 +45,11 @@ TEST(GuideSectionsSynthesisToSettingsTest, BlocksInOrder)
         const GuideSectionContent content = loadedSection(c.section);
         EXPECT_EQ(blockKinds(content), c.kinds);
         int number = 0;
-        for (const GuideBlock &block : content.blocks)
-            if (block.kind == K::Step)
+        for (const GuideBlock &block : content.blocks) {
+            if (block.kind == K::Step) {
                 EXPECT_EQ(block.number, ++number);
+            }
+        }
     }
 }
 

@@ -159,8 +159,9 @@ TEST_F(GuideMenuBarConsistencyTest, EachRowNamesItsItemsAndShortcutsAsTheMenusSh
                 if (lang == AppLanguage::Lang::Ja)
                     japanese << expected;
             }
-            if (lang == AppLanguage::Lang::Ja)
+            if (lang == AppLanguage::Lang::Ja) {
                 EXPECT_EQ(rows[r].items, japanese.join(QString::fromUtf8(row.separator)));
+            }
         }
     }
 }

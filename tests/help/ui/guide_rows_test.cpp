@@ -299,8 +299,9 @@ TEST_F(GuideRowsTest, ChipTextsWrapRatherThanRunOutOfTheirChips)
             const int lines = (text->height() + 1) / metrics.lineSpacing();
             // "(removed)" is wider than its chip at the largest size: it
             // takes two lines instead of losing its ends.
-            if (metrics.horizontalAdvance(text->text()) > text->contentsRect().width())
+            if (metrics.horizontalAdvance(text->text()) > text->contentsRect().width()) {
                 EXPECT_GE(lines, 2) << qPrintable(text->text());
+            }
             EXPECT_GE(text->height(), text->heightForWidth(text->width())) << qPrintable(text->text());
             // The chip keeps its width.
             EXPECT_EQ(text->parentWidget()->width(), 74);
