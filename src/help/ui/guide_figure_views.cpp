@@ -312,9 +312,7 @@ QWidget *neutrinoFlow()
         // The box is 64 wide at the standard size, wider where a line of its
         // name needs it ("Phoneme" at the largest size), so no name is cut.
         const auto keepWidth = [stage, name] {
-            int widest = 0;
-            for (const QString &line : name->text().split(QLatin1Char('\n')))
-                widest = std::max(widest, name->fontMetrics().horizontalAdvance(line));
+            const int widest = GuideRows::widestLine(name);
             const QMargins margins = stage->layout()->contentsMargins();
             stage->setFixedWidth(std::max(int(std::lround(TextScale::shared().fontSize(64))),
                                           widest + margins.left() + margins.right() + 2));

@@ -81,11 +81,8 @@ void GuidePipelineStrip::fitCards()
     const int standard = int(std::lround(TextScale::shared().fontSize(kCardContentWidth)));
     const int widest = int(std::lround(standard * kMostWidening));
     int width = standard;
-    for (QLabel *label : std::as_const(m_labels)) {
-        const QFontMetrics metrics = label->fontMetrics();
-        for (const QString &line : label->text().split(QLatin1Char('\n')))
-            width = std::max(width, metrics.horizontalAdvance(line) + 2);
-    }
+    for (const QLabel *label : std::as_const(m_labels))
+        width = std::max(width, GuideRows::widestLine(label) + 2);
     m_contentWidth = std::min(width, widest);
     for (QWidget *content : std::as_const(m_cardContents))
         content->setFixedWidth(m_contentWidth);

@@ -5,6 +5,7 @@
 #include <QSizePolicy>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace orvel {
@@ -48,6 +49,10 @@ StudioLabel *wrappingLabel(const QString &key, double size, StudioColor color, Q
 void keepScaledMinimumWidth(QWidget *widget, double standardWidth);
 // Keeps a widget's width at the scaled `standardWidth`.
 void keepScaledFixedWidth(QWidget *widget, double standardWidth);
+
+// The width of the widest of a label's lines (its text split at line breaks),
+// in its current font.
+int widestLine(const QLabel *label);
 
 } // namespace GuideRows
 
