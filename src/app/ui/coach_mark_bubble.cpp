@@ -21,12 +21,6 @@ namespace orvel {
 
 namespace {
 
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(static_cast<float>(c.alphaF() * alpha));
-    return c;
-}
-
 // "n / 5" on a faint accent chip.
 class StepCounter : public QWidget {
   public:
@@ -61,7 +55,7 @@ class StepCounter : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath chip;
         chip.addRoundedRect(QRectF(rect()), 3, 3);
-        p.fillPath(chip, withAlpha(StudioLook::color(StudioColor::StudioAccent), 0.2));
+        p.fillPath(chip, StudioLook::withOpacity(StudioLook::color(StudioColor::StudioAccent), 0.2));
         p.setFont(font());
         p.setPen(StudioLook::color(StudioColor::StudioAccentText));
         p.drawText(rect(), Qt::AlignCenter, m_text);

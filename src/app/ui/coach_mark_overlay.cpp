@@ -32,12 +32,6 @@ QEasingCurve easeInOut()
     return curve;
 }
 
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(static_cast<float>(c.alphaF() * alpha));
-    return c;
-}
-
 QPainterPath roundedRect(const QRectF &rect)
 {
     QPainterPath path;
@@ -246,7 +240,7 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *)
     p.drawPath(roundedRect(*opening));
     p.restore();
 
-    p.setPen(QPen(withAlpha(accent, 0.9), 2));
+    p.setPen(QPen(StudioLook::withOpacity(accent, 0.9), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(roundedRect(*opening));
 
@@ -261,7 +255,7 @@ void CoachMarkOverlay::paintArrow(QPainter &p) const
     const QPointF to = m_placement->arrowEnd;
     const QPointF tip = CoachMarkGeometry::arrowTip(from, to, m_bounce);
     const QColor warning = StudioLook::color(StudioColor::StudioWarning);
-    const QColor glow = withAlpha(warning, 0.55 * 0.4);
+    const QColor glow = StudioLook::withOpacity(warning, 0.55 * 0.4);
 
     // The dash pattern is in pen widths: 6 on, 4 off at width 3.
     const QList<qreal> dashes{6.0 / 3.0, 4.0 / 3.0};

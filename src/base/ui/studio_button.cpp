@@ -13,12 +13,6 @@ namespace orvel {
 
 namespace {
 
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(static_cast<float>(c.alphaF() * alpha));
-    return c;
-}
-
 QColor scaledHex(const char *hex)
 {
     return colorFromHex(chromaScaledHex(QString::fromLatin1(hex), 0.5));
@@ -69,7 +63,7 @@ StudioButton::Face StudioButton::face(Kind kind, bool pressed, bool enabled)
                            : color(StudioColor::StudioText);
         f.highlight = !pressed;
         f.shadow =
-            pressed ? QColor(Qt::transparent) : withAlpha(color(StudioColor::StudioShadow), 0.45);
+            pressed ? QColor(Qt::transparent) : StudioLook::withOpacity(color(StudioColor::StudioShadow), 0.45);
         f.shadowRadius = 0.5;
         f.opacity = enabled ? 1.0 : 0.55;
         return f;

@@ -178,12 +178,6 @@ class DemoArea : public QWidget {
     GuideDemoTile *m_tile;
 };
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 } // namespace
 
 GuideDemoTile::GuideDemoTile(GuideDemoFrames::Demo demo, const QString &title,
@@ -258,7 +252,7 @@ void GuideDemoTile::paintFrame(QPainter &p, GuideDemoFrames::Demo demo, double t
     const Frame f = frame(demo, t, w, h);
     if (f.backdrop)
         p.drawImage(QPointF(0, 0),
-                    backdropImage(size, withOpacity(StudioLook::color(StudioColor::StudioSubtleFill), 0.4),
+                    backdropImage(size, StudioLook::withOpacity(StudioLook::color(StudioColor::StudioSubtleFill), 0.4),
                                   dpr));
     for (const Note &n : f.notes) {
         if (n.opacity <= 0)
@@ -273,11 +267,11 @@ void GuideDemoTile::paintFrame(QPainter &p, GuideDemoFrames::Demo demo, double t
         p.setOpacity(1);
     }
     if (f.cut) {
-        p.setPen(QPen(withOpacity(StudioLook::color(StudioColor::StudioText), f.cut->opacity), 1));
+        p.setPen(QPen(StudioLook::withOpacity(StudioLook::color(StudioColor::StudioText), f.cut->opacity), 1));
         p.drawLine(f.cut->line);
     }
     if (f.midLine) {
-        QPen dashed(withOpacity(StudioLook::color(StudioColor::StudioSubtleFill), 0.6), 1,
+        QPen dashed(StudioLook::withOpacity(StudioLook::color(StudioColor::StudioSubtleFill), 0.6), 1,
                     Qt::CustomDashLine, Qt::FlatCap);
         dashed.setDashPattern({4, 4});
         p.setPen(dashed);
