@@ -72,13 +72,15 @@ void StudioLabel::setSource(const QString &text)
 
 int StudioLabel::heightForWidth(int width) const
 {
+    if (width < 0)
+        return QLabel::heightForWidth(width);
     HeightKey key{text(), font(), contentsMargins(), margin(), indent(), wordWrap(), textFormat()};
     if (!(key == m_heightKey)) {
         m_heightKey = std::move(key);
         m_knownHeights.fill({});
     }
     for (const KnownHeight &known : m_knownHeights) {
-        if (known.width == width && width >= 0)
+        if (known.width == width)
             return known.height;
     }
     const int height = QLabel::heightForWidth(width);
