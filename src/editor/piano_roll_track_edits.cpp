@@ -4,6 +4,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "editor/track_list_edits.h"
 #include "editor/voice_color_store.h"
 #include "model/note_color_catalog.h"
@@ -11,15 +12,6 @@
 #include <cmath>
 
 namespace orvel {
-
-namespace {
-
-QString localized(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 MusicDocument PianoRollViewModel::withVoiceColors(MusicDocument document) const
 {
@@ -75,7 +67,7 @@ void PianoRollViewModel::renameTrack(qsizetype index, const QString &name)
 {
     if (index < 0 || index >= m_document.tracks.size() || m_document.tracks.at(index).name == name)
         return;
-    editSong(localized("名前を変える"),
+    editSong(text("名前を変える"),
              [&](MusicDocument &song) { song.tracks[index].name = name; });
 }
 
@@ -86,7 +78,7 @@ void PianoRollViewModel::setTrackVoice(qsizetype index, const QString &character
         return;
     // A track whose voice is taken away keeps the colour it had.
     const std::optional<QString> color = voiceColors().colorHex(characterName);
-    editSong(localized("声"), [&](MusicDocument &song) {
+    editSong(text("声"), [&](MusicDocument &song) {
         MusicTrack &track = song.tracks[index];
         track.characterName = characterName;
         track.colorHex = color.value_or(track.colorHex);
@@ -106,7 +98,7 @@ void PianoRollViewModel::setTrackColor(const QString &colorHex, qsizetype index)
     }
     if (track.colorHex == colorHex)
         return;
-    editSong(localized("色を変える…"),
+    editSong(text("色を変える…"),
              [&](MusicDocument &song) { song.tracks[index].colorHex = colorHex; });
 }
 
@@ -167,7 +159,7 @@ void PianoRollViewModel::insertTrack(const MusicTrack &track, qsizetype index)
 {
     if (index < 0 || index > m_document.tracks.size())
         return;
-    editSong(localized("トラックを複製"),
+    editSong(text("トラックを複製"),
              [&](MusicDocument &song) { song.tracks.insert(index, track); });
     setCurrentTrackIndex(index);
     setSelectedNoteIDs({});
@@ -201,7 +193,7 @@ void PianoRollViewModel::toggleTrackMute(qsizetype index)
 {
     if (index < 0 || index >= m_document.tracks.size())
         return;
-    pushUndo(localized("ミュート"));
+    pushUndo(text("ミュート"));
     editTrackMix(index, [](MusicTrack &track) { track.isMuted = !track.isMuted; });
 }
 
@@ -209,7 +201,7 @@ void PianoRollViewModel::toggleTrackSolo(qsizetype index)
 {
     if (index < 0 || index >= m_document.tracks.size())
         return;
-    pushUndo(localized("ソロ"));
+    pushUndo(text("ソロ"));
     editTrackMix(index, [](MusicTrack &track) { track.isSolo = !track.isSolo; });
 }
 

@@ -12,6 +12,7 @@
 #include "app/web_links.h"
 #include "base/app_language.h"
 #include "base/color_functions.h"
+#include "base/localized_text.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/reveal_in_file_manager.h"
@@ -44,11 +45,6 @@ constexpr const char *kFormatsKey =
     "「読込作成」で読み込める物：.musicxml / .svp（Synthesizer V Studio）/ .ppsf（Piapro Studio）/ "
     ".mid / .ust（UTAU）/ .ustx（OpenUtau）/ .vsqx（VOCALOID）/ .vpr（VOCALOID5・6）/ .ccs（CeVIO）"
     "/ .tssln（VoiSona）";
-
-QString lookUp(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 int px(double value)
 {
@@ -103,7 +99,7 @@ class SitePill : public QAbstractButton {
         return QSize(px(10 + symbol + 5 + metrics.horizontalAdvance(text()) + 10 + 1),
                      px(metrics.height() + 10));
     }
-    QString text() const { return lookUp(m_key); }
+    QString text() const { return orvel::text(m_key); }
 
   protected:
     QFont font() const { return pixelFont(std::max(14 * m_scale, 11.0), QFont::DemiBold); }
@@ -158,7 +154,7 @@ class RecoveryLink : public QAbstractButton {
     QSize sizeHint() const override { return QSize(300, heightForWidth(300)); }
     QString text() const
     {
-        return lookUp("前回の作業の自動保存があります。エディタで確かめる");
+        return orvel::text("前回の作業の自動保存があります。エディタで確かめる");
     }
 
   protected:
@@ -348,7 +344,7 @@ void HomeView::buildHeader(QVBoxLayout *column)
     row->setAlignment(pills, Qt::AlignTop);
     row->addStretch(1);
     m_badge = new HomeUserBadge(m_header);
-    attachStudioTooltip(m_badge, [] { return lookUp("名前とアイコンを設定する"); });
+    attachStudioTooltip(m_badge, [] { return text("名前とアイコンを設定する"); });
     connect(m_badge, &QAbstractButton::clicked, this, &HomeView::showUserEditor);
     row->addWidget(m_badge, 0, Qt::AlignTop);
     column->addWidget(m_header);
@@ -369,7 +365,7 @@ void HomeView::buildMainRow(QVBoxLayout *column)
     m_import = new HomeBigButton(QStringLiteral("square.and.arrow.down.on.square"),
                                  QStringLiteral("読込作成"), QStringLiteral("New Song from Score"),
                                  m_leftColumn);
-    attachStudioTooltip(m_import, [] { return lookUp(kFormatsKey); });
+    attachStudioTooltip(m_import, [] { return orvel::text(kFormatsKey); });
     buttons->addWidget(m_newSong);
     buttons->addWidget(m_import);
     buttons->addStretch(1);
@@ -487,20 +483,20 @@ QWidget *HomeView::makeEmptyState(QWidget *parent)
     column->addWidget(symbol);
 
     auto *heading = new HomeText(StudioColor::StudioTextTertiary, empty);
-    heading->setText(lookUp("最近開いた曲はまだありません"));
+    heading->setText(text("最近開いた曲はまだありません"));
     heading->setFont(pixelFont(std::max(18 * s, 12.0), QFont::DemiBold));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
     column->addWidget(heading);
 
     auto *hint = new HomeText(StudioColor::StudioTextTertiary, empty);
-    hint->setText(lookUp("「新規作成」か「読込作成」から始めてください"));
+    hint->setText(text("「新規作成」か「読込作成」から始めてください"));
     hint->setFont(pixelFont(std::max(14 * s, 10.0)));
     hint->setAlignment(Qt::AlignHCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    const HomeViewRules::FormatLine line = HomeViewRules::splitFormatLine(lookUp(kFormatsKey));
+    const HomeViewRules::FormatLine line = HomeViewRules::splitFormatLine(orvel::text(kFormatsKey));
     const QFont small = pixelFont(std::max(12 * s, 10.0));
     auto *formats = new QWidget(empty);
     formats->setObjectName(QStringLiteral("HomeFormats"));
@@ -597,7 +593,7 @@ void HomeView::applyScale()
 
 void HomeView::refreshTexts()
 {
-    m_title->setText(lookUp("Orvelへようこそ。"));
+    m_title->setText(text("Orvelへようこそ。"));
     static_cast<HomeText *>(m_title)->recolour();
     m_newSong->setAccessibleName(m_newSong->title());
     m_scroll->setHintBackground(StudioLook::color(StudioColor::StudioBackground));
@@ -670,7 +666,7 @@ QUrl HomeView::siteURL(SiteLink link)
 QString HomeView::siteAccessibleText(SiteLink link)
 {
     if (link == SiteLink::Orvel)
-        return lookUp("Orvel の公式サイトを開く");
+        return text("Orvel の公式サイトを開く");
     return localizedFormat(QStringLiteral("NEUTRINO の公式サイトを開く（%@）"), neutrinoSiteURL().host());
 }
 
@@ -718,9 +714,9 @@ void HomeView::reloadSummaries()
 QMenu *HomeView::makeRowMenu(const QString &path, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    menu->addAction(lookUp("ファイルマネージャーで表示"), [path] { revealInFileManager(path); });
+    menu->addAction(text("ファイルマネージャーで表示"), [path] { revealInFileManager(path); });
     QPointer<AppState> state(&m_state);
-    menu->addAction(lookUp("一覧から外す"), [state, path] {
+    menu->addAction(text("一覧から外す"), [state, path] {
         if (state)
             state->removeRecentFile(path);
     });
@@ -760,7 +756,7 @@ void HomeView::chooseUserIcon()
     if (m_popover)
         m_popover->hide();
     if (const auto &choose = HomePictures::shared().chooseUserIcon)
-        choose(window(), lookUp("アイコンの位置と大きさ"));
+        choose(window(), text("アイコンの位置と大きさ"));
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "editor/ui/cleanup_decision_card.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -23,11 +24,6 @@ namespace orvel {
 namespace {
 
 constexpr int kPolicyMenuMaxWidth = 110;
-
-QString localized(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 StudioSymbolButton *actionButton(const QString &symbol, const QString &text, StudioButton::Kind kind, QWidget *parent)
 {
@@ -74,7 +70,7 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
     }
     auto *actions = new QHBoxLayout;
     actions->setSpacing(6);
-    m_skip = actionButton(QStringLiteral("xmark.circle"), localized("スキップ"), StudioButton::Kind::Standard, this);
+    m_skip = actionButton(QStringLiteral("xmark.circle"), text("スキップ"), StudioButton::Kind::Standard, this);
     connect(m_skip, &QAbstractButton::clicked, this, [this] { m_state.skipDecision(m_issue); });
     actions->addWidget(m_skip);
     actions->addStretch(1);
@@ -86,7 +82,7 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
         m_policyMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_policyMenu->setMaximumWidth(kPolicyMenuMaxWidth);
         m_policyMenu->setFont(scaledFont(12));
-        m_policyMenu->setText(localized("今後は自動で"));
+        m_policyMenu->setText(text("今後は自動で"));
         const QColor secondary = StudioLook::color(StudioColor::StudioTextSecondary);
         m_policyMenu->setIcon(QIcon(studioSymbol(QStringLiteral("clock.arrow.circlepath"), secondary, 12,
                                                  devicePixelRatioF())));
@@ -94,10 +90,10 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
         palette.setColor(QPalette::ButtonText, secondary);
         m_policyMenu->setPalette(palette);
         auto *menu = new QMenu(m_policyMenu);
-        m_autoFixAction = menu->addAction(localized("今後このパターンを自動修正"));
+        m_autoFixAction = menu->addAction(text("今後このパターンを自動修正"));
         connect(m_autoFixAction, &QAction::triggered, this,
                 [this, p = *pattern] { m_state.setPolicy(p, CleanupDecision::autoFix); });
-        m_autoSkipAction = menu->addAction(localized("今後このパターンをスキップ"));
+        m_autoSkipAction = menu->addAction(text("今後このパターンをスキップ"));
         connect(m_autoSkipAction, &QAction::triggered, this,
                 [this, p = *pattern] { m_state.setPolicy(p, CleanupDecision::autoSkip); });
         m_policyMenu->setMenu(menu);
@@ -112,11 +108,11 @@ void CleanupDecisionCard::retranslate()
 {
     for (qsizetype i = 0; i < m_suggestionButtons.size() && i < m_issue.suggestions.size(); ++i)
         m_suggestionButtons[i]->setLabelText(AppLanguage::shared().localized(m_issue.suggestions[i].label));
-    m_skip->setLabelText(localized("スキップ"));
+    m_skip->setLabelText(text("スキップ"));
     if (m_policyMenu) {
-        m_policyMenu->setText(localized("今後は自動で"));
-        m_autoFixAction->setText(localized("今後このパターンを自動修正"));
-        m_autoSkipAction->setText(localized("今後このパターンをスキップ"));
+        m_policyMenu->setText(text("今後は自動で"));
+        m_autoFixAction->setText(text("今後このパターンを自動修正"));
+        m_autoSkipAction->setText(text("今後このパターンをスキップ"));
     }
 }
 

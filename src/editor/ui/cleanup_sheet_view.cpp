@@ -1,6 +1,7 @@
 #include "editor/ui/cleanup_sheet_view.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/scroll_more_below.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_divider.h"
@@ -28,11 +29,6 @@ constexpr int kProgressSteps = 1000;
 StudioLabel *lookedUp(const char *key, double size, StudioColor color, QWidget *parent)
 {
     return new StudioLabel(QString::fromUtf8(key), StudioLabel::Text::LookedUp, size, color, parent);
-}
-
-QString localized(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
 }
 
 } // namespace
@@ -87,7 +83,7 @@ QWidget *CleanupSheetView::buildHeader()
     row->addLayout(titles, 1);
     m_headerClose = new StudioSymbolButton(QStringLiteral("xmark"), StudioButton::Kind::FullHit, header);
     m_headerClose->setSymbolColor(StudioColor::StudioTextSecondary);
-    m_headerClose->setAccessibleName(localized("閉じる"));
+    m_headerClose->setAccessibleName(text("閉じる"));
     connect(m_headerClose, &QAbstractButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -129,7 +125,7 @@ QWidget *CleanupSheetView::buildFooter()
     column->addWidget(m_running);
 
     auto *buttons = new QHBoxLayout;
-    m_cancel = new StudioButton(localized("キャンセル"), StudioButton::Kind::Standard, footer);
+    m_cancel = new StudioButton(text("キャンセル"), StudioButton::Kind::Standard, footer);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -139,7 +135,7 @@ QWidget *CleanupSheetView::buildFooter()
     m_apply = new StudioSymbolButton(QStringLiteral("wand.and.sparkles"), StudioButton::Kind::Primary, footer);
     connect(m_apply, &QAbstractButton::clicked, m_state, &CleanupSheetState::requestRun);
     buttons->addWidget(m_apply);
-    m_close = new StudioButton(localized("閉じる"), StudioButton::Kind::Standard, footer);
+    m_close = new StudioButton(text("閉じる"), StudioButton::Kind::Standard, footer);
     connect(m_close, &QAbstractButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -171,10 +167,10 @@ void CleanupSheetView::refreshFooter()
     m_cancel->setEnabled(!running);
     m_apply->setVisible(!reported);
     m_apply->setEnabled(!running);
-    m_apply->setLabelText(running ? localized("実行中...") : localized("適用"));
+    m_apply->setLabelText(running ? text("実行中...") : text("適用"));
     m_close->setVisible(reported);
-    m_cancel->setText(localized("キャンセル"));
-    m_close->setText(localized("閉じる"));
+    m_cancel->setText(text("キャンセル"));
+    m_close->setText(text("閉じる"));
 }
 
 void CleanupSheetView::showProgress()

@@ -38,11 +38,6 @@ QWidget *line()
     return divider;
 }
 
-QWidget *sectionLabel(const QString &symbol, const char *key)
-{
-    return popoverSectionLabel(symbol, QString::fromUtf8(key), 12, QFont::DemiBold);
-}
-
 // A whole-row button drawn as a symbol and one or two lines of text on a
 // rounded ground.
 class ChoiceRow : public QAbstractButton {
@@ -173,7 +168,8 @@ MIDIInputSettingsView::MIDIInputSettingsView(MIDIInputManager &midi, QWidget *pa
 
     auto *modes = new QVBoxLayout;
     modes->setSpacing(6);
-    modes->addWidget(sectionLabel(QStringLiteral("slider.horizontal.3"), "入力モード"));
+    modes->addWidget(popoverSectionLabel(QStringLiteral("slider.horizontal.3"),
+                                          QStringLiteral("入力モード"), 12, QFont::DemiBold));
     auto *modeRows = new QVBoxLayout;
     modeRows->setSpacing(4);
     for (Mode mode : MIDIInputManager::kModes) {
@@ -191,7 +187,8 @@ MIDIInputSettingsView::MIDIInputSettingsView(MIDIInputManager &midi, QWidget *pa
 
     auto *sources = new QVBoxLayout;
     sources->setSpacing(6);
-    sources->addWidget(sectionLabel(QStringLiteral("cable.connector"), "入力ソース"));
+    sources->addWidget(popoverSectionLabel(QStringLiteral("cable.connector"),
+                                            QStringLiteral("入力ソース"), 12, QFont::DemiBold));
     m_sources = new QVBoxLayout;
     m_sources->setSpacing(6);
     sources->addLayout(m_sources);

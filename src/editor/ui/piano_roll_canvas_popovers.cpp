@@ -3,6 +3,7 @@
 #include "editor/ui/piano_roll_canvas_view.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/ui/popover_frame.h"
 #include "editor/canvas_gesture_geometry.h"
 #include "editor/ui/lyric_popover_editor.h"
@@ -19,11 +20,6 @@
 namespace orvel {
 
 namespace {
-
-QString localized(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // A title followed by the shortcut that does the same elsewhere, written
 // the way the desktop writes shortcuts.
@@ -45,21 +41,21 @@ QString lengthTitle(QuantizeValue value)
     // Each title is looked up literally, so the translation check finds it.
     switch (value) {
     case QuantizeValue::Whole:
-        return localized("全音符 (1)");
+        return text("全音符 (1)");
     case QuantizeValue::Half:
-        return localized("2分音符 (1/2)");
+        return text("2分音符 (1/2)");
     case QuantizeValue::Quarter:
-        return localized("4分音符 (1/4)");
+        return text("4分音符 (1/4)");
     case QuantizeValue::Eighth:
-        return localized("8分音符 (1/8)");
+        return text("8分音符 (1/8)");
     case QuantizeValue::Sixteenth:
-        return localized("16分音符 (1/16)");
+        return text("16分音符 (1/16)");
     case QuantizeValue::ThirtySecond:
-        return localized("32分音符 (1/32)");
+        return text("32分音符 (1/32)");
     case QuantizeValue::TripletQ:
-        return localized("4分3連 (1/4T)");
+        return text("4分3連 (1/4T)");
     case QuantizeValue::TripletE:
-        return localized("8分3連 (1/8T)");
+        return text("8分3連 (1/8T)");
     }
     return {};
 }
@@ -178,18 +174,18 @@ QMenu *PianoRollCanvasView::noteMenu()
         };
     };
     if (model.selectedNoteIDs().size() >= 2) {
-        menu->addAction(withShortcut(localized("合成 / スラー化"), Qt::CTRL | Qt::Key_M), this,
+        menu->addAction(withShortcut(text("合成 / スラー化"), Qt::CTRL | Qt::Key_M), this,
                         act([](PianoRollViewModel &m) { m.mergeSelectedNotes(); }));
-        menu->addAction(localized("スラー解除"), this,
+        menu->addAction(text("スラー解除"), this,
                         act([](PianoRollViewModel &m) { m.removeSlursFromSelectedNotes(); }));
         menu->addSeparator();
     }
-    menu->addAction(localized("削除"), this,
+    menu->addAction(text("削除"), this,
                     act([](PianoRollViewModel &m) { m.deleteNotes(m.selectedNoteIDs()); }));
     menu->addSeparator();
 
-    QMenu *lengths = menu->addMenu(localized("長さ"));
-    lengths->menuAction()->setText(localized("長さを変更"));
+    QMenu *lengths = menu->addMenu(text("長さ"));
+    lengths->menuAction()->setText(text("長さを変更"));
     auto setLength = [this](QAction *action, bool dotted) {
         if (!m_model)
             return;
@@ -214,26 +210,26 @@ QMenu *PianoRollCanvasView::noteMenu()
     }
     menu->addSeparator();
 
-    menu->addAction(withShortcut(localized("切り取り"), Qt::CTRL | Qt::Key_X), this,
+    menu->addAction(withShortcut(text("切り取り"), Qt::CTRL | Qt::Key_X), this,
                     act([](PianoRollViewModel &m) {
                         m.copySelectedNotes();
                         m.deleteNotes(m.selectedNoteIDs());
                     }));
-    menu->addAction(withShortcut(localized("コピー"), Qt::CTRL | Qt::Key_C), this,
+    menu->addAction(withShortcut(text("コピー"), Qt::CTRL | Qt::Key_C), this,
                     [this] {
                         if (m_model)
                             m_model->copySelectedNotes();
                     });
-    QAction *paste = menu->addAction(withShortcut(localized("貼り付け"), Qt::CTRL | Qt::Key_V), this,
+    QAction *paste = menu->addAction(withShortcut(text("貼り付け"), Qt::CTRL | Qt::Key_V), this,
                                      act([](PianoRollViewModel &m) {
                                          if (!m.clipboard().isEmpty())
                                              m.pasteAtPlayhead();
                                      }));
     paste->setEnabled(!model.clipboard().isEmpty());
     menu->addSeparator();
-    menu->addAction(localized("半音上げ (+1)"), this,
+    menu->addAction(text("半音上げ (+1)"), this,
                     act([](PianoRollViewModel &m) { m.transposeSelectedNotes(1); }));
-    menu->addAction(localized("半音下げ (-1)"), this,
+    menu->addAction(text("半音下げ (-1)"), this,
                     act([](PianoRollViewModel &m) { m.transposeSelectedNotes(-1); }));
     menu->addSeparator();
 
@@ -245,7 +241,7 @@ QMenu *PianoRollCanvasView::noteMenu()
             ++breathing;
     }
     const bool removes = !selected.isEmpty() && breathing == selected.size();
-    menu->addAction(removes ? localized("ブレスを削除 (♪)") : localized("ブレスを挿入 (♪)"), this,
+    menu->addAction(removes ? text("ブレスを削除 (♪)") : text("ブレスを挿入 (♪)"), this,
                     act([](PianoRollViewModel &m) { m.toggleBreathOfSelectedNotes(); }));
     return menu;
 }
@@ -253,7 +249,7 @@ QMenu *PianoRollCanvasView::noteMenu()
 QMenu *PianoRollCanvasView::pasteMenu(int64_t tick)
 {
     auto *menu = new QMenu(this);
-    QAction *here = menu->addAction(withShortcut(localized("ここに貼り付け"), Qt::CTRL | Qt::Key_V));
+    QAction *here = menu->addAction(withShortcut(text("ここに貼り付け"), Qt::CTRL | Qt::Key_V));
     here->setData(QVariant::fromValue<qlonglong>(tick));
     connect(here, &QAction::triggered, this, [this, here] {
         if (!m_model)
@@ -266,7 +262,7 @@ QMenu *PianoRollCanvasView::pasteMenu(int64_t tick)
         update();
     });
     menu->addSeparator();
-    menu->addAction(localized("ツールを変更..."), this, [this] { showToolPicker(QCursor::pos()); });
+    menu->addAction(text("ツールを変更..."), this, [this] { showToolPicker(QCursor::pos()); });
     return menu;
 }
 

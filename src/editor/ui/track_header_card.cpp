@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/color_functions.h"
+#include "base/localized_text.h"
 #include "base/studio_palette.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/popover_frame.h"
@@ -44,11 +45,6 @@ namespace {
 
 constexpr double kDimmedOpacity = 0.45;
 constexpr const char *kDarkLabelHex = "#1D1D23";
-
-QString localized(const char *key)
-{
-    return AppLanguage::shared().localized(QString::fromUtf8(key));
-}
 
 // The track's name: one bold line, cut short with an ellipsis.
 class NameLabel : public QWidget {
@@ -177,7 +173,7 @@ class TrackVoiceButton : public QAbstractButton {
 
     QSize sizeHint() const override { return {80, 22}; }
     QSize minimumSizeHint() const override { return {30, 22}; }
-    QString label() const { return voice.isEmpty() ? localized("声を選ぶ") : voice; }
+    QString label() const { return voice.isEmpty() ? orvel::text("声を選ぶ") : voice; }
 
   protected:
     void paintEvent(QPaintEvent *) override
@@ -255,7 +251,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     nameRow->setSpacing(4);
     auto *name = new NameLabel(this);
     m_name = name;
-    attachStudioTooltip(m_name, [] { return localized("ダブルクリックでピアノロールを開く"); });
+    attachStudioTooltip(m_name, [] { return text("ダブルクリックでピアノロールを開く"); });
     nameRow->addWidget(m_name, 1);
     m_nameField = new QLineEdit(this);
     m_nameField->setFont(scaledFont(13));
@@ -266,7 +262,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     auto *warning = new QLabel(this);
     m_warning = warning;
     attachStudioTooltip(m_warning, [] {
-        return localized("このトラックの声はまだ合成されていません。合成し直すと鳴ります");
+        return text("このトラックの声はまだ合成されていません。合成し直すと鳴ります");
     });
     m_warning->hide();
     nameRow->addWidget(m_warning);
@@ -274,7 +270,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
 
     m_voiceButton = new TrackVoiceButton(this);
     m_voiceButton->setProperty("orvelVoiceButton", true);
-    attachStudioTooltip(m_voiceButton, [] { return localized("このトラックで歌う声を選ぶ（▶で試聴できます）"); });
+    attachStudioTooltip(m_voiceButton, [] { return text("このトラックで歌う声を選ぶ（▶で試聴できます）"); });
     connect(m_voiceButton, &QAbstractButton::clicked, this, [this] {
         if (onToggleVoice)
             onToggleVoice();
@@ -305,7 +301,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
         this, FaderKind::Pan,
         [this] {
             if (m_model)
-                m_model->pendingMixUndoLabel = localized("パン");
+                m_model->pendingMixUndoLabel = text("パン");
         },
         [this](double value) {
             if (m_model && index() >= 0)
@@ -324,7 +320,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
         this, FaderKind::Volume,
         [this] {
             if (m_model)
-                m_model->pendingMixUndoLabel = localized("音量");
+                m_model->pendingMixUndoLabel = text("音量");
         },
         [this](double value) {
             if (m_model && index() >= 0)
@@ -348,10 +344,10 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     connect(&model.voiceColors(), &VoiceColorStore::overridesChanged, this, &TrackHeaderCard::refresh);
     connect(&model.voiceColors(), &VoiceColorStore::assignedChanged, this, &TrackHeaderCard::refresh);
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] {
-        m_nameField->setPlaceholderText(localized("名前"));
+        m_nameField->setPlaceholderText(text("名前"));
         m_voiceButton->update();
     });
-    m_nameField->setPlaceholderText(localized("名前"));
+    m_nameField->setPlaceholderText(text("名前"));
     present(read());
 }
 
@@ -543,7 +539,7 @@ void TrackHeaderCard::runMenuItem(int chosen, const QString &voice)
             parts().chooseVoiceImage(voice, window());
         } else {
             // The picture goes to the voice as it was when chosen.
-            chooseUserImage(UserImageShape::RoundedSquare, localized("声の絵の位置と大きさ"),
+            chooseUserImage(UserImageShape::RoundedSquare, text("声の絵の位置と大きさ"),
                             [voice](const QImage &picture, const QRectF &crop) {
                                 return UserImageStore::shared().saveVoiceImage(voice, picture,
                                                                                crop);
