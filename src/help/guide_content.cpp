@@ -67,6 +67,13 @@ QJsonArray arrayField(const QJsonObject &object, const char *name, int block)
     return value.toArray();
 }
 
+QJsonObject objectItem(const QJsonValue &value, const char *list, int block)
+{
+    if (!value.isObject())
+        throw Refusal{block, What::WrongType, QString::fromLatin1(list)};
+    return value.toObject();
+}
+
 double spacingField(const QJsonObject &object, int block)
 {
     const double spacing = numberField(object, "spacing", block);
@@ -81,19 +88,10 @@ void readFAQ(const QJsonObject &object, int index, GuideBlock &block)
     block.kind = GuideBlock::Kind::FAQ;
     block.spacing = spacingField(object, index);
     for (const QJsonValue &item : arrayField(object, "items", index)) {
-        if (!item.isObject())
-            throw Refusal{index, What::WrongType, QStringLiteral("items")};
-        const QJsonObject pair = item.toObject();
+        const QJsonObject pair = objectItem(item, "items", index);
         block.questions.append(
             {stringField(pair, "question", index), stringField(pair, "answer", index)});
     }
-}
-
-QJsonObject objectItem(const QJsonValue &value, const char *list, int block)
-{
-    if (!value.isObject())
-        throw Refusal{block, What::WrongType, QString::fromLatin1(list)};
-    return value.toObject();
 }
 
 // The strips, operation rows, item lists and folder trees of the synthesis,
@@ -173,9 +171,10 @@ void readPicture(const QJsonObject &object, int index, GuideBlock &block)
     block.picture.cornerRadius = radius;
 }
 
-void readToolRow(const QJsonObject &object, int index, GuideBlock &block)
+// A tool's entry, with or without its symbol column (`kind`).
+void readTool(const QJsonObject &object, int index, GuideBlock::Kind kind, GuideBlock &block)
 {
-    block.kind = GuideBlock::Kind::ToolRow;
+    block.kind = kind;
     block.icon = stringField(object, "icon", index);
     block.title = stringField(object, "name", index);
     block.key = stringField(object, "key", index);
@@ -205,9 +204,7 @@ void readIssueSamples(const QJsonObject &object, int index, GuideBlock &block)
 {
     block.kind = GuideBlock::Kind::IssuesPreview;
     for (const QJsonValue &value : arrayField(object, "rows", index)) {
-        if (!value.isObject())
-            throw Refusal{index, What::WrongType, QStringLiteral("rows")};
-        const QJsonObject row = value.toObject();
+        const QJsonObject row = objectItem(value, "rows", index);
         GuideBlock::IssueSample sample;
         sample.icon = stringField(row, "icon", index);
         const QString tint = stringField(row, "tint", index);
@@ -260,18 +257,12 @@ GuideBlock readBlock(const QJsonValue &value, int index)
         block.kind = GuideBlock::Kind::Terms;
         block.spacing = spacingField(object, index);
         for (const QJsonValue &row : arrayField(object, "rows", index)) {
-            if (!row.isObject())
-                throw Refusal{index, What::WrongType, QStringLiteral("rows")};
-            const QJsonObject term = row.toObject();
+            const QJsonObject term = objectItem(row, "rows", index);
             block.terms.append(
                 {stringField(term, "term", index), stringField(term, "description", index)});
         }
     } else if (kind == QLatin1String("toolEntry")) {
-        block.kind = GuideBlock::Kind::ToolEntry;
-        block.icon = stringField(object, "icon", index);
-        block.title = stringField(object, "name", index);
-        block.key = stringField(object, "key", index);
-        block.text = stringField(object, "detail", index);
+        readTool(object, index, GuideBlock::Kind::ToolEntry, block);
     } else if (kind == QLatin1String("figure")) {
         block.kind = GuideBlock::Kind::Figure;
         block.figure = stringField(object, "name", index);
@@ -286,7 +277,7 @@ GuideBlock readBlock(const QJsonValue &value, int index)
     } else if (kind == QLatin1String("picture")) {
         readPicture(object, index, block);
     } else if (kind == QLatin1String("toolRow")) {
-        readToolRow(object, index, block);
+        readTool(object, index, GuideBlock::Kind::ToolRow, block);
     } else if (kind == QLatin1String("syllableExample")) {
         readSyllableExample(object, index, block);
     } else if (kind == QLatin1String("issuesPreview")) {
