@@ -143,8 +143,15 @@ void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    Pass pass{TrackLaneLayout({bounds, m_state.mapping, m_state.timeSignatures, m_state.ppq}), {}, {}};
+    Pass pass{TrackLaneLayout({bounds, m_state.mapping, m_state.timeSignatures, m_state.ppq}), {}, {}, {}, {}, {}, {}};
     pass.frame.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    pass.beatLines = pass.layout.beatLines();
+    pass.barLines = pass.layout.barLines();
+    if (!m_notes.isEmpty()) {
+        const TrackLaneLayout::Rows rows = pass.layout.rows(m_notes.lowestPitch(), m_notes.highestPitch());
+        pass.connectors = pass.layout.connectors(m_notes, rows);
+        pass.bodies = pass.layout.bodies(m_notes, rows);
+    }
     const QColor base = m_state.color.isValid() ? m_state.color.toRgb() : QColor(Qt::gray);
 
     // Everything is clipped to the rounded frame. Between the corners the
@@ -215,8 +222,8 @@ void TrackLaneView::paintArea(QPainter &painter, const Pass &pass, const QColor 
                 painter.fillRect(QRectF(x - 0.5, bounds.top(), 1.0, bounds.height()), color);
         }
     };
-    fillLines(pass.layout.beatLines(), grid.beat);
-    fillLines(pass.layout.barLines(), grid.bar);
+    fillLines(pass.beatLines, grid.beat);
+    fillLines(pass.barLines, grid.bar);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     if (!m_notes.isEmpty())
@@ -250,10 +257,9 @@ void TrackLaneView::paintArea(QPainter &painter, const Pass &pass, const QColor 
 void TrackLaneView::paintNotes(QPainter &painter, const Pass &pass, const QColor &base) const
 {
     const QRectF &area = pass.area;
-    const TrackLaneLayout::Rows rows = pass.layout.rows(m_notes.lowestPitch(), m_notes.highestPitch());
     const QColor noteColor = towardsBlack(base, 0.62);
     QPainterPath connectors;
-    for (const TrackLaneLayout::Connector &c : pass.layout.connectors(m_notes, rows)) {
+    for (const TrackLaneLayout::Connector &c : pass.connectors) {
         const QRectF reach = QRectF(c.from, c.corner).normalized().united(QRectF(c.corner, c.to).normalized());
         if (!reach.adjusted(-1, -1, 1, 1).intersects(area))
             continue;
@@ -275,7 +281,7 @@ void TrackLaneView::paintNotes(QPainter &painter, const Pass &pass, const QColor
     QPainterPath bodies;
     bodies.setFillRule(Qt::WindingFill);
     int batched = 0;
-    for (const QRectF &body : pass.layout.bodies(m_notes, rows)) {
+    for (const QRectF &body : pass.bodies) {
         if (!body.adjusted(-1, -1, 1, 1).intersects(area))
             continue;
         addBody(bodies, body);

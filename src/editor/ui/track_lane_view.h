@@ -76,11 +76,16 @@ class TrackLaneView : public QWidget {
 
   private:
     // One paint: the layout, the frame and the stretch of the lane it draws.
+    // One paint's layout, worked out once for the stretches it paints apart.
     struct Pass
     {
         TrackLaneLayout layout;
         QPainterPath frame;
         QRectF area;
+        QList<double> beatLines;
+        QList<double> barLines;
+        QList<TrackLaneLayout::Connector> connectors;
+        QList<QRectF> bodies;
     };
     struct GridColors
     {
