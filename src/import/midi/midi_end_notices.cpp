@@ -72,12 +72,13 @@ void reportGarbledLyrics(const MusicDocument &document,
         for (qsizetype t = 0; t < document.tracks.size() && !found; ++t) {
             const NoteList &notes = document.tracks.at(t).notes;
             std::optional<qsizetype> first;
-            for (int64_t start : starts.at(t).startsWithin(tick - window, tick + window)) {
-                for (qsizetype position : starts.at(t).at(start)) {
+            const MIDIOnsetIndex &index = starts.at(t);
+            index.forEachStartWithin(tick - window, tick + window, [&](int64_t start) {
+                for (qsizetype position : index.at(start)) {
                     if ((!first || position < *first) && notes.at(position).lyric.contains(text))
                         first = position;
                 }
-            }
+            });
             if (first)
                 found = &notes.at(*first);
         }

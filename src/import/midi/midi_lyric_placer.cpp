@@ -113,7 +113,10 @@ class PlacementRun {
 // where the note-on order cannot tell).
 QList<qsizetype> PlacementRun::chordAt(int64_t tick) const
 {
-    QList<qsizetype> chord = m_index.at(tick);
+    const MIDIOnsetIndex::Positions starting = m_index.at(tick);
+    QList<qsizetype> chord(starting.begin(), starting.end());
+    if (chord.size() < 2)
+        return chord;
     const auto &notes = m_result.notes;
     std::stable_sort(chord.begin(), chord.end(), [&](qsizetype a, qsizetype b) {
         const auto orderA = m_onOrder.constFind(notes.at(a).id);
@@ -191,13 +194,13 @@ void PlacementRun::placeInWindow()
             continue;
         const int64_t t = m_groups.at(g).tick;
         std::optional<int64_t> best;
-        for (int64_t c :
-             m_index.startsWithin(saturatingSub(t, m_window), saturatingAdd(t, m_window))) {
-            if (m_given.contains(c) || isLyricTick(c))
-                continue;
-            if (!best || std::abs(c - t) <= std::abs(*best - t))
-                best = c;
-        }
+        m_index.forEachStartWithin(
+            saturatingSub(t, m_window), saturatingAdd(t, m_window), [&](int64_t c) {
+                if (m_given.contains(c) || isLyricTick(c))
+                    return;
+                if (!best || std::abs(c - t) <= std::abs(*best - t))
+                    best = c;
+            });
         if (!best)
             continue;
         assignLyricsAtOnset(m_groups.at(g).texts, *best);
@@ -266,7 +269,8 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
     const int64_t count = sungTextCount(group.texts);
     bool first = true;
     // Copied: the notes added below join the index.
-    const QList<qsizetype> chord = m_index.at(chosenTick);
+    const MIDIOnsetIndex::Positions starting = m_index.at(chosenTick);
+    const QList<qsizetype> chord(starting.begin(), starting.end());
     for (qsizetype position : chord) {
         if (!m_sounding->holds(position, heldPast) ||
             midi::isBlank(note(position).lyric) != chosenBlank ||
@@ -314,13 +318,13 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
         // The first note of the latest start before the lyric.
         if (const std::optional<int64_t> before = m_index.lastStartBefore(t))
             restore = LyricSyllables::lastVowel(
-                midi::trimmed(m_result.notes.at(m_index.at(*before).first()).lyric));
+                midi::trimmed(m_result.notes.at(m_index.at(*before).front()).lyric));
     }
 
     MIDILyricPlacement::Moved moved;
-    const QList<qsizetype> &chord = m_index.at(*next);
-    moved.ids.reserve(chord.size());
-    moved.oldTicks.reserve(chord.size());
+    const MIDIOnsetIndex::Positions chord = m_index.at(*next);
+    moved.ids.reserve(qsizetype(chord.size()));
+    moved.oldTicks.reserve(qsizetype(chord.size()));
     for (qsizetype position : chord) {
         NoteEvent &pulled = note(position);
         moved.ids.append(pulled.id);

@@ -7,23 +7,23 @@ namespace orvel {
 
 MIDIOnsetIndex::MIDIOnsetIndex(const QList<NoteEvent> &notes)
 {
-    for (qsizetype i = 0; i < notes.size(); ++i)
-        m_starts[notes.at(i).tick].append(i);
+    // The notes mostly come in start order: a start after the last one goes
+    // in at the end without a search.
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const int64_t tick = notes.at(i).tick;
+        const auto hint = !m_starts.empty() && std::prev(m_starts.end())->first < tick
+                              ? m_starts.end()
+                              : m_starts.lower_bound(tick);
+        m_starts.try_emplace(hint, tick)->second.append(i);
+    }
 }
 
-const QList<qsizetype> &MIDIOnsetIndex::at(int64_t tick) const
+MIDIOnsetIndex::Positions MIDIOnsetIndex::at(int64_t tick) const
 {
-    static const QList<qsizetype> none;
     const auto it = m_starts.find(tick);
-    return it == m_starts.end() ? none : it->second;
-}
-
-QList<int64_t> MIDIOnsetIndex::startsWithin(int64_t low, int64_t high) const
-{
-    QList<int64_t> ticks;
-    for (auto it = m_starts.lower_bound(low); it != m_starts.end() && it->first <= high; ++it)
-        ticks.append(it->first);
-    return ticks;
+    if (it == m_starts.end())
+        return {};
+    return {it->second.constData(), size_t(it->second.size())};
 }
 
 std::optional<int64_t> MIDIOnsetIndex::firstStartAfter(int64_t tick) const
@@ -53,25 +53,30 @@ QList<int64_t> MIDIOnsetIndex::starts() const
 
 void MIDIOnsetIndex::add(qsizetype position, int64_t tick)
 {
-    QList<qsizetype> &positions = m_starts[tick];
-    positions.insert(std::upper_bound(positions.begin(), positions.end(), position), position);
+    Slot &positions = m_starts[tick];
+    positions.insert(std::upper_bound(positions.cbegin(), positions.cend(), position), position);
 }
 
 void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)
 {
     if (from == to)
         return;
-    const auto it = m_starts.find(from);
-    if (it == m_starts.end())
+    auto node = m_starts.extract(from);
+    if (node.empty())
         return;
-    const QList<qsizetype> moved = it->second;
-    m_starts.erase(it);
-    QList<qsizetype> &target = m_starts[to];
-    QList<qsizetype> merged;
-    merged.reserve(target.size() + moved.size());
-    std::merge(target.cbegin(), target.cend(), moved.cbegin(), moved.cend(),
+    const auto target = m_starts.find(to);
+    if (target == m_starts.end()) {
+        // The usual case: the notes move to a tick where none started.
+        node.key() = to;
+        m_starts.insert(std::move(node));
+        return;
+    }
+    const Slot &moved = node.mapped();
+    Slot merged;
+    merged.reserve(target->second.size() + moved.size());
+    std::merge(target->second.cbegin(), target->second.cend(), moved.cbegin(), moved.cend(),
                std::back_inserter(merged));
-    target = merged;
+    target->second = std::move(merged);
 }
 
 } // namespace orvel

@@ -3,10 +3,12 @@
 #include "model/note_event.h"
 
 #include <QList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 
 namespace orvel {
 
@@ -15,16 +17,24 @@ namespace orvel {
 // as lyric placement cuts notes and pulls their starts.
 class MIDIOnsetIndex {
   public:
+    // Positions of the notes starting at one tick, ascending. Valid until
+    // the index changes.
+    using Positions = std::span<const qsizetype>;
+
     MIDIOnsetIndex() = default;
     explicit MIDIOnsetIndex(const QList<NoteEvent> &notes);
 
-    // Positions of the notes starting at the tick, ascending; empty when none.
-    const QList<qsizetype> &at(int64_t tick) const;
-    bool has(int64_t tick) const { return m_starts.count(tick) != 0; }
-    int64_t countAt(int64_t tick) const { return at(tick).size(); }
+    // Positions of the notes starting at the tick; empty when none.
+    Positions at(int64_t tick) const;
+    bool has(int64_t tick) const { return m_starts.contains(tick); }
+    int64_t countAt(int64_t tick) const { return int64_t(at(tick).size()); }
 
-    // The distinct start ticks within low...high, ascending.
-    QList<int64_t> startsWithin(int64_t low, int64_t high) const;
+    // Calls visit(tick) for each distinct start tick within low...high, ascending.
+    template <typename Visit> void forEachStartWithin(int64_t low, int64_t high, Visit visit) const
+    {
+        for (auto it = m_starts.lower_bound(low); it != m_starts.end() && it->first <= high; ++it)
+            visit(it->first);
+    }
     // The first start tick after the tick.
     std::optional<int64_t> firstStartAfter(int64_t tick) const;
     // The last start tick before the tick.
@@ -38,7 +48,11 @@ class MIDIOnsetIndex {
     void moveAll(int64_t from, int64_t to);
 
   private:
-    std::map<int64_t, QList<qsizetype>> m_starts;
+    // Nearly every tick starts one or two notes, held in the map's own node:
+    // a large song's index then costs one allocation per tick, not two, and
+    // a look-up reads one place in memory.
+    using Slot = QVarLengthArray<qsizetype, 2>;
+    std::map<int64_t, Slot> m_starts;
 };
 
 } // namespace orvel

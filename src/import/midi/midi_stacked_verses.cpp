@@ -98,11 +98,11 @@ std::optional<MIDIPendingNotice> MIDIStackedVerses::verseNotice(const QList<Note
         if (!outcome.unresolvedTicks.contains(it.key()) || it.value().size() < 2)
             continue;
         const QString verseOne = midi::trimmed(it.value().first());
-        const QList<qsizetype> &here = starts.at(it.key());
-        const auto singer = std::find_if(here.cbegin(), here.cend(), [&](qsizetype position) {
+        const MIDIOnsetIndex::Positions here = starts.at(it.key());
+        const auto singer = std::find_if(here.begin(), here.end(), [&](qsizetype position) {
             return midi::trimmed(notes.at(position).lyric) == verseOne;
         });
-        if (singer == here.cend())
+        if (singer == here.end())
             continue;
         const NoteEvent &note = notes.at(*singer);
         edits.append({note.id, it.value().at(1)});
