@@ -218,17 +218,29 @@ double MIDILyricSources::lyricOnsetMatchRatio(const MIDIRawTrack &track, int64_t
 // are not sung, when another copy clearly fits.
 void MIDILyricSources::thinDuplicateLyricTracks(QList<MIDIRawTrack> &tracks, int64_t ppq)
 {
-    QHash<QString, QList<qsizetype>> bySignature;
+    // The tracks with lyrics and notes, grouped by their lyrics: the same
+    // texts at the same ticks.
+    const auto sameLyrics = [&](qsizetype a, qsizetype b) {
+        return std::equal(tracks.at(a).lyrics.cbegin(), tracks.at(a).lyrics.cend(),
+                          tracks.at(b).lyrics.cbegin(), tracks.at(b).lyrics.cend(),
+                          [](const MIDITextEvent &x, const MIDITextEvent &y) {
+                              return x.tick == y.tick && x.text == y.text;
+                          });
+    };
+    QList<QList<qsizetype>> groups;
     for (qsizetype k = 0; k < tracks.size(); ++k) {
         if (!hasLyricsAndNotes(tracks.at(k)))
             continue;
-        QStringList parts;
-        for (const MIDITextEvent &lyric : tracks.at(k).lyrics)
-            parts.append(QString::number(lyric.tick) + u':' + lyric.text);
-        bySignature[parts.join(u'|')].append(k);
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &members) {
+            return sameLyrics(members.first(), k);
+        });
+        if (group == groups.end())
+            groups.append(QList<qsizetype>{k});
+        else
+            group->append(k);
     }
     const int64_t window = midi::placementWindow(ppq);
-    for (const QList<qsizetype> &members : std::as_const(bySignature)) {
+    for (const QList<qsizetype> &members : std::as_const(groups)) {
         if (members.size() < 2)
             continue;
         QList<double> ratios;
