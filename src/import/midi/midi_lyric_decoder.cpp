@@ -16,8 +16,29 @@ bool isLegacyCandidate(const QByteArray &bytes)
     return hasHighByte && !decodeUtf8Strictly(bytes);
 }
 
+// Whether every scalar of the text is kept and no surrogate stands alone
+// (which the scalar walk below reads as U+FFFD).
+template <typename Keep> bool keepsAll(const QString &text, Keep keep)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        char32_t scalar = unit.unicode();
+        if (unit.isSurrogate()) {
+            if (!unit.isHighSurrogate() || i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            scalar = QChar::surrogateToUcs4(unit, text.at(++i));
+        }
+        if (!keep(scalar))
+            return false;
+    }
+    return true;
+}
+
 template <typename Keep> QString keptScalars(const QString &text, Keep keep)
 {
+    // Nearly every lyric keeps all it has: shared, not rebuilt.
+    if (keepsAll(text, keep))
+        return text;
     QString out;
     for (char32_t scalar : text.toUcs4()) {
         if (keep(scalar))

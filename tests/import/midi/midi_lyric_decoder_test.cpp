@@ -81,6 +81,13 @@ TEST(MIDILyricDecoderTest, PartsAndScalarRemoval)
                                                 {U'\\', U'/', U'\r', U'\n'}),
               QStringLiteral("あいう"));
     EXPECT_EQ(MIDILyricDecoder::removingScalars(QString(), {U'a'}), QString());
+    // Nothing to remove: the text as it is, a surrogate pair included; a
+    // surrogate standing alone reads as U+FFFD whether or not anything goes.
+    EXPECT_EQ(MIDILyricDecoder::removingScalars(QStringLiteral("さ😀ら"), {U'/'}),
+              QStringLiteral("さ😀ら"));
+    const QString lone = QString(QChar(0xD800)) + u'a' + QChar(0xDC00);
+    EXPECT_EQ(MIDILyricDecoder::removingScalars(lone, {U'/'}), QStringLiteral("\uFFFDa\uFFFD"));
+    EXPECT_EQ(MIDILyricDecoder::removingScalars(lone, {U'a'}), QStringLiteral("\uFFFD\uFFFD"));
     EXPECT_EQ(MIDILyricDecoder::nonASCIIPart(QStringLiteral("aあb漢😀")), QStringLiteral("あ漢😀"));
     EXPECT_EQ(MIDILyricDecoder::kanaPart(QStringLiteral("aあ漢カ゛")), QStringLiteral("あカ゛"));
 }
