@@ -10,12 +10,7 @@ namespace orvel {
 QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source)
 {
     // Sorted by reference, so each note is copied once, into the result.
-    QList<const NoteEvent *> sorted;
-    sorted.reserve(notes.size());
-    for (const NoteEvent &note : notes)
-        sorted.append(&note);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const NoteEvent *a, const NoteEvent *b) { return a->tick < b->tick; });
+    const QList<const NoteEvent *> sorted = notesSortedByReference(notes);
 
     QList<NoteEvent> kept;
     kept.reserve(sorted.size());

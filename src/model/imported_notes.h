@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvel {
@@ -15,6 +16,27 @@ namespace orvel {
 // folded into the song model — continuations become "ー", a breath note
 // becomes the breath mark of the note before it, silences are dropped.
 QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source);
+
+// The notes by reference, stably sorted by `less` (by start when not
+// given): the passes over a large import sort pointers, and the notes stay
+// where they are. Valid while the list is unchanged.
+template <typename Less>
+QList<const NoteEvent *> notesSortedByReference(const QList<NoteEvent> &notes, Less less)
+{
+    QList<const NoteEvent *> sorted;
+    sorted.reserve(notes.size());
+    for (const NoteEvent &note : notes)
+        sorted.append(&note);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const NoteEvent *a, const NoteEvent *b) { return less(*a, *b); });
+    return sorted;
+}
+
+inline QList<const NoteEvent *> notesSortedByReference(const QList<NoteEvent> &notes)
+{
+    return notesSortedByReference(
+        notes, [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+}
 
 // Mute flags for imported tracks from their (muted, solo) pairs: solo
 // mutes the others, but an import never starts with every track silent.

@@ -266,12 +266,7 @@ QList<MIDIPartFinisher::Companions>
 MIDIPartFinisher::findArpeggioCompanions(const QList<NoteEvent> &line, int64_t ppq)
 {
     // Sorted by reference, so the line is neither copied nor moved about.
-    QList<const NoteEvent *> sorted;
-    sorted.reserve(line.size());
-    for (const NoteEvent &note : line)
-        sorted.append(&note);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const NoteEvent *a, const NoteEvent *b) { return a->tick < b->tick; });
+    const QList<const NoteEvent *> sorted = notesSortedByReference(line);
     const int64_t half = ppq / 2;
     const int64_t endTolerance = midi::placementWindow(ppq);
     QSet<QUuid> taken;

@@ -2,6 +2,7 @@
 
 #include "base/checked_arithmetic.h"
 #include "import/midi/midi_conventions.h"
+#include "model/imported_notes.h"
 
 #include <algorithm>
 #include <limits>
@@ -111,13 +112,10 @@ MIDISingingLines::separateSingingLines(const QList<NoteEvent> &notes,
     const int64_t tolerance = midi::placementWindow(ppq);
     // Sorted by reference: most files have no conflict, and the whole song
     // need not be copied and moved about to find that out.
-    QList<const NoteEvent *> sorted;
-    sorted.reserve(notes.size());
-    for (const NoteEvent &note : notes)
-        sorted.append(&note);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const NoteEvent *a, const NoteEvent *b) {
-        return a->tick != b->tick ? a->tick < b->tick : a->pitch > b->pitch;
-    });
+    const QList<const NoteEvent *> sorted =
+        notesSortedByReference(notes, [](const NoteEvent &a, const NoteEvent &b) {
+            return a.tick != b.tick ? a.tick < b.tick : a.pitch > b.pitch;
+        });
     const LineSorter sorter(lyricSources, tolerance);
     if (sorter.conflicts(sorted, 2) < 2)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "base/checked_arithmetic.h"
 #include "import/import_text.h"
 #include "lyrics/lyric_analysis.h"
+#include "model/imported_notes.h"
 
 #include <algorithm>
 
@@ -211,14 +212,8 @@ std::optional<QString> cvvcVowelLinkKana(const QString &lyric, int64_t length,
 QList<ImportFindings::TickText> utauBreathPlaces(const QList<NoteEvent> &notes,
                                                  ImportedNoteSource source)
 {
-    QList<const NoteEvent *> byTick;
-    byTick.reserve(notes.size());
-    for (const NoteEvent &note : notes)
-        byTick.append(&note);
-    std::stable_sort(byTick.begin(), byTick.end(),
-                     [](const NoteEvent *a, const NoteEvent *b) { return a->tick < b->tick; });
     QList<ImportFindings::TickText> places;
-    for (const NoteEvent *note : std::as_const(byTick)) {
+    for (const NoteEvent *note : notesSortedByReference(notes)) {
         if (classifyImportedLyric(note->lyric, source).kind == ImportedLyric::Kind::breath)
             places.append({note->tick, note->lyric.trimmed()});
     }
