@@ -5,21 +5,15 @@
 #include "editor/ui/piano_roll_canvas_host.h"
 #include "editor/voice_color_store.h"
 #include "screenshot_scene.h"
-#include "synthesis/musicxml_exporter.h"
-#include "synthesis/neutrino_engine.h"
+#include "stand_in_singer.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QFuture>
 
 #include <cstdio>
 #include <memory>
 
 using namespace orvel;
 using orvel::screenshots::Shot;
+using orvel::screenshots::StandInSinger;
 
 namespace {
 
@@ -48,69 +42,6 @@ std::optional<MusicDocument> corpusSong(Shot &shot)
     second.characterName = QStringLiteral("TestVoiceB");
     song.tracks.append(second);
     return song;
-}
-
-// Sings the current track with the stand-in NEUTRINO built beside this
-// program and loads what it wrote into the model. False when it is missing
-// or the run fails.
-bool singWithStandIn(Shot &shot, PianoRollViewModel &model)
-{
-    const QString neutrino =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
-    if (!QFileInfo::exists(neutrino + QStringLiteral("/bin/neutrino"))) {
-        shot.skip(QStringLiteral("the stand-in NEUTRINO is not built (cmake --build <dir> --target fake_neutrino_folder)"));
-        return false;
-    }
-    const QString folder = shot.scratchPath(QStringLiteral("canvas-synthesis"));
-    QDir().mkpath(folder);
-    const QString score = QDir(folder).filePath(QStringLiteral("score.musicxml"));
-    QFile file(score);
-    if (!file.open(QIODevice::WriteOnly)) {
-        shot.skip(QStringLiteral("cannot write %1").arg(score));
-        return false;
-    }
-    file.write(MusicXMLExporter::exportDocument(model.document().documentWithTrack(model.currentTrackIndex())).toUtf8());
-    file.close();
-
-    NEUTRINOConfig config;
-    config.neutrinoDirectory = neutrino;
-    config.selectedCharacterName = QStringLiteral("TestVoiceA");
-    config.numThreads = 1;
-    NEUTRINOEngine engine;
-    bool finished = false;
-    bool success = false;
-    engine.synthesizeAsync(
-        config, score, folder, [](double, const QString &, std::optional<double>) {}, [](const QString &) {},
-        [&](bool ok) {
-            finished = true;
-            success = ok;
-        });
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!success) {
-        shot.skip(QStringLiteral("the stand-in NEUTRINO run failed"));
-        return false;
-    }
-    const QDir out(folder);
-    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt,
-                            out.filePath(QStringLiteral("output.wav")));
-    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
-    // The load finishes on the event loop: wait by running it.
-    QFuture<void> loading = model.loadWaveform(out.filePath(QStringLiteral("output.wav")), model.documentSwapSeq());
-    clock.restart();
-    while (!loading.isFinished() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Shot::settle(10);
-    if (!model.waveform() || !model.editedPitchCurve() || !model.phonemes()) {
-        shot.skip(QStringLiteral("the stand-in NEUTRINO's results did not load (waveform %1, curve %2, phonemes %3)")
-                      .arg(bool(model.waveform()))
-                      .arg(bool(model.editedPitchCurve()))
-                      .arg(bool(model.phonemes())));
-        return false;
-    }
-    return true;
 }
 
 struct RollWindow
@@ -173,7 +104,7 @@ ORVEL_SCREENSHOT_SCENE(canvas_synthesis)
         return shot.skip(QStringLiteral("corpus missing"));
     RollWindow roll(*song);
     PianoRollViewModel &model = *roll.model;
-    if (!singWithStandIn(shot, model))
+    if (!StandInSinger::singIntoModel(shot, model, shot.scratchPath(QStringLiteral("canvas-synthesis"))))
         return true;
     // An edit since the synthesis: one note moved (shaded), the curve brushed
     // there (red over the sung orange), and the edit range on the selection.

@@ -15,15 +15,10 @@
 #include "editor/ui/dialog_user_prompts.h"
 #include "model/song_file.h"
 #include "screenshot_scene.h"
-#include "synthesis/musicxml_exporter.h"
-#include "synthesis/neutrino_engine.h"
+#include "stand_in_singer.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -37,50 +32,7 @@ namespace {
 
 using namespace orvel;
 using screenshots::Shot;
-
-// Sings the current track through the stand-in NEUTRINO and loads the take.
-bool sing(Shot &shot, PianoRollViewModel &model)
-{
-    const QString neutrino =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
-    if (!QFileInfo::exists(neutrino + QStringLiteral("/bin/neutrino")))
-        return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built")), false;
-    const QDir out(shot.scratchPath(QStringLiteral("editor-view-take")));
-    QDir().mkpath(out.path());
-    QFile score(out.filePath(QStringLiteral("score.musicxml")));
-    if (!score.open(QIODevice::WriteOnly))
-        return shot.skip(QStringLiteral("cannot write the score")), false;
-    score.write(MusicXMLExporter::exportDocument(model.document().documentWithTrack(model.currentTrackIndex())).toUtf8());
-    score.close();
-    NEUTRINOConfig config;
-    config.neutrinoDirectory = neutrino;
-    config.selectedCharacterName = QStringLiteral("TestVoiceA");
-    config.numThreads = 1;
-    NEUTRINOEngine engine;
-    bool finished = false;
-    bool success = false;
-    engine.synthesizeAsync(
-        config, score.fileName(), out.path(), [](double, const QString &, std::optional<double>) {},
-        [](const QString &) {}, [&](bool ok) {
-            finished = true;
-            success = ok;
-        });
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!success)
-        return shot.skip(QStringLiteral("the stand-in NEUTRINO run failed")), false;
-    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt,
-                            out.filePath(QStringLiteral("output.wav")));
-    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
-    QFuture<void> loading = model.loadWaveform(out.filePath(QStringLiteral("output.wav")), model.documentSwapSeq());
-    clock.restart();
-    while (!loading.isFinished() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Shot::settle(10);
-    return model.waveform() && model.editedPitchCurve();
-}
+using screenshots::StandInSinger;
 
 struct EditorHost {
     explicit EditorHost(AppState &state)
@@ -135,7 +87,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
     song->tracks[0].characterName = QStringLiteral("TestVoiceA");
     vm.setDocument(*song);
     vm.setCurrentTrackIndex(0);
-    if (!sing(shot, vm))
+    if (!StandInSinger::singIntoModel(shot, vm, shot.scratchPath(QStringLiteral("editor-view-take"))))
         return true;
     PitchCurve edited = *vm.editedPitchCurve();
     for (qsizetype i = 200; i < std::min<qsizetype>(400, edited.frequencies.size()); ++i)

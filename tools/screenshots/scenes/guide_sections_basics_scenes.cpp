@@ -21,7 +21,7 @@
 #include "guide_section_shot.h"
 #include "quiet_wav_player.h"
 #include "returning_user_environment.h"
-#include "synthesis/musicxml_exporter.h"
+#include "stand_in_singer.h"
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/ui/quick_synth_overlay.h"
 
@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFuture>
 #include <QLabel>
 #include <QSettings>
 #include <QUuid>
@@ -55,51 +54,6 @@ void waitFor(const std::function<bool()> &done, int milliseconds)
     clock.start();
     while (!done() && clock.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-QString standInNeutrino()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
-}
-
-// Sings the current track through the stand-in and loads its curves; the
-// take's WAV path, or nothing.
-std::optional<QString> sing(Shot &shot, PianoRollViewModel &model, const QString &folder)
-{
-    QDir().mkpath(folder);
-    const QDir out(folder);
-    QFile score(out.filePath(QStringLiteral("score.musicxml")));
-    if (!score.open(QIODevice::WriteOnly))
-        return shot.skip(QStringLiteral("cannot write the score")), std::nullopt;
-    score.write(MusicXMLExporter::exportDocument(
-                    model.document().documentWithTrack(model.currentTrackIndex()))
-                    .toUtf8());
-    score.close();
-    NEUTRINOConfig config;
-    config.neutrinoDirectory = standInNeutrino();
-    config.selectedCharacterName = QStringLiteral("TestVoiceA");
-    config.numThreads = 1;
-    NEUTRINOEngine engine;
-    bool finished = false;
-    bool success = false;
-    engine.synthesizeAsync(
-        config, score.fileName(), out.path(), [](double, const QString &, std::optional<double>) {},
-        [](const QString &) {},
-        [&](bool ok) {
-            finished = true;
-            success = ok;
-        });
-    waitFor([&] { return finished; }, 120000);
-    if (!success)
-        return shot.skip(QStringLiteral("the stand-in NEUTRINO run failed")), std::nullopt;
-    const QString wav = out.filePath(QStringLiteral("output.wav"));
-    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt, wav);
-    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
-    QFuture<void> loading = model.loadWaveform(wav, model.documentSwapSeq());
-    waitFor([&] { return loading.isFinished(); }, 60000);
-    Shot::settle(10);
-    return wav;
 }
 
 // Writes a guide picture under its plain name where the guide keeps them.
@@ -154,7 +108,7 @@ ORVEL_SCREENSHOT_SCENE(guide_sections_lyrics)
 
 ORVEL_SCREENSHOT_SCENE(guide_pictures)
 {
-    if (!QFileInfo::exists(standInNeutrino() + QStringLiteral("/bin/neutrino")))
+    if (!StandInSinger::isBuilt())
         return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built"));
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
     if (!song || song->tracks.isEmpty())
@@ -186,7 +140,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     env.makeWAVPlayer = [] { return std::make_unique<QuietWAVPlayer>(); };
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) {
-        c.neutrinoDirectory = standInNeutrino();
+        c.neutrinoDirectory = StandInSinger::neutrinoFolder();
         c.selectedCharacterName = QStringLiteral("TestVoiceA");
     });
     PianoRollViewModel &model = state.pianoRollVM();
@@ -197,7 +151,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     state.setProjectFilePath(QDir(folder).filePath(QStringLiteral("ふるさと.rkproj")));
 
     const std::optional<QString> take =
-        sing(shot, model, QDir(folder).filePath(QStringLiteral("take")));
+        StandInSinger::singIntoModel(shot, model, QDir(folder).filePath(QStringLiteral("take")));
     if (!take)
         return true;
     model.setShowPitchCurve(true);

@@ -10,16 +10,13 @@
 #include "base/ui/tool_button.h"
 #include "quiet_wav_player.h"
 #include "screenshot_scene.h"
-#include "synthesis/musicxml_exporter.h"
+#include "stand_in_singer.h"
 #include "synthesis/neutrino_engine.h"
 #include "synthesis/ui/export_save_dialog.h"
 #include "synthesis/ui/quick_synth_overlay.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -28,6 +25,7 @@ namespace {
 
 using namespace orvel;
 using screenshots::Shot;
+using screenshots::StandInSinger;
 
 // A window's lower-right corner with the overlay in it, as the main window
 // places it.
@@ -60,46 +58,14 @@ void wait(const std::function<bool()> &done, int milliseconds)
 // take's path, or none.
 std::optional<QString> standInTake(Shot &shot)
 {
-    const QString neutrino = QDir(QCoreApplication::applicationDirPath())
-                                 .absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
-    if (!QFileInfo::exists(neutrino + QStringLiteral("/bin/neutrino"))) {
-        shot.skip(QStringLiteral("the stand-in NEUTRINO is not built (target fake_neutrino_folder)"));
-        return std::nullopt;
-    }
     const std::optional<MusicDocument> song =
         shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
     if (!song || song->tracks.isEmpty()) {
         shot.skip(QStringLiteral("corpus missing"));
         return std::nullopt;
     }
-    const QString folder = shot.scratchPath(QStringLiteral("synthesis-views"));
-    QDir().mkpath(folder);
-    const QString score = QDir(folder).filePath(QStringLiteral("score.musicxml"));
-    QFile file(score);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    file.write(MusicXMLExporter::exportDocument(song->documentWithTrack(0)).toUtf8());
-    file.close();
-    NEUTRINOConfig config;
-    config.neutrinoDirectory = neutrino;
-    config.selectedCharacterName = QStringLiteral("TestVoiceA");
-    config.numThreads = 1;
-    NEUTRINOEngine engine;
-    bool finished = false, success = false;
-    engine.synthesizeAsync(
-        config, score, folder, [](double, const QString &, std::optional<double>) {},
-        [](const QString &) {},
-        [&](bool ok) {
-            finished = true;
-            success = ok;
-        });
-    wait([&] { return finished; }, 120000);
-    const QString take = QDir(folder).filePath(QStringLiteral("output.wav"));
-    if (!success || !QFileInfo::exists(take)) {
-        shot.skip(QStringLiteral("the stand-in NEUTRINO run failed"));
-        return std::nullopt;
-    }
-    return take;
+    return StandInSinger::sing(shot, song->documentWithTrack(0),
+                               shot.scratchPath(QStringLiteral("synthesis-views")));
 }
 
 QPixmap composite(QWidget *host, QWidget *above)

@@ -10,16 +10,9 @@
 #include "editor/ui/undo_redo_button.h"
 #include "editor/piano_roll_view_model.h"
 #include "screenshot_scene.h"
-#include "synthesis/musicxml_exporter.h"
-#include "synthesis/neutrino_engine.h"
+#include "stand_in_singer.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QFuture>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,52 +22,9 @@
 using namespace orvel;
 using orvel::screenshots::Look;
 using orvel::screenshots::Shot;
+using orvel::screenshots::StandInSinger;
 
 namespace {
-
-// Runs the stand-in NEUTRINO over the current track and loads its results.
-bool sing(Shot &shot, PianoRollViewModel &model)
-{
-    const QString neutrino =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../fake-neutrino/NEUTRINO"));
-    if (!QFileInfo::exists(neutrino + QStringLiteral("/bin/neutrino")))
-        return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built")), false;
-    const QDir out(shot.scratchPath(QStringLiteral("toolbar-synthesis")));
-    QDir().mkpath(out.path());
-    QFile score(out.filePath(QStringLiteral("score.musicxml")));
-    if (!score.open(QIODevice::WriteOnly))
-        return shot.skip(QStringLiteral("cannot write the score")), false;
-    score.write(MusicXMLExporter::exportDocument(model.document().documentWithTrack(model.currentTrackIndex())).toUtf8());
-    score.close();
-    NEUTRINOConfig config;
-    config.neutrinoDirectory = neutrino;
-    config.selectedCharacterName = QStringLiteral("TestVoiceA");
-    config.numThreads = 1;
-    NEUTRINOEngine engine;
-    bool finished = false;
-    bool success = false;
-    engine.synthesizeAsync(
-        config, score.fileName(), out.path(), [](double, const QString &, std::optional<double>) {},
-        [](const QString &) {}, [&](bool ok) {
-            finished = true;
-            success = ok;
-        });
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!success)
-        return shot.skip(QStringLiteral("the stand-in NEUTRINO run failed")), false;
-    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt,
-                            out.filePath(QStringLiteral("output.wav")));
-    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
-    QFuture<void> loading = model.loadWaveform(out.filePath(QStringLiteral("output.wav")), model.documentSwapSeq());
-    clock.restart();
-    while (!loading.isFinished() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Shot::settle(10);
-    return model.waveform() && model.editedPitchCurve() && model.phonemes();
-}
 
 } // namespace
 
@@ -97,7 +47,7 @@ ORVEL_SCREENSHOT_SCENE(toolbar)
     PianoRollViewModel &model = app.pianoRollVM();
     model.setDocument(*song);
     model.setCurrentTrackIndex(0);
-    if (!sing(shot, model))
+    if (!StandInSinger::singIntoModel(shot, model, shot.scratchPath(QStringLiteral("toolbar-synthesis"))))
         return true;
 
     // An edit history, a loop range, the f0 mode with a selection and an
