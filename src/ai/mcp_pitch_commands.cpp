@@ -4,6 +4,7 @@
 #include "ai/mcp_command_layer.h"
 #include "ai/mcp_messages.h"
 #include "base/app_language.h"
+#include "base/sine_swing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,11 +278,15 @@ void McpPitchCommands::applyVibrato(QList<float> &frames, qsizetype first, qsize
 {
     const float a = float(std::pow(2.0, depthCent / 1200.0)) - 1.0f;
     const double omega = rateHz * 2.0 * std::numbers::pi;
-    for (qsizetype i = first; i <= last && i < frames.size(); ++i) {
-        if (!(frames[i] > 0.0f))
+    const qsizetype end = std::min(last, frames.size() - 1) + 1;
+    if (first < 0 || first >= end)
+        return;
+    const SineSwing swing(double(a), omega * frameIntervalSec);
+    float *data = frames.data();
+    for (qsizetype i = first; i < end; ++i) {
+        if (!(data[i] > 0.0f))
             continue;
-        const float factor = float(1.0 + double(a) * std::sin(omega * frameIntervalSec * double(i - first)));
-        frames[i] = frames[i] * factor;
+        data[i] = data[i] * swing.factor(i - first);
     }
 }
 
@@ -318,10 +323,12 @@ McpResponse McpPitchCommands::run(const McpRequest &request, const McpHost &host
             labelKey = QStringLiteral("AI：曲線を描く");
         }
         const QList<float> &before = curve->pitch.edited.frequencies;
+        const float *after = frames.constData();
+        const float *earlier = before.constData();
         int64_t changed = 0;
         for (qsizetype i = 0; i < frames.size(); ++i) {
             // Compared as stored values, so a NaN frame that stays NaN is unchanged.
-            if (std::memcmp(&frames[i], &before[i], sizeof(float)) != 0)
+            if (std::memcmp(&after[i], &earlier[i], sizeof(float)) != 0)
                 ++changed;
         }
         const QString label = AppLanguage::shared().localized(labelKey);

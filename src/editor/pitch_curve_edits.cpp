@@ -1,6 +1,7 @@
 #include "editor/pitch_curve_edits.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/sine_swing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,14 +60,13 @@ void PitchCurveEdits::vibrato(PitchCurve &curve, int64_t first, int64_t last, do
         return;
     const float amplitude = static_cast<float>(std::pow(2.0, depthCents / 1200.0)) - 1.0f;
     const double omega = 2.0 * std::numbers::pi * rateHz;
-    const double dt = curve.frameIntervalSec;
+    const SineSwing swing(amplitude, omega * curve.frameIntervalSec);
+    float *frames = curve.frequencies.data();
     for (int64_t i = first; i <= last; ++i) {
-        float &value = curve.frequencies[i];
+        float &value = frames[i];
         if (!(value > 0.0f))
             continue;
-        const auto factor = static_cast<float>(
-            amplitude * std::sin(omega * dt * static_cast<double>(i - first)) + 1.0);
-        value *= factor;
+        value *= swing.factor(i - first);
     }
 }
 
