@@ -2,48 +2,68 @@
 
 #include "import/midi/midi_conventions.h"
 
-#include <algorithm>
-
 namespace orvel {
 
 MIDISoundingNotes::MIDISoundingNotes(const QList<NoteEvent> &notes) : m_notes(notes)
 {
     m_spans.reserve(notes.size());
-    m_ranks.resize(notes.size());
+    m_states.fill(State::waiting, notes.size());
+    m_starts.reserve(size_t(notes.size()));
     for (qsizetype i = 0; i < notes.size(); ++i) {
         m_spans.append({notes.at(i).tick, notes.at(i).endTick()});
-        m_waiting.emplace(notes.at(i).tick, i);
+        m_starts.emplace_back(notes.at(i).tick, i);
     }
+    std::sort(m_starts.begin(), m_starts.end());
 }
 
 void MIDISoundingNotes::visit(int64_t tick)
 {
     m_tick = std::max(m_tick, tick);
-    while (!m_waiting.empty() && m_waiting.begin()->first < m_tick) {
-        const qsizetype position = m_waiting.begin()->second;
-        m_waiting.erase(m_waiting.begin());
-        m_sounding.emplace(m_spans.at(position).end, position);
-        const NoteEvent &note = m_notes.at(position);
-        m_ranks[position] = Rank{midi::isBlank(note.lyric), -note.pitch, position};
-        m_ranked.insert(m_ranks.at(position));
+    // The order in which notes join does not matter: the heaps order them.
+    for (; m_startsPassed < m_starts.size() && m_starts[m_startsPassed].first < m_tick;
+         ++m_startsPassed)
+        admit(m_starts[m_startsPassed]);
+    while (!m_laterStarts.empty() && m_laterStarts.top().first < m_tick) {
+        const Key start = m_laterStarts.top();
+        m_laterStarts.pop();
+        admit(start);
     }
-    while (!m_sounding.empty() && m_sounding.begin()->first <= m_tick)
-        retire(m_sounding.begin()->second);
+    while (!m_ends.empty() && m_ends.top().first <= m_tick) {
+        const Key end = m_ends.top();
+        m_ends.pop();
+        if (endsLive(end))
+            retire(end.second);
+    }
+}
+
+void MIDISoundingNotes::admit(const Key &start)
+{
+    const qsizetype position = start.second;
+    // Passed over: a note that joined already, or one moved since this entry.
+    if (m_states[position] != State::waiting || m_spans[position].start != start.first)
+        return;
+    m_states[position] = State::sounding;
+    ++m_soundingCount;
+    m_ends.push({m_spans[position].end, position});
+    const NoteEvent &note = m_notes.at(position);
+    m_ranked.push(Rank{midi::isBlank(note.lyric), -note.pitch, position});
 }
 
 void MIDISoundingNotes::retire(qsizetype position)
 {
-    if (m_sounding.erase(Key{m_spans.at(position).end, position}) != 0)
-        m_ranked.erase(m_ranks.at(position));
+    if (m_states[position] != State::sounding)
+        return;
+    m_states[position] = State::gone;
+    --m_soundingCount;
 }
 
 QList<qsizetype> MIDISoundingNotes::endingAfter(int64_t tick) const
 {
     QList<qsizetype> positions;
-    const auto from =
-        m_sounding.upper_bound(Key{tick, std::numeric_limits<qsizetype>::max()});
-    for (auto it = from; it != m_sounding.end(); ++it)
-        positions.append(it->second);
+    for (const Key &end : m_ends.items()) {
+        if (end.first > tick && endsLive(end))
+            positions.append(end.second);
+    }
     std::sort(positions.begin(), positions.end());
     return positions;
 }
@@ -59,10 +79,11 @@ bool MIDISoundingNotes::holds(qsizetype position, int64_t tick) const
 std::optional<qsizetype> MIDISoundingNotes::highestHeld(int64_t tick)
 {
     while (!m_ranked.empty()) {
-        const qsizetype position = std::get<2>(*m_ranked.begin());
-        if (m_spans.at(position).end > tick)
+        const qsizetype position = std::get<2>(m_ranked.top());
+        if (m_states[position] == State::sounding && m_spans.at(position).end > tick)
             return position;
-        m_ranked.erase(m_ranked.begin()); // it still sounds, but too briefly for any lyric
+        // Gone, or still sounding but too briefly for any lyric from here on.
+        m_ranked.pop();
     }
     return std::nullopt;
 }
@@ -71,10 +92,11 @@ void MIDISoundingNotes::added(qsizetype position, int64_t start, int64_t end)
 {
     if (position >= m_spans.size()) {
         m_spans.resize(position + 1);
-        m_ranks.resize(position + 1);
+        m_states.resize(position + 1, State::gone);
     }
     m_spans[position] = {start, end};
-    m_waiting.emplace(start, position);
+    m_states[position] = State::waiting;
+    m_laterStarts.push({start, position});
 }
 
 void MIDISoundingNotes::cutAtVisit(qsizetype position)
@@ -86,8 +108,8 @@ void MIDISoundingNotes::cutAtVisit(qsizetype position)
 void MIDISoundingNotes::moved(qsizetype position, int64_t start)
 {
     Span &span = m_spans[position];
-    if (m_waiting.erase(Key{span.start, position}) != 0)
-        m_waiting.emplace(start, position);
+    if (m_states[position] == State::waiting && span.start != start)
+        m_laterStarts.push({start, position});
     span.start = start;
 }
 

@@ -4,13 +4,14 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
-#include <memory_resource>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace orvel {
 
@@ -34,7 +35,7 @@ class MIDISoundingNotes {
     // Positions, ascending, of the notes sounding at the visited tick that
     // end after `tick`.
     QList<qsizetype> endingAfter(int64_t tick) const;
-    bool any() const { return !m_sounding.empty(); }
+    bool any() const { return m_soundingCount > 0; }
     // Whether the note sounds at the visited tick and ends after `tick`.
     bool holds(qsizetype position, int64_t tick) const;
     // Of the notes sounding at the visited tick that end after `tick`: the
@@ -59,23 +60,55 @@ class MIDISoundingNotes {
         int64_t start = 0;
         int64_t end = 0;
     };
+    enum class State : uint8_t { waiting, sounding, gone };
     using Key = std::pair<int64_t, qsizetype>; // (tick, position)
     // (blank lyric, pitch negated, position): sung notes first, then the
     // highest pitch, then the earliest position.
     using Rank = std::tuple<bool, int64_t, qsizetype>;
 
+    // A binary heap, least first, in one block of memory: a large song's
+    // notes pass through it without a node each, and a look at its top
+    // reads what was read last. An entry is not taken out when its note
+    // moves on; it is passed over once it comes to the top.
+    template <typename T> class MinHeap {
+      public:
+        void push(const T &value)
+        {
+            m_items.push_back(value);
+            std::push_heap(m_items.begin(), m_items.end(), std::greater<T>());
+        }
+        void pop()
+        {
+            std::pop_heap(m_items.begin(), m_items.end(), std::greater<T>());
+            m_items.pop_back();
+        }
+        const T &top() const { return m_items.front(); }
+        bool empty() const { return m_items.empty(); }
+        // Every entry, in no particular order.
+        const std::vector<T> &items() const { return m_items; }
+
+      private:
+        std::vector<T> m_items;
+    };
+
+    void admit(const Key &start);
     void retire(qsizetype position);
+    bool endsLive(const Key &end) const
+    {
+        return m_states[end.second] == State::sounding && m_spans[end.second].end == end.first;
+    }
 
     const QList<NoteEvent> &m_notes;
-    QList<Span> m_spans; // by position
-    QList<Rank> m_ranks; // by position, of the notes sounding
-    // Every note passes through these sets once; their nodes come from one
-    // pool, which hands a retired node to the next note, so a large song
-    // neither allocates nor frees a block per note.
-    std::pmr::unsynchronized_pool_resource m_nodes;
-    std::pmr::set<Key> m_waiting{&m_nodes};  // (start, position) of notes not yet sounding
-    std::pmr::set<Key> m_sounding{&m_nodes}; // (end, position) of notes sounding
-    std::pmr::set<Rank> m_ranked{&m_nodes};  // the notes sounding, best lyric target first
+    QList<Span> m_spans;   // by position
+    QList<State> m_states; // by position
+    // (start, position) of the notes given at the start, ascending, and
+    // how many of them a visit has passed.
+    std::vector<Key> m_starts;
+    size_t m_startsPassed = 0;
+    MinHeap<Key> m_laterStarts; // of notes added or moved since
+    MinHeap<Key> m_ends;        // (end, position) of the notes sounding
+    MinHeap<Rank> m_ranked;     // the notes sounding, best lyric target first
+    qsizetype m_soundingCount = 0;
     int64_t m_tick = std::numeric_limits<int64_t>::min();
 };
 

@@ -57,6 +57,38 @@ TEST(MIDISoundingNotesTest, CutsAddedNotesAndMovedStartsAreFollowed)
     EXPECT_EQ(sounding.endingAfter(1200), Positions{2});
 }
 
+// A start moved more than once counts where it ends up, and its note joins
+// once, however many places it was given.
+TEST(MIDISoundingNotesTest, AStartMovedAgainCountsWhereItEndsUp)
+{
+    const QList<NoteEvent> notes{NoteEvent(960, 480, 60)}; // sounds until 1440
+    const struct {
+        const char *what;
+        QList<int64_t> starts;
+        int64_t notYet;
+        int64_t sounding;
+    } cases[] = {
+        {"moved back to where it began", {500, 960}, 600, 1000},
+        {"moved earlier twice", {800, 500}, 400, 600},
+        {"moved to where it is", {960}, 900, 1000},
+    };
+    for (const auto &c : cases) {
+        MIDISoundingNotes sounding(notes);
+        sounding.visit(100);
+        for (int64_t start : c.starts)
+            sounding.moved(0, start);
+        sounding.visit(c.notYet);
+        EXPECT_FALSE(sounding.any()) << c.what;
+        sounding.visit(c.sounding);
+        EXPECT_EQ(sounding.endingAfter(c.sounding), Positions{0}) << c.what;
+        sounding.visit(1200); // past every place it was given
+        EXPECT_EQ(sounding.endingAfter(1200), Positions{0}) << c.what;
+        EXPECT_EQ(sounding.highestHeld(1200), 0) << c.what;
+        sounding.visit(1440);
+        EXPECT_FALSE(sounding.any()) << c.what;
+    }
+}
+
 // The note a lyric goes to among those held past a tick: a sung one before
 // any silent one, then the highest pitch, then the earliest position.
 TEST(MIDISoundingNotesTest, TheHighestHeldNotePrefersSungThenPitchThenPosition)
