@@ -36,9 +36,11 @@ QList<Run> markRuns(QList<NoteEvent> &notes, int64_t window)
         const NoteEvent &prev = notes.at(order.at(k - 1));
         NoteEvent &cur = notes[order.at(k)];
         const int64_t prevEnd = prev.endTick();
-        const bool follows = midi::isBlank(cur.lyric) && startCount.value(cur.tick) == 1 &&
-                             prev.tick < cur.tick && cur.tick <= prevEnd &&
-                             prevEnd - cur.tick <= window && !midi::isBlank(prev.lyric);
+        // The comparisons first: most neighbours fail them, before any text
+        // is read or count looked up.
+        const bool follows = prev.tick < cur.tick && cur.tick <= prevEnd &&
+                             prevEnd - cur.tick <= window && midi::isBlank(cur.lyric) &&
+                             startCount.value(cur.tick) == 1 && !midi::isBlank(prev.lyric);
         if (!follows)
             continue;
         cur.lyric = QStringLiteral("ー");

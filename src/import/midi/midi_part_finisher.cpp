@@ -281,10 +281,11 @@ MIDIPartFinisher::findArpeggioCompanions(const QList<NoteEvent> &line, int64_t p
                                    [](int64_t tick, const NoteEvent *n) { return tick < n->tick; });
         for (; it != sorted.cend() && (*it)->tick <= saturatingAdd(lyricNote.tick, half); ++it) {
             const NoteEvent &candidate = **it;
-            if (taken.contains(candidate.id) || midi::hasSungLyric(candidate) ||
-                candidate.tick >= end)
+            // The cheap tests first: a part of a dense song has many notes
+            // starting near each lyric and few ending with it.
+            if (candidate.tick >= end || std::abs(candidate.endTick() - end) > endTolerance)
                 continue;
-            if (std::abs(candidate.endTick() - end) <= endTolerance)
+            if (!taken.contains(candidate.id) && !midi::hasSungLyric(candidate))
                 companions.append(candidate);
         }
         if (companions.isEmpty())
