@@ -55,7 +55,8 @@ class SongReader {
     // one string, as the general reader keeps them, found by their bytes.
     QHash<QByteArrayView, QString> m_lyricsByBytes;
     QHash<QString, QString> m_lyrics;
-    // Notes start from a copy: a new note would draw a random id each.
+    // Notes start from a copy: a new note would draw a random id each, and
+    // a file's notes nearly always bring their own.
     const NoteEvent m_newNote;
 };
 
@@ -126,9 +127,9 @@ bool SongReader::lyric(QString &out)
     return true;
 }
 
+// `note` starts as a copy of m_newNote.
 bool SongReader::note(NoteEvent &note)
 {
-    note = m_newNote;
     bool hasID = false;
     int64_t tick = 0, duration = 0, pitch = 0;
     uint32_t seen = 0;
@@ -177,7 +178,7 @@ bool SongReader::track(MusicTrack &track)
                 return true;
             NoteList notes;
             if (!m_json.array([&] {
-                    NoteEvent one;
+                    NoteEvent one = m_newNote;
                     if (!note(one))
                         return false;
                     notes.append(std::move(one));
