@@ -450,8 +450,12 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
 
 void Finisher::recordVerses(const QUuid &noteID)
 {
-    if (chosen.key && !s.noteLyric.isEmpty())
+    if (chosen.key && !s.noteLyric.isEmpty() &&
+        (!s.lastUsedVerseKey || s.lastUsedVerseKey->first != s.pi ||
+         s.lastUsedVerseKey->second != *chosen.key)) {
         s.usedVerseKeys[s.pi].insert(*chosen.key);
+        s.lastUsedVerseKey = std::pair(s.pi, *chosen.key);
+    }
     for (const LyricLine &line : s.noteLyrics) {
         if (chosen.key && line.key == *chosen.key)
             continue;
