@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -62,9 +63,23 @@ class JsonCursor {
     bool skipValue();
 
     // The value of an ASCII hex digit, either case; -1 for any other byte.
-    static int hexValue(char c);
+    // A table, not comparisons: the digits of an id are random, and a
+    // branch per digit would be mispredicted about every other time.
+    static int hexValue(char c) { return hexDigits[static_cast<unsigned char>(c)]; }
 
   private:
+    static constexpr std::array<int8_t, 256> hexDigits = [] {
+        std::array<int8_t, 256> table{};
+        table.fill(-1);
+        for (int i = 0; i < 10; ++i)
+            table['0' + i] = static_cast<int8_t>(i);
+        for (int i = 0; i < 6; ++i) {
+            table['a' + i] = static_cast<int8_t>(10 + i);
+            table['A' + i] = static_cast<int8_t>(10 + i);
+        }
+        return table;
+    }();
+
     // Deeper than the song file's nesting limit is left to the caller's
     // general reader, which refuses it.
     struct Nesting {

@@ -10,7 +10,15 @@ namespace orvel {
 
 NoteEvent::NoteEvent(int64_t tick, int64_t duration, int64_t pitch, int64_t velocity, QString lyric,
                      bool slurToNext, bool hasBreathAfter, std::optional<QString> sourcePhonemes)
-    : tick(std::clamp<int64_t>(tick, 0, tickCeiling)),
+    : NoteEvent(QUuid::createUuid(), tick, duration, pitch, velocity, std::move(lyric), slurToNext,
+                hasBreathAfter, std::move(sourcePhonemes))
+{
+}
+
+NoteEvent::NoteEvent(const QUuid &id, int64_t tick, int64_t duration, int64_t pitch,
+                     int64_t velocity, QString lyric, bool slurToNext, bool hasBreathAfter,
+                     std::optional<QString> sourcePhonemes)
+    : id(id), tick(std::clamp<int64_t>(tick, 0, tickCeiling)),
       duration(std::clamp<int64_t>(duration, 1, tickCeiling)),
       pitch(std::clamp<int64_t>(pitch, 0, 127)), velocity(velocity), lyric(std::move(lyric)),
       slurToNext(slurToNext), hasBreathAfter(hasBreathAfter),

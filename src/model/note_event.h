@@ -28,6 +28,10 @@ struct NoteEvent {
     NoteEvent(int64_t tick, int64_t duration, int64_t pitch, int64_t velocity = 100,
               QString lyric = {}, bool slurToNext = false, bool hasBreathAfter = false,
               std::optional<QString> sourcePhonemes = std::nullopt);
+    // The same with the id given: no random id is drawn only to be replaced.
+    NoteEvent(const QUuid &id, int64_t tick, int64_t duration, int64_t pitch,
+              int64_t velocity = 100, QString lyric = {}, bool slurToNext = false,
+              bool hasBreathAfter = false, std::optional<QString> sourcePhonemes = std::nullopt);
 
     // tick + duration. On 64-bit overflow: tickCeiling for a positive duration,
     // else 0. A sum above tickCeiling that does not overflow is kept.

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace orvel {
 
 namespace {
@@ -55,7 +57,25 @@ class SongReader {
     // one string, as the general reader keeps them, found by their bytes.
     QHash<QByteArrayView, QString> m_lyricsByBytes;
     QHash<QString, QString> m_lyrics;
-    // Notes start from a copy: a new note would draw a random id each.
+    // Lyrics found before, in a small table indexed by a cheap mix of their
+    // bytes: most notes find theirs here without hashing the bytes, which
+    // costs more than the rest of a note on some processors.
+    struct RecentLyric {
+        QByteArrayView bytes;
+        QString text;
+    };
+    static constexpr size_t kRecentLyrics = 64;
+    std::array<RecentLyric, kRecentLyrics> m_recentLyrics;
+    static size_t recentSlot(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return 0;
+        const auto last = static_cast<unsigned char>(bytes.back());
+        const auto middle = static_cast<unsigned char>(bytes[bytes.size() / 2]);
+        return (last * 31u + middle + static_cast<size_t>(bytes.size())) % kRecentLyrics;
+    }
+    // Notes start from a copy: a new note would draw a random id each, and
+    // a file's notes nearly always bring their own.
     const NoteEvent m_newNote;
 };
 
@@ -108,8 +128,14 @@ bool SongReader::lyric(QString &out)
     JsonCursor again = m_json;
     if (!m_json.rawString(raw, escaped))
         return false;
+    RecentLyric &recent = m_recentLyrics[recentSlot(raw)];
+    if (!recent.bytes.isNull() && recent.bytes == raw) {
+        out = recent.text;
+        return true;
+    }
     const auto known = m_lyricsByBytes.constFind(raw);
     if (known != m_lyricsByBytes.cend()) {
+        recent = {raw, *known};
         out = *known;
         return true;
     }
@@ -122,13 +148,14 @@ bool SongReader::lyric(QString &out)
     else
         m_lyrics.insert(text, text);
     m_lyricsByBytes.insert(raw, text);
+    recent = {raw, text};
     out = std::move(text);
     return true;
 }
 
+// `note` starts as a copy of m_newNote.
 bool SongReader::note(NoteEvent &note)
 {
-    note = m_newNote;
     bool hasID = false;
     int64_t tick = 0, duration = 0, pitch = 0;
     uint32_t seen = 0;
@@ -177,7 +204,7 @@ bool SongReader::track(MusicTrack &track)
                 return true;
             NoteList notes;
             if (!m_json.array([&] {
-                    NoteEvent one;
+                    NoteEvent one = m_newNote;
                     if (!note(one))
                         return false;
                     notes.append(std::move(one));

@@ -23,6 +23,17 @@ TEST(NoteEventTest, ConstructorClampsTickDurationAndPitchButNotVelocity)
     EXPECT_EQ(huge.velocity, 100);
 }
 
+TEST(NoteEventTest, ConstructorWithAnIdKeepsItAndClampsAlike)
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
+    const NoteEvent given(id, -5, 0, 200, 300, QStringLiteral("ら"), true, true,
+                          QStringLiteral("r a"));
+    NoteEvent drawn(-5, 0, 200, 300, QStringLiteral("ら"), true, true, QStringLiteral("r a"));
+    EXPECT_EQ(given.id, id);
+    drawn.id = id;
+    EXPECT_EQ(given, drawn);
+}
+
 TEST(NoteEventTest, EqualityComparesAllFieldsIncludingId)
 {
     const NoteEvent a(0, 480, 60);

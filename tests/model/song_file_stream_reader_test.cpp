@@ -73,6 +73,42 @@ TEST(SongFileStreamReaderTest, EqualLyricsShareOneString)
     EXPECT_EQ(notes.at(0).lyric.constData(), notes.at(2).lyric.constData());
 }
 
+// Lyrics that differ only early on, or in length, are each read as written,
+// and the repeated ones still share.
+TEST(SongFileStreamReaderTest, LyricsAlikeAtTheirEndStayApart)
+{
+    const QByteArray note(kNote);
+    const QStringList lyrics = {QStringLiteral("xa"),
+                                QStringLiteral("ya"),
+                                QStringLiteral("xa"),
+                                QStringLiteral("a"),
+                                QString(),
+                                QStringLiteral("ya"),
+                                QStringLiteral("\\u3042"),
+                                QStringLiteral("\u3042")};
+    QByteArray json = "{\"tracks\": [{\"notes\": [";
+    for (qsizetype i = 0; i < lyrics.size(); ++i)
+        json += (i ? ", " : "") + note + ", \"lyric\": \"" + lyrics[i].toUtf8() + "\"}";
+    json += "]}]}";
+    const std::optional<MusicDocument> song = SongFileStreamReader::read(json);
+    ASSERT_TRUE(song.has_value());
+    const NoteList &notes = song->tracks[0].notes;
+    ASSERT_EQ(notes.size(), lyrics.size());
+    const QStringList expected = {QStringLiteral("xa"),
+                                  QStringLiteral("ya"),
+                                  QStringLiteral("xa"),
+                                  QStringLiteral("a"),
+                                  QString(),
+                                  QStringLiteral("ya"),
+                                  QStringLiteral("\u3042"),
+                                  QStringLiteral("\u3042")};
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(notes.at(i).lyric, expected[i]) << i;
+    EXPECT_EQ(notes.at(0).lyric.constData(), notes.at(2).lyric.constData());
+    EXPECT_EQ(notes.at(1).lyric.constData(), notes.at(5).lyric.constData());
+    EXPECT_EQ(notes.at(6).lyric.constData(), notes.at(7).lyric.constData());
+}
+
 // What it leaves to the general reader, which reports the fault or reads
 // the value its own way.
 TEST(SongFileStreamReaderTest, LeavesTheRestToTheGeneralReader)

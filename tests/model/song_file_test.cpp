@@ -106,6 +106,10 @@ TEST(SongFileTest, NoteDefaultsAndClamps)
     EXPECT_FALSE(notes[0].slurToNext);
     EXPECT_FALSE(notes[0].sourcePhonemes.has_value());
     EXPECT_FALSE(notes[0].id.isNull());
+    // Each note without an id gets one of its own.
+    EXPECT_NE(notes[0].id, notes[1].id);
+    EXPECT_NE(notes[1].id, notes[2].id);
+    EXPECT_NE(notes[0].id, notes[2].id);
     EXPECT_EQ(notes[1].tick, 0);
     EXPECT_EQ(notes[1].duration, 1);
     EXPECT_EQ(notes[1].pitch, 0);

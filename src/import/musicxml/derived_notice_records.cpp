@@ -49,7 +49,7 @@ void fermataNotes(MusicXMLParserState &s, const NoticeContext &context)
         const auto note = context.noteByID.constFind(entry.id);
         if (note == context.noteByID.constEnd())
             continue;
-        notes.append(*note);
+        notes.append(**note);
         if (!partOf.contains(entry.id))
             partOf.insert(entry.id, entry.part);
     }
@@ -151,7 +151,7 @@ void gracesWithoutLyric(MusicXMLParserState &s, const NoticeContext &context)
         if (e.noteID) {
             const auto note = context.noteByID.constFind(*e.noteID);
             if (note != context.noteByID.constEnd())
-                return note->tick;
+                return (*note)->tick;
         }
         return context.shiftedTick(e.rawTick, e.part);
     };

@@ -161,7 +161,8 @@ QList<SuggestionAction> GraceRestoreFixes::graceRestoreFixes(const QList<GraceRe
         WorkingTrack working(context.doc.tracks[track].notes.toList());
         QList<GraceRestore> &ordered = it.value();
         auto mainTick = [&](const GraceRestore &r) {
-            return context.noteByID.value(r.mainID).tick;
+            const NoteEvent *note = context.noteByID.value(r.mainID);
+            return note ? note->tick : int64_t{0};
         };
         std::stable_sort(ordered.begin(), ordered.end(),
                          [&](const GraceRestore &a, const GraceRestore &b) {
@@ -204,7 +205,7 @@ QList<SuggestionAction> GraceRestoreFixes::trailingGraceFixes(const QList<Traili
         if (track == context.trackOf.constEnd() || prev == context.noteByID.constEnd())
             continue;
         // Only while the note still ends where the graces stood and sings.
-        if (prev->endTick() != at || prev->lyric.trimmed().isEmpty())
+        if ((*prev)->endTick() != at || (*prev)->lyric.trimmed().isEmpty())
             continue;
         byTrack[*track].append({at, record.graces});
     }

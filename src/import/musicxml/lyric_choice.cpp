@@ -3,6 +3,10 @@
 #include "import/musicxml/musicxml_parser_state.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace orvel {
@@ -56,12 +60,15 @@ ChosenLyric LyricChoice::choose(const QList<LyricLine> &lines, int64_t pass,
 {
     if (lines.isEmpty())
         return {};
-    const QString passKey = QString::number(pass);
-    const bool hasPassLine = std::any_of(lines.cbegin(), lines.cend(),
-                                         [&](const LyricLine &l) { return l.key == passKey; });
+    // The pass as a key, compared where it stands: this runs for every note.
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), pass);
+    const QLatin1StringView passKey(digits, written.ptr - digits);
+    const auto passLine = std::find_if(lines.cbegin(), lines.cend(),
+                                       [&](const LyricLine &l) { return l.key == passKey; });
     QString chosen;
-    if (hasPassLine) {
-        chosen = passKey;
+    if (passLine != lines.cend()) {
+        chosen = passLine->key;
     } else {
         bool anyNumeric = false;
         bool allLater = true;
@@ -72,7 +79,7 @@ ChosenLyric LyricChoice::choose(const QList<LyricLine> &lines, int64_t pass,
             }
         }
         // The part sings this pass's verse elsewhere; this note has none.
-        if (anyNumeric && allLater && partKeys.contains(passKey))
+        if (anyNumeric && allLater && partKeys.contains(QString(passKey)))
             return {};
         chosen = lowestLineKey(lines);
     }
@@ -87,12 +94,21 @@ ChosenLyric LyricChoice::choose(const QList<LyricLine> &lines, int64_t pass,
         if (!hasText(line))
             continue;
         ++withText;
-        for (const QString &syllable : syllables(line)) {
+        const QStringList pieces = syllables(line);
+        const bool allSung = std::none_of(pieces.cbegin(), pieces.cend(),
+                                          [](const QString &piece) { return piece.isEmpty(); });
+        if (result.syllables.isEmpty() && allSung) {
+            result.syllables = pieces;
+            continue;
+        }
+        for (const QString &syllable : pieces) {
             if (!syllable.isEmpty())
                 result.syllables.append(syllable);
         }
     }
-    result.text = result.syllables.join(QString());
+    // One syllable is the whole text; joining would only copy it.
+    result.text =
+        result.syllables.size() == 1 ? result.syllables.first() : result.syllables.join(QString());
     result.twoLines = withText > 1;
     if (withText == 0) {
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {

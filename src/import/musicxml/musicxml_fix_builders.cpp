@@ -46,12 +46,13 @@ QList<SuggestionAction> MusicXMLFixBuilders::elisionSplitFix(const NoticeContext
                                                              const QUuid &noteID,
                                                              const QStringList &syllables)
 {
-    const auto note = context.noteByID.constFind(noteID);
+    const auto found = context.noteByID.constFind(noteID);
     const auto track = context.trackOf.constFind(noteID);
     const qsizetype count = syllables.size();
-    if (count < 2 || note == context.noteByID.constEnd() || track == context.trackOf.constEnd() ||
-        note->duration < count)
+    if (count < 2 || found == context.noteByID.constEnd() || track == context.trackOf.constEnd() ||
+        (*found)->duration < count)
         return {};
+    const NoteEvent *note = *found;
     const QList<int64_t> parts = NoteFinisher::splitTicks(QList<int64_t>(count, 1), note->duration);
     QList<NoteSpec> added;
     int64_t at = saturatingAdd(note->tick, parts[0]);
@@ -82,7 +83,8 @@ NoticeFixBuilder MusicXMLFixBuilders::voiceWithoutLyrics(int64_t part, const QLi
         for (const QUuid &id : noteIDs) {
             const auto note = context.noteByID.constFind(id);
             if (note != context.noteByID.constEnd())
-                back.append(NoteSpec{note->tick, note->duration, note->pitch, note->lyric});
+                back.append(
+                    NoteSpec{(*note)->tick, (*note)->duration, (*note)->pitch, (*note)->lyric});
         }
         if (back.isEmpty())
             return {{}, {}};

@@ -70,7 +70,7 @@ void MusicXMLNoticeBuilder::convertNoticeRecords(const NoticeContext &context)
         const auto note =
             rec.noteID ? context.noteByID.constFind(*rec.noteID) : context.noteByID.constEnd();
         const int64_t tick = note != context.noteByID.constEnd()
-                                 ? note->tick
+                                 ? (*note)->tick
                                  : context.shiftedTick(rec.rawTick, rec.part);
         std::optional<QString> text = rec.text;
         if (rec.appendTempo)

@@ -103,12 +103,37 @@ std::optional<int64_t> integerValue(const QString &text)
     return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
+namespace {
+
+// Semitones above C of a step letter; any other step text counts as C.
+int64_t stepSemitones(const QString &step)
+{
+    if (step.size() != 1)
+        return 0;
+    switch (step.front().unicode()) {
+    case u'D':
+        return 2;
+    case u'E':
+        return 4;
+    case u'F':
+        return 5;
+    case u'G':
+        return 7;
+    case u'A':
+        return 9;
+    case u'B':
+        return 11;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 int64_t midiPitch(const QString &step, int64_t octave, int64_t alter)
 {
-    static const QHash<QString, int64_t> semitones = {{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5},
-                                                      {"G", 7}, {"A", 9}, {"B", 11}};
-    const int64_t pitch = 12 + 12 * std::clamp<int64_t>(octave, -2, 12) +
-                          semitones.value(step, 0) + std::clamp<int64_t>(alter, -12, 12);
+    const int64_t pitch = 12 + 12 * std::clamp<int64_t>(octave, -2, 12) + stepSemitones(step) +
+                          std::clamp<int64_t>(alter, -12, 12);
     return std::clamp<int64_t>(pitch, 0, 127);
 }
 

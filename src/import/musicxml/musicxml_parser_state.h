@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace orvel {
 
@@ -138,6 +139,9 @@ struct MusicXMLParserState {
     };
     QHash<int64_t, QList<OtherVerseLine>> otherVerseLines;
     QHash<int64_t, QSet<QString>> usedVerseKeys;
+    // The part and key last added to usedVerseKeys: nearly every note of a
+    // part adds the same one again.
+    std::optional<std::pair<int64_t, QString>> lastUsedVerseKey;
     QSet<QString> consumedRestLyrics;
     struct TwoLyricRestore {
         QUuid noteID;

@@ -407,18 +407,14 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
 
     const qsizetype count = split ? split->size() : 0;
     if (!split || length < count) {
-        NoteEvent note(start, length, pitch, s.noteVelocity,
-                       split ? split->join(QString()) : lyric);
-        note.id = id;
-        notes.append(note);
+        notes.append(NoteEvent(id, start, length, pitch, s.noteVelocity,
+                               split ? split->join(QString()) : lyric));
     } else {
         const QList<int64_t> parts = NoteFinisher::splitTicks(QList<int64_t>(count, 1), length);
         int64_t at = start;
         for (qsizetype j = 0; j < count; ++j) {
-            NoteEvent note(at, parts[j], pitch, s.noteVelocity, (*split)[j]);
-            if (j == 0)
-                note.id = id;
-            notes.append(note);
+            notes.append(j == 0 ? NoteEvent(id, at, parts[j], pitch, s.noteVelocity, (*split)[j])
+                                : NoteEvent(at, parts[j], pitch, s.noteVelocity, (*split)[j]));
             at = saturatingAdd(at, parts[j]);
         }
     }
@@ -454,8 +450,12 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
 
 void Finisher::recordVerses(const QUuid &noteID)
 {
-    if (chosen.key && !s.noteLyric.isEmpty())
+    if (chosen.key && !s.noteLyric.isEmpty() &&
+        (!s.lastUsedVerseKey || s.lastUsedVerseKey->first != s.pi ||
+         s.lastUsedVerseKey->second != *chosen.key)) {
         s.usedVerseKeys[s.pi].insert(*chosen.key);
+        s.lastUsedVerseKey = std::pair(s.pi, *chosen.key);
+    }
     for (const LyricLine &line : s.noteLyrics) {
         if (chosen.key && line.key == *chosen.key)
             continue;

@@ -15,10 +15,11 @@ NoticeContext::NoticeContext(const MusicDocument &doc, const QList<int64_t> &shi
         notes += track.notes.size();
     trackOf.reserve(notes);
     noteByID.reserve(notes);
-    for (qsizetype t = 0; t < doc.tracks.size(); ++t) {
-        for (const NoteEvent &note : doc.tracks[t].notes) {
+    const MusicDocument &song = this->doc;
+    for (qsizetype t = 0; t < song.tracks.size(); ++t) {
+        for (const NoteEvent &note : song.tracks[t].notes) {
             trackOf.insert(note.id, t);
-            noteByID.insert(note.id, note);
+            noteByID.insert(note.id, &note);
         }
     }
 }

@@ -19,7 +19,8 @@ struct NoticeContext {
     MusicDocument doc;
     QList<int64_t> shifts;
     QHash<QUuid, qsizetype> trackOf;
-    QHash<QUuid, NoteEvent> noteByID;
+    // Into doc's own notes, which nothing changes.
+    QHash<QUuid, const NoteEvent *> noteByID;
     QMap<int64_t, qsizetype> partTrack;
 
     NoticeContext(const MusicDocument &doc, const QList<int64_t> &shifts);

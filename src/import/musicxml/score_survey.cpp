@@ -184,6 +184,9 @@ class Survey {
     qsizetype m_decimalAt = -1;
 
     QHash<QString, int> m_keyBits;
+    // The key found last and its bit: lyrics mostly repeat the key before.
+    QString m_lastKey;
+    int m_lastKeyBit = -1;
     bool m_fragileDecimal = false;
     bool m_unsure = false;
 };
@@ -433,15 +436,20 @@ void Survey::readMeasureMarks(MusicXMLElement element)
 
 int Survey::keyBit(const QString &key)
 {
-    const auto found = m_keyBits.constFind(key);
-    if (found != m_keyBits.constEnd())
-        return *found;
-    if (m_layout.lyricKeys.size() == 64) {
-        m_unsure = true;
-        return 0;
+    if (m_lastKeyBit >= 0 && key == m_lastKey)
+        return m_lastKeyBit;
+    auto found = m_keyBits.constFind(key);
+    if (found == m_keyBits.constEnd()) {
+        if (m_layout.lyricKeys.size() == 64) {
+            m_unsure = true;
+            return 0;
+        }
+        m_layout.lyricKeys.append(key);
+        found = m_keyBits.insert(key, static_cast<int>(m_layout.lyricKeys.size() - 1));
     }
-    m_layout.lyricKeys.append(key);
-    return *m_keyBits.insert(key, static_cast<int>(m_layout.lyricKeys.size() - 1));
+    m_lastKey = key;
+    m_lastKeyBit = *found;
+    return m_lastKeyBit;
 }
 
 void Survey::readLyricKey()
