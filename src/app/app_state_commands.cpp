@@ -7,6 +7,7 @@
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/localized_text.h"
+#include "base/record_id.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/quantize_value.h"
 #include "model/ticks.h"
@@ -178,7 +179,7 @@ std::optional<QString> AppState::mixdownUnavailableReason(MixdownKind kind) cons
 void AppState::addRecordedNote(int64_t start, int64_t length, int pitch, int velocity)
 {
     NoteEvent note;
-    note.id = QUuid::createUuid();
+    note.id = RecordID::make();
     note.tick = std::clamp<int64_t>(start, 0, tickCeiling);
     note.duration = std::clamp<int64_t>(length, 1, tickCeiling);
     note.pitch = std::clamp(pitch, 0, 127);

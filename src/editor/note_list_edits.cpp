@@ -1,6 +1,7 @@
 #include "editor/note_list_edits.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/record_id.h"
 #include "model/ticks.h"
 #include "validation/validation_helpers.h"
 
@@ -18,7 +19,7 @@ QList<NoteEvent> NoteListEdits::pastedCopies(const QList<NoteEvent> &clipboard, 
     QList<NoteEvent> copies;
     copies.reserve(clipboard.size());
     for (NoteEvent note : clipboard) {
-        note.id = QUuid::createUuid();
+        note.id = RecordID::make();
         note.tick = clampTick(saturatingAdd(note.tick, offset));
         copies.append(note);
     }
@@ -34,7 +35,7 @@ std::optional<std::pair<NoteEvent, NoteEvent>> NoteListEdits::splitHalves(const 
     NoteEvent first = note;
     first.duration = at - note.tick;
     NoteEvent second = note;
-    second.id = QUuid::createUuid();
+    second.id = RecordID::make();
     second.tick = at;
     second.duration = end - at;
     return std::pair{first, second};

@@ -1,6 +1,7 @@
 #include "editor/track_list_edits.h"
 
 #include "base/app_language.h"
+#include "base/record_id.h"
 
 #include <QSet>
 
@@ -29,7 +30,7 @@ MusicTrack TrackListEdits::duplicate(const MusicTrack &track)
     MusicTrack copy = track;
     copy.id = QUuid::createUuid();
     for (NoteEvent &note : copy.notes)
-        note.id = QUuid::createUuid();
+        note.id = RecordID::make();
     return copy;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/record_id.h"
+
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QString>
@@ -13,7 +15,7 @@ namespace orvel {
 // All fields are set when the row is made and never change.
 struct ConversionLogEntry
 {
-    QUuid id = QUuid::createUuid();
+    QUuid id = RecordID::make();
     QUuid noteID;          // the note changed, or a fresh id for song-wide rows
     int64_t trackIndex = 0;
     int64_t tick = 0;      // the note's start, or the tick the change concerns

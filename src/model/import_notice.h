@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/record_id.h"
 #include "model/import_notice_kind.h"
 #include "model/suggestion_action.h"
 
@@ -68,7 +69,7 @@ struct ImportNotice
         friend bool operator==(const PlaceStates &, const PlaceStates &) = default;
     };
 
-    QUuid id = QUuid::createUuid();
+    QUuid id = RecordID::make();
     ImportNoticeKind kind;
     // Position of the track in the song at import time; absent for findings
     // about the whole song. See currentTrackIndex() for where it is now.

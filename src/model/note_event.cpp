@@ -1,6 +1,7 @@
 #include "model/note_event.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/record_id.h"
 #include "model/ticks.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace orvel {
 
 NoteEvent::NoteEvent(int64_t tick, int64_t duration, int64_t pitch, int64_t velocity, QString lyric,
                      bool slurToNext, bool hasBreathAfter, std::optional<QString> sourcePhonemes)
-    : NoteEvent(QUuid::createUuid(), tick, duration, pitch, velocity, std::move(lyric), slurToNext,
+    : NoteEvent(RecordID::make(), tick, duration, pitch, velocity, std::move(lyric), slurToNext,
                 hasBreathAfter, std::move(sourcePhonemes))
 {
 }

@@ -1,4 +1,7 @@
 #pragma once
+
+#include "base/record_id.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -10,7 +13,7 @@ namespace orvel {
 // One note of a track. A plain value: every field may be assigned directly,
 // so code that reads notes does not rely on the ranges the constructor sets.
 struct NoteEvent {
-    QUuid id = QUuid::createUuid();
+    QUuid id = RecordID::make();
     int64_t tick = 0;     // start
     int64_t duration = 1; // length in ticks
     int64_t pitch = 60;   // MIDI note number, 60 = C4

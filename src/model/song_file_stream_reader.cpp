@@ -1,5 +1,6 @@
 #include "model/song_file_stream_reader.h"
 
+#include "base/record_id.h"
 #include "model/json_cursor.h"
 #include "model/note_color_catalog.h"
 #include "model/ticks.h"
@@ -186,7 +187,7 @@ bool SongReader::note(NoteEvent &note)
     if (!read || (seen & 0x7) != 0x7)
         return false;
     if (!hasID)
-        note.id = QUuid::createUuid();
+        note.id = RecordID::make();
     note.tick = std::clamp<int64_t>(tick, 0, tickCeiling);
     note.duration = std::clamp<int64_t>(duration, 1, tickCeiling);
     note.pitch = std::clamp<int64_t>(pitch, 0, 127);

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/record_id.h"
 #include "model/ticks.h"
 #include "model/time_edit.h"
 #include "model/time_signature_event.h"
@@ -35,7 +36,7 @@ ConversionLogEntry makeRow(const QUuid &noteID, int64_t trackIndex, int64_t tick
 // Rows about the song rather than a note carry a fresh identifier and track 0.
 ConversionLogEntry songRow(int64_t tick, const QString &action, const QString &before, const QString &after)
 {
-    return makeRow(QUuid::createUuid(), 0, tick, action, before, after);
+    return makeRow(RecordID::make(), 0, tick, action, before, after);
 }
 
 QString restText() { return AppLanguage::shared().localized(QStringLiteral("(休符)")); }

@@ -1,6 +1,7 @@
 #include "import/musicxml/note_finisher.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/record_id.h"
 #include "import/musicxml/grace_notes.h"
 #include "import/musicxml/lyric_choice.h"
 #include "import/musicxml/musicxml_fix_builders.h"
@@ -323,7 +324,7 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
         }
     }
 
-    const QUuid id = QUuid::createUuid();
+    const QUuid id = RecordID::make();
     QList<PendingGrace> graces;
     if (!s.isChord)
         graces = s.pendingGraces.take(voice);
