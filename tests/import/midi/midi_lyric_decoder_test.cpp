@@ -37,12 +37,36 @@ TEST(MIDILyricDecoderTest, TheFileIsDecodedAsAWhole)
          {hex("82"), hex("82b382ad82e7"), sakura.toUtf8()},
          {std::nullopt, sakura, sakura},
          {1}},
+        // Repeats take the first one's reading; "xa" and "ya" share a slot
+        // of the decoder's table of recent strings.
+        {"repeated strings and strings alike at their end, each read as written",
+         {QByteArray("xa"), QByteArray("ya"), QByteArray("xa"), sakura.toUtf8(), sakura.toUtf8(),
+          QByteArray("ya")},
+         {QStringLiteral("xa"), QStringLiteral("ya"), QStringLiteral("xa"), sakura, sakura,
+          QStringLiteral("ya")},
+         {}},
+        {"repeated legacy strings are each unconfirmed",
+         {hex("82"), hex("82b382ad82e7"), hex("82"), hex("82b382ad82e7")},
+         {std::nullopt, sakura, std::nullopt, sakura},
+         {1, 3}},
     };
     for (const Case &c : cases) {
         const MIDILyricDecoder::Decoded decoded = MIDILyricDecoder::decodeLyricBytes(c.strings);
         EXPECT_EQ(decoded.texts, c.texts) << c.name;
         EXPECT_EQ(decoded.unconfirmed, c.unconfirmed) << c.name;
     }
+}
+
+// A song's repeated syllables come out as one shared text each.
+TEST(MIDILyricDecoderTest, RepeatedStringsShareTheirText)
+{
+    const QByteArray sa = QStringLiteral("さ").toUtf8();
+    const MIDILyricDecoder::Decoded decoded =
+        MIDILyricDecoder::decodeLyricBytes({sa, QByteArray("ku"), sa, sa});
+    ASSERT_EQ(decoded.texts.size(), 4);
+    EXPECT_EQ(decoded.texts[0], std::optional<QString>(QStringLiteral("さ")));
+    EXPECT_EQ(decoded.texts[2]->constData(), decoded.texts[0]->constData());
+    EXPECT_EQ(decoded.texts[3]->constData(), decoded.texts[0]->constData());
 }
 
 // Kanji-heavy EUC-JP cannot be told from other encodings by its kana, so
