@@ -167,7 +167,8 @@ void ValidationHelpers::sortLyricPairs(QList<std::pair<QString, QString>> &pairs
 
 void ValidationHelpers::incrementCount(const QString &key, int64_t by, QHash<QString, int64_t> &counter)
 {
-    counter[key] = saturatingAdd(counter.value(key, 0), by);
+    int64_t &count = counter[key];
+    count = saturatingAdd(count, by);
 }
 
 int64_t ValidationHelpers::countNotesOutOfRange(int64_t shift, const QList<NoteEvent> &notes, int64_t low,
