@@ -42,9 +42,11 @@ uint64_t unitsHash(QStringView text, uint64_t h)
         std::memcpy(&word, units, sizeof word);
         h = step(h, word);
     }
+    // The last units are gathered in a register: copying them into a word
+    // in memory and reading it back stalls the load on the narrower stores.
     uint64_t tail = 0;
-    if (left > 0)
-        std::memcpy(&tail, units, left * sizeof(char16_t));
+    for (size_t i = 0; i < left; ++i)
+        tail |= static_cast<uint64_t>(units[i]) << (16 * i);
     return step(h, tail);
 }
 
