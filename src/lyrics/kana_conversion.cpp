@@ -6,7 +6,6 @@
 #include "lyrics/hiragana_reading_service.h"
 #include "lyrics/kana_phoneme_table.h"
 
-
 #include <algorithm>
 
 namespace orvel {

@@ -13,7 +13,6 @@
 #include "validation/lyric_suggestions.h"
 #include "validation/rule_predicates.h"
 
-
 namespace orvel {
 
 namespace {
