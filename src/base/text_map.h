@@ -38,6 +38,8 @@ public:
         return found ? *found : fallback;
     }
     void insert(const QString &key, Value value) { m_entries.insert_or_assign(key, std::move(value)); }
+    // The key's value, entered as Value() when absent.
+    Value &operator[](const QString &key) { return m_entries[key]; }
     qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
     // The keys in no particular order.
@@ -53,6 +55,8 @@ public:
     // Entries as (key, value) pairs in no particular order.
     auto begin() const { return m_entries.begin(); }
     auto end() const { return m_entries.end(); }
+
+    friend bool operator==(const TextMap &, const TextMap &) = default;
 
 private:
     std::unordered_map<QString, Value, TextHash, std::equal_to<>> m_entries;

@@ -165,7 +165,7 @@ void ValidationHelpers::sortLyricPairs(QList<std::pair<QString, QString>> &pairs
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
-void ValidationHelpers::incrementCount(const QString &key, int64_t by, QHash<QString, int64_t> &counter)
+void ValidationHelpers::incrementCount(const QString &key, int64_t by, TextMap<int64_t> &counter)
 {
     int64_t &count = counter[key];
     count = saturatingAdd(count, by);
