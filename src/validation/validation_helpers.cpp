@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -66,7 +67,19 @@ void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
     // through the read-only view leaves a list shared with the song shared.
     if (std::is_sorted(notes.cbegin(), notes.cend(), noteStartsEarlier))
         return;
-    std::stable_sort(notes.begin(), notes.end(), noteStartsEarlier);
+    // Sorting (tick, position) keys and then moving each note once into its
+    // place costs far less than a stable sort that moves whole notes again
+    // on every merge. The position keeps notes on one tick in list order.
+    std::vector<std::pair<int64_t, qsizetype>> keys;
+    keys.reserve(static_cast<size_t>(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        keys.emplace_back(notes.at(i).tick, i);
+    std::sort(keys.begin(), keys.end());
+    QList<NoteEvent> sorted;
+    sorted.reserve(notes.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(notes[key.second]));
+    notes = std::move(sorted);
 }
 
 void ValidationHelpers::sortNotesByTick(NoteList &notes)
