@@ -4,8 +4,11 @@
 // asks the same questions about the same few hundred lyrics again and again;
 // remembering the answers makes a check of a long song cost a hash look-up
 // per note for most of them.
-#include <QHash>
+#include "base/text_hash.h"
+
 #include <QString>
+
+#include <unordered_map>
 
 namespace orvel {
 
@@ -17,20 +20,20 @@ public:
         // Long texts are rare and would only crowd the memory.
         if (text.size() > kLongestKey)
             return compute(text);
-        const auto found = m_values.constFind(text);
-        if (found != m_values.cend())
-            return *found;
+        const auto found = m_values.find(text);
+        if (found != m_values.end())
+            return found->second;
         Value value = compute(text);
-        if (m_values.size() >= kCapacity)
+        if (m_values.size() >= static_cast<size_t>(kCapacity))
             m_values.clear();
-        m_values.insert(text, value);
+        m_values.emplace(text, value);
         return value;
     }
 
 private:
     static constexpr qsizetype kLongestKey = 64;
     static constexpr qsizetype kCapacity = 4096;
-    QHash<QString, Value> m_values;
+    std::unordered_map<QString, Value, TextHash> m_values;
 };
 
 } // namespace orvel

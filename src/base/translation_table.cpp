@@ -100,7 +100,7 @@ TranslationTable TranslationTable::build(const QList<Row> &rows)
     TranslationTable table;
     table.m_entries.reserve(rows.size());
     for (const Row &row : rows)
-        table.m_entries.insert(row.ja, {row.en, row.zh, row.ko});
+        table.m_entries.insert_or_assign(row.ja, std::array<QString, 3>{row.en, row.zh, row.ko});
     return table;
 }
 
@@ -159,8 +159,8 @@ const QString *TranslationTable::text(const QString &key, AppLanguage::Lang lang
     const int column = columnOf(lang);
     if (column < 0)
         return nullptr;
-    const auto it = m_entries.constFind(key);
-    return it == m_entries.cend() ? nullptr : &(*it)[column];
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second[column];
 }
 
 } // namespace orvel

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "base/app_language.h"
+#include "base/text_hash.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <unordered_map>
 
 namespace orvel {
 
@@ -43,7 +45,7 @@ public:
     // or the language has no column.
     const QString *text(const QString &key, AppLanguage::Lang lang) const;
 
-    qsizetype size() const { return m_entries.size(); }
+    qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
 
     static constexpr const char *kResourcePath = ":/data/translations.tsv";
     // More rows, one file per area ("import.tsv", "editor.tsv", ...), read
@@ -51,7 +53,9 @@ public:
     static constexpr const char *kResourceFolder = ":/data/translations";
 
 private:
-    QHash<QString, std::array<QString, 3>> m_entries;
+    // Every text shown in English, Chinese or Korean is looked up here, so
+    // keyed with TextHash rather than Qt's string hash (see there).
+    std::unordered_map<QString, std::array<QString, 3>, TextHash, std::equal_to<>> m_entries;
 };
 
 } // namespace orvel

@@ -22,12 +22,12 @@ QString cleanupQuotedText(const QString &text)
     return QStringLiteral("「") + shown + QStringLiteral("」");
 }
 
-QList<CleanupCountRow> cleanupCountRows(const QHash<QString, int64_t> &byCategory)
+QList<CleanupCountRow> cleanupCountRows(const TextMap<int64_t> &byCategory)
 {
     QList<CleanupCountRow> rows;
     rows.reserve(byCategory.size());
-    for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
-        rows.append({it.key(), it.value()});
+    for (const auto &[label, count] : byCategory)
+        rows.append({label, count});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const CleanupCountRow &a, const CleanupCountRow &b) { return a.count > b.count; });
     return rows;

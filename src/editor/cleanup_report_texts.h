@@ -2,9 +2,9 @@
 // The texts of the clean-up report: where a change was made, the old and new
 // lyric of a row, the per-item counts in display order, and how tall the
 // list of changes may grow before it scrolls.
+#include "base/text_map.h"
 #include "model/conversion_log_entry.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -33,7 +33,7 @@ struct CleanupCountRow {
 
 // The counts per item, largest first. Equal counts keep the order the table
 // yields them in: the sort is stable.
-QList<CleanupCountRow> cleanupCountRows(const QHash<QString, int64_t> &byCategory);
+QList<CleanupCountRow> cleanupCountRows(const TextMap<int64_t> &byCategory);
 
 // The tallest the list of changes may be shown without cutting a row: the
 // bottoms of the rows measured so far (in list coordinates), the number of

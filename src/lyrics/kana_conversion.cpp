@@ -6,8 +6,6 @@
 #include "lyrics/hiragana_reading_service.h"
 #include "lyrics/kana_phoneme_table.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace orvel {
@@ -17,17 +15,16 @@ namespace {
 // Romaji spellings of the phoneme groups: the phonemes without spaces, in
 // lower case ("ky a" is "kya"). The moraic nasal and the geminate are left
 // out; the romaji reader has its own rules for "n" and doubled consonants.
-const QHash<QString, QString> &romajiKeys()
+const TextMap<QString> &romajiKeys()
 {
-    static const QHash<QString, QString> keys = [] {
-        QHash<QString, QString> out;
-        const QHash<QString, QString> &reverse = KanaPhonemeTable::phonemeToKanaTable();
-        for (auto it = reverse.constBegin(); it != reverse.constEnd(); ++it) {
-            if (it.key() == QLatin1String("N") || it.key() == QLatin1String("cl"))
+    static const TextMap<QString> keys = [] {
+        TextMap<QString> out;
+        for (const auto &[phonemes, kana] : KanaPhonemeTable::phonemeToKanaTable()) {
+            if (phonemes == QLatin1String("N") || phonemes == QLatin1String("cl"))
                 continue;
-            QString romaji = it.key();
+            QString romaji = phonemes;
             romaji.remove(QLatin1Char(' '));
-            out.insert(romaji.toLower(), it.value());
+            out.insert(romaji.toLower(), kana);
         }
         return out;
     }();
@@ -54,7 +51,7 @@ std::optional<QString> KanaConversion::kanaFromPhonemes(const QString &lyric)
     const QStringList tokens = TextReaders::splitOnSpaceOrTab(text);
     if (tokens.isEmpty())
         return std::nullopt;
-    const QHash<QString, QString> &reverse = KanaPhonemeTable::phonemeToKanaTable();
+    const TextMap<QString> &reverse = KanaPhonemeTable::phonemeToKanaTable();
     QString result;
     qsizetype i = 0;
     while (i < tokens.size()) {
@@ -65,9 +62,8 @@ std::optional<QString> KanaConversion::kanaFromPhonemes(const QString &lyric)
             // A geminate cannot open a lyric.
             if (joined == QLatin1String("cl") && result.isEmpty())
                 return std::nullopt;
-            const auto found = reverse.constFind(joined);
-            if (found != reverse.constEnd()) {
-                result += found.value();
+            if (const QString *kana = reverse.find(joined)) {
+                result += *kana;
                 i += length;
                 matched = true;
                 break;
@@ -86,7 +82,7 @@ std::optional<QString> KanaConversion::kanaFromRomaji(const QString &lyric)
     const QString trimmed = UnicodeText::trimmedOfWhitespace(lyric);
     if (trimmed.isEmpty() || !std::all_of(trimmed.begin(), trimmed.end(), isAsciiLetter))
         return std::nullopt;
-    const QHash<QString, QString> &keys = romajiKeys();
+    const TextMap<QString> &keys = romajiKeys();
     const QString text = trimmed.toLower();
     const qsizetype n = text.size();
     QString result;
@@ -102,9 +98,8 @@ std::optional<QString> KanaConversion::kanaFromRomaji(const QString &lyric)
         }
         bool matched = false;
         for (qsizetype length = std::min<qsizetype>(4, n - i); length >= 1; --length) {
-            const auto found = keys.constFind(text.mid(i, length));
-            if (found != keys.constEnd()) {
-                result += found.value();
+            if (const QString *kana = keys.find(QStringView(text).mid(i, length))) {
+                result += *kana;
                 i += length;
                 matched = true;
                 break;

@@ -92,7 +92,7 @@ const char16_t kTable[] = uR"(
 int spellingScore(const QString &kana)
 {
     static const QString smallKana = QStringLiteral("ぁぃぅぇぉゃゅょゎァィゥェォャュョヮ");
-    static const QSet<QString> disfavoured = {QStringLiteral("ゐ"), QStringLiteral("ゑ"),
+    static const TextSet disfavoured = {QStringLiteral("ゐ"), QStringLiteral("ゑ"),
                                               QStringLiteral("を"), QStringLiteral("ぢ"),
                                               QStringLiteral("づ"), QStringLiteral("ゎ")};
     const std::u32string scalars = UnicodeText::scalars(kana);
@@ -109,9 +109,9 @@ int spellingScore(const QString &kana)
     return score;
 }
 
-QHash<QString, QString> parseTable()
+TextMap<QString> parseTable()
 {
-    QHash<QString, QString> table;
+    TextMap<QString> table;
     const QString text = QString::fromUtf16(kTable);
     for (const QString &piece : TextReaders::splitOnBarOrNewline(text)) {
         const QStringList parts =
@@ -131,13 +131,12 @@ struct ScalarTables {
 ScalarTables buildScalarTables()
 {
     ScalarTables tables;
-    const QHash<QString, QString> &table = KanaPhonemeTable::kanaPhonemeTable();
-    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-        const std::u32string key = UnicodeText::scalars(it.key());
+    for (const auto &[kana, phonemes] : KanaPhonemeTable::kanaPhonemeTable()) {
+        const std::u32string key = UnicodeText::scalars(kana);
         if (key.size() == 1)
-            tables.single.insert(key[0], it.value());
+            tables.single.insert(key[0], phonemes);
         else if (key.size() == 2)
-            tables.pairs.insert(KanaPhonemeTable::pairKey(key[0], key[1]), it.value());
+            tables.pairs.insert(KanaPhonemeTable::pairKey(key[0], key[1]), phonemes);
     }
     return tables;
 }
@@ -148,14 +147,13 @@ const ScalarTables &scalarTables()
     return tables;
 }
 
-QHash<QString, QString> buildReverseTable()
+TextMap<QString> buildReverseTable()
 {
-    const QHash<QString, QString> &table = KanaPhonemeTable::kanaPhonemeTable();
-    std::vector<std::pair<QString, QString>> entries(table.constKeyValueBegin(),
-                                                     table.constKeyValueEnd());
+    const TextMap<QString> &table = KanaPhonemeTable::kanaPhonemeTable();
+    std::vector<std::pair<QString, QString>> entries(table.begin(), table.end());
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    QHash<QString, QString> reverse;
+    TextMap<QString> reverse;
     QHash<QString, int> scores;
     for (const auto &[kana, phonemes] : entries) {
         const int score = spellingScore(kana);
@@ -176,9 +174,9 @@ const QString &KanaPhonemeTable::tableText()
     return text;
 }
 
-const QHash<QString, QString> &KanaPhonemeTable::kanaPhonemeTable()
+const TextMap<QString> &KanaPhonemeTable::kanaPhonemeTable()
 {
-    static const QHash<QString, QString> table = parseTable();
+    static const TextMap<QString> table = parseTable();
     return table;
 }
 
@@ -192,10 +190,10 @@ const QHash<uint64_t, QString> &KanaPhonemeTable::kanaPairPhonemes()
     return scalarTables().pairs;
 }
 
-const QSet<QString> &KanaPhonemeTable::kanaTableCharacters()
+const TextSet &KanaPhonemeTable::kanaTableCharacters()
 {
-    static const QSet<QString> characters = [] {
-        QSet<QString> out;
+    static const TextSet characters = [] {
+        TextSet out;
         for (const QString &key : kanaPhonemeTable().keys()) {
             for (const QString &character : UnicodeText::characters(key))
                 out.insert(character);
@@ -205,9 +203,9 @@ const QSet<QString> &KanaPhonemeTable::kanaTableCharacters()
     return characters;
 }
 
-const QHash<QString, QString> &KanaPhonemeTable::phonemeToKanaTable()
+const TextMap<QString> &KanaPhonemeTable::phonemeToKanaTable()
 {
-    static const QHash<QString, QString> reverse = buildReverseTable();
+    static const TextMap<QString> reverse = buildReverseTable();
     return reverse;
 }
 

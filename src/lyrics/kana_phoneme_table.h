@@ -2,8 +2,10 @@
 // How NEUTRINO pronounces kana: the kana it knows, the phonemes each kana or
 // kana pair stands for, and the reverse spelling of each phoneme group. All
 // tables are built once, on first use, from one text constant.
+#include "base/text_map.h"
+#include "base/text_set.h"
+
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -16,15 +18,15 @@ public:
     static const QString &tableText();
 
     // Kana text to space-separated phonemes (353 entries).
-    static const QHash<QString, QString> &kanaPhonemeTable();
+    static const TextMap<QString> &kanaPhonemeTable();
     // One-scalar keys (168 entries).
     static const QHash<char32_t, QString> &singleKanaPhonemes();
     // Two-scalar keys packed as first * 2^32 + second (185 entries).
     static const QHash<uint64_t, QString> &kanaPairPhonemes();
     // Every character occurring in a key.
-    static const QSet<QString> &kanaTableCharacters();
+    static const TextSet &kanaTableCharacters();
     // Phoneme text to its preferred hiragana spelling (153 entries).
-    static const QHash<QString, QString> &phonemeToKanaTable();
+    static const TextMap<QString> &phonemeToKanaTable();
 
     static constexpr uint64_t pairKey(char32_t first, char32_t second)
     {

@@ -180,8 +180,8 @@ LyricCharacterVerdict LyricAnalysis::lyricCharacterVerdict(const QString &lyric)
 
         const QList<bool> dropAnswers =
             lyric.contains(kApostropheText) ? vowelDropMarkChecks(lyric) : QList<bool>();
-        const QSet<QString> &punctuationSet = LyricCharacterClasses::lyricPunctuation();
-        const QSet<QString> &marks = LyricCharacterClasses::lyricMarks();
+        const TextSet &punctuationSet = LyricCharacterClasses::lyricPunctuation();
+        const TextSet &marks = LyricCharacterClasses::lyricMarks();
         bool punctuation = false;
         bool marked = false;
         bool other = false;

@@ -25,9 +25,9 @@ template <typename Pred> bool anyScalar(const QString &text, Pred pred)
     return false;
 }
 
-QSet<QString> setOf(std::initializer_list<const char16_t *> members)
+TextSet setOf(std::initializer_list<const char16_t *> members)
 {
-    QSet<QString> out;
+    TextSet out;
     for (const char16_t *m : members)
         out.insert(QString::fromUtf16(m));
     return out;
@@ -112,7 +112,7 @@ bool LyricCharacterClasses::containsInvisibleCharacters(const QString &text)
 
 bool LyricCharacterClasses::containsUnreadableKana(const QString &text)
 {
-    const QSet<QString> &set = unreadableKanaCharacters();
+    const TextSet &set = unreadableKanaCharacters();
     for (const QString &character : UnicodeText::characters(text)) {
         if (set.contains(character))
             return true;
@@ -122,8 +122,8 @@ bool LyricCharacterClasses::containsUnreadableKana(const QString &text)
 
 bool LyricCharacterClasses::isPunctuationOnly(const QString &text)
 {
-    const QSet<QString> &punctuation = lyricPunctuation();
-    const QSet<QString> &marks = lyricMarks();
+    const TextSet &punctuation = lyricPunctuation();
+    const TextSet &marks = lyricMarks();
     for (const QString &character : UnicodeText::characters(text)) {
         if (punctuation.contains(character) || marks.contains(character))
             continue;
@@ -135,51 +135,51 @@ bool LyricCharacterClasses::isPunctuationOnly(const QString &text)
     return true;
 }
 
-const QSet<QString> &LyricCharacterClasses::lyricPunctuation()
+const TextSet &LyricCharacterClasses::lyricPunctuation()
 {
-    static const QSet<QString> set =
+    static const TextSet set =
         setOf({u"!", u"?", u"！", u"？", u"。", u"、", u"…", u"\u2014", u"\u2013", u"\"", u"'",
                u"「", u"」", u"『", u"』", u"\u301C", u"\uFF5E", u"（", u"）", u"(", u")"});
     return set;
 }
 
-const QSet<QString> &LyricCharacterClasses::lyricMarks()
+const TextSet &LyricCharacterClasses::lyricMarks()
 {
-    static const QSet<QString> set = setOf({u"\u2019", u"\u203B"});
+    static const TextSet set = setOf({u"\u2019", u"\u203B"});
     return set;
 }
 
-const QSet<QString> &LyricCharacterClasses::smallKanaCharacters()
+const TextSet &LyricCharacterClasses::smallKanaCharacters()
 {
-    static const QSet<QString> set =
+    static const TextSet set =
         setOf({u"ゃ", u"ゅ", u"ょ", u"ぁ", u"ぃ", u"ぅ", u"ぇ", u"ぉ", u"っ", u"ー", u"ゎ",
                u"ャ", u"ュ", u"ョ", u"ァ", u"ィ", u"ゥ", u"ェ", u"ォ", u"ッ", u"ヮ"});
     return set;
 }
 
-const QSet<QString> &LyricCharacterClasses::standaloneSpecialCharacters()
+const TextSet &LyricCharacterClasses::standaloneSpecialCharacters()
 {
-    static const QSet<QString> set =
+    static const TextSet set =
         setOf({u"っ", u"ッ", u"ゃ", u"ゅ", u"ょ", u"ャ", u"ュ", u"ョ", u"ー"});
     return set;
 }
 
-const QSet<QString> &LyricCharacterClasses::unreadableKanaCharacters()
+const TextSet &LyricCharacterClasses::unreadableKanaCharacters()
 {
-    static const QSet<QString> set = setOf({u"ヶ", u"ヵ", u"ゝ", u"ゞ", u"ヽ", u"ヾ", u"ゟ",
+    static const TextSet set = setOf({u"ヶ", u"ヵ", u"ゝ", u"ゞ", u"ヽ", u"ヾ", u"ゟ",
                                             u"ヿ", u"ヷ", u"ヸ", u"ヹ", u"ヺ"});
     return set;
 }
 
-const QSet<QString> &LyricCharacterClasses::youonCharacters()
+const TextSet &LyricCharacterClasses::youonCharacters()
 {
-    static const QSet<QString> set = setOf({u"ゃ", u"ゅ", u"ょ", u"ャ", u"ュ", u"ョ"});
+    static const TextSet set = setOf({u"ゃ", u"ゅ", u"ょ", u"ャ", u"ュ", u"ョ"});
     return set;
 }
 
-const QHash<QString, QString> &LyricCharacterClasses::obsoleteKanaTable()
+const TextMap<QString> &LyricCharacterClasses::obsoleteKanaTable()
 {
-    static const QHash<QString, QString> table = {
+    static const TextMap<QString> table = {
         {QStringLiteral("ゐ"), QStringLiteral("い")},
         {QStringLiteral("ゑ"), QStringLiteral("え")},
         {QStringLiteral("ヰ"), QStringLiteral("イ")},
@@ -188,9 +188,9 @@ const QHash<QString, QString> &LyricCharacterClasses::obsoleteKanaTable()
     return table;
 }
 
-const QSet<QString> &LyricCharacterClasses::lyricPlacementNoticeKeys()
+const TextSet &LyricCharacterClasses::lyricPlacementNoticeKeys()
 {
-    static const QSet<QString> set =
+    static const TextSet set =
         setOf({u"midiLyricNotPlaced", u"midiOrphanLyricsDropped", u"midiOrphanLyricsIgnored",
                u"midiTextNotLyrics", u"midiLyricUnreadable", u"midiLyricAtNoteEnd",
                u"midiLyricWithoutOnset", u"midiLyricOverflow", u"lyricOnRest",

@@ -3,8 +3,9 @@
 // that NEUTRINO cannot sing or that behave specially. Scalar tests look at
 // code points; set tests compare whole characters (grapheme clusters), so
 // "ヶ" followed by a combining mark is not "ヶ".
-#include <QHash>
-#include <QSet>
+#include "base/text_map.h"
+#include "base/text_set.h"
+
 #include <QString>
 
 namespace orvel {
@@ -36,21 +37,21 @@ public:
     static bool isPunctuationOnly(const QString &text);
 
     // The 21 punctuation characters a lyric may carry around its kana.
-    static const QSet<QString> &lyricPunctuation();
+    static const TextSet &lyricPunctuation();
     // "’" (vowel drop) and "※" (falsetto in other editors).
-    static const QSet<QString> &lyricMarks();
+    static const TextSet &lyricMarks();
     // Kana that join the previous mora (small kana, sokuon, long-vowel mark).
-    static const QSet<QString> &smallKanaCharacters();
+    static const TextSet &smallKanaCharacters();
     // Whole lyrics that cannot stand on a note alone.
-    static const QSet<QString> &standaloneSpecialCharacters();
+    static const TextSet &standaloneSpecialCharacters();
     // Kana of the kana blocks that NEUTRINO's kana table does not hold.
-    static const QSet<QString> &unreadableKanaCharacters();
+    static const TextSet &unreadableKanaCharacters();
     // Small ya, yu, yo.
-    static const QSet<QString> &youonCharacters();
+    static const TextSet &youonCharacters();
     // Old kana and their modern spelling.
-    static const QHash<QString, QString> &obsoleteKanaTable();
+    static const TextMap<QString> &obsoleteKanaTable();
     // Import-notice kinds that say lyrics of a file were not put on notes.
-    static const QSet<QString> &lyricPlacementNoticeKeys();
+    static const TextSet &lyricPlacementNoticeKeys();
 };
 
 } // namespace orvel

@@ -1,34 +1,33 @@
 #include "lyrics/lyric_syllables.h"
 
+#include "base/text_map.h"
 #include "base/text_memo.h"
+#include "base/text_set.h"
 #include "base/unicode_text.h"
 #include "lyrics/lyric_character_classes.h"
-
-#include <QHash>
-#include <QSet>
 
 namespace orvel {
 
 namespace {
 
-QSet<QString> charactersOf(const QString &text)
+TextSet charactersOf(const QString &text)
 {
-    QSet<QString> out;
+    TextSet out;
     for (const QString &character : UnicodeText::characters(text))
         out.insert(character);
     return out;
 }
 
 // Small kana, sokuon and the long-vowel mark that lastVowel looks through.
-const QSet<QString> &trailingMarks()
+const TextSet &trailingMarks()
 {
-    static const QSet<QString> set = charactersOf(QStringLiteral("ゃゅょぁぃぅぇぉっーャュョァィゥェォッ"));
+    static const TextSet set = charactersOf(QStringLiteral("ゃゅょぁぃぅぇぉっーャュョァィゥェォッ"));
     return set;
 }
 
-const QHash<QString, QString> &vowelRows()
+const TextMap<QString> &vowelRows()
 {
-    static const QHash<QString, QString> rows = [] {
+    static const TextMap<QString> rows = [] {
         const std::pair<QString, QString> source[] = {
             {QStringLiteral("あ"), QStringLiteral("あかさたなはまやらわがざだばぱぁ")},
             {QStringLiteral("い"), QStringLiteral("いきしちにひみりぎじぢびぴ")},
@@ -36,7 +35,7 @@ const QHash<QString, QString> &vowelRows()
             {QStringLiteral("え"), QStringLiteral("えけせてねへめれげぜでべぺ")},
             {QStringLiteral("お"), QStringLiteral("おこそとのほもよろをごぞどぼぽ")},
         };
-        QHash<QString, QString> out;
+        TextMap<QString> out;
         for (const auto &[vowel, row] : source) {
             for (const QString &kana : UnicodeText::characters(row))
                 out.insert(kana, vowel);
@@ -50,7 +49,7 @@ const QHash<QString, QString> &vowelRows()
 
 QStringList LyricSyllables::splitIntoMorae(const QString &text)
 {
-    const QSet<QString> &joining = LyricCharacterClasses::smallKanaCharacters();
+    const TextSet &joining = LyricCharacterClasses::smallKanaCharacters();
     QStringList units;
     QString leading; // joining characters before the first starting one
     for (const QString &character : UnicodeText::characters(text)) {
@@ -69,8 +68,8 @@ QStringList LyricSyllables::splitIntoMorae(const QString &text)
 
 std::optional<QString> LyricSyllables::vowelOfSmallKana(const QString &character)
 {
-    static const QHash<QString, QString> vowels = [] {
-        QHash<QString, QString> out;
+    static const TextMap<QString> vowels = [] {
+        TextMap<QString> out;
         const std::pair<QString, QString> source[] = {
             {QStringLiteral("あ"), QStringLiteral("ぁァゃャ")},
             {QStringLiteral("い"), QStringLiteral("ぃィ")},
@@ -84,10 +83,9 @@ std::optional<QString> LyricSyllables::vowelOfSmallKana(const QString &character
         }
         return out;
     }();
-    const auto it = vowels.constFind(character);
-    if (it == vowels.constEnd())
-        return std::nullopt;
-    return it.value();
+    if (const QString *vowel = vowels.find(character))
+        return *vowel;
+    return std::nullopt;
 }
 
 std::optional<QString> LyricSyllables::vowelOfKana(const QString &character)
@@ -98,17 +96,15 @@ std::optional<QString> LyricSyllables::vowelOfKana(const QString &character)
         kana = UnicodeText::fromScalar(scalar - 0x60);
     if (kana == QStringLiteral("ん"))
         return kana;
-    const QHash<QString, QString> &rows = vowelRows();
-    const auto it = rows.constFind(kana);
-    if (it == rows.constEnd())
-        return std::nullopt;
-    return it.value();
+    if (const QString *vowel = vowelRows().find(kana))
+        return *vowel;
+    return std::nullopt;
 }
 
 std::optional<QString> LyricSyllables::lastVowel(const QString &lyric)
 {
     const QStringList characters = UnicodeText::characters(lyric);
-    const QSet<QString> &marks = trailingMarks();
+    const TextSet &marks = trailingMarks();
     for (qsizetype i = characters.size() - 1; i >= 0; --i) {
         const QString &character = characters.at(i);
         if (!marks.contains(character))

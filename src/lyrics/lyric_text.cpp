@@ -36,18 +36,18 @@ bool LyricText::isLyricTrimCharacter(char32_t scalar)
     return scalar == 0x200B || scalar == 0xFEFF || UnicodeText::isWhitespaceOrNewline(scalar);
 }
 
-const QSet<QString> &LyricText::lyricRestWords()
+const TextSet &LyricText::lyricRestWords()
 {
-    static const QSet<QString> set = {
+    static const TextSet set = {
         QStringLiteral("r"),    QStringLiteral("R"),    QStringLiteral("rest"),
         QStringLiteral("Rest"), QStringLiteral("REST"), QStringLiteral("sil"),
         QStringLiteral("pau")};
     return set;
 }
 
-const QSet<QString> &LyricText::lyricJoinMarks()
+const TextSet &LyricText::lyricJoinMarks()
 {
-    static const QSet<QString> set = {
+    static const TextSet set = {
         QStringLiteral("-"), QStringLiteral("+"),  QStringLiteral("+~"), QStringLiteral("+*"),
         QStringLiteral("~"), QStringLiteral("～"), QStringLiteral("〜"), QStringLiteral("_"),
         QStringLiteral("'"), QStringLiteral("’"),  QStringLiteral("－"), QStringLiteral("ｰ")};
@@ -132,13 +132,12 @@ QString LyricText::strippingUTAUResidue(const QString &text)
 
 std::optional<QString> LyricText::modernizingKana(const QString &text)
 {
-    const QHash<QString, QString> &table = LyricCharacterClasses::obsoleteKanaTable();
+    const TextMap<QString> &table = LyricCharacterClasses::obsoleteKanaTable();
     QString out;
     bool changed = false;
     for (const QString &character : UnicodeText::characters(text)) {
-        const auto found = table.constFind(character);
-        if (found != table.constEnd()) {
-            out += found.value();
+        if (const QString *modern = table.find(character)) {
+            out += *modern;
             changed = true;
         } else {
             out += character;
@@ -193,7 +192,7 @@ bool LyricText::isPlainLyricScalar(char32_t scalar)
 
 QString LyricText::unsupportedKanaCharacters(const QString &text)
 {
-    const QSet<QString> &set = LyricCharacterClasses::unreadableKanaCharacters();
+    const TextSet &set = LyricCharacterClasses::unreadableKanaCharacters();
     QString out;
     for (const QString &character : UnicodeText::characters(text)) {
         if (set.contains(character))
@@ -215,7 +214,7 @@ bool LyricText::containsLatinLettersOrDigits(const QString &text)
 
 QString LyricText::enlargingSmallYaYuYo(const QString &text)
 {
-    static const QHash<QString, QString> large = {
+    static const TextMap<QString> large = {
         {QStringLiteral("ゃ"), QStringLiteral("や")}, {QStringLiteral("ゅ"), QStringLiteral("ゆ")},
         {QStringLiteral("ょ"), QStringLiteral("よ")}, {QStringLiteral("ャ"), QStringLiteral("ヤ")},
         {QStringLiteral("ュ"), QStringLiteral("ユ")}, {QStringLiteral("ョ"), QStringLiteral("ヨ")}};

@@ -3,7 +3,8 @@
 // starts from, and the cleaners that the validator, the clean-up passes, the
 // import notices and the NEUTRINO MusicXML writer share. Pure functions;
 // texts are handled per scalar unless a function says "character".
-#include <QSet>
+#include "base/text_set.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +17,9 @@ public:
     // Whitespace and newlines plus U+200B and U+FEFF, trimmed from lyric ends.
     static bool isLyricTrimCharacter(char32_t scalar);
     // Whole lyrics that mean a rest ("r", "rest", "sil", ...), case-sensitive.
-    static const QSet<QString> &lyricRestWords();
+    static const TextSet &lyricRestWords();
     // Whole lyrics that mean "continue the previous syllable".
-    static const QSet<QString> &lyricJoinMarks();
+    static const TextSet &lyricJoinMarks();
 
     // Composed when it holds a combining mark, XML-invalid scalars dropped,
     // trimmed of lyric trim characters; interior spaces stay.

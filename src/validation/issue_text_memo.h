@@ -6,12 +6,15 @@
 // and formatting, cost more than the checks themselves, and a copy per issue
 // filled the memory. The interface language does not change during a run,
 // so a text built once stays right for the whole run.
+#include "base/text_hash.h"
+
 #include <QHash>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace orvel {
@@ -83,20 +86,28 @@ class IssueTextMemo {
     }
 
   private:
-    template <typename Key, typename Build>
-    static QString remembered(QHash<Key, QString> &memo, Key key, Build build)
+    template <typename Memo, typename Build>
+    static QString remembered(Memo &memo, typename Memo::key_type key, Build build)
     {
-        const auto found = memo.constFind(key);
-        if (found != memo.cend())
-            return *found;
+        const auto found = memo.find(key);
+        if (found != memo.end())
+            return found->second;
         QString value = build();
-        memo.insert(std::move(key), value);
+        memo.emplace(std::move(key), value);
         return value;
     }
 
     std::array<std::optional<QString>, static_cast<size_t>(Slot::softenedDetail) + 1> m_fixed;
-    QHash<std::pair<int, int64_t>, QString> m_byNumber;
-    QHash<std::pair<int, QString>, QString> m_byText;
+    struct NumberKeyHash {
+        size_t operator()(const std::pair<int, int64_t> &key) const noexcept
+        {
+            return qHashMulti(0, key.first, key.second);
+        }
+    };
+
+    std::unordered_map<std::pair<int, int64_t>, QString, NumberKeyHash> m_byNumber;
+    // Keyed by lyric and detail texts, so hashed as TextHash does.
+    std::unordered_map<std::pair<int, QString>, QString, TextHash> m_byText;
 };
 
 } // namespace orvel

@@ -2,6 +2,8 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/text_map.h"
+#include "base/text_set.h"
 #include "base/unicode_text.h"
 #include "lyrics/kana_phoneme_table.h"
 #include "lyrics/lyric_analysis.h"
@@ -11,8 +13,6 @@
 #include "validation/lyric_suggestions.h"
 #include "validation/rule_predicates.h"
 
-#include <QHash>
-
 namespace orvel {
 
 namespace {
@@ -20,16 +20,16 @@ namespace {
 using Suggestion = ValidationIssue::Suggestion;
 using Category = ValidationIssue::Category;
 
-const QSet<QString> &sokuonSet()
+const TextSet &sokuonSet()
 {
-    static const QSet<QString> set{QStringLiteral("っ"), QStringLiteral("ッ")};
+    static const TextSet set{QStringLiteral("っ"), QStringLiteral("ッ")};
     return set;
 }
 
-const QHash<QString, QString> &largeForms()
+const TextMap<QString> &largeForms()
 {
-    static const QHash<QString, QString> table = [] {
-        QHash<QString, QString> t;
+    static const TextMap<QString> table = [] {
+        TextMap<QString> t;
         const QStringList small = QStringLiteral("ぁぃぅぇぉァィゥェォゃゅょャュョ").split(QString(), Qt::SkipEmptyParts);
         const QStringList large = QStringLiteral("あいうえおアイウエオやゆよヤユヨ").split(QString(), Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < small.size(); ++i)
@@ -109,8 +109,7 @@ void KanaPlacementRules::checkStandalone(SongValidationContext &song, const Trac
             language.localized(QStringLiteral("隣の音符が無い（または休符で分断されている）ため、このままでは NEUTRINO で発音されません。隣の音符へ統合してください。")));
     });
     QList<Suggestion> fixes;
-    const auto large = largeForms().constFind(lyric);
-    if (large != largeForms().cend())
+    if (const QString *large = largeForms().find(lyric))
         fixes.append(LyricSuggestions::setLyricSuggestion(*large));
     appendWarning(song, track, note, Category::standaloneSpecial,
                   song.texts.text(IssueTextMemo::Slot::standaloneMessage, lyric,
@@ -147,8 +146,8 @@ void KanaPlacementRules::checkSmallKana(SongValidationContext &song, const Track
     if (lyric.isEmpty())
         return;
     const QStringList characters = UnicodeText::characters(lyric);
-    const QSet<QString> &youon = LyricCharacterClasses::youonCharacters();
-    const QHash<QString, QString> &table = KanaPhonemeTable::kanaPhonemeTable();
+    const TextSet &youon = LyricCharacterClasses::youonCharacters();
+    const TextMap<QString> &table = KanaPhonemeTable::kanaPhonemeTable();
     qsizetype k = -1;
     for (qsizetype i = 0; i < characters.size() && k < 0; ++i) {
         if (youon.contains(characters[i]) && (i == 0 || !table.contains(characters[i - 1] + characters[i])))

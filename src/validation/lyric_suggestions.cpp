@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/text_hash.h"
 #include "base/unicode_text.h"
 #include "lyrics/kana_conversion.h"
 #include "lyrics/kana_phoneme_table.h"
@@ -11,6 +12,8 @@
 #include "lyrics/lyric_text.h"
 #include "model/imported_lyric.h"
 #include "validation/rule_predicates.h"
+
+#include <unordered_map>
 
 namespace orvel {
 
@@ -29,7 +32,7 @@ bool isReadable(const QString &text)
 // The characters of the lyric that occur in a kana-table key, and "ー".
 QString kanaFiltered(const QString &lyric)
 {
-    const QSet<QString> &kana = KanaPhonemeTable::kanaTableCharacters();
+    const TextSet &kana = KanaPhonemeTable::kanaTableCharacters();
     QString result;
     for (const QString &character : UnicodeText::characters(lyric)) {
         if (kana.contains(character) || character == QStringLiteral("ー"))
@@ -42,8 +45,8 @@ QString kanaFiltered(const QString &lyric)
 QString cleanedReading(const QString &lyric)
 {
     const QString reading = KanaConversion::hiraganaReadingOfLyric(lyric);
-    const QSet<QString> &punctuation = LyricCharacterClasses::lyricPunctuation();
-    const QSet<QString> &marks = LyricCharacterClasses::lyricMarks();
+    const TextSet &punctuation = LyricCharacterClasses::lyricPunctuation();
+    const TextSet &marks = LyricCharacterClasses::lyricMarks();
     QString result;
     for (const QString &character : UnicodeText::characters(reading)) {
         if (punctuation.contains(character) || marks.contains(character))
@@ -194,15 +197,15 @@ Suggestion LyricSuggestions::setLyricSuggestion(const QString &text)
 {
     // The same few replacements are offered on note after note: each label
     // is spelled once per text and interface language.
-    thread_local QHash<std::pair<int, QString>, QString> labels;
-    const std::pair key(static_cast<int>(AppLanguage::shared().resolved()), text);
-    auto found = labels.constFind(key);
-    if (found == labels.cend()) {
+    thread_local std::unordered_map<std::pair<int, QString>, QString, TextHash> labels;
+    std::pair key(static_cast<int>(AppLanguage::shared().resolved()), text);
+    auto found = labels.find(key);
+    if (found == labels.end()) {
         if (labels.size() >= 4096)
             labels.clear();
-        found = labels.insert(key, localizedFormat(QStringLiteral("「%@」にする"), text));
+        found = labels.emplace(std::move(key), localizedFormat(QStringLiteral("「%@」にする"), text)).first;
     }
-    return Suggestion{*found, Action::setLyric(text)};
+    return Suggestion{found->second, Action::setLyric(text)};
 }
 
 std::optional<Suggestion> LyricSuggestions::vowelSuggestion(const QString &previousLyric)

@@ -180,7 +180,7 @@ QList<int> NoteScans::trackIndexes(const QList<ValidationIssue> &issues)
 
 bool NoteScans::containsLyricPlacementNotice(const QList<ImportNotice> &notices)
 {
-    const QSet<QString> &keys = LyricCharacterClasses::lyricPlacementNoticeKeys();
+    const TextSet &keys = LyricCharacterClasses::lyricPlacementNoticeKeys();
     return std::any_of(notices.begin(), notices.end(),
                        [&keys](const ImportNotice &n) { return keys.contains(n.kind.key); });
 }

@@ -17,7 +17,7 @@ namespace {
 // The syllables of a lyric's kana (and "ー"), the rest of it left out.
 QStringList kanaSyllables(const QString &lyric)
 {
-    const QSet<QString> &kana = KanaPhonemeTable::kanaTableCharacters();
+    const TextSet &kana = KanaPhonemeTable::kanaTableCharacters();
     QString kept;
     for (const QString &character : UnicodeText::characters(UnicodeText::trimmedOfWhitespace(lyric))) {
         if (kana.contains(character) || character == QStringLiteral("ー"))

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -66,7 +67,19 @@ void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
     // through the read-only view leaves a list shared with the song shared.
     if (std::is_sorted(notes.cbegin(), notes.cend(), noteStartsEarlier))
         return;
-    std::stable_sort(notes.begin(), notes.end(), noteStartsEarlier);
+    // Sorting (tick, position) keys and then moving each note once into its
+    // place costs far less than a stable sort that moves whole notes again
+    // on every merge. The position keeps notes on one tick in list order.
+    std::vector<std::pair<int64_t, qsizetype>> keys;
+    keys.reserve(static_cast<size_t>(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        keys.emplace_back(notes.at(i).tick, i);
+    std::sort(keys.begin(), keys.end());
+    QList<NoteEvent> sorted;
+    sorted.reserve(notes.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(notes[key.second]));
+    notes = std::move(sorted);
 }
 
 void ValidationHelpers::sortNotesByTick(NoteList &notes)
@@ -165,9 +178,10 @@ void ValidationHelpers::sortLyricPairs(QList<std::pair<QString, QString>> &pairs
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
-void ValidationHelpers::incrementCount(const QString &key, int64_t by, QHash<QString, int64_t> &counter)
+void ValidationHelpers::incrementCount(const QString &key, int64_t by, TextMap<int64_t> &counter)
 {
-    counter[key] = saturatingAdd(counter.value(key, 0), by);
+    int64_t &count = counter[key];
+    count = saturatingAdd(count, by);
 }
 
 int64_t ValidationHelpers::countNotesOutOfRange(int64_t shift, const QList<NoteEvent> &notes, int64_t low,

@@ -2,6 +2,7 @@
 // Small services the validator, the clean-up and the synthesis gate share:
 // the sorts with their keys, note selections by lyric and pitch, the place
 // text of gate problems and the names of song-wide log actions.
+#include "base/text_map.h"
 #include "model/bar_ruler.h"
 #include "model/note_event.h"
 #include "model/note_list.h"
@@ -51,7 +52,7 @@ public:
     static void reserveIssues(QList<ValidationIssue> &issues, qsizetype count);
     static void sortIntsAscending(QList<int64_t> &values);
     static void sortLyricPairs(QList<std::pair<QString, QString>> &pairs);
-    static void incrementCount(const QString &key, int64_t by, QHash<QString, int64_t> &counter);
+    static void incrementCount(const QString &key, int64_t by, TextMap<int64_t> &counter);
 
     // Notes above 22 whose pitch + shift leaves low...high.
     static int64_t countNotesOutOfRange(int64_t shift, const QList<NoteEvent> &notes, int64_t low, int64_t high);

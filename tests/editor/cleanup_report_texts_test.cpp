@@ -62,17 +62,17 @@ TEST_F(CleanupReportTextsTest, QuotedTextsShowAnEmptyOneAsEmptyAndKeepTheirBrack
 
 TEST_F(CleanupReportTextsTest, CountsRunFromTheLargestAndEqualCountsKeepTheirOrder)
 {
-    QHash<QString, int64_t> counts{{QStringLiteral("a"), 2}, {QStringLiteral("b"), 9}, {QStringLiteral("c"), 2},
-                                   {QStringLiteral("d"), 5}, {QStringLiteral("e"), 2}};
+    const TextMap<int64_t> counts{{QStringLiteral("a"), 2}, {QStringLiteral("b"), 9}, {QStringLiteral("c"), 2},
+                                  {QStringLiteral("d"), 5}, {QStringLiteral("e"), 2}};
     const QList<CleanupCountRow> rows = cleanupCountRows(counts);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0], (CleanupCountRow{QStringLiteral("b"), 9}));
     EXPECT_EQ(rows[1], (CleanupCountRow{QStringLiteral("d"), 5}));
     // The twos come in the order the table yields them.
     QStringList twos;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() == 2)
-            twos.append(it.key());
+    for (const auto &[label, count] : counts) {
+        if (count == 2)
+            twos.append(label);
     }
     EXPECT_EQ((QStringList{rows[2].label, rows[3].label, rows[4].label}), twos);
     EXPECT_TRUE(cleanupCountRows({}).isEmpty());

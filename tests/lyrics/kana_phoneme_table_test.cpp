@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using orvel::KanaPhonemeTable;
+using orvel::TextMap;
 using orvel::UnicodeText;
 using orvel::test::u;
 
@@ -37,7 +38,7 @@ TEST(KanaPhonemeTableTest, PhonemesOfKana)
         {"ん", "N"},   {"っ", "cl"},     {"ッ", "cl"},     {"キャ", "ky a"}, {"ヴォ", "v o"},
         {"ヴゃ", "by a"}, {"くゎ", "k w a"}, {"ヮ", "w a"}, {"ヲ", "o"},    {"ティ", "t i"},
     };
-    const QHash<QString, QString> &table = KanaPhonemeTable::kanaPhonemeTable();
+    const TextMap<QString> &table = KanaPhonemeTable::kanaPhonemeTable();
     for (const Case &c : cases)
         EXPECT_EQ(table.value(u(c.kana)), u(c.phonemes)) << c.kana;
 }
@@ -89,11 +90,11 @@ TEST(KanaPhonemeTableTest, ReverseTablePrefersPlainHiragana)
         {"d u", "どぅ"},  {"y e", "いぇ"},   {"f u", "ふ"},     {"N", "ん"},
         {"cl", "っ"},     {"v u", "ゔ"},
     };
-    const QHash<QString, QString> &reverse = KanaPhonemeTable::phonemeToKanaTable();
+    const TextMap<QString> &reverse = KanaPhonemeTable::phonemeToKanaTable();
     for (const Case &c : cases)
         EXPECT_EQ(reverse.value(u(c.phonemes)), u(c.kana)) << c.phonemes;
     EXPECT_FALSE(reverse.contains(u("ty e")));
-    for (const QString &kana : reverse) {
+    for (const auto &[phonemes, kana] : reverse) {
         for (const char32_t c : UnicodeText::scalars(kana))
             EXPECT_TRUE(c >= 0x3041 && c <= 0x309F) << kana.toStdString();
     }

@@ -58,4 +58,30 @@ TEST(ValidationHelpersTest, SortingAListSharedWithAnotherLeavesTheOtherAsItWas)
     EXPECT_EQ(kept.first().message, QStringLiteral("0"));
 }
 
+TEST(ValidationHelpersTest, SortsNotesByTickKeepingTheOrderOfNotesOnOneTick)
+{
+    std::mt19937 random(11);
+    for (int count : {0, 1, 2, 17, 1000}) {
+        QList<orvel::NoteEvent> notes;
+        for (int i = 0; i < count; ++i) {
+            // Few distinct ticks, so that many notes share one.
+            notes.append(orvel::NoteEvent(static_cast<int64_t>(random() % 7) * 240, 240, 60, 100,
+                                          QString::number(i)));
+        }
+        QList<orvel::NoteEvent> expected = notes;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const orvel::NoteEvent &a, const orvel::NoteEvent &b) { return a.tick < b.tick; });
+        const QList<orvel::NoteEvent> shared = notes;
+        ValidationHelpers::sortNotesByTick(notes);
+        EXPECT_EQ(notes, expected) << count << " notes";
+        EXPECT_EQ(shared.size(), count);
+        if (count > 0)
+            EXPECT_EQ(shared.first().lyric, QStringLiteral("0")) << "the list shared with it is left as it was";
+        orvel::NoteList held;
+        held.append(shared);
+        ValidationHelpers::sortNotesByTick(held);
+        EXPECT_EQ(held, expected) << count << " notes in a note list";
+    }
+}
+
 } // namespace

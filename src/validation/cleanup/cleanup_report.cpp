@@ -32,7 +32,7 @@ void CleanupReport::bump(const QString &label, int64_t by)
 int64_t CleanupReport::totalCount() const
 {
     int64_t total = 0;
-    for (const int64_t count : byCategory)
+    for (const auto &[label, count] : byCategory)
         total = saturatingAdd(total, count);
     return total;
 }

@@ -3,11 +3,11 @@
 // change, the issues left for the user, and the notes the split must keep
 // whole. Every pass and decided fix records its changes here through
 // record() or recordSongWide() and bump(), the one way rows are made.
+#include "base/text_map.h"
 #include "model/conversion_log_entry.h"
 #include "model/validation_issue.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -19,7 +19,9 @@ namespace orvel {
 
 struct CleanupReport {
     // Changes per action label (the `action` of their rows), not per issue category.
-    QHash<QString, int64_t> byCategory;
+    // A pass bumps its label once per changed note, so the labels are
+    // hashed as TextHash does.
+    TextMap<int64_t> byCategory;
     QList<ConversionLogEntry> entries;
     QList<ValidationIssue> pendingDecisions;
     QDateTime startTime = QDateTime::currentDateTime();

@@ -215,8 +215,8 @@ std::optional<QString> LyricCharacterPasses::adoptingBracketReading(const QStrin
 std::optional<QString> LyricCharacterPasses::removingSymbols(const QString &lyric)
 {
     const QList<bool> markTakesEffect = LyricAnalysis::vowelDropMarkChecks(lyric);
-    const QSet<QString> &punctuation = LyricCharacterClasses::lyricPunctuation();
-    const QSet<QString> &marks = LyricCharacterClasses::lyricMarks();
+    const TextSet &punctuation = LyricCharacterClasses::lyricPunctuation();
+    const TextSet &marks = LyricCharacterClasses::lyricMarks();
     const QString vowelDropMark = QString(QChar(kVowelDropMark));
     QString kept;
     qsizetype markIndex = 0;

@@ -49,7 +49,7 @@ QStringList MultiSyllablePass::splitSyllables(const QString &lyric)
     const QString trimmed = Support::trimmedLyric(lyric);
     if (trimmed.isEmpty())
         return {};
-    const QSet<QString> &readable = KanaPhonemeTable::kanaTableCharacters();
+    const TextSet &readable = KanaPhonemeTable::kanaTableCharacters();
     for (const QString &character : UnicodeText::characters(trimmed)) {
         if (!readable.contains(character) && character != u"ー")
             return {};

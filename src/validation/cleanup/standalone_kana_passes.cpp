@@ -1,6 +1,7 @@
 #include "validation/cleanup/standalone_kana_passes.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/text_set.h"
 #include "lyrics/lyric_syllables.h"
 #include "validation/cleanup/cleanup_pass_support.h"
 
@@ -27,9 +28,9 @@ bool isLoneSokuon(const QString &trimmed)
     return trimmed == u"っ" || trimmed == u"ッ";
 }
 
-const QSet<QString> &mergeableSmallKana()
+const TextSet &mergeableSmallKana()
 {
-    static const QSet<QString> set{
+    static const TextSet set{
         QStringLiteral("ゃ"), QStringLiteral("ゅ"), QStringLiteral("ょ"), QStringLiteral("ャ"),
         QStringLiteral("ュ"), QStringLiteral("ョ"), QStringLiteral("ぁ"), QStringLiteral("ぃ"),
         QStringLiteral("ぅ"), QStringLiteral("ぇ"), QStringLiteral("ぉ"), QStringLiteral("ァ"),
