@@ -8,6 +8,7 @@
 #include "base/ui/symbol_label.h"
 #include "help/guide_demo_frames.h"
 #include "help/guide_figures.h"
+#include "help/ui/guide_card.h"
 #include "help/ui/guide_demo_tile.h"
 #include "help/ui/guide_rows.h"
 #include "help/ui/guide_tool_demos.h"
@@ -38,8 +39,7 @@ StudioLabel *label(const QString &text, StudioLabel::Text kind, double size, Stu
 
 RoundedBox *card(const char *name)
 {
-    auto *box = new RoundedBox(8, StudioColor::StudioPanel, 1.0,
-                               RoundedBox::Outline{StudioColor::StudioHairline, 1.0, 1.0});
+    auto *box = new GuideCard;
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }

@@ -8,8 +8,7 @@ namespace orvel {
 
 GuideIssuesPreview::GuideIssuesPreview(const QList<GuideBlock::IssueSample> &samples,
                                        QWidget *parent)
-    : RoundedBox(8, StudioColor::StudioPanel, 1.0,
-                 RoundedBox::Outline{StudioColor::StudioHairline, 1.0, 1.0}, parent)
+    : GuideCard(parent)
 {
     setObjectName(QStringLiteral("guideIssuesPreview"));
     auto *column = new QVBoxLayout(this);

@@ -2,7 +2,7 @@
 
 #include "help/guide_content.h"
 
-#include "help/ui/rounded_box.h"
+#include "help/ui/guide_card.h"
 
 namespace orvel {
 
@@ -10,7 +10,7 @@ class GuideIssuePreviewRow;
 
 // A small picture of the issues window: its sample rows on a card. It shows
 // fixed texts and is tied to no song.
-class GuideIssuesPreview : public RoundedBox {
+class GuideIssuesPreview : public GuideCard {
     Q_OBJECT
 
   public:

@@ -1,7 +1,7 @@
 #include "help/ui/guide_neutrino_folder_diagram.h"
 
+#include "help/ui/guide_card.h"
 #include "help/ui/guide_folder_row.h"
-#include "help/ui/rounded_box.h"
 
 #include <QVBoxLayout>
 
@@ -14,8 +14,7 @@ GuideNeutrinoFolderDiagram::GuideNeutrinoFolderDiagram(const QList<GuideBlock::F
     setObjectName(QStringLiteral("guideNeutrinoFolderDiagram"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new RoundedBox(8, StudioColor::StudioPanel, 1.0,
-                                RoundedBox::Outline{StudioColor::StudioHairline, 1.0, 1.0}, this);
+    auto *card = new GuideCard(this);
     card->setObjectName(QStringLiteral("folderDiagramCard"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(11, 11, 11, 11);

@@ -11,8 +11,7 @@ namespace orvel {
 
 GuideSyllableExample::GuideSyllableExample(const QStringList &syllables, const QString &caption,
                                            QWidget *parent)
-    : RoundedBox(8, StudioColor::StudioPanel, 1.0,
-                 RoundedBox::Outline{StudioColor::StudioHairline, 1.0, 1.0}, parent)
+    : GuideCard(parent)
 {
     setObjectName(QStringLiteral("guideSyllableExample"));
     auto *column = new QVBoxLayout(this);

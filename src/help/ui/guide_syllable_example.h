@@ -1,6 +1,6 @@
 #pragma once
 
-#include "help/ui/rounded_box.h"
+#include "help/ui/guide_card.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,7 +12,7 @@ class StudioLabel;
 
 // The lyrics section's example of a word split over notes: a row of
 // syllable tiles standing at the left, over a caption, in a card.
-class GuideSyllableExample : public RoundedBox {
+class GuideSyllableExample : public GuideCard {
     Q_OBJECT
 
   public:
