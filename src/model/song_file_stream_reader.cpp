@@ -1,13 +1,12 @@
 #include "model/song_file_stream_reader.h"
 
+#include "base/recent_bytes.h"
 #include "base/record_id.h"
 #include "model/json_cursor.h"
 #include "model/note_color_catalog.h"
 #include "model/ticks.h"
 
 #include <QHash>
-
-#include <array>
 
 namespace orvel {
 
@@ -58,23 +57,8 @@ class SongReader {
     // one string, as the general reader keeps them, found by their bytes.
     QHash<QByteArrayView, QString> m_lyricsByBytes;
     QHash<QString, QString> m_lyrics;
-    // Lyrics found before, in a small table indexed by a cheap mix of their
-    // bytes: most notes find theirs here without hashing the bytes, which
-    // costs more than the rest of a note on some processors.
-    struct RecentLyric {
-        QByteArrayView bytes;
-        QString text;
-    };
-    static constexpr size_t kRecentLyrics = 64;
-    std::array<RecentLyric, kRecentLyrics> m_recentLyrics;
-    static size_t recentSlot(QByteArrayView bytes)
-    {
-        if (bytes.isEmpty())
-            return 0;
-        const auto last = static_cast<unsigned char>(bytes.back());
-        const auto middle = static_cast<unsigned char>(bytes[bytes.size() / 2]);
-        return (last * 31u + middle + static_cast<size_t>(bytes.size())) % kRecentLyrics;
-    }
+    // Most notes find their lyric here, without hashing its bytes.
+    RecentBytes<QString> m_recentLyrics;
     // Notes start from a copy: a new note would draw a random id each, and
     // a file's notes nearly always bring their own.
     const NoteEvent m_newNote;
@@ -129,14 +113,13 @@ bool SongReader::lyric(QString &out)
     JsonCursor again = m_json;
     if (!m_json.rawString(raw, escaped))
         return false;
-    RecentLyric &recent = m_recentLyrics[recentSlot(raw)];
-    if (!recent.bytes.isNull() && recent.bytes == raw) {
-        out = recent.text;
+    if (const QString *recent = m_recentLyrics.find(raw)) {
+        out = *recent;
         return true;
     }
     const auto known = m_lyricsByBytes.constFind(raw);
     if (known != m_lyricsByBytes.cend()) {
-        recent = {raw, *known};
+        m_recentLyrics.remember(raw, *known);
         out = *known;
         return true;
     }
@@ -149,7 +132,7 @@ bool SongReader::lyric(QString &out)
     else
         m_lyrics.insert(text, text);
     m_lyricsByBytes.insert(raw, text);
-    recent = {raw, text};
+    m_recentLyrics.remember(raw, text);
     out = std::move(text);
     return true;
 }

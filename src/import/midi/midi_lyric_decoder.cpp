@@ -1,10 +1,10 @@
 #include "import/midi/midi_lyric_decoder.h"
 
+#include "base/recent_bytes.h"
 #include "import/import_text.h"
 #include "import/legacy_encoding.h"
 
 #include <algorithm>
-#include <array>
 
 namespace orvel {
 
@@ -83,32 +83,27 @@ MIDILyricDecoder::Decoded MIDILyricDecoder::decodeLyricBytes(const QList<QByteAr
     Decoded result;
     result.texts.reserve(strings.size());
     QList<qsizetype> candidates;
-    // A song's lyrics repeat. A string with the bytes of one decoded before
-    // and still in this small table (indexed by a cheap mix of its bytes)
-    // takes that one's text and verdict: one shared text per syllable, not
-    // a decoded copy per note, which every later pass would read and copy.
+    // A song's lyrics repeat. A string with the bytes of one decoded a
+    // moment before takes that one's text and verdict: one shared text per
+    // syllable, not a decoded copy per note, which every later pass would
+    // read and copy.
     struct Seen {
         qsizetype index = -1;
         bool candidate = false;
     };
-    std::array<Seen, 64> recent;
-    const auto slotOf = [&](const QByteArray &bytes) -> Seen & {
-        const size_t mix = bytes.isEmpty() ? 0
-                                           : size_t(uint8_t(bytes.back())) * 31u +
-                                                 uint8_t(bytes.at(bytes.size() / 2)) +
-                                                 size_t(bytes.size());
-        return recent[mix % recent.size()];
-    };
+    RecentBytes<Seen> recent;
     for (qsizetype i = 0; i < strings.size(); ++i) {
         const QByteArray &bytes = strings.at(i);
-        Seen &slot = slotOf(bytes);
-        if (slot.index >= 0 && strings.at(slot.index) == bytes) {
-            result.texts.append(result.texts.at(slot.index));
+        Seen seen;
+        if (const Seen *before = recent.find(bytes)) {
+            seen = *before;
+            result.texts.append(result.texts.at(seen.index));
         } else {
             result.texts.append(decodeJapaneseText(bytes));
-            slot = {i, isLegacyCandidate(bytes)};
+            seen = {i, isLegacyCandidate(bytes)};
+            recent.remember(bytes, seen);
         }
-        if (slot.candidate)
+        if (seen.candidate)
             candidates.append(i);
     }
     if (candidates.isEmpty())
