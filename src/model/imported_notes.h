@@ -27,8 +27,10 @@ QList<const NoteEvent *> notesSortedByReference(const QList<NoteEvent> &notes, L
     sorted.reserve(notes.size());
     for (const NoteEvent &note : notes)
         sorted.append(&note);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const NoteEvent *a, const NoteEvent *b) { return less(*a, *b); });
+    // Notes mostly come in order already: one pass over them finds that.
+    if (!std::is_sorted(notes.cbegin(), notes.cend(), less))
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const NoteEvent *a, const NoteEvent *b) { return less(*a, *b); });
     return sorted;
 }
 

@@ -3,10 +3,8 @@
 #include "base/unicode_text.h"
 #include "model/note_event.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-#include <QUuid>
 
 #include <cstdint>
 
@@ -40,17 +38,6 @@ inline bool isBlank(const QString &text)
 inline bool hasSungLyric(const NoteEvent &note)
 {
     return !isBlank(note.lyric);
-}
-
-// The position of each note by identifier; the first wins when one repeats.
-inline QHash<QUuid, qsizetype> positionsByID(const QList<NoteEvent> &notes)
-{
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i)
-        if (!positions.contains(notes.at(i).id))
-            positions.insert(notes.at(i).id, i);
-    return positions;
 }
 
 } // namespace orvel::midi

@@ -71,11 +71,9 @@ class PartMaker {
     {
         m_tracks += MIDIPartFinisher::makeTracks(part, m_pending);
     }
-    MIDIPartFinisher::Part part(const QString &name, const QList<NoteEvent> &notes,
-                                const QList<MIDITextEvent> &lyrics, const MIDIRawTrack &raw,
-                                bool undecided) const
+    MIDIPartFinisher::Part part(const QString &name, const MIDIRawTrack &raw, bool undecided) const
     {
-        return {name, notes, lyrics, raw.onOrder, m_records.ppq, undecided};
+        return {name, raw.notes, raw.lyrics, raw.onOrder, m_records.ppq, undecided};
     }
 
     const MIDIFileRecords &m_records;
@@ -98,7 +96,7 @@ void PartMaker::make(const MIDIRawTrack &raw)
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
     if (channels.size() <= 1) {
-        append(part(trackName(raw.index + 1), raw.notes, raw.lyrics, raw, false));
+        append(part(trackName(raw.index + 1), raw, false));
         return;
     }
 
@@ -134,7 +132,7 @@ void PartMaker::onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice
                         qsizetype channelCount)
 {
     const QList<MusicTrack> made = MIDIPartFinisher::makeTracks(
-        part(trackName(raw.index + 1), raw.notes, raw.lyrics, raw, undecided), m_pending);
+        part(trackName(raw.index + 1), raw, undecided), m_pending);
     if (withNotice && !made.isEmpty()) {
         MIDIPendingNotice notice;
         notice.kind = ImportNoticeKind::midiChannelsUndecided();
@@ -152,15 +150,20 @@ void PartMaker::onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice
 void PartMaker::partPerChannel(const MIDIRawTrack &raw, const QList<int> &channels,
                                std::optional<int> singing)
 {
+    const bool ordered = raw.onOrder.size() == raw.notes.size();
     for (int channel : channels) {
-        QList<NoteEvent> notes;
+        MIDIPartFinisher::Part channelPart{trackName(m_tracks.size() + 1), {}, {}, {},
+                                           m_records.ppq, false};
         for (qsizetype i = 0; i < raw.notes.size(); ++i) {
-            if (raw.channels.value(i, -1) == channel)
-                notes.append(raw.notes.at(i));
+            if (raw.channels.value(i, -1) != channel)
+                continue;
+            channelPart.notes.append(raw.notes.at(i));
+            if (ordered)
+                channelPart.onOrder.append(raw.onOrder.at(i));
         }
-        const QList<MIDITextEvent> lyrics =
-            singing == channel ? raw.lyrics : QList<MIDITextEvent>{};
-        append(part(trackName(m_tracks.size() + 1), notes, lyrics, raw, false));
+        if (singing == channel)
+            channelPart.lyrics = raw.lyrics;
+        append(channelPart);
     }
 }
 

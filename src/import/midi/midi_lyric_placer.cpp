@@ -10,7 +10,6 @@
 #include "lyrics/lyric_syllables.h"
 #include "model/import_notice_kind.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -33,7 +32,7 @@ QStringList nonBlank(const QStringList &texts)
 class PlacementRun {
   public:
     PlacementRun(const QList<NoteEvent> &notes, const QList<MIDITextEvent> &lyrics,
-                 const QHash<QUuid, int64_t> &onOrder, int64_t ppq)
+                 const QList<int64_t> &onOrder, int64_t ppq)
         : m_onOrder(onOrder), m_ppq(ppq), m_window(midi::placementWindow(ppq)),
           m_groups(MIDILyricPlacer::lyricGroups(lyrics))
     {
@@ -42,9 +41,8 @@ class PlacementRun {
         m_result.notes.reserve(notes.size() + m_groups.size());
         m_result.notes.append(notes);
         m_index = MIDIOnsetIndex(m_result.notes);
-        // About one source per lyric; growing the table note by note cost
-        // more than placing the lyrics.
-        m_result.lyricSources.reserve(m_groups.size());
+        m_result.lyricSources.reserve(m_result.notes.capacity());
+        m_result.lyricSources.resize(m_result.notes.size(), MIDILyricPlacement::noSource);
         m_lyricTicks.reserve(m_groups.size());
         for (const MIDILyricGroup &group : std::as_const(m_groups))
             m_lyricTicks.append(group.tick); // the groups rise by tick, one per tick
@@ -82,7 +80,7 @@ class PlacementRun {
     void sing(qsizetype position, const QString &lyric, int64_t number)
     {
         note(position).lyric = lyric;
-        m_result.lyricSources.insert(note(position).id, number);
+        m_result.lyricSources[position] = number;
     }
 
     QList<qsizetype> chordAt(int64_t tick) const;
@@ -95,14 +93,13 @@ class PlacementRun {
     bool pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Combination &combined);
     void placeUndecided();
 
-    const QHash<QUuid, int64_t> &m_onOrder;
+    const QList<int64_t> &m_onOrder; // by position; the notes added by cutting have none
     int64_t m_ppq;
     int64_t m_window;
     QList<MIDILyricGroup> m_groups;
     MIDILyricPlacement m_result;
     MIDIOnsetIndex m_index;
     QList<int64_t> m_lyricTicks; // ascending
-    QSet<int64_t> m_given;
     std::vector<bool> m_placed; // by group
     // The notes sounding at the lyric being placed off the note starts.
     std::optional<MIDISoundingNotes> m_sounding;
@@ -119,10 +116,9 @@ QList<qsizetype> PlacementRun::chordAt(int64_t tick) const
         return chord;
     const auto &notes = m_result.notes;
     std::stable_sort(chord.begin(), chord.end(), [&](qsizetype a, qsizetype b) {
-        const auto orderA = m_onOrder.constFind(notes.at(a).id);
-        const auto orderB = m_onOrder.constFind(notes.at(b).id);
-        if (orderA != m_onOrder.cend() && orderB != m_onOrder.cend() && *orderA != *orderB)
-            return *orderA < *orderB;
+        const qsizetype known = m_onOrder.size();
+        if (a < known && b < known && m_onOrder.at(a) != m_onOrder.at(b))
+            return m_onOrder.at(a) < m_onOrder.at(b);
         return notes.at(a).pitch > notes.at(b).pitch;
     });
     return chord;
@@ -150,9 +146,9 @@ void PlacementRun::assignLyricsAtOnset(const QStringList &groupTexts, int64_t ti
             const MIDILyricPlacer::Combination combined = MIDILyricPlacer::combineLyricTexts(texts);
             sing(position, combined.text, nextNumber());
             if (combined.parts.size() >= 2)
-                m_result.combinedLyrics.append({note(position).id, combined.parts});
+                m_result.combinedLyrics.append({note(position).id, combined.parts, position});
             if (!combined.overflow.isEmpty())
-                m_result.overflowLyrics.append({note(position).id, combined.overflow});
+                m_result.overflowLyrics.append({note(position).id, combined.overflow, position});
         }
     } else {
         for (qsizetype k = 0; k < n && k < m; ++k) {
@@ -165,13 +161,14 @@ void PlacementRun::assignLyricsAtOnset(const QStringList &groupTexts, int64_t ti
                     MIDILyricPlacer::combineLyricTexts(texts.mid(n - 1));
                 sing(position, combined.text, nextNumber());
                 if (!combined.overflow.isEmpty())
-                    m_result.overflowLyrics.append({note(position).id, combined.overflow});
+                    m_result.overflowLyrics.append(
+                        {note(position).id, combined.overflow, position});
             } else {
                 sing(position, texts.at(k), nextNumber());
             }
         }
     }
-    m_given.insert(tick);
+    m_index.markGiven(tick);
 }
 
 void PlacementRun::placeAtOnsets()
@@ -196,7 +193,7 @@ void PlacementRun::placeInWindow()
         std::optional<int64_t> best;
         m_index.forEachStartWithin(
             saturatingSub(t, m_window), saturatingAdd(t, m_window), [&](int64_t c) {
-                if (m_given.contains(c) || isLyricTick(c))
+                if (m_index.isGiven(c) || isLyricTick(c))
                     return;
                 if (!best || std::abs(c - t) <= std::abs(*best - t))
                     best = c;
@@ -285,17 +282,18 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
         const QUuid addedID = added.id;
         m_result.notes.append(std::move(added));
         const qsizetype addedPosition = m_result.notes.size() - 1;
-        m_result.lyricSources.insert(addedID, number);
+        m_result.lyricSources.append(number);
         m_index.add(addedPosition, t);
         m_sounding->added(addedPosition, t, oldEnd);
         if (combined.parts.size() >= 2)
-            m_result.combinedLyrics.append({addedID, combined.parts});
+            m_result.combinedLyrics.append({addedID, combined.parts, addedPosition});
         if (first && !combined.overflow.isEmpty())
-            m_result.overflowLyrics.append({addedID, combined.overflow});
-        m_result.cutNotes.append({cutID, addedID, midi::trimmed(combined.text), count});
+            m_result.overflowLyrics.append({addedID, combined.overflow, addedPosition});
+        m_result.cutNotes.append(
+            {cutID, addedID, midi::trimmed(combined.text), count, position, addedPosition});
         first = false;
     }
-    m_given.insert(t);
+    m_index.markGiven(t);
 }
 
 // A lyric in a rest up to a quarter note before a free note start pulls that
@@ -305,7 +303,7 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
     const MIDILyricGroup &group = m_groups.at(groupIndex);
     const int64_t t = group.tick;
     const std::optional<int64_t> next = m_index.firstStartAfter(t);
-    if (!next || *next - t > m_ppq || m_given.contains(*next) || !m_index.has(*next))
+    if (!next || *next - t > m_ppq || m_index.isGiven(*next) || !m_index.has(*next))
         return false;
     if (groupIndex + 1 < m_groups.size() &&
         m_groups.at(groupIndex + 1).tick <= saturatingAdd(*next, m_window))
@@ -325,10 +323,12 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
     const MIDIOnsetIndex::Positions chord = m_index.at(*next);
     moved.ids.reserve(qsizetype(chord.size()));
     moved.oldTicks.reserve(qsizetype(chord.size()));
+    moved.positions.reserve(qsizetype(chord.size()));
     for (qsizetype position : chord) {
         NoteEvent &pulled = note(position);
         moved.ids.append(pulled.id);
         moved.oldTicks.append(pulled.tick);
+        moved.positions.append(position);
         const int64_t oldEnd = pulled.endTick();
         pulled.tick = t;
         pulled.duration = oldEnd - t;
@@ -472,7 +472,7 @@ MIDILyricPlacer::Combination MIDILyricPlacer::combineLyricTexts(const QStringLis
 
 MIDILyricPlacement MIDILyricPlacer::placeLyrics(const QList<NoteEvent> &notes,
                                                 const QList<MIDITextEvent> &lyrics,
-                                                const QHash<QUuid, int64_t> &onOrder, int64_t ppq,
+                                                const QList<int64_t> &onOrder, int64_t ppq,
                                                 bool channelUndecided)
 {
     if (lyrics.isEmpty() || notes.isEmpty()) {

@@ -27,9 +27,11 @@ class MIDILyricPlacer {
 
     MIDILyricPlacer() = delete;
 
+    // `onOrder` is parallel to `notes`: each note's note-on order in its
+    // track chunk, which decides who sings first in a chord.
     static MIDILyricPlacement placeLyrics(const QList<NoteEvent> &notes,
                                           const QList<MIDITextEvent> &lyrics,
-                                          const QHash<QUuid, int64_t> &onOrder, int64_t ppq,
+                                          const QList<int64_t> &onOrder, int64_t ppq,
                                           bool channelUndecided);
 
     // Joins the non-blank texts while the joined lyric needs at most 8

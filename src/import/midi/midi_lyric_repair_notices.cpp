@@ -15,13 +15,6 @@ namespace {
 
 using Fixes = MIDIPendingNotice::Fixes;
 
-const NoteEvent *findNote(const QHash<QUuid, qsizetype> &positions, const QList<NoteEvent> &notes,
-                          const QUuid &id)
-{
-    const auto it = positions.constFind(id);
-    return it == positions.cend() ? nullptr : &notes.at(*it);
-}
-
 // The split that sings the chord's sung notes one after another from the
 // chord's tick, then the note with what is left of its length, then the
 // overflowing texts on short notes at its end; empty when the note is too
@@ -69,21 +62,20 @@ MIDILyricRepairNotices::lyricOverflowNotices(const QList<MIDILyricPlacement::Ove
 {
     MIDIPendingNotices notices;
     if (!overflow.isEmpty()) // without the tables over every note
-        appendLyricOverflowNotices(overflow, notes, ppq, onOrder, midi::positionsByID(notes),
-                                   notices);
+        appendLyricOverflowNotices(overflow, MIDINoteLookup(notes), ppq, onOrder, notices);
     return notices;
 }
 
 void MIDILyricRepairNotices::appendLyricOverflowNotices(
-    const QList<MIDILyricPlacement::Overflow> &overflow, const QList<NoteEvent> &notes,
-    int64_t ppq, const QHash<QUuid, int64_t> &onOrder, const QHash<QUuid, qsizetype> &positions,
-    MIDIPendingNotices &notices)
+    const QList<MIDILyricPlacement::Overflow> &overflow, const MIDINoteLookup &lookup,
+    int64_t ppq, const QHash<QUuid, int64_t> &onOrder, MIDIPendingNotices &notices)
 {
     if (overflow.isEmpty())
         return;
+    const QList<NoteEvent> &notes = lookup.notes();
     const MIDIOnsetIndex starts(notes);
     for (const MIDILyricPlacement::Overflow &record : overflow) {
-        const NoteEvent *n = findNote(positions, notes, record.noteID);
+        const NoteEvent *n = lookup.find(record.noteID, record.position);
         if (!n || record.texts.isEmpty())
             continue;
         QList<NoteEvent> sungChord;
@@ -134,17 +126,17 @@ MIDILyricRepairNotices::lyricWithoutOnsetNotices(const QList<MIDILyricPlacement:
 {
     MIDIPendingNotices notices;
     if (!cuts.isEmpty())
-        appendLyricWithoutOnsetNotices(cuts, notes, midi::positionsByID(notes), notices);
+        appendLyricWithoutOnsetNotices(cuts, MIDINoteLookup(notes), notices);
     return notices;
 }
 
 void MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(
-    const QList<MIDILyricPlacement::Cut> &cuts, const QList<NoteEvent> &notes,
-    const QHash<QUuid, qsizetype> &positions, MIDIPendingNotices &notices)
+    const QList<MIDILyricPlacement::Cut> &cuts, const MIDINoteLookup &notes,
+    MIDIPendingNotices &notices)
 {
     for (const MIDILyricPlacement::Cut &record : cuts) {
-        const NoteEvent *a = findNote(positions, notes, record.cutID);
-        const NoteEvent *b = a ? findNote(positions, notes, record.addedID) : nullptr;
+        const NoteEvent *a = notes.find(record.cutID, record.cutPosition);
+        const NoteEvent *b = a ? notes.find(record.addedID, record.addedPosition) : nullptr;
         if (!a || !b)
             continue;
         // Discarding the lyric joins the two pieces into one note again.
@@ -169,18 +161,18 @@ MIDILyricRepairNotices::lyricMovedNoteNotices(const QList<MIDILyricPlacement::Mo
 {
     MIDIPendingNotices notices;
     if (!moved.isEmpty())
-        appendLyricMovedNoteNotices(moved, notes, midi::positionsByID(notes), notices);
+        appendLyricMovedNoteNotices(moved, MIDINoteLookup(notes), notices);
     return notices;
 }
 
 void MIDILyricRepairNotices::appendLyricMovedNoteNotices(
-    const QList<MIDILyricPlacement::Moved> &moved, const QList<NoteEvent> &notes,
-    const QHash<QUuid, qsizetype> &positions, MIDIPendingNotices &notices)
+    const QList<MIDILyricPlacement::Moved> &moved, const MIDINoteLookup &notes,
+    MIDIPendingNotices &notices)
 {
     for (const MIDILyricPlacement::Moved &record : moved) {
         QList<std::pair<const NoteEvent *, qsizetype>> found; // the note and its place in the record
         for (qsizetype k = 0; k < record.ids.size(); ++k) {
-            if (const NoteEvent *note = findNote(positions, notes, record.ids.at(k)))
+            if (const NoteEvent *note = notes.find(record.ids.at(k), record.positions.value(k, -1)))
                 found.append({note, k});
         }
         if (found.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/midi/midi_lyric_placement.h"
+#include "import/midi/midi_note_lookup.h"
 #include "model/note_event.h"
 
 #include <QHash>
@@ -28,22 +29,17 @@ class MIDILyricRepairNotices {
     static MIDIPendingNotices lyricMovedNoteNotices(const QList<MIDILyricPlacement::Moved> &moved,
                                                     const QList<NoteEvent> &notes);
 
-    // The same passes appending to `out`, the notes found through
-    // `positions` (midi::positionsByID of `notes`): a caller that runs
-    // several of them over one line builds that table once.
+    // The same passes over the lookup's notes, appending to `out`: a caller
+    // that runs several of them over one line shares one lookup.
     static void appendLyricOverflowNotices(const QList<MIDILyricPlacement::Overflow> &overflow,
-                                           const QList<NoteEvent> &notes, int64_t ppq,
+                                           const MIDINoteLookup &notes, int64_t ppq,
                                            const QHash<QUuid, int64_t> &onOrder,
-                                           const QHash<QUuid, qsizetype> &positions,
                                            MIDIPendingNotices &out);
     static void appendLyricWithoutOnsetNotices(const QList<MIDILyricPlacement::Cut> &cuts,
-                                               const QList<NoteEvent> &notes,
-                                               const QHash<QUuid, qsizetype> &positions,
+                                               const MIDINoteLookup &notes,
                                                MIDIPendingNotices &out);
     static void appendLyricMovedNoteNotices(const QList<MIDILyricPlacement::Moved> &moved,
-                                            const QList<NoteEvent> &notes,
-                                            const QHash<QUuid, qsizetype> &positions,
-                                            MIDIPendingNotices &out);
+                                            const MIDINoteLookup &notes, MIDIPendingNotices &out);
 
     // The name of the track that receives notes moved out of chords.
     static QString accompanimentTrackName();

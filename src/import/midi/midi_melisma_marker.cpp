@@ -4,6 +4,7 @@
 #include "import/midi/midi_import_notice_kinds.h"
 #include "model/import_notice_kind.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -20,27 +21,32 @@ struct Run {
 
 QList<Run> markRuns(QList<NoteEvent> &notes, int64_t window)
 {
+    const auto earlier = [](const NoteEvent &x, const NoteEvent &y) {
+        return x.tick != y.tick ? x.tick < y.tick : x.pitch > y.pitch;
+    };
     QList<qsizetype> order(notes.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const NoteEvent &x = notes.at(a);
-        const NoteEvent &y = notes.at(b);
-        return x.tick != y.tick ? x.tick < y.tick : x.pitch > y.pitch;
-    });
-    QHash<int64_t, int64_t> startCount;
-    for (const NoteEvent &note : std::as_const(notes))
-        ++startCount[note.tick];
+    // A line usually comes in start order already.
+    if (!std::is_sorted(notes.cbegin(), notes.cend(), earlier))
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return earlier(notes.at(a), notes.at(b));
+        });
 
     QList<Run> runs;
     for (qsizetype k = 1; k < order.size(); ++k) {
         const NoteEvent &prev = notes.at(order.at(k - 1));
         NoteEvent &cur = notes[order.at(k)];
         const int64_t prevEnd = prev.endTick();
+        // The only note starting at its tick: by start order, the previous
+        // note starts earlier and the next one later.
+        const auto startsAlone = [&] {
+            return k + 1 == order.size() || notes.at(order.at(k + 1)).tick != cur.tick;
+        };
         // The comparisons first: most neighbours fail them, before any text
-        // is read or count looked up.
+        // is read.
         const bool follows = prev.tick < cur.tick && cur.tick <= prevEnd &&
                              prevEnd - cur.tick <= window && midi::isBlank(cur.lyric) &&
-                             startCount.value(cur.tick) == 1 && !midi::isBlank(prev.lyric);
+                             startsAlone() && !midi::isBlank(prev.lyric);
         if (!follows)
             continue;
         cur.lyric = QStringLiteral("ー");
@@ -102,12 +108,19 @@ MIDIPendingNotice reportRun(const QList<NoteEvent> &notes, const Run &run,
 } // namespace
 
 MIDIPendingNotices MIDIMelismaMarker::markMelismaNotes(QList<NoteEvent> &notes,
-                                                       const QHash<QUuid, int64_t> &durations,
+                                                       const QList<NoteEvent> &before,
                                                        int64_t ppq)
 {
     const int64_t window = midi::placementWindow(ppq);
     const QList<Run> runs = markRuns(notes, window);
     MIDIPendingNotices notices;
+    if (runs.isEmpty())
+        return notices; // without the table over every note before placement
+    QHash<QUuid, int64_t> durations;
+    durations.reserve(before.size());
+    for (const NoteEvent &note : before)
+        if (!durations.contains(note.id))
+            durations.insert(note.id, note.duration);
     notices.reserve(runs.size());
     for (const Run &run : runs)
         notices.append(reportRun(notes, run, durations, window));

@@ -3,9 +3,7 @@
 #include "import/midi/midi_pending_notice.h"
 #include "model/note_event.h"
 
-#include <QHash>
 #include <QList>
-#include <QUuid>
 
 #include <cstdint>
 
@@ -20,10 +18,11 @@ class MIDIMelismaMarker {
   public:
     MIDIMelismaMarker() = delete;
 
-    // `durations` holds each note's length before lyric placement; a note
-    // without an entry uses its current length. Only lyrics change.
+    // A run is measured by its notes' lengths in `before` (the part before
+    // lyric placement), found by identifier (the first of a repeated one); a
+    // note not there by its current length. Only lyrics change.
     static MIDIPendingNotices markMelismaNotes(QList<NoteEvent> &notes,
-                                               const QHash<QUuid, int64_t> &durations, int64_t ppq);
+                                               const QList<NoteEvent> &before, int64_t ppq);
 };
 
 } // namespace orvel

@@ -14,7 +14,7 @@ MIDIOnsetIndex::MIDIOnsetIndex(const QList<NoteEvent> &notes)
         const auto hint = !m_starts.empty() && std::prev(m_starts.end())->first < tick
                               ? m_starts.end()
                               : m_starts.lower_bound(tick);
-        m_starts.try_emplace(hint, tick)->second.append(i);
+        m_starts.try_emplace(hint, tick)->second.positions.append(i);
     }
 }
 
@@ -23,7 +23,8 @@ MIDIOnsetIndex::Positions MIDIOnsetIndex::at(int64_t tick) const
     const auto it = m_starts.find(tick);
     if (it == m_starts.end())
         return {};
-    return {it->second.constData(), size_t(it->second.size())};
+    const auto &positions = it->second.positions;
+    return {positions.constData(), size_t(positions.size())};
 }
 
 std::optional<int64_t> MIDIOnsetIndex::firstStartAfter(int64_t tick) const
@@ -53,7 +54,7 @@ QList<int64_t> MIDIOnsetIndex::starts() const
 
 void MIDIOnsetIndex::add(qsizetype position, int64_t tick)
 {
-    Slot &positions = m_starts[tick];
+    auto &positions = m_starts[tick].positions;
     positions.insert(std::upper_bound(positions.cbegin(), positions.cend(), position), position);
 }
 
@@ -68,15 +69,30 @@ void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)
     if (target == m_starts.end()) {
         // The usual case: the notes move to a tick where none started.
         node.key() = to;
+        node.mapped().given = false;
         m_starts.insert(std::move(node));
         return;
     }
-    const Slot &moved = node.mapped();
-    Slot merged;
-    merged.reserve(target->second.size() + moved.size());
-    std::merge(target->second.cbegin(), target->second.cend(), moved.cbegin(), moved.cend(),
-               std::back_inserter(merged));
-    target->second = std::move(merged);
+    // Merged in place: moving one of these arrays onto another that holds
+    // its items on the heap loses that memory in the Qt we build against.
+    const auto &moved = node.mapped().positions;
+    auto &kept = target->second.positions;
+    const qsizetype middle = kept.size();
+    kept.append(moved.constData(), moved.size());
+    std::inplace_merge(kept.begin(), kept.begin() + middle, kept.end());
+}
+
+void MIDIOnsetIndex::markGiven(int64_t tick)
+{
+    const auto it = m_starts.find(tick);
+    if (it != m_starts.end())
+        it->second.given = true;
+}
+
+bool MIDIOnsetIndex::isGiven(int64_t tick) const
+{
+    const auto it = m_starts.find(tick);
+    return it != m_starts.end() && it->second.given;
 }
 
 } // namespace orvel

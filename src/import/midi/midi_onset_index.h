@@ -14,7 +14,8 @@ namespace orvel {
 
 // Where notes start: the positions (ascending) of the notes starting at each
 // tick, and the distinct start ticks in order. Kept in step with the notes
-// as lyric placement cuts notes and pulls their starts.
+// as lyric placement cuts notes and pulls their starts. A start can be
+// marked as given a lyric; the mark belongs to the tick and stays there.
 class MIDIOnsetIndex {
   public:
     // Positions of the notes starting at one tick, ascending. Valid until
@@ -44,14 +45,22 @@ class MIDIOnsetIndex {
 
     // A note added at the end of the note list, starting at the tick.
     void add(qsizetype position, int64_t tick);
-    // Every note that started at `from` now starts at `to`.
+    // Every note that started at `from` now starts at `to`; `to` keeps its
+    // mark, or has none when no note started there.
     void moveAll(int64_t from, int64_t to);
+
+    // Marks a start as given a lyric; nothing when no note starts there.
+    void markGiven(int64_t tick);
+    bool isGiven(int64_t tick) const;
 
   private:
     // Nearly every tick starts one or two notes, held in the map's own node:
     // a large song's index then costs one allocation per tick, not two, and
     // a look-up reads one place in memory.
-    using Slot = QVarLengthArray<qsizetype, 2>;
+    struct Slot {
+        QVarLengthArray<qsizetype, 2> positions;
+        bool given = false;
+    };
     std::map<int64_t, Slot> m_starts;
 };
 

@@ -48,11 +48,21 @@ QList<QUuid> idsOf(const QList<NoteEvent> &notes)
     return ids;
 }
 
+// The note-on order of the part's notes by identifier.
+QHash<QUuid, int64_t> onOrderByID(const MIDIPartFinisher::Part &part)
+{
+    QHash<QUuid, int64_t> order;
+    const qsizetype count = std::min(part.notes.size(), part.onOrder.size());
+    order.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        order.insert(part.notes.at(i).id, part.onOrder.at(i));
+    return order;
+}
+
 // What the later passes of every line read of the part.
 struct PartContext {
     const MIDIPartFinisher::Part &part;
     const MIDILyricPlacement &placement;
-    const QHash<QUuid, int64_t> &durations;
     MIDIPendingNotices &pending;
 
     void repairs(const QList<NoteEvent> &notes) const
@@ -63,22 +73,22 @@ struct PartContext {
         if (records == 0)
             return; // without the table over every note
         // Every pass appends straight to the part's list, finding the notes
-        // through one table. Room to spare for the passes that add after
+        // through one lookup. Room to spare for the passes that add after
         // these: a list of this size moved again for a handful of notices
         // costs more than the room.
         const qsizetype count = pending.size() + records;
         if (count > pending.capacity())
             pending.reserve(std::max(count, pending.capacity() * 2));
-        const QHash<QUuid, qsizetype> positions = midi::positionsByID(notes);
-        MIDISyllableNotices::appendTwoLyricsNotices(placement.combinedLyrics, notes, part.ppq,
-                                                    positions, pending);
-        MIDILyricRepairNotices::appendLyricOverflowNotices(placement.overflowLyrics, notes,
-                                                           part.ppq, part.onOrder, positions,
-                                                           pending);
-        MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(placement.cutNotes, notes,
-                                                               positions, pending);
-        MIDILyricRepairNotices::appendLyricMovedNoteNotices(placement.movedNotes, notes,
-                                                            positions, pending);
+        const MIDINoteLookup lookup(notes);
+        MIDISyllableNotices::appendTwoLyricsNotices(placement.combinedLyrics, lookup, part.ppq,
+                                                    pending);
+        if (!placement.overflowLyrics.isEmpty())
+            MIDILyricRepairNotices::appendLyricOverflowNotices(
+                placement.overflowLyrics, lookup, part.ppq, onOrderByID(part), pending);
+        MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(placement.cutNotes, lookup,
+                                                               pending);
+        MIDILyricRepairNotices::appendLyricMovedNoteNotices(placement.movedNotes, lookup,
+                                                            pending);
     }
 
     // Moves rolled-chord companions out of the line; they are returned.
@@ -129,7 +139,7 @@ struct PartContext {
             notice.tick = lengthened.endTick();
             pending.append(std::move(notice));
         }
-        pending += MIDIMelismaMarker::markMelismaNotes(line, durations, part.ppq);
+        pending += MIDIMelismaMarker::markMelismaNotes(line, part.notes, part.ppq);
         pending += MIDISyllableNotices::joinElisions(line);
         repairs(line);
     }
@@ -204,12 +214,6 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
         first.notes = normalized(part.notes);
         return {first};
     }
-    QHash<QUuid, int64_t> durations;
-    durations.reserve(part.notes.size());
-    for (const NoteEvent &note : part.notes) {
-        if (!durations.contains(note.id))
-            durations.insert(note.id, note.duration);
-    }
     MIDILyricPlacement placement = MIDILyricPlacer::placeLyrics(
         part.notes, part.lyrics, part.onOrder, part.ppq, part.channelUndecided);
     for (MIDIPendingNotice &notice : placement.pending) {
@@ -218,7 +222,7 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
         pending.append(std::move(notice));
     }
     placement.pending.clear(); // moved into the part's list
-    const PartContext context{part, placement, durations, pending};
+    const PartContext context{part, placement, pending};
     if (part.channelUndecided) {
         context.repairs(placement.notes);
         first.notes = normalized(placement.notes);

@@ -25,7 +25,7 @@ class MIDIPartFinisher {
         QString name;
         QList<NoteEvent> notes;
         QList<MIDITextEvent> lyrics;
-        QHash<QUuid, int64_t> onOrder;
+        QList<int64_t> onOrder; // parallel to notes: the note-on order in the track chunk
         int64_t ppq = 480;
         bool channelUndecided = false;
     };

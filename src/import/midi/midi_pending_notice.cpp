@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace orvel {
 
 MIDIPendingNotice::FixBuilder MIDIPendingNotice::noFixes()
@@ -20,14 +22,25 @@ MIDIPendingNotice::FixBuilder MIDIPendingNotice::constantFixes(Fixes fixes)
 void MIDIPendingNotice::appendToDocument(MusicDocument &document,
                                          const QList<MIDIPendingNotice> &pending)
 {
-    QHash<QUuid, qsizetype> trackOfNote;
     QHash<QUuid, qsizetype> trackIndex;
+    qsizetype noteCount = 0;
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         const MusicTrack &track = document.tracks.at(t);
         if (!trackIndex.contains(track.id))
             trackIndex.insert(track.id, t);
-        for (const NoteEvent &note : track.notes)
-            trackOfNote.insert(note.id, t);
+        noteCount += track.notes.size();
+    }
+    // The table over every note only when some notice is filed by its note.
+    const bool byNote = std::any_of(pending.cbegin(), pending.cend(), [&](const auto &notice) {
+        return notice.noteID && !(notice.trackID && trackIndex.contains(*notice.trackID));
+    });
+    QHash<QUuid, qsizetype> trackOfNote;
+    if (byNote) {
+        trackOfNote.reserve(noteCount);
+        for (qsizetype t = 0; t < document.tracks.size(); ++t) {
+            for (const NoteEvent &note : document.tracks.at(t).notes)
+                trackOfNote.insert(note.id, t);
+        }
     }
     for (const MIDIPendingNotice &notice : pending) {
         std::optional<qsizetype> index;

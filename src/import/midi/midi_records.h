@@ -65,8 +65,9 @@ struct MIDIRawTrack {
     QList<MIDIByteRecord> lyricBytes;
     QList<MIDIByteRecord> textBytes;
     QMap<int, MIDIChannelControls> controls; // by channel
-    // Position of each note's note-on among the chunk's sounding note-ons.
-    QHash<QUuid, int64_t> onOrder;
+    // Parallel to notes: the position of each note's note-on among the
+    // chunk's sounding note-ons.
+    QList<int64_t> onOrder;
 };
 
 // A note closed at the end of its chunk because its note-off never came.

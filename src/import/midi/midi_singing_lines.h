@@ -2,9 +2,7 @@
 
 #include "model/note_event.h"
 
-#include <QHash>
 #include <QList>
-#include <QUuid>
 
 #include <cstdint>
 #include <optional>
@@ -28,15 +26,21 @@ class MIDISingingLines {
     // Nothing when the part holds one line: fewer than two conflicts, where a
     // conflict is two singly sung notes of different placements starting
     // together or overlapping by more than half the shorter one.
+    // `lyricSources` and `onOrder` are parallel to `notes`: the placement
+    // number of each note's lyric (negative: none) and its note-on order; a
+    // note past the end of either has none.
     static std::optional<Separation> separateSingingLines(const QList<NoteEvent> &notes,
-                                                          const QHash<QUuid, int64_t> &lyricSources,
-                                                          const QHash<QUuid, int64_t> &onOrder,
+                                                          const QList<int64_t> &lyricSources,
+                                                          const QList<int64_t> &onOrder,
                                                           int64_t ppq);
 
-    // The earliest-struck note of a chord (higher pitch, then the earlier
-    // note, where the note-on order ties); `group` must not be empty.
-    static const NoteEvent &lineRepresentative(const QList<NoteEvent> &group,
-                                               const QHash<QUuid, int64_t> &onOrder);
+    // Of a chord, given by positions in `notes`: the position of its
+    // earliest-struck note (higher pitch, then the earlier note, where the
+    // note-on order ties; a note without an order counts as struck last).
+    // `group` must not be empty.
+    static qsizetype lineRepresentative(const QList<qsizetype> &group,
+                                        const QList<NoteEvent> &notes,
+                                        const QList<int64_t> &onOrder);
 };
 
 } // namespace orvel

@@ -76,20 +76,21 @@ MIDISyllableNotices::twoLyricsNotices(const QList<MIDILyricPlacement::Combined> 
 {
     MIDIPendingNotices notices;
     if (!combined.isEmpty())
-        appendTwoLyricsNotices(combined, notes, ppq, midi::positionsByID(notes), notices);
+        appendTwoLyricsNotices(combined, MIDINoteLookup(notes), ppq, notices);
     return notices;
 }
 
 void MIDISyllableNotices::appendTwoLyricsNotices(const QList<MIDILyricPlacement::Combined> &combined,
-                                                 const QList<NoteEvent> &notes, int64_t ppq,
-                                                 const QHash<QUuid, qsizetype> &positions,
+                                                 const MIDINoteLookup &notes, int64_t ppq,
                                                  MIDIPendingNotices &notices)
 {
     for (const MIDILyricPlacement::Combined &record : combined) {
-        const auto found = positions.constFind(record.noteID);
-        if (found == positions.cend() || record.parts.size() < 2)
+        if (record.parts.size() < 2)
             continue;
-        const NoteEvent &note = notes.at(*found);
+        const NoteEvent *found = notes.find(record.noteID, record.position);
+        if (!found)
+            continue;
+        const NoteEvent &note = *found;
         const qsizetype n = record.parts.size();
         // The grace notes' syllables go back before the note, each at most a sixteenth.
         const int64_t seg = std::max<int64_t>(1, std::min<int64_t>(note.duration / n, ppq / 4));

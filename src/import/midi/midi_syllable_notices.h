@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/midi/midi_lyric_placement.h"
+#include "import/midi/midi_note_lookup.h"
 #include "model/note_event.h"
 
 #include <QHash>
@@ -25,11 +26,9 @@ class MIDISyllableNotices {
     // Reports each note of the line whose lyric was joined from several events.
     static MIDIPendingNotices twoLyricsNotices(const QList<MIDILyricPlacement::Combined> &combined,
                                                const QList<NoteEvent> &notes, int64_t ppq);
-    // The same appending to `out`, the notes found through `positions`
-    // (midi::positionsByID of `notes`).
+    // The same over the lookup's notes, appending to `out`.
     static void appendTwoLyricsNotices(const QList<MIDILyricPlacement::Combined> &combined,
-                                       const QList<NoteEvent> &notes, int64_t ppq,
-                                       const QHash<QUuid, qsizetype> &positions,
+                                       const MIDINoteLookup &notes, int64_t ppq,
                                        MIDIPendingNotices &out);
 };
 

@@ -272,7 +272,7 @@ void MIDITrackChunkReader::closeNote(int channel, int key, int64_t endTick)
     const int64_t start = clampTick(scaled(open.tick));
     const int64_t end = scaled(endTick);
     NoteEvent note(start, clampTick(saturatingSub(end, start), 1, tickCeiling), key, open.velocity);
-    m_track.onOrder.insert(note.id, open.seq);
+    m_track.onOrder.append(open.seq);
     m_track.notes.append(std::move(note));
     m_track.channels.append(channel);
 }

@@ -129,9 +129,7 @@ TEST(MIDIFileReaderTest, NoteOnsAndOffsPairOldestFirst)
     const MIDIRawTrack &raw = records.tracks[0];
     EXPECT_EQ(notesOf(raw), (QList<std::tuple<int64_t, int64_t, int64_t>>{
                                 {0, 200, 60}, {100, 200, 60}, {400, 100, 64}}));
-    EXPECT_EQ(raw.onOrder.value(raw.notes[0].id), 0);
-    EXPECT_EQ(raw.onOrder.value(raw.notes[1].id), 1);
-    EXPECT_EQ(raw.onOrder.value(raw.notes[2].id), 2);
+    EXPECT_EQ(raw.onOrder, (QList<int64_t>{0, 1, 2}));
     EXPECT_TRUE(records.missingNoteOffs.isEmpty());
 }
 

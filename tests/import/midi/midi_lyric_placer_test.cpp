@@ -78,10 +78,10 @@ QString describe(const MIDILyricPlacement &placement)
 MIDILyricPlacement place(const Case &c)
 {
     QList<NoteEvent> notes;
-    QHash<QUuid, int64_t> onOrder;
+    QList<int64_t> onOrder;
     for (const N &n : c.notes) {
         notes.append(NoteEvent(n.tick, n.duration, n.pitch));
-        onOrder.insert(notes.last().id, onOrder.size());
+        onOrder.append(onOrder.size());
     }
     QList<MIDITextEvent> lyrics;
     for (const L &l : c.lyrics)
@@ -328,9 +328,11 @@ TEST(MIDILyricPlacerTest, NotesSharingOneLyricShareAPlacementNumber)
     const Case c{
         "", {{0, 480, 60}, {0, 480, 64}, {480, 480, 60}}, {{0, s("あ")}, {480, s("い")}}, {}};
     const MIDILyricPlacement placement = place(c);
-    const QList<NoteEvent> &notes = placement.notes;
-    EXPECT_EQ(placement.lyricSources.value(notes[0].id), placement.lyricSources.value(notes[1].id));
-    EXPECT_NE(placement.lyricSources.value(notes[0].id), placement.lyricSources.value(notes[2].id));
+    const QList<int64_t> &sources = placement.lyricSources;
+    ASSERT_EQ(sources.size(), placement.notes.size());
+    EXPECT_GE(sources[0], 0);
+    EXPECT_EQ(sources[0], sources[1]);
+    EXPECT_NE(sources[0], sources[2]);
 }
 
 } // namespace

@@ -60,6 +60,10 @@ TEST(MIDIMelismaMarkerTest, LyriclessNotesThatContinueASungNoteGetTheLongVowelMa
          {{0, 480, "あ"}, {480, 480, "", 64}, {480, 480, "", 60}, {960, 480}},
          {QStringLiteral("あ"), QString(), QString(), QString()},
          {}},
+        {"out of start order",
+         {{960, 480}, {0, 480, "あ"}, {480, 480}},
+         {bar, QStringLiteral("あ"), bar},
+         {QStringLiteral("midiMelisma@480'あ' x2")}},
         {"notes with a lyric keep it",
          {{0, 480, "あ"}, {480, 480, "い"}},
          {QStringLiteral("あ"), QStringLiteral("い")},
@@ -106,7 +110,7 @@ TEST(MIDIMelismaMarkerTest, ShortNotesInARunAreOrnamentsWithAMergeFix)
     // of another pitch, so the merge transposes to the longest note.
     QList<NoteEvent> grace = notesOf({{0, 30, "ら", 64}, {30, 450, "", 60}});
     const MIDIPendingNotices graceNotices =
-        MIDIMelismaMarker::markMelismaNotes(grace, {{grace[0].id, 30}}, 480);
+        MIDIMelismaMarker::markMelismaNotes(grace, {NoteEvent(grace[0].id, 0, 30, 64)}, 480);
     ASSERT_EQ(graceNotices.size(), 1);
     EXPECT_EQ(graceNotices[0].fixes(1)[1].last(),
               SuggestionAction::transposeNotes({grace[0].id}, -4));
@@ -114,7 +118,7 @@ TEST(MIDIMelismaMarkerTest, ShortNotesInARunAreOrnamentsWithAMergeFix)
     // The same run judged by the lengths placement left: a melisma.
     QList<NoteEvent> long_ = notesOf({{0, 30, "ら", 64}, {30, 450, "", 60}});
     const MIDIPendingNotices asMelisma =
-        MIDIMelismaMarker::markMelismaNotes(long_, {{long_[0].id, 480}}, 480);
+        MIDIMelismaMarker::markMelismaNotes(long_, {NoteEvent(long_[0].id, 0, 480, 64)}, 480);
     EXPECT_EQ(asMelisma[0].kind.key, QStringLiteral("midiMelisma"));
 }
 

@@ -21,7 +21,7 @@ Part partOf(const QList<N> &notes, const QList<std::pair<int64_t, const char *>>
     part.name = QStringLiteral("P");
     for (const N &n : notes) {
         part.notes.append(NoteEvent(n.tick, n.duration, n.pitch));
-        part.onOrder.insert(part.notes.last().id, part.onOrder.size());
+        part.onOrder.append(part.onOrder.size());
     }
     for (const auto &[tick, text] : lyrics)
         part.lyrics.append({tick, QString::fromUtf8(text), part.lyrics.size()});

@@ -16,8 +16,8 @@ struct N {
 
 struct Part {
     QList<NoteEvent> notes;
-    QHash<QUuid, int64_t> sources;
-    QHash<QUuid, int64_t> onOrder;
+    QList<int64_t> sources; // parallel to notes
+    QList<int64_t> onOrder; // parallel to notes
 };
 
 Part partOf(const QList<N> &spec)
@@ -25,9 +25,8 @@ Part partOf(const QList<N> &spec)
     Part part;
     for (const N &n : spec) {
         part.notes.append(NoteEvent(n.tick, n.duration, n.pitch, 100, QString::fromUtf8(n.lyric)));
-        if (n.placement >= 0)
-            part.sources.insert(part.notes.last().id, n.placement);
-        part.onOrder.insert(part.notes.last().id, part.onOrder.size());
+        part.sources.append(n.placement);
+        part.onOrder.append(part.onOrder.size());
     }
     return part;
 }
@@ -111,12 +110,12 @@ TEST(MIDISingingLinesTest, OnlyRepeatedClashesOfSungNotesSplitAPart)
 TEST(MIDISingingLinesTest, TheRepresentativeIsTheEarliestStruckNote)
 {
     const Part part = partOf({{0, 480, 60, "", -1}, {0, 480, 72, "", -1}, {0, 480, 67, "", -1}});
-    QHash<QUuid, int64_t> order = part.onOrder;
-    order.insert(part.notes[2].id, -1);
-    EXPECT_EQ(MIDISingingLines::lineRepresentative(part.notes, order).id, part.notes[2].id);
-    order.remove(part.notes[2].id); // missing counts as the latest
-    order.insert(part.notes[1].id, 0);
-    EXPECT_EQ(MIDISingingLines::lineRepresentative(part.notes, order).id, part.notes[1].id);
+    const QList<qsizetype> chord{0, 1, 2};
+    EXPECT_EQ(MIDISingingLines::lineRepresentative(chord, part.notes, {1, 2, 0}), 2);
+    // A tie goes to the higher pitch; a note without an order counts as the latest.
+    EXPECT_EQ(MIDISingingLines::lineRepresentative(chord, part.notes, {0, 0}), 1);
+    EXPECT_EQ(MIDISingingLines::lineRepresentative(chord, part.notes, {}), 1);
+    EXPECT_EQ(MIDISingingLines::lineRepresentative({2, 0}, part.notes, {5, 5, 5}), 2);
 }
 
 } // namespace
