@@ -7,40 +7,63 @@
 
 namespace orvel {
 
-QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source)
+namespace {
+
+// Feeds the normalized notes to `keep`; `lastKept` is the last note kept so
+// far by this pass, or null.
+template <typename Keep, typename LastKept>
+void normalizeInto(const QList<NoteEvent> &notes, ImportedNoteSource source, Keep keep,
+                   LastKept lastKept)
 {
     // Sorted by reference, so each note is copied once, into the result.
     const QList<const NoteEvent *> sorted = notesSortedByReference(notes);
-
-    QList<NoteEvent> kept;
-    kept.reserve(sorted.size());
-    for (const NoteEvent *each : std::as_const(sorted)) {
+    for (const NoteEvent *each : sorted) {
         NoteEvent note = *each;
         const ImportedLyric lyric = classifyImportedLyric(note.lyric, source);
         switch (lyric.kind) {
         case ImportedLyric::Kind::text:
             note.lyric = lyric.payload;
-            kept.append(std::move(note));
+            keep(std::move(note));
             break;
         case ImportedLyric::Kind::phonemes:
             note.lyric = lyric.payload;
             note.sourcePhonemes = lyric.payload;
-            kept.append(std::move(note));
+            keep(std::move(note));
             break;
         case ImportedLyric::Kind::continuation:
             note.lyric = QStringLiteral("ー");
-            kept.append(std::move(note));
+            keep(std::move(note));
             break;
         case ImportedLyric::Kind::breath:
             // A breath before the first sung note has nothing to attach to.
-            if (!kept.isEmpty())
-                kept.last().hasBreathAfter = true;
+            if (NoteEvent *previous = lastKept())
+                previous->hasBreathAfter = true;
             break;
         case ImportedLyric::Kind::silence:
             break;
         }
     }
+}
+
+} // namespace
+
+QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source)
+{
+    QList<NoteEvent> kept;
+    kept.reserve(notes.size());
+    normalizeInto(
+        notes, source, [&](NoteEvent &&note) { kept.append(std::move(note)); },
+        [&]() -> NoteEvent * { return kept.isEmpty() ? nullptr : &kept.last(); });
     return kept;
+}
+
+void appendNormalizedImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source,
+                                   NoteList &out)
+{
+    const qsizetype before = out.size();
+    normalizeInto(
+        notes, source, [&](NoteEvent &&note) { out.append(std::move(note)); },
+        [&]() -> NoteEvent * { return out.size() > before ? &out.last() : nullptr; });
 }
 
 QList<bool> importedMuteFlags(const QList<std::pair<bool, bool>> &mutedAndSolo)

@@ -2,6 +2,7 @@
 
 #include "model/imported_lyric.h"
 #include "model/note_event.h"
+#include "model/note_list.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,10 @@ namespace orvel {
 // folded into the song model — continuations become "ー", a breath note
 // becomes the breath mark of the note before it, silences are dropped.
 QList<NoteEvent> normalizeImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source);
+// The same appended to a track's list, so a large import is copied once;
+// a breath mark never goes to a note that was in `out` before.
+void appendNormalizedImportedNotes(const QList<NoteEvent> &notes, ImportedNoteSource source,
+                                   NoteList &out);
 
 // The notes by reference, stably sorted by `less` (by start when not
 // given): the passes over a large import sort pointers, and the notes stay

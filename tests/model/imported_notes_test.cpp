@@ -75,6 +75,15 @@ TEST(ImportedNotesTest, NormalisationSortsStablyAndFoldsSpecialLyrics)
 
     EXPECT_EQ(lyricsOf(normalizeImportedNotes({noteAt(0, QStringLiteral("br"))}, ImportedNoteSource::vsqx)),
               QStringList{QStringLiteral("br")});
+
+    // Appended to a track's list: the same notes after the ones it holds, and
+    // a leading breath stays off the note that was there before.
+    NoteList track{noteAt(0, QStringLiteral("ら"))};
+    appendNormalizedImportedNotes(ust, ImportedNoteSource::ust, track);
+    EXPECT_EQ(track.toList().mid(1), result);
+    appendNormalizedImportedNotes(svp, ImportedNoteSource::svp, track);
+    EXPECT_FALSE(track.at(4).hasBreathAfter);
+    EXPECT_EQ(track.toList().mid(5), folded);
 }
 
 TEST(ImportedNotesTest, BreathWordsAndComparisonForm)

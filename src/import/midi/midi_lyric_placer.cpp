@@ -10,6 +10,7 @@
 #include "lyrics/lyric_syllables.h"
 #include "model/import_notice_kind.h"
 
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -126,9 +127,9 @@ QList<qsizetype> PlacementRun::chordAt(int64_t tick) const
 
 void PlacementRun::assignLyricsAtOnset(const QStringList &groupTexts, int64_t tick)
 {
-    if (!m_index.has(tick))
-        return;
     const QList<qsizetype> chord = chordAt(tick);
+    if (chord.isEmpty())
+        return;
     const QStringList texts = nonBlank(groupTexts);
     if (texts.isEmpty())
         return;
@@ -171,11 +172,17 @@ void PlacementRun::assignLyricsAtOnset(const QStringList &groupTexts, int64_t ti
     m_index.markGiven(tick);
 }
 
+// The groups and the starts both rise by tick, and neither pass below moves
+// a start: each walks the two lists side by side.
 void PlacementRun::placeAtOnsets()
 {
+    const QList<int64_t> starts = m_index.starts();
+    auto start = starts.cbegin();
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         const MIDILyricGroup &group = m_groups.at(g);
-        if (!m_index.has(group.tick))
+        while (start != starts.cend() && *start < group.tick)
+            ++start;
+        if (start == starts.cend() || *start != group.tick)
             continue;
         assignLyricsAtOnset(group.texts, group.tick);
         markPlaced(g);
@@ -186,18 +193,23 @@ void PlacementRun::placeAtOnsets()
 // its own goes to the nearest such start (the later one on a tie).
 void PlacementRun::placeInWindow()
 {
+    const QList<int64_t> starts = m_index.starts();
+    auto low = starts.cbegin();
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         if (placed(g))
             continue;
         const int64_t t = m_groups.at(g).tick;
+        const int64_t from = saturatingSub(t, m_window);
+        const int64_t to = saturatingAdd(t, m_window);
+        while (low != starts.cend() && *low < from)
+            ++low;
         std::optional<int64_t> best;
-        m_index.forEachStartWithin(
-            saturatingSub(t, m_window), saturatingAdd(t, m_window), [&](int64_t c) {
-                if (m_index.isGiven(c) || isLyricTick(c))
-                    return;
-                if (!best || std::abs(c - t) <= std::abs(*best - t))
-                    best = c;
-            });
+        for (auto c = low; c != starts.cend() && *c <= to; ++c) {
+            if (m_index.isGiven(*c) || isLyricTick(*c))
+                continue;
+            if (!best || std::abs(*c - t) <= std::abs(*best - t))
+                best = *c;
+        }
         if (!best)
             continue;
         assignLyricsAtOnset(m_groups.at(g).texts, *best);
@@ -245,7 +257,9 @@ void PlacementRun::placeOffOnsets()
 
 int64_t sungTextCount(const QStringList &texts)
 {
-    return std::max<qsizetype>(1, nonBlank(texts).size());
+    const auto sung = std::count_if(texts.cbegin(), texts.cend(),
+                                    [](const QString &text) { return !midi::isBlank(text); });
+    return std::max<int64_t>(1, sung);
 }
 
 // The held note with the highest pitch, preferring those that already sing,
@@ -256,8 +270,9 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
 {
     const int64_t t = group.tick;
     const QString chosenLyric = midi::trimmed(note(chosen).lyric);
+    const QString text = midi::trimmed(combined.text);
     // The lyric repeats what the held note already sings.
-    if (midi::trimmed(combined.text) == chosenLyric || LyricAnalysis::isChouonOnly(combined.text))
+    if (text == chosenLyric || LyricAnalysis::isChouonOnly(combined.text))
         return;
 
     const int64_t number = nextNumber();
@@ -265,9 +280,10 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
     const bool chosenBlank = midi::isBlank(note(chosen).lyric);
     const int64_t count = sungTextCount(group.texts);
     bool first = true;
-    // Copied: the notes added below join the index.
-    const MIDIOnsetIndex::Positions starting = m_index.at(chosenTick);
-    const QList<qsizetype> chord(starting.begin(), starting.end());
+    // The chord started before the lyric, so the notes added at the lyric
+    // join the index once it has been walked.
+    const MIDIOnsetIndex::Positions chord = m_index.at(chosenTick);
+    QVarLengthArray<qsizetype, 4> addedPositions;
     for (qsizetype position : chord) {
         if (!m_sounding->holds(position, heldPast) ||
             midi::isBlank(note(position).lyric) != chosenBlank ||
@@ -283,17 +299,16 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
         m_result.notes.append(std::move(added));
         const qsizetype addedPosition = m_result.notes.size() - 1;
         m_result.lyricSources.append(number);
-        m_index.add(addedPosition, t);
+        addedPositions.append(addedPosition);
         m_sounding->added(addedPosition, t, oldEnd);
         if (combined.parts.size() >= 2)
             m_result.combinedLyrics.append({addedID, combined.parts, addedPosition});
         if (first && !combined.overflow.isEmpty())
             m_result.overflowLyrics.append({addedID, combined.overflow, addedPosition});
-        m_result.cutNotes.append(
-            {cutID, addedID, midi::trimmed(combined.text), count, position, addedPosition});
+        m_result.cutNotes.append({cutID, addedID, text, count, position, addedPosition});
         first = false;
     }
-    m_index.markGiven(t);
+    m_index.addGiven(t, addedPositions);
 }
 
 // A lyric in a rest up to a quarter note before a free note start pulls that

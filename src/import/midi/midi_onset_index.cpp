@@ -9,13 +9,8 @@ MIDIOnsetIndex::MIDIOnsetIndex(const QList<NoteEvent> &notes)
 {
     // The notes mostly come in start order: a start after the last one goes
     // in at the end without a search.
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const int64_t tick = notes.at(i).tick;
-        const auto hint = !m_starts.empty() && std::prev(m_starts.end())->first < tick
-                              ? m_starts.end()
-                              : m_starts.lower_bound(tick);
-        m_starts.try_emplace(hint, tick)->second.positions.append(i);
-    }
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        slotFor(notes.at(i).tick).positions.append(i);
 }
 
 MIDIOnsetIndex::Positions MIDIOnsetIndex::at(int64_t tick) const
@@ -52,10 +47,21 @@ QList<int64_t> MIDIOnsetIndex::starts() const
     return ticks;
 }
 
-void MIDIOnsetIndex::add(qsizetype position, int64_t tick)
+MIDIOnsetIndex::Slot &MIDIOnsetIndex::slotFor(int64_t tick)
 {
-    auto &positions = m_starts[tick].positions;
-    positions.insert(std::upper_bound(positions.cbegin(), positions.cend(), position), position);
+    const auto hint = !m_starts.empty() && std::prev(m_starts.end())->first < tick
+                          ? m_starts.end()
+                          : m_starts.lower_bound(tick);
+    return m_starts.try_emplace(hint, tick)->second;
+}
+
+void MIDIOnsetIndex::addGiven(int64_t tick, std::span<const qsizetype> positions)
+{
+    Slot &slot = slotFor(tick);
+    for (qsizetype position : positions)
+        slot.positions.insert(
+            std::upper_bound(slot.positions.cbegin(), slot.positions.cend(), position), position);
+    slot.given = true;
 }
 
 void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)

@@ -43,8 +43,9 @@ class MIDIOnsetIndex {
     // Every distinct start tick, ascending.
     QList<int64_t> starts() const;
 
-    // A note added at the end of the note list, starting at the tick.
-    void add(qsizetype position, int64_t tick);
+    // Notes added at the end of the note list (ascending), starting at the
+    // tick, which is marked given.
+    void addGiven(int64_t tick, std::span<const qsizetype> positions);
     // Every note that started at `from` now starts at `to`; `to` keeps its
     // mark, or has none when no note started there.
     void moveAll(int64_t from, int64_t to);
@@ -61,6 +62,10 @@ class MIDIOnsetIndex {
         QVarLengthArray<qsizetype, 2> positions;
         bool given = false;
     };
+    // The slot of the tick, made when absent; a tick after every start (as
+    // cuts made in rising order give) goes in at the end without a search.
+    Slot &slotFor(int64_t tick);
+
     std::map<int64_t, Slot> m_starts;
 };
 

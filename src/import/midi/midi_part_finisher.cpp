@@ -22,9 +22,26 @@ namespace {
 
 using Fixes = MIDIPendingNotice::Fixes;
 
-QList<NoteEvent> normalized(const QList<NoteEvent> &notes)
+void appendNormalized(const QList<NoteEvent> &notes, MusicTrack &track)
 {
-    return normalizeImportedNotes(notes, ImportedNoteSource::midi);
+    appendNormalizedImportedNotes(notes, ImportedNoteSource::midi, track.notes);
+}
+
+// Fills the track from a finished line. The notices raised from
+// `firstNotice` on name notes of the line; when every note of the line made
+// it into the track they are filed under it now, which spares the search by
+// note over the whole song once the tracks are final.
+void fillTrack(MusicTrack &track, const QList<NoteEvent> &line, MIDIPendingNotices &pending,
+               qsizetype firstNotice)
+{
+    appendNormalized(line, track);
+    if (track.notes.size() != line.size())
+        return;
+    for (qsizetype k = firstNotice; k < pending.size(); ++k) {
+        MIDIPendingNotice &notice = pending[k];
+        if (notice.noteID && !notice.trackID)
+            notice.trackID = track.id;
+    }
 }
 
 bool anySung(const QList<NoteEvent> &notes)
@@ -149,7 +166,7 @@ MusicTrack accompanimentTrack(const QList<NoteEvent> &notes)
 {
     MusicTrack track;
     track.name = MIDIPartFinisher::accompanimentName();
-    track.notes = normalized(notes);
+    appendNormalized(notes, track);
     track.isMuted = true;
     return track;
 }
@@ -211,7 +228,7 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
     MusicTrack first;
     first.name = part.name;
     if (part.lyrics.isEmpty()) {
-        first.notes = normalized(part.notes);
+        appendNormalized(part.notes, first);
         return {first};
     }
     MIDILyricPlacement placement = MIDILyricPlacer::placeLyrics(
@@ -224,8 +241,9 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
     placement.pending.clear(); // moved into the part's list
     const PartContext context{part, placement, pending};
     if (part.channelUndecided) {
+        const qsizetype firstNotice = pending.size();
         context.repairs(placement.notes);
-        first.notes = normalized(placement.notes);
+        fillTrack(first, placement.notes, pending, firstNotice);
         return {first};
     }
 
@@ -249,11 +267,13 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
                 part.name + QStringLiteral("（") + QString::number(i + 1) + QStringLiteral("）");
         QList<NoteEvent> &line = lines[i];
         QList<NoteEvent> moved;
+        const qsizetype firstNotice = pending.size();
         if (anySung(line)) {
             moved = context.moveArpeggios(line);
             context.finishLine(line, track.id);
         }
-        track.notes = normalized(line);
+        fillTrack(track, line, pending, firstNotice);
+        line = {}; // in the track now
         tracks.append(track);
         if (!moved.isEmpty())
             tracks.append(accompanimentTrack(moved));

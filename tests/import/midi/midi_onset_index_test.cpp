@@ -36,11 +36,21 @@ TEST(MIDIOnsetIndexTest, AGivenMarkBelongsToItsTick)
     index.moveAll(300, 0);
     EXPECT_TRUE(index.isGiven(0));
     EXPECT_EQ(positionsAt(index, 0), (QList<qsizetype>{0, 1, 3}));
-    index.add(4, 960);
     index.moveAll(960, 0);
     EXPECT_TRUE(index.isGiven(0));
-    EXPECT_EQ(positionsAt(index, 0), (QList<qsizetype>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(positionsAt(index, 0), (QList<qsizetype>{0, 1, 2, 3}));
     EXPECT_EQ(index.starts(), (QList<int64_t>{0}));
+
+    // Notes cut at a lyric join a start of their own, marked given, or one
+    // that is already there.
+    const qsizetype cuts[] = {4, 5};
+    index.addGiven(2000, cuts);
+    EXPECT_TRUE(index.isGiven(2000));
+    EXPECT_EQ(positionsAt(index, 2000), (QList<qsizetype>{4, 5}));
+    const qsizetype more[] = {6};
+    index.addGiven(0, more);
+    EXPECT_EQ(positionsAt(index, 0), (QList<qsizetype>{0, 1, 2, 3, 6}));
+    EXPECT_EQ(index.starts(), (QList<int64_t>{0, 2000}));
 }
 
 } // namespace
