@@ -114,3 +114,9 @@ size_t qHash(const ImportNotice::NoteSeal &seal, size_t seed = 0) noexcept;
 size_t qHash(const ImportNotice &notice, size_t seed = 0) noexcept;
 
 } // namespace orvel
+
+// A large import files a place per note; the list of them grows by moving
+// bytes (the optional text included, as the standard library lays it out).
+#if defined(__GLIBCXX__)
+Q_DECLARE_TYPEINFO(orvel::ImportNotice::Place, Q_RELOCATABLE_TYPE);
+#endif

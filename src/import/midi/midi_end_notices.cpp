@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace orvel {
 
 namespace {
@@ -63,16 +65,17 @@ void reportGarbledLyrics(const MusicDocument &document,
 {
     if (garbled.isEmpty())
         return;
-    QList<MIDIOnsetIndex> starts;
+    std::vector<MIDIOnsetIndex> starts;
+    starts.reserve(size_t(document.tracks.size()));
     for (const MusicTrack &track : document.tracks)
-        starts.append(MIDIOnsetIndex(track.notes.toList()));
+        starts.emplace_back(track.notes.toList());
     for (const auto &[tick, text] : garbled) {
         // The first note, by track and then note order, near the tick that sings the text.
         const NoteEvent *found = nullptr;
         for (qsizetype t = 0; t < document.tracks.size() && !found; ++t) {
             const NoteList &notes = document.tracks.at(t).notes;
             std::optional<qsizetype> first;
-            const MIDIOnsetIndex &index = starts.at(t);
+            const MIDIOnsetIndex &index = starts.at(size_t(t));
             index.forEachStartWithin(tick - window, tick + window, [&](int64_t start) {
                 for (qsizetype position : index.at(start)) {
                     if ((!first || position < *first) && notes.at(position).lyric.contains(text))

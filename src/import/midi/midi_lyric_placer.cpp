@@ -436,12 +436,15 @@ void PlacementRun::placeUndecided()
 
 QList<MIDILyricGroup> MIDILyricPlacer::lyricGroups(const QList<MIDITextEvent> &lyrics)
 {
+    const auto earlier = [](const MIDITextEvent &a, const MIDITextEvent &b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.seq < b.seq;
+    };
+    // A track's lyrics usually come in order: then they are not copied.
     QList<MIDITextEvent> sorted = lyrics;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const MIDITextEvent &a, const MIDITextEvent &b) {
-                         return a.tick != b.tick ? a.tick < b.tick : a.seq < b.seq;
-                     });
+    if (!std::is_sorted(std::as_const(sorted).begin(), std::as_const(sorted).end(), earlier))
+        std::stable_sort(sorted.begin(), sorted.end(), earlier);
     QList<MIDILyricGroup> groups;
+    groups.reserve(sorted.size());
     for (const MIDITextEvent &event : std::as_const(sorted)) {
         if (groups.isEmpty() || groups.last().tick != event.tick)
             groups.append(MIDILyricGroup{event.tick, {}});
@@ -453,6 +456,13 @@ QList<MIDILyricGroup> MIDILyricPlacer::lyricGroups(const QList<MIDITextEvent> &l
 MIDILyricPlacer::Combination MIDILyricPlacer::combineLyricTexts(const QStringList &texts)
 {
     Combination combination;
+    // The usual group: one text with nothing to trim, which is its own part.
+    if (texts.size() == 1 && !texts.first().isEmpty() &&
+        midi::trimmed(texts.first()).size() == texts.first().size()) {
+        combination.text = texts.first();
+        combination.parts = texts;
+        return combination;
+    }
     QStringList trimmedTexts;
     QString firstAsWritten;
     for (const QString &text : texts) {

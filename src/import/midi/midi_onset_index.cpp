@@ -15,8 +15,8 @@ MIDIOnsetIndex::MIDIOnsetIndex(const QList<NoteEvent> &notes)
 
 MIDIOnsetIndex::Positions MIDIOnsetIndex::at(int64_t tick) const
 {
-    const auto it = m_starts.find(tick);
-    if (it == m_starts.end())
+    const auto it = m_store->starts.find(tick);
+    if (it == m_store->starts.end())
         return {};
     const auto &positions = it->second.positions;
     return {positions.constData(), size_t(positions.size())};
@@ -24,16 +24,16 @@ MIDIOnsetIndex::Positions MIDIOnsetIndex::at(int64_t tick) const
 
 std::optional<int64_t> MIDIOnsetIndex::firstStartAfter(int64_t tick) const
 {
-    const auto it = m_starts.upper_bound(tick);
-    if (it == m_starts.end())
+    const auto it = m_store->starts.upper_bound(tick);
+    if (it == m_store->starts.end())
         return std::nullopt;
     return it->first;
 }
 
 std::optional<int64_t> MIDIOnsetIndex::lastStartBefore(int64_t tick) const
 {
-    auto it = m_starts.lower_bound(tick);
-    if (it == m_starts.begin())
+    auto it = m_store->starts.lower_bound(tick);
+    if (it == m_store->starts.begin())
         return std::nullopt;
     return std::prev(it)->first;
 }
@@ -41,18 +41,18 @@ std::optional<int64_t> MIDIOnsetIndex::lastStartBefore(int64_t tick) const
 QList<int64_t> MIDIOnsetIndex::starts() const
 {
     QList<int64_t> ticks;
-    ticks.reserve(qsizetype(m_starts.size()));
-    for (const auto &[tick, positions] : m_starts)
+    ticks.reserve(qsizetype(m_store->starts.size()));
+    for (const auto &[tick, positions] : m_store->starts)
         ticks.append(tick);
     return ticks;
 }
 
 MIDIOnsetIndex::Slot &MIDIOnsetIndex::slotFor(int64_t tick)
 {
-    const auto hint = !m_starts.empty() && std::prev(m_starts.end())->first < tick
-                          ? m_starts.end()
-                          : m_starts.lower_bound(tick);
-    return m_starts.try_emplace(hint, tick)->second;
+    const auto hint = !m_store->starts.empty() && std::prev(m_store->starts.end())->first < tick
+                          ? m_store->starts.end()
+                          : m_store->starts.lower_bound(tick);
+    return m_store->starts.try_emplace(hint, tick)->second;
 }
 
 void MIDIOnsetIndex::addGiven(int64_t tick, std::span<const qsizetype> positions)
@@ -68,15 +68,15 @@ void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)
 {
     if (from == to)
         return;
-    auto node = m_starts.extract(from);
+    auto node = m_store->starts.extract(from);
     if (node.empty())
         return;
-    const auto target = m_starts.find(to);
-    if (target == m_starts.end()) {
+    const auto target = m_store->starts.find(to);
+    if (target == m_store->starts.end()) {
         // The usual case: the notes move to a tick where none started.
         node.key() = to;
         node.mapped().given = false;
-        m_starts.insert(std::move(node));
+        m_store->starts.insert(std::move(node));
         return;
     }
     // Merged in place: moving one of these arrays onto another that holds
@@ -90,15 +90,15 @@ void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)
 
 void MIDIOnsetIndex::markGiven(int64_t tick)
 {
-    const auto it = m_starts.find(tick);
-    if (it != m_starts.end())
+    const auto it = m_store->starts.find(tick);
+    if (it != m_store->starts.end())
         it->second.given = true;
 }
 
 bool MIDIOnsetIndex::isGiven(int64_t tick) const
 {
-    const auto it = m_starts.find(tick);
-    return it != m_starts.end() && it->second.given;
+    const auto it = m_store->starts.find(tick);
+    return it != m_store->starts.end() && it->second.given;
 }
 
 } // namespace orvel

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 
@@ -22,18 +24,19 @@ class MIDIOnsetIndex {
     // the index changes.
     using Positions = std::span<const qsizetype>;
 
-    MIDIOnsetIndex() = default;
+    MIDIOnsetIndex() : MIDIOnsetIndex(QList<NoteEvent>{}) {}
     explicit MIDIOnsetIndex(const QList<NoteEvent> &notes);
 
     // Positions of the notes starting at the tick; empty when none.
     Positions at(int64_t tick) const;
-    bool has(int64_t tick) const { return m_starts.contains(tick); }
+    bool has(int64_t tick) const { return m_store->starts.contains(tick); }
     int64_t countAt(int64_t tick) const { return int64_t(at(tick).size()); }
 
     // Calls visit(tick) for each distinct start tick within low...high, ascending.
     template <typename Visit> void forEachStartWithin(int64_t low, int64_t high, Visit visit) const
     {
-        for (auto it = m_starts.lower_bound(low); it != m_starts.end() && it->first <= high; ++it)
+        const auto &starts = m_store->starts;
+        for (auto it = starts.lower_bound(low); it != starts.end() && it->first <= high; ++it)
             visit(it->first);
     }
     // The first start tick after the tick.
@@ -56,17 +59,25 @@ class MIDIOnsetIndex {
 
   private:
     // Nearly every tick starts one or two notes, held in the map's own node:
-    // a large song's index then costs one allocation per tick, not two, and
-    // a look-up reads one place in memory.
+    // a large song's index then costs one node per tick, not two allocations,
+    // and a look-up reads one place in memory.
     struct Slot {
         QVarLengthArray<qsizetype, 2> positions;
         bool given = false;
+    };
+    // The nodes come from a pool of their own, in large blocks, and go back
+    // to it as a whole: a large song's index is not a node per tick spread
+    // over the heap, each freed on its own. Held apart so the index moves
+    // without its nodes changing hands.
+    struct Store {
+        std::pmr::unsynchronized_pool_resource pool;
+        std::pmr::map<int64_t, Slot> starts{&pool};
     };
     // The slot of the tick, made when absent; a tick after every start (as
     // cuts made in rising order give) goes in at the end without a search.
     Slot &slotFor(int64_t tick);
 
-    std::map<int64_t, Slot> m_starts;
+    std::unique_ptr<Store> m_store = std::make_unique<Store>();
 };
 
 } // namespace orvel

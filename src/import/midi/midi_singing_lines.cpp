@@ -65,12 +65,19 @@ int64_t LineSorter::conflicts(const QList<const NoteEvent *> &sorted, int64_t en
 {
     int64_t count = 0;
     // Only singly sung notes can take part in a conflict, so only they are
-    // kept, by the tick from which they no longer overlap a later start.
-    std::multimap<int64_t, qsizetype> active;
+    // kept, by the tick from which they no longer overlap a later start: a
+    // heap whose earliest tick is on top (the order of the others does not
+    // matter, each is compared with every new note).
+    using Active = std::pair<int64_t, qsizetype>; // (until, position)
+    std::vector<Active> active;
+    const auto later = [](const Active &a, const Active &b) { return a.first > b.first; };
     for (const NoteEvent *note : sorted) {
         const NoteEvent &n = *note;
         const qsizetype position = positionOf(note);
-        active.erase(active.begin(), active.upper_bound(n.tick));
+        while (!active.empty() && active.front().first <= n.tick) {
+            std::pop_heap(active.begin(), active.end(), later);
+            active.pop_back();
+        }
         if (!singlySung(position))
             continue;
         for (const auto &[until, other] : active) {
@@ -83,7 +90,8 @@ int64_t LineSorter::conflicts(const QList<const NoteEvent *> &sorted, int64_t en
                 ++count >= enough)
                 return count;
         }
-        active.emplace(saturatingSub(n.endTick(), m_tolerance), position);
+        active.emplace_back(saturatingSub(n.endTick(), m_tolerance), position);
+        std::push_heap(active.begin(), active.end(), later);
     }
     return count;
 }
