@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/run_sort.h"
 #include "model/imported_lyric.h"
 #include "model/note_event.h"
 #include "model/note_list.h"
@@ -32,10 +33,8 @@ QList<const NoteEvent *> notesSortedByReference(const QList<NoteEvent> &notes, L
     sorted.reserve(notes.size());
     for (const NoteEvent &note : notes)
         sorted.append(&note);
-    // Notes mostly come in order already: one pass over them finds that.
-    if (!std::is_sorted(notes.cbegin(), notes.cend(), less))
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](const NoteEvent *a, const NoteEvent *b) { return less(*a, *b); });
+    stableSortRuns(sorted.begin(), sorted.end(),
+                   [&](const NoteEvent *a, const NoteEvent *b) { return less(*a, *b); });
     return sorted;
 }
 

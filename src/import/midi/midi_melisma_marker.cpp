@@ -1,5 +1,6 @@
 #include "import/midi/midi_melisma_marker.h"
 
+#include "base/run_sort.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "model/import_notice_kind.h"
@@ -26,11 +27,9 @@ QList<Run> markRuns(QList<NoteEvent> &notes, int64_t window)
     };
     QList<qsizetype> order(notes.size());
     std::iota(order.begin(), order.end(), 0);
-    // A line usually comes in start order already.
-    if (!std::is_sorted(notes.cbegin(), notes.cend(), earlier))
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return earlier(notes.at(a), notes.at(b));
-        });
+    stableSortRuns(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return earlier(notes.at(a), notes.at(b));
+    });
 
     QList<Run> runs;
     for (qsizetype k = 1; k < order.size(); ++k) {

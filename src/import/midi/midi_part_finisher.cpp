@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/run_sort.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_placer.h"
@@ -331,8 +332,9 @@ QList<NoteEvent> MIDIPartFinisher::closeTinyGaps(QList<NoteEvent> &line, int64_t
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
 
-    QList<NoteEvent> lengthened;
-    for (NoteEvent &note : line) {
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        NoteEvent &note = line[i];
         const int64_t end = note.endTick();
         const auto next = std::lower_bound(starts.cbegin(), starts.cend(), end);
         if (next == starts.cend())
@@ -341,10 +343,14 @@ QList<NoteEvent> MIDIPartFinisher::closeTinyGaps(QList<NoteEvent> &line, int64_t
         if (gap < 1 || gap > tolerance)
             continue;
         note.duration += gap;
-        lengthened.append(note);
+        positions.append(i);
     }
-    std::stable_sort(lengthened.begin(), lengthened.end(),
-                     [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+    stableSortRuns(positions.begin(), positions.end(),
+                   [&](qsizetype a, qsizetype b) { return line.at(a).tick < line.at(b).tick; });
+    QList<NoteEvent> lengthened;
+    lengthened.reserve(positions.size());
+    for (qsizetype position : std::as_const(positions))
+        lengthened.append(line.at(position));
     return lengthened;
 }
 
