@@ -157,7 +157,7 @@ void extendReadAsLyrics(MIDIPendingNotices &pending, const QList<NoteLyricEdit> 
         return;
     MIDIPendingNotice::FixBuilder former = first->fixes;
     first->fixes = [former, edits](std::optional<int64_t> track) {
-        Fixes fixes = former ? former(track) : Fixes{};
+        Fixes fixes = former(track);
         if (!fixes.isEmpty())
             fixes.first().append(SuggestionAction::setLyrics(edits));
         return fixes;

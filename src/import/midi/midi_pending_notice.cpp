@@ -11,12 +11,12 @@ namespace orvel {
 
 MIDIPendingNotice::FixBuilder MIDIPendingNotice::noFixes()
 {
-    return [](std::optional<int64_t>) { return Fixes{}; };
+    return {};
 }
 
 MIDIPendingNotice::FixBuilder MIDIPendingNotice::constantFixes(Fixes fixes)
 {
-    return [fixes = std::move(fixes)](std::optional<int64_t>) { return fixes; };
+    return MIDIFixBuilder::constant(std::move(fixes));
 }
 
 void MIDIPendingNotice::appendToDocument(MusicDocument &document,
@@ -49,8 +49,7 @@ void MIDIPendingNotice::appendToDocument(MusicDocument &document,
         else if (notice.noteID && trackOfNote.contains(*notice.noteID))
             index = trackOfNote.value(*notice.noteID);
         const Fixes fixes =
-            notice.fixes ? notice.fixes(index ? std::optional<int64_t>(*index) : std::nullopt)
-                         : Fixes{};
+            notice.fixes(index ? std::optional<int64_t>(*index) : std::nullopt);
         addImportNotice(document, notice.kind, index, notice.noteID, notice.tick, notice.text,
                         notice.count, fixes);
     }

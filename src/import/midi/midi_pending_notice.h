@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/midi/midi_fix_builder.h"
 #include "model/import_notice_kind.h"
 #include "model/suggestion_action.h"
 
@@ -8,7 +9,6 @@
 #include <QUuid>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace orvel {
@@ -19,11 +19,11 @@ struct MusicDocument;
 // being split, reordered and emptied. Tracks and notes are named by
 // identifier; the fixes are built only once the track's final index is known.
 struct MIDIPendingNotice {
-    using Fixes = QList<QList<SuggestionAction>>;
+    using Fixes = MIDIFixBuilder::Fixes;
     // Given the final index of the notice's track, or none when it could not
     // be resolved: one action list per button of the kind, in button order
     // (fewer lists leave the last buttons without actions).
-    using FixBuilder = std::function<Fixes(std::optional<int64_t>)>;
+    using FixBuilder = MIDIFixBuilder;
 
     ImportNoticeKind kind;
     std::optional<QUuid> trackID;
