@@ -13,13 +13,25 @@ MIDIOnsetIndex::MIDIOnsetIndex(const QList<NoteEvent> &notes)
         slotFor(notes.at(i).tick).positions.append(i);
 }
 
+MIDIOnsetIndex::Slot *MIDIOnsetIndex::find(int64_t tick) const
+{
+    Store &store = *m_store;
+    if (store.last && store.lastTick == tick)
+        return store.last;
+    const auto it = store.starts.find(tick);
+    if (it == store.starts.end())
+        return nullptr;
+    store.lastTick = tick;
+    store.last = &it->second;
+    return store.last;
+}
+
 MIDIOnsetIndex::Positions MIDIOnsetIndex::at(int64_t tick) const
 {
-    const auto it = m_store->starts.find(tick);
-    if (it == m_store->starts.end())
+    const Slot *slot = find(tick);
+    if (!slot)
         return {};
-    const auto &positions = it->second.positions;
-    return {positions.constData(), size_t(positions.size())};
+    return {slot->positions.constData(), size_t(slot->positions.size())};
 }
 
 std::optional<int64_t> MIDIOnsetIndex::firstStartAfter(int64_t tick) const
@@ -52,7 +64,10 @@ MIDIOnsetIndex::Slot &MIDIOnsetIndex::slotFor(int64_t tick)
     const auto hint = !m_store->starts.empty() && std::prev(m_store->starts.end())->first < tick
                           ? m_store->starts.end()
                           : m_store->starts.lower_bound(tick);
-    return m_store->starts.try_emplace(hint, tick)->second;
+    Slot &slot = m_store->starts.try_emplace(hint, tick)->second;
+    m_store->lastTick = tick;
+    m_store->last = &slot;
+    return slot;
 }
 
 void MIDIOnsetIndex::addGiven(int64_t tick, std::span<const qsizetype> positions)
@@ -68,6 +83,7 @@ void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)
 {
     if (from == to)
         return;
+    m_store->last = nullptr; // its node may move or go
     auto node = m_store->starts.extract(from);
     if (node.empty())
         return;
@@ -90,15 +106,14 @@ void MIDIOnsetIndex::moveAll(int64_t from, int64_t to)
 
 void MIDIOnsetIndex::markGiven(int64_t tick)
 {
-    const auto it = m_store->starts.find(tick);
-    if (it != m_store->starts.end())
-        it->second.given = true;
+    if (Slot *slot = find(tick))
+        slot->given = true;
 }
 
 bool MIDIOnsetIndex::isGiven(int64_t tick) const
 {
-    const auto it = m_store->starts.find(tick);
-    return it != m_store->starts.end() && it->second.given;
+    const Slot *slot = find(tick);
+    return slot && slot->given;
 }
 
 } // namespace orvel

@@ -29,7 +29,7 @@ class MIDIOnsetIndex {
 
     // Positions of the notes starting at the tick; empty when none.
     Positions at(int64_t tick) const;
-    bool has(int64_t tick) const { return m_store->starts.contains(tick); }
+    bool has(int64_t tick) const { return find(tick) != nullptr; }
     int64_t countAt(int64_t tick) const { return int64_t(at(tick).size()); }
 
     // Calls visit(tick) for each distinct start tick within low...high, ascending.
@@ -69,10 +69,17 @@ class MIDIOnsetIndex {
     // to it as a whole: a large song's index is not a node per tick spread
     // over the heap, each freed on its own. Held apart so the index moves
     // without its nodes changing hands.
+    // The slot last found or made is kept at hand: a held note cut at one
+    // lyric after another is looked up at the start the last cut made.
     struct Store {
         std::pmr::unsynchronized_pool_resource pool;
         std::pmr::map<int64_t, Slot> starts{&pool};
+        int64_t lastTick = 0;
+        Slot *last = nullptr;
     };
+
+    // The slot of the tick, or null.
+    Slot *find(int64_t tick) const;
     // The slot of the tick, made when absent; a tick after every start (as
     // cuts made in rising order give) goes in at the end without a search.
     Slot &slotFor(int64_t tick);
