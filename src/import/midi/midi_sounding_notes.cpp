@@ -20,13 +20,37 @@ void MIDISoundingNotes::visit(int64_t tick)
 {
     m_tick = std::max(m_tick, tick);
     // The order in which notes join does not matter: the heaps order them.
+    // The notes given at the start join in a batch, which may be the whole
+    // song at the first lyric.
+    std::vector<qsizetype> joining;
     for (; m_startsPassed < m_starts.size() && m_starts[m_startsPassed].first < m_tick;
-         ++m_startsPassed)
-        admit(m_starts[m_startsPassed]);
+         ++m_startsPassed) {
+        if (joins(m_starts[m_startsPassed]))
+            joining.push_back(m_starts[m_startsPassed].second);
+    }
+    if (!joining.empty()) {
+        for (qsizetype position : joining)
+            admit(position);
+        m_ends.pushAll(joining.size(),
+                       [&](size_t i) { return Key{m_spans[joining[i]].end, joining[i]}; });
+        std::vector<qsizetype> sung;
+        std::vector<qsizetype> blank;
+        for (qsizetype position : joining)
+            (midi::isBlank(m_notes.at(position).lyric) ? blank : sung).push_back(position);
+        const auto rankOf = [&](const std::vector<qsizetype> &positions) {
+            return [&](size_t i) { return Rank{-m_notes.at(positions[i]).pitch, positions[i]}; };
+        };
+        m_rankedSung.pushAll(sung.size(), rankOf(sung));
+        m_rankedBlank.pushAll(blank.size(), rankOf(blank));
+    }
     while (!m_laterStarts.empty() && m_laterStarts.top().first < m_tick) {
         const Key start = m_laterStarts.top();
         m_laterStarts.pop();
-        admit(start);
+        if (!joins(start))
+            continue;
+        admit(start.second);
+        m_ends.push({m_spans[start.second].end, start.second});
+        rank(start.second);
     }
     while (!m_ends.empty() && m_ends.top().first <= m_tick) {
         const Key end = m_ends.top();
@@ -36,17 +60,16 @@ void MIDISoundingNotes::visit(int64_t tick)
     }
 }
 
-void MIDISoundingNotes::admit(const Key &start)
+void MIDISoundingNotes::admit(qsizetype position)
 {
-    const qsizetype position = start.second;
-    // Passed over: a note that joined already, or one moved since this entry.
-    if (m_states[position] != State::waiting || m_spans[position].start != start.first)
-        return;
     m_states[position] = State::sounding;
     ++m_soundingCount;
-    m_ends.push({m_spans[position].end, position});
+}
+
+void MIDISoundingNotes::rank(qsizetype position)
+{
     const NoteEvent &note = m_notes.at(position);
-    m_ranked.push(Rank{midi::isBlank(note.lyric), -note.pitch, position});
+    (midi::isBlank(note.lyric) ? m_rankedBlank : m_rankedSung).push(Rank{-note.pitch, position});
 }
 
 void MIDISoundingNotes::retire(qsizetype position)
@@ -76,16 +99,23 @@ bool MIDISoundingNotes::holds(qsizetype position, int64_t tick) const
     return span.start < m_tick && span.end > m_tick && span.end > tick;
 }
 
-std::optional<qsizetype> MIDISoundingNotes::highestHeld(int64_t tick)
+std::optional<qsizetype> MIDISoundingNotes::bestHeld(MinHeap<Rank> &ranked, int64_t tick)
 {
-    while (!m_ranked.empty()) {
-        const qsizetype position = std::get<2>(m_ranked.top());
+    while (!ranked.empty()) {
+        const qsizetype position = ranked.top().second;
         if (m_states[position] == State::sounding && m_spans.at(position).end > tick)
             return position;
         // Gone, or still sounding but too briefly for any lyric from here on.
-        m_ranked.pop();
+        ranked.pop();
     }
     return std::nullopt;
+}
+
+std::optional<qsizetype> MIDISoundingNotes::highestHeld(int64_t tick)
+{
+    if (const std::optional<qsizetype> sung = bestHeld(m_rankedSung, tick))
+        return sung;
+    return bestHeld(m_rankedBlank, tick);
 }
 
 void MIDISoundingNotes::added(qsizetype position, int64_t start, int64_t end)

@@ -62,9 +62,11 @@ class MIDISoundingNotes {
     };
     enum class State : uint8_t { waiting, sounding, gone };
     using Key = std::pair<int64_t, qsizetype>; // (tick, position)
-    // (blank lyric, pitch negated, position): sung notes first, then the
-    // highest pitch, then the earliest position.
-    using Rank = std::tuple<bool, int64_t, qsizetype>;
+    // (pitch negated, position): the highest pitch, then the earliest
+    // position. Sung notes and blank ones are ranked apart, sung first: a
+    // song whose lyrics cut one held note after another ranks the few sung
+    // notes, not every note held under them.
+    using Rank = std::pair<int64_t, qsizetype>;
 
     // A binary heap, least first, in one block of memory: a large song's
     // notes pass through it without a node each, and a look at its top
@@ -76,6 +78,21 @@ class MIDISoundingNotes {
         {
             m_items.push_back(value);
             std::push_heap(m_items.begin(), m_items.end(), std::greater<T>());
+        }
+        // Many entries at once (a visit that admits a whole song's notes):
+        // added, then put in order in one pass when they outnumber the rest.
+        template <typename Each> void pushAll(size_t count, Each each)
+        {
+            const size_t before = m_items.size();
+            if (count < before / 4 + 16) {
+                for (size_t i = 0; i < count; ++i)
+                    push(each(i));
+                return;
+            }
+            m_items.reserve(before + count);
+            for (size_t i = 0; i < count; ++i)
+                m_items.push_back(each(i));
+            std::make_heap(m_items.begin(), m_items.end(), std::greater<T>());
         }
         void pop()
         {
@@ -91,8 +108,19 @@ class MIDISoundingNotes {
         std::vector<T> m_items;
     };
 
-    void admit(const Key &start);
+    // Whether the note may join at this start (it waits, and was not moved
+    // since the entry was made); joining is then admit().
+    bool joins(const Key &start) const
+    {
+        return m_states[start.second] == State::waiting &&
+               m_spans[start.second].start == start.first;
+    }
+    void admit(qsizetype position);
+    void rank(qsizetype position);
     void retire(qsizetype position);
+    // The best sounding note of the heap held past the tick, dropping the
+    // entries of notes that are gone or end too soon.
+    std::optional<qsizetype> bestHeld(MinHeap<Rank> &ranked, int64_t tick);
     bool endsLive(const Key &end) const
     {
         return m_states[end.second] == State::sounding && m_spans[end.second].end == end.first;
@@ -107,7 +135,8 @@ class MIDISoundingNotes {
     size_t m_startsPassed = 0;
     MinHeap<Key> m_laterStarts; // of notes added or moved since
     MinHeap<Key> m_ends;        // (end, position) of the notes sounding
-    MinHeap<Rank> m_ranked;     // the notes sounding, best lyric target first
+    MinHeap<Rank> m_rankedSung;  // the sung notes sounding, best lyric target first
+    MinHeap<Rank> m_rankedBlank; // the blank ones
     qsizetype m_soundingCount = 0;
     int64_t m_tick = std::numeric_limits<int64_t>::min();
 };

@@ -142,5 +142,42 @@ TEST(MIDISoundingNotesTest, CutNotesLeaveAndAddedNotesJoinTheTargets)
     EXPECT_EQ(sounding.highestHeld(960), std::nullopt);
 }
 
+// Many notes joining at one visit (the whole song under its first lyric)
+// and cut one after another: each choice is the one a walk over every
+// sounding note makes.
+TEST(MIDISoundingNotesTest, AWholeSongJoiningAtOnceIsRankedLikeAFewNotes)
+{
+    QList<NoteEvent> notes;
+    for (int i = 0; i < 300; ++i)
+        notes.append(NoteEvent(i, 2000 + (i * 37) % 500, 40 + (i * 13) % 40, 100,
+                               i % 7 == 0 ? QStringLiteral("ら") : QString()));
+    MIDISoundingNotes sounding(notes);
+    std::vector<bool> cut(size_t(notes.size()), false);
+    for (int64_t tick = 400; tick < 2500; tick += 40) {
+        sounding.visit(tick);
+        const int64_t heldPast = tick + 60;
+        std::optional<qsizetype> expected;
+        for (qsizetype p = 0; p < notes.size(); ++p) {
+            const NoteEvent &note = notes.at(p);
+            if (cut[size_t(p)] || note.tick >= tick || note.endTick() <= heldPast)
+                continue;
+            const auto better = [&](qsizetype a, qsizetype b) {
+                const bool sungA = !notes.at(a).lyric.isEmpty();
+                const bool sungB = !notes.at(b).lyric.isEmpty();
+                if (sungA != sungB)
+                    return sungA;
+                return notes.at(a).pitch > notes.at(b).pitch;
+            };
+            if (!expected || better(p, *expected))
+                expected = p;
+        }
+        ASSERT_EQ(sounding.highestHeld(heldPast), expected) << tick;
+        if (!expected)
+            break;
+        sounding.cutAtVisit(*expected);
+        cut[size_t(*expected)] = true;
+    }
+}
+
 } // namespace
 } // namespace orvel
