@@ -189,7 +189,7 @@ void MIDIEndNotices::finish(MusicDocument &document, MIDIDocumentAssembler::Outc
         pending.append(place(kind, anchor, anchor ? anchor->tick : 0));
 
     extendReadAsLyrics(pending, continuationEdits(document, pending));
-    MIDIPendingNotice::appendToDocument(document, pending);
+    MIDIPendingNotice::appendToDocument(document, std::move(pending));
 }
 
 } // namespace orvel

@@ -44,6 +44,11 @@ class MIDIFixBuilder {
     {
         return m_build ? m_build(track) : m_constant;
     }
+    // The same, the constant lists moved out: the builder offers nothing after.
+    Fixes take(std::optional<int64_t> track)
+    {
+        return m_build ? m_build(track) : std::move(m_constant);
+    }
 
   private:
     std::function<Fixes(std::optional<int64_t>)> m_build;

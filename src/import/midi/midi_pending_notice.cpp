@@ -20,7 +20,7 @@ MIDIPendingNotice::FixBuilder MIDIPendingNotice::constantFixes(Fixes fixes)
 }
 
 void MIDIPendingNotice::appendToDocument(MusicDocument &document,
-                                         const QList<MIDIPendingNotice> &pending)
+                                         QList<MIDIPendingNotice> pending)
 {
     QHash<QUuid, qsizetype> trackIndex;
     qsizetype noteCount = 0;
@@ -42,16 +42,16 @@ void MIDIPendingNotice::appendToDocument(MusicDocument &document,
                 trackOfNote.insert(note.id, t);
         }
     }
-    for (const MIDIPendingNotice &notice : pending) {
+    // Each notice's text and fixes move into the song.
+    for (MIDIPendingNotice &notice : pending) {
         std::optional<qsizetype> index;
         if (notice.trackID && trackIndex.contains(*notice.trackID))
             index = trackIndex.value(*notice.trackID);
         else if (notice.noteID && trackOfNote.contains(*notice.noteID))
             index = trackOfNote.value(*notice.noteID);
-        const Fixes fixes =
-            notice.fixes(index ? std::optional<int64_t>(*index) : std::nullopt);
-        addImportNotice(document, notice.kind, index, notice.noteID, notice.tick, notice.text,
-                        notice.count, fixes);
+        Fixes fixes = notice.fixes.take(index ? std::optional<int64_t>(*index) : std::nullopt);
+        addImportNotice(document, notice.kind, index, notice.noteID, notice.tick,
+                        std::move(notice.text), notice.count, std::move(fixes));
     }
 }
 

@@ -41,8 +41,8 @@ struct MIDIPendingNotice {
     // Turns the pending list into the song's import notices once its tracks
     // are final: each record is filed under the track that has its track
     // identifier, else the track that now holds its note (the later track
-    // when a note is in two), else under no track.
-    static void appendToDocument(MusicDocument &document, const QList<MIDIPendingNotice> &pending);
+    // when a note is in two), else under no track. The notices are used up.
+    static void appendToDocument(MusicDocument &document, QList<MIDIPendingNotice> pending);
 };
 
 using MIDIPendingNotices = QList<MIDIPendingNotice>;
