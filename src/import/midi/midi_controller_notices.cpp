@@ -57,7 +57,7 @@ void bendNotices(const NoteEvent &note, int64_t end, const MIDIChannelControls &
     notice.tick = note.tick;
     notice.text = (semitones > 0 ? QStringLiteral("+") : QString()) + QString::number(semitones);
     notice.fixes = MIDIPendingNotice::constantFixes(
-        {{SuggestionAction::transposeNotes({note.id}, semitones)}, {SuggestionAction::keepAsIs()}});
+        {{SuggestionAction::transposeNotes({note.id}, semitones)}, MIDIPendingNotice::keepAsIs()});
     out.append(std::move(notice));
 }
 

@@ -150,7 +150,7 @@ void MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(
         notice.tick = b->tick;
         notice.text = record.text;
         notice.count = record.count;
-        notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, discard});
+        notice.fixes = MIDIPendingNotice::constantFixes({MIDIPendingNotice::keepAsIs(), discard});
         notices.append(std::move(notice));
     }
 }
@@ -195,7 +195,7 @@ void MIDILyricRepairNotices::appendLyricMovedNoteNotices(
         notice.tick = record.tick;
         notice.text = record.text;
         notice.count = record.count;
-        notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, restore});
+        notice.fixes = MIDIPendingNotice::constantFixes({MIDIPendingNotice::keepAsIs(), restore});
         notices.append(std::move(notice));
     }
 }

@@ -100,7 +100,7 @@ MIDIPendingNotice reportRun(const QList<NoteEvent> &notes, const Run &run,
         merge.append(
             SuggestionAction::transposeNotes({anchor.id}, notes.at(main).pitch - anchor.pitch));
     notice.kind = ImportNoticeKind::midiOrnamentNotes();
-    notice.fixes = MIDIPendingNotice::constantFixes({{SuggestionAction::keepAsIs()}, merge});
+    notice.fixes = MIDIPendingNotice::constantFixes({MIDIPendingNotice::keepAsIs(), merge});
     return notice;
 }
 

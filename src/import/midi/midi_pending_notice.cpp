@@ -19,6 +19,12 @@ MIDIPendingNotice::FixBuilder MIDIPendingNotice::constantFixes(Fixes fixes)
     return MIDIFixBuilder::constant(std::move(fixes));
 }
 
+const QList<SuggestionAction> &MIDIPendingNotice::keepAsIs()
+{
+    static const QList<SuggestionAction> actions{SuggestionAction::keepAsIs()};
+    return actions;
+}
+
 void MIDIPendingNotice::appendToDocument(MusicDocument &document,
                                          QList<MIDIPendingNotice> pending)
 {

@@ -37,6 +37,9 @@ struct MIDIPendingNotice {
     static FixBuilder noFixes();
     // A builder that offers these lists whatever the track.
     static FixBuilder constantFixes(Fixes fixes);
+    // The action list of a "keep as is" button, one list shared by every
+    // notice that offers it (a large file gives a notice per note).
+    static const QList<SuggestionAction> &keepAsIs();
 
     // Turns the pending list into the song's import notices once its tracks
     // are final: each record is filed under the track that has its track
