@@ -179,7 +179,11 @@ void MIDIEndNotices::finish(MusicDocument &document, MIDIDocumentAssembler::Outc
     }
     reportMissingNoteOffs(document, records.missingNoteOffs, pending);
 
-    const NoteEvent *anchor = anchorNote(document);
+    // Found only when a notice about the whole file needs it: a walk over
+    // the first track's notes.
+    const NoteEvent *anchor = records.damageTicks.isEmpty() && outcome.documentKinds.isEmpty()
+                                  ? nullptr
+                                  : anchorNote(document);
     for (int64_t fileTick : records.damageTicks) {
         const int64_t tick = MIDIFileReader::scaleTick(fileTick, records.tickScale);
         pending.append(
