@@ -57,8 +57,10 @@ class PlacementRun {
         if (channelUndecided) {
             placeUndecided();
         } else {
-            placeAtOnsets();
-            placeInWindow();
+            // Neither pass moves a start: one list of them serves both.
+            const QList<int64_t> starts = m_index.starts();
+            placeAtOnsets(starts);
+            placeInWindow(starts);
             placeOffOnsets();
         }
         if (!verses.unresolvedTicks.isEmpty()) {
@@ -86,8 +88,8 @@ class PlacementRun {
 
     QList<qsizetype> chordAt(int64_t tick) const;
     void assignLyricsAtOnset(const QStringList &texts, int64_t tick);
-    void placeAtOnsets();
-    void placeInWindow();
+    void placeAtOnsets(const QList<int64_t> &starts);
+    void placeInWindow(const QList<int64_t> &starts);
     void placeOffOnsets();
     void cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILyricGroup &group,
                       const MIDILyricPlacer::Combination &combined);
@@ -172,11 +174,10 @@ void PlacementRun::assignLyricsAtOnset(const QStringList &groupTexts, int64_t ti
     m_index.markGiven(tick);
 }
 
-// The groups and the starts both rise by tick, and neither pass below moves
-// a start: each walks the two lists side by side.
-void PlacementRun::placeAtOnsets()
+// The groups and the starts both rise by tick: each pass below walks the
+// two lists side by side.
+void PlacementRun::placeAtOnsets(const QList<int64_t> &starts)
 {
-    const QList<int64_t> starts = m_index.starts();
     auto start = starts.cbegin();
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         const MIDILyricGroup &group = m_groups.at(g);
@@ -191,9 +192,8 @@ void PlacementRun::placeAtOnsets()
 
 // A lyric within a thirty-second note of a free start that has no lyric of
 // its own goes to the nearest such start (the later one on a tie).
-void PlacementRun::placeInWindow()
+void PlacementRun::placeInWindow(const QList<int64_t> &starts)
 {
-    const QList<int64_t> starts = m_index.starts();
     auto low = starts.cbegin();
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         if (placed(g))
@@ -318,7 +318,7 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
     const MIDILyricGroup &group = m_groups.at(groupIndex);
     const int64_t t = group.tick;
     const std::optional<int64_t> next = m_index.firstStartAfter(t);
-    if (!next || *next - t > m_ppq || m_index.isGiven(*next) || !m_index.has(*next))
+    if (!next || *next - t > m_ppq || m_index.isGiven(*next))
         return false;
     if (groupIndex + 1 < m_groups.size() &&
         m_groups.at(groupIndex + 1).tick <= saturatingAdd(*next, m_window))

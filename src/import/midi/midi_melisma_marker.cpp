@@ -6,7 +6,6 @@
 #include "model/import_notice_kind.h"
 
 #include <QHash>
-#include <QMap>
 
 #include <algorithm>
 #include <numeric>

@@ -68,9 +68,9 @@ class MIDIOnsetIndex {
     // The nodes come from a pool of their own, in large blocks, and go back
     // to it as a whole: a large song's index is not a node per tick spread
     // over the heap, each freed on its own. Held apart so the index moves
-    // without its nodes changing hands.
-    // The slot last found or made is kept at hand: a held note cut at one
-    // lyric after another is looked up at the start the last cut made.
+    // without its nodes changing hands. The slot last found or made is kept
+    // at hand: a held note cut at one lyric after another is looked up at
+    // the start the last cut made.
     struct Store {
         std::pmr::unsynchronized_pool_resource pool;
         std::pmr::map<int64_t, Slot> starts{&pool};

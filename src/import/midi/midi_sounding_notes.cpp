@@ -20,38 +20,24 @@ void MIDISoundingNotes::visit(int64_t tick)
 {
     m_tick = std::max(m_tick, tick);
     // The order in which notes join does not matter: the heaps order them.
-    // The notes given at the start join in a batch, which may be the whole
-    // song at the first lyric.
+    // They join in a batch, which may be the whole song at the first lyric.
     std::vector<qsizetype> joining;
+    const auto join = [&](const Key &start) {
+        if (joins(start)) {
+            admit(start.second); // once: a start moved back is listed twice
+            joining.push_back(start.second);
+        }
+    };
     for (; m_startsPassed < m_starts.size() && m_starts[m_startsPassed].first < m_tick;
-         ++m_startsPassed) {
-        if (joins(m_starts[m_startsPassed]))
-            joining.push_back(m_starts[m_startsPassed].second);
-    }
-    if (!joining.empty()) {
-        for (qsizetype position : joining)
-            admit(position);
-        m_ends.pushAll(joining.size(),
-                       [&](size_t i) { return Key{m_spans[joining[i]].end, joining[i]}; });
-        std::vector<qsizetype> sung;
-        std::vector<qsizetype> blank;
-        for (qsizetype position : joining)
-            (midi::isBlank(m_notes.at(position).lyric) ? blank : sung).push_back(position);
-        const auto rankOf = [&](const std::vector<qsizetype> &positions) {
-            return [&](size_t i) { return Rank{-m_notes.at(positions[i]).pitch, positions[i]}; };
-        };
-        m_rankedSung.pushAll(sung.size(), rankOf(sung));
-        m_rankedBlank.pushAll(blank.size(), rankOf(blank));
-    }
+         ++m_startsPassed)
+        join(m_starts[m_startsPassed]);
     while (!m_laterStarts.empty() && m_laterStarts.top().first < m_tick) {
         const Key start = m_laterStarts.top();
         m_laterStarts.pop();
-        if (!joins(start))
-            continue;
-        admit(start.second);
-        m_ends.push({m_spans[start.second].end, start.second});
-        rank(start.second);
+        join(start);
     }
+    if (!joining.empty())
+        enter(joining);
     while (!m_ends.empty() && m_ends.top().first <= m_tick) {
         const Key end = m_ends.top();
         m_ends.pop();
@@ -66,10 +52,19 @@ void MIDISoundingNotes::admit(qsizetype position)
     ++m_soundingCount;
 }
 
-void MIDISoundingNotes::rank(qsizetype position)
+void MIDISoundingNotes::enter(const std::vector<qsizetype> &joined)
 {
-    const NoteEvent &note = m_notes.at(position);
-    (midi::isBlank(note.lyric) ? m_rankedBlank : m_rankedSung).push(Rank{-note.pitch, position});
+    m_ends.pushAll(joined.size(),
+                   [&](size_t i) { return Key{m_spans[joined[i]].end, joined[i]}; });
+    std::vector<qsizetype> sung;
+    std::vector<qsizetype> blank;
+    for (qsizetype position : joined)
+        (midi::isBlank(m_notes.at(position).lyric) ? blank : sung).push_back(position);
+    const auto rankOf = [&](const std::vector<qsizetype> &positions) {
+        return [&](size_t i) { return Rank{-m_notes.at(positions[i]).pitch, positions[i]}; };
+    };
+    m_rankedSung.pushAll(sung.size(), rankOf(sung));
+    m_rankedBlank.pushAll(blank.size(), rankOf(blank));
 }
 
 void MIDISoundingNotes::retire(qsizetype position)

@@ -116,7 +116,8 @@ class MIDISoundingNotes {
                m_spans[start.second].start == start.first;
     }
     void admit(qsizetype position);
-    void rank(qsizetype position);
+    // Notes just admitted enter the end and target heaps.
+    void enter(const std::vector<qsizetype> &joined);
     void retire(qsizetype position);
     // The best sounding note of the heap held past the tick, dropping the
     // entries of notes that are gone or end too soon.
