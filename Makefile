@@ -16,6 +16,8 @@ FUZZ_PARALLEL ?= $(JOBS)
 FUZZ_HARNESSES ?=
 FUZZ_MAX_LEN ?=
 FUZZ_CORPUS ?=
+# More arguments for ctest in `make test` (tools/measure-build asks for a report).
+CTEST_ARGS ?=
 GEN       := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -57,7 +59,7 @@ run: build-run
 	$(RUN_DIR)/bin/orvel
 
 test: build-test
-	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300 $(CTEST_ARGS)
 
 bench: build-bench
 	$(BENCH_DIR)/bin/orvel_bench

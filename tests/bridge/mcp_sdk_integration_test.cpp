@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,12 +39,16 @@ bool ensureSdk(const std::string &npm, const fs::path &scratch, std::string &why
     if (fs::exists(scratch / "node_modules/@modelcontextprotocol/sdk/package.json"))
         return true;
     fs::create_directories(scratch);
+    const auto start = std::chrono::steady_clock::now();
     std::ofstream(scratch / "package.json") << R"({"private":true,"type":"module"})" << '\n';
     test::ChildProcess install({npm, "install", "--prefix", scratch.string(), "--no-audit", "--no-fund",
                                 "--fetch-timeout=30000", "--fetch-retries=1", "@modelcontextprotocol/sdk@1"},
                                {});
     const int status = install.finish();
     why = install.errorOutput();
+    // The time goes into the build measure's report (tools/measure-build).
+    std::cout << "[npm install] "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n";
     return status == 0 && fs::exists(scratch / "node_modules/@modelcontextprotocol/sdk/package.json");
 }
 
