@@ -47,6 +47,7 @@ target_link_libraries(orvel_core PUBLIC
     PkgConfig::RTMIDI PkgConfig::FFMPEG orvel_mecab
     OpenSSL::Crypto ZLIB::ZLIB nlohmann_json::nlohmann_json)
 target_precompile_headers(orvel_core PRIVATE ${ORVEL_PCH_HEADERS})
+orvel_unity_by_folder(orvel_core)
 # Only the version reader sees the number, so a new number rebuilds one file.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/app_version.cpp PROPERTIES
     COMPILE_DEFINITIONS "ORVEL_BUILD_NUMBER=\"${ORVEL_BUILD_NUMBER}\"")
@@ -70,6 +71,7 @@ endforeach()
 add_library(orvel_ui STATIC ${ORVEL_UI_SOURCES} ${ORVEL_UI_RESOURCES})
 target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::DBus)
 target_precompile_headers(orvel_ui PRIVATE ${ORVEL_PCH_HEADERS} <QtWidgets/QWidget>)
+orvel_unity_by_folder(orvel_ui)
 
 # Pictures the views draw (resources/icons/<name> is ":/icons/<name>").
 file(GLOB_RECURSE ORVEL_UI_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*)

@@ -12,8 +12,6 @@ namespace orvel {
 
 namespace {
 
-const QString kEditLabel = QStringLiteral("編集");
-
 // The song as its file would hold it; none when it cannot be written.
 std::optional<QByteArray> storedForm(const MusicDocument &song)
 {
@@ -63,7 +61,7 @@ void PianoRollViewModel::applySuggestionActions(const QUuid &noteID,
     default:
         break;
     }
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     MusicDocument edited = m_document;
     NoteFixApplier::Outcome outcome = NoteFixApplier::applyForNote(edited, noteID, suggestion);
     if (!outcome.rows.isEmpty()) {
@@ -80,7 +78,7 @@ void PianoRollViewModel::applyIssueSuggestion(const ValidationIssue &issue,
     if (issue.noteID) {
         applySuggestionActions(*issue.noteID, suggestion);
     } else if (suggestion.action.kind() != SuggestionAction::Kind::keepAsIs) {
-        pushUndo(kEditLabel);
+        pushUndo(UndoEntry::editLabel());
         MusicDocument edited = m_document;
         const QList<ConversionLogEntry> rows = NoteFixApplier::applyWithoutNote(edited, suggestion);
         if (!rows.isEmpty()) {

@@ -19,7 +19,7 @@ namespace orvel {
 
 namespace {
 
-constexpr double kCornerRadius = 12;
+constexpr double kCoachCornerRadius = 12;
 constexpr double kDim = 0.62;
 constexpr int kPulseMs = 1200;
 constexpr int kBounceMs = 700;
@@ -35,7 +35,7 @@ QEasingCurve easeInOut()
 QPainterPath roundedRect(const QRectF &rect)
 {
     QPainterPath path;
-    path.addRoundedRect(rect, kCornerRadius, kCornerRadius);
+    path.addRoundedRect(rect, kCoachCornerRadius, kCoachCornerRadius);
     return path;
 }
 

@@ -31,7 +31,7 @@ namespace orvel {
 
 namespace {
 
-int scaled(double points)
+int transportScaled(double points)
 {
     return static_cast<int>(TextScale::shared().fontSize(points));
 }
@@ -55,7 +55,7 @@ class PlayStopButton : public QAbstractButton {
         m_playing = playing;
         update();
     }
-    QSize sizeHint() const override { return {scaled(30), 22}; }
+    QSize sizeHint() const override { return {transportScaled(30), 22}; }
 
   protected:
     void paintEvent(QPaintEvent *) override
@@ -143,7 +143,7 @@ QComboBox *quantizePicker()
     auto *picker = new QComboBox;
     for (QuantizeValue value : allQuantizeValues())
         picker->addItem(rawValue(value), static_cast<int>(value));
-    picker->setFixedWidth(scaled(70));
+    picker->setFixedWidth(transportScaled(70));
     return picker;
 }
 

@@ -24,7 +24,7 @@ namespace orvel {
 
 namespace {
 
-const QString kFrameKey = QString::fromLatin1(MixerPanelController::kPanelIdentifier);
+const QString kMixerFrameKey = QString::fromLatin1(MixerPanelController::kPanelIdentifier);
 
 QString panelTitle()
 {
@@ -113,7 +113,7 @@ void MixerPanelController::followHomeVisibility(AppState &app)
 QWidget *MixerPanelController::buildPanel(AppState &app)
 {
     auto *panel = new QWidget(nullptr, Qt::Tool);
-    panel->setObjectName(kFrameKey);
+    panel->setObjectName(kMixerFrameKey);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowTitle(panelTitle());
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, panel,
@@ -143,7 +143,7 @@ void MixerPanelController::placePanel(QWidget *panel)
         panel->windowHandle()->setTransientParent(main->windowHandle());
 
     const std::shared_ptr<QSettings> defaults = m_app ? m_app->environment().defaults : nullptr;
-    const QByteArray stored = defaults ? defaults->value(kFrameKey).toByteArray() : QByteArray();
+    const QByteArray stored = defaults ? defaults->value(kMixerFrameKey).toByteArray() : QByteArray();
     if (!stored.isEmpty() && panel->restoreGeometry(stored))
         return;
     std::optional<QRect> frame;
@@ -178,7 +178,7 @@ bool MixerPanelController::eventFilter(QObject *watched, QEvent *event)
 void MixerPanelController::saveFrame()
 {
     if (m_panel && m_app && m_app->environment().defaults)
-        m_app->environment().defaults->setValue(kFrameKey, m_panel->saveGeometry());
+        m_app->environment().defaults->setValue(kMixerFrameKey, m_panel->saveGeometry());
 }
 
 void MixerPanelController::setMetering(bool on)

@@ -17,7 +17,7 @@ namespace orvel {
 
 namespace {
 
-const QString kFrameKey = QString::fromLatin1(PianoRollWindowController::kPanelIdentifier);
+const QString kPianoRollFrameKey = QString::fromLatin1(PianoRollWindowController::kPanelIdentifier);
 
 } // namespace
 
@@ -95,7 +95,7 @@ void PianoRollWindowController::buildPanel(AppState &app)
     // Later moves and resizes are the user's: from here on they are kept.
     panel->onFrameChanged = [this, panel] {
         if (m_app && m_app->environment().defaults && panel == m_panel)
-            m_app->environment().defaults->setValue(kFrameKey, panel->saveGeometry());
+            m_app->environment().defaults->setValue(kPianoRollFrameKey, panel->saveGeometry());
     };
     panel->onClosing = [this, panel] { panelClosing(panel); };
     if (hooks.makeKeeper) {
@@ -115,7 +115,7 @@ void PianoRollWindowController::placePanel()
         panel->windowHandle()->setTransientParent(main->windowHandle());
 
     const std::shared_ptr<QSettings> defaults = m_app ? m_app->environment().defaults : nullptr;
-    const QByteArray stored = defaults ? defaults->value(kFrameKey).toByteArray() : QByteArray();
+    const QByteArray stored = defaults ? defaults->value(kPianoRollFrameKey).toByteArray() : QByteArray();
     if (!stored.isEmpty() && panel->restoreGeometry(stored))
         return;
     const QSize size = kPanelSize;

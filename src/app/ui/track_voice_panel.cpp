@@ -21,7 +21,7 @@ namespace orvel {
 
 namespace {
 
-constexpr double kCornerRadius = 10;
+constexpr double kVoicePanelCornerRadius = 10;
 
 ToolButton *headerButton(const QString &symbol, const QString &key, QFont::Weight weight,
                          QWidget *parent)
@@ -150,7 +150,7 @@ void TrackVoicePanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(box, kVoicePanelCornerRadius, kVoicePanelCornerRadius);
     painter.fillPath(shape, StudioLook::color(StudioColor::StudioRaised));
     QColor border = colorFromHex(borderHex());
     border.setAlphaF(0.6);
