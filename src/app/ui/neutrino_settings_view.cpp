@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvel {
 namespace {
 
@@ -256,12 +258,25 @@ QWidget *NEUTRINOSettingsView::optionCard(const QString &symbol, const QString &
 
     auto *card = new CardView(content);
     if (!stretched) {
-        // The theme card is only as wide as its content.
+        // The theme card is only as wide as its content, its caption on one
+        // line; only a column narrower than that wraps the caption.
         auto *holder = new QWidget;
         auto *line = new QHBoxLayout(holder);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(card);
-        line->addStretch(1);
+        line->addWidget(card, 1);
+        line->addStretch(0);
+        const auto fitContent = [card, content, header, picker, caption] {
+            const QMargins inner = content->layout()->contentsMargins();
+            const int widest = std::max({header->sizeHint().width(), picker->sizeHint().width(),
+                                         caption->fontMetrics().horizontalAdvance(caption->text())});
+            const int frame = card->sizeHint().width() - content->sizeHint().width();
+            card->setMaximumWidth(widest + inner.left() + inner.right() + std::max(0, frame));
+        };
+        fitContent();
+        // After the texts have taken their new language or size.
+        connect(&AppLanguage::shared(), &AppLanguage::languageChanged, card, fitContent,
+                Qt::QueuedConnection);
+        connect(&TextScale::shared(), &TextScale::sizeChanged, card, fitContent, Qt::QueuedConnection);
         return holder;
     }
     return card;
