@@ -18,11 +18,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvel {
 namespace {
@@ -267,8 +269,10 @@ QWidget *NEUTRINOSettingsView::optionCard(const QString &symbol, const QString &
         line->addStretch(0);
         const auto fitContent = [card, content, header, picker, caption] {
             const QMargins inner = content->layout()->contentsMargins();
-            const int widest = std::max({header->sizeHint().width(), picker->sizeHint().width(),
-                                         caption->fontMetrics().horizontalAdvance(caption->text())});
+            // The wrapping label needs a little past the line's advance to
+            // keep it on one line.
+            const int line = int(std::ceil(QFontMetricsF(caption->font()).horizontalAdvance(caption->text()))) + 2;
+            const int widest = std::max({header->sizeHint().width(), picker->sizeHint().width(), line});
             const int frame = card->sizeHint().width() - content->sizeHint().width();
             card->setMaximumWidth(widest + inner.left() + inner.right() + std::max(0, frame));
         };
