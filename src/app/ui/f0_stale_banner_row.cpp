@@ -58,6 +58,16 @@ void F0StaleBannerRow::resizeEvent(QResizeEvent *)
     placeCard(m_progress);
 }
 
+bool F0StaleBannerRow::event(QEvent *event)
+{
+    // The card asks for a new size (its texts changed language or size).
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        placeCard(m_progress);
+    }
+    return QWidget::event(event);
+}
+
 bool F0StaleBannerRow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_banner && event->type() == QEvent::Resize) {

@@ -40,6 +40,7 @@ class F0StaleBannerRow : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:

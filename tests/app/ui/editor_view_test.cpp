@@ -339,6 +339,16 @@ TEST_F(EditorViewTest, TheStaleBannerMovesInFromTheTopAndOutAgainWithAFade)
     EXPECT_EQ(view->staleBanner()->geometry(), rest);
     EXPECT_DOUBLE_EQ(opacity(view->staleBanner()), 1.0);
 
+    // Longer texts in another language: the card stays at the row's right.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    settle();
+    EXPECT_NE(view->staleBanner()->width(), rest.width());
+    EXPECT_EQ(view->staleBanner()->geometry(), row->restingGeometry());
+    EXPECT_EQ(row->width() - 1 - view->staleBanner()->geometry().right(), 12 - 10);
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    settle();
+    ASSERT_EQ(row->restingGeometry(), rest);
+
     // Out: the row closes up at once and a picture of the card moves up as
     // it fades, then goes.
     state->setIsSynthesizing(true);
