@@ -46,8 +46,10 @@ std::function<QWidget *(PianoRollView &, const QUuid &, QWidget *)> &Arrangement
 ArrangementTrackRow::ArrangementTrackRow(PianoRollView &view, const QUuid &trackID, QWidget *parent)
     : PianoRollTrackRow(parent), m_view(view), m_trackID(trackID)
 {
+    // The row holds the gap below it, which its splitter spans, so that the
+    // splitters of consecutive rows form one line down the arrangement.
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 0, 0, PianoRollView::kRowSpacing);
     row->setSpacing(0);
 
     m_column = new QWidget(this);
@@ -73,7 +75,7 @@ ArrangementTrackRow::ArrangementTrackRow(PianoRollView &view, const QUuid &track
     m_splitter = new ArrangeSplitter(ArrangeSplitter::Axis::Vertical, this);
     m_splitter->onBegin = [this] { m_view.beginSplitterDrag(); };
     m_splitter->onDrag = [this](double distance) { m_view.dragSplitter(distance); };
-    row->addWidget(m_splitter);
+    row->addSpacing(PianoRollView::kSplitterGap);
 
     auto *laneColumn = new QVBoxLayout;
     laneColumn->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +113,19 @@ void ArrangementTrackRow::setTrackIndex(int index)
 void ArrangementTrackRow::setColumnWidth(double width)
 {
     m_column->setFixedWidth(std::max(0, static_cast<int>(std::lround(width))));
+    placeSplitter();
+}
+
+void ArrangementTrackRow::resizeEvent(QResizeEvent *event)
+{
+    PianoRollTrackRow::resizeEvent(event);
+    placeSplitter();
+}
+
+void ArrangementTrackRow::placeSplitter()
+{
+    m_splitter->setGeometry(m_column->maximumWidth(), 0, PianoRollView::kSplitterGap, height());
+    m_splitter->raise();
 }
 
 void ArrangementTrackRow::songChanged()

@@ -41,8 +41,12 @@ class ArrangementTrackRow : public PianoRollTrackRow {
     TrackLaneView *lane() const { return m_lane; }
     QWidget *voicePanel() const { return m_voicePanel; }
 
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
   private:
     void syncVoicePanel();
+    void placeSplitter();
 
     PianoRollView &m_view;
     QUuid m_trackID;

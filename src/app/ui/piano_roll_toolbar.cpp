@@ -142,7 +142,7 @@ class ScaleAssistButton : public QAbstractButton {
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         p.setPen(QPen(outline, 1));
         p.drawPath(path);
-        const QColor content = m_on ? accent : StudioLook::color(StudioColor::StudioTextSecondary);
+        const QColor content = m_on ? accent : StudioLook::color(StudioColor::StudioTextTertiary);
         const double symbol = TextScale::shared().fontSize(13);
         p.drawPixmap(QPointF(6 + (16 - symbol) / 2, (height() - symbol) / 2),
                      studioSymbol(m_symbol, content, symbol, devicePixelRatioF()));
@@ -305,7 +305,7 @@ PianoRollToolbar::PianoRollToolbar(PianoRollViewModel &model, AppState &app, QWi
     auto *instrumentRow = new QHBoxLayout(instrument);
     instrumentRow->setContentsMargins(0, 0, 0, 0);
     instrumentRow->setSpacing(4);
-    instrumentRow->addWidget(new SymbolLabel(QStringLiteral("music.quarternote.3"), 11, StudioColor::StudioTextSecondary));
+    instrumentRow->addWidget(new SymbolLabel(QStringLiteral("music.quarternote.3"), 11, StudioColor::StudioTextTertiary));
     m_instrument = new QComboBox;
     for (PreviewInstrument choice : kPreviewInstruments)
         m_instrument->addItem(instrumentName(choice), static_cast<int>(choice));

@@ -112,8 +112,9 @@ PianoRollView::PianoRollView(AppState &app, QWidget *parent)
     m_list->setProperty("orvelTutorialAnchor", QStringLiteral("openFolder"));
     auto *content = new EdgeFill(StudioColor::StudioWindowBackground, false, m_list);
     m_rowsLayout = new QVBoxLayout(content);
+    // A track row holds the gap below it; the add-track row follows the last.
     m_rowsLayout->setContentsMargins(0, kRowSpacing, 0, kRowSpacing);
-    m_rowsLayout->setSpacing(kRowSpacing);
+    m_rowsLayout->setSpacing(0);
 
     m_addTrackRow = new QWidget(content);
     auto *addRow = new QHBoxLayout(m_addTrackRow);

@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QMouseEvent>
 
+#include <cmath>
+
 using namespace orvel;
 
 namespace {
@@ -98,6 +100,34 @@ TEST_F(ArrangementTrackRowTest, SplitterResizesTheColumnAndTheVoiceButtonToggles
     EXPECT_EQ(model().expandedVoiceTrackID(), std::optional<QUuid>(model().document().tracks[2].id));
     row(2)->card()->voiceButton()->click();
     EXPECT_FALSE(model().expandedVoiceTrackID());
+}
+
+TEST_F(ArrangementTrackRowTest, TheSplittersSpanTheGapsBetweenRowsAsOneLine)
+{
+    // A voice list open under the middle card makes that row taller.
+    row(1)->card()->voiceButton()->click();
+    QCoreApplication::processEvents();
+    QWidget *content = row(0)->parentWidget();
+    const auto placed = [content](QWidget *w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+    for (qsizetype i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QRect splitter = placed(row(i)->splitter());
+        EXPECT_EQ(splitter.left(), int(std::lround(view->columnWidth())));
+        EXPECT_EQ(splitter.width(), PianoRollView::kSplitterGap);
+        EXPECT_EQ(placed(row(i)->lane()).left(), splitter.right() + 1);
+        // From the top of the row's card to 6 points below the row's content.
+        QRect contentOfRow = placed(row(i)->card()).united(placed(row(i)->lane()));
+        if (row(i)->voicePanel())
+            contentOfRow = contentOfRow.united(placed(row(i)->voicePanel()));
+        EXPECT_EQ(splitter.top(), contentOfRow.top());
+        EXPECT_EQ(splitter.bottom(), contentOfRow.bottom() + PianoRollView::kRowSpacing);
+        if (i + 1 < 3) {
+            const QRect next = placed(row(i + 1)->splitter());
+            EXPECT_EQ(next.top(), splitter.bottom() + 1) << "no break in the line";
+            EXPECT_EQ(next.left(), splitter.left());
+        }
+    }
+    EXPECT_TRUE(row(1)->voicePanel());
 }
 
 TEST_F(ArrangementTrackRowTest, RenameDuplicateAndDeleteAreOneUndoStepEach)
