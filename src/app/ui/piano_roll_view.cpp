@@ -5,7 +5,6 @@
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/editor_key_filter.h"
 #include "app/ui/editor_transport_strip.h"
-#include "app/ui/piano_roll_track_placeholder.h"
 #include "app/ui/piano_roll_window_controller.h"
 #include "audio/midi_preview_player.h"
 #include "base/app_language.h"

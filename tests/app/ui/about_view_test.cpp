@@ -5,6 +5,8 @@
 
 #include "base/ui/look_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QAbstractButton>
 #include <QScrollArea>
 
@@ -101,9 +103,15 @@ TEST_F(AboutViewTest, TheWindowIsMadeOnceAndOnlyHiddenWhenClosed)
     QWidget *first = aboutWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
+    // Made centred on the screen; where the user puts it afterwards stays.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((first->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    first->move(first->pos() + QPoint(40, 30));
+    const QPoint moved = first->pos();
     first->close();
     EXPECT_FALSE(first->isVisible());
     showAboutWindow();
+    EXPECT_EQ(first->pos(), moved);
     EXPECT_EQ(aboutWindow(), first);
     EXPECT_TRUE(first->isVisible());
     first->close();

@@ -66,10 +66,11 @@ TEST_F(HomeWindowControllerTest, ShowsOnePanelOverTheMainWindow)
     controller->show(*state);
     HomePanel *panel = controller->panel();
     ASSERT_NE(panel, nullptr);
-    const QRect placed = panel->geometry();
+    // The rule places the window's frame, title bar included.
+    const QRect placed = panel->frameGeometry();
     controller->show(*state);
     EXPECT_EQ(controller->panel(), panel);
-    EXPECT_EQ(panel->geometry(), placed);
+    EXPECT_EQ(panel->frameGeometry(), placed);
     EXPECT_EQ(visibleHomePanels(), 1);
 
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
