@@ -6,7 +6,11 @@ namespace orvel::VisibleFrame {
 
 QRect keptInside(const QRect &frame, const QRect &visibleArea)
 {
-    if (visibleArea.isEmpty() || visibleArea.contains(frame))
+    if (visibleArea.isEmpty() || frame.isEmpty())
+        return frame;
+    const QRect seen = frame.intersected(visibleArea);
+    const qint64 seenArea = qint64(seen.width()) * seen.height();
+    if (2 * seenArea >= qint64(frame.width()) * frame.height())
         return frame;
     // The right and bottom edges first, so the left and top win when the
     // frame is larger than the area.

@@ -9,9 +9,10 @@ namespace orvel {
 // window left mostly off the visible area cannot be reached to move it.
 namespace VisibleFrame {
 
-// `frame` moved, never resized, so that it lies inside `visibleArea`; a
-// frame larger than the area keeps its top-left corner (the title bar)
-// inside. A frame already inside comes back unchanged.
+// A frame that lies mostly (more than half of its area) outside
+// `visibleArea`, moved, never resized, so that it lies inside; a frame
+// larger than the area keeps its top-left corner (the title bar) inside.
+// A frame mostly inside is where the user left it, and stays.
 QRect keptInside(const QRect &frame, const QRect &visibleArea);
 
 } // namespace VisibleFrame

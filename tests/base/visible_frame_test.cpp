@@ -16,7 +16,8 @@ TEST(VisibleFrameTest, AFrameComesBackInsideTheVisibleArea)
         {"mostly off to the right", QRect(1800, 200, 1180, 720), QRect(740, 200, 1180, 720)},
         {"off the left and the bottom", QRect(-900, 1000, 1180, 720), QRect(0, 480, 1180, 720)},
         {"on a screen that is gone", QRect(2600, -800, 600, 400), QRect(1320, 30, 600, 400)},
-        {"above the panel", QRect(500, 0, 600, 400), QRect(500, 30, 600, 400)},
+        {"a little over the top: left alone", QRect(500, 0, 600, 400), QRect(500, 0, 600, 400)},
+        {"half off the left: left alone", QRect(-300, 100, 600, 400), QRect(-300, 100, 600, 400)},
         {"larger than the area", QRect(300, 300, 2400, 1400), QRect(0, 30, 2400, 1400)},
     };
     for (const auto &c : cases) {
