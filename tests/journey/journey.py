@@ -162,7 +162,7 @@ class Journey:
         self.desktop = Desktop(self.home, self.log)
         self.orvel = None
         self.started = time.monotonic()
-        self.saved = os.path.join(self.home, "saved", "かえるの歌.rkproj")
+        self.saved = os.path.join(self.home, "saved", "kaeru.rkproj")
 
     def step(self, what):
         print(f"[{time.monotonic() - self.started:6.1f} s] {what}", flush=True)
@@ -209,8 +209,9 @@ class Journey:
                     end = y
                     while end < bottom and teal(picture.rgb(x, end)):
                         end += 1
-                    if 6 <= end - y <= 40 and all(teal(picture.rgb(x + d, y + (end - y) // 2))
-                                                  for d in range(0, 20, 4)):
+                    # A note's run, not a velocity bar's or a swatch's.
+                    if 6 <= end - y <= 40 and any(teal(picture.rgb(x + dx, yy))
+                                                  for dx in (36, 44) for yy in (y + 1, end - 2)):
                         gx, gy, _, _ = self.desktop.geometry(roll)
                         return gx + x, gy + (y + end) // 2, end - y
                     y = end
@@ -282,12 +283,12 @@ class Journey:
 
         self.step("a note selected by a click, moved, deleted with Delete")
         x, y, height = self.first_note(roll)
-        d.click(x + 6, y)
+        d.click(x + 30, y)
         selection = o.call("selection.read")
         check(selection["count"] == 1, f"a click selected {selection['count']} notes")
         index = selection["indices"][0]
         picked = original[index]
-        d.drag((x + 6, y), (x + 6, y - 2 * height))
+        d.drag((x + 30, y), (x + 30, y - 2 * height))
         moved = o.notes()[index]
         check(moved["tick"] == picked["tick"] and moved["pitch"] > picked["pitch"],
               f"the drag did not move the note up: {picked} → {moved}")
@@ -312,7 +313,7 @@ class Journey:
         d.activate(roll)
         history = o.call("history.read")
         x, y, _ = self.first_note(roll)
-        d.click(x + 6, y, count=2)
+        d.click(x + 30, y, count=2)
         d.type("ra")
         d.key("ctrl+z")
         d.key("Escape")
@@ -363,8 +364,10 @@ class Journey:
                         return os.path.join(folder, name)
             return None
         wav = wait_for(take, 180, "a sung take in the Music folder", interval=0.5)
-        wait_for(lambda: "orvel.takeHistory" in o.settings_text() or
-                 os.path.basename(wav) in o.settings_text(), 60, "the take in the take history")
+        run_folder = os.path.basename(os.path.dirname(wav))
+        wait_for(lambda: any(l.startswith("orvel.takeHistory=") and run_folder in l
+                             for l in o.settings_text().splitlines()), 60,
+                 "the take in the take history")
         recent = o.recent_paths()
         check(os.path.realpath(self.saved) not in [os.path.realpath(p) for p in recent],
               "Save As changed the recent list")
