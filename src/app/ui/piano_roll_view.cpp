@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/piano_roll_view_upkeep.h"
+#include "app/ui/add_track_button.h"
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/editor_key_filter.h"
 #include "app/ui/editor_transport_strip.h"
