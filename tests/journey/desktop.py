@@ -142,7 +142,10 @@ class Desktop:
         return None
 
     def wait_window(self, what, title=None, match=None, timeout=60):
-        return wait_for(lambda: self.find(title, match), timeout, f"the window {what}")
+        try:
+            return wait_for(lambda: self.find(title, match), timeout, f"the window {what}")
+        except DesktopError as failure:
+            raise DesktopError(f"{failure}; on screen: {[t for _, t in self.windows()]}")
 
     def gone(self, window):
         return window not in self.stacking()
@@ -153,9 +156,11 @@ class Desktop:
 
     def geometry(self, window):
         """The client area on the screen: x, y, width, height."""
-        text = self._run("xdotool", "getwindowgeometry", "--shell", str(window))
-        values = dict(line.split("=", 1) for line in text.split() if "=" in line)
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        text = self._run("xwininfo", "-id", str(window))
+        values = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+                                 text, re.M))
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                              "Width", "Height"))
 
     def picture(self, window):
         data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
@@ -179,16 +184,16 @@ class Desktop:
         time.sleep(0.4)
 
     def drag(self, start, end, steps=8):
-        self._run("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]))
-        time.sleep(0.2)
-        self._run("xdotool", "mousedown", "1")
+        # One xdotool run for the whole gesture: while the button is held the
+        # program grabs the pointer, and separate runs each wait for it.
+        command = ["xdotool", "mousemove", str(start[0]), str(start[1]), "sleep", "0.2",
+                   "mousedown", "1"]
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            self._run("xdotool", "mousemove", "--sync", str(x), str(y))
-            time.sleep(0.05)
-        time.sleep(0.2)
-        self._run("xdotool", "mouseup", "1")
+            command += ["sleep", "0.08", "mousemove", str(x), str(y)]
+        command += ["sleep", "0.2", "mouseup", "1"]
+        self._run(*command)
         time.sleep(0.4)
 
     def activate(self, window):

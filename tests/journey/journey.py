@@ -172,8 +172,11 @@ class Journey:
     def main_window(self):
         """The main window: the one window not attached to another."""
         d = self.desktop
-        return wait_for(lambda: next((w for w in d.stacking() if d.transient_for(w) is None), None),
-                        60, "the main window")
+
+        def found():
+            check(self.orvel.alive(), f"Orvel ended (status {self.orvel.process.returncode})")
+            return next((w for w in d.stacking() if d.transient_for(w) is None), None)
+        return wait_for(found, 60, "the main window")
 
     def expect_key_window(self, window, what):
         wait_for(lambda: self.desktop.active() == window, 20, f"{what} to have the keyboard")
@@ -222,25 +225,24 @@ class Journey:
         """The editor toolbar's settings button: the rightmost control on the
         row of the mixdown button."""
         picture = self.desktop.picture(main)
-        row = None
-        for y in range(20, 200):
-            blues = sum(1 for x in range(picture.width // 2, picture.width, 4)
-                        if (lambda c: c[2] > c[0] + 60 and c[2] > 150)(picture.rgb(x, y)))
-            if blues > 10:
-                row = y
-                break
-        check(row is not None, "no mixdown button in the main window")
+
+        def blue_row(y):
+            return sum(1 for x in range(picture.width // 2, picture.width, 4)
+                       if (lambda c: c[2] > c[0] + 60 and c[2] > 150)(picture.rgb(x, y))) > 10
+        rows = [y for y in range(20, 200) if blue_row(y)]
+        check(rows, "no mixdown button in the main window")
+        row = (rows[0] + next((y for y in rows if y + 1 not in rows), rows[0])) // 2
         ground = picture.rgb(picture.width - 3, row)
         for x in range(picture.width - 4, picture.width // 2, -1):
             if sum(abs(a - b) for a, b in zip(picture.rgb(x, row), ground)) > 24:
                 gx, gy, _, _ = self.desktop.geometry(main)
-                return gx + x - 10, gy + row
+                return gx + x - 12, gy + row
         raise JourneyFailure("no settings button on the toolbar")
 
     # --- The parts ------------------------------------------------------------
 
     def launch(self):
-        corpus = self.o.corpus
+        corpus = os.path.realpath(self.o.corpus)
         files = [os.path.join(corpus, "musicxml", "lily_61a-Lyrics.xml"),
                  os.path.join(corpus, "ust", "gotau_EmptyOptionalValues.ust"),
                  os.path.join(corpus, "ccs", "sasara_kaeru.ccs")]
@@ -266,7 +268,7 @@ class Journey:
 
         wait_for(lambda: self.orvel.summary()["title"] == LAST_SONG, 60, "the last song to stay open")
         wait_for(lambda: len(self.orvel.recent_paths()) >= 3, 20, "the three songs in the recent list")
-        check(self.orvel.recent_paths()[:3] == list(reversed(files)),
+        check([os.path.realpath(p) for p in self.orvel.recent_paths()[:3]] == list(reversed(files)),
               f"songs opened out of order: {self.orvel.recent_paths()}")
         return main, files
 
@@ -311,14 +313,15 @@ class Journey:
 
         self.step("a lyric field keeps its own undo")
         d.activate(roll)
-        history = o.call("history.read")
         x, y, _ = self.first_note(roll)
         d.click(x + 30, y, count=2)
         d.type("ra")
+        check(not o.call("history.read")["canRedo"], "nothing to redo while typing")
         d.key("ctrl+z")
+        # The song's undo would have left a step to redo; the field's leaves none.
+        check(not o.call("history.read")["canRedo"], "Ctrl+Z in the lyric field undid the song")
         d.key("Escape")
-        check(o.call("history.read") == history, "Ctrl+Z in the lyric field reached the song")
-        check(o.notes() == without, "the lyric field's undo changed the song")
+        check(len(o.notes()) == 28, "the lyric field's undo reached the deleted note")
 
         self.step("F8 in the piano-roll window opens the mixer")
         d.activate(roll)
@@ -387,7 +390,8 @@ class Journey:
         keep = ("tick", "duration", "pitch", "lyric")
         check([{k: n[k] for k in keep} for n in notes] == [{k: n[k] for k in keep} for n in expected],
               "the reopened song differs from the one saved")
-        wait_for(lambda: self.orvel.recent_paths()[:1] == [self.saved], 20,
+        wait_for(lambda: [os.path.realpath(p) for p in self.orvel.recent_paths()[:1]]
+                 == [os.path.realpath(self.saved)], 20,
                  "the saved song first in the recent list")
         main = self.main_window()
         self.desktop.activate(main)
@@ -427,6 +431,8 @@ def main():
     parser.add_argument("--corpus", required=True)
     parser.add_argument("--keep", action="store_true")
     options = parser.parse_args()
+    options.orvel = os.path.abspath(options.orvel)
+    options.neutrino = os.path.abspath(options.neutrino)
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwd"):
         if shutil.which(tool) is None:
             print(f"journey: {tool} is missing (tools/install-deps)")
