@@ -16,6 +16,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -63,6 +64,9 @@ class Orvel:
             "ASAN_OPTIONS": "detect_leaks=0:handle_segv=2:handle_sigbus=2:handle_abort=2:"
                             "handle_sigill=2:handle_sigfpe=2",
             "UBSAN_OPTIONS": "print_stacktrace=1",
+            # No session bus: D-Bus would start one by forking this threaded,
+            # sanitized process, and such a child can hang for good.
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
         })
         self.env.pop("ORVEL_MCP_SOCKET", None)
         self.socket = os.path.join(home, "data", "Orvel", "mcp.sock")
@@ -83,8 +87,9 @@ class Orvel:
     def start(self, *files):
         if os.path.exists(self.socket):
             os.unlink(self.socket)
+        # A group of its own, so that whatever it starts goes with it.
         self.process = subprocess.Popen([self.binary, *files], env=self.env, stdout=self.log,
-                                        stderr=self.log, cwd=self.home)
+                                        stderr=self.log, cwd=self.home, start_new_session=True)
 
     def alive(self):
         return self.process is not None and self.process.poll() is None
@@ -140,6 +145,8 @@ class Orvel:
         check(self.process.returncode == 0, f"Orvel quit with status {self.process.returncode}")
 
     def kill(self):
+        if self.process is None:
+            return
         if self.alive():
             self.process.terminate()
             try:
@@ -147,6 +154,10 @@ class Orvel:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 def teal(rgb):
