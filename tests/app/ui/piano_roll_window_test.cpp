@@ -28,6 +28,7 @@
 #include <QPropertyAnimation>
 #include <QSettings>
 #include <QTest>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -168,6 +169,27 @@ TEST_F(PianoRollWindowTest, AFrameThatDoesNotRestoreFallsBackToCentring)
     PianoRollPanel *panel = openPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->pos(), QPoint(160, 200));
+}
+
+TEST_F(PianoRollWindowTest, AFrameLeftMostlyOffTheScreenComesBackInside)
+{
+    openMain();
+    PianoRollPanel *panel = openPanel();
+    ASSERT_TRUE(panel);
+    const QRect screen = panel->screen()->availableGeometry();
+    panel->move(screen.right() - 60, screen.bottom() - 40);
+    QCoreApplication::processEvents();
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    PianoRollWindowController next;
+    next.show(*state);
+    ASSERT_TRUE(next.panel());
+    const QRect frame = next.panel()->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+    EXPECT_GE(2 * frame.intersected(screen).width() * frame.intersected(screen).height(),
+              frame.width() * frame.height())
+        << "at least half of it on the screen";
 }
 
 TEST_F(PianoRollWindowTest, ShowWhileTheHomePanelShowsBuildsThePanelHidden)
