@@ -410,12 +410,14 @@ class Journey:
         self.orvel.wait_exit()
 
     def run(self):
+        failed = True
         try:
             main, _ = self.launch()
             edited = self.edit(main)
             self.sing_and_save(main)
             self.reopen(edited)
             self.step("done")
+            failed = False
             return 0
         except (JourneyFailure, DesktopError) as failure:
             print(f"journey: FAILED: {failure}", flush=True)
@@ -425,11 +427,12 @@ class Journey:
                 self.orvel.kill()
             self.desktop.stop()
             self.log.close()
-            if not self.o.keep:
+            if failed:
                 with open(os.path.join(self.home, "journey.log"), errors="replace") as f:
                     tail = f.read()[-6000:]
                 if tail.strip():
                     print("--- the program's output (end) ---\n" + tail)
+            if not self.o.keep:
                 shutil.rmtree(self.home, ignore_errors=True)
             else:
                 print(f"journey: scratch kept in {self.home}")
