@@ -103,9 +103,12 @@ TEST_F(AboutViewTest, TheWindowIsMadeOnceAndOnlyHiddenWhenClosed)
     QWidget *first = aboutWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    // Made centred on the screen; where the user puts it afterwards stays.
+    // Made centred on the screen (as far as its decorations, known only once
+    // it is shown, allow); where the user puts it afterwards stays.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((first->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    const QPoint off = first->frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(off.x()), 4);
+    EXPECT_LE(std::abs(off.y()), 4);
     first->move(first->pos() + QPoint(40, 30));
     const QPoint moved = first->pos();
     first->close();

@@ -155,7 +155,13 @@ class AppShellWindowsTest : public orvel::testing::AppStateFixture {
         s.setShowHome(showHome);
         return s;
     }
-    void TearDown() override
+    // The shell outlives its windows, as in the program.
+    AppShell &shellFor(AppState &s)
+    {
+        shell = std::make_unique<AppShell>(&s);
+        return *shell;
+    }
+    static void closeWindows()
     {
         if (QWidget *settings = SettingsWindowController::shared().window())
             settings->close();
@@ -165,6 +171,13 @@ class AppShellWindowsTest : public orvel::testing::AppStateFixture {
         }
         QTest::qWait(1);
     }
+    void TearDown() override
+    {
+        closeWindows();
+        shell.reset();
+    }
+
+    std::unique_ptr<AppShell> shell;
 };
 
 // Whatever the window manager does with the new main window, the sheet or
@@ -173,20 +186,17 @@ TEST_F(AppShellWindowsTest, TheFirstSheetAndTheHomePanelTakeTheKeyboardFromTheir
 {
     {
         AppState &s = setUpUser(false, false);
-        AppShell shell(&s);
-        QPointer<MainWindow> w = shell.openMainWindow();
+        QPointer<MainWindow> w = shellFor(s).openMainWindow();
         QTRY_VERIFY(w->sheetDialog(MainWindowState::Sheet::Intro));
         QDialog *intro = w->sheetDialog(MainWindowState::Sheet::Intro);
         QTRY_COMPARE(QApplication::activeWindow(), intro);
         // Back on its window (a click on it), the keyboard returns to the sheet.
         w->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), intro);
-        w->close();
-        QTest::qWait(1);
+        closeWindows();
     }
     AppState &s = setUpUser(true, true);
-    AppShell shell(&s);
-    shell.openMainWindow();
+    shellFor(s).openMainWindow();
     QTRY_VERIFY(HomeWindowController::shared().panel());
     QTRY_COMPARE(QApplication::activeWindow(), HomeWindowController::shared().panel());
 }
@@ -194,8 +204,7 @@ TEST_F(AppShellWindowsTest, TheFirstSheetAndTheHomePanelTakeTheKeyboardFromTheir
 TEST_F(AppShellWindowsTest, TheEditorToolbarsGearOpensTheSettings)
 {
     AppState &s = setUpUser(true, false);
-    AppShell shell(&s);
-    MainWindow *w = shell.openMainWindow();
+    MainWindow *w = shellFor(s).openMainWindow();
     auto *editor = w->findChild<EditorView *>();
     ASSERT_NE(editor, nullptr);
     QTRY_VERIFY(editor->toolbar()->settingsButton()->isEnabled());

@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTest>
 #include <QToolTip>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -215,7 +216,9 @@ TEST_F(StudioTooltipControllerTest, AWindowThatClosesTakesItsTooltipsAlong)
         else
             dialog.close();
         EXPECT_FALSE(shown());
-        EXPECT_FALSE(QToolTip::isVisible());
+        // Qt's own tooltip goes after its short fade-out delay, not its
+        // display time of ten seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
         desktop.fireAll();
         EXPECT_FALSE(shown()) << "the show that waited is dropped";
     }
