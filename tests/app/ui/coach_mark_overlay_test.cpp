@@ -176,13 +176,18 @@ TEST_F(CoachMarkOverlayTest, MarksFollowTheControlWhenTheWindowResizes)
     ASSERT_TRUE(overlay->holeRect());
     const QRectF before = *overlay->holeRect();
     const QPointF bubbleBefore = centreOf(overlay->bubble());
-    EXPECT_EQ(before, QRectF(w.mixer->geometry()).adjusted(-10, -10, 10, 10));
+    // The opening reaches 10 past the control, but not past the window's edge.
+    const auto opening = [&] {
+        return CoachMarkGeometry::hole(QRectF(w.mixer->geometry()), QSizeF(overlay->size()));
+    };
+    EXPECT_EQ(before, opening());
+    EXPECT_LT(before.top(), w.mixer->geometry().top() - 5.0);
 
     w.window.resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay->size(), w.window.size());
     ASSERT_TRUE(overlay->holeRect());
-    EXPECT_EQ(*overlay->holeRect(), QRectF(w.mixer->geometry()).adjusted(-10, -10, 10, 10));
+    EXPECT_EQ(*overlay->holeRect(), opening());
     EXPECT_NEAR(overlay->holeRect()->left() - before.left(), -200, 0.5);
     EXPECT_NEAR(centreOf(overlay->bubble()).x() - bubbleBefore.x(), -200, 1.0);
 }

@@ -206,7 +206,13 @@ TEST_F(EditorViewTest, FilesHandedOverOpenInTheirOrderAndTheLastStays)
             state->handleOpenURL(QUrl::fromLocalFile(path));
         if (beforeShowing)
             host->show();
-        ASSERT_TRUE(waitUntil([&] { return state->pendingOpenURLs().isEmpty(); }));
+        // One file per turn of the state's queue.
+        for (int turn = 0; turn < 10 && !state->pendingOpenURLs().isEmpty(); ++turn) {
+            drain();
+            settle();
+        }
+        ASSERT_TRUE(state->pendingOpenURLs().isEmpty());
+        drain();
         settle();
         EXPECT_EQ(state->projectFilePath(), std::optional<QString>(paths.last()));
         EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("三"));
