@@ -7,56 +7,12 @@
 #include "app/ui/home_view.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 namespace orvel {
-
-namespace {
-
-// The frame rule places the whole window, title bar included. The client
-// is the frame less the decorations, which the window manager tells only
-// once the panel is on screen: the fit is made again when they arrive, and
-// only then, so a frame the user changes later stays theirs.
-class HomePanelFrameFit : public QObject {
-  public:
-    HomePanelFrameFit(QWidget *panel, const QRect &frame) : QObject(panel), m_panel(panel), m_frame(frame)
-    {
-        apply();
-        panel->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (watched == m_panel && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
-            margins() != m_applied)
-            apply();
-        return false;
-    }
-
-  private:
-    QMargins margins() const
-    {
-        return m_panel->windowHandle() ? m_panel->windowHandle()->frameMargins() : QMargins();
-    }
-    void apply()
-    {
-        m_applied = margins();
-        m_panel->resize(m_frame.size().shrunkBy(m_applied));
-        m_panel->move(m_frame.topLeft());
-    }
-
-    QWidget *m_panel;
-    QRect m_frame;
-    QMargins m_applied;
-};
-
-} // namespace
 
 HomeWindowController &HomeWindowController::shared()
 {
@@ -117,7 +73,7 @@ void HomeWindowController::show(AppState &state, int attempt)
         std::optional<QRectF> around;
         if (reference)
             around = QRectF(reference->frameGeometry());
-        new HomePanelFrameFit(panel, panelFrame(around, QRectF(screen->availableGeometry())));
+        panel->setGeometry(panelFrame(around, QRectF(screen->availableGeometry())));
     }
     if (reference) {
         panel->winId();

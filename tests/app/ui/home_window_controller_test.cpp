@@ -66,11 +66,10 @@ TEST_F(HomeWindowControllerTest, ShowsOnePanelOverTheMainWindow)
     controller->show(*state);
     HomePanel *panel = controller->panel();
     ASSERT_NE(panel, nullptr);
-    // The rule places the window's frame, title bar included.
-    const QRect placed = panel->frameGeometry();
+    const QRect placed = panel->geometry();
     controller->show(*state);
     EXPECT_EQ(controller->panel(), panel);
-    EXPECT_EQ(panel->frameGeometry(), placed);
+    EXPECT_EQ(panel->geometry(), placed);
     EXPECT_EQ(visibleHomePanels(), 1);
 
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
