@@ -79,8 +79,6 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     connect(&m_state, &AppState::propertyChanged, this, [this](AppState::Property p) {
         if (p == AppState::Property::isSynthesizing)
             m_staleModel->setSynthesizing(m_state.isSynthesizing());
-        else if (p == AppState::Property::pendingOpenURLs && !m_state.pendingOpenURLs().isEmpty())
-            m_controller->openNextPendingFile();
     });
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
             qOverload<>(&QWidget::update));
@@ -254,6 +252,10 @@ void EditorView::showEvent(QShowEvent *event)
 void EditorView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Minimising sends a spontaneous hide: the editor is still the song's,
+    // and the menus and the AI channel keep reaching it.
+    if (event->spontaneous())
+        return;
     m_controller->editorDidDisappear();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/home_window_controller.h"
 
 #include "app/app_state.h"
+#include "app/ui/app_menu_bar.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/home_panel.h"
 #include "app/ui/home_view.h"
@@ -65,6 +66,7 @@ void HomeWindowController::show(AppState &state, int attempt)
     }
 
     auto *panel = new HomePanel(new HomeView(state));
+    AppMenuBar::relayKeysTo(panel);
     QWidget *reference = referenceWindow();
     QScreen *screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
     if (screen) {

@@ -1,6 +1,7 @@
 #include "app/ui/mixer_panel_controller.h"
 
 #include "app/app_state.h"
+#include "app/ui/app_menu_bar.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/mixer_view.h"
 #include "audio/midi_preview_player.h"
@@ -9,6 +10,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/window_on_screen.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <QApplication>
@@ -132,6 +134,7 @@ QWidget *MixerPanelController::buildPanel(AppState &app)
     panel->resize(MixerPanelGeometry::size(app.pianoRollVM().document().tracks.size()));
     placePanel(panel);
     panel->installEventFilter(this);
+    AppMenuBar::relayKeysTo(panel);
     return panel;
 }
 
@@ -144,8 +147,10 @@ void MixerPanelController::placePanel(QWidget *panel)
 
     const std::shared_ptr<QSettings> defaults = m_app ? m_app->environment().defaults : nullptr;
     const QByteArray stored = defaults ? defaults->value(kMixerFrameKey).toByteArray() : QByteArray();
-    if (!stored.isEmpty() && panel->restoreGeometry(stored))
+    if (!stored.isEmpty() && panel->restoreGeometry(stored)) {
+        WindowOnScreen::keepInside(panel);
         return;
+    }
     std::optional<QRect> frame;
     if (main)
         frame = main->frameGeometry();

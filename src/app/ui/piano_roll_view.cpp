@@ -2,10 +2,10 @@
 
 #include "app/app_state.h"
 #include "app/piano_roll_view_upkeep.h"
+#include "app/ui/add_track_button.h"
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/editor_key_filter.h"
 #include "app/ui/editor_transport_strip.h"
-#include "app/ui/piano_roll_track_placeholder.h"
 #include "app/ui/piano_roll_window_controller.h"
 #include "audio/midi_preview_player.h"
 #include "base/app_language.h"

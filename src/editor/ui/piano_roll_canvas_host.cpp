@@ -44,6 +44,10 @@ PianoRollCanvasHost::PianoRollCanvasHost(PianoRollViewModel &model, QWidget *par
     m_scrollState = new CanvasScrollState(this);
     m_canvas = new PianoRollCanvasView;
     setViewport(m_canvas);
+    // A viewport hands its keyboard focus to the scroll area, which would
+    // take Delete and the arrows a click on the canvas meant for it.
+    m_canvas->setFocusProxy(nullptr);
+    setFocusPolicy(Qt::NoFocus);
     m_canvas->setViewModel(&model);
     connect(this, &ZoomScrollView::originChanged, this, &PianoRollCanvasHost::originMoved);
     connect(this, &ZoomScrollView::visibleSizeChanged, m_scrollState, &CanvasScrollState::setVisibleSize);

@@ -193,6 +193,56 @@ TEST_F(EditorViewTest, MixdownMenuHasItsEntriesAndThreeDividers)
                                     QStringLiteral("合成の記録を表示…")}));
 }
 
+TEST_F(EditorViewTest, FilesHandedOverOpenInTheirOrderAndTheLastStays)
+{
+    QStringList paths;
+    for (const char *title : {"一", "二", "三"})
+        paths.append(writeSongFile(QString::fromUtf8(title) + QStringLiteral(".rkproj"),
+                                   songOf(QString::fromUtf8(title),
+                                          {sungTrack(QStringLiteral("A"), QStringLiteral("v"))})));
+    // Handed over before the editor comes on screen (the command line), and
+    // while it is up (a second start).
+    for (const bool beforeShowing : {true, false}) {
+        SCOPED_TRACE(beforeShowing ? "before showing" : "while shown");
+        state->setRecentFiles({});
+        if (beforeShowing)
+            host->hide();
+        for (const QString &path : paths)
+            state->handleOpenURL(QUrl::fromLocalFile(path));
+        if (beforeShowing)
+            host->show();
+        // One file per turn of the state's queue.
+        for (int turn = 0; turn < 10 && !state->pendingOpenURLs().isEmpty(); ++turn) {
+            drain();
+            settle();
+        }
+        ASSERT_TRUE(state->pendingOpenURLs().isEmpty());
+        drain();
+        settle();
+        EXPECT_EQ(state->projectFilePath(), std::optional<QString>(paths.last()));
+        EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("三"));
+        QStringList opened; // newest first
+        for (const RecentFile &file : state->recentFiles())
+            opened.prepend(file.path);
+        EXPECT_EQ(opened, paths);
+    }
+}
+
+TEST_F(EditorViewTest, AMinimisedEditorKeepsItsCommands)
+{
+    ASSERT_TRUE(state->editorCommands && state->mixdownActions && state->homeActions);
+    host->showMinimized();
+    settle();
+    EXPECT_TRUE(state->editorCommands && state->mixdownActions && state->homeActions);
+    host->showNormal();
+    settle();
+    EXPECT_TRUE(state->editorCommands && state->mixdownActions && state->homeActions);
+    // Closing it is leaving.
+    host->hide();
+    settle();
+    EXPECT_FALSE(state->editorCommands || state->mixdownActions || state->homeActions);
+}
+
 TEST_F(EditorViewTest, RecoveryBannerOffersTheNewestCandidateAndItsConfirmations)
 {
     EXPECT_FALSE(view->recoveryBanner()->isVisible());
