@@ -247,8 +247,11 @@ class TrackVoicePanelTest : public VoicePickerListTest {
   protected:
     PianoRollViewModel &vm() { return state->pianoRollVM(); }
 
+    // The panel of the track now at `index`; past the tracks, of no track.
     std::unique_ptr<TrackVoicePanel> panel(qsizetype index)
     {
+        const QList<MusicTrack> &tracks = vm().document().tracks;
+        const QUuid trackID = index < tracks.size() ? tracks.at(index).id : QUuid::createUuid();
         TrackVoicePanel::Services services;
         services.list = listServices();
         services.chooseImage = [this](UserImageShape shape, const QString &title,
@@ -257,7 +260,7 @@ class TrackVoicePanelTest : public VoicePickerListTest {
             chosenTitle = title;
             pendingSave = std::move(save);
         };
-        auto made = std::make_unique<TrackVoicePanel>(*state, vm(), index, [this] { ++closes; },
+        auto made = std::make_unique<TrackVoicePanel>(*state, vm(), trackID, [this] { ++closes; },
                                                       services);
         made->resize(320, made->sizeHint().height());
         made->show();
