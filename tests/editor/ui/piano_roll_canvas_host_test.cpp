@@ -1,10 +1,12 @@
 #include "editor/canvas_scroll_state.h"
+#include "editor/canvas_time_axis.h"
 #include "editor/ui/piano_roll_canvas_host.h"
 
 #include "canvas_fixture.h"
 
 #include <QAbstractButton>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -247,6 +249,52 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackOnlyThePlayheadStripIsRepaintedUnt
     for (const QRect &rect : log.rects)
         whole = whole || rect.width() >= host->canvas()->width();
     EXPECT_TRUE(whole);
+}
+
+// In pitch-curve edit mode with no note selected the edit band (0.5 s either
+// side of the playhead) moves with it: during playback the stretch it left
+// and the one it reached are repainted, so it leaves no trail.
+TEST_F(PianoRollCanvasHostTest, DuringPlaybackThePitchCurveBandIsRepaintedWhereItMoves)
+{
+    model().setDocument(longSong());
+    model().setF0EditMode(true);
+    showHost();
+    host->scrollTo({0.0, 200.0});
+    int64_t tick = 600;
+    model().setPlayheadTick(tick);
+    settle();
+    const CanvasTimeAxis axis = CanvasTimeAxis::of(model());
+    const double leftBefore = axis.xAtSeconds(model().seconds(tick) - 0.5);
+    PaintLog log(host->canvas());
+    const double pixelsPerTick = model().pixelsPerTick();
+    for (int step = 0; step < 10; ++step) {
+        tick += 24;
+        model().setPlayheadTick(tick);
+        host->setTargetScrollX(tick * pixelsPerTick);
+        settle();
+    }
+    const double rightAfter = axis.xAtSeconds(model().seconds(tick) + 0.5);
+    QRegion painted;
+    for (const QRect &rect : log.rects)
+        painted += rect;
+    const int y = host->canvas()->height() / 2;
+    EXPECT_TRUE(painted.contains(QPoint(int(leftBefore) + 1, y))) << "the band's old left edge";
+    EXPECT_TRUE(painted.contains(QPoint(int(rightAfter) - 1, y))) << "the band's new right edge";
+    EXPECT_EQ(host->origin().x(), 0.0);
+
+    // With a note selected the band stays on it, and only the strip moves.
+    model().setSelectedNoteIDs({model().document().tracks[0].notes[1].id});
+    settle();
+    log.rects.clear();
+    for (int step = 0; step < 5; ++step) {
+        tick += 24;
+        model().setPlayheadTick(tick);
+        host->setTargetScrollX(tick * pixelsPerTick);
+        settle();
+    }
+    ASSERT_FALSE(log.rects.isEmpty());
+    for (const QRect &rect : log.rects)
+        EXPECT_LE(rect.width(), 14) << rect.x() << " " << rect.width();
 }
 
 TEST_F(PianoRollCanvasHostTest, OutsidePlaybackAPlayheadOutOfTheMiddleHalfIsBroughtTo35Percent)
