@@ -1,5 +1,6 @@
 #include "editor/canvas_scroll_state.h"
 #include "editor/canvas_time_axis.h"
+#include "model/validation_issue.h"
 #include "editor/ui/piano_roll_canvas_host.h"
 
 #include "canvas_fixture.h"
@@ -295,6 +296,42 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackThePitchCurveBandIsRepaintedWhereI
     ASSERT_FALSE(log.rects.isEmpty());
     for (const QRect &rect : log.rects)
         EXPECT_LE(rect.width(), 14) << rect.x() << " " << rect.width();
+}
+
+// Singing a chord's highest note moves its other notes to a track of their
+// own; the piano roll stays at the zoom and the place the user had.
+TEST_F(PianoRollCanvasHostTest, AChordFixKeepsTheZoomAndTheView)
+{
+    useJapanese();
+    MusicDocument s = longSong();
+    const int64_t chordTick = 200 * 1920;
+    s.tracks[0].notes.append(NoteEvent(chordTick, 480, 60, 100, QStringLiteral("あ")));
+    s.tracks[0].notes.append(NoteEvent(chordTick, 480, 67, 100, QStringLiteral("い")));
+    model().setDocument(s);
+    showHost();
+    model().setPixelsPerBeat(120.0);
+    settle();
+    host->scrollTo({chordTick * model().pixelsPerTick() - 200.0, 150.0});
+    settle();
+    const QPointF origin = host->origin();
+    ASSERT_GT(origin.x(), 0.0);
+
+    std::optional<ValidationIssue> chord;
+    for (const ValidationIssue &issue : ValidationIssue::validate(model().document(), 0, false))
+        if (issue.category == ValidationIssue::Category::chordAtSameTick)
+            chord = issue;
+    ASSERT_TRUE(chord);
+    std::optional<ValidationIssue::Suggestion> highest;
+    for (const ValidationIssue::Suggestion &suggestion : chord->suggestions)
+        if (suggestion.label.startsWith(QStringLiteral("いちばん高い音")))
+            highest = suggestion;
+    ASSERT_TRUE(highest);
+    model().applyIssueSuggestion(*chord, *highest);
+    settle();
+    ASSERT_EQ(model().document().tracks.size(), 2);
+    EXPECT_EQ(model().pixelsPerBeat(), 120.0);
+    EXPECT_EQ(host->origin(), origin);
+    EXPECT_EQ(host->contentSize().width(), model().canvasWidth());
 }
 
 TEST_F(PianoRollCanvasHostTest, OutsidePlaybackAPlayheadOutOfTheMiddleHalfIsBroughtTo35Percent)
