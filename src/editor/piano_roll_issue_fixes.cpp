@@ -8,6 +8,8 @@
 #include "model/song_file.h"
 #include "model/song_import_notices.h"
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
@@ -65,7 +67,11 @@ void PianoRollViewModel::applySuggestionActions(const QUuid &noteID,
     MusicDocument edited = m_document;
     NoteFixApplier::Outcome outcome = NoteFixApplier::applyForNote(edited, noteID, suggestion);
     if (!outcome.rows.isEmpty()) {
+        // A fix that moves notes to a track of their own leaves the view
+        // where the user was looking.
+        const bool keepZoom = std::exchange(m_keepZoomThroughTrackChanges, true);
         setDocument(std::move(edited));
+        m_keepZoomThroughTrackChanges = keepZoom;
         appendToConversionLog(outcome.rows);
     }
     if (outcome.marksDirty)
@@ -82,7 +88,9 @@ void PianoRollViewModel::applyIssueSuggestion(const ValidationIssue &issue,
         MusicDocument edited = m_document;
         const QList<ConversionLogEntry> rows = NoteFixApplier::applyWithoutNote(edited, suggestion);
         if (!rows.isEmpty()) {
+            const bool keepZoom = std::exchange(m_keepZoomThroughTrackChanges, true);
             setDocument(std::move(edited));
+            m_keepZoomThroughTrackChanges = keepZoom;
             appendToConversionLog(rows);
         }
         setIsDirty(true);

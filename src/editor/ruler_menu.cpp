@@ -35,12 +35,15 @@ int64_t barStartAt(const MusicDocument &song, int64_t tick)
     return start;
 }
 
+// The event in force at `tick`: the latest one at or before it by tick,
+// whatever order the list is stored in (an imported song's may be any); of
+// events at the same tick the later in the list, as a stable sort leaves it.
 template <typename Event>
-const Event *lastAtOrBefore(const QList<Event> &events, int64_t tick)
+const Event *inForceAt(const QList<Event> &events, int64_t tick)
 {
     const Event *found = nullptr;
     for (const Event &event : events) {
-        if (event.tick <= tick)
+        if (event.tick <= tick && (!found || event.tick >= found->tick))
             found = &event;
     }
     return found;
@@ -67,7 +70,7 @@ void askTempo(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick, bo
 
 void askTimeSignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick)
 {
-    const TimeSignatureEvent *found = lastAtOrBefore(model.document().timeSignatures, tick);
+    const TimeSignatureEvent *found = inForceAt(model.document().timeSignatures, tick);
     const TimeSignatureEvent inForce = found ? *found : TimeSignatureEvent{0, 4, 4};
     const QString shown = QString::number(inForce.numerator);
     const auto answer = dialogs.askTimeSignature(shown, inForce.denominator);
@@ -79,7 +82,7 @@ void askTimeSignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t 
 
 void askKeySignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick)
 {
-    const KeySignatureEvent *found = lastAtOrBefore(model.document().keySignatures, tick);
+    const KeySignatureEvent *found = inForceAt(model.document().keySignatures, tick);
     const int64_t inForce = found ? found->fifths : 0;
     const auto answer = dialogs.askKeySignature(RulerDialogInput::keyEntryIndex(inForce));
     if (!answer)
@@ -144,7 +147,7 @@ void RulerMenuItem::perform(MenuAction action, int64_t tick, PianoRollViewModel 
     case MenuAction::Separator:
         return;
     case MenuAction::AddTempo: {
-        const TempoEvent *inForce = lastAtOrBefore(song.tempoMap, tick);
+        const TempoEvent *inForce = inForceAt(song.tempoMap, tick);
         askTempo(model, dialogs, tick, true, inForce ? inForce->bpm : 120.0);
         return;
     }

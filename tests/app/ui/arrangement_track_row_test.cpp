@@ -3,6 +3,7 @@
 // undone in one step each.
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/piano_roll_view.h"
+#include "app/ui/track_voice_panel.h"
 
 #include "app/app_state_fixture.h"
 #include "base/app_language.h"
@@ -11,8 +12,11 @@
 #include "editor/ui/track_header_card.h"
 #include "editor/ui/track_lane_view.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMenu>
@@ -57,6 +61,26 @@ class ArrangementTrackRowTest : public orvel::testing::AppStateFixture {
     ArrangementTrackRow *row(qsizetype index)
     {
         return qobject_cast<ArrangementTrackRow *>(view->row(model().document().tracks.at(index).id));
+    }
+
+    ArrangementTrackRow *rowOf(const QUuid &trackID)
+    {
+        return qobject_cast<ArrangementTrackRow *>(view->row(trackID));
+    }
+    std::optional<MusicTrack> trackOf(const QUuid &trackID)
+    {
+        for (const MusicTrack &track : model().document().tracks)
+            if (track.id == trackID)
+                return track;
+        return std::nullopt;
+    }
+    static bool waitFor(const std::function<bool()> &condition, int ms = 10'000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
     }
 
     std::unique_ptr<PianoRollView> view;
@@ -128,6 +152,57 @@ TEST_F(ArrangementTrackRowTest, TheSplittersSpanTheGapsBetweenRowsAsOneLine)
         }
     }
     EXPECT_TRUE(row(1)->voicePanel());
+}
+
+// The voice list under a card belongs to its track wherever the track
+// moves: a pick after tracks above it came and went gives that track the
+// voice. When the track goes, the list closes and an undo does not bring it
+// back open. It opens and closes growing and fading over 0.18 s.
+TEST_F(ArrangementTrackRowTest, TheVoiceListFollowsItsTrackAndClosesWhenItGoes)
+{
+    const QUuid second = model().document().tracks[1].id;
+    rowOf(second)->card()->voiceButton()->click();
+    auto *panel = qobject_cast<TrackVoicePanel *>(rowOf(second)->voicePanel());
+    ASSERT_TRUE(panel);
+    QAbstractAnimation *opening = rowOf(second)->voicePanelMotion();
+    ASSERT_TRUE(opening);
+    EXPECT_EQ(opening->duration(), 180);
+    EXPECT_EQ(opening->state(), QAbstractAnimation::Running);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(panel->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_LT(fade->opacity(), 0.5);
+    EXPECT_LT(panel->maximumHeight(), panel->sizeHint().height());
+    ASSERT_TRUE(waitFor([&] { return !rowOf(second)->voicePanelMotion(); }));
+    EXPECT_FALSE(panel->graphicsEffect()) << "open, the list draws without the fade";
+    EXPECT_EQ(panel->maximumHeight(), QWIDGETSIZE_MAX) << "and follows its own size again";
+
+    ASSERT_TRUE(model().duplicateTrack(0)); // a copy of the first track above the list's
+    model().deleteTrack(3);                 // the old third track, below it
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model().document().tracks[2].id, second);
+    ASSERT_EQ(rowOf(second)->voicePanel(), panel);
+    panel->pick(QStringLiteral("TestVoiceB"));
+    EXPECT_EQ(trackOf(second)->characterName, QStringLiteral("TestVoiceB"));
+    for (const MusicTrack &track : model().document().tracks)
+        if (track.id != second)
+            EXPECT_NE(track.characterName, QStringLiteral("TestVoiceB")) << track.name.toStdString();
+    EXPECT_EQ(model().currentTrackIndex(), 2);
+    EXPECT_FALSE(model().expandedVoiceTrackID()) << "a pick closes the list";
+    EXPECT_FALSE(rowOf(second)->voicePanel());
+    ASSERT_TRUE(rowOf(second)->closingVoicePanel());
+    ASSERT_TRUE(rowOf(second)->voicePanelMotion());
+    EXPECT_EQ(rowOf(second)->voicePanelMotion()->duration(), 180);
+    ASSERT_TRUE(waitFor([&] { return !rowOf(second)->closingVoicePanel(); }));
+
+    rowOf(second)->card()->voiceButton()->click();
+    ASSERT_TRUE(rowOf(second)->voicePanel());
+    model().deleteTrack(2);
+    ASSERT_FALSE(trackOf(second));
+    ASSERT_TRUE(waitFor([&] { return !model().expandedVoiceTrackID(); }));
+    model().undo();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rowOf(second));
+    EXPECT_FALSE(rowOf(second)->voicePanel());
 }
 
 TEST_F(ArrangementTrackRowTest, RenameDuplicateAndDeleteAreOneUndoStepEach)
