@@ -90,8 +90,15 @@ endif()
 add_executable(orvel ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(orvel PRIVATE orvel_ui)
 install(TARGETS orvel RUNTIME DESTINATION bin)
-# The song and score types, for the desktop's MIME database.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/mime/orvel.xml DESTINATION share/mime/packages)
+# What the desktop needs to open songs in Orvel: the song and score types for
+# its MIME database, the launcher entry that takes files (%F) and its icon.
+# They form the "desktop" component, which a test installs on its own.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/mime/orvel.xml DESTINATION share/mime/packages
+        COMPONENT desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/orvel.desktop DESTINATION share/applications
+        COMPONENT desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/OrvelLogo.svg
+        DESTINATION share/icons/hicolor/scalable/apps RENAME orvel.svg COMPONENT desktop)
 
 # Screenshots of the main windows under a virtual display (tools/take-screenshots).
 # Each view adds its scenes as a file of tools/screenshots/scenes/.

@@ -11,6 +11,7 @@
 #include "app/ui/recovery_banner.h"
 #include "app/ui/snapshot_prompt.h"
 #include "base/text_scale.h"
+#include "base/ui/file_panel_dialog.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -464,6 +466,31 @@ TEST_F(EditorViewTest, PromptsListButtonsInOrderWithEscapeOnCancel)
     std::unique_ptr<QMessageBox> box = DialogUserPrompts::makeWarning(
         nullptr, QStringLiteral("t"), QStringLiteral("m"), {}, {{QStringLiteral("OK"), QMessageBox::AcceptRole}}, 0);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
+}
+
+TEST_F(EditorViewTest, FilePanelsOpenBesideTheSong)
+{
+    const QString songs = scratch(QStringLiteral("songs"));
+    const QString scores = scratch(QStringLiteral("scores"));
+    ASSERT_TRUE(QDir().mkpath(songs));
+    ASSERT_TRUE(QDir().mkpath(scores));
+    QStringList folders;
+    QStringList messages;
+    view->prompts().runFileDialog = [&](QFileDialog &dialog) -> std::optional<QString> {
+        folders.append(dialog.directory().absolutePath());
+        messages.append(filePanelMessage(dialog) ? filePanelMessage(dialog)->text() : QString());
+        return std::nullopt;
+    };
+    openSong(songOf(QStringLiteral("夜の歌"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    state->setProjectFilePath(songs + QStringLiteral("/夜の歌.rkproj"));
+    controller().saveProjectAs();
+    // An imported score not yet saved as a song: beside the score.
+    state->setProjectFilePath(std::nullopt);
+    state->pianoRollVM().setFilePath(scores + QStringLiteral("/kagome.musicxml"));
+    controller().showOpenPanel();
+
+    EXPECT_EQ(folders, (QStringList{songs, scores}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("曲を保存"), QStringLiteral("曲か楽譜のファイルを選択")}));
 }
 
 TEST_F(EditorViewTest, TheTwoAlertsKeepTheirOwnMessages)
