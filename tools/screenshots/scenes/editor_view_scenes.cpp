@@ -80,7 +80,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
     vm.setDocument(*song);
     vm.resetUndoHistory();
     state.setShowHome(false);
-    state.setProjectFilePath(shot.scratchPath(QStringLiteral("ふるさと.rkproj")));
+    state.setProjectFilePath(shot.scratchPath(QStringLiteral("ほしのうた.rkproj")));
 
     // The take sung by the stand-in, one stretch of its curve edited, then
     // two notes moved.
