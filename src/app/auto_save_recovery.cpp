@@ -9,14 +9,6 @@
 #include <algorithm>
 
 namespace orvel {
-namespace {
-
-QString standardised(const QString &path)
-{
-    return QDir::cleanPath(QDir(path).absolutePath());
-}
-
-} // namespace
 
 void AutoSaveManager::purgeSessions(int olderThanDays)
 {
