@@ -122,9 +122,9 @@ class CleanupWindowTest : public testing::LookFixture {
 };
 
 // What a widget looked like each time it was painted.
-class PaintLog : public QObject {
+class CleanupPaintLog : public QObject {
   public:
-    explicit PaintLog(std::function<QString()> look) : m_look(std::move(look)) {}
+    explicit CleanupPaintLog(std::function<QString()> look) : m_look(std::move(look)) {}
     QStringList take() { return std::exchange(m_seen, {}); }
 
   protected:
@@ -190,8 +190,8 @@ TEST_F(CleanupWindowTest, WhileARunIsPendingOnlyTheHeaderCloseStaysOn)
 TEST_F(CleanupWindowTest, EachStageIsPaintedBeforeTheRunGoesOn)
 {
     CleanupSheetView &sheet = showSheet();
-    PaintLog stageLog([&sheet] { return sheet.stageLabel()->text(); });
-    PaintLog barLog([&sheet] { return QString::number(sheet.progressBar()->value()); });
+    CleanupPaintLog stageLog([&sheet] { return sheet.stageLabel()->text(); });
+    CleanupPaintLog barLog([&sheet] { return QString::number(sheet.progressBar()->value()); });
     sheet.stageLabel()->installEventFilter(&stageLog);
     sheet.progressBar()->installEventFilter(&barLog);
     QList<QStringList> stagesPainted;
