@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
           qUtf8Printable(orvel::AppVersion::logVersionText(orvel::AppVersion::shortVersion(),
                                                            orvel::AppVersion::buildNumber())));
     // Qt's own texts follow the interface language chosen before this start.
-    orvel::installQtTranslations(orvel::AppLanguage::shared().language());
+    orvel::installQtTranslations(orvel::AppLanguage::shared());
 
     orvel::ThemePreference &theme = orvel::ThemePreference::shared();
     orvel::StudioLook::applyTheme(theme.mode());

@@ -45,4 +45,9 @@ bool installQtTranslations(AppLanguage::Lang choice)
     return true;
 }
 
+bool installQtTranslations(const AppLanguage &interface)
+{
+    return installQtTranslations(interface.resolved());
+}
+
 } // namespace orvel

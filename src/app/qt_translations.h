@@ -19,4 +19,9 @@ std::optional<QString> qtLanguageOverride(AppLanguage::Lang choice);
 // (the texts then stay in English); English itself needs none.
 bool installQtTranslations(AppLanguage::Lang choice);
 
+// Loads them for the language the interface is shown in, so that a dialog
+// Qt draws speaks the interface's language even when the desktop's language
+// is one the interface does not have (the interface then shows its own).
+bool installQtTranslations(const AppLanguage &interface);
+
 } // namespace orvel

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -56,6 +58,33 @@ TEST(QtTranslationsTest, EachInterfaceLanguageFindsQtsOwnTexts)
     };
     for (const auto &c : cases) {
         EXPECT_TRUE(installQtTranslations(c.choice)) << c.cancel;
+        EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
+    }
+}
+
+// The interface shows Japanese on a desktop whose language it does not have
+// (a C or French locale); Qt's dialogs say what the interface says, not the
+// desktop's language.
+TEST(QtTranslationsTest, QtsTextsFollowTheLanguageTheInterfaceShows)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const struct {
+        QStringList desktop;
+        const char *cancel;
+    } cases[] = {
+        {{}, "キャンセル"},
+        {{QStringLiteral("fr-FR"), QStringLiteral("fr")}, "キャンセル"},
+        {{QStringLiteral("ko-KR")}, "취소"},
+        {{QStringLiteral("en-US")}, "Cancel"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cancel);
+        QTemporaryDir dir;
+        AppLanguage interface(
+            std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")), QSettings::IniFormat),
+            [&c] { return c.desktop; });
+        ASSERT_EQ(interface.language(), Lang::System);
+        EXPECT_TRUE(installQtTranslations(interface));
         EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
     }
 }
