@@ -180,6 +180,14 @@ class Journey:
 
     # --- Windows ------------------------------------------------------------
 
+    def hangs_on(self, sheet, window):
+        """A sheet hangs centred from the top of its window's client area
+        (its own title bar below that top)."""
+        sx, sy, sw, _ = self.desktop.geometry(sheet)
+        wx, wy, ww, _ = self.desktop.geometry(window)
+        centred = abs((sx + sw / 2) - (wx + ww / 2)) <= 2
+        return centred and wy <= sy <= wy + 60
+
     def main_window(self):
         """The main window: the one window not attached to another."""
         d = self.desktop
@@ -272,6 +280,7 @@ class Journey:
         intro = wait_for(lambda: next((w for w in d.stacking() if d.transient_for(w) == main), None),
                          60, "the introduction's sheet")
         wait_for(lambda: self.desktop.is_above(intro, main), 20, "the introduction above its window")
+        wait_for(lambda: self.hangs_on(intro, main), 20, "the introduction on its window, wherever that went")
         self.expect_key_window(intro, "the introduction")
         self.desktop.key("Escape")
         wait_for(lambda: self.desktop.gone(intro), 20, "Escape to close the introduction")
