@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     QApplication::setStyle(new orvel::StudioStyle);
-    QApplication::setFont(orvel::studioApplicationFont(QApplication::font()));
+    orvel::useStudioApplicationFont(&app);
 
     qInfo("Orvel %s 起動",
           qUtf8Printable(orvel::AppVersion::logVersionText(orvel::AppVersion::shortVersion(),

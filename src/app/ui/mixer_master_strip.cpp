@@ -14,6 +14,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/text_fit.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -154,8 +155,9 @@ class SourceChip : public QWidget {
         x += symbolPoints + 3;
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRectF(x, 0, width() - x - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(label(), Qt::ElideRight, int(width() - x - 6)));
+        painter.drawText(
+            QRectF(x, 0, width() - x - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
+            TextFit::elided(metrics, label(), Qt::ElideRight, int(width() - x - 6), this));
     }
 
   private:

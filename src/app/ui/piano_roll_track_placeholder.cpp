@@ -8,6 +8,7 @@
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/text_fit.h"
 #include "editor/editor_panel_texts.h"
 #include "editor/piano_roll_view_model.h"
 
@@ -85,9 +86,10 @@ class Card : public OpeningArea {
         painter.setFont(name);
         painter.setPen(StudioLook::color(StudioColor::StudioText));
         const QFontMetrics nameMetrics(name);
-        painter.drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         nameMetrics.elidedText(track->name, Qt::ElideRight, text.width()));
+        painter.drawText(
+            QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            TextFit::shortened(nameMetrics, track->name, Qt::ElideRight, text.width()));
         QFont small = scaledFont(12);
         painter.setFont(small);
         painter.setPen(StudioLook::color(StudioColor::StudioTextSecondary));

@@ -27,8 +27,8 @@ TEST_F(StudioButtonTest, LabelsScaleWithTheTextSizeButPaddingsDoNot)
     };
     for (const auto &c : cases) {
         TextScale::shared().setSize(c.size);
-        EXPECT_EQ(StudioButton::labelFont(Kind::Standard).pointSizeF(), c.standardPoints);
-        EXPECT_EQ(StudioButton::labelFont(Kind::Primary).pointSizeF(), c.primaryPoints);
+        EXPECT_EQ(StudioButton::labelFont(Kind::Standard).pixelSize(), c.standardPoints);
+        EXPECT_EQ(StudioButton::labelFont(Kind::Primary).pixelSize(), c.primaryPoints);
         for (Kind kind : {Kind::Standard, Kind::Primary}) {
             StudioButton button(QStringLiteral("参照..."), kind);
             const QFontMetrics metrics(StudioButton::labelFont(kind));

@@ -292,7 +292,7 @@ TEST_F(IssuesWindowViewTest, RowSizesFollowTheTextSize)
     for (const auto &c : cases) {
         TextScale::shared().setSize(c.size);
         const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
-        EXPECT_EQ(fonts.message.pointSizeF(), c.message);
+        EXPECT_EQ(fonts.message.pixelSize(), c.message);
         EXPECT_EQ(fonts.gridMinimum, c.grid);
         const IssueRowLayout l = IssueRowLayout::make(i, QString(), 560, true, fonts);
         ASSERT_EQ(l.places.size(), 3);
