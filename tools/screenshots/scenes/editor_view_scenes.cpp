@@ -56,7 +56,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
     if (!song || song->tracks.isEmpty())
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     // A second track so the song is a small arrangement.
     MusicTrack harmony = song->tracks[0];
     harmony.id = QUuid::createUuid();
