@@ -237,7 +237,13 @@ QWidget *glyphRow(const QString &glyph, const QString &text)
     readout->setFamilyHint(QFont::Monospace);
     readout->setAlignment(Qt::AlignCenter);
     layout->addWidget(readout);
-    tile->setFixedSize(26, 20);
+    // The tile is 26 × 20; a glyph wider than that at a large text size
+    // widens it rather than being cut.
+    const auto fit = [tile, readout] {
+        tile->setFixedSize(std::max(26, readout->sizeHint().width() + 4), 20);
+    };
+    fit();
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, tile, fit);
     return diagramRow(tile, text);
 }
 

@@ -1,6 +1,7 @@
 #include "synthesis/ui/export_save_dialog.h"
 
 #include "base/app_language.h"
+#include "base/text_scale.h"
 #include "base/ui/scaled_font.h"
 #include "synthesis/export_destination.h"
 
@@ -9,9 +10,13 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -49,6 +54,19 @@ ExportSaveDialog::ExportSaveDialog(const QString &baseName, QWidget *parent)
     column->addWidget(m_postCheck);
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+
+    // The file list's columns are at least as wide as their titles in the
+    // dialog's font, which at the larger text sizes is more than they start
+    // with.
+    if (auto *list = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const auto fitTitles = [header = list->header()] {
+            for (int column = 0; column < header->count(); ++column)
+                header->resizeSection(
+                    column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+        };
+        fitTitles();
+        connect(&TextScale::shared(), &TextScale::sizeChanged, list, fitTitles);
+    }
 
     m_nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     connect(m_formatPopup, &QComboBox::activated, this, &ExportSaveDialog::formatChanged);

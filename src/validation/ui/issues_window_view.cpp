@@ -48,29 +48,30 @@ QHBoxLayout *addBand(QVBoxLayout *column, ColoredBand *band, QMargins padding, i
     return row;
 }
 
-// The status at the end of the filter bar gives way to the chips and the
-// bulk fix when the window is narrow: it is shortened with an ellipsis.
+// The status at the end of the filter bar takes the room the chips and the
+// bulk fix leave; when that is too little for one line, it wraps onto more.
 class StatusLabel : public StudioLabel
 {
 public:
     StatusLabel() : StudioLabel(QString(), StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary)
     {
+        setWordWrap(true);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     QSize minimumSizeHint() const override { return {0, StudioLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(StudioLook::color(colorRole()));
-        const QFontMetrics metrics(font());
-        const QString shown =
-            metrics.horizontalAdvance(text()) <= width() ? text() : metrics.elidedText(text(), Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
-    }
 };
+
+// The status with each count bound to the word before it ("ヒント 3"), so a
+// wrapped status never leaves a number alone on a line.
+QString countsKeptWithTheirWords(const QString &status)
+{
+    QString text = status;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && text[i + 1].isDigit() && !text[i - 1].isSpace())
+            text[i] = QChar(0x00A0);
+    return text;
+}
 
 } // namespace
 
@@ -312,7 +313,7 @@ void IssuesWindowView::refreshIssues()
     m_bulkFix->setText(lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) +
                        QLatin1Char(')'));
     m_bulkFix->updateGeometry();
-    m_status->setSource(s.statusText);
+    m_status->setSource(countsKeptWithTheirWords(s.statusText));
     m_banner->setVisible(m_viewModel.document().allNoteTracksMuted());
 
     const bool empty = s.filtered.isEmpty();
@@ -444,7 +445,8 @@ std::optional<qsizetype> IssuesWindowView::badgeCount(ValidationIssue::Severity 
 
 QString IssuesWindowView::statusText() const
 {
-    return m_status->text();
+    QString text = m_status->text();
+    return text.replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
 bool IssuesWindowView::bannerShown() const

@@ -72,6 +72,7 @@ TEST_F(ScaledFontTest, TheApplicationFontFollowsTheTextSize)
     EXPECT_TRUE(QApplication::font().families().contains(QStringLiteral("Noto Sans CJK JP")));
 
     TextScale::shared().setSize(TextScale::Size::XLarge);
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::font().pixelSize(), 17);
     EXPECT_EQ(plain.font().pixelSize(), 17);
     TextScale::shared().setSize(TextScale::Size::Standard);

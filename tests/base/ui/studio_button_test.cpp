@@ -3,8 +3,11 @@
 #include "look_fixture.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 using namespace orvel;
 using Kind = StudioButton::Kind;
@@ -33,9 +36,11 @@ TEST_F(StudioButtonTest, LabelsScaleWithTheTextSizeButPaddingsDoNot)
             StudioButton button(QStringLiteral("参照..."), kind);
             const QFontMetrics metrics(StudioButton::labelFont(kind));
             const QMargins pad = StudioButton::padding(kind);
+            // The label's advance rounded up: never a fraction of it clipped.
+            const double advance = QFontMetricsF(StudioButton::labelFont(kind))
+                                       .horizontalAdvance(QStringLiteral("参照..."));
             EXPECT_EQ(button.sizeHint().width(),
-                      metrics.horizontalAdvance(QStringLiteral("参照...")) + pad.left() +
-                          pad.right());
+                      int(std::ceil(advance)) + pad.left() + pad.right());
             EXPECT_GE(button.sizeHint().height(), metrics.height() + pad.top() + pad.bottom());
         }
     }
