@@ -1,7 +1,7 @@
 #include "synthesis/ui/export_save_dialog.h"
 
 #include "base/app_language.h"
-#include "base/text_scale.h"
+#include "base/ui/file_panel_dialog.h"
 #include "base/ui/scaled_font.h"
 #include "synthesis/export_destination.h"
 
@@ -10,13 +10,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace orvel {
 
@@ -27,10 +23,10 @@ ExportSaveDialog::ExportSaveDialog(const QString &baseName, QWidget *parent)
     const AppLanguage &language = AppLanguage::shared();
     // The accessory goes into the dialog's own layout, which the desktop's
     // native dialog has no room for.
-    setOption(QFileDialog::DontUseNativeDialog);
+    prepareFilePanel(*this,
+                     language.localized(QStringLiteral("別名で保存（形式・音量処理を選択できます）")));
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setWindowTitle(language.localized(QStringLiteral("別名で保存（形式・音量処理を選択できます）")));
 
     auto *accessory = new QWidget;
     auto *column = new QVBoxLayout(accessory);
@@ -54,19 +50,6 @@ ExportSaveDialog::ExportSaveDialog(const QString &baseName, QWidget *parent)
     column->addWidget(m_postCheck);
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-
-    // The file list's columns are at least as wide as their titles in the
-    // dialog's font, which at the larger text sizes is more than they start
-    // with.
-    if (auto *list = findChild<QTreeView *>(QStringLiteral("treeView"))) {
-        const auto fitTitles = [header = list->header()] {
-            for (int column = 0; column < header->count(); ++column)
-                header->resizeSection(
-                    column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
-        };
-        fitTitles();
-        connect(&TextScale::shared(), &TextScale::sizeChanged, list, fitTitles);
-    }
 
     m_nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     connect(m_formatPopup, &QComboBox::activated, this, &ExportSaveDialog::formatChanged);
