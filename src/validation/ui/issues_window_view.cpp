@@ -62,15 +62,29 @@ public:
     QSize minimumSizeHint() const override { return {0, StudioLabel::minimumSizeHint().height()}; }
 };
 
-// The status with each count bound to the word before it ("ヒント 3"), so a
-// wrapped status never leaves a number alone on a line.
+// The counts of the status wrap only at their separators: each part
+// ("ヒント 3") is held together, so a wrapped status never splits a word or
+// leaves a number alone on a line (Japanese text could otherwise break
+// between any two of its letters). A status without separators wraps as
+// any text does.
+const QString kIssuesStatusSeparator = QStringLiteral(" \uFF0F ");
+constexpr QChar kIssuesStatusJoiner = QChar(0x2060); // word joiner, drawn as nothing
+
 QString countsKeptWithTheirWords(const QString &status)
 {
-    QString text = status;
-    for (qsizetype i = 1; i + 1 < text.size(); ++i)
-        if (text[i] == QLatin1Char(' ') && text[i + 1].isDigit() && !text[i - 1].isSpace())
-            text[i] = QChar(0x00A0);
-    return text;
+    if (!status.contains(kIssuesStatusSeparator))
+        return status;
+    QStringList parts = status.split(kIssuesStatusSeparator);
+    for (QString &part : parts) {
+        QString held;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            if (i > 0)
+                held += kIssuesStatusJoiner;
+            held += part[i] == QLatin1Char(' ') ? QChar(0x00A0) : part[i];
+        }
+        part = held;
+    }
+    return parts.join(kIssuesStatusSeparator);
 }
 
 } // namespace
@@ -446,6 +460,7 @@ std::optional<qsizetype> IssuesWindowView::badgeCount(ValidationIssue::Severity 
 QString IssuesWindowView::statusText() const
 {
     QString text = m_status->text();
+    text.remove(kIssuesStatusJoiner);
     return text.replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
