@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace orvel::TextFit {
 
 namespace {
@@ -38,20 +40,38 @@ void noteFit(const QWidget *view, const QString &text, qreal needed, qreal given
                        Cut{QPointer<QWidget>(const_cast<QWidget *>(view)), text, needed, given});
 }
 
+namespace {
+
+// Whether the text was cut is what the shortening did, not the whole-pixel
+// advance: a text a fraction of a pixel wider than its room is shortened
+// though its rounded advance fits.
+void noteShortening(const QWidget *view, const QString &text, const QString &shown, qreal advance,
+                    qreal given)
+{
+    if (shown == text)
+        noteFit(view, text, std::min(advance, given), given);
+    else
+        noteFit(view, text, std::max(advance, given + 1), given);
+}
+
+} // namespace
+
 QString elided(const QFontMetrics &metrics, const QString &text, Qt::TextElideMode mode, int width,
                const QWidget *view)
 {
+    const QString shown = metrics.elidedText(text, mode, width);
     if (textFitRecord().on)
-        noteFit(view, text, metrics.horizontalAdvance(text), width);
-    return metrics.elidedText(text, mode, width);
+        noteShortening(view, text, shown, metrics.horizontalAdvance(text), width);
+    return shown;
 }
 
 QString elided(const QFontMetricsF &metrics, const QString &text, Qt::TextElideMode mode,
                qreal width, const QWidget *view)
 {
+    const QString shown = metrics.elidedText(text, mode, width);
     if (textFitRecord().on)
-        noteFit(view, text, metrics.horizontalAdvance(text), width);
-    return metrics.elidedText(text, mode, width);
+        noteShortening(view, text, shown, metrics.horizontalAdvance(text), width);
+    return shown;
 }
 
 QString shortened(const QFontMetrics &metrics, const QString &text, Qt::TextElideMode mode,

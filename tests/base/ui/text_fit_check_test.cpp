@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 
 using namespace orvel;
@@ -170,6 +171,38 @@ TEST_F(TextFitCheckTest, AShorteningMendedAtALaterWidthIsNotListed)
     view->repaint();
     view->resize(300, 20);
     EXPECT_TRUE(inspect().isEmpty());
+}
+
+// A text a fraction of a pixel wider than its room is shortened although
+// its advance rounded to whole pixels fits: the shortening is what counts.
+TEST_F(TextFitCheckTest, AShorteningByAFractionOfAPixelIsListed)
+{
+    const QFontMetricsF precise{QFont()};
+    QString text;
+    for (const QString &candidate :
+         {QStringLiteral("Voice"), QStringLiteral("Preview"), QStringLiteral("Choose"),
+          QStringLiteral("Mixdown"), QStringLiteral("Settings"), QStringLiteral("Glossary"),
+          QStringLiteral("Shortcuts"), QStringLiteral("Parameters"), QStringLiteral("Issues")}) {
+        const double advance = precise.horizontalAdvance(candidate);
+        const double fraction = advance - std::floor(advance);
+        if (fraction > 0.05 && fraction < 0.45) {
+            text = candidate;
+            break;
+        }
+    }
+    if (text.isEmpty())
+        GTEST_SKIP() << "no word of a fractional width under half a pixel in this font";
+    const int room = int(std::floor(precise.horizontalAdvance(text)));
+    ASSERT_EQ(QFontMetrics(QFont()).horizontalAdvance(text), room) << "rounds down to its room";
+    place(new HandDrawn([text, room](HandDrawn &self, QPainter &p) {
+              p.drawText(QPointF(0, 14), TextFit::elided(QFontMetricsF(p.font()), text,
+                                                         Qt::ElideRight, room, &self));
+          }),
+          QRect(10, 10, 200, 20));
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1) << text.toStdString();
+    EXPECT_EQ(cuts[0].how, QStringLiteral("shortened"));
+    EXPECT_EQ(cuts[0].text, text);
 }
 
 // What lies past the edge of a scrolled area is scrolled away, not cut: the
