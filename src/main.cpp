@@ -12,6 +12,7 @@
 #include "base/app_language.h"
 #include "base/support_folder.h"
 #include "base/theme_preference.h"
+#include "base/ui/sheet_follower.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
 #include "base/user_defaults.h"
@@ -59,6 +60,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
     QApplication::setStyle(new orvel::StudioStyle);
     orvel::useStudioApplicationFont(&app);
+    // A sheet stays on its window, wherever the window manager puts it.
+    orvel::SheetFollower::watchApplication();
 
     qInfo("Orvel %s 起動",
           qUtf8Printable(orvel::AppVersion::logVersionText(orvel::AppVersion::shortVersion(),

@@ -3,6 +3,7 @@
 #include "ai/mcp_command_layer.h"
 #include "ai/mcp_line_buffer.h"
 #include "ai/mcp_messages.h"
+#include "base/signal_stack.h"
 #include "base/support_folder.h"
 
 #include <QByteArray>
@@ -269,6 +270,7 @@ QString McpSocketServer::StartError::description() const
 
 void McpSocketServer::acceptLoop(const std::shared_ptr<Shared> &shared, int listenFD)
 {
+    SignalStack::ensureForThisThread();
     for (;;) {
         {
             std::lock_guard guard(shared->lock);
@@ -334,6 +336,7 @@ void McpSocketServer::admit(const std::shared_ptr<Shared> &shared, int fd)
 
 void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
 {
+    SignalStack::ensureForThisThread();
     const Options &options = shared->options;
     McpLineBuffer lines;
     std::unique_ptr<char[]> block(new char[size_t(kReadBytes)]);

@@ -23,6 +23,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
         m_env.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_env.schedule)
         m_env.schedule = AppStateEnvironment::standard().schedule;
+    m_env.fillMissingReads();
 
     auto step = [this](const char *name) {
         if (m_env.traceStep)
@@ -41,6 +42,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     autoSaveEnv.supportFolder = m_env.supportFolder;
     autoSaveEnv.now = m_env.now;
     autoSaveEnv.moveToTrash = m_env.moveToTrash;
+    autoSaveEnv.listFolder = m_env.listFolder;
     m_autoSave = std::make_unique<AutoSaveManager>(std::move(autoSaveEnv));
     m_midiInput = m_env.makeMIDIInputManager();
     m_metronome = m_env.makeMetronome();

@@ -135,6 +135,10 @@ class AppState : public QObject {
     static constexpr double kTrackMixRemixDelaySeconds = 0.35;
     static constexpr int kRecoveryDays = 14;
     static constexpr const char *kInstalledMarkerName = ".rk_installed_v1";
+    // config.json is a few hundred bytes; anything past this is not one.
+    static constexpr int64_t kConfigFileLimit = 1'048'576;
+    // How many unreadable settings files may be kept aside side by side.
+    static constexpr int kConfigAsideNames = 1000;
 
     // Builds the state in the documented order: owned objects, config.json,
     // player callbacks, editing-model callbacks, recent files and takes, the
@@ -377,6 +381,7 @@ class AppState : public QObject {
     void announce(Property property, const std::function<void()> &change);
 
     void runConfigHook();
+    bool keepUnreadableConfigAside(QString *failure);
     void startStallWatchdog();
     void stopStallWatchdog();
     void waitForEditorCommands(std::function<void(const EditorCommands &)> action, int attempt);
@@ -390,8 +395,9 @@ class AppState : public QObject {
     AppStateEnvironment m_env;
 
     NEUTRINOConfig m_config;
-    // config.json held something that was not a settings object: it is kept
-    // aside before the first write replaces it.
+    // config.json is there but could not be read as a settings object (a
+    // FIFO, a folder, an unopenable or broken file): it is kept aside before
+    // the first write.
     bool m_configUnreadable = false;
     std::optional<QString> m_configSaveError;
     bool m_isSynthesizing = false;

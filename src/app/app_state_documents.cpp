@@ -33,9 +33,7 @@ void AppState::saveTakeHistory()
 
 void AppState::loadTakeHistory()
 {
-    if (!m_env.defaults)
-        return;
-    const QVariant stored = m_env.defaults->value(QLatin1String(kTakeHistoryKey));
+    const QVariant stored = m_env.readDefault(QLatin1String(kTakeHistoryKey));
     if (!stored.isValid())
         return;
     std::optional<QList<Take>> takes = Take::decodeList(stored.toByteArray());
@@ -75,9 +73,7 @@ void AppState::saveRecentFiles()
 
 void AppState::loadRecentFiles()
 {
-    if (!m_env.defaults)
-        return;
-    const QVariant stored = m_env.defaults->value(QLatin1String(kRecentFilesKey));
+    const QVariant stored = m_env.readDefault(QLatin1String(kRecentFilesKey));
     if (!stored.isValid())
         return;
     std::optional<QList<RecentFile>> files = RecentFile::decodeList(stored.toByteArray());

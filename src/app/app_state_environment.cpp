@@ -1,5 +1,6 @@
 #include "app/app_state_environment.h"
 
+#include "app/auto_save_manager.h"
 #include "audio/audio_engine.h"
 #include "audio/fluid_synth_metronome.h"
 #include "audio/fluid_synth_preview_player.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 #include <QVariant>
 
@@ -50,7 +52,21 @@ AppStateEnvironment AppStateEnvironment::standard()
     env.audioEngine = std::make_shared<AudioEngine>();
     env.displayRefreshRate = primaryScreenRefreshRate();
     env.fillMissingDevices();
+    env.fillMissingReads();
     return env;
+}
+
+void AppStateEnvironment::fillMissingReads()
+{
+    if (!readFile)
+        readFile = [](const QString &path, int64_t maxBytes) { return BoundedFile::read(path, maxBytes); };
+    if (!readDefault) {
+        readDefault = [settings = defaults](const QString &key) {
+            return settings ? settings->value(key) : QVariant();
+        };
+    }
+    if (!listFolder)
+        listFolder = AutoSaveManager::Environment::listVisible;
 }
 
 void AppStateEnvironment::fillMissingDevices()

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "base/bounded_file.h"
+
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfoList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -55,12 +60,22 @@ struct AppStateEnvironment {
     // can see their order; none in the application.
     std::function<void(const char *step)> traceStep;
 
+    // What the state reads from outside: the settings file (config.json),
+    // the recent list and the take history in the user defaults, and the
+    // autosave folders' listings. A missing one reads the real file, store
+    // or folder; a test wraps them to see what start-up reads when.
+    std::function<BoundedFile::Result(const QString &path, int64_t maxBytes)> readFile;
+    std::function<QVariant(const QString &key)> readDefault;
+    std::function<QFileInfoList(const QString &folder, QDir::Filters kinds)> listFolder;
+
     static AppStateEnvironment standard();
 
     // Gives every missing device factory the real device: FluidSynth preview
     // player and metronome, libsndfile take player (all on audioEngine) and
     // RtMidi input.
     void fillMissingDevices();
+    // Gives every missing read the real one (readDefault reads `defaults`).
+    void fillMissingReads();
 };
 
 } // namespace orvel

@@ -5,6 +5,7 @@
 
 #include "app/background_task.h"
 #include "base/atomic_file.h"
+#include "base/bounded_file.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 #include "synthesis/neutrino_setup_helper.h"
@@ -92,19 +93,22 @@ void AppState::runConfigHook()
 bool AppState::saveConfig(QString *error)
 {
     QDir().mkpath(m_env.supportFolder);
+    QString failure;
     if (m_configUnreadable) {
         // The user's file may be one they edited by hand and broke; it goes
-        // aside rather than under the defaults.
-        const QString aside = configFilePath() + QStringLiteral(".bad");
-        QFile::remove(aside);
-        if (!QFile::rename(configFilePath(), aside))
-            qWarning().noquote() << "could not keep the unreadable settings file aside as"
-                                 << aside;
+        // aside rather than under the defaults. Until it could, nothing is
+        // written over it.
+        if (!keepUnreadableConfigAside(&failure)) {
+            m_configSaveError = failure;
+            qWarning().noquote() << "could not write the settings file:" << failure;
+            if (error)
+                *error = failure;
+            return false;
+        }
         m_configUnreadable = false;
     }
     // Written whole or not at all: a crash mid-write must not cost the
     // user's NEUTRINO folder and voice.
-    QString failure;
     const bool written = writeFileAtomically(
         configFilePath(), QJsonDocument(m_config.toJson()).toJson(QJsonDocument::Compact), &failure);
     if (written) {
@@ -120,17 +124,56 @@ bool AppState::saveConfig(QString *error)
     return written;
 }
 
+bool AppState::keepUnreadableConfigAside(QString *failure)
+{
+    const QString path = configFilePath();
+    const QFileInfo info(path);
+    // Gone since start-up (the user moved it): nothing left to keep.
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // Each file kept aside keeps its name: the first is config.json.bad,
+    // then config.json.bad-2, -3 and so on, never one over another.
+    for (int n = 1; n <= kConfigAsideNames; ++n) {
+        const QString aside = n == 1 ? path + QStringLiteral(".bad")
+                                     : path + QStringLiteral(".bad-%1").arg(n);
+        QString reason;
+        switch (claimFileName(path, aside, &reason)) {
+        case NameClaim::claimed:
+            qWarning().noquote() << "the unreadable settings file was kept aside as" << aside;
+            return true;
+        case NameClaim::taken:
+            continue;
+        case NameClaim::failed:
+            *failure = QStringLiteral("%1: %2").arg(aside, reason);
+            return false;
+        }
+    }
+    *failure = QStringLiteral("%1: every name for keeping it aside is taken").arg(path);
+    return false;
+}
+
 void AppState::loadConfig()
 {
-    QFile file(configFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = configFilePath();
+    const BoundedFile::Result read = m_env.readFile(path, kConfigFileLimit);
+    if (!read.ok()) {
+        // Only a path with nothing there is absent. A FIFO, a folder, a file
+        // too large or one that cannot be opened is still the user's, and
+        // is kept aside before the first write rather than written over.
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            m_configUnreadable = true;
+            qWarning().noquote() << "the settings file" << path
+                                 << "cannot be read; using the defaults";
+        }
         return;
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*read.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Left as it is on disk; the defaults stand in until a change is saved.
         m_configUnreadable = true;
-        qWarning().noquote() << "the settings file" << configFilePath()
+        qWarning().noquote() << "the settings file" << path
                              << "is not a settings object; using the defaults";
         return;
     }

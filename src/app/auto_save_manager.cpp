@@ -36,15 +36,6 @@ int64_t totalNoteCount(const MusicDocument &document)
     return count;
 }
 
-// Visible entries only: names beginning with a full stop are skipped.
-QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds)
-{
-    QDir dir(folder);
-    if (!dir.exists())
-        return {};
-    return dir.entryInfoList(kinds | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
 {
     std::stable_sort(snapshots.begin(), snapshots.end(),
@@ -68,7 +59,21 @@ AutoSaveManager::Environment AutoSaveManager::Environment::standard()
     env.supportFolder = SupportFolder::path();
     env.now = [] { return QDateTime::currentDateTimeUtc(); };
     env.moveToTrash = [](const QString &path) { return QFile::moveToTrash(path); };
+    env.listFolder = listVisible;
     return env;
+}
+
+QFileInfoList AutoSaveManager::Environment::listVisible(const QString &folder, QDir::Filters kinds)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    return dir.entryInfoList(kinds | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QFileInfoList AutoSaveManager::visibleEntries(const QString &folder, QDir::Filters kinds) const
+{
+    return m_env.listFolder(folder, kinds);
 }
 
 AutoSaveManager::AutoSaveManager(Environment environment, QObject *parent)
@@ -78,6 +83,8 @@ AutoSaveManager::AutoSaveManager(Environment environment, QObject *parent)
         m_env.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_env.moveToTrash)
         m_env.moveToTrash = [](const QString &path) { return QFile::moveToTrash(path); };
+    if (!m_env.listFolder)
+        m_env.listFolder = Environment::listVisible;
     connect(&m_timer, &QTimer::timeout, this, &AutoSaveManager::timerTick);
     loadSettings();
     m_currentProjectPath.reset();

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfoList>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +40,12 @@ class AutoSaveManager : public QObject {
         // Called after a snapshot's bytes are written and before they replace
         // anything; false abandons the write as a crash there would.
         std::function<bool()> beforeCommit;
+        // Lists a folder of the store: its visible entries of `kinds` by
+        // name, none when the folder is missing. listVisible when unset.
+        std::function<QFileInfoList(const QString &folder, QDir::Filters kinds)> listFolder;
+
+        // Entries whose names begin with a full stop are left out.
+        static QFileInfoList listVisible(const QString &folder, QDir::Filters kinds);
 
         // The real folder, clock and Trash.
         static Environment standard();
@@ -129,6 +137,7 @@ class AutoSaveManager : public QObject {
     void loadSettings();
     void recordFailure(const QString &shortText, const QString &description);
     QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
+    QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
     QString freshSnapshotPath(const QString &folder) const;
     QDateTime now() const;
     QString newSessionKey() const;

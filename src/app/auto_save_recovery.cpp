@@ -9,22 +9,11 @@
 #include <algorithm>
 
 namespace orvel {
-namespace {
-
-QFileInfoList visibleFolders(const QString &folder)
-{
-    QDir dir(folder);
-    if (!dir.exists())
-        return {};
-    return dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-} // namespace
 
 void AutoSaveManager::purgeSessions(int olderThanDays)
 {
     const QDateTime cutoff = now().addSecs(-static_cast<qint64>(olderThanDays) * 86'400);
-    for (const QFileInfo &entry : visibleFolders(rootFolder())) {
+    for (const QFileInfo &entry : visibleEntries(rootFolder(), QDir::Dirs)) {
         const QString name = entry.fileName();
         if (!name.startsWith(QLatin1String(kSessionPrefix)) || name == m_currentKey)
             continue;
@@ -44,7 +33,7 @@ QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) co
 {
     const QDateTime cutoff = now().addSecs(-static_cast<qint64>(withinDays) * 86'400);
     QList<AutoSaveSnapshot> result;
-    for (const QFileInfo &entry : visibleFolders(rootFolder())) {
+    for (const QFileInfo &entry : visibleEntries(rootFolder(), QDir::Dirs)) {
         const QString name = entry.fileName();
         if (name == m_currentKey)
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/signal_stack.h"
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QMetaObject>
@@ -25,6 +27,7 @@ QFuture<void> runInBackground(QObject *context, Work work, Apply apply)
     QPointer<QObject> guard(context);
     QThreadPool::globalInstance()->start(
         [promise, guard, work = std::move(work), apply = std::move(apply)]() mutable {
+            SignalStack::ensureForThisThread();
             auto result = work();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

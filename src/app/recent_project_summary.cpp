@@ -1,8 +1,9 @@
 #include "app/recent_project_summary.h"
 
+#include "base/bounded_file.h"
+#include "import/score_reader_route.h"
 #include "model/json_nesting.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,11 +82,12 @@ RecentProjectSummary RecentProjectSummary::load(const QString &path)
 
     if (!path.toLower().endsWith(QLatin1String(".rkproj")))
         return summary;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A recent path may since have become anything: a FIFO there would hold
+    // a pool thread for good, at every reload of the list.
+    const BoundedFile::Result read = BoundedFile::read(path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!read.ok())
         return summary;
-    const QByteArray bytes = file.readAll();
-    const auto head = decodeHead(bytes);
+    const auto head = decodeHead(*read.bytes);
     if (!head || !*head)
         return summary;
 

@@ -1,5 +1,6 @@
 #include "audio/mixer_texts.h"
 
+#include "base/checked_arithmetic.h"
 #include "base/text_format.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@ namespace orvel::MixerTexts {
 
 QString volumePercentText(double volume)
 {
-    const double n = std::round(std::max(volume, 0.0) * 100.0);
-    return QStringLiteral("%1%").arg(std::isfinite(n) ? qint64(n) : 0);
+    return QStringLiteral("%1%").arg(saturatingDoubleToInt64(std::round(std::max(volume, 0.0) * 100.0)));
 }
 
 QString volumeDecibelText(double volume)

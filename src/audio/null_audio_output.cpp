@@ -1,6 +1,7 @@
 #include "audio/null_audio_output.h"
 
 #include "audio/audio_graph.h"
+#include "base/signal_stack.h"
 
 #include <chrono>
 #include <cmath>
@@ -52,6 +53,7 @@ void NullAudioOutput::close()
 
 void NullAudioOutput::run()
 {
+    SignalStack::ensureForThisThread();
     while (!m_stopping.load()) {
         pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,5 +1,7 @@
 #include "audio/rt_midi_input_manager.h"
 
+#include "base/signal_stack.h"
+
 #include <RtMidi.h>
 
 #include <QPointer>
@@ -115,6 +117,7 @@ void RtMidiInputManager::disconnect()
 
 void RtMidiInputManager::received(double, std::vector<unsigned char> *message, void *user)
 {
+    SignalStack::ensureForThisThread();
     auto *self = static_cast<RtMidiInputManager *>(user);
     if (!message || message->empty())
         return;

@@ -1,6 +1,7 @@
 #include "audio/rtaudio_output.h"
 
 #include "audio/audio_graph.h"
+#include "base/signal_stack.h"
 
 #include <RtAudio.h>
 
@@ -169,6 +170,8 @@ bool RtAudioOutput::isRunning() const
 
 int RtAudioOutput::callback(void *output, void *, unsigned frames, double, unsigned, void *user)
 {
+    // Once per thread; after that a check of a thread-local flag.
+    SignalStack::ensureForThisThread();
     auto *self = static_cast<RtAudioOutput *>(user);
     auto *stereo = static_cast<float *>(output);
     if (AudioGraph *graph = self->m_graph.load(std::memory_order_acquire))

@@ -3,6 +3,7 @@
 #include "audio/audio_engine.h"
 #include "audio/stereo_resampler.h"
 #include "audio/wav_stream_source.h"
+#include "base/signal_stack.h"
 
 #include <sndfile.h>
 
@@ -80,6 +81,7 @@ double SndfileWAVPlayer::bufferedSeconds() const
 
 void SndfileWAVPlayer::readerLoop()
 {
+    SignalStack::ensureForThisThread();
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (fillOnce())

@@ -1,5 +1,7 @@
 #include "audio/waveform_data.h"
 
+#include "base/signal_stack.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
@@ -194,6 +196,7 @@ QFuture<WaveformData::Shared> WaveformData::load(const QString &path, int sample
     QFuture<Shared> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, path, samplesPerPeak] {
+        SignalStack::ensureForThisThread();
         promise->addResult(analyze(path, samplesPerPeak));
         promise->finish();
     });

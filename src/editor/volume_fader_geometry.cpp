@@ -1,5 +1,7 @@
 #include "editor/volume_fader_geometry.h"
 
+#include "base/checked_arithmetic.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -62,8 +64,9 @@ double VolumeFaderGeometry::valueAt(double y, bool altHeld) const
 
 QString VolumeFaderGeometry::percentText(double volume)
 {
-    const double n = std::round(volume * 100.0);
-    return QStringLiteral("%1%").arg(std::isfinite(n) ? qint64(n) : 0);
+    // The stored volume is shown as it is, however far outside the fader's
+    // range a song file put it; only the conversion is held to int64.
+    return QStringLiteral("%1%").arg(saturatingDoubleToInt64(std::round(volume * 100.0)));
 }
 
 } // namespace orvel

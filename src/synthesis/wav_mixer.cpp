@@ -2,6 +2,7 @@
 
 #include "audio/side_gains.h"
 #include "base/app_language.h"
+#include "base/signal_stack.h"
 #include "model/mix_levels.h"
 #include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"
@@ -258,6 +259,7 @@ QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<flo
     QFuture<WAVMixResult> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, paths, volumes, pans, outputPath, gain] {
+        SignalStack::ensureForThisThread();
         promise->addResult(mixWAVFiles(paths, volumes, pans, outputPath, gain));
         promise->finish();
     });

@@ -5,7 +5,6 @@
 #include "base/text_readers.h"
 #include "validation/voice_folder.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,6 +25,8 @@ struct VoiceRangeState
 // A voice's info.toml is a few lines; anything far larger is not one, and a
 // FIFO or device in its place is never waited on.
 constexpr int64_t kMaxInfoTomlBytes = 65'536;
+// The synthesis settings file is a few hundred bytes.
+constexpr int64_t kMaxConfigBytes = 1'048'576;
 
 VoiceRangeState &state()
 {
@@ -93,10 +94,13 @@ void VoiceRange::loadConfigIfNeeded()
     s.configured = true;
     if (s.neutrinoDirectory)
         return;
-    QFile file(SupportFolder::file(QStringLiteral("config.json")));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read as any outside file is: a FIFO or a folder of that name is
+    // refused at once instead of holding up the first range asked for.
+    const BoundedFile::Result read =
+        BoundedFile::read(SupportFolder::file(QStringLiteral("config.json")), kMaxConfigBytes);
+    if (!read.ok())
         return;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument json = QJsonDocument::fromJson(*read.bytes);
     if (!json.isObject())
         return;
     // The two keys of the synthesis settings (NEUTRINOConfig) that say where

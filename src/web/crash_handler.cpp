@@ -1,5 +1,7 @@
 #include "web/crash_handler.h"
 
+#include "base/signal_stack.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -204,11 +206,8 @@ bool install(const Facts &facts)
     void *frames[4];
     ::backtrace(frames, 4);
 
-    static char alternateStack[64 * 1024];
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    if (::sigaltstack(&stack, nullptr) != 0)
+    // This thread's; every other thread takes its own when it starts work.
+    if (!SignalStack::ensureForThisThread())
         return false;
     struct sigaction action {};
     action.sa_handler = handle;

@@ -1,12 +1,13 @@
 #include "web/orvel_reporting.h"
 
+#include "base/bounded_file.h"
 #include "base/unicode_text.h"
+#include "web/bounded_reply.h"
 #include "web/crash_report_text.h"
 #include "web/report_sealing.h"
 #include "web/web_context.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,18 +40,16 @@ void addSeen(QSettings &defaults, const QStringList &names)
     defaults.setValue(QLatin1String(OrvelReporting::kSeenCrashesKey), list);
 }
 
-// A whole file as UTF-8, or none when it is missing, larger than a report
-// can be, or not valid UTF-8.
+// A whole file as UTF-8, or none when it is missing, not a regular file
+// (a FIFO there would hold up the window's start), larger than a report can
+// be, or not valid UTF-8.
 std::optional<QString> readReport(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > CrashReportText::kLargestReportBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.read(CrashReportText::kLargestReportBytes + 1);
-    if (bytes.size() > CrashReportText::kLargestReportBytes)
+    const BoundedFile::Result read = BoundedFile::read(path, CrashReportText::kLargestReportBytes);
+    if (!read.ok())
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    const QString text = decoder(*read.bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
@@ -64,6 +63,13 @@ int httpStatus(QNetworkReply *reply)
 bool isSuccess(int status)
 {
     return status >= 200 && status <= 299;
+}
+
+// A send counts as accepted on a 2xx status whose reply stayed within its
+// limit; what the body says is not used.
+bool isAccepted(QNetworkReply *reply, BoundedReply &answer)
+{
+    return answer.body().has_value() && isSuccess(httpStatus(reply));
 }
 
 } // namespace
@@ -172,18 +178,20 @@ void OrvelReporting::checkForUpdateInfo(std::function<void(std::optional<OrvelUp
     QNetworkRequest request = env.request(*url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_context->network.get(request);
+    const std::shared_ptr<BoundedReply> body = BoundedReply::watch(reply);
     QObject::connect(reply, &QNetworkReply::finished, &m_context->network,
-                     [reply, self = QPointer<OrvelReporting>(this),
+                     [reply, body, self = QPointer<OrvelReporting>(this),
                       completion = std::move(completion)] {
         reply->deleteLater();
         if (!self)
             return;
         // A record counts only from a 2xx reply: an error page that happens
-        // to hold a document offers nothing.
+        // to hold a document offers nothing, and neither does a body past
+        // the limit.
         std::optional<OrvelUpdateInfo> record;
-        const bool ok = isSuccess(httpStatus(reply));
-        if (ok)
-            record = OrvelUpdateInfo::fromJson(reply->readAll());
+        const std::optional<QByteArray> bytes = body->body();
+        if (bytes && isSuccess(httpStatus(reply)))
+            record = OrvelUpdateInfo::fromJson(*bytes);
         self->setUpdateCheckFailed(!record.has_value());
         std::optional<OrvelUpdateInfo> offered;
         if (record) {
@@ -322,12 +330,13 @@ void OrvelReporting::sendPendingCrashes(bool permittedOnce, std::function<void(b
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         QNetworkReply *reply =
             m_context->network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const std::shared_ptr<BoundedReply> answer = BoundedReply::watch(reply);
         ++batch->open;
         const QString name = QFileInfo(report.path).fileName();
         QObject::connect(reply, &QNetworkReply::finished, &m_context->network,
-                         [reply, batch, context, name, finish] {
+                         [reply, answer, batch, context, name, finish] {
             reply->deleteLater();
-            if (isSuccess(httpStatus(reply))) {
+            if (isAccepted(reply, *answer)) {
                 ++batch->accepted;
                 addSeen(*context->env.defaults, {name});
             }
@@ -388,17 +397,20 @@ void OrvelReporting::sendFeedback(const QString &kind, const QString &text, cons
     QNetworkRequest request = env.request(*url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = m_context->network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const std::shared_ptr<BoundedReply> answer = BoundedReply::watch(reply);
     std::shared_ptr<WebContext> context = m_context;
     QObject::connect(reply, &QNetworkReply::finished, &m_context->network,
-                     [reply, context, self = QPointer<OrvelReporting>(this),
+                     [reply, answer, context, self = QPointer<OrvelReporting>(this),
                       completion = std::move(completion)] {
         reply->deleteLater();
         const int status = httpStatus(reply);
-        const bool ok = isSuccess(status);
+        const bool ok = isAccepted(reply, *answer);
         if (self) {
-            // A reply with a status is the service's refusal; without one the
-            // connection itself failed and Qt says how.
-            const QString reason = status > 0 ? QStringLiteral("通信できません") : reply->errorString();
+            // A reply with a status (or one cut off for its size) is the
+            // service's refusal; without one the connection itself failed
+            // and Qt says how.
+            const QString reason = status > 0 || answer->tooLarge() ? QStringLiteral("通信できません")
+                                                                    : reply->errorString();
             self->setLastSendResult(ok ? QStringLiteral("送りました。ありがとうございます。")
                                        : QStringLiteral("送れませんでした（") + reason +
                                              QStringLiteral("）"));

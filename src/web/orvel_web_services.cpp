@@ -1,5 +1,6 @@
 #include "web/orvel_web_services.h"
 
+#include "web/bounded_reply.h"
 #include "web/orvel_reporting.h"
 #include "web/web_context.h"
 
@@ -42,16 +43,18 @@ void OrvelWebServices::fetchNoticesOnce()
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     QNetworkReply *reply = m_context->noticeNetwork.get(request);
+    const std::shared_ptr<BoundedReply> body = BoundedReply::watch(reply);
     std::shared_ptr<WebContext> context = m_context;
     QObject::connect(reply, &QNetworkReply::finished, &m_context->noticeNetwork,
-                     [reply, context, self = QPointer<OrvelWebServices>(this)] {
+                     [reply, body, context, self = QPointer<OrvelWebServices>(this)] {
         reply->deleteLater();
         if (!self)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200)
+        const std::optional<QByteArray> bytes = body->body();
+        if (status != 200 || !bytes)
             return;
-        const auto list = parseNotices(reply->readAll());
+        const auto list = parseNotices(*bytes);
         if (!list)
             return;
         self->m_queue.merge(*list, NoticeQueue::kStaleAfterDays, context->env.now(),

@@ -1,11 +1,11 @@
 // The whole command channel as a user's AI client meets it: the built orvel
 // on the offscreen platform in a home folder of the test's own, and the
 // built orvel-mcp bridge talking to it over the channel's socket. A client
-// on the bridge's standard streams opens a corpus song, reads and edits it,
-// undoes a step, sings it with the stand-in NEUTRINO and saves it; then the
-// application is killed and a new one takes over the stale socket. The same
-// session runs again through the official MCP client SDK when the bridge's
-// tests have installed it.
+// on the bridge's standard streams opens a small song of the test fixtures,
+// reads and edits it, undoes a step, sings it with the stand-in NEUTRINO and
+// saves it; then the application is killed and a new one takes over the
+// stale socket. The same session runs again through the official MCP client
+// SDK when the bridge's tests have installed it.
 #include "ai/mcp_client_setup.h"
 #include "model/song_file.h"
 
@@ -30,7 +30,8 @@ using namespace orvel;
 
 namespace {
 
-const QString kSong = QStringLiteral("musicxml/ritsu_kagome_kagome.musicxml");
+// Written for the tests: one track of 22 notes with hiragana lyrics.
+const QString kSong = QStringLiteral("songs/star_song.musicxml");
 
 QString builtProgram(const QString &name)
 {
@@ -190,8 +191,7 @@ class McpEndToEndTest : public ::testing::Test {
         if (!QFileInfo(builtProgram(QStringLiteral("orvel"))).isExecutable() ||
             !QFileInfo(McpClientSetup::bridgePath()).isExecutable())
             GTEST_SKIP() << "orvel and orvel-mcp are not built beside the tests";
-        if (!QFileInfo::exists(corpusSong()))
-            GTEST_SKIP() << "the shared corpus is not here";
+        ASSERT_TRUE(QFileInfo::exists(fixtureSong()));
         ASSERT_TRUE(m_home.isValid());
         for (const char *folder : {".config/Orvel", ".local/share/Orvel", ".cache", "run", "saved"})
             ASSERT_TRUE(QDir(m_home.path()).mkpath(QString::fromLatin1(folder)));
@@ -218,7 +218,7 @@ class McpEndToEndTest : public ::testing::Test {
     void TearDown() override { stopApplication(); }
 
     QString home(const QString &relative) const { return m_home.filePath(relative); }
-    static QString corpusSong() { return QStringLiteral(ORVEL_SHARED_CORPUS "/") + kSong; }
+    static QString fixtureSong() { return QStringLiteral(ORVEL_TEST_FIXTURES "/") + kSong; }
     QString socketPath() const { return home(QStringLiteral(".local/share/Orvel/mcp.sock")); }
 
     QProcessEnvironment environment() const
@@ -296,7 +296,7 @@ class McpEndToEndTest : public ::testing::Test {
         return true;
     }
 
-    // Opens the corpus song, reads, edits, undoes one step, sings and saves
+    // Opens the fixture song, reads, edits, undoes one step, sings and saves
     // into `saveFolder`. Returns the saved file's path.
     QString runSession(ToolClient &client, const QString &saveFolder)
     {
@@ -309,9 +309,9 @@ class McpEndToEndTest : public ::testing::Test {
             return *answer;
         };
 
-        const QJsonObject opened = call(QStringLiteral("document_open"), {{QStringLiteral("path"), corpusSong()}}).object();
+        const QJsonObject opened = call(QStringLiteral("document_open"), {{QStringLiteral("path"), fixtureSong()}}).object();
         EXPECT_EQ(QFileInfo(opened.value(QStringLiteral("path")).toString()).fileName(),
-                  QFileInfo(corpusSong()).fileName());
+                  QFileInfo(fixtureSong()).fileName());
         const QJsonObject summary = call(QStringLiteral("document_summary"), {}).object();
         const QJsonArray tracks = summary.value(QStringLiteral("tracks")).toArray();
         EXPECT_EQ(tracks.size(), 1);
@@ -384,7 +384,7 @@ class McpEndToEndTest : public ::testing::Test {
 
         const QJsonObject saved =
             call(QStringLiteral("document_save"),
-                 {{QStringLiteral("path"), saveFolder + QStringLiteral("/kagome.rkproj")}})
+                 {{QStringLiteral("path"), saveFolder + QStringLiteral("/star.rkproj")}})
                 .object();
         return saved.value(QStringLiteral("path")).toString();
     }
@@ -418,7 +418,7 @@ TEST_F(McpEndToEndTest, ClientOpensEditsUndoesSingsAndSavesThroughTheBridge)
         ASSERT_TRUE(initialise(client));
         const QString saved = runSession(client, home(QStringLiteral("saved")));
         expectSavedSong(saved);
-        EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("kagome.rkproj"));
+        EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("star.rkproj"));
     }
 
     // Killed without a chance to clean up: the socket file stays behind, and

@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app_state_fixture.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -89,6 +92,70 @@ TEST_F(AppStateNeutrinoTest, ConfigFileTable)
                       3);
         }
         state.reset();
+    }
+}
+
+// A settings path that holds something the state cannot read (a folder, a
+// FIFO, a broken file) is the user's: it is never waited on, and it goes
+// aside under a name of its own, numbered after the ones kept before, when
+// the first change is saved.
+TEST_F(AppStateNeutrinoTest, UnreadableSettingsAreKeptAsideUnderTheirOwnNumber)
+{
+    auto fileText = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    auto isFifo = [](const QString &path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+    };
+    QDir().mkpath(support());
+
+    // A folder of that name, with a file of the user's in it.
+    ASSERT_TRUE(QDir().mkpath(configPath()));
+    writeFile(configPath() + QStringLiteral("/notes.txt"), "mine");
+    {
+        AppState &s = makeState();
+        EXPECT_EQ(s.config(), NEUTRINOConfig{});
+        EXPECT_TRUE(QFileInfo(configPath()).isDir()) << "nothing is written at start";
+        s.editConfig([](NEUTRINOConfig &config) { config.numThreads = 3; });
+        EXPECT_EQ(fileText(configPath() + QStringLiteral(".bad/notes.txt")), "mine");
+        EXPECT_EQ(NEUTRINOConfig::fromJson(QJsonDocument::fromJson(configBytes()).object()).numThreads, 3);
+        state.reset();
+    }
+
+    // A FIFO in its place is neither waited on nor written over, and the
+    // folder kept before stays.
+    QFile::remove(configPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(configPath()).constData(), 0600), 0);
+    {
+        testing::FifoRelease release(configPath());
+        AppState &s = makeState();
+        EXPECT_FALSE(release.released()) << "start-up waited on the FIFO";
+        EXPECT_EQ(s.config(), NEUTRINOConfig{});
+        s.editConfig([](NEUTRINOConfig &config) { config.numThreads = 5; });
+        EXPECT_TRUE(isFifo(configPath() + QStringLiteral(".bad-2")));
+        EXPECT_TRUE(QFileInfo(configPath() + QStringLiteral(".bad")).isDir());
+        EXPECT_EQ(NEUTRINOConfig::fromJson(QJsonDocument::fromJson(configBytes()).object()).numThreads, 5);
+        state.reset();
+    }
+
+    // A broken file takes the next number.
+    writeFile(configPath(), "{ broken");
+    {
+        AppState &s = makeState();
+        s.editConfig([](NEUTRINOConfig &config) { config.numThreads = 7; });
+        EXPECT_EQ(fileText(configPath() + QStringLiteral(".bad-3")), "{ broken");
+        EXPECT_TRUE(isFifo(configPath() + QStringLiteral(".bad-2")));
+        state.reset();
+    }
+
+    // A readable file is no longer set aside.
+    {
+        AppState &s = makeState();
+        EXPECT_EQ(s.config().numThreads, 7);
+        s.editConfig([](NEUTRINOConfig &config) { config.numThreads = 8; });
+        EXPECT_FALSE(QFileInfo::exists(configPath() + QStringLiteral(".bad-4")));
     }
 }
 

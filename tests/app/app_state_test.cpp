@@ -4,6 +4,7 @@
 #include "base/app_language.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -219,19 +220,40 @@ TEST_F(AppStateTest, StartUpAndQuitRunTheirStepsInOrder)
     env.makeWAVPlayer = record(env.makeWAVPlayer, "make take player");
     env.makeMIDIInputManager = record(env.makeMIDIInputManager, "make midi input");
     env.makeMetronome = record(env.makeMetronome, "make metronome");
+    // The reads are seen where they really happen, not where the state
+    // says a step begins.
+    env.fillMissingReads();
+    env.readFile = [&steps, read = env.readFile](const QString &path, int64_t maxBytes) {
+        steps.append(QStringLiteral("read ") + QFileInfo(path).fileName());
+        return read(path, maxBytes);
+    };
+    env.readDefault = [&steps, read = env.readDefault](const QString &key) {
+        steps.append(QStringLiteral("read ") + key);
+        return read(key);
+    };
+    env.listFolder = [&steps, list = env.listFolder](const QString &folder, QDir::Filters kinds) {
+        const QString name = QFileInfo(folder).fileName();
+        steps.append(QStringLiteral("list ") +
+                     (name == QLatin1String(AutoSaveManager::kRootFolderName) ? name
+                                                                              : QStringLiteral("a song's folder")));
+        return list(folder, kinds);
+    };
     state = std::make_unique<AppState>(env);
 
     EXPECT_EQ(steps, (QStringList{"objects", "make preview player", "make take player",
-                                  "make midi input", "make metronome", "config",
+                                  "make midi input", "make metronome", "config", "read config.json",
                                   "take stops preview", "preview pauses take",
                                   "mix change remixes", "duplicate keeps voice", "recent files",
-                                  "takes", "neutrino folder", "voices",
-                                  "autosave song", "autosave timer", "purge", "recovery list",
+                                  "read orvel.recentFiles", "takes", "read orvel.takeHistory",
+                                  "neutrino folder", "voices",
+                                  "autosave song", "autosave timer", "purge", "list AutoSaves",
+                                  "recovery list", "list AutoSaves",
                                   "midi input", "metronome", "quit hook"}));
 
     steps.clear();
     state->applicationWillTerminate();
-    EXPECT_EQ(steps, (QStringList{"quit: stale live mixes", "quit: autosave clean-up"}));
+    EXPECT_EQ(steps, (QStringList{"quit: stale live mixes", "quit: autosave clean-up",
+                                  "list a song's folder"}));
     steps.clear();
     state->pianoRollVM().setIsDirty(true);
     state->applicationWillTerminate();

@@ -54,6 +54,14 @@ class EditorControllerRecoveryTest : public testing::EditorControllerFixture {
         vm.setOriginalPitchCurve(curve);
         vm.setEditedPitchCurve(curve);
         vm.setF0FilePath(scratch(QStringLiteral("take/out.f0")));
+        QList<QUuid> tracks;
+        QStringList voices;
+        for (const MusicTrack &track : vm.document().tracks) {
+            tracks.append(track.id);
+            voices.append(scratch(QStringLiteral("take/%1.wav").arg(tracks.size())));
+        }
+        state->setTrackVoices(tracks, voices, std::nullopt, false, 1.0f);
+        ASSERT_FALSE(state->trackVoiceWAVs().isEmpty());
     }
 
   private:
@@ -240,6 +248,7 @@ TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOw
     EXPECT_TRUE(state->pianoRollVM().isDirty());
     EXPECT_TRUE(state->pianoRollVM().undoStack().isEmpty());
     EXPECT_TRUE(state->pianoRollVM().originalPitchCurve().has_value()) << "the song's own take stays";
+    EXPECT_FALSE(state->trackVoiceWAVs().isEmpty()) << "and so do its tracks' voices";
 
     const AutoSaveSnapshot other = candidate(QStringLiteral("session-x"), QStringLiteral("x"), 1);
     ASSERT_TRUE(controller->restoreSnapshot(other, false));
@@ -247,6 +256,22 @@ TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOw
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("x"));
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
     EXPECT_EQ(state->pianoRollVM().f0FilePath(), std::nullopt);
+    EXPECT_TRUE(state->trackVoiceWAVs().isEmpty()) << "another song's restore keeps no sung voice";
+}
+
+// A recovery candidate is always another song: the voices sung for the
+// song open before are not mixed under the restored notes.
+TEST_F(EditorControllerRecoveryTest, RecoveryRestoreDropsTheVoicesOfTheSongBefore)
+{
+    openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    withSynthesisResults();
+    const AutoSaveSnapshot other = candidate(QStringLiteral("session-y"), QStringLiteral("y"), 1);
+    state->setRecoverableSnapshots({other});
+    controller->setRecoveryRestoreSnap(other);
+    controller->confirmRecoveryRestore(other);
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("y"));
+    EXPECT_TRUE(state->trackVoiceWAVs().isEmpty());
+    EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
 }
 
 TEST_F(EditorControllerRecoveryTest, SnapshotPromptLabelsAndFailures)

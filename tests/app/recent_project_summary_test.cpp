@@ -1,5 +1,7 @@
 #include "app/recent_project_summary.h"
 
+#include "support/fifo_release.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -103,6 +107,24 @@ TEST_F(RecentProjectSummaryTest, UnreadableHeadsAndOtherFilesKeepOnlyTheDate)
         RecentProjectSummary expected;
         expected.modified = QFileInfo(path).lastModified();
         EXPECT_EQ(RecentProjectSummary::load(path), expected);
+    }
+}
+
+// A recent path that has become a FIFO or a folder gives its date and is
+// not read: a plain read would wait on the FIFO for good.
+TEST_F(RecentProjectSummaryTest, AFifoOrFolderInPlaceOfTheSongIsNotRead)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.rkproj"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("folder.rkproj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        testing::FifoRelease release(fifo);
+        RecentProjectSummary expected;
+        expected.modified = QFileInfo(path).lastModified();
+        EXPECT_EQ(RecentProjectSummary::load(path), expected);
+        EXPECT_FALSE(release.released()) << "the summary waited on the FIFO";
     }
 }
 

@@ -19,7 +19,7 @@ TEST(MixerTextsTest, VolumeReadouts)
     const Case cases[] = {
         {1.0, "100%", "0.0 dB"},  {0.5, "50%", "-6.0 dB"},  {1.5, "150%", "+3.5 dB"},
         {0.995, "100%", "0.0 dB"}, {0.994, "99%", "-0.1 dB"}, {0.0, "0%", "-∞ dB"},
-        {-0.3, "0%", "-∞ dB"},
+        {-0.3, "0%", "-∞ dB"},      {1e300, "9223372036854775807%", "+6000.0 dB"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(MixerTexts::volumePercentText(c.volume), QString::fromUtf8(c.percent)) << c.volume;

@@ -23,10 +23,22 @@ namespace {
 using namespace orvel::test;
 using Category = ValidationIssue::Category;
 
-// The errors each kind of row says its pass cleared.
+// Every label a row of the run can carry, with the errors that row says
+// its pass cleared; an empty set claims none the score check can hold it
+// to (a rewrite that may leave other faults, a song-wide trim).
 const QHash<QString, QSet<Category>> &clearedCategories()
 {
     static const QHash<QString, QSet<Category>> table{
+        {QStringLiteral("濁点正規化"), {}},
+        {QStringLiteral("空白除去"), {}},
+        {QStringLiteral("半角カナ→全角"), {}},
+        {QStringLiteral("漢字→ひらがな"), {}},
+        {QStringLiteral("「を」→「お」"), {}},
+        {QStringLiteral("カタカナ→ひらがな"), {}},
+        {QStringLiteral("ごく短い音符を削除"), {Category::zeroLength}},
+        {QStringLiteral("コード→単旋律化"), {Category::chordAtSameTick}},
+        {QStringLiteral("タイ/スラー二重解消"), {}},
+        {QStringLiteral("冒頭空小節切り詰め"), {}},
         {QStringLiteral("UTAU 残骸除去"), {Category::utauResidue}},
         {QStringLiteral("読み仮名を採用"), {Category::symbols}},
         {QStringLiteral("記号除去"), {Category::symbols}},
@@ -108,7 +120,13 @@ void expectClaimsHold(const CleanupReport &report, const MusicDocument &song, co
     }
     const QSet<QString> &wholeSongActions = ValidationHelpers::songWideLogActions();
     for (const ConversionLogEntry &row : report.entries) {
-        const QSet<Category> cleared = clearedCategories().value(row.action);
+        const auto known = clearedCategories().constFind(row.action);
+        if (known == clearedCategories().cend()) {
+            ADD_FAILURE() << path.toStdString() << ": the run recorded 「" << row.action.toStdString()
+                          << "」, which the table of labels does not know";
+            continue;
+        }
+        const QSet<Category> &cleared = *known;
         const QList<const ValidationIssue *> &found =
             wholeSongActions.contains(row.action) ? songWide : byNote.value(row.noteID);
         for (const ValidationIssue *issue : found) {

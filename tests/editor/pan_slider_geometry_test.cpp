@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvel {
 namespace {
 
@@ -62,6 +64,11 @@ TEST(PanLabelTest, NamesTheSideAndTheAmount)
     const std::pair<double, const char *> cases[] = {
         {-0.25, "L25"}, {0.004, "C"}, {1.0, "R100"}, {0.005, "R1"}, {-0.005, "L1"}, {0.0049, "C"}, {0.0, "C"},
         {-1.0, "L100"},
+        // A song file keeps any pan it was given; past the int64 range the
+        // amount is held at its largest.
+        {1e300, "R9223372036854775807"}, {-1e300, "L9223372036854775807"},
+        {9.3e16, "R9223372036854775807"}, {-9.2e16, "L9200000000000000000"},
+        {std::numeric_limits<double>::infinity(), "C"}, {std::numeric_limits<double>::quiet_NaN(), "C"},
     };
     for (const auto &[pan, text] : cases)
         EXPECT_EQ(panLabel(pan), QString::fromLatin1(text)) << pan;

@@ -81,6 +81,10 @@ TEST(VolumeFaderGeometryTest, PercentTextRoundsHalvesAway)
 {
     const std::pair<double, const char *> cases[] = {
         {1.0, "100%"}, {0.5, "50%"}, {1.5, "150%"}, {0.995, "100%"}, {0.994, "99%"}, {0.0, "0%"}, {-0.005, "-1%"},
+        // A song file keeps any volume it was given; past the int64 range
+        // the percentage is held at its bound.
+        {1e300, "9223372036854775807%"}, {-1e300, "-9223372036854775808%"}, {9.3e16, "9223372036854775807%"},
+        {std::numeric_limits<double>::infinity(), "0%"}, {std::numeric_limits<double>::quiet_NaN(), "0%"},
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(VolumeFaderGeometry::percentText(value), QString::fromLatin1(text)) << value;

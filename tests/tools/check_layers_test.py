@@ -76,6 +76,21 @@ class CheckLayersTest(unittest.TestCase):
              "src/validation/ui/list.h:2: validation/ui includes synthesis/ui, an area beside it"),
             ("src/lyrics/kana.h", ["shelf/thing.h"],
              "src/lyrics/kana.h:2: lyrics includes shelf, which is not in the layer table"),
+            # Quoted includes are found beside the including file first, as
+            # the compiler finds them, so a relative path counts as the
+            # area it reaches.
+            ("src/model/song.h", ["../app/state.h"],
+             "src/model/song.h:2: model includes app, a higher layer (../app/state.h)"),
+            ("src/editor/canvas.h", ["ui/canvas_view.h"],
+             "src/editor/canvas.h:2: editor includes editor/ui, a higher layer (ui/canvas_view.h)"),
+            ("src/audio/mixer.h", ["./../editor/canvas.h"],
+             "src/audio/mixer.h:2: audio includes editor, a higher layer"),
+            # A header the tree does not hold yet still counts by where it
+            # would be.
+            ("src/validation/rules.h", ["ui/panel.h"],
+             "src/validation/rules.h:2: validation includes validation/ui, a higher layer"),
+            ("src/lyrics/kana.h", ["../model/not_written_yet.h"],
+             "src/lyrics/kana.h:2: lyrics includes model, a higher layer"),
         ]
         for path, includes, expected in cases:
             with self.subTest(path=path, includes=includes):
@@ -86,6 +101,17 @@ class CheckLayersTest(unittest.TestCase):
                 code, output = run_check(files)
                 self.assertEqual(code, 1, output)
                 self.assertIn(expected, output)
+
+    def test_relative_includes_that_keep_the_layers_pass(self):
+        files = dict(CLEAN)
+        # Beside the file, up to a lower area, and down into its own ui
+        # folder from a ui file; a path that leaves src/ is not checked.
+        files["src/model/song.h"] = ["ticks.h", "../lyrics/kana.h", "./ticks.h"]
+        files["src/editor/ui/canvas_view.h"] = ["../canvas.h", "../../base/ui/button.h"]
+        files["src/app/state.h"] = ["../../tests/helper.h", "editor/canvas.h"]
+        files["src/app/ui/window.h"] = ["../state.h", "window_parts.h"]
+        code, output = run_check(files)
+        self.assertEqual(code, 0, output)
 
     def test_a_folder_missing_from_the_table_fails(self):
         files = dict(CLEAN)

@@ -116,7 +116,15 @@ TEST_F(ImportNoticeIssuesTest, NoticeFollowsItsTrackAndSpeaksForTheSongOnceItIsD
         extra.name = QStringLiteral("track %1").arg(i);
         song.tracks.append(extra);
     }
-    addImportNotice(song, kind, 1, std::nullopt, 0, std::nullopt, 1, {});
+    // A place of its own, with a note and a tick. The note sits on the last
+    // track, which stays, so the place still applies once the notice's
+    // track is gone: only the track's going may drop it.
+    NoteEvent placed;
+    placed.tick = 4800;
+    placed.duration = 480;
+    placed.lyric = QStringLiteral("あ");
+    song.tracks[2].notes.append(placed);
+    addImportNotice(song, kind, 1, placed.id, placed.tick, QStringLiteral("あ"), 1, {});
     sealImportNotices(song);
 
     song.tracks.removeFirst(); // the notice's track is now the first
@@ -124,6 +132,9 @@ TEST_F(ImportNoticeIssuesTest, NoticeFollowsItsTrackAndSpeaksForTheSongOnceItIsD
     ASSERT_EQ(list.size(), 1);
     EXPECT_FALSE(list[0].wholeSong);
     EXPECT_EQ(list[0].trackIndex, 0);
+    EXPECT_EQ(list[0].jumpNoteID, placed.id);
+    EXPECT_EQ(list[0].tick, placed.tick);
+    EXPECT_EQ(list[0].jumpPlaces, (QList<ValidationIssue::JumpPlace>{{placed.tick, placed.id}}));
 
     song.tracks.removeFirst(); // and now it is gone; index 1 would be past the end
     list = issues();

@@ -3,6 +3,7 @@
 #include "validation/voice_range.h"
 
 #include "base/support_folder.h"
+#include "support/fifo_release.h"
 #include "synthesis/neutrino_config.h"
 
 #include <QDir>
@@ -142,6 +143,25 @@ TEST_F(VoiceRangeTest, BeforeAnyConfigurationTheSavedSettingsAreReadOnce)
     QFile::remove(configPath);
     writeInfo(QStringLiteral("SECOND"), "bottom_key = 45\ntop_key = 75\n");
     EXPECT_EQ(VoiceRange::range(QStringLiteral("SECOND")).low, 45);
+}
+
+TEST_F(VoiceRangeTest, SavedSettingsThatAreAFifoOrFolderAreNotRead)
+{
+    const QString configPath = SupportFolder::file(QStringLiteral("config.json"));
+    ASSERT_TRUE(QDir().mkpath(SupportFolder::path()));
+    QFile::remove(configPath);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(configPath).constData(), 0600), 0);
+    {
+        testing::FifoRelease release(configPath);
+        EXPECT_EQ(VoiceRange::range(QString()), (VoiceRange::Range{36, 84, QString(), false}));
+        EXPECT_FALSE(release.released()) << "the first range waited on the FIFO";
+    }
+    QFile::remove(configPath);
+
+    VoiceRange::resetForTesting();
+    ASSERT_TRUE(QDir().mkpath(configPath));
+    EXPECT_EQ(VoiceRange::range(QString()), (VoiceRange::Range{36, 84, QString(), false}));
+    ASSERT_TRUE(QDir(configPath).removeRecursively());
 }
 
 } // namespace

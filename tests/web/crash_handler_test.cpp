@@ -1,3 +1,4 @@
+#include "app/background_task.h"
 #include "web/crash_handler.h"
 #include "web/crash_report_text.h"
 
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +81,58 @@ TEST(CrashHandlerTest, WritesOneReportWithTheMarkerLineAndDies)
         EXPECT_TRUE(text.contains(QStringLiteral("Backtrace:\n")));
         EXPECT_FALSE(text.contains(QDir::homePath() + QStringLiteral("/.config")));
     }
+}
+
+volatile bool g_stopDescending = false;
+
+// Deeper and deeper until the thread's stack runs out.
+int descend(int depth)
+{
+    volatile char frame[4096];
+    frame[depth % 4096] = char(depth);
+    if (g_stopDescending)
+        return frame[0];
+    return descend(depth + 1) + frame[0];
+}
+
+[[noreturn]] void overflowOnAPoolThread(const QString &folder)
+{
+    if (!CrashHandler::install({folder, QStringLiteral("1.2.0"), QStringLiteral("120"),
+                                QStringLiteral("TestOS")}))
+        ::_exit(3);
+    QObject context;
+    runInBackground(&context, [] { return descend(0); }, [](int) {});
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    ::_exit(4);
+}
+
+// A thread's stack overflow needs a signal stack of that thread's own for
+// the handler to run on. The child is a fresh start of this program (the
+// death test's threadsafe style) told not to give threads the sanitizer's
+// own alternate stacks, so only Orvel's can catch the overflow.
+TEST(CrashHandlerTest, AStackOverflowOnAPoolThreadLeavesAReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char *folderVariable = "ORVEL_TEST_CRASH_FOLDER";
+    std::optional<QTemporaryDir> dir;
+    if (!qEnvironmentVariableIsSet(folderVariable)) {
+        dir.emplace();
+        qputenv(folderVariable, QFile::encodeName(dir->filePath(QStringLiteral("CrashReports"))));
+    }
+    const QString folder = qEnvironmentVariable(folderVariable);
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizer + ":use_sigaltstack=0");
+    EXPECT_EXIT(overflowOnAPoolThread(folder), ::testing::KilledBySignal(SIGSEGV), "");
+    qputenv("ASAN_OPTIONS", sanitizer);
+    qunsetenv(folderVariable);
+
+    const QStringList names = QDir(folder).entryList({QStringLiteral("Orvel-*.ips")}, QDir::Files);
+    ASSERT_EQ(names.size(), 1) << "no report from the overflowing pool thread";
+    QFile report(QDir(folder).filePath(names.first()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.contains("\"signal\" : \"SIGSEGV\"")) << text.constData();
+    EXPECT_TRUE(text.contains("Backtrace:\n"));
 }
 
 TEST(CrashHandlerTest, RefusesAFolderItCannotMake)

@@ -1,7 +1,10 @@
 #include "web/crash_report_text.h"
 #include "web/orvel_reporting.h"
 #include "web/web_context.h"
+#include "support/fifo_release.h"
 #include "web_fixture.h"
+
+#include <sys/stat.h>
 
 using namespace orvel;
 using namespace orvel::test;
@@ -95,6 +98,20 @@ TEST_F(CrashReportsTest, ScanTakesTheNewestOwnReportsUpToTheLimit)
     EXPECT_EQ(reporting->pendingCrashes().first().body, QStringLiteral("report 7 /home/USER"));
     // Only the shell run is remembered; unreadable ones are tried again.
     EXPECT_EQ(seen(), (QStringList{"Orvel-2025-01-08-000000-1.ips"}));
+}
+
+// A FIFO named like a report would hold up the window's start if it were
+// opened for reading; it is passed over like any unreadable report.
+TEST_F(CrashReportsTest, AFifoAmongTheReportsIsPassedOver)
+{
+    writeReport(name(1), "one");
+    const QString fifo = QDir(env.crashFolder).filePath(name(9));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    orvel::testing::FifoRelease release(fifo);
+    auto reporting = make();
+    reporting->scanCrashReports(5);
+    EXPECT_FALSE(release.released()) << "the scan waited on the FIFO";
+    EXPECT_EQ(names(*reporting), QStringList{name(1)});
 }
 
 TEST_F(CrashReportsTest, MissingFolderChangesNothing)

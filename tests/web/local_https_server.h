@@ -35,6 +35,8 @@ struct HttpResponse {
     QByteArray body;
     // Never answer (for time-outs).
     bool hang = false;
+    // Send no Content-Length: the body ends where the connection does.
+    bool noLength = false;
 };
 
 class LocalHttpsServer {
@@ -108,9 +110,10 @@ class LocalHttpsServer {
             if (response.hang)
                 return;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n" +
-                             "Content-Type: application/json\r\nConnection: close\r\n" +
-                             "Content-Length: " + QByteArray::number(response.body.size()) +
-                             "\r\n\r\n" + response.body;
+                             "Content-Type: application/json\r\nConnection: close\r\n";
+            if (!response.noLength)
+                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            out += "\r\n" + response.body;
             socket->write(out);
             socket->disconnectFromHost();
         });

@@ -159,6 +159,12 @@ std::optional<MusicDocument> Shot::importCorpus(const QString &relative) const
     return result.document;
 }
 
+std::optional<MusicDocument> Shot::importFixture(const QString &relative) const
+{
+    ScoreImportResult result = ZipImport::importScore(QStringLiteral(ORVEL_TEST_FIXTURES "/") + relative);
+    return result.document;
+}
+
 QString Shot::scratchPath(const QString &name) const
 {
     const QString folder = qEnvironmentVariable("ORVEL_SCREENSHOT_SCRATCH", m_out.filePath(QStringLiteral(".scratch")));

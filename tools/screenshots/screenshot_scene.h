@@ -74,6 +74,8 @@ public:
     std::optional<QString> corpusFile(const QString &relative) const;
     // Imports a corpus file through the import dispatcher.
     std::optional<MusicDocument> importCorpus(const QString &relative) const;
+    // Imports tests/fixtures/<relative>, which is always there.
+    std::optional<MusicDocument> importFixture(const QString &relative) const;
 
     // A scratch folder for files the scene writes (removed after the run).
     QString scratchPath(const QString &name) const;

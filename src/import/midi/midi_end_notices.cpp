@@ -70,6 +70,8 @@ void reportGarbledLyrics(const MusicDocument &document,
     for (const MusicTrack &track : document.tracks)
         starts.emplace_back(track.notes.toList());
     for (const MIDILyricSources::GarbledLyric &lyric : garbled) {
+        // Plain names, not a structured binding: the lambda below captures
+        // them, which clang before 16 refuses for a binding.
         const int64_t tick = lyric.first;
         const QString &text = lyric.second;
         // The first note, by track and then note order, near the tick that sings the text.

@@ -623,5 +623,61 @@ TEST_F(EditorViewTest, SettingsViewShowsLastSaveAndError)
     EXPECT_EQ(settings.lastSaveLabel()->text(), QStringLiteral("最後の自動保存: 0 秒前"));
 }
 
+// The error line follows the autosave as it fails and recovers, without
+// the view being asked to refresh.
+TEST_F(EditorViewTest, SettingsViewShowsAFailedAutosaveUntilOneSucceeds)
+{
+    AutoSaveSettingsView settings(state->autoSave());
+    settings.now = [this] { return clock; };
+    settings.refresh();
+    openSong(songOf(QStringLiteral("s"), {}));
+    ASSERT_TRUE(settings.errorLabel()->isHidden());
+
+    // A file where the autosave folders go: the snapshot cannot be written.
+    ASSERT_TRUE(QDir(autoSaves()).removeRecursively());
+    writeFile(autoSaves(), "in the way");
+    EXPECT_FALSE(state->autoSave().writeSnapshot(state->pianoRollVM().document(), false));
+    ASSERT_TRUE(state->autoSave().lastSaveError().has_value());
+    EXPECT_FALSE(settings.errorLabel()->isHidden());
+    EXPECT_EQ(settings.errorLabel()->text(),
+              QStringLiteral("自動保存できていません: ") + *state->autoSave().lastSaveError());
+
+    ASSERT_TRUE(QFile::remove(autoSaves()));
+    EXPECT_TRUE(state->autoSave().writeSnapshot(state->pianoRollVM().document(), false));
+    EXPECT_TRUE(settings.errorLabel()->isHidden());
+}
+
+// A snapshot that no longer reads as a song, restored from the history
+// sheet: the user is told, and the song, its state and the sheet stay.
+TEST_F(EditorViewTest, AnUnreadableSnapshotRestoredFromTheHistorySheetChangesNothing)
+{
+    openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    clock = clock.addSecs(1);
+    const std::optional<AutoSaveSnapshot> broken =
+        state->autoSave().writeSnapshot(state->pianoRollVM().document(), true, QStringLiteral("broken"));
+    ASSERT_TRUE(broken);
+    writeFile(broken->path, "not a song");
+    const bool dirty = state->pianoRollVM().isDirty();
+
+    controller().setShowHistory(true);
+    settle();
+    AutoSaveHistoryView *sheet = view->historyView();
+    ASSERT_TRUE(sheet);
+    sheet->select(broken->path);
+    ASSERT_TRUE(sheet->showsDetails());
+    answers = {0};
+    sheet->restoreButton()->click();
+    settle();
+
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_EQ(alerts.last().title, QStringLiteral("エラー"));
+    EXPECT_EQ(alerts.last().informative,
+              QStringLiteral("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。"));
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
+    EXPECT_EQ(state->pianoRollVM().isDirty(), dirty);
+    EXPECT_TRUE(controller().showHistory()) << "the sheet stays open for another choice";
+    EXPECT_TRUE(sheet->model().snapshotAt(broken->path).has_value());
+}
+
 } // namespace
 } // namespace orvel

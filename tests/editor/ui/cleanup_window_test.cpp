@@ -22,6 +22,7 @@
 #include "validation/cleanup_policy_store.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -33,6 +34,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -57,7 +61,11 @@ class CleanupWindowTest : public testing::LookFixture {
             [this](PianoRollViewModel &, const CleanupOptions &, const CleanupProgress &progress) {
                 ++m_runs;
                 progress(QStringLiteral("記号除去"), 0.0);
+                if (m_afterProgress)
+                    m_afterProgress();
                 progress(QStringLiteral("完了"), 1.0);
+                if (m_afterProgress)
+                    m_afterProgress();
                 return m_prepared;
             },
             m_policies.get());
@@ -109,6 +117,27 @@ class CleanupWindowTest : public testing::LookFixture {
     CleanupReport m_prepared;
     QList<Jump> m_jumps;
     int m_runs = 0;
+    // Called by the stand-in run after each stage it reports.
+    std::function<void()> m_afterProgress;
+};
+
+// What a widget looked like each time it was painted.
+class CleanupPaintLog : public QObject {
+  public:
+    explicit CleanupPaintLog(std::function<QString()> look) : m_look(std::move(look)) {}
+    QStringList take() { return std::exchange(m_seen, {}); }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen.append(m_look());
+        return false;
+    }
+
+  private:
+    std::function<QString()> m_look;
+    QStringList m_seen;
 };
 
 TEST_F(CleanupWindowTest, ANewSheetShowsItsSwitchesAndTheStoredPolicies)
@@ -153,6 +182,40 @@ TEST_F(CleanupWindowTest, WhileARunIsPendingOnlyTheHeaderCloseStaysOn)
     // Closing does not stop the run.
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_runs == 1; }, 2000));
     EXPECT_EQ(sheet.stageLabel()->text(), QStringLiteral("完了"));
+}
+
+// The run holds the main thread until it returns, so nothing but the sheet
+// itself can show a stage: each is on screen, line and bar, before the run
+// goes on to the next.
+TEST_F(CleanupWindowTest, EachStageIsPaintedBeforeTheRunGoesOn)
+{
+    CleanupSheetView &sheet = showSheet();
+    CleanupPaintLog stageLog([&sheet] { return sheet.stageLabel()->text(); });
+    CleanupPaintLog barLog([&sheet] { return QString::number(sheet.progressBar()->value()); });
+    sheet.stageLabel()->installEventFilter(&stageLog);
+    sheet.progressBar()->installEventFilter(&barLog);
+    QList<QStringList> stagesPainted;
+    QList<QStringList> barsPainted;
+    QStringList stagesShown;
+    QStringList barsShown;
+    m_afterProgress = [&] {
+        stagesShown.append(sheet.stageLabel()->text());
+        barsShown.append(QString::number(sheet.progressBar()->value()));
+        stagesPainted.append(stageLog.take());
+        barsPainted.append(barLog.take());
+    };
+    sheet.applyButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runs == 1; }, 2000));
+
+    ASSERT_EQ(stagesShown.size(), 2);
+    EXPECT_EQ(stagesShown.last(), QStringLiteral("完了"));
+    EXPECT_NE(stagesShown.first(), stagesShown.last());
+    ASSERT_EQ(barsShown.last(), QString::number(sheet.progressBar()->maximum()));
+    for (qsizetype i = 0; i < stagesShown.size(); ++i) {
+        SCOPED_TRACE(stagesShown[i].toStdString());
+        EXPECT_TRUE(stagesPainted[i].contains(stagesShown[i])) << stagesPainted[i].join(u',').toStdString();
+        EXPECT_TRUE(barsPainted[i].contains(barsShown[i])) << barsPainted[i].join(u',').toStdString();
+    }
 }
 
 TEST_F(CleanupWindowTest, ARunThatChangedNothingSaysSo)

@@ -2,10 +2,15 @@
 
 #include "editor/ui/picture_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace orvel {
 namespace {
@@ -103,6 +108,45 @@ TEST_F(PictureFilesTest, AFailedWriteWritesNothingAndKeepsTheOldFile)
     QFile after(path("old.png"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+}
+
+// The picture is made and encoded, the write is reached, and the replace
+// fails with something already at the destination: that stays as it was.
+TEST_F(PictureFilesTest, AReplaceThatFailsKeepsWhatWasThere)
+{
+    const QImage red = testing::solidPicture(100, 100, Qt::red);
+    const QImage blue = testing::solidPicture(100, 100, Qt::blue);
+    auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+
+    // A folder of the picture's name, holding a file of the user's.
+    ASSERT_TRUE(QDir().mkpath(path("taken.png")));
+    ASSERT_TRUE(testing::writeBytes(path("taken.png/notes.txt"), "keep me"));
+    EXPECT_FALSE(writeCroppedPNG(red, path("taken.png"), QRectF(0, 0, 100, 100)));
+    EXPECT_TRUE(QFileInfo(path("taken.png")).isDir());
+    EXPECT_EQ(bytesOf(path("taken.png/notes.txt")), QByteArray("keep me"));
+
+    // An earlier picture, and a file system that takes no file as large as
+    // the new one (a size limit, which holds for root too): the new bytes
+    // cannot be written, and the old picture must not be cut short by it.
+    ASSERT_TRUE(writeCroppedPNG(red, path("old.png"), QRectF(0, 0, 100, 100)));
+    const QByteArray before = bytesOf(path("old.png"));
+    ASSERT_GT(before.size(), 64);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    const sighandler_t oversize = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeCroppedPNG(blue, path("old.png"), QRectF(0, 0, 100, 100));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oversize);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytesOf(path("old.png")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.png")})
+        << "no half-written file is left beside it";
 }
 
 TEST_F(PictureFilesTest, PngDataEncodesAndRefusesANullPicture)

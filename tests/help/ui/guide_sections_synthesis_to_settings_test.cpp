@@ -221,8 +221,7 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, TheMenuItemsTheSectionsNameExist)
         {GuideSection::Files, "「書き出し」▸「MIDI…」", path({"ファイル", "書き出し", "MIDI…"}), ""},
         {GuideSection::Cleanup, "取り消し（Ctrl+Z）", path({"編集", "取り消し"}), "Ctrl+Z"},
         {GuideSection::Settings, "「Orvel」→「設定…」（Ctrl+,）", path({"Orvel", "設定…"}), "Ctrl+,"},
-        // The step says "NEUTRINO → 公式サイト" for the item "公式サイトを開く".
-        {GuideSection::Settings, "「NEUTRINO → 公式サイト」", path({"NEUTRINO", "公式サイトを開く"}), ""},
+        {GuideSection::Settings, "「NEUTRINO → 公式サイトを開く」", path({"NEUTRINO", "公式サイトを開く"}), ""},
     };
     AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
     QMenuBar bar;

@@ -55,9 +55,9 @@ struct EditorHost {
 
 ORVEL_SCREENSHOT_SCENE(editor_view)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/star_song.musicxml"));
     if (!song || song->tracks.isEmpty())
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     // A second track so the song is a small arrangement.
     MusicTrack harmony = song->tracks[0];
     harmony.id = QUuid::createUuid();
@@ -81,7 +81,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
     vm.setDocument(*song);
     vm.resetUndoHistory();
     state.setShowHome(false);
-    state.setProjectFilePath(shot.scratchPath(QStringLiteral("ふるさと.rkproj")));
+    state.setProjectFilePath(shot.scratchPath(QStringLiteral("ほしのうた.rkproj")));
 
     // The take sung by the stand-in, one stretch of its curve edited, then
     // two notes moved.
