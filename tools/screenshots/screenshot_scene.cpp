@@ -8,7 +8,9 @@
 #include "base/ui/text_fit_check.h"
 #include "import/zip_import.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -94,10 +96,41 @@ bool Shot::save(QWidget *window, const QString &name)
     return saveWidget(window, name);
 }
 
+namespace {
+
+// Whether a motion that ends (a panel easing open, a banner sliding in) is
+// still running in one of the application's windows.
+bool shotWindowsMoving()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (const QAbstractAnimation *motion : window->findChildren<QAbstractAnimation *>())
+            if (motion->state() == QAbstractAnimation::Running && motion->loopCount() > 0 &&
+                motion->totalDuration() > 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Shot::settleMotions()
+{
+    // A text caught halfway through a motion is in no frame of its own; a
+    // loaded machine may take longer than the motion is meant to.
+    QElapsedTimer waited;
+    waited.start();
+    while (shotWindowsMoving() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle(2);
+}
+
 bool Shot::saveWidget(QWidget *widget, const QString &name)
 {
     settle(4);
     if (checksTextFit()) {
+        settleMotions();
         checkTextFit(widget);
         // Popovers, tool tips and sheets beside it are windows of their own.
         for (QWidget *window : QApplication::topLevelWidgets())
@@ -120,6 +153,7 @@ bool Shot::saveWidget(QWidget *widget, const QString &name)
 QPixmap Shot::grab(QWidget *widget)
 {
     if (checksTextFit()) {
+        settleMotions();
         checkTextFit(widget);
         // Nothing is drawn; what the scene puts together stays blank.
         QPixmap blank(widget->size());

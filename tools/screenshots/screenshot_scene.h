@@ -96,6 +96,8 @@ public:
     const QStringList &cutTexts() const { return m_cuts; }
 
 private:
+    // Waits until no window's finite animation is running, for the check.
+    static void settleMotions();
     void checkTextFit(QWidget *widget);
 
     QDir m_out;
