@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     // their icon under Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
     QApplication::setStyle(new orvel::StudioStyle);
-    QApplication::setFont(orvel::studioApplicationFont(QApplication::font()));
+    orvel::useStudioApplicationFont(&app);
     // A sheet stays on its window, wherever the window manager puts it.
     orvel::SheetFollower::watchApplication();
 

@@ -1,4 +1,7 @@
-// Test entry for widget tests: a QApplication on the offscreen platform.
+// Test entry for widget tests: a QApplication on the offscreen platform,
+// with the application's own font, as the program sets it.
+#include "base/ui/studio_style.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@ int main(int argc, char **argv)
     const QString name = QStringLiteral("OrvelTest-%1").arg(QCoreApplication::applicationPid());
     QCoreApplication::setApplicationName(name);
     QApplication app(argc, argv);
+    orvel::useStudioApplicationFont(&app);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

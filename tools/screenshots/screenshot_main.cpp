@@ -2,51 +2,123 @@
 // as PNG files. Each view's scenes live in scenes/; run one or more with
 //   orvel-screenshots <output folder> [scene name or prefix ...]
 // Run it through tools/take-screenshots, which starts a virtual X display.
+//
+// The same scenes make the text-fit check:
+//   orvel-screenshots --check-text-fit <scene file> ...
+// walks every scene of the named files of scenes/ (home_scenes, ...) in each
+// language at the standard and the largest text size, lists each text a
+// window shows cut, and fails when there is one. tools/check-text-fit runs
+// it on a display of its own.
 #include "screenshot_scene.h"
 
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
+#include "base/ui/text_fit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+using orvel::screenshots::Scene;
+using orvel::screenshots::Shot;
+
+QList<Scene> sortedScenes()
+{
+    QList<Scene> scenes = orvel::screenshots::registeredScenes();
+    std::sort(scenes.begin(), scenes.end(),
+              [](const auto &a, const auto &b) { return qstrcmp(a.name, b.name) < 0; });
+    return scenes;
+}
+
+int checkTextFit(const QStringList &files)
+{
+    orvel::TextFit::setRecording(true);
+    // The check writes no pictures; a scene's scratch files go to a folder
+    // of its own.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 1;
+    const QDir out(scratch.path());
+    QStringList walked;
+    QStringList withoutCorpus;
+    QStringList otherwiseSkipped;
+    QStringList cuts;
+    bool ok = true;
+    for (const Scene &scene : sortedScenes()) {
+        if (!files.contains(scene.file))
+            continue;
+        const QString name = QString::fromLatin1(scene.name);
+        std::fprintf(stderr, "scene %s\n", scene.name);
+        Shot shot(out, Shot::Purpose::TextFitCheck, name);
+        ok &= scene.function(shot) && shot.ok();
+        cuts += shot.cutTexts();
+        if (shot.skippedWithoutCorpus())
+            withoutCorpus.append(name);
+        else if (!shot.skipped().isEmpty())
+            otherwiseSkipped.append(name + QStringLiteral(" (") + shot.skipped() +
+                                    QLatin1Char(')'));
+        else
+            walked.append(name);
+    }
+    if (walked.isEmpty() && withoutCorpus.isEmpty() && otherwiseSkipped.isEmpty()) {
+        std::fprintf(stderr, "orvel-screenshots: no scene in %s\n",
+                     qPrintable(files.join(QStringLiteral(", "))));
+        return 2;
+    }
+    std::printf("text fit: scenes walked (%lld): %s\n", qlonglong(walked.size()),
+                qPrintable(walked.join(QStringLiteral(", "))));
+    std::printf("text fit: scenes skipped for want of the shared corpus (%lld): %s\n",
+                qlonglong(withoutCorpus.size()),
+                qPrintable(withoutCorpus.join(QStringLiteral(", "))));
+    if (!otherwiseSkipped.isEmpty())
+        std::printf("text fit: scenes that could not be set up (%lld): %s\n",
+                    qlonglong(otherwiseSkipped.size()),
+                    qPrintable(otherwiseSkipped.join(QStringLiteral(", "))));
+    std::printf("text fit: %lld cut texts\n", qlonglong(cuts.size()));
+    return ok && cuts.isEmpty() && otherwiseSkipped.isEmpty() ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: orvel-screenshots <output folder> [scene ...]\n");
+        std::fprintf(stderr, "usage: orvel-screenshots <output folder> [scene ...]\n"
+                             "       orvel-screenshots --check-text-fit <scene file> ...\n");
         return 2;
     }
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setStyle(new orvel::StudioStyle);
-    QApplication::setFont(orvel::studioApplicationFont(QApplication::font()));
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    orvel::useStudioApplicationFont(&app);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (arguments.first() == QStringLiteral("--check-text-fit"))
+        return checkTextFit(arguments.mid(1));
+
+    const QDir out(arguments.first());
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
-    QStringList wanted;
-    for (int i = 2; i < argc; ++i)
-        wanted.append(QString::fromLocal8Bit(argv[i]));
-
-    QList<orvel::screenshots::Scene> scenes = orvel::screenshots::registeredScenes();
-    std::sort(scenes.begin(), scenes.end(), [](const auto &a, const auto &b) {
-        return qstrcmp(a.name, b.name) < 0;
-    });
+    const QStringList wanted = arguments.mid(1);
     bool ok = true;
     int ran = 0;
-    for (const auto &scene : scenes) {
+    for (const Scene &scene : sortedScenes()) {
         const QString name = QString::fromLatin1(scene.name);
         if (!wanted.isEmpty() && std::none_of(wanted.begin(), wanted.end(), [&](const QString &w) {
                 return name.startsWith(w);
             }))
             continue;
         std::fprintf(stderr, "scene %s\n", scene.name);
-        orvel::screenshots::Shot shot(out);
+        Shot shot(out);
         ok &= scene.function(shot) && shot.ok();
         ++ran;
     }

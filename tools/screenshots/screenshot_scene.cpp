@@ -4,8 +4,13 @@
 #include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/studio_look.h"
+#include "base/ui/text_fit.h"
+#include "base/ui/text_fit_check.h"
 #include "import/zip_import.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -23,9 +28,19 @@ QString Look::suffix() const
     return text;
 }
 
-Shot::Shot(QDir out) : m_out(std::move(out))
+Shot::Shot(QDir out, Purpose purpose, QString scene)
+    : m_out(std::move(out)), m_purpose(purpose), m_scene(std::move(scene))
 {
     apply(m_look);
+}
+
+QList<Look> Shot::textFitLooks()
+{
+    QList<Look> looks;
+    for (const char *language : {"ja", "en", "zh", "ko"})
+        for (int size : {0, 2})
+            looks.append(Look{true, QString::fromLatin1(language), size});
+    return looks;
 }
 
 void Shot::apply(const Look &look)
@@ -45,6 +60,8 @@ void Shot::apply(const Look &look)
     const TextScale::Size sizes[] = {TextScale::Size::Standard, TextScale::Size::Large,
                                      TextScale::Size::XLarge};
     TextScale::shared().setSize(sizes[qBound(0, look.textSize, 2)]);
+    // What was shortened in the last look is not this look's business.
+    TextFit::clearRecord();
     settle(2);
 }
 
@@ -57,7 +74,7 @@ void Shot::eachLook(const std::function<void()> &body)
 
 void Shot::eachLook(const QList<Look> &looks, const std::function<void()> &body)
 {
-    for (const Look &look : looks) {
+    for (const Look &look : checksTextFit() ? textFitLooks() : looks) {
         apply(look);
         body();
     }
@@ -79,14 +96,84 @@ bool Shot::save(QWidget *window, const QString &name)
     return saveWidget(window, name);
 }
 
+namespace {
+
+// Whether a motion that ends (a panel easing open, a banner sliding in) is
+// still running in one of the application's windows.
+bool shotWindowsMoving()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (const QAbstractAnimation *motion : window->findChildren<QAbstractAnimation *>())
+            if (motion->state() == QAbstractAnimation::Running && motion->loopCount() > 0 &&
+                motion->totalDuration() > 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Shot::settleMotions()
+{
+    // A text caught halfway through a motion is in no frame of its own; a
+    // loaded machine may take longer than the motion is meant to.
+    QElapsedTimer waited;
+    waited.start();
+    while (shotWindowsMoving() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle(2);
+}
+
 bool Shot::saveWidget(QWidget *widget, const QString &name)
 {
     settle(4);
+    if (checksTextFit()) {
+        settleMotions();
+        checkTextFit(widget);
+        // Popovers, tool tips and sheets beside it are windows of their own.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != widget->window())
+                checkTextFit(window);
+        // The pictures of every look the check walks, when asked for.
+        const QString pictures = qEnvironmentVariable("ORVEL_TEXT_FIT_PICTURES");
+        if (!pictures.isEmpty() && QDir().mkpath(pictures))
+            widget->grab().save(QDir(pictures).filePath(name + QLatin1Char('-') + m_look.suffix() +
+                                                        QStringLiteral(".png")));
+        return true;
+    }
     const QString path = m_out.filePath(name + QLatin1Char('-') + m_look.suffix() + QStringLiteral(".png"));
     const bool written = widget->grab().save(path);
     std::fprintf(stderr, "%s %s\n", written ? "wrote" : "could not write", qPrintable(path));
     m_ok &= written;
     return written;
+}
+
+QPixmap Shot::grab(QWidget *widget)
+{
+    if (checksTextFit()) {
+        settleMotions();
+        checkTextFit(widget);
+        // Nothing is drawn; what the scene puts together stays blank.
+        QPixmap blank(widget->size());
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return widget->grab();
+}
+
+void Shot::checkTextFit(QWidget *widget)
+{
+    for (const TextCut &cut : TextFitCheck::inspect(widget)) {
+        const QString line =
+            QStringLiteral("%1 [%2] %3").arg(m_scene, m_look.suffix(), cut.describe());
+        if (m_cuts.contains(line))
+            continue;
+        m_cuts.append(line);
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
 }
 
 std::optional<QString> Shot::corpusFile(const QString &relative) const
@@ -122,7 +209,14 @@ QString Shot::scratchPath(const QString &name) const
 bool Shot::skip(const QString &why)
 {
     std::fprintf(stderr, "skipped: %s\n", qPrintable(why));
+    m_skipped = why;
     return true;
+}
+
+bool Shot::skipWithoutCorpus()
+{
+    m_withoutCorpus = true;
+    return skip(QStringLiteral("corpus missing"));
 }
 
 QList<Scene> &registeredScenes()
@@ -131,9 +225,10 @@ QList<Scene> &registeredScenes()
     return scenes;
 }
 
-SceneRegistration::SceneRegistration(const char *name, SceneFunction function)
+SceneRegistration::SceneRegistration(const char *name, SceneFunction function, const char *file)
 {
-    registeredScenes().append(Scene{name, function});
+    registeredScenes().append(
+        Scene{name, function, QFileInfo(QString::fromLocal8Bit(file)).completeBaseName()});
 }
 
 } // namespace orvel::screenshots

@@ -6,18 +6,25 @@
 //   ORVEL_SCREENSHOT_SCENE(mixer)
 //   {
 //       auto song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
-//       if (!song) return shot.skip(QStringLiteral("corpus missing"));
+//       if (!song) return shot.skipWithoutCorpus();
 //       ...
 //       shot.eachLook([&] { shot.save(window, QStringLiteral("mixer")); });
 //   }
 //
 // `shot.save` names the file after the current look: mixer-dark-ja.png,
 // mixer-light-en-xl.png, ...
+//
+// The same scenes serve the text-fit check (text_fit_check.h): a shot made
+// for it draws every scene in each language at the standard and the
+// largest text size, and where a picture would be saved it lists the texts
+// the window shows cut instead.
 
 #include "model/music_document.h"
 
 #include <QDir>
+#include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -35,7 +42,10 @@ struct Look {
 
 class Shot {
 public:
-    explicit Shot(QDir out);
+    enum class Purpose { Pictures, TextFitCheck };
+
+    explicit Shot(QDir out, Purpose purpose = Purpose::Pictures, QString scene = QString());
+    bool checksTextFit() const { return m_purpose == Purpose::TextFitCheck; }
 
     // Applies the look (theme, interface language, text size) to the application.
     void apply(const Look &look);
@@ -43,15 +53,22 @@ public:
 
     // Runs `body` once per look: dark and light, each in Japanese and English,
     // at the standard text size. The application is left in the dark Japanese look.
+    // For the text-fit check, each of these runs `body` in the check's looks.
     void eachLook(const std::function<void()> &body);
     // Runs `body` once per given look.
     void eachLook(const QList<Look> &looks, const std::function<void()> &body);
+    // The looks the text-fit check walks: every interface language at the
+    // standard and the largest text size, in the dark theme.
+    static QList<Look> textFitLooks();
 
     // Shows the window, lets it paint, grabs it and writes
     // <name>-<look suffix>.png. False when it could not be written.
     bool save(QWidget *window, const QString &name);
     // The same for a widget inside a window (only that widget's area).
     bool saveWidget(QWidget *widget, const QString &name);
+    // A picture of a widget to put together with others; the text-fit check
+    // looks at the widget as it is now.
+    QPixmap grab(QWidget *widget);
 
     // ../shared/corpus/<relative> when the corpus is present.
     std::optional<QString> corpusFile(const QString &relative) const;
@@ -67,23 +84,43 @@ public:
     static void settle(int rounds = 10);
 
     bool skip(const QString &why);
+    // A scene that needs a file of the shared corpus that is not there.
+    bool skipWithoutCorpus();
     bool ok() const { return m_ok; }
+    // Why the scene was skipped (empty when it was not) and whether for want
+    // of the shared corpus.
+    const QString &skipped() const { return m_skipped; }
+    bool skippedWithoutCorpus() const { return m_withoutCorpus; }
+
+    // The texts the text-fit check found cut, one line each.
+    const QStringList &cutTexts() const { return m_cuts; }
 
 private:
+    // Waits until no window's finite animation is running, for the check.
+    static void settleMotions();
+    void checkTextFit(QWidget *widget);
+
     QDir m_out;
+    Purpose m_purpose;
+    QString m_scene;
     Look m_look;
     bool m_ok = true;
+    QString m_skipped;
+    bool m_withoutCorpus = false;
+    QStringList m_cuts;
 };
 
 using SceneFunction = bool (*)(Shot &);
 
 struct SceneRegistration {
-    SceneRegistration(const char *name, SceneFunction function);
+    SceneRegistration(const char *name, SceneFunction function, const char *file);
 };
 
 struct Scene {
     const char *name;
     SceneFunction function;
+    // The scene file's name without its folder and extension (home_scenes).
+    QString file;
 };
 QList<Scene> &registeredScenes();
 
@@ -91,6 +128,6 @@ QList<Scene> &registeredScenes();
 
 #define ORVEL_SCREENSHOT_SCENE(name)                                                              \
     static bool orvelScene_##name(::orvel::screenshots::Shot &shot);                             \
-    static const ::orvel::screenshots::SceneRegistration orvelSceneRegistration_##name(#name,    \
-                                                                                 orvelScene_##name); \
+    static const ::orvel::screenshots::SceneRegistration orvelSceneRegistration_##name(           \
+        #name, orvelScene_##name, __FILE__);                                                      \
     static bool orvelScene_##name(::orvel::screenshots::Shot &shot)

@@ -177,6 +177,9 @@ QWidget *header(QWidget *parent)
                                    LabelText::AsWritten, 12, StudioColor::StudioTextTertiary, box);
     const int extraAbove[] = {0, 2, 2 + 2, 2 + 4};
     int i = 0;
+    // The tagline is long in some languages and at larger text sizes; it
+    // wraps onto a second centred line rather than running past the window.
+    description->setWordWrap(true);
     for (StudioLabel *line : {name, version, description, credit}) {
         line->setAlignment(Qt::AlignHCenter);
         if (i > 0)

@@ -16,6 +16,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
+#include "base/ui/wrap_row_layout.h"
 #include "editor/ui/dialog_user_prompts.h"
 #include "editor/ui/studio_symbol_button.h"
 
@@ -198,7 +199,9 @@ QWidget *AutoSaveHistoryView::makeDetails()
     for (int i = 0; i < 4; ++i) {
         auto *row = new QHBoxLayout;
         auto *label = new QLabel(text(labels[i]), pane);
+        // The frame is 70 wide; a longer label takes a second line.
         label->setFixedWidth(70);
+        label->setWordWrap(true);
         label->setFont(scaledFont(13));
         label->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
         m_facts[i] = new QLabel(pane);
@@ -212,8 +215,9 @@ QWidget *AutoSaveHistoryView::makeDetails()
     column->addLayout(facts);
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // At the larger text sizes the buttons are wider than the pane: the
+    // Trash button then stands on a line of its own below.
+    auto *buttons = new WrapRowLayout(8, 8);
     auto *restore = new StudioSymbolButton(QStringLiteral("arrow.uturn.backward"), StudioButton::Kind::Primary, pane);
     restore->setLabelText(text("このバージョンを復元"));
     restore->setSymbolColor(StudioColor::StudioFixedWhite);
@@ -234,8 +238,7 @@ QWidget *AutoSaveHistoryView::makeDetails()
     connect(m_trash, &QAbstractButton::clicked, this, &AutoSaveHistoryView::askDelete);
     buttons->addWidget(m_restore);
     buttons->addWidget(m_reveal);
-    buttons->addStretch(1);
-    buttons->addWidget(m_trash);
+    buttons->addTrailingWidget(m_trash);
     column->addLayout(buttons);
 
     m_deleteFailed = new QLabel(

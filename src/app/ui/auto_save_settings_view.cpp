@@ -60,9 +60,10 @@ QWidget *groupCaption(const QString &symbol, const QString &caption, QWidget *pa
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(settingsColored(StudioColor::StudioAccent));
-    layout->addWidget(icon);
-    layout->addWidget(label);
-    layout->addStretch(1);
+    // The popover keeps its width; a long caption takes a second line.
+    label->setWordWrap(true);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(label, 1);
     return row;
 }
 

@@ -15,6 +15,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
+#include "base/ui/text_fit.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/studio_symbol_button.h"
 
@@ -253,15 +254,15 @@ void EditorToolbar::refresh()
     setEnabled(!state.showHome());
 
     m_fullTitle = displayTitle(vm.document().title);
-    m_title->setText(QFontMetrics(m_title->font())
-                         .elidedText(m_fullTitle, Qt::ElideMiddle, int(kTitleMaxWidth)));
+    m_title->setText(TextFit::shortened(QFontMetrics(m_title->font()), m_fullTitle, Qt::ElideMiddle,
+                                        int(kTitleMaxWidth)));
     m_title->setMaximumWidth(int(kTitleMaxWidth));
     m_dirtyDot->setVisible(vm.isDirty());
 
     const std::optional<QString> &path = state.projectFilePath();
     m_fullFileName = path ? QFileInfo(*path).fileName() : QString();
-    m_fileName->setText(QFontMetrics(m_fileName->font())
-                            .elidedText(m_fullFileName, Qt::ElideMiddle, int(kFileNameMaxWidth)));
+    m_fileName->setText(TextFit::shortened(QFontMetrics(m_fileName->font()), m_fullFileName,
+                                           Qt::ElideMiddle, int(kFileNameMaxWidth)));
     m_fileName->setMaximumWidth(int(kFileNameMaxWidth));
     m_fileName->setVisible(path.has_value());
 

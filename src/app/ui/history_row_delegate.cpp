@@ -4,6 +4,7 @@
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/text_fit.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -104,16 +105,17 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     painter->setFont(titleFont);
     painter->setPen(StudioLook::color(StudioColor::StudioText));
-    painter->drawText(QRect(textLeft, top, textRight - textLeft, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight,
-                                                         textRight - textLeft));
+    painter->drawText(QRect(textLeft, top, textRight - textLeft, titleHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      TextFit::shortened(QFontMetrics(titleFont), index.data().toString(),
+                                         Qt::ElideRight, textRight - textLeft));
     painter->setFont(lineFont);
     painter->setPen(StudioLook::color(StudioColor::StudioTextSecondary));
     painter->drawText(QRect(textLeft, top + titleHeight + 2, textRight - textLeft, lineHeight),
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(lineFont).elidedText(
-                          index.data(AutoSaveHistoryModel::DetailLineRole).toString(), Qt::ElideRight,
-                          textRight - textLeft));
+                      TextFit::elided(QFontMetrics(lineFont),
+                                      index.data(AutoSaveHistoryModel::DetailLineRole).toString(),
+                                      Qt::ElideRight, textRight - textLeft, option.widget));
     painter->setPen(StudioLook::color(StudioColor::StudioTextTertiary));
     painter->drawText(QRect(area.right() - countWidth, option.rect.top(), countWidth, option.rect.height()),
                       Qt::AlignRight | Qt::AlignVCenter, count);

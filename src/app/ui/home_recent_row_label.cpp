@@ -6,6 +6,7 @@
 #include "app/ui/home_pictures.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/studio_look.h"
+#include "base/ui/text_fit.h"
 #include "editor/voice_color_store.h"
 
 #include <QFileInfo>
@@ -92,7 +93,8 @@ QRectF HomeRecentRowLabel::nameRect() const
 QString HomeRecentRowLabel::shownName() const
 {
     const QString name = QFileInfo(m_file.path).fileName();
-    return QFontMetrics(nameFont()).elidedText(name, Qt::ElideMiddle, int(nameRect().width()));
+    return TextFit::shortened(QFontMetrics(nameFont()), name, Qt::ElideMiddle,
+                              int(nameRect().width()));
 }
 
 QString HomeRecentRowLabel::countText() const

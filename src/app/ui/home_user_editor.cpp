@@ -4,6 +4,7 @@
 #include "app/ui/home_pictures.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_look.h"
 
@@ -93,8 +94,7 @@ double HomeUserEditor::noteFontSize() const
 
 void HomeUserEditor::refreshTexts()
 {
-    QFont title = font();
-    title.setPointSizeF(titleFontSize());
+    QFont title = fixedFont(titleFontSize(), font());
     title.setBold(true);
     m_title->setFont(title);
     m_title->setText(lookUp("名前とアイコン"));
@@ -104,8 +104,7 @@ void HomeUserEditor::refreshTexts()
     m_choose->setText(lookUp("アイコンを選ぶ…"));
     m_remove->setText(lookUp("アイコンを外す"));
 
-    QFont note = font();
-    note.setPointSizeF(noteFontSize());
+    QFont note = fixedFont(noteFontSize(), font());
     m_note->setFont(note);
     m_note->setText(lookUp("名前とアイコンは このコンピューターの中にだけ置きます。どこへも送りません。"));
     recolour(m_note, StudioColor::StudioTextTertiary);

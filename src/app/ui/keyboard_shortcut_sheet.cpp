@@ -168,6 +168,7 @@ QWidget *KeyboardShortcutSheet::makeHeader()
     auto *subtitle = new StudioLabel(
         QStringLiteral("ピアノロールの窓で Ctrl+/ を押すと、いつでもこの一覧を開けます"),
         StudioLabel::Text::LookedUp, 12, StudioColor::StudioTextSecondary, header);
+    subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     m_close = new StudioSymbolButton(QStringLiteral("xmark"), StudioButton::Kind::FullHit, header);

@@ -49,7 +49,7 @@ QAccessibleInterface *columnAccessible(const QString &className, QObject *object
 double toggleSymbolPoints()
 {
     // The title text style: 22 points at the standard size.
-    return scaledFont(22).pointSizeF();
+    return fontPoints(scaledFont(22));
 }
 
 } // namespace

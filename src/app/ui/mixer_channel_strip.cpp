@@ -12,6 +12,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/text_fit.h"
 #include "editor/pan_label.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/pan_slider.h"
@@ -98,7 +99,8 @@ class NameButton : public QAbstractButton {
         QPainter painter(this);
         painter.setFont(nameFont());
         painter.setPen(StudioLook::color(m_current ? StudioColor::StudioAccent : StudioColor::StudioText));
-        const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        const QString shown =
+            TextFit::shortened(painter.fontMetrics(), text(), Qt::ElideRight, width());
         painter.drawText(rect(), Qt::AlignCenter, shown);
     }
 
@@ -106,14 +108,18 @@ class NameButton : public QAbstractButton {
     bool m_current = false;
 };
 
-// The voice text, one line cut at the end.
+// The voice text, one line cut at the end, as high as its font's line.
 class VoiceText : public QWidget {
   public:
     explicit VoiceText(QWidget *parent) : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(16);
-        connect(&TextScale::shared(), &TextScale::sizeChanged, this, qOverload<>(&QWidget::update));
+        const auto fitHeight = [this] {
+            setFixedHeight(std::max(16, QFontMetrics(scaledFont(12)).height()));
+            update();
+        };
+        fitHeight();
+        connect(&TextScale::shared(), &TextScale::sizeChanged, this, fitHeight);
     }
     void setText(const QString &text, bool missing)
     {
@@ -133,7 +139,8 @@ class VoiceText : public QWidget {
         QPainter painter(this);
         painter.setFont(scaledFont(12));
         painter.setPen(StudioLook::color(m_missing ? StudioColor::StudioTextFaint : StudioColor::StudioTextTertiary));
-        const QString shown = painter.fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+        const QString shown =
+            TextFit::shortened(painter.fontMetrics(), m_text, Qt::ElideRight, width());
         painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignHCenter, shown);
     }
 

@@ -14,9 +14,11 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/text_fit.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,9 +122,11 @@ class SourceChip : public QWidget {
 
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(scaledFont(12));
+        // The label's advance rounded up: rounded down, the label would be
+        // shortened for the want of a fraction of a pixel.
+        const QFontMetricsF metrics(scaledFont(12));
         const int symbol = int(std::ceil(TextScale::shared().fontSize(9)));
-        return {6 + symbol + 3 + metrics.horizontalAdvance(label()) + 6, 20};
+        return {6 + symbol + 3 + int(std::ceil(metrics.horizontalAdvance(label()))) + 6, 20};
     }
     QSize minimumSizeHint() const override
     {
@@ -147,15 +151,16 @@ class SourceChip : public QWidget {
         const double symbolPoints = TextScale::shared().fontSize(9);
         const QPixmap symbol = studioSymbol(m_symbol, ink, symbolPoints, devicePixelRatioF());
         const QFont font = scaledFont(12);
-        const QFontMetrics metrics(font);
+        const QFontMetricsF metrics(font);
         const double content = symbolPoints + 3 + metrics.horizontalAdvance(label());
         double x = std::max(6.0, (width() - content) / 2.0);
         painter.drawPixmap(QPointF(x, (height() - symbolPoints) / 2.0), symbol);
         x += symbolPoints + 3;
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRectF(x, 0, width() - x - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(label(), Qt::ElideRight, int(width() - x - 6)));
+        painter.drawText(
+            QRectF(x, 0, width() - x - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
+            TextFit::elided(metrics, label(), Qt::ElideRight, width() - x - 6, this));
     }
 
   private:

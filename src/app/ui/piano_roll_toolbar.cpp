@@ -18,6 +18,7 @@
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/text_fit.h"
 #include "base/ui/tool_button.h"
 #include "editor/midi_input_texts.h"
 #include "editor/piano_roll_view_model.h"
@@ -149,8 +150,9 @@ class ScaleAssistButton : public QAbstractButton {
         p.setFont(font());
         p.setPen(content);
         const QRect area(6 + 16 + 4, 0, toolbarScaled(58), height());
-        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width()));
+        p.drawText(
+            area, Qt::AlignLeft | Qt::AlignVCenter,
+            TextFit::elided(QFontMetrics(font()), text(), Qt::ElideRight, area.width(), this));
     }
 
   private:

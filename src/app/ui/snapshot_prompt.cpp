@@ -39,6 +39,9 @@ SnapshotPrompt::SnapshotPrompt(EditorController &controller, QWidget *parent)
     column->addWidget(m_name);
     column->addWidget(buttons);
     setFixedWidth(320);
+    // A window is not given the height its wrapped message needs at its
+    // width by itself; without it the message's last line is cut.
+    setFixedHeight(column->totalHeightForWidth(320));
 
     connect(m_name, &QLineEdit::textChanged, this,
             [this](const QString &typed) { m_controller.setSnapshotLabel(typed); });

@@ -103,8 +103,8 @@ void TakeHistoryButton::setMenuShown(bool shown)
 QSize TakeHistoryButton::sizeHint() const
 {
     const QFontMetrics fm(pillFont());
-    const int icon = int(std::lround(scaledFont(13).pointSizeF()));
-    const int chevron = int(std::lround(scaledFont(12).pointSizeF()));
+    const int icon = fontPoints(scaledFont(13));
+    const int chevron = fontPoints(scaledFont(12));
     const int w = kPadX * 2 + icon + kSpacing + fm.horizontalAdvance(text()) + kSpacing + chevron;
     const int h = kPadY * 2 + std::max(fm.height(), icon);
     return {w, h};
@@ -123,8 +123,8 @@ void TakeHistoryButton::paintEvent(QPaintEvent *)
     p.fillPath(shape, fillColor);
 
     const qreal dpr = devicePixelRatioF();
-    const double icon = scaledFont(13).pointSizeF();
-    const double chevron = scaledFont(12).pointSizeF();
+    const double icon = fontPoints(scaledFont(13));
+    const double chevron = fontPoints(scaledFont(12));
     double x = pill.left() + kPadX;
     const double mid = pill.center().y();
     p.drawPixmap(QPointF(x, mid - icon / 2),

@@ -1,11 +1,14 @@
 #include "base/ui/file_panel_dialog.h"
 
 #include "base/file_panel_folder.h"
+#include "base/text_scale.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QList>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -54,6 +57,23 @@ void putMessageOnTop(QGridLayout &grid, QLabel *message)
         grid.setRowStretch(row + 1, stretches.at(row));
 }
 
+// The file list's columns are at least as wide as their titles in the
+// dialog's font, which at the larger text sizes is more than Qt starts them
+// with.
+void fitFilePanelColumnTitles(QFileDialog &dialog)
+{
+    auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    const auto fitTitles = [header = list->header()] {
+        for (int column = 0; column < header->count(); ++column)
+            header->resizeSection(
+                column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+    };
+    fitTitles();
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, list, fitTitles);
+}
+
 } // namespace
 
 void prepareFilePanel(QFileDialog &dialog, const QString &message)
@@ -62,6 +82,7 @@ void prepareFilePanel(QFileDialog &dialog, const QString &message)
     // one chosen in the settings, and could not be driven by key events.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDirectory(FilePanelFolder::shared().startFolder());
+    fitFilePanelColumnTitles(dialog);
     if (message.isEmpty() || filePanelMessage(dialog))
         return;
     auto *grid = qobject_cast<QGridLayout *>(dialog.layout());

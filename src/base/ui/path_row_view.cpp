@@ -4,6 +4,7 @@
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
+#include "base/ui/text_fit.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -85,7 +86,7 @@ QString PathRowView::shownText(int width) const
 {
     if (m_path.isEmpty())
         return m_placeholder;
-    return QFontMetrics(m_field->font()).elidedText(m_path, Qt::ElideMiddle, width);
+    return TextFit::shortened(QFontMetrics(m_field->font()), m_path, Qt::ElideMiddle, width);
 }
 
 void PathRowView::resizeEvent(QResizeEvent *event)

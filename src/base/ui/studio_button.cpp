@@ -6,8 +6,11 @@
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace orvel {
 
@@ -130,11 +133,14 @@ QMargins StudioButton::padding(Kind kind)
 
 QSize StudioButton::sizeHint() const
 {
-    const QFontMetrics metrics(labelFont(m_kind));
+    const QFont font = labelFont(m_kind);
     const QMargins pad = padding(m_kind);
     const int shadowRoom = m_kind == Kind::FullHit ? 0 : 2;
-    return {metrics.horizontalAdvance(text()) + pad.left() + pad.right(),
-            metrics.height() + pad.top() + pad.bottom() + shadowRoom};
+    // The label's advance rounded up, so it is never clipped by the fraction
+    // of a pixel rounding down would take.
+    return {int(std::ceil(QFontMetricsF(font).horizontalAdvance(text()))) + pad.left() +
+                pad.right(),
+            QFontMetrics(font).height() + pad.top() + pad.bottom() + shadowRoom};
 }
 
 void StudioButton::setTextColorRole(std::optional<StudioColor> role)
@@ -198,7 +204,13 @@ void StudioButton::paintEvent(QPaintEvent *)
     if (checked && m_kind == Kind::Standard && isEnabled())
         ink = StudioLook::color(StudioColor::StudioAccentText);
     p.setPen(ink);
-    p.drawText(faceArea.marginsRemoved(QMarginsF(padding(m_kind))), Qt::AlignCenter, text());
+    // The label is given the width its size hint measured, the button's
+    // less the paddings; the face's half-pixel inset is not taken from it.
+    const QMargins pad = padding(m_kind);
+    const QRectF labelArea(pad.left(), faceArea.top() + pad.top(),
+                           width() - pad.left() - pad.right(),
+                           faceArea.height() - pad.top() - pad.bottom());
+    p.drawText(labelArea, Qt::AlignCenter, text());
 }
 
 } // namespace orvel

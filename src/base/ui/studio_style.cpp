@@ -1,8 +1,17 @@
 #include "base/ui/studio_style.h"
 
+#include "base/text_scale.h"
+#include "base/ui/scaled_font.h"
+
+#include <QApplication>
 #include <QStyleFactory>
 
 namespace orvel {
+
+namespace {
+// The platform's body text in the specification's terms.
+constexpr double kStudioBodyPoints = 13;
+} // namespace
 
 StudioStyle::StudioStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -26,7 +35,14 @@ QFont studioApplicationFont(const QFont &base)
             families.append(name);
     }
     font.setFamilies(families);
-    return font;
+    return scaledFont(kStudioBodyPoints, font);
+}
+
+void useStudioApplicationFont(QObject *owner)
+{
+    QApplication::setFont(studioApplicationFont(QApplication::font()));
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, owner,
+                     [] { QApplication::setFont(studioApplicationFont(QApplication::font())); });
 }
 
 } // namespace orvel

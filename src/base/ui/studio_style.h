@@ -21,7 +21,14 @@ class StudioStyle : public QProxyStyle {
 };
 
 // The application font with the CJK fallback, so Japanese, Chinese and
-// Korean text renders whatever the desktop's default font is.
+// Korean text renders whatever the desktop's default font is, at the body
+// size of 13 points at the user's text size (menus, message boxes and file
+// dialogs use it, and every view that sets no font of its own).
 QFont studioApplicationFont(const QFont &base);
+
+// Makes studioApplicationFont the application's font now and again whenever
+// the user's text size changes, for as long as `owner` lives (the
+// application itself).
+void useStudioApplicationFont(QObject *owner);
 
 } // namespace orvel

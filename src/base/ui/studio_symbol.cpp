@@ -1,6 +1,8 @@
 #include "base/ui/studio_symbol.h"
 
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -42,6 +44,31 @@ QPixmap studioSymbol(const QString &name, const QColor &color, double points, qr
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(QRectF(0, 0, pixmap.width(), pixmap.height()), color);
     return pixmap;
+}
+
+SymbolInk studioSymbolInk(const QString &name, double points)
+{
+    static QHash<QPair<QString, int>, SymbolInk> known;
+    // Measured at four times the size, for a quarter-pixel answer.
+    const int pixels = std::max(1, int(std::lround(points * 4)));
+    const QPair<QString, int> key(name, pixels);
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    const QImage image = render(name, pixels, 1.0).toImage();
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    const SymbolInk ink = right < 0 ? SymbolInk{} : SymbolInk{left / 4.0, (right + 1) / 4.0};
+    known.insert(key, ink);
+    return ink;
 }
 
 QPixmap studioPicture(const QString &name, double points, qreal dpr)

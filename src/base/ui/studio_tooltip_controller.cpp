@@ -1,6 +1,7 @@
 #include "base/ui/studio_tooltip_controller.h"
 
 #include "base/studio_tooltip_frame.h"
+#include "base/ui/scaled_font.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -51,8 +52,7 @@ class TooltipPanel : public QWidget {
 
 QFont labelFont()
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(11);
+    QFont font = fixedFont(11, QApplication::font());
     font.setWeight(QFont::Medium);
     return font;
 }

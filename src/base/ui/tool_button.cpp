@@ -110,7 +110,7 @@ QSize ToolButton::labelSize() const
 {
     const QFont font = labelFont();
     const QFontMetrics metrics(font);
-    const int symbolSide = m_symbol.isEmpty() ? 0 : qRound(font.pointSizeF());
+    const int symbolSide = m_symbol.isEmpty() ? 0 : fontPoints(font);
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int spacing = symbolSide > 0 && textWidth > 0 ? kSymbolSpacing : 0;
     const int height = std::max(symbolSide, text().isEmpty() ? 0 : metrics.height());
@@ -121,7 +121,7 @@ void ToolButton::paintLabel(QPainter &painter, const QRect &area, const QColor &
 {
     const QFont font = labelFont();
     const QSize natural = labelSize();
-    const int symbolSide = m_symbol.isEmpty() ? 0 : qRound(font.pointSizeF());
+    const int symbolSide = m_symbol.isEmpty() ? 0 : fontPoints(font);
     // The label's content is centred in its area.
     int x = area.x() + (area.width() - natural.width()) / 2;
     if (symbolSide > 0) {

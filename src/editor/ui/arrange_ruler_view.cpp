@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/studio_palette.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "editor/arrange_wheel.h"
 #include "editor/piano_roll_view_model.h"
@@ -164,8 +165,7 @@ void ArrangeRulerView::paintRuler(QPainter &painter) const
     }
 
     // Digits of the interface font are of equal width.
-    QFont font = QWidget::font();
-    font.setPointSizeF(10);
+    QFont font = fixedFont(10, QWidget::font());
     font.setWeight(QFont::Medium);
     painter.setFont(font);
     const QFontMetricsF metrics(font);

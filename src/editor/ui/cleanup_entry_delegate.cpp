@@ -3,6 +3,7 @@
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/text_fit.h"
 #include "editor/cleanup_entry_list_model.h"
 
 #include <QAbstractItemView>
@@ -75,8 +76,8 @@ void CleanupEntryDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     // From the right: the jump symbol, then 「new」, the arrow and 「old」,
     // each lyric given at most a quarter of the line.
     const int quarter = std::max(40, line.width() / 4);
-    before = plainMetrics.elidedText(before, Qt::ElideMiddle, quarter);
-    after = boldMetrics.elidedText(after, Qt::ElideMiddle, quarter);
+    before = TextFit::shortened(plainMetrics, before, Qt::ElideMiddle, quarter);
+    after = TextFit::shortened(boldMetrics, after, Qt::ElideMiddle, quarter);
     int right = line.right() + 1;
     const QRect jump(right - symbol, line.top(), symbol, line.height());
     right = jump.left() - kSpacing;
@@ -97,12 +98,14 @@ void CleanupEntryDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
 
     p->setFont(bold);
     p->setPen(StudioLook::color(StudioColor::StudioAccent));
-    p->drawText(actionBox, Qt::AlignLeft | Qt::AlignVCenter, boldMetrics.elidedText(action, Qt::ElideRight, actionWidth));
+    p->drawText(actionBox, Qt::AlignLeft | Qt::AlignVCenter,
+                TextFit::elided(boldMetrics, action, Qt::ElideRight, actionWidth, option.widget));
 
     p->setFont(plain);
     p->setPen(StudioLook::color(StudioColor::StudioTextTertiary));
-    p->drawText(placeBox, Qt::AlignLeft | Qt::AlignVCenter,
-                plainMetrics.elidedText(place, Qt::ElideRight, placeBox.width()));
+    p->drawText(
+        placeBox, Qt::AlignLeft | Qt::AlignVCenter,
+        TextFit::elided(plainMetrics, place, Qt::ElideRight, placeBox.width(), option.widget));
 
     p->setPen(StudioLook::color(StudioColor::StudioTextSecondary));
     p->drawText(beforeBox, Qt::AlignLeft | Qt::AlignVCenter, before);

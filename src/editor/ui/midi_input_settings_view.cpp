@@ -10,6 +10,7 @@
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/text_fit.h"
 #include "editor/midi_input_texts.h"
 #include "editor/ui/popover_section_label.h"
 #include "editor/ui/studio_symbol_button.h"
@@ -91,7 +92,8 @@ class ChoiceRow : public QAbstractButton {
         const QFontMetrics titleMetrics(titleFont());
         p.setFont(titleFont());
         p.setPen(StudioLook::color(StudioColor::StudioText));
-        const QString title = titleMetrics.elidedText(m_title, Qt::ElideRight, textArea.width());
+        const QString title =
+            TextFit::shortened(titleMetrics, m_title, Qt::ElideRight, textArea.width());
         if (m_detail.isEmpty()) {
             p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, title);
             return;

@@ -7,6 +7,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/wrap_row_layout.h"
 #include "editor/note_color_picker_texts.h"
 #include "model/note_color_catalog.h"
 
@@ -86,15 +87,14 @@ NoteColorPickerView::NoteColorPickerView(const QString &selectedHex, const std::
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(6);
+    // The colour's name goes under the title when the two do not fit.
+    auto *header = new WrapRowLayout(6, 2);
     header->addWidget(new SymbolLabel(QStringLiteral("paintpalette.fill"), 13, StudioColor::StudioAccent));
     auto *title = new StudioLabel(QStringLiteral("ノーツカラー"), StudioLabel::Text::LookedUp, 13, StudioColor::StudioText);
     title->setWeight(QFont::Bold);
     header->addWidget(title);
-    header->addStretch(1);
     m_name = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioAccentText);
-    header->addWidget(m_name);
+    header->addTrailingWidget(m_name);
     column->addLayout(header);
 
     if (voiceName) {

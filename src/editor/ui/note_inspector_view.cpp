@@ -8,6 +8,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/wrap_row_layout.h"
 #include "editor/note_inspector_contents.h"
 #include "editor/ui/piano_roll_canvas_view.h"
 
@@ -74,16 +75,16 @@ NoteInspectorView::NoteInspectorView(PianoRollViewModel &model, QWidget *parent)
 QWidget *NoteInspectorView::makeHeader()
 {
     m_header = new QWidget(this);
-    auto *row = new QHBoxLayout(m_header);
+    // The count goes under the title when the two do not fit the panel.
+    auto *row = new WrapRowLayout(6, 2, m_header);
     row->setContentsMargins(12, 10, 12, 10);
     row->addWidget(new SymbolLabel(QStringLiteral("music.note"), 14, StudioColor::StudioAccent, m_header));
     m_title = label(QStringLiteral("音符インスペクター"), StudioLabel::Text::LookedUp, 14, StudioColor::StudioText,
                     m_header);
     m_title->setWeight(QFont::Bold);
     row->addWidget(m_title);
-    row->addStretch(1);
     m_count = label({}, StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary, m_header);
-    row->addWidget(m_count);
+    row->addTrailingWidget(m_count);
 
     auto *frame = new QWidget(this);
     auto *stack = new QVBoxLayout(frame);

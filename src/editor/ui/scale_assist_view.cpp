@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -31,7 +33,7 @@ class ModeButton : public QAbstractButton {
   public:
     explicit ModeButton(ScaleAssistMode mode) : m_mode(mode)
     {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setAccessibleName(displayName(mode));
         followTextScale(this);
     }
@@ -44,6 +46,14 @@ class ModeButton : public QAbstractButton {
     {
         const int symbol = static_cast<int>(TextScale::shared().fontSize(15));
         return {60, 6 + symbol + 2 + QFontMetrics(scaledFont(12)).height() + 6};
+    }
+    // A name wider than its button ("Display only" at the largest size)
+    // takes a second line rather than being cut.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int symbol = static_cast<int>(TextScale::shared().fontSize(15));
+        return 6 + symbol + 2 + nameHeight(width) + 6;
     }
 
   protected:
@@ -70,11 +80,19 @@ class ModeButton : public QAbstractButton {
                      studioSymbol(ScaleAssistTexts::modeSymbol(m_mode), content, symbol, devicePixelRatioF()));
         p.setFont(scaledFont(12));
         p.setPen(content);
-        p.drawText(QRectF(0, 6 + symbol + 2, width(), height() - 6 - symbol - 2 - 6), Qt::AlignCenter,
-                   displayName(m_mode));
+        p.drawText(QRectF(0, 6 + symbol + 2, width(), height() - 6 - symbol - 2 - 6),
+                   Qt::AlignCenter | Qt::TextWordWrap, displayName(m_mode));
     }
 
   private:
+    int nameHeight(int width) const
+    {
+        return QFontMetrics(scaledFont(12))
+            .boundingRect(QRect(0, 0, std::max(1, width), 10000),
+                          Qt::AlignHCenter | Qt::TextWordWrap, displayName(m_mode))
+            .height();
+    }
+
     ScaleAssistMode m_mode;
     bool m_current = false;
 };

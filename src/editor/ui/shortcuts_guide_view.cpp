@@ -1,5 +1,6 @@
 #include "editor/ui/shortcuts_guide_view.h"
 
+#include "base/app_language.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "editor/shortcut_guide_table.h"
@@ -8,6 +9,19 @@
 #include <QVBoxLayout>
 
 namespace orvel {
+
+namespace {
+
+// Key names joined by "+" with a break allowed after each "+" (a zero-width
+// space), so a chord such as Ctrl+Shift+Z can wrap in its narrow box.
+QString breakableKeys(const QString &keys)
+{
+    QString text = keys;
+    text.replace(QLatin1Char('+'), QStringLiteral("+\u200B"));
+    return text;
+}
+
+} // namespace
 
 ShortcutsGuideView::ShortcutsGuideView(QWidget *parent) : QScrollArea(parent)
 {
@@ -40,11 +54,18 @@ ShortcutsGuideView::ShortcutsGuideView(QWidget *parent) : QScrollArea(parent)
         for (const ShortcutGuideRow &row : section.rows) {
             auto *line = new QHBoxLayout;
             line->setSpacing(10);
-            auto *key = new StudioLabel(row.key, row.localizedKey ? StudioLabel::Text::LookedUp : StudioLabel::Text::AsWritten,
-                                        15, StudioColor::StudioText);
+            // The key's box is 90 wide at every size: a key written in
+            // words, or a chord of key names at a large size, wraps inside
+            // it, between words or after a "+".
+            const auto keyText = [row] { return breakableKeys(row.shownKey()); };
+            auto *key = new StudioLabel(keyText(), StudioLabel::Text::AsWritten, 15,
+                                        StudioColor::StudioText);
+            connect(&AppLanguage::shared(), &AppLanguage::languageChanged, key,
+                    [key, keyText] { key->setSource(keyText()); });
             key->setWeight(QFont::DemiBold);
             key->setFamilyHint(QFont::Monospace);
             key->setFixedWidth(90);
+            key->setWordWrap(true);
             key->setAlignment(Qt::AlignRight | Qt::AlignTop);
             auto *description =
                 new StudioLabel(row.description, StudioLabel::Text::LookedUp, 13, StudioColor::StudioTextSecondary);

@@ -10,6 +10,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
+#include "base/ui/text_fit.h"
 #include "editor/editor_panel_texts.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/track_card_actions.h"
@@ -81,7 +82,7 @@ class NameLabel : public QWidget {
         painter.setFont(font);
         painter.setPen(StudioLook::color(StudioColor::StudioText));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(font).elidedText(m_text, Qt::ElideRight, width()));
+                         TextFit::shortened(QFontMetrics(font), m_text, Qt::ElideRight, width()));
     }
     // Clicks fall through to the card.
     void mousePressEvent(QMouseEvent *event) override { event->ignore(); }
@@ -194,22 +195,32 @@ class TrackVoiceButton : public QAbstractButton {
         QFont small = scaledFont(9);
         small.setBold(true);
         const QFontMetricsF metrics(font);
-        const double symbol = metrics.height() * 0.8;
-        const double chevron = QFontMetricsF(small).height() * 0.8;
+        // The note and the chevron at their text sizes; the paddings and the
+        // gaps of 4 are measured from their drawings, not from their squares.
+        const double symbol = fontPoints(font);
+        const double chevron = fontPoints(small);
+        const QString note = QStringLiteral("music.note");
+        const QString arrow =
+            expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+        const SymbolInk noteInk = studioSymbolInk(note, symbol);
+        const SymbolInk arrowInk = studioSymbolInk(arrow, chevron);
         const qreal ratio = devicePixelRatioF();
-        double x = 10;
-        const double right = width() - 10;
-        painter.drawPixmap(QPointF(x, (height() - symbol) / 2),
-                           studioSymbol(QStringLiteral("music.note"), ink, symbol, ratio));
-        x += symbol + 4;
-        const double textWidth = std::max(0.0, right - chevron - 4 - x);
+        const double noteLeft = 10 - noteInk.left;
+        const double arrowLeft = width() - 10 - arrowInk.right;
+        painter.drawPixmap(QPointF(noteLeft, (height() - symbol) / 2),
+                           studioSymbol(note, ink, symbol, ratio));
+        const double x = noteLeft + noteInk.right + 4;
+        const double textWidth = std::max(0.0, arrowLeft + arrowInk.left - 4 - x);
         painter.setFont(font);
         painter.setPen(ink);
+        // A voice's name may be of any length; the invitation must fit.
+        const QString shown =
+            voice.isEmpty() ? TextFit::elided(metrics, label(), Qt::ElideRight, textWidth, this)
+                            : TextFit::shortened(metrics, label(), Qt::ElideRight, textWidth);
         painter.drawText(QRectF(x, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(label(), Qt::ElideRight, textWidth));
-        painter.drawPixmap(QPointF(right - chevron, (height() - chevron) / 2),
-                           studioSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                        ink, chevron, ratio));
+                         shown);
+        painter.drawPixmap(QPointF(arrowLeft, (height() - chevron) / 2),
+                           studioSymbol(arrow, ink, chevron, ratio));
     }
 };
 

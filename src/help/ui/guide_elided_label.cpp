@@ -1,5 +1,7 @@
 #include "help/ui/guide_elided_label.h"
 
+#include "base/ui/text_fit.h"
+
 #include <QPainter>
 
 namespace orvel {
@@ -14,7 +16,7 @@ GuideElidedLabel::GuideElidedLabel(const QString &text, Text kind, double baseSi
 
 QString GuideElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return TextFit::elided(fontMetrics(), text(), Qt::ElideRight, contentsRect().width(), this);
 }
 
 QSize GuideElidedLabel::minimumSizeHint() const

@@ -309,17 +309,7 @@ QWidget *neutrinoFlow()
         name->setWeight(QFont::Bold);
         name->setAlignment(Qt::AlignCenter);
         stageLayout->addWidget(name);
-        // The box is 64 wide at the standard size, wider where a line of its
-        // name needs it ("Phoneme" at the largest size), so no name is cut.
-        const auto keepWidth = [stage, name] {
-            const int widest = GuideRows::widestLine(name);
-            const QMargins margins = stage->layout()->contentsMargins();
-            stage->setFixedWidth(std::max(int(std::lround(TextScale::shared().fontSize(64))),
-                                          widest + margins.left() + margins.right() + 2));
-        };
-        keepWidth();
-        QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, stage, keepWidth);
-        QObject::connect(&AppLanguage::shared(), &AppLanguage::languageChanged, stage, keepWidth);
+        GuideRows::keepScaledFixedWidth(stage, 64);
         column->addWidget(stage, 0, Qt::AlignHCenter);
         // A stage without a switch keeps a blank line, so the boxes stay level.
         const QString option = *stages[i].option ? QString::fromLatin1(stages[i].option)

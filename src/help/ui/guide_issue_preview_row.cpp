@@ -2,7 +2,6 @@
 
 #include "base/text_scale.h"
 #include "base/ui/symbol_label.h"
-#include "help/guide_column_width.h"
 #include "help/ui/guide_elided_label.h"
 #include "help/ui/rounded_box.h"
 
@@ -29,10 +28,8 @@ GuideIssuePreviewRow::GuideIssuePreviewRow(const QString &symbol, StudioColor ti
                                    StudioColor::StudioAccent, this);
     m_place->setObjectName(QStringLiteral("issuePlace"));
     m_place->setFamilyHint(QFont::Monospace);
-    // In points like its text, so the sample places stay whole.
     const auto applyPlaceWidth = [this] {
-        m_place->setFixedWidth(
-            GuideColumnWidth::pixels(TextScale::shared().fontSize(kPlacePoints), m_place->logicalDpiY()));
+        m_place->setFixedWidth(int(TextScale::shared().fontSize(kPlacePoints)));
     };
     applyPlaceWidth();
     connect(&TextScale::shared(), &TextScale::sizeChanged, m_place, applyPlaceWidth);

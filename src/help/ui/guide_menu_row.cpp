@@ -1,6 +1,5 @@
 #include "help/ui/guide_menu_row.h"
 
-#include "help/guide_column_width.h"
 #include "help/ui/guide_breaking_label.h"
 #include "help/ui/guide_rows.h"
 
@@ -38,7 +37,7 @@ GuideMenuRow::GuideMenuRow(const GuideBlock::MenuItems &row, QWidget *parent) : 
 
 int GuideMenuRow::menuColumnWidth() const
 {
-    return GuideColumnWidth::pixels(kMenuPoints, logicalDpiY());
+    return int(kMenuPoints);
 }
 
 } // namespace orvel

@@ -1,6 +1,5 @@
 #include "help/ui/guide_pipeline_strip.h"
 
-#include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
@@ -26,8 +25,7 @@ QWidget *arrow(QWidget *parent)
     return symbol;
 }
 
-QWidget *stripCard(const GuideBlock::PipelineEntry &entry, QWidget *parent, QList<QWidget *> &contents,
-              QList<QLabel *> &labels)
+QWidget *stripCard(const GuideBlock::PipelineEntry &entry, QWidget *parent, QList<QWidget *> &contents)
 {
     auto *box = new RoundedBox(6, StudioColor::SystemGray, 0.08, {}, parent);
     box->setObjectName(QStringLiteral("pipelineCard"));
@@ -47,7 +45,6 @@ QWidget *stripCard(const GuideBlock::PipelineEntry &entry, QWidget *parent, QLis
     GuideRows::setWrappingPolicy(label, QSizePolicy::Fixed);
     column->addWidget(label, 0, Qt::AlignHCenter);
     contents << symbol << label;
-    labels << label;
     return box;
 }
 
@@ -65,25 +62,16 @@ GuidePipelineStrip::GuidePipelineStrip(const QList<GuideBlock::PipelineEntry> &e
         if (isArrow(entry.icon))
             row->addWidget(arrow(this), 0, Qt::AlignVCenter);
         else
-            row->addWidget(stripCard(entry, this, m_cardContents, m_labels), 0, Qt::AlignVCenter);
+            row->addWidget(stripCard(entry, this, m_cardContents), 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
     fitCards();
-    // The labels take their new font or language first (they connected
-    // earlier), then the cards their width.
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, &GuidePipelineStrip::fitCards);
-    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
-            &GuidePipelineStrip::fitCards);
 }
 
 void GuidePipelineStrip::fitCards()
 {
-    const int standard = int(std::lround(TextScale::shared().fontSize(kCardContentWidth)));
-    const int widest = int(std::lround(standard * kMostWidening));
-    int width = standard;
-    for (const QLabel *label : std::as_const(m_labels))
-        width = std::max(width, GuideRows::widestLine(label) + 2);
-    m_contentWidth = std::min(width, widest);
+    m_contentWidth = int(std::lround(TextScale::shared().fontSize(kCardContentWidth)));
     for (QWidget *content : std::as_const(m_cardContents))
         content->setFixedWidth(m_contentWidth);
 }

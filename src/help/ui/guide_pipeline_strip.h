@@ -10,13 +10,9 @@ class QLabel;
 namespace orvel {
 
 // The stages a synthesis runs through, left to right: each entry a card of
-// fixed width with its symbol over its label (which wraps inside the card),
-// or an arrow between cards. The strip keeps to the left of the page.
-//
-// All cards share one width: the standard 64 scaled by the text size, or,
-// when a line of some label is wider, that line's width up to one and a
-// half times the standard, so that a short word such as "MusicXML" is not
-// broken or cut at this system's font sizes. Longer lines wrap inside.
+// fixed width (64 scaled by the text size) with its symbol over its label,
+// which wraps inside the card, or an arrow between cards. The strip keeps to
+// the left of the page.
 class GuidePipelineStrip : public QWidget {
     Q_OBJECT
 
@@ -30,7 +26,6 @@ class GuidePipelineStrip : public QWidget {
     static constexpr double kCardContentWidth = 64;
     static constexpr int kCardPadding = 6;
     static constexpr int kArrowWidth = 18;
-    static constexpr double kMostWidening = 1.5;
 
     // The width of every card's content now.
     int cardContentWidth() const { return m_contentWidth; }
@@ -39,7 +34,6 @@ class GuidePipelineStrip : public QWidget {
     void fitCards();
 
     QList<QWidget *> m_cardContents; // each card's symbol and label
-    QList<QLabel *> m_labels;
     int m_contentWidth = 0;
 };
 

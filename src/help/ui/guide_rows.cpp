@@ -108,15 +108,6 @@ void keepScaledMinimumWidth(QWidget *widget, double standardWidth)
     QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, widget, apply);
 }
 
-int widestLine(const QLabel *label)
-{
-    const QFontMetrics metrics = label->fontMetrics();
-    int widest = 0;
-    for (const QString &line : label->text().split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
 void keepScaledFixedWidth(QWidget *widget, double standardWidth)
 {
     const auto apply = [widget, standardWidth] {

@@ -50,10 +50,6 @@ void keepScaledMinimumWidth(QWidget *widget, double standardWidth);
 // Keeps a widget's width at the scaled `standardWidth`.
 void keepScaledFixedWidth(QWidget *widget, double standardWidth);
 
-// The width of the widest of a label's lines (its text split at line breaks),
-// in its current font.
-int widestLine(const QLabel *label);
-
 } // namespace GuideRows
 
 } // namespace orvel

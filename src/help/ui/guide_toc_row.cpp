@@ -5,6 +5,7 @@
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/text_fit.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -72,7 +73,10 @@ QRectF GuideTOCRow::titleRect() const
 QString GuideTOCRow::shownTitle() const
 {
     const QString title = AppLanguage::shared().localized(GuideSections::tocTitle(m_section));
-    return QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, titleRect().width());
+    // The contents keep their width at every text size, so a long title is
+    // cut short by design once the text grows.
+    return TextFit::shortened(QFontMetricsF(titleFont()), title, Qt::ElideRight,
+                              titleRect().width());
 }
 
 void GuideTOCRow::paintEvent(QPaintEvent *)

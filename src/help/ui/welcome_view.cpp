@@ -4,6 +4,7 @@
 #include "app/ui/orvel_logo.h"
 #include "app/web_links.h"
 #include "base/app_language.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -11,8 +12,8 @@
 #include "help/system_language_strings.h"
 #include "help/ui/middle_elided_label.h"
 #include "help/ui/neutrino_license_sheet.h"
-#include "help/ui/row_button.h"
 #include "help/ui/rounded_box.h"
+#include "help/ui/row_button.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -246,8 +247,7 @@ QWidget *WelcomeView::makeHeader()
     auto *title = new QLabel(header);
     title->setObjectName(QStringLiteral("welcomeTitle"));
     auto restyle = [title] {
-        QFont font = title->font();
-        font.setPointSizeF(22);
+        QFont font = fixedFont(22, title->font());
         font.setBold(true);
         title->setFont(font);
         QPalette palette = title->palette();

@@ -9,6 +9,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/text_fit.h"
 #include "base/ui/tool_button.h"
 #include "synthesis/synthesis_progress_text.h"
 #include "synthesis/ui/export_wav.h"
@@ -58,7 +59,7 @@ class MiddleElidedLabel : public StudioLabel {
   private:
     void elide()
     {
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideMiddle, width());
+        const QString shown = TextFit::shortened(fontMetrics(), m_full, Qt::ElideMiddle, width());
         if (shown != text())
             setSource(shown);
     }

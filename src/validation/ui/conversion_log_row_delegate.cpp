@@ -4,6 +4,7 @@
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/text_fit.h"
 #include "editor/conversion_log_model.h"
 #include "validation/cleanup_label_wording.h"
 
@@ -34,7 +35,7 @@ struct Fonts
 
 int points(const QFont &font)
 {
-    return static_cast<int>(std::lround(font.pointSizeF()));
+    return fontPoints(font);
 }
 
 void drawLogSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
@@ -118,7 +119,8 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     int x = kStackX;
     const int one = lineOne(f);
     const QFontMetrics labelMetrics(f.label);
-    const QString label = labelMetrics.elidedText(t.label, Qt::ElideRight, std::max(0, right - x));
+    const QString label = TextFit::elided(labelMetrics, t.label, Qt::ElideRight,
+                                          std::max(0, right - x), option.widget);
     p.setFont(f.label);
     p.setPen(StudioLook::color(StudioColor::StudioAccent));
     p.drawText(QRect(x, kPadY, right - x, one), Qt::AlignLeft | Qt::AlignVCenter, label);
@@ -126,7 +128,8 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     p.setFont(f.place);
     p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
     p.drawText(QRect(x, kPadY, std::max(0, right - x), one), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(f.place).elidedText(t.place, Qt::ElideRight, std::max(0, right - x)));
+               TextFit::elided(QFontMetrics(f.place), t.place, Qt::ElideRight,
+                               std::max(0, right - x), option.widget));
 
     // Second line: before, arrow, after; the two texts share what is left.
     const int top = kPadY + one + 3;
@@ -150,9 +153,10 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     }
     x = kStackX;
     // Shortened only when the two texts do not fit side by side.
-    const QString before = beforeWidth >= textMetrics.horizontalAdvance(t.before)
-                               ? t.before
-                               : textMetrics.elidedText(t.before, Qt::ElideMiddle, beforeWidth);
+    const QString before =
+        beforeWidth >= textMetrics.horizontalAdvance(t.before)
+            ? t.before
+            : TextFit::shortened(textMetrics, t.before, Qt::ElideMiddle, beforeWidth);
     const int shownBefore = textMetrics.horizontalAdvance(before);
     p.setFont(f.text);
     p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
@@ -169,7 +173,7 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     p.drawText(QRect(x, top, std::max(0, right - x), two), Qt::AlignLeft | Qt::AlignVCenter,
                afterWidth >= afterMetrics.horizontalAdvance(t.after)
                    ? t.after
-                   : afterMetrics.elidedText(t.after, Qt::ElideMiddle, afterWidth));
+                   : TextFit::shortened(afterMetrics, t.after, Qt::ElideMiddle, afterWidth));
 
     p.setOpacity(1.0);
     p.fillRect(QRect(36, height - 1, width - 36, 1), StudioLook::color(StudioColor::StudioSubtleFill));

@@ -1,8 +1,10 @@
 #include "validation/ui/issue_row_delegate.h"
 
 #include "base/app_language.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/text_fit.h"
 #include "editor/issue_list_model.h"
 #include "validation/issues_window/issue_row.h"
 #include "validation/ui/button_face_painter.h"
@@ -27,10 +29,11 @@ void drawIssueSymbol(QPainter &p, const QString &name, const QColor &color, cons
 
 // A symbol and a text side by side, centred in `rect`.
 void drawSymbolAndText(QPainter &p, const QString &symbol, const QString &text, const QFont &font,
-                       const QColor &color, const QRect &rect, int gap, bool centred)
+                       const QColor &color, const QRect &rect, int gap, bool centred,
+                       const QWidget *view)
 {
     const QFontMetrics metrics(font);
-    const int size = static_cast<int>(std::lround(font.pointSizeF()));
+    const int size = fontPoints(font);
     const int width = std::min(rect.width(), size + gap + metrics.horizontalAdvance(text));
     const int left = centred ? rect.left() + (rect.width() - width) / 2 : rect.left();
     drawIssueSymbol(p, symbol, color, QRect(left, rect.center().y() - size / 2, size, size));
@@ -40,7 +43,7 @@ void drawSymbolAndText(QPainter &p, const QString &symbol, const QString &text, 
     const QRect textRect(left + size + gap, rect.top(), std::max(0, rect.right() + 1 - (left + size + gap)),
                          rect.height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+               TextFit::elided(metrics, text, Qt::ElideRight, textRect.width(), view));
 }
 
 } // namespace
@@ -76,8 +79,8 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const ValidationIssue &issue = m_model.issueAt(index.row());
     const bool open = m_open.contains(issue.id);
     const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
-    const IssueRowLayout l =
-        IssueRowLayout::make(issue, issue.placeLabel(m_ruler()), option.rect.width(), open, fonts);
+    const QString place = issue.placeLabel(m_ruler());
+    const IssueRowLayout l = IssueRowLayout::make(issue, place, option.rect.width(), open, fonts);
     QPainter &p = *painter;
     p.save();
     p.translate(option.rect.topLeft());
@@ -117,14 +120,18 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     p.drawText(l.badge, Qt::AlignCenter, AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
     p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
     p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
+    TextFit::noteFit(option.widget, place, QFontMetrics(fonts.small).horizontalAdvance(place),
+                     l.place.width());
 
     if (!l.toggle.isEmpty()) {
         const QColor accent = StudioLook::color(StudioColor::StudioAccent);
         p.save();
         if (isPressed(index, {RowTarget::Kind::toggle, -1}))
             p.setOpacity(p.opacity() * 0.6);
-        drawSymbolAndText(p, open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                          IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3, false);
+        drawSymbolAndText(p,
+                          open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                          IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3,
+                          false, option.widget);
         p.restore();
         const BarRuler ruler = m_ruler();
         for (qsizetype i = 0; i < l.places.size(); ++i) {
@@ -132,7 +139,7 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             const QColor text = paintButtonFace(p, l.places[i], StudioButton::Kind::Standard, down);
             drawSymbolAndText(p, QStringLiteral("arrow.right.circle"),
                               ruler.positionLabel(issue.jumpPlaces[i].tick), fonts.small, text,
-                              l.places[i].adjusted(6, 0, -6, 0), 3, true);
+                              l.places[i].adjusted(6, 0, -6, 0), 3, true, option.widget);
         }
     }
 
@@ -141,7 +148,7 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const bool down = isPressed(index, {RowTarget::Kind::fix, static_cast<int>(i)});
         const QColor text = paintButtonFace(p, l.fixes[i], StudioButton::Kind::Primary, down);
         drawSymbolAndText(p, IssueRow::symbolName(s.action), s.label, fonts.fix, text,
-                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true);
+                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true, option.widget);
     }
 
     p.setOpacity(1.0);

@@ -67,7 +67,7 @@ IssueRowLayout IssueRowLayout::make(const ValidationIssue &issue, const QString 
 
     if (hasPlacesSection(issue)) {
         y += 2 + 2;
-        const int chevron = static_cast<int>(std::lround(fonts.small.pointSizeF()));
+        const int chevron = fontPoints(fonts.small);
         const int toggleWidth = chevron + 3 + small.horizontalAdvance(toggleText(issue, placesOpen)) + 2;
         l.toggle = QRect(x, y, std::min(stackWidth, toggleWidth), small.height());
         y += small.height();
@@ -93,7 +93,7 @@ IssueRowLayout IssueRowLayout::make(const ValidationIssue &issue, const QString 
     if (!issue.suggestions.isEmpty()) {
         y += 2 + 4;
         const QMargins pad = StudioButton::padding(StudioButton::Kind::Primary);
-        const int symbol = static_cast<int>(std::lround(fonts.fix.pointSizeF()));
+        const int symbol = fontPoints(fonts.fix);
         const int buttonHeight = fix.height() + pad.top() + pad.bottom();
         for (qsizetype i = 0; i < issue.suggestions.size(); ++i) {
             if (i > 0)

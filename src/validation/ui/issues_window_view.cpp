@@ -48,29 +48,44 @@ QHBoxLayout *addBand(QVBoxLayout *column, ColoredBand *band, QMargins padding, i
     return row;
 }
 
-// The status at the end of the filter bar gives way to the chips and the
-// bulk fix when the window is narrow: it is shortened with an ellipsis.
+// The status at the end of the filter bar takes the room the chips and the
+// bulk fix leave; when that is too little for one line, it wraps onto more.
 class StatusLabel : public StudioLabel
 {
 public:
     StatusLabel() : StudioLabel(QString(), StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary)
     {
+        setWordWrap(true);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     QSize minimumSizeHint() const override { return {0, StudioLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(StudioLook::color(colorRole()));
-        const QFontMetrics metrics(font());
-        const QString shown =
-            metrics.horizontalAdvance(text()) <= width() ? text() : metrics.elidedText(text(), Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
-    }
 };
+
+// The counts of the status wrap only at their separators: each part
+// ("ヒント 3") is held together, so a wrapped status never splits a word or
+// leaves a number alone on a line (Japanese text could otherwise break
+// between any two of its letters). A status without separators wraps as
+// any text does.
+const QString kIssuesStatusSeparator = QStringLiteral(" \uFF0F ");
+constexpr QChar kIssuesStatusJoiner = QChar(0x2060); // word joiner, drawn as nothing
+
+QString countsKeptWithTheirWords(const QString &status)
+{
+    if (!status.contains(kIssuesStatusSeparator))
+        return status;
+    QStringList parts = status.split(kIssuesStatusSeparator);
+    for (QString &part : parts) {
+        QString held;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            if (i > 0)
+                held += kIssuesStatusJoiner;
+            held += part[i] == QLatin1Char(' ') ? QChar(0x00A0) : part[i];
+        }
+        part = held;
+    }
+    return parts.join(kIssuesStatusSeparator);
+}
 
 } // namespace
 
@@ -312,7 +327,7 @@ void IssuesWindowView::refreshIssues()
     m_bulkFix->setText(lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) +
                        QLatin1Char(')'));
     m_bulkFix->updateGeometry();
-    m_status->setSource(s.statusText);
+    m_status->setSource(countsKeptWithTheirWords(s.statusText));
     m_banner->setVisible(m_viewModel.document().allNoteTracksMuted());
 
     const bool empty = s.filtered.isEmpty();
@@ -444,7 +459,9 @@ std::optional<qsizetype> IssuesWindowView::badgeCount(ValidationIssue::Severity 
 
 QString IssuesWindowView::statusText() const
 {
-    return m_status->text();
+    QString text = m_status->text();
+    text.remove(kIssuesStatusJoiner);
+    return text.replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
 bool IssuesWindowView::bannerShown() const

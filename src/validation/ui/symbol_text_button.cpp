@@ -25,7 +25,7 @@ QSize SymbolTextButton::sizeHint() const
 {
     const QFont font = scaledFont(m_textSize);
     const QFontMetrics metrics(font);
-    const int symbol = static_cast<int>(std::lround(font.pointSizeF()));
+    const int symbol = fontPoints(font);
     const QMargins pad = StudioButton::padding(m_kind);
     return {pad.left() + symbol + kGap + metrics.horizontalAdvance(text()) + pad.right(),
             pad.top() + metrics.height() + pad.bottom()};
@@ -39,7 +39,7 @@ void SymbolTextButton::paintEvent(QPaintEvent *)
     const QColor color = paintButtonFace(p, rect(), m_kind, isDown());
     const QFont font = scaledFont(m_textSize);
     const QFontMetrics metrics(font);
-    const int symbol = static_cast<int>(std::lround(font.pointSizeF()));
+    const int symbol = fontPoints(font);
     const int width = symbol + kGap + metrics.horizontalAdvance(text());
     const int left = (this->width() - width) / 2;
     p.drawPixmap(left, (height() - symbol) / 2, studioSymbol(m_symbol, color, symbol, devicePixelRatioF()));

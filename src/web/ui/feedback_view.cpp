@@ -1,6 +1,7 @@
 #include "web/ui/feedback_view.h"
 
 #include "base/app_language.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -98,9 +99,7 @@ FeedbackView::FeedbackView(OrvelReporting &reporting, std::function<void()> dism
     m_editor = new QPlainTextEdit(frame);
     m_editor->setObjectName(QStringLiteral("feedbackText"));
     m_editor->setFrameShape(QFrame::NoFrame);
-    QFont font = m_editor->font();
-    font.setPointSizeF(WebSheetParts::textSize(15));
-    m_editor->setFont(font);
+    m_editor->setFont(scaledFont(15, m_editor->font()));
     frameLayout->addWidget(m_editor);
     column->addWidget(frame);
 
@@ -114,9 +113,7 @@ FeedbackView::FeedbackView(OrvelReporting &reporting, std::function<void()> dism
 
     m_reply = new QLineEdit(this);
     m_reply->setObjectName(QStringLiteral("replyTo"));
-    QFont replyFont = m_reply->font();
-    replyFont.setPointSizeF(WebSheetParts::textSize(13));
-    m_reply->setFont(replyFont);
+    m_reply->setFont(scaledFont(13, m_reply->font()));
     m_reply->setPlaceholderText(lang.localized(QStringLiteral("お返事が要るときは、メールアドレス（任意）")));
     column->addWidget(m_reply);
 

@@ -1,6 +1,7 @@
 #include "web/ui/notice_view.h"
 
 #include "base/app_language.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -121,9 +122,7 @@ NoticeView::NoticeView(OrvelNotice notice, int remaining, std::function<void()> 
         m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_body->document()->setDocumentMargin(0);
-        QFont font = m_body->font();
-        font.setPointSizeF(WebSheetParts::textSize(15));
-        m_body->setFont(font);
+        m_body->setFont(scaledFont(15, m_body->font()));
         QPalette palette = m_body->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
         m_body->setPalette(palette);

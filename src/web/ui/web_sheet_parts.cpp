@@ -15,8 +15,7 @@ QLabel *title(const QString &key, QWidget *parent)
 {
     auto *label = new QLabel(AppLanguage::shared().localized(key), parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSizeF(15);
+    QFont font = fixedFont(15, label->font());
     font.setBold(true);
     label->setFont(font);
     label->setWordWrap(true);
@@ -31,8 +30,8 @@ QPlainTextEdit *plainTextBox(const QString &text, double baseSize, bool monospac
     box->setPlainText(text);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setFrameShape(QFrame::NoFrame);
-    QFont font = monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : box->font();
-    font.setPointSizeF(baseSize);
+    const QFont font = fixedFont(
+        baseSize, monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : box->font());
     box->setFont(font);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, StudioLook::color(StudioColor::StudioRaised));

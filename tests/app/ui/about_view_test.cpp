@@ -61,7 +61,7 @@ TEST_F(AboutViewTest, KeepsItsFixedSizeAtExtraLargeTextAndScrolls)
     EXPECT_EQ(view.size(), QSize(460, 540));
     StudioLabel *title = labelShowing(view, QStringLiteral("Orvel"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->font().pointSizeF(), 42);
+    EXPECT_EQ(title->font().pixelSize(), 42);
     view.show();
     render(view);
     auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("aboutScroll"));

@@ -392,10 +392,10 @@ TEST_F(CoachMarkOverlayTest, BubbleFontsFollowExtraLargeText)
     const int standardHeight = bubble->height();
     TextScale::shared().setSize(TextScale::Size::XLarge);
     QTRY_VERIFY(bubble->height() > standardHeight);
-    EXPECT_EQ(bubble->titleLabel()->font().pointSizeF(), 20);
-    EXPECT_EQ(bubble->bodyLabel()->font().pointSizeF(), 18);
-    EXPECT_EQ(bubble->nextButton()->font().pointSizeF(), 17);
-    EXPECT_EQ(bubble->counter()->font().pointSizeF(), 16);
+    EXPECT_EQ(bubble->titleLabel()->font().pixelSize(), 20);
+    EXPECT_EQ(bubble->bodyLabel()->font().pixelSize(), 18);
+    EXPECT_EQ(bubble->nextButton()->font().pixelSize(), 17);
+    EXPECT_EQ(bubble->counter()->font().pixelSize(), 16);
 }
 
 // --- The arrangement's cards ------------------------------------------------

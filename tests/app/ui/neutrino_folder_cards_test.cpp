@@ -101,13 +101,13 @@ TEST_F(NeutrinoFolderCardsTest, CheckListShowsCheckingAtExtraLargeSizes)
     EXPECT_EQ(view.rowTexts(4).last(), QStringLiteral("確認中…"));
     for (StudioLabel *label : view.findChildren<StudioLabel *>()) {
         if (label->text() == QStringLiteral("フォルダ確認")) {
-            EXPECT_EQ(label->font().pointSizeF(), 18);
+            EXPECT_EQ(label->font().pixelSize(), 18);
         }
         if (label->text() == QStringLiteral("bin フォルダ")) {
-            EXPECT_EQ(label->font().pointSizeF(), 17);
+            EXPECT_EQ(label->font().pixelSize(), 17);
         }
         if (label->text() == QStringLiteral("確認中…")) {
-            EXPECT_EQ(label->font().pointSizeF(), 16);
+            EXPECT_EQ(label->font().pixelSize(), 16);
         }
     }
     release = true;

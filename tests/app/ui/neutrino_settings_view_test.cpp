@@ -127,14 +127,14 @@ TEST_F(NEUTRINOSettingsViewTest, PickersSetTheirOwnersAndExtraLargeTextScales)
     auto pane = makePane();
     pane->textSizePicker()->button(int(TextScale::Size::XLarge))->click();
     EXPECT_EQ(TextScale::shared().size(), TextScale::Size::XLarge);
-    EXPECT_EQ(labelShowing(*pane, QStringLiteral("文字サイズ"))->font().pointSizeF(), 18);
+    EXPECT_EQ(labelShowing(*pane, QStringLiteral("文字サイズ"))->font().pixelSize(), 18);
     EXPECT_EQ(labelShowing(*pane, QStringLiteral("アプリの表示言語を切り替えます（即時反映・再起動不要）。"))
                   ->font()
-                  .pointSizeF(),
+                  .pixelSize(),
               17);
     EXPECT_EQ(labelShowing(*pane, QStringLiteral("標準のボタンやファイル選択の画面に反映するには、アプリの再起動が必要です。"))
                   ->font()
-                  .pointSizeF(),
+                  .pixelSize(),
               16);
     pane->themePicker()->button(int(ThemePreference::Mode::Light))->click();
     EXPECT_EQ(ThemePreference::shared().mode(), ThemePreference::Mode::Light);

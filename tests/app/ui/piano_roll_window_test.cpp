@@ -648,9 +648,9 @@ TEST_F(PianoRollWindowTest, ShortcutSheetKeepsItsSizeAtExtraLargeText)
     KeyboardShortcutSheet sheet([&] { ++closes; });
     sheet.show();
     EXPECT_EQ(sheet.size(), QSize(560, 620));
-    EXPECT_EQ(sheet.titleLabel()->font().pointSizeF(), 20);
+    EXPECT_EQ(sheet.titleLabel()->font().pixelSize(), 20);
     ASSERT_FALSE(sheet.rowLabels().isEmpty());
-    EXPECT_EQ(sheet.rowLabels().first()->font().pointSizeF(), 18);
+    EXPECT_EQ(sheet.rowLabels().first()->font().pixelSize(), 18);
     EXPECT_EQ(sheet.headerSymbol()->pixmap().deviceIndependentSize().width(), 26);
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(closes, 1);

@@ -365,9 +365,9 @@ TEST_F(TrackVoicePanelTest, TheHeaderGrowsWithTheTextSizeAndAMissingTrackShowsNo
 {
     TextScale::shared().setSize(TextScale::Size::XLarge);
     auto view = panel(0);
-    EXPECT_EQ(view->header()->font().pointSizeF(), 17);
+    EXPECT_EQ(view->header()->font().pixelSize(), 17);
     EXPECT_EQ(view->header()->text(), QStringLiteral("声"));
-    EXPECT_EQ(view->rescanButton()->labelFont().pointSizeF(), 14);
+    EXPECT_EQ(view->rescanButton()->labelFont().pixelSize(), 14);
 
     auto missing = panel(5);
     EXPECT_FALSE(missing->list()->isVisible());

@@ -120,8 +120,8 @@ TEST_F(SharedViewsTest, CreditViewKeepsItsLinkAtTheTrailingEdgeAndScalesItsTexts
     StudioCreditView credit(34, false);
     credit.resize(700, 60);
     render(credit);
-    EXPECT_EQ(credit.nameLabel()->font().pointSizeF(), 17);
-    EXPECT_EQ(credit.companyLabel()->font().pointSizeF(), 16);
+    EXPECT_EQ(credit.nameLabel()->font().pixelSize(), 17);
+    EXPECT_EQ(credit.companyLabel()->font().pixelSize(), 16);
     EXPECT_EQ(credit.logo()->size(), QSize(34, 34));
     EXPECT_EQ(credit.link()->geometry().right(), 699);
     const int textsEnd =

@@ -3,8 +3,11 @@
 #include "look_fixture.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 using namespace orvel;
 using Kind = StudioButton::Kind;
@@ -27,15 +30,17 @@ TEST_F(StudioButtonTest, LabelsScaleWithTheTextSizeButPaddingsDoNot)
     };
     for (const auto &c : cases) {
         TextScale::shared().setSize(c.size);
-        EXPECT_EQ(StudioButton::labelFont(Kind::Standard).pointSizeF(), c.standardPoints);
-        EXPECT_EQ(StudioButton::labelFont(Kind::Primary).pointSizeF(), c.primaryPoints);
+        EXPECT_EQ(StudioButton::labelFont(Kind::Standard).pixelSize(), c.standardPoints);
+        EXPECT_EQ(StudioButton::labelFont(Kind::Primary).pixelSize(), c.primaryPoints);
         for (Kind kind : {Kind::Standard, Kind::Primary}) {
             StudioButton button(QStringLiteral("参照..."), kind);
             const QFontMetrics metrics(StudioButton::labelFont(kind));
             const QMargins pad = StudioButton::padding(kind);
+            // The label's advance rounded up: never a fraction of it clipped.
+            const double advance = QFontMetricsF(StudioButton::labelFont(kind))
+                                       .horizontalAdvance(QStringLiteral("参照..."));
             EXPECT_EQ(button.sizeHint().width(),
-                      metrics.horizontalAdvance(QStringLiteral("参照...")) + pad.left() +
-                          pad.right());
+                      int(std::ceil(advance)) + pad.left() + pad.right());
             EXPECT_GE(button.sizeHint().height(), metrics.height() + pad.top() + pad.bottom());
         }
     }

@@ -98,13 +98,15 @@ TEST_F(StudioTooltipControllerTest, EnteringAThenBShowsOnlyB)
     // A later show for another control moves the same panel.
     QWidget *panel = controller.panel();
     desktop.pending.clear();
-    desktop.pointer = QPoint(1400, 20);
+    // Near enough to the right edge that even a one-letter tip does not fit
+    // beside the pointer.
+    desktop.pointer = QPoint(1420, 20);
     controller.hover(true, QStringLiteral("C"));
     desktop.fireAll();
     EXPECT_EQ(controller.panel(), panel);
     EXPECT_EQ(controller.label()->text(), QStringLiteral("C"));
     EXPECT_GT(panel->geometry().top(), 20);     // below the pointer near the top
-    EXPECT_LT(panel->geometry().right(), 1400); // left of it near the right
+    EXPECT_LT(panel->geometry().right(), 1420); // left of it near the right
 }
 
 TEST_F(StudioTooltipControllerTest, NothingShowsWhileAnotherApplicationIsActive)

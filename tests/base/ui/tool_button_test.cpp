@@ -122,7 +122,7 @@ TEST_F(ToolButtonTest, TheLabelScalesButPaddingAndFramesDoNot)
     };
     for (const auto &c : cases) {
         TextScale::shared().setSize(c.size);
-        EXPECT_EQ(ToolButton::defaultLabelFont().pointSizeF(), c.labelPoints);
+        EXPECT_EQ(ToolButton::defaultLabelFont().pixelSize(), c.labelPoints);
         EXPECT_EQ(ToolButton::defaultLabelFont().weight(), QFont::Medium);
         EXPECT_EQ(framed.sizeHint(), QSize(30, 30));
         text.setLabelFont(std::nullopt);
@@ -130,7 +130,7 @@ TEST_F(ToolButtonTest, TheLabelScalesButPaddingAndFramesDoNot)
         EXPECT_EQ(text.sizeHint(), QSize(metrics.horizontalAdvance(QStringLiteral("4/4")) + 8,
                                          metrics.height() + 8));
         text.setLabelFont(12, QFont::Bold);
-        EXPECT_EQ(text.labelFont().pointSizeF(), c.ownPoints);
+        EXPECT_EQ(text.labelFont().pixelSize(), c.ownPoints);
         EXPECT_EQ(text.labelFont().weight(), QFont::Bold);
     }
     EXPECT_EQ(ToolButton::kPadding, 4);

@@ -397,8 +397,8 @@ TEST_F(CleanupWindowTest, TheHelpSheetShowsExamplesOnlyWhereGivenAndKeepsItsFram
     ASSERT_EQ(items.size(), 21);
     for (int i = 0; i < items.size(); ++i) {
         EXPECT_EQ(help.items()[i].exampleRow != nullptr, items[i].example.has_value()) << i;
-        EXPECT_EQ(help.items()[i].title->font().pointSizeF(), 15);
-        EXPECT_EQ(help.items()[i].detail->font().pointSizeF(), 14);
+        EXPECT_EQ(help.items()[i].title->font().pixelSize(), 15);
+        EXPECT_EQ(help.items()[i].detail->font().pixelSize(), 14);
     }
     EXPECT_EQ(help.items()[15].exampleRow, nullptr); // the overlap trim has none
 

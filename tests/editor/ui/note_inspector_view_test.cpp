@@ -188,8 +188,8 @@ TEST_F(NoteInspectorViewTest, SizesFollowTheTextSize)
         {TextScale::Size::Standard, 14, 12}, {TextScale::Size::Large, 16, 14}, {TextScale::Size::XLarge, 18, 16}};
     for (const auto &[size, title, button] : cases) {
         TextScale::shared().setSize(size);
-        EXPECT_EQ(inspector->titleLabel()->font().pointSizeF(), title);
-        EXPECT_EQ(StudioButton::labelFont(StudioButton::Kind::Standard).pointSizeF(), button);
+        EXPECT_EQ(inspector->titleLabel()->font().pixelSize(), title);
+        EXPECT_EQ(StudioButton::labelFont(StudioButton::Kind::Standard).pixelSize(), button);
     }
     TextScale::shared().setSize(TextScale::Size::Standard);
 }

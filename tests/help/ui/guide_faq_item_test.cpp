@@ -55,10 +55,10 @@ TEST_F(GuideFAQItemTest, LongTextsWrapBesideMarkersAtTheTop)
     column.show();
     settle(column);
 
-    EXPECT_EQ(item->questionMarker()->font().pointSizeF(), 17);
-    EXPECT_EQ(item->question()->font().pointSizeF(), 17);
-    EXPECT_EQ(item->answerMarker()->font().pointSizeF(), 17);
-    EXPECT_EQ(item->answer()->font().pointSizeF(), 16);
+    EXPECT_EQ(item->questionMarker()->font().pixelSize(), 17);
+    EXPECT_EQ(item->question()->font().pixelSize(), 17);
+    EXPECT_EQ(item->answerMarker()->font().pixelSize(), 17);
+    EXPECT_EQ(item->answer()->font().pixelSize(), 16);
     EXPECT_TRUE(item->questionMarker()->font().bold());
     EXPECT_TRUE(item->question()->font().bold());
     EXPECT_FALSE(item->answer()->font().bold());

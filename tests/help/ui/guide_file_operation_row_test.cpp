@@ -71,7 +71,7 @@ TEST_F(GuideFileOperationRowTest, ColumnsFollowTheTextSize)
             StudioLabel *shortcut = part(row, "operationShortcut");
             StudioLabel *detail = part(row, "operationDescription");
             EXPECT_EQ(title->width(), c.title);
-            EXPECT_EQ(shortcut->font().pointSizeF(), c.points);
+            EXPECT_EQ(shortcut->font().pixelSize(), c.points);
             // One shortcut column for every row, so the descriptions line up.
             if (shortcutWidth < 0) {
                 shortcutWidth = shortcut->width();

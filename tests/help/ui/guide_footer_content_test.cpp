@@ -87,7 +87,7 @@ TEST_F(GuideFooterContentTest, ThePageEndsWithTheRightsAndTheFooterCreditingTwic
     EXPECT_EQ(rule->y(), 16);
     EXPECT_EQ(second->y(), rule->geometry().bottom() + 1 + 12);
     StudioLabel *line = tagline(page);
-    EXPECT_EQ(line->font().pointSizeF(), 16);
+    EXPECT_EQ(line->font().pixelSize(), 16);
     EXPECT_NEAR(line->mapTo(footer, line->rect().center()).x(), footer->width() / 2, 2);
     EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()));
 }

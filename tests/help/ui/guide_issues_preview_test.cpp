@@ -101,11 +101,11 @@ TEST_F(GuideIssuesPreviewTest, ThePlaceColumnFollowsTheTextSize)
                                    longPlace, QStringLiteral("歌詞が空の音符があります")}}),
                              700);
         const auto rows = preview->rows();
-        // Points like the text: 160, 184 and 208 pixels on a 96-dpi screen.
-        const int width = int(std::lround(points * rows[0]->place()->logicalDpiY() / 72.0));
+        // 120, 138 and 156, in the unit of the text.
+        const int width = int(points);
         EXPECT_EQ(rows[0]->place()->width(), width);
-        EXPECT_EQ(rows[0]->place()->font().pointSizeF(), font);
-        EXPECT_EQ(rows[0]->message()->font().pointSizeF(), font + 1);
+        EXPECT_EQ(rows[0]->place()->font().pixelSize(), font);
+        EXPECT_EQ(rows[0]->message()->font().pixelSize(), font + 1);
         // A place longer than its column stays on one line inside it and
         // leaves the message where it was.
         EXPECT_EQ(rows[1]->place()->width(), width);

@@ -51,15 +51,15 @@ TEST_F(GuideMenuRowTest, TheMenuColumnKeepsItsWidthWhileTheTextGrows)
         TextScale::shared().setSize(c.size);
         GuideMenuRow *row = place(items, 360);
         auto *name = static_cast<GuideBreakingLabel *>(row->menuName());
-        // 100 points, like the text: 133 pixels on a 96-dpi screen.
-        const int column = int(std::lround(100 * name->logicalDpiY() / 72.0));
+        // 100, in the unit of the text.
+        const int column = 100;
         EXPECT_EQ(row->menuColumnWidth(), column);
         EXPECT_EQ(name->width(), column);
-        EXPECT_EQ(name->font().pointSizeF(), c.body);
+        EXPECT_EQ(name->font().pixelSize(), c.body);
         EXPECT_TRUE(name->font().bold());
-        EXPECT_EQ(row->items()->font().pointSizeF(), c.body);
+        EXPECT_EQ(row->items()->font().pixelSize(), c.body);
         EXPECT_TRUE(row->items()->font().bold());
-        EXPECT_EQ(row->description()->font().pointSizeF(), c.caption);
+        EXPECT_EQ(row->description()->font().pixelSize(), c.caption);
         EXPECT_FALSE(row->description()->font().bold());
 
         // The name wraps inside its column when it is wider than the column,

@@ -48,7 +48,7 @@ TEST_F(GuideNeutrinoFolderDiagramTest, OneCornerPerNestedRowAndOnlyTheFirstHighl
             EXPECT_EQ(corners[0]->text(), QStringLiteral("\u3000└"));
             EXPECT_FALSE(corners[0]->isLookedUp());
             EXPECT_EQ(corners[0]->colorRole(), StudioColor::StudioTextFaint);
-            EXPECT_EQ(corners[0]->font().pointSizeF(), 16);
+            EXPECT_EQ(corners[0]->font().pixelSize(), 16);
         }
         auto *name = shown[i]->findChild<StudioLabel *>(QStringLiteral("folderName"));
         auto *note = shown[i]->findChild<StudioLabel *>(QStringLiteral("folderNote"));
@@ -59,8 +59,8 @@ TEST_F(GuideNeutrinoFolderDiagramTest, OneCornerPerNestedRowAndOnlyTheFirstHighl
         EXPECT_EQ(symbol->colorRole(),
                   first ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary);
         EXPECT_EQ(note->colorRole(), StudioColor::StudioTextTertiary);
-        EXPECT_EQ(name->font().pointSizeF(), 17);
-        EXPECT_EQ(note->font().pointSizeF(), 16);
+        EXPECT_EQ(name->font().pixelSize(), 17);
+        EXPECT_EQ(note->font().pixelSize(), 16);
         EXPECT_FALSE(name->font().bold());
         EXPECT_FALSE(note->font().bold());
         // The names are the same in every language.

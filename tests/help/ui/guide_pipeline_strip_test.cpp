@@ -70,18 +70,17 @@ TEST_F(GuidePipelineStripTest, CardsKeepOneWidthAndWrapLongLabels)
         for (int i = 1; i < items.size(); ++i)
             EXPECT_EQ(items[i]->x(), items[i - 1]->geometry().right() + 1) << i;
 
-        // A word wider than the card widens every card, and no more than
-        // half again; a long label wraps inside, however long it is.
+        // Every card keeps its width: "MusicXML" fits on its line, and a
+        // long label wraps inside, however long it is.
         const char *longer = "とても長いラベルはカードの中で何行にも折り返されます";
         for (const QString &label : {QString::fromUtf8(longer), QString::fromUtf8(longer).repeated(2)}) {
             Strip wide({entry("doc.text", "MusicXML\n書き出し"), entry("arrow.right", ""),
                         entry("cpu", label.toUtf8().constData())});
             const auto cards = wide.cards();
             ASSERT_EQ(cards.size(), 2);
-            const int most = int(std::lround(c.content * GuidePipelineStrip::kMostWidening));
-            EXPECT_EQ(wide.strip.cardContentWidth(), most);
+            EXPECT_EQ(wide.strip.cardContentWidth(), c.content);
             for (QWidget *card : cards)
-                EXPECT_EQ(card->width(), most + 2 * GuidePipelineStrip::kCardPadding);
+                EXPECT_EQ(card->width(), c.content + 2 * GuidePipelineStrip::kCardPadding);
             const auto labels = wide.labels();
             ASSERT_EQ(labels.size(), 2);
             EXPECT_GE(labels[0]->width(),

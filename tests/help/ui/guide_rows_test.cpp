@@ -39,7 +39,7 @@ T *child(QWidget *root, const char *name)
 
 double points(QWidget *label)
 {
-    return label->font().pointSizeF();
+    return label->font().pixelSize();
 }
 
 double symbolPoints(QLabel *symbol)
@@ -66,7 +66,7 @@ TEST_F(GuideRowsTest, SizesAtTheExtraLargeTextSize)
     EXPECT_EQ(child(page, "termText")->width(), 177);
     auto *badge = child<QWidget>(page, "stepBadge");
     EXPECT_EQ(badge->size(), QSize(20, 20));
-    EXPECT_EQ(badge->font().pointSizeF(), 17);
+    EXPECT_EQ(badge->font().pixelSize(), 17);
     EXPECT_EQ(points(child(page, "stepTitle")), 18);
     EXPECT_EQ(child<QWidget>(page, "f0SketchArea")->height(), 76);
     EXPECT_EQ(points(child(page, "diagramHeader")), 16);

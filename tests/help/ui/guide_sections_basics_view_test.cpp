@@ -65,7 +65,7 @@ TEST_F(GuideSectionsBasicsViewTest, SyllableTilesKeepTheirFramesWhileTheCharacte
                 GuideSyllableTile *tile = tiles[position];
                 characters << tile->character();
                 EXPECT_EQ(tile->size(), position == 3 ? QSize(72, 26) : QSize(44, 26));
-                EXPECT_EQ(tile->characterFont().pointSizeF(), characterPoints[i]);
+                EXPECT_EQ(tile->characterFont().pixelSize(), characterPoints[i]);
                 EXPECT_TRUE(tile->characterFont().bold());
             }
             EXPECT_EQ(characters.join(QString()), QStringLiteral("さくらー"));
@@ -74,7 +74,7 @@ TEST_F(GuideSectionsBasicsViewTest, SyllableTilesKeepTheirFramesWhileTheCharacte
             auto *example = root->findChild<GuideSyllableExample *>();
             ASSERT_TRUE(example);
             EXPECT_EQ(tiles[0]->x(), 11);
-            EXPECT_EQ(example->caption()->font().pointSizeF(), characterPoints[i] - 1);
+            EXPECT_EQ(example->caption()->font().pixelSize(), characterPoints[i] - 1);
         }
     }
 }

@@ -55,7 +55,7 @@ TEST_F(GuideShortcutTableTest, TheKeysColumnHoldsTheWidestKeysAtEverySize)
         int widest = 0;
         for (GuideShortcutRow *row : rows) {
             StudioLabel *keys = row->keysLabel();
-            EXPECT_EQ(keys->font().pointSizeF(), TextScale::shared().fontSize(13));
+            EXPECT_EQ(keys->font().pixelSize(), TextScale::shared().fontSize(13));
             EXPECT_EQ(keys->width(), width) << qPrintable(keys->text());
             EXPECT_GE(keys->width(), keys->fontMetrics().horizontalAdvance(keys->text()))
                 << qPrintable(keys->text());
@@ -106,7 +106,7 @@ TEST_F(GuideShortcutTableTest, GroupTitlesStandAboveTheirShadedRows)
         EXPECT_EQ(entries[i]->y(), entries[i - 1]->geometry().bottom() + 1 + 10) << i;
     for (StudioLabel *title : shown.table->groupTitles()) {
         EXPECT_EQ(title->contentsRect().top(), 6);
-        EXPECT_EQ(title->font().pointSizeF(), 17);
+        EXPECT_EQ(title->font().pixelSize(), 17);
         EXPECT_TRUE(title->font().bold());
     }
     // The row's 3 points above and below its text.

@@ -139,12 +139,12 @@ TEST_F(NEUTRINOLicenseSheetTest, ExtraLargeTextSizes)
 {
     TextScale::shared().setSize(TextScale::Size::XLarge);
     NEUTRINOLicenseSheet sheet({}, {});
-    EXPECT_EQ(sheet.findChild<QLabel *>(QStringLiteral("termsTitle"))->font().pointSizeF(), 20);
+    EXPECT_EQ(sheet.findChild<QLabel *>(QStringLiteral("termsTitle"))->font().pixelSize(), 20);
     for (QLabel *title : sheet.findChildren<QLabel *>(QStringLiteral("sectionTitle")))
-        EXPECT_EQ(title->font().pointSizeF(), 18);
+        EXPECT_EQ(title->font().pixelSize(), 18);
     for (QLabel *body : sheet.findChildren<QLabel *>(QStringLiteral("sectionBody")))
-        EXPECT_EQ(body->font().pointSizeF(), 17);
-    EXPECT_EQ(sheet.findChild<QLabel *>(QStringLiteral("contactBlock"))->font().pointSizeF(), 20);
+        EXPECT_EQ(body->font().pixelSize(), 17);
+    EXPECT_EQ(sheet.findChild<QLabel *>(QStringLiteral("contactBlock"))->font().pixelSize(), 20);
 }
 
 } // namespace

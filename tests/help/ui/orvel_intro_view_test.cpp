@@ -35,18 +35,18 @@ TEST_F(OrvelIntroViewTest, TextSizesFollowTheTextSize)
         OrvelIntroView view({});
         // Changing the size while the page is open applies at once.
         TextScale::shared().setSize(c.size);
-        EXPECT_EQ(named(view, "productName")->font().pointSizeF(), c.name);
-        EXPECT_EQ(named(view, "subtitle")->font().pointSizeF(), c.subtitle);
-        EXPECT_EQ(named(view, "versionBadge")->font().pointSizeF(), c.badge);
-        EXPECT_EQ(named(view, "footerHint")->font().pointSizeF(), c.hint);
+        EXPECT_EQ(named(view, "productName")->font().pixelSize(), c.name);
+        EXPECT_EQ(named(view, "subtitle")->font().pixelSize(), c.subtitle);
+        EXPECT_EQ(named(view, "versionBadge")->font().pixelSize(), c.badge);
+        EXPECT_EQ(named(view, "footerHint")->font().pixelSize(), c.hint);
         const auto titles = view.findChildren<QLabel *>(QStringLiteral("featureTitle"));
         const auto texts = view.findChildren<QLabel *>(QStringLiteral("featureText"));
         ASSERT_EQ(titles.size(), 4);
         ASSERT_EQ(texts.size(), 4);
         for (QLabel *title : titles)
-            EXPECT_EQ(title->font().pointSizeF(), c.cardTitle);
+            EXPECT_EQ(title->font().pixelSize(), c.cardTitle);
         for (QLabel *text : texts)
-            EXPECT_EQ(text->font().pointSizeF(), c.cardText);
+            EXPECT_EQ(text->font().pixelSize(), c.cardText);
     }
 }
 

@@ -284,10 +284,10 @@ TEST_F(WelcomeViewTest, ExtraLargeTextSizes)
     int checked = 0;
     for (StudioLabel *label : view->findChildren<StudioLabel *>()) {
         if (label->baseSize() == 14) {
-            EXPECT_EQ(label->font().pointSizeF(), 18) << label->text().toStdString();
+            EXPECT_EQ(label->font().pixelSize(), 18) << label->text().toStdString();
             ++checked;
         } else if (label->baseSize() == 13) {
-            EXPECT_EQ(label->font().pointSizeF(), 17) << label->text().toStdString();
+            EXPECT_EQ(label->font().pixelSize(), 17) << label->text().toStdString();
             ++checked;
         }
     }
@@ -297,7 +297,7 @@ TEST_F(WelcomeViewTest, ExtraLargeTextSizes)
         found = found || qRound(symbol->pixmap().height() / symbol->pixmap().devicePixelRatio()) == 26;
     EXPECT_TRUE(found);
     // The title keeps its own size.
-    EXPECT_EQ(shown<QLabel>("welcomeTitle")->font().pointSizeF(), 22);
+    EXPECT_EQ(shown<QLabel>("welcomeTitle")->font().pixelSize(), 22);
 }
 
 TEST_F(WelcomeViewTest, EveryTextIsTranslatedInEnglish)

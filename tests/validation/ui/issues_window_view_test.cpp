@@ -11,6 +11,14 @@
 #include "validation/ui/row_list_view.h"
 #include "validation/ui/symbol_text_button.h"
 
+#include "base/app_language.h"
+
+#include <QLabel>
+#include <QTextLayout>
+
+#include <cmath>
+#include <utility>
+
 namespace orvel {
 namespace {
 
@@ -86,6 +94,62 @@ TEST_F(IssuesWindowViewTest, StatusHeaderAndEmptyStateFollowTheCheck)
     EXPECT_EQ(view->issuesEmptyState()->content().title, QStringLiteral("この種類の問題はありません"));
     EXPECT_FALSE(view->issuesEmptyState()->content().subtitle);
     EXPECT_EQ(view->tabButton(IssuesTab::issues)->title(), QStringLiteral("エラー"));
+}
+
+// Squeezed by the chips and the bulk fix, the status takes more lines, but
+// breaks only at its separators: no word is split ("ヒン" / "ト 3") and no
+// count is left alone on a line, in Japanese as in English.
+TEST_F(IssuesWindowViewTest, AWrappedStatusBreaksOnlyAtItsSeparators)
+{
+    QList<ValidationIssue> issues;
+    for (int i = 0; i < 53; ++i)
+        issues.append(issue(Severity::error, QStringLiteral("E")));
+    issues.append(issue(Severity::warning, QStringLiteral("W")));
+    issues.append(issue(Severity::info, QStringLiteral("I")));
+    for (const auto &[language, lang] :
+         {std::pair{"ja", AppLanguage::Lang::Ja}, std::pair{"en", AppLanguage::Lang::En}}) {
+        AppLanguage::shared().setLanguage(lang);
+        auto view = makeView();
+        setIssues(issues);
+        QLabel *status = nullptr;
+        for (QLabel *label : view->findChildren<QLabel *>()) {
+            QString shown = label->text();
+            shown.remove(QChar(0x2060));
+            shown.replace(QChar(0x00A0), QLatin1Char(' '));
+            if (label->isVisibleTo(view.get()) && shown == view->statusText())
+                status = label;
+        }
+        ASSERT_TRUE(status) << language;
+
+        const QString separator = QStringLiteral(" \uFF0F ");
+        const QStringList parts = view->statusText().split(separator);
+        ASSERT_EQ(parts.size(), 3) << language;
+        // Room for all but the last letters of the status: a line that may
+        // break anywhere would end inside the last word.
+        const double room = QFontMetricsF(status->font())
+                                .horizontalAdvance(view->statusText().chopped(3));
+        QTextLayout layout(status->text(), status->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::ceil(room) + 1);
+            QString text = status->text().mid(line.textStart(), line.textLength());
+            text.remove(QChar(0x2060));
+            text.replace(QChar(0x00A0), QLatin1Char(' '));
+            lines.append(text.trimmed());
+        }
+        layout.endLayout();
+        EXPECT_GT(lines.size(), 1) << language;
+        // Every line holds whole parts only.
+        for (const QString &line : std::as_const(lines))
+            for (const QString &part : line.split(QChar(0xFF0F), Qt::SkipEmptyParts))
+                EXPECT_TRUE(parts.contains(part.trimmed()))
+                    << language << ": " << line.toStdString();
+    }
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
 }
 
 TEST_F(IssuesWindowViewTest, AllMutedAndBlankNewSongAfterARealCheck)
@@ -292,7 +356,7 @@ TEST_F(IssuesWindowViewTest, RowSizesFollowTheTextSize)
     for (const auto &c : cases) {
         TextScale::shared().setSize(c.size);
         const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
-        EXPECT_EQ(fonts.message.pointSizeF(), c.message);
+        EXPECT_EQ(fonts.message.pixelSize(), c.message);
         EXPECT_EQ(fonts.gridMinimum, c.grid);
         const IssueRowLayout l = IssueRowLayout::make(i, QString(), 560, true, fonts);
         ASSERT_EQ(l.places.size(), 3);

@@ -61,10 +61,11 @@ struct EditRoll
     {
         host->show();
         Shot::settle(10);
-        QPixmap picture = host->grab();
+        QPixmap picture = shot.grab(host.get());
         if (popup && popup->isVisible()) {
             QPainter painter(&picture);
-            painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - host->mapToGlobal(QPoint(0, 0)), popup->grab());
+            painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - host->mapToGlobal(QPoint(0, 0)),
+                               shot.grab(popup));
         }
         QLabel label;
         label.setPixmap(picture);
@@ -90,7 +91,7 @@ ORVEL_SCREENSHOT_SCENE(canvas_input)
 {
     const std::optional<MusicDocument> melody = song(shot);
     if (!melody)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     EditRoll roll(*melody);
     PianoRollViewModel &model = *roll.model;
     model.setPendingScrollToNoteID(model.currentTrack().notes.at(3).id);

@@ -69,7 +69,7 @@ ORVEL_SCREENSHOT_SCENE(canvas)
 {
     const std::optional<MusicDocument> song = corpusSong(shot);
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     RollWindow roll(*song);
     PianoRollViewModel &model = *roll.model;
     model.setCurrentTrackIndex(0);
@@ -101,7 +101,7 @@ ORVEL_SCREENSHOT_SCENE(canvas_synthesis)
 {
     const std::optional<MusicDocument> song = corpusSong(shot);
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     RollWindow roll(*song);
     PianoRollViewModel &model = *roll.model;
     if (!StandInSinger::singIntoModel(shot, model, shot.scratchPath(QStringLiteral("canvas-synthesis"))))

@@ -74,7 +74,7 @@ ORVEL_SCREENSHOT_SCENE(cleanup_window)
 
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
     if (!song || song->tracks.isEmpty())
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     // Each look runs on the imported song afresh, as a user would see it.
     shot.eachLook([&] {
         host.open(*song);

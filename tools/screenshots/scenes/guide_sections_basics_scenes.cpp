@@ -112,7 +112,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
         return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built"));
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
     if (!song || song->tracks.isEmpty())
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     song->title = QStringLiteral("ふるさと");
     song->tracks[0].name = QStringLiteral("メロディ");
     // Two more voices under the tune, so the song is a small arrangement.
@@ -198,7 +198,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     // The main window, then its top bar down to the transport strip.
     window.raise();
     Shot::settle(20);
-    const QImage editor = window.grab().toImage();
+    const QImage editor = shot.grab(&window).toImage();
     savePicture(shot, editor, QStringLiteral("GuideEditor"));
     auto *strip = window.findChild<EditorTransportStrip *>();
     auto *topBar = window.findChild<EditorToolbar *>();
@@ -220,7 +220,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     Shot::settle(30);
     panel->raise();
     Shot::settle(20);
-    savePicture(shot, panel->grab().toImage(), QStringLiteral("GuideRoll"));
+    savePicture(shot, shot.grab(panel).toImage(), QStringLiteral("GuideRoll"));
     panel->close();
     window.close();
     return true;

@@ -71,10 +71,11 @@ void saveWithPopover(orvel::screenshots::Shot &shot, HomePanel &panel, HomeView 
 {
     view.showUserEditor();
     orvel::screenshots::Shot::settle();
-    QPixmap picture = panel.grab();
+    QPixmap picture = shot.grab(&panel);
     if (PopoverFrame *popover = view.userPopover()) {
         QPainter p(&picture);
-        p.drawPixmap(popover->geometry().topLeft() - panel.geometry().topLeft(), popover->grab());
+        p.drawPixmap(popover->geometry().topLeft() - panel.geometry().topLeft(),
+                     shot.grab(popover));
     }
     view.userPopover()->hide();
     QLabel stage;
@@ -95,7 +96,7 @@ ORVEL_SCREENSHOT_SCENE(home)
     for (const QString &source : sources) {
         auto song = shot.importCorpus(source);
         if (!song)
-            return shot.skip(QStringLiteral("corpus file missing: ") + source);
+            return shot.skipWithoutCorpus();
         const QString path = shot.scratchPath(QStringLiteral("home/%1.rkproj")
                                                   .arg(QFileInfo(source).completeBaseName()));
         if (SongFile::writeToPath(*song, path))

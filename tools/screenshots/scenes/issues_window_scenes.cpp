@@ -48,7 +48,7 @@ ORVEL_SCREENSHOT_SCENE(issues_window)
 {
     const std::optional<MusicDocument> song = songWithIssues(shot);
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     PianoRollViewModel model(nullptr);
     model.setDocument(*song);
     model.refreshNoteIssues();

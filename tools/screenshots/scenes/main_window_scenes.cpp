@@ -71,7 +71,7 @@ ORVEL_SCREENSHOT_SCENE(main_window)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     const QString folder = shot.scratchPath(QStringLiteral("main-window"));
 
     // A user who has seen the first-run sheets, so none covers the window.
@@ -132,11 +132,11 @@ ORVEL_SCREENSHOT_SCENE(main_window)
         pill->setMenuShown(true);
         orvel::screenshots::Shot::settle();
         // The popover is a window of its own: draw it where it sits.
-        QPixmap picture = window.grab();
+        QPixmap picture = shot.grab(&window);
         if (PopoverFrame *popover = pill->popover()) {
             QPainter p(&picture);
             p.drawPixmap(popover->geometry().topLeft() - window.geometry().topLeft(),
-                         popover->grab());
+                         shot.grab(popover));
         }
         QLabel stage;
         stage.setPixmap(picture);

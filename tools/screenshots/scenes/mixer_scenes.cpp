@@ -77,7 +77,7 @@ ORVEL_SCREENSHOT_SCENE(mixer)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("mixer"));
     PianoRollViewModel &model = app->pianoRollVM();
     model.setDocument(*song);

@@ -47,7 +47,7 @@ ORVEL_SCREENSHOT_SCENE(piano_roll_arrangement)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("arrangement"));
     app->pianoRollVM().setDocument(*song);
     app->pianoRollVM().selectTrack(qsizetype(1));
@@ -64,7 +64,7 @@ ORVEL_SCREENSHOT_SCENE(piano_roll_panel)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("panel"));
     PianoRollViewModel &model = app->pianoRollVM();
     model.setDocument(*song);

@@ -16,19 +16,22 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using namespace orvel;
 
 // The top-level windows drawn into one picture where they sit on screen,
 // as a compositing desktop shows them.
-QPixmap composite(QWidget *host, const QList<QWidget *> &above)
+QPixmap composite(screenshots::Shot &shot, QWidget *host, const QList<QWidget *> &above)
 {
-    QPixmap picture = host->grab();
+    QPixmap picture = shot.grab(host);
     QPainter p(&picture);
     for (QWidget *window : above) {
         if (window && window->isVisible())
-            p.drawPixmap(window->geometry().topLeft() - host->geometry().topLeft(), window->grab());
+            p.drawPixmap(window->geometry().topLeft() - host->geometry().topLeft(),
+                         shot.grab(window));
     }
     return picture;
 }
@@ -112,6 +115,8 @@ ORVEL_SCREENSHOT_SCENE(shared_controls)
         caption->setText(language.localized(QStringLiteral("声：設定の声")));
         host.show();
         shot.settle(20);
+        // The popover's content as high as it needs at the text size.
+        popover.setContentSize({240, std::max(110, content->sizeHint().height())});
         popover.showAt(anchor);
         StudioTooltipController::hoverChanged(
             true,
@@ -121,7 +126,7 @@ ORVEL_SCREENSHOT_SCENE(shared_controls)
 
         QLabel stage;
         stage.setWindowFlag(Qt::FramelessWindowHint);
-        stage.setPixmap(composite(&host, {&popover, tooltip.panel()}));
+        stage.setPixmap(composite(shot, &host, {&popover, tooltip.panel()}));
         stage.setGeometry(0, 0, host.width(), host.height());
         shot.save(&stage, QStringLiteral("shared-controls"));
 

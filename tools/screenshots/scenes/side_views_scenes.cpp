@@ -97,7 +97,7 @@ ORVEL_SCREENSHOT_SCENE(side_views)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
     if (!song || song->tracks.isEmpty() || song->tracks[0].notes.size() < 12)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     song->tracks[0].characterName = QStringLiteral("TestVoiceA");
     // A tempo change and a 3/4 passage, so the ruler shows its labels.
     const int64_t bar = song->ticksPerBar();

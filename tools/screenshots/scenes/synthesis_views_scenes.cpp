@@ -61,19 +61,19 @@ std::optional<QString> standInTake(Shot &shot)
     const std::optional<MusicDocument> song =
         shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
     if (!song || song->tracks.isEmpty()) {
-        shot.skip(QStringLiteral("corpus missing"));
+        shot.skipWithoutCorpus();
         return std::nullopt;
     }
     return StandInSinger::sing(shot, song->documentWithTrack(0),
                                shot.scratchPath(QStringLiteral("synthesis-views")));
 }
 
-QPixmap composite(QWidget *host, QWidget *above)
+QPixmap composite(Shot &shot, QWidget *host, QWidget *above)
 {
-    QPixmap picture = host->grab();
+    QPixmap picture = shot.grab(host);
     QPainter p(&picture);
     if (above && above->isVisible())
-        p.drawPixmap(above->geometry().topLeft() - host->geometry().topLeft(), above->grab());
+        p.drawPixmap(above->geometry().topLeft() - host->geometry().topLeft(), shot.grab(above));
     return picture;
 }
 
@@ -140,7 +140,7 @@ ORVEL_SCREENSHOT_SCENE(synthesis_overlay)
                                 QStringLiteral("別名で保存 / 形式変換（WAV / M4A / AIFF）")));
         Shot::settle();
         QLabel stage;
-        stage.setPixmap(composite(&hovered.host, tooltip.panel()));
+        stage.setPixmap(composite(shot, &hovered.host, tooltip.panel()));
         tooltip.hover(false, QString());
         stage.move(200, 500);
         shot.save(&stage, QStringLiteral("synthesis-tooltip"));

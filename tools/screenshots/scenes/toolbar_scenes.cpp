@@ -32,7 +32,7 @@ ORVEL_SCREENSHOT_SCENE(toolbar)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
     if (!song || song->tracks.isEmpty())
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     song->tracks[0].characterName = QStringLiteral("TestVoiceA");
 
     AppStateEnvironment environment;

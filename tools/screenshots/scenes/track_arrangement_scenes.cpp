@@ -45,7 +45,7 @@ ORVEL_SCREENSHOT_SCENE(track_arrangement)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("midi/tonejs_bach_846.mid"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     std::unique_ptr<AppState> app = arrangementApp(shot);
     PianoRollViewModel &model = app->pianoRollVM();
     model.setDocument(*song);

@@ -23,7 +23,7 @@ ORVEL_SCREENSHOT_SCENE(tutorial)
 {
     std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
     const QString folder = shot.scratchPath(QStringLiteral("tutorial"));
 
     // The overlay is made by the scene; no first-run sheet covers it.

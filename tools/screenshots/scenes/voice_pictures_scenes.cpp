@@ -100,7 +100,7 @@ ORVEL_SCREENSHOT_SCENE(voice_pictures_panel)
 {
     auto song = shot.importCorpus(QStringLiteral("svp/bobo_aurora.svp"));
     if (!song)
-        return shot.skip(QStringLiteral("corpus missing"));
+        return shot.skipWithoutCorpus();
 
     const QString neutrino = shot.scratchPath(QStringLiteral("voice-pictures-neutrino"));
     const QStringList names{QStringLiteral("Aurora"), QStringLiteral("Bobo"), QStringLiteral("ゆき")};

@@ -1,0 +1,247 @@
+#include "base/ui/text_fit_check.h"
+
+#include "base/ui/text_fit.h"
+
+#include "look_fixture.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+using namespace orvel;
+
+namespace {
+
+const QString kLong = QStringLiteral("A text far longer than the little frame it is given");
+
+// A view that paints what a test asks of it.
+class HandDrawn : public QWidget {
+  public:
+    explicit HandDrawn(std::function<void(HandDrawn &, QPainter &)> paint,
+                       QWidget *parent = nullptr)
+        : QWidget(parent), m_paint(std::move(paint))
+    {
+    }
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_paint(*this, painter);
+    }
+
+  private:
+    std::function<void(HandDrawn &, QPainter &)> m_paint;
+};
+
+class TextFitCheckTest : public orvel::testing::LookFixture {
+  protected:
+    void SetUp() override
+    {
+        LookFixture::SetUp();
+        TextFit::setRecording(true);
+        window.resize(400, 300);
+        window.move(0, 0);
+    }
+    void TearDown() override
+    {
+        TextFit::setRecording(false);
+        LookFixture::TearDown();
+    }
+
+    // The cuts of the window once it is shown and laid out.
+    QList<TextCut> inspect()
+    {
+        window.show();
+        return TextFitCheck::inspect(&window);
+    }
+
+    // Places `child` in the window at `frame`.
+    template <typename T> T *place(T *child, const QRect &frame)
+    {
+        child->setParent(&window);
+        child->setGeometry(frame);
+        child->show();
+        return child;
+    }
+
+    static int width(const QString &text) { return QFontMetrics(QFont()).horizontalAdvance(text); }
+
+    QWidget window;
+};
+
+TEST_F(TextFitCheckTest, FindsALabelCutByItsFrameAndPassesOneThatFits)
+{
+    auto *narrow = place(new QLabel(kLong), QRect(10, 10, 60, 30));
+    narrow->setObjectName(QStringLiteral("narrow"));
+    place(new QLabel(QStringLiteral("Fits")), QRect(10, 50, 200, 30));
+
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].text, kLong);
+    EXPECT_EQ(cuts[0].how, QStringLiteral("cut"));
+    EXPECT_FALSE(cuts[0].vertical);
+    EXPECT_TRUE(cuts[0].view.endsWith(QStringLiteral("QLabel#narrow")))
+        << cuts[0].view.toStdString();
+    EXPECT_GT(cuts[0].needed, 100);
+    EXPECT_NEAR(cuts[0].given, 60, 1);
+}
+
+TEST_F(TextFitCheckTest, FindsAWrappedLabelShorterThanItsLines)
+{
+    auto *label = place(new QLabel(kLong + QLatin1Char(' ') + kLong), QRect(10, 10, 120, 20));
+    label->setWordWrap(true);
+
+    // Reported once, as the label's lines against its height.
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].text, label->text());
+    EXPECT_TRUE(cuts[0].vertical);
+    EXPECT_GT(cuts[0].needed, cuts[0].given);
+}
+
+// A hand-drawn view's text is seen where the painter draws it: cut by the
+// rectangle it was drawn in, by a shortening the view did not mean, and not
+// when the view says it shortens or cuts that text on purpose.
+TEST_F(TextFitCheckTest, SeesWhatHandDrawnViewsCutAndWhatTheyMeanToCut)
+{
+    const struct {
+        const char *name;
+        std::function<void(HandDrawn &, QPainter &)> paint;
+        bool onPurpose;
+        const char *how; // nullptr: nothing found
+    } cases[] = {
+        {"clipped by its rectangle",
+         [](HandDrawn &, QPainter &p) { p.drawText(QRect(0, 0, 50, 20), Qt::AlignLeft, kLong); },
+         false, "cut"},
+        {"drawn past its widget",
+         [](HandDrawn &, QPainter &p) { p.drawText(QPointF(4, 14), kLong); }, false, "cut"},
+        {"drawn whole",
+         [](HandDrawn &, QPainter &p) { p.drawText(QPointF(4, 14), QStringLiteral("Short")); },
+         false, nullptr},
+        {"shortened where it should fit",
+         [](HandDrawn &view, QPainter &p) {
+             p.drawText(QPointF(4, 14),
+                        TextFit::elided(p.fontMetrics(), kLong, Qt::ElideRight, 80, &view));
+         },
+         false, "shortened"},
+        {"shortened by design",
+         [](HandDrawn &, QPainter &p) {
+             p.drawText(QPointF(4, 14),
+                        TextFit::shortened(p.fontMetrics(), kLong, Qt::ElideMiddle, 80));
+         },
+         false, nullptr},
+        {"clipped on purpose",
+         [](HandDrawn &, QPainter &p) { p.drawText(QRect(0, 0, 50, 20), Qt::AlignLeft, kLong); },
+         true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *view = place(new HandDrawn(c.paint), QRect(10, 10, 100, 20));
+        if (c.onPurpose)
+            TextFit::markCutOnPurpose(view);
+        const QList<TextCut> cuts = inspect();
+        if (c.how) {
+            ASSERT_EQ(cuts.size(), 1);
+            EXPECT_EQ(cuts[0].how, QString::fromLatin1(c.how));
+            EXPECT_EQ(cuts[0].text, kLong);
+        } else {
+            EXPECT_TRUE(cuts.isEmpty()) << cuts.value(0).describe().toStdString();
+        }
+        delete view;
+        TextFit::clearRecord();
+    }
+}
+
+TEST_F(TextFitCheckTest, AShorteningMendedAtALaterWidthIsNotListed)
+{
+    auto *view = place(new HandDrawn([](HandDrawn &self, QPainter &p) {
+                           p.drawText(QPointF(0, 14),
+                                      TextFit::elided(p.fontMetrics(), QStringLiteral("Fits later"),
+                                                      Qt::ElideRight, self.width(), &self));
+                       }),
+                       QRect(10, 10, 20, 20));
+    window.show();
+    view->repaint();
+    view->resize(300, 20);
+    EXPECT_TRUE(inspect().isEmpty());
+}
+
+// A text a fraction of a pixel wider than its room is shortened although
+// its advance rounded to whole pixels fits: the shortening is what counts.
+TEST_F(TextFitCheckTest, AShorteningByAFractionOfAPixelIsListed)
+{
+    const QFontMetricsF precise{QFont()};
+    QString text;
+    for (const QString &candidate :
+         {QStringLiteral("Voice"), QStringLiteral("Preview"), QStringLiteral("Choose"),
+          QStringLiteral("Mixdown"), QStringLiteral("Settings"), QStringLiteral("Glossary"),
+          QStringLiteral("Shortcuts"), QStringLiteral("Parameters"), QStringLiteral("Issues")}) {
+        const double advance = precise.horizontalAdvance(candidate);
+        const double fraction = advance - std::floor(advance);
+        if (fraction > 0.05 && fraction < 0.45) {
+            text = candidate;
+            break;
+        }
+    }
+    if (text.isEmpty())
+        GTEST_SKIP() << "no word of a fractional width under half a pixel in this font";
+    const int room = int(std::floor(precise.horizontalAdvance(text)));
+    ASSERT_EQ(QFontMetrics(QFont()).horizontalAdvance(text), room) << "rounds down to its room";
+    place(new HandDrawn([text, room](HandDrawn &self, QPainter &p) {
+              p.drawText(QPointF(0, 14), TextFit::elided(QFontMetricsF(p.font()), text,
+                                                         Qt::ElideRight, room, &self));
+          }),
+          QRect(10, 10, 200, 20));
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1) << text.toStdString();
+    EXPECT_EQ(cuts[0].how, QStringLiteral("shortened"));
+    EXPECT_EQ(cuts[0].text, text);
+}
+
+// What lies past the edge of a scrolled area is scrolled away, not cut: the
+// content of a scroll area, and a canvas whose texts move under its edges.
+// A child the window cannot hold whole is cut by the window.
+TEST_F(TextFitCheckTest, TellsScrolledTextFromCutText)
+{
+    auto *area = place(new QScrollArea, QRect(0, 0, 150, 80));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    for (int i = 0; i < 12; ++i)
+        column->addWidget(new QLabel(QStringLiteral("Row %1 of a scrolled list, wide").arg(i)));
+    area->setWidget(content);
+    auto *canvas =
+        place(new HandDrawn([](HandDrawn &, QPainter &p) { p.drawText(QPointF(-20, 14), kLong); }),
+              QRect(0, 100, 100, 20));
+    TextFit::markScrolling(canvas);
+    EXPECT_TRUE(inspect().isEmpty()) << inspect().value(0).describe().toStdString();
+
+    auto *outside = place(new QLabel(QStringLiteral("Half outside the window")),
+                          QRect(400 - width(QStringLiteral("Half")), 200, 300, 30));
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].text, outside->text());
+}
+
+TEST_F(TextFitCheckTest, FindsAPlaceholderTheFieldShortens)
+{
+    auto *field = place(new QLineEdit, QRect(10, 10, 80, 24));
+    field->setPlaceholderText(kLong);
+    place(new QLineEdit, QRect(10, 40, 300, 24))->setPlaceholderText(QStringLiteral("Name"));
+
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].text, kLong);
+    EXPECT_EQ(cuts[0].how, QStringLiteral("shortened"));
+
+    field->setText(QStringLiteral("typed"));
+    EXPECT_TRUE(inspect().isEmpty()) << "a typed text scrolls in its field";
+}
+
+} // namespace
