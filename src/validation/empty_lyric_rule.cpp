@@ -74,7 +74,7 @@ std::optional<Suggestion> joinFix(const TrackValidationContext &track, qsizetype
 void EmptyLyricRule::check(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)
 {
     const NoteEvent &note = track.sortedNotes[index];
-    if (!RulePredicates::trimmedLyric(note.lyric).isEmpty() || track.trackHasNoLyrics || !track.isSung(index))
+    if (!track.lyricOf(index).trimmed.isEmpty() || track.trackHasNoLyrics || !track.isSung(index))
         return;
     const AppLanguage &language = AppLanguage::shared();
     const int64_t linkLimit = song.linkLimit();
@@ -104,9 +104,14 @@ void EmptyLyricRule::check(SongValidationContext &song, const TrackValidationCon
         return language.localized(continues ? QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力してください。前の音符からのタイ／長音表現の場合は、ここに母音を入れると正しく繋がります。")
                   : QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力するか、この音を休符にしてください。"));
     });
-    const QString message = localizedFormat(QStringLiteral("%dトラック %@小節目：歌詞が空です"),
-                                            static_cast<long long>(track.trackIndex) + 1,
-                                            QString::number(song.ruler.barNumber(note.tick)));
+    // One text per track and bar: a track of empty lyrics repeats it on every note of a bar.
+    const int64_t bar = song.ruler.barNumber(note.tick);
+    const QString message = song.texts.text(IssueTextMemo::Slot::emptyLyricMessage,
+                                            (int64_t(track.trackIndex) << 40) ^ bar, [&] {
+                                                return localizedFormat(QStringLiteral("%dトラック %@小節目：歌詞が空です"),
+                                                                       static_cast<long long>(track.trackIndex) + 1,
+                                                                       QString::number(bar));
+                                            });
     song.issues.append(makeIssue(ValidationIssue::Category::emptyLyric, ValidationIssue::Severity::error,
                                  track.trackIndex, note.tick, note.id, message, detail, fixes));
 }

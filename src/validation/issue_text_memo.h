@@ -56,6 +56,7 @@ class IssueTextMemo {
         punctuationDetail,
         symbolsOnlyMessage,
         symbolsOnlyDetail,
+        emptyLyricMessage,
         emptyLyricDetail,
         emptyLyricContinuingDetail,
         standaloneMessage,

@@ -86,7 +86,7 @@ void SongEventRules::checkTimeSignatures(SongValidationContext &song)
     }
 }
 
-void SongEventRules::reconcileNotices(SongValidationContext &song)
+void SongEventRules::reconcileNotices(SongValidationContext &song, const QSet<int> &ownLimitTracks)
 {
     QList<ValidationIssue> &issues = song.issues;
     // Rebuilding the list is only worth it when a notice is there to go,
@@ -95,13 +95,8 @@ void SongEventRules::reconcileNotices(SongValidationContext &song)
     const bool limitNotices = std::any_of(issues.cbegin(), noticesEnd, [](const ValidationIssue &i) {
         return i.noticeID && i.category == Category::beyondExportLimit;
     });
-    if (limitNotices) {
-        QSet<int> ownLimitTracks;
-        for (const ValidationIssue &issue : RulePredicates::exportLimitIssues(issues, std::nullopt))
-            ownLimitTracks.insert(issue.trackIndex);
-        if (!ownLimitTracks.isEmpty())
-            issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
-    }
+    if (limitNotices && !ownLimitTracks.isEmpty())
+        issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
     QSet<QUuid> unsung;
     for (const ImportNotice &notice : RulePredicates::unsungLyricLineNotices(song.document.importNotices))
         unsung.insert(notice.id);

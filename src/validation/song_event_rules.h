@@ -1,6 +1,8 @@
 #pragma once
 #include "validation/validation_context.h"
 
+#include <QSet>
+
 namespace orvel {
 
 // The song-wide checks: tempo events and time signatures as stored, and the
@@ -9,7 +11,9 @@ class SongEventRules {
 public:
     static void checkTempos(SongValidationContext &song);
     static void checkTimeSignatures(SongValidationContext &song);
-    static void reconcileNotices(SongValidationContext &song);
+    // The notice issues at the head of the song's list, against the tracks
+    // whose own check found notes beyond the bar limit.
+    static void reconcileNotices(SongValidationContext &song, const QSet<int> &ownLimitTracks);
 };
 
 } // namespace orvel
