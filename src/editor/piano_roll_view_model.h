@@ -4,6 +4,7 @@
 #include "base/observed_write.h"
 #include "editor/arrange_x_mapping.h"
 #include "editor/bar_boundary.h"
+#include "editor/bar_map_cache.h"
 #include "editor/collapse_cache.h"
 #include "editor/note_fingerprint.h"
 #include "editor/note_issue.h"
@@ -519,6 +520,7 @@ private:
     int64_t m_documentSwapSeq = 0;
     uint64_t m_validationRevision = 0;
     TempoMapCache m_tempoCache;
+    mutable BarMapCache m_barCache;
     CollapseCache m_collapseCache;
     VoiceColorStore *m_voiceColors = nullptr; // null: the shared store
     bool m_songGestureOpen = false;
