@@ -161,22 +161,26 @@ TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)
     EXPECT_TRUE(h.isDirty());
     EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QString());
     EXPECT_EQ(h.history().undo, (QStringList{QStringLiteral("AI：歌詞を直す"), QStringLiteral("AI：歌詞を直す")}));
-    // The issue commands see the new song at once; the live issues follow
-    // on the next turn of the event loop, once for both edits.
+    // The issue commands see the new song at once, through the check of the
+    // live issues: the refresh the commits asked for on the next turn of the
+    // event loop finds it done and checks nothing again.
     EXPECT_EQ(emptyLyricsIn(h.issues()), 2);
-    EXPECT_EQ(emptyLyrics(), 0);
+    EXPECT_EQ(emptyLyrics(), 2);
+    const QUuid checkedID = model().liveIssues().first().id;
     model().setLiveValidationRan(false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(model().liveValidationRan());
     EXPECT_EQ(emptyLyrics(), 2) << "the live issues see the last song";
+    EXPECT_EQ(model().liveIssues().first().id, checkedID) << "one check for the song";
     EXPECT_EQ(h.issues().size(), model().liveIssues().size());
 
     // A commit after that refresh asks for one of its own.
     edited.tracks[0].notes[0].lyric.clear();
     h.commit(QStringLiteral("AI：歌詞を直す"), edited);
+    EXPECT_EQ(emptyLyrics(), 2) << "until the next turn or an issue command";
     const auto fresh = emptyLyricsIn(h.issues());
     ASSERT_NE(fresh, 2);
-    EXPECT_EQ(emptyLyrics(), 2);
+    EXPECT_EQ(emptyLyrics(), fresh);
     QCoreApplication::processEvents();
     EXPECT_EQ(emptyLyrics(), fresh);
 
