@@ -104,14 +104,9 @@ void EmptyLyricRule::check(SongValidationContext &song, const TrackValidationCon
         return language.localized(continues ? QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力してください。前の音符からのタイ／長音表現の場合は、ここに母音を入れると正しく繋がります。")
                   : QStringLiteral("NEUTRINO は空歌詞を許可しません。ひらがな/カタカナで歌詞を入力するか、この音を休符にしてください。"));
     });
-    // One text per track and bar: a track of empty lyrics repeats it on every note of a bar.
-    const int64_t bar = song.ruler.barNumber(note.tick);
-    const QString message = song.texts.text(IssueTextMemo::Slot::emptyLyricMessage,
-                                            (int64_t(track.trackIndex) << 40) ^ bar, [&] {
-                                                return localizedFormat(QStringLiteral("%dトラック %@小節目：歌詞が空です"),
-                                                                       static_cast<long long>(track.trackIndex) + 1,
-                                                                       QString::number(bar));
-                                            });
+    const QString message = localizedFormat(QStringLiteral("%dトラック %@小節目：歌詞が空です"),
+                                            static_cast<long long>(track.trackIndex) + 1,
+                                            QString::number(song.ruler.barNumber(note.tick)));
     song.issues.append(makeIssue(ValidationIssue::Category::emptyLyric, ValidationIssue::Severity::error,
                                  track.trackIndex, note.tick, note.id, message, detail, fixes));
 }

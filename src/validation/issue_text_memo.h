@@ -56,7 +56,6 @@ class IssueTextMemo {
         punctuationDetail,
         symbolsOnlyMessage,
         symbolsOnlyDetail,
-        emptyLyricMessage,
         emptyLyricDetail,
         emptyLyricContinuingDetail,
         standaloneMessage,

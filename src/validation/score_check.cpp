@@ -203,11 +203,9 @@ QSet<int> tracksWithOwnLimitIssue(const QList<QList<ValidationIssue>> &tracks)
 // by tick, and otherwise in the order they were made (the song's own, the
 // tracks' in track order, then the tempos' and signatures'). Each part is
 // put in order on its own (the tracks' are already) and the parts are
-// merged: sorting the whole list in place would move every issue of a long
-// song to a random place in a list of tens of megabytes. The parts' issues
-// are moved when `consume`, else copied (they are kept for the next run).
+// merged, the kept tracks' issues copied.
 QList<ValidationIssue> inOrder(QList<ValidationIssue> head, QList<QList<ValidationIssue>> tracks,
-                               QList<ValidationIssue> tail, bool consume)
+                               QList<ValidationIssue> tail)
 {
     ValidationHelpers::sortIssues(head);
     ValidationHelpers::sortIssues(tail);
@@ -239,10 +237,7 @@ QList<ValidationIssue> inOrder(QList<ValidationIssue> head, QList<QList<Validati
                 best = p;
         }
         const size_t at = static_cast<size_t>(best);
-        if (consume)
-            merged.append(std::move(parts[best][next[at]]));
-        else
-            merged.append(parts.at(best).at(next[at]));
+        merged.append(parts.at(best).at(next[at]));
         ++next[at];
     }
     return merged;
@@ -353,6 +348,12 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
     }
     song.issues = ImportNoticeIssues::importNoticeIssues(document);
     song.noticeIssueCount = song.issues.size();
+    if (!m_keepsTracks) {
+        qsizetype noteCount = 0;
+        for (const MusicTrack &track : document.tracks)
+            noteCount += track.notes.size();
+        ValidationHelpers::reserveIssues(song.issues, song.issues.size() + noteCount);
+    }
     song.splitNoticeNoteIDs = noticedNoteIDs(document, ImportNoticeKind::syllableSplitKeys());
     appendSongLevelIssues(song);
 
@@ -369,8 +370,9 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
     }
     m_tracks.resize(document.tracks.size());
     m_checkedLastRun = 0;
-    // Each unmuted track's issues in a list of their own: kept from the last
-    // run when the track reads the same, else checked now.
+    // A check that keeps its tracks has each unmuted track's issues in a list
+    // of their own, kept from the last run when the track reads the same,
+    // else checked now; a one-off check writes them all into the one list.
     QList<QList<ValidationIssue>> tracks(document.tracks.size());
     for (qsizetype i = 0; i < document.tracks.size(); ++i) {
         const MusicTrack &track = document.tracks[i];
@@ -380,7 +382,7 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
             continue;
         }
         if (!m_keepsTracks) {
-            tracks[i] = trackIssues(song, i);
+            checkTrack(song, i);
             ++m_checkedLastRun;
             continue;
         }
@@ -394,12 +396,25 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
         }
         tracks[i] = entry->issues;
     }
+    if (!m_keepsTracks) {
+        // Every issue is in the one list already, in the order made, and is
+        // put in its place there.
+        SongEventRules::checkTempos(song);
+        SongEventRules::checkTimeSignatures(song);
+        SongEventRules::reconcileNotices(song, [&song] { return tracksWithOwnLimitIssue({song.issues}); });
+        ValidationHelpers::sortIssues(song.issues);
+        // The room was sized for an issue per note; the editor keeps the
+        // list, so a song with few issues gives back what it did not use.
+        if (song.issues.size() * 4 < song.issues.capacity())
+            song.issues.squeeze();
+        return song.issues;
+    }
     QList<ValidationIssue> head = std::exchange(song.issues, {});
     SongEventRules::checkTempos(song);
     SongEventRules::checkTimeSignatures(song);
     QList<ValidationIssue> tail = std::exchange(song.issues, std::move(head));
-    SongEventRules::reconcileNotices(song, tracksWithOwnLimitIssue(tracks));
-    return inOrder(std::move(song.issues), std::move(tracks), std::move(tail), !m_keepsTracks);
+    SongEventRules::reconcileNotices(song, [&tracks] { return tracksWithOwnLimitIssue(tracks); });
+    return inOrder(std::move(song.issues), std::move(tracks), std::move(tail));
 }
 
 } // namespace orvel

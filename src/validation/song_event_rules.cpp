@@ -86,7 +86,7 @@ void SongEventRules::checkTimeSignatures(SongValidationContext &song)
     }
 }
 
-void SongEventRules::reconcileNotices(SongValidationContext &song, const QSet<int> &ownLimitTracks)
+void SongEventRules::reconcileNotices(SongValidationContext &song, const std::function<QSet<int>()> &ownLimitTracks)
 {
     QList<ValidationIssue> &issues = song.issues;
     // Rebuilding the list is only worth it when a notice is there to go,
@@ -95,8 +95,11 @@ void SongEventRules::reconcileNotices(SongValidationContext &song, const QSet<in
     const bool limitNotices = std::any_of(issues.cbegin(), noticesEnd, [](const ValidationIssue &i) {
         return i.noticeID && i.category == Category::beyondExportLimit;
     });
-    if (limitNotices && !ownLimitTracks.isEmpty())
-        issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
+    if (limitNotices) {
+        const QSet<int> tracks = ownLimitTracks();
+        if (!tracks.isEmpty())
+            issues = NoteScans::removingSupersededLimitNotices(issues, tracks);
+    }
     QSet<QUuid> unsung;
     for (const ImportNotice &notice : RulePredicates::unsungLyricLineNotices(song.document.importNotices))
         unsung.insert(notice.id);

@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace orvel {
 
 // The song-wide checks: tempo events and time signatures as stored, and the
@@ -12,8 +14,9 @@ public:
     static void checkTempos(SongValidationContext &song);
     static void checkTimeSignatures(SongValidationContext &song);
     // The notice issues at the head of the song's list, against the tracks
-    // whose own check found notes beyond the bar limit.
-    static void reconcileNotices(SongValidationContext &song, const QSet<int> &ownLimitTracks);
+    // whose own check found notes beyond the bar limit (asked only when a
+    // notice is about the bar limit: finding them reads every issue).
+    static void reconcileNotices(SongValidationContext &song, const std::function<QSet<int>()> &ownLimitTracks);
 };
 
 } // namespace orvel
