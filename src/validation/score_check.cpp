@@ -334,7 +334,7 @@ bool ScoreCheck::readsCurrentTrack(const MusicDocument &song)
 QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype currentTrackIndex,
                                        bool ignoresCurrentTrack, const VoiceRanges *ranges)
 {
-    SongValidationContext song{document, document.barRuler(), document.tempoTimeline(), {}, {}, {}, {}, 0, {}, ranges};
+    SongValidationContext song{document, document.barRuler(), document.tempoTimeline(), {}, {}, {}, {}, 0, {}, ranges, {}};
     for (qsizetype i = 0; i < document.tracks.size(); ++i) {
         const MusicTrack &track = document.tracks[i];
         if (!track.isMuted && !track.characterName.isEmpty() && !track.notes.isEmpty())
