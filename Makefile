@@ -33,8 +33,12 @@ deps:
 $(RUN_DIR)/build.ninja: | deps
 	cmake -S . -B $(RUN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The sanitized test build uses clang: it compiles this code about twice as
+# fast as GCC, and it is the compiler of the fuzz build, whose code would
+# otherwise be compiled by clang only there.
 $(TEST_DIR)/build.ninja: | deps
-	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 $(BENCH_DIR)/build.ninja: | deps
 	cmake -S . -B $(BENCH_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DORVEL_BENCH=ON

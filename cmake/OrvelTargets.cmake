@@ -47,6 +47,7 @@ target_link_libraries(orvel_core PUBLIC
     PkgConfig::RTMIDI PkgConfig::FFMPEG orvel_mecab
     OpenSSL::Crypto ZLIB::ZLIB nlohmann_json::nlohmann_json)
 target_precompile_headers(orvel_core PRIVATE ${ORVEL_PCH_HEADERS})
+orvel_unity_by_folder(orvel_core)
 # Only the version reader sees the number, so a new number rebuilds one file.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/app_version.cpp PROPERTIES
     COMPILE_DEFINITIONS "ORVEL_BUILD_NUMBER=\"${ORVEL_BUILD_NUMBER}\"")
@@ -70,6 +71,7 @@ endforeach()
 add_library(orvel_ui STATIC ${ORVEL_UI_SOURCES} ${ORVEL_UI_RESOURCES})
 target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::DBus)
 target_precompile_headers(orvel_ui PRIVATE ${ORVEL_PCH_HEADERS} <QtWidgets/QWidget>)
+orvel_unity_by_folder(orvel_ui)
 
 # Pictures the views draw (resources/icons/<name> is ":/icons/<name>").
 file(GLOB_RECURSE ORVEL_UI_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*)
@@ -88,8 +90,15 @@ endif()
 add_executable(orvel ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(orvel PRIVATE orvel_ui)
 install(TARGETS orvel RUNTIME DESTINATION bin)
-# The song and score types, for the desktop's MIME database.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/mime/orvel.xml DESTINATION share/mime/packages)
+# What the desktop needs to open songs in Orvel: the song and score types for
+# its MIME database, the launcher entry that takes files (%F) and its icon.
+# They form the "desktop" component, which a test installs on its own.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/mime/orvel.xml DESTINATION share/mime/packages
+        COMPONENT desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/orvel.desktop DESTINATION share/applications
+        COMPONENT desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/OrvelLogo.svg
+        DESTINATION share/icons/hicolor/scalable/apps RENAME orvel.svg COMPONENT desktop)
 
 # Screenshots of the main windows under a virtual display (tools/take-screenshots).
 # Each view adds its scenes as a file of tools/screenshots/scenes/.

@@ -54,6 +54,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    // The launcher entry installed with the program, which gives the windows
+    // their icon under Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
     QApplication::setStyle(new orvel::StudioStyle);
     QApplication::setFont(orvel::studioApplicationFont(QApplication::font()));
 

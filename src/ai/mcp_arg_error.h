@@ -15,4 +15,10 @@ struct McpArgError {
     QString message;
 };
 
+// Refuses a command's arguments with the sentence the client gets.
+[[noreturn]] inline void refuse(const QString &message, McpError::Code code = McpError::Code::badRequest)
+{
+    throw McpArgError{code, message};
+}
+
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "ai/mcp_arguments.h"
 
 #include "ai/mcp_messages.h"
+#include "base/checked_arithmetic.h"
 #include "base/unicode_text.h"
 
 #include <QSet>
@@ -10,17 +11,6 @@
 #include <numeric>
 
 namespace orvel {
-
-namespace {
-
-constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
-
-[[noreturn]] void refuse(const QString &message, McpError::Code code = McpError::Code::badRequest)
-{
-    throw McpArgError{code, message};
-}
-
-} // namespace
 
 const McpJSON *McpArguments::find(const Args &args, const QString &name)
 {

@@ -4,14 +4,13 @@
 #include "ai/mcp_command_layer.h"
 #include "ai/mcp_messages.h"
 #include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 
 #include <limits>
 
 namespace orvel {
 
 namespace {
-
-constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
 QList<ValidationIssue> issueList(const McpHost &host, const MusicDocument &song)
 {

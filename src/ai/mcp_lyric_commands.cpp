@@ -17,7 +17,7 @@ namespace {
 
 using Args = McpArguments::Args;
 
-constexpr qsizetype kMaxEdits = 2000;
+constexpr qsizetype kMaxLyricEdits = 2000;
 constexpr qsizetype kMaxChangeRows = 500;
 
 struct Change {
@@ -65,9 +65,9 @@ QList<Change> setLyrics(const Args &args, MusicTrack &track)
     const McpJSON::Array *edits = value ? value->asArray() : nullptr;
     if (!edits || edits->empty())
         throw McpArgError{McpError::Code::badRequest, McpMessages::lyricEditsMissing()};
-    if (qsizetype(edits->size()) > kMaxEdits) {
+    if (qsizetype(edits->size()) > kMaxLyricEdits) {
         throw McpArgError{McpError::Code::badRequest,
-                          McpMessages::perRequestMaximum(QStringLiteral("直せる"), kMaxEdits,
+                          McpMessages::perRequestMaximum(QStringLiteral("直せる"), kMaxLyricEdits,
                                                          McpMessages::Counter::notes)};
     }
     const qsizetype noteCount = track.notes.size();

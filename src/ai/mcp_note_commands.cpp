@@ -12,11 +12,6 @@ namespace {
 
 using Args = McpArguments::Args;
 
-[[noreturn]] void refuse(const QString &message, McpError::Code code = McpError::Code::badRequest)
-{
-    throw McpArgError{code, message};
-}
-
 struct Bounds {
     const char *field;
     int64_t lower;

@@ -29,11 +29,6 @@ struct Window {
     double to = 0;
 };
 
-[[noreturn]] void refuse(const QString &message, McpError::Code code = McpError::Code::badRequest)
-{
-    throw McpArgError{code, message};
-}
-
 std::optional<Curve> curveOf(const McpHost &host, const MusicDocument &song)
 {
     if (!host.pitch)

@@ -12,7 +12,7 @@ namespace orvel {
 namespace {
 
 constexpr double kUnitsPerSecond = 10'000'000.0;
-constexpr qsizetype kMaxEdits = 2000;
+constexpr qsizetype kMaxTimingEdits = 2000;
 
 double scoreSeconds(int64_t units, const McpTiming &timing)
 {
@@ -65,9 +65,9 @@ McpJSON move(const McpRequest &request, const McpHost &host, const McpTiming &ti
     const McpJSON::Array *edits = value ? value->asArray() : nullptr;
     if (!edits || edits->empty())
         throw McpArgError{McpError::Code::badRequest, McpMessages::timingEditsMissing()};
-    if (qsizetype(edits->size()) > kMaxEdits) {
+    if (qsizetype(edits->size()) > kMaxTimingEdits) {
         throw McpArgError{McpError::Code::limitExceeded,
-                          McpMessages::perRequestMaximum(QStringLiteral("動かせる"), kMaxEdits,
+                          McpMessages::perRequestMaximum(QStringLiteral("動かせる"), kMaxTimingEdits,
                                                          McpMessages::Counter::boundaries)};
     }
     QList<Phoneme> phonemes = timing.phonemes;

@@ -6,6 +6,7 @@
 #include "audio/midi_preview_player.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/file_panel_folder.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 
@@ -135,6 +136,16 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     if (m_env.observeTermination && QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &AppState::applicationWillTerminate);
+
+    // Open and save panels start beside the song: its song file, else the
+    // file it was read from or last exported to.
+    FilePanelFolder::shared().setSongFile([self]() -> std::optional<QString> {
+        if (!self)
+            return std::nullopt;
+        if (self->m_projectFilePath)
+            return self->m_projectFilePath;
+        return self->m_pianoRollVM->filePath();
+    });
 }
 
 AppState::~AppState()

@@ -265,7 +265,9 @@ class AppState : public QObject {
     static QString stallMessage();
 
     // --- Recovery ------------------------------------------------------------------
-    void restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot);
+    // Puts the snapshot's song in; false, changing nothing, when it cannot
+    // be read.
+    bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardAllRecoverySnapshots();
 

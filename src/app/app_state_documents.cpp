@@ -138,14 +138,14 @@ void AppState::removeRecoveryEntriesOf(const QString &folder)
     });
 }
 
-void AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
+bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
 {
     QFile file(snapshot.path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     SongFileReadResult read = SongFile::read(file.readAll());
     if (!read.ok())
-        return;
+        return false;
     stopPreviewAndRecording();
     m_pianoRollVM->setDocument(std::move(*read.document));
     m_pianoRollVM->resetUndoHistory();
@@ -153,6 +153,7 @@ void AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
     m_pianoRollVM->setIsDirty(true);
     m_autoSave->discardFolder(snapshot.path);
     removeRecoveryEntriesOf(snapshot.folderPath());
+    return true;
 }
 
 void AppState::discardRecoverySnapshot(const AutoSaveSnapshot &snapshot)

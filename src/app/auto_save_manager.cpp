@@ -55,12 +55,12 @@ void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
                      });
 }
 
-QString standardised(const QString &path)
+} // namespace
+
+QString AutoSaveManager::standardised(const QString &path)
 {
     return QDir::cleanPath(QDir(path).absolutePath());
 }
-
-} // namespace
 
 AutoSaveManager::Environment AutoSaveManager::Environment::standard()
 {

@@ -123,6 +123,9 @@ class AutoSaveManager : public QObject {
     void currentProjectPathChanged();
 
   private:
+    // An absolute path without "." or ".." parts, so two spellings of one
+    // folder compare equal.
+    static QString standardised(const QString &path);
     void loadSettings();
     void recordFailure(const QString &shortText, const QString &description);
     QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;

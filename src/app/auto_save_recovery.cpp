@@ -19,11 +19,6 @@ QFileInfoList visibleFolders(const QString &folder)
     return dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString standardised(const QString &path)
-{
-    return QDir::cleanPath(QDir(path).absolutePath());
-}
-
 } // namespace
 
 void AutoSaveManager::purgeSessions(int olderThanDays)

@@ -31,6 +31,15 @@ QRectF hole(const QRectF &target)
     return target.adjusted(-kHoleInset, -kHoleInset, kHoleInset, kHoleInset);
 }
 
+QRectF hole(const QRectF &target, const QSizeF &overlay)
+{
+    // The ring is 2 wide and drawn on the opening's edge.
+    constexpr double ringRoom = 2;
+    const QRectF inside = QRectF(QPointF(0, 0), overlay).adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom);
+    const QRectF opening = hole(target).intersected(inside);
+    return opening.isEmpty() ? hole(target) : opening;
+}
+
 Placement placement(const QRectF &t, const QSizeF &overlay, CoachStep::BubbleSide preferred,
                     const QSizeF &bubble)
 {

@@ -30,6 +30,10 @@ inline constexpr double kBounceReach = 6;
 std::optional<QRectF> visibleTarget(const std::optional<QRectF> &raw, const QSizeF &overlay);
 
 QRectF hole(const QRectF &target);
+// The opening as drawn in an overlay of that size: kept inside it, with room
+// for its ring, so a control at the window's edge is not ringed on three
+// sides only.
+QRectF hole(const QRectF &target, const QSizeF &overlay);
 
 struct Placement {
     CoachStep::BubbleSide side;

@@ -142,7 +142,12 @@ bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
         showError(unreadableSnapshotText());
         return false;
     }
-    m_state.restoreRecoverySnapshot(snapshot);
+    // The file may still change between the check and the restore: the
+    // results of the song in the editor go only when another song came in.
+    if (!m_state.restoreRecoverySnapshot(snapshot)) {
+        showError(unreadableSnapshotText());
+        return false;
+    }
     // A candidate is always another song: what was sung for the previous
     // one must not stay over the restored notes.
     clearSynthesisResults();

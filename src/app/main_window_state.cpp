@@ -123,6 +123,20 @@ void MainWindowState::sheetDismissed(Sheet sheet)
     setShown(sheet, false);
 }
 
+void MainWindowState::sheetClosedByUser(Sheet sheet)
+{
+    // A sheet closed by its window must not leave the first run half done,
+    // nor bring a notice back for ever.
+    if (sheet == Sheet::Intro && m_showIntro)
+        introFinished();
+    else if (sheet == Sheet::Welcome && m_showWelcome)
+        welcomeFinished();
+    else if (sheet == Sheet::Notice && m_noticeOnScreen)
+        closeNotice();
+    else
+        sheetDismissed(sheet);
+}
+
 bool MainWindowState::isPresentingSomething() const
 {
     return m_showIntro || m_showWelcome || m_showCrashConsent || m_showUpdate || m_showFeedback ||

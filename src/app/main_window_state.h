@@ -69,6 +69,10 @@ class MainWindowState : public QObject {
     void scheduleFollowUp();
     // The window reports that a sheet went away, however it was closed.
     void sheetDismissed(Sheet sheet);
+    // The user closed a sheet's window (its close button, Escape) while it
+    // was up: the introduction counts as finished, the welcome sheet as
+    // "あとで" and the notice as read; the others are just dismissed.
+    void sheetClosedByUser(Sheet sheet);
 
     // --- Coming on screen, closing, quitting --------------------------------
     // Each time the window comes on screen: the first-run check (once).

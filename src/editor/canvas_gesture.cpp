@@ -10,12 +10,6 @@
 
 namespace orvel {
 
-namespace {
-
-const QString kEditLabel = QStringLiteral("編集");
-
-} // namespace
-
 QString CanvasGesture::moveLabel()
 {
     return QStringLiteral("音符を動かす");

@@ -10,7 +10,7 @@ namespace orvel {
 
 namespace {
 
-constexpr int kTopPitch = 127;
+constexpr int kRowsTopPitch = 127;
 
 bool inScale(int64_t pitch, const ScaleAssist &assist)
 {
@@ -44,7 +44,7 @@ PitchRowTable PitchRowTable::of(PianoRollViewModel &model)
     table.m_collapsed = true;
     const CollapseCache &cache = model.refreshCollapseCache();
     table.m_shown = cache.rows();
-    for (int pitch = 0; pitch <= kTopPitch; ++pitch)
+    for (int pitch = 0; pitch <= kRowsTopPitch; ++pitch)
         table.m_top[static_cast<std::size_t>(pitch)] =
             table.m_noteHeight * static_cast<double>(cache.collapsedRow(pitch));
     return table;
@@ -54,10 +54,10 @@ PitchRowTable PitchRowTable::uncollapsed(double noteHeight)
 {
     PitchRowTable table;
     table.m_noteHeight = noteHeight;
-    table.m_shown.reserve(kTopPitch + 1);
-    for (int pitch = kTopPitch; pitch >= 0; --pitch) {
+    table.m_shown.reserve(kRowsTopPitch + 1);
+    for (int pitch = kRowsTopPitch; pitch >= 0; --pitch) {
         table.m_shown.append(pitch);
-        table.m_top[static_cast<std::size_t>(pitch)] = noteHeight * static_cast<double>(kTopPitch - pitch);
+        table.m_top[static_cast<std::size_t>(pitch)] = noteHeight * static_cast<double>(kRowsTopPitch - pitch);
     }
     return table;
 }

@@ -5,7 +5,7 @@
 namespace orvel {
 
 class MIDIPreviewPlayer;
-class MusicDocument;
+struct MusicDocument;
 class PianoRollViewModel;
 
 // Playback and playhead moves shared by the transport strip, the time ruler

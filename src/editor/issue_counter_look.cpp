@@ -57,9 +57,4 @@ QString IssueCounterLook::helpText() const
     return AppLanguage::shared().localized(QStringLiteral("問題一覧（問題なし）"));
 }
 
-IssueCounterLook::JumpTarget IssueCounterLook::jumpTarget(const ValidationIssue &issue)
-{
-    return {issue.noteID ? issue.noteID : issue.jumpNoteID, issue.tick};
-}
-
 } // namespace orvel

@@ -26,15 +26,6 @@ struct IssueCounterLook
     StudioColor badgeColor() const;
     // Help text and accessible name, in the interface language.
     QString helpText() const;
-
-    // Where a jump from the issues window goes: the issue's note, else its
-    // jump note (either may be absent), and its tick.
-    struct JumpTarget
-    {
-        std::optional<QUuid> noteID;
-        int64_t tick = 0;
-    };
-    static JumpTarget jumpTarget(const ValidationIssue &issue);
 };
 
 } // namespace orvel

@@ -27,14 +27,14 @@ StudioColor MIDIInputTexts::buttonTint(Mode mode)
 {
     switch (mode) {
     case Mode::off:
-        return StudioColor::StudioTextSecondary;
+        return StudioColor::StudioTextTertiary;
     case Mode::preview:
     case Mode::stepInput:
         return StudioColor::StudioAccent;
     case Mode::realtimeRecord:
         return StudioColor::StudioDanger;
     }
-    return StudioColor::StudioTextSecondary;
+    return StudioColor::StudioTextTertiary;
 }
 
 QString MIDIInputTexts::modeName(Mode mode)

@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 constexpr int kPitchRows = 128;
-constexpr int64_t kTopPitch = 127;
+constexpr int64_t kMappingTopPitch = 127;
 constexpr double kZoomStep = 1.5;
 constexpr double kMinPixelsPerBeat = 8.0;
 constexpr double kMaxPixelsPerBeat = 1600.0;
@@ -19,10 +19,10 @@ constexpr double kMinNoteHeight = 6.0;
 constexpr double kMaxNoteHeight = 48.0;
 constexpr double kFallbackPixelsPerTick = 0.15;
 constexpr double kScrollEpsilon = 0.01;
-constexpr double kFollowThreshold = 0.5;
-constexpr double kFollowRightEdge = 12.0;
-constexpr double kFollowMarginShare = 0.05;
-constexpr double kFollowMarginMax = 48.0;
+constexpr double kMappingFollowThreshold = 0.5;
+constexpr double kMappingFollowRightEdge = 12.0;
+constexpr double kMappingFollowMarginShare = 0.05;
+constexpr double kMappingFollowMarginMax = 48.0;
 
 // Time-line extent shared by the canvas and the arrangement: 16 bars at least,
 // and always 8 bars and 16 quarter notes past the last note's end.
@@ -109,7 +109,7 @@ QList<int> PianoRollViewModel::visiblePitches()
         return refreshCollapseCache().rows();
     QList<int> pitches;
     pitches.reserve(kPitchRows);
-    for (int pitch = kTopPitch; pitch >= 0; --pitch)
+    for (int pitch = kMappingTopPitch; pitch >= 0; --pitch)
         pitches.append(pitch);
     return pitches;
 }
@@ -118,7 +118,7 @@ double PianoRollViewModel::y(int64_t pitch)
 {
     const double row = isRowCollapseActive()
                            ? static_cast<double>(collapsedRow(pitch))
-                           : static_cast<double>(kTopPitch) - static_cast<double>(pitch);
+                           : static_cast<double>(kMappingTopPitch) - static_cast<double>(pitch);
     return m_noteHeight * row;
 }
 
@@ -127,9 +127,9 @@ int64_t PianoRollViewModel::pitch(double y)
     const double row = std::trunc(y / m_noteHeight);
     if (!isRowCollapseActive()) {
         if (std::isnan(row))
-            return kTopPitch;
-        return std::clamp(kTopPitch - static_cast<int64_t>(std::clamp(row, -1.0, 129.0)),
-                          int64_t(0), kTopPitch);
+            return kMappingTopPitch;
+        return std::clamp(kMappingTopPitch - static_cast<int64_t>(std::clamp(row, -1.0, 129.0)),
+                          int64_t(0), kMappingTopPitch);
     }
     const QList<int> &rows = refreshCollapseCache().rows();
     if (rows.isEmpty())
@@ -222,15 +222,15 @@ void PianoRollViewModel::scrollArrangeToPlayhead(bool force)
     const double scroll = m_arrangeScrollX;
     if (!force && scroll <= playheadX && playheadX <= scroll + width)
         return;
-    const double margin = std::min(width * kFollowMarginShare, kFollowMarginMax);
+    const double margin = std::min(width * kMappingFollowMarginShare, kMappingFollowMarginMax);
     double target = 0.0;
-    if (playheadX >= scroll + width - kFollowRightEdge)
+    if (playheadX >= scroll + width - kMappingFollowRightEdge)
         target = std::clamp(playheadX - margin, 0.0, std::max(0.0, arrangeContentWidth() - width));
     else if (playheadX < scroll)
         target = std::max(0.0, playheadX - margin);
     else
         return;
-    if (std::fabs(target - scroll) > kFollowThreshold)
+    if (std::fabs(target - scroll) > kMappingFollowThreshold)
         setArrangeScrollX(target);
 }
 

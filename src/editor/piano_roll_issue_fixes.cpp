@@ -12,11 +12,11 @@
 #include "validation/score_check.h"
 #include "validation/voice_range.h"
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
-
-const QString kEditLabel = QStringLiteral("編集");
 
 // The song as its file would hold it; none when it cannot be written.
 std::optional<QByteArray> storedForm(const MusicDocument &song)
@@ -183,11 +183,15 @@ void PianoRollViewModel::applySuggestionActions(const QUuid &noteID,
     default:
         break;
     }
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     MusicDocument edited = m_document;
     NoteFixApplier::Outcome outcome = NoteFixApplier::applyForNote(edited, noteID, suggestion);
     if (!outcome.rows.isEmpty()) {
+        // A fix that moves notes to a track of their own leaves the view
+        // where the user was looking.
+        const bool keepZoom = std::exchange(m_keepZoomThroughTrackChanges, true);
         setDocument(std::move(edited));
+        m_keepZoomThroughTrackChanges = keepZoom;
         appendToConversionLog(outcome.rows);
     }
     if (outcome.marksDirty)
@@ -200,11 +204,13 @@ void PianoRollViewModel::applyIssueSuggestion(const ValidationIssue &issue,
     if (issue.noteID) {
         applySuggestionActions(*issue.noteID, suggestion);
     } else if (suggestion.action.kind() != SuggestionAction::Kind::keepAsIs) {
-        pushUndo(kEditLabel);
+        pushUndo(UndoEntry::editLabel());
         MusicDocument edited = m_document;
         const QList<ConversionLogEntry> rows = NoteFixApplier::applyWithoutNote(edited, suggestion);
         if (!rows.isEmpty()) {
+            const bool keepZoom = std::exchange(m_keepZoomThroughTrackChanges, true);
             setDocument(std::move(edited));
+            m_keepZoomThroughTrackChanges = keepZoom;
             appendToConversionLog(rows);
         }
         setIsDirty(true);

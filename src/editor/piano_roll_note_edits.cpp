@@ -11,12 +11,6 @@
 
 namespace orvel {
 
-namespace {
-
-const QString kEditLabel = QStringLiteral("編集");
-
-} // namespace
-
 bool PianoRollViewModel::hasCurrentTrack() const
 {
     return m_currentTrackIndex >= 0 && m_currentTrackIndex < m_document.tracks.size();
@@ -64,7 +58,7 @@ void PianoRollViewModel::pasteAtPlayhead()
 {
     if (!hasCurrentTrack())
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     const QList<NoteEvent> copies = NoteListEdits::pastedCopies(m_clipboard, m_playheadTick);
     editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
         notes.append(copies);
@@ -87,7 +81,7 @@ void PianoRollViewModel::splitNote(const NoteEvent &note, int64_t tick)
     const auto halves = NoteListEdits::splitHalves(note, tick);
     if (!inTrack || !halves)
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     editCurrentTrackNotes([&](QList<NoteEvent> &edited) {
         edited.removeIf([&](const NoteEvent &n) { return n.id == note.id; });
         edited.append(halves->first);
@@ -106,7 +100,7 @@ void PianoRollViewModel::deleteNotes(const QSet<QUuid> &noteIDs)
 {
     if (noteIDs.isEmpty())
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
         notes.removeIf([&](const NoteEvent &n) { return noteIDs.contains(n.id); });
     });
@@ -116,7 +110,7 @@ void PianoRollViewModel::deleteNotes(const QSet<QUuid> &noteIDs)
 
 void PianoRollViewModel::transposeSelectedNotes(int64_t semitones)
 {
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     changeSelectedNotes([&](NoteEvent &note) {
         note.pitch = std::clamp<int64_t>(saturatingAdd(note.pitch, semitones), 0, 127);
     });
@@ -127,7 +121,7 @@ void PianoRollViewModel::setDurationOfSelectedNotes(int64_t ticks)
 {
     // A length the song file and the exporters cannot carry is held at the ceiling.
     const int64_t duration = std::clamp<int64_t>(ticks, 1, tickCeiling);
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     changeSelectedNotes([&](NoteEvent &note) { note.duration = duration; });
     setIsDirty(true);
 }
@@ -135,14 +129,14 @@ void PianoRollViewModel::setDurationOfSelectedNotes(int64_t ticks)
 void PianoRollViewModel::setVelocityOfSelectedNotes(int64_t velocity)
 {
     const int64_t clamped = std::clamp<int64_t>(velocity, 1, 127);
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     changeSelectedNotes([&](NoteEvent &note) { note.velocity = clamped; });
     setIsDirty(true);
 }
 
 void PianoRollViewModel::setSlurOfSelectedNotes(bool slur)
 {
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     changeSelectedNotes([&](NoteEvent &note) { note.slurToNext = slur; });
     setIsDirty(true);
 }
@@ -156,7 +150,7 @@ void PianoRollViewModel::toggleBreathOfSelectedNotes()
 {
     if (m_selectedNoteIDs.isEmpty())
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     // Identifiers that name no note of the current track count as notes
     // without a breath.
     QSet<QUuid> breathing;
@@ -188,7 +182,7 @@ void PianoRollViewModel::setLyricOfSelectedNotes(const QString &lyric)
         });
     if (!differs)
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     for (qsizetype i = 0; i < track.notes.size(); ++i) {
         if (m_selectedNoteIDs.contains(std::as_const(track.notes).at(i).id))
             track.notes[i].lyric = lyric;
@@ -200,7 +194,7 @@ void PianoRollViewModel::addNote(const NoteEvent &note)
 {
     if (!hasCurrentTrack())
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
         notes.append(note);
         ValidationHelpers::sortNotesByTick(notes);
@@ -257,7 +251,7 @@ void PianoRollViewModel::mergeSelectedNotes()
     const QList<NoteEvent> selected = selectedNotes();
     if (selected.size() < 2)
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     QSet<QUuid> absorbed;
     editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
         absorbed = NoteListEdits::mergeSelected(notes, m_selectedNoteIDs, m_document.ppq);
@@ -269,7 +263,7 @@ void PianoRollViewModel::mergeSelectedNotes()
 
 void PianoRollViewModel::applyBulkLyrics(const QString &text)
 {
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     const QStringList morae = LyricSyllables::splitIntoMorae(text);
     if (!morae.isEmpty()) {
         editCurrentTrackNotes([&](QList<NoteEvent> &notes) {

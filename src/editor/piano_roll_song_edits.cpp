@@ -8,12 +8,6 @@
 
 namespace orvel {
 
-namespace {
-
-const QString kEditLabel = QStringLiteral("編集");
-
-} // namespace
-
 void PianoRollViewModel::editSong(const std::optional<QString> &undoLabel,
                                   const std::function<void(MusicDocument &)> &change)
 {
@@ -28,20 +22,20 @@ void PianoRollViewModel::editSong(const std::optional<QString> &undoLabel,
 void PianoRollViewModel::setTempo(int64_t tick, double bpm)
 {
     const TempoEvent event{tick, SongEventEdits::sanitizedBpm(bpm)};
-    editSong(kEditLabel,
+    editSong(UndoEntry::editLabel(),
              [&](MusicDocument &song) { SongEventEdits::replaceAt(song.tempoMap, event); });
 }
 
 void PianoRollViewModel::setTimeSignature(int64_t tick, int64_t numerator, int64_t denominator)
 {
     const TimeSignatureEvent event = TimeSignatureEvent{tick, numerator, denominator}.sanitized();
-    editSong(kEditLabel,
+    editSong(UndoEntry::editLabel(),
              [&](MusicDocument &song) { SongEventEdits::replaceAt(song.timeSignatures, event); });
 }
 
 void PianoRollViewModel::setKeySignature(int64_t tick, int64_t fifths)
 {
-    editSong(kEditLabel, [&](MusicDocument &song) {
+    editSong(UndoEntry::editLabel(), [&](MusicDocument &song) {
         SongEventEdits::replaceAt(song.keySignatures, KeySignatureEvent{tick, fifths});
     });
 }
@@ -51,21 +45,21 @@ void PianoRollViewModel::setKeySignature(int64_t tick, int64_t fifths)
 void PianoRollViewModel::removeTempo(int64_t tick)
 {
     if (tick != 0)
-        editSong(kEditLabel,
+        editSong(UndoEntry::editLabel(),
                  [&](MusicDocument &song) { SongEventEdits::removeAt(song.tempoMap, tick); });
 }
 
 void PianoRollViewModel::removeTimeSignature(int64_t tick)
 {
     if (tick != 0)
-        editSong(kEditLabel,
+        editSong(UndoEntry::editLabel(),
                  [&](MusicDocument &song) { SongEventEdits::removeAt(song.timeSignatures, tick); });
 }
 
 void PianoRollViewModel::removeKeySignature(int64_t tick)
 {
     if (tick != 0)
-        editSong(kEditLabel,
+        editSong(UndoEntry::editLabel(),
                  [&](MusicDocument &song) { SongEventEdits::removeAt(song.keySignatures, tick); });
 }
 
@@ -87,7 +81,7 @@ void PianoRollViewModel::recordSongSettingUndo()
 {
     if (m_songGestureOpen && m_songGestureRecorded)
         return;
-    pushUndo(kEditLabel);
+    pushUndo(UndoEntry::editLabel());
     m_songGestureRecorded = m_songGestureOpen;
 }
 

@@ -100,7 +100,8 @@ void PianoRollViewModel::documentDidChange(const MusicDocument &previous)
     const QList<QUuid> before = trackIds(previous);
     const QList<QUuid> after = trackIds(m_document);
     if (before != after) {
-        setPixelsPerBeat(kDefaultPixelsPerBeat);
+        if (!m_keepZoomThroughTrackChanges)
+            setPixelsPerBeat(kDefaultPixelsPerBeat);
         const bool anyKept = std::any_of(after.cbegin(), after.cend(),
                                          [&](const QUuid &id) { return before.contains(id); });
         assignArrangeScrollX(anyKept ? clampedArrangeScroll(m_arrangeScrollX) : 0.0);

@@ -524,6 +524,9 @@ private:
     CollapseCache m_collapseCache;
     VoiceColorStore *m_voiceColors = nullptr; // null: the shared store
     bool m_songGestureOpen = false;
+    // A fix applied to the song adds or removes tracks without the view
+    // starting over: the piano roll keeps its zoom.
+    bool m_keepZoomThroughTrackChanges = false;
     bool m_songGestureRecorded = false;
 
     // The live check: what the shown live issues are of, the check the

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kSmoothingWindow = 7;
 constexpr int kSmoothingReach = kSmoothingWindow / 2;
-constexpr double kTopPitch = 127.0;
+constexpr double kSamplerTopPitch = 127.0;
 
 // The frequency at a fractional frame position, or none for a gap.
 std::optional<double> frequencyAt(const QList<float> &frames, double position)
@@ -46,7 +46,7 @@ std::optional<double> sungRowTop(double hz, int64_t transposeSemitones, double n
     const std::optional<double> pitch = sungPitch(hz, transposeSemitones);
     if (!pitch)
         return std::nullopt;
-    return (kTopPitch - *pitch) * noteHeight;
+    return (kSamplerTopPitch - *pitch) * noteHeight;
 }
 
 void smoothCurveRun(QList<QPointF> &run)

@@ -16,9 +16,9 @@ namespace orvel {
 
 namespace {
 
-using Action = RulerMenuItem::Action;
+using MenuAction = RulerMenuItem::Action;
 
-RulerMenuItem item(Action action, const QString &title, int64_t tick)
+RulerMenuItem menuItem(MenuAction action, const QString &title, int64_t tick)
 {
     return RulerMenuItem{action, title, tick, {}};
 }
@@ -35,12 +35,15 @@ int64_t barStartAt(const MusicDocument &song, int64_t tick)
     return start;
 }
 
+// The event in force at `tick`: the latest one at or before it by tick,
+// whatever order the list is stored in (an imported song's may be any); of
+// events at the same tick the later in the list, as a stable sort leaves it.
 template <typename Event>
-const Event *lastAtOrBefore(const QList<Event> &events, int64_t tick)
+const Event *inForceAt(const QList<Event> &events, int64_t tick)
 {
     const Event *found = nullptr;
     for (const Event &event : events) {
-        if (event.tick <= tick)
+        if (event.tick <= tick && (!found || event.tick >= found->tick))
             found = &event;
     }
     return found;
@@ -67,7 +70,7 @@ void askTempo(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick, bo
 
 void askTimeSignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick)
 {
-    const TimeSignatureEvent *found = lastAtOrBefore(model.document().timeSignatures, tick);
+    const TimeSignatureEvent *found = inForceAt(model.document().timeSignatures, tick);
     const TimeSignatureEvent inForce = found ? *found : TimeSignatureEvent{0, 4, 4};
     const QString shown = QString::number(inForce.numerator);
     const auto answer = dialogs.askTimeSignature(shown, inForce.denominator);
@@ -79,7 +82,7 @@ void askTimeSignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t 
 
 void askKeySignature(PianoRollViewModel &model, RulerDialogs &dialogs, int64_t tick)
 {
-    const KeySignatureEvent *found = lastAtOrBefore(model.document().keySignatures, tick);
+    const KeySignatureEvent *found = inForceAt(model.document().keySignatures, tick);
     const int64_t inForce = found ? found->fifths : 0;
     const auto answer = dialogs.askKeySignature(RulerDialogInput::keyEntryIndex(inForce));
     if (!answer)
@@ -97,14 +100,14 @@ QList<RulerMenuItem> RulerMenuItem::tempoMenu(const PianoRollViewModel &model, c
     const QList<TempoEvent> &tempoMap = model.document().tempoMap;
     if (const std::optional<TempoEvent> marker = layout.tempoMarkerAt(tempoMap, pointerX)) {
         const double whole = std::isfinite(marker->bpm) ? std::trunc(marker->bpm) : 0.0;
-        QList<RulerMenuItem> items{item(
-            Action::EditTempo,
+        QList<RulerMenuItem> items{menuItem(
+            MenuAction::EditTempo,
             localizedFormat("テンポを編集…  (%d BPM)", static_cast<long long>(whole)), marker->tick)};
         if (marker->tick != 0)
-            items.append(item(Action::DeleteTempo, text("テンポ変更を削除"), marker->tick));
+            items.append(menuItem(MenuAction::DeleteTempo, text("テンポ変更を削除"), marker->tick));
         return items;
     }
-    return {item(Action::AddTempo, text("ここにテンポ変更を追加…"), layout.tickAt(pointerX))};
+    return {menuItem(MenuAction::AddTempo, text("ここにテンポ変更を追加…"), layout.tickAt(pointerX))};
 }
 
 QList<RulerMenuItem> RulerMenuItem::rulerMenu(const PianoRollViewModel &model, int64_t tick)
@@ -118,37 +121,37 @@ QList<RulerMenuItem> RulerMenuItem::rulerMenu(const PianoRollViewModel &model, i
     const int64_t barTick = barStartAt(song, t);
     const QString gridTitle = localizedFormat("分解能（%@）", rawValue(model.quantizeValue()));
 
-    RulerMenuItem insert = item(Action::Submenu, text("時間を挿入（以降を後ろへ）"), 0);
-    insert.children = {item(Action::InsertGrid, gridTitle, gridTick), item(Action::InsertBeat, text("1拍"), beatTick),
-                       item(Action::InsertBar, text("1小節"), barTick)};
-    RulerMenuItem remove = item(Action::Submenu, text("時間を削除（以降を前へ詰める）"), 0);
-    remove.children = {item(Action::DeleteGrid, gridTitle, gridTick), item(Action::DeleteBeat, text("1拍"), beatTick),
-                       item(Action::DeleteBar, text("1小節"), barTick)};
+    RulerMenuItem insert = menuItem(MenuAction::Submenu, text("時間を挿入（以降を後ろへ）"), 0);
+    insert.children = {menuItem(MenuAction::InsertGrid, gridTitle, gridTick), menuItem(MenuAction::InsertBeat, text("1拍"), beatTick),
+                       menuItem(MenuAction::InsertBar, text("1小節"), barTick)};
+    RulerMenuItem remove = menuItem(MenuAction::Submenu, text("時間を削除（以降を前へ詰める）"), 0);
+    remove.children = {menuItem(MenuAction::DeleteGrid, gridTitle, gridTick), menuItem(MenuAction::DeleteBeat, text("1拍"), beatTick),
+                       menuItem(MenuAction::DeleteBar, text("1小節"), barTick)};
 
-    QList<RulerMenuItem> items{insert, remove, item(Action::Separator, {}, 0),
-                               item(Action::AddTimeSignature, text("ここから拍子を変更…"), barTick)};
+    QList<RulerMenuItem> items{insert, remove, menuItem(MenuAction::Separator, {}, 0),
+                               menuItem(MenuAction::AddTimeSignature, text("ここから拍子を変更…"), barTick)};
     if (barTick != 0 && hasEventAt(song.timeSignatures, barTick))
-        items.append(item(Action::DeleteTimeSignature, text("この拍子変更を削除"), barTick));
-    items.append(item(Action::Separator, {}, 0));
-    items.append(item(Action::AddKeySignature, text("ここから調号を変更…"), barTick));
+        items.append(menuItem(MenuAction::DeleteTimeSignature, text("この拍子変更を削除"), barTick));
+    items.append(menuItem(MenuAction::Separator, {}, 0));
+    items.append(menuItem(MenuAction::AddKeySignature, text("ここから調号を変更…"), barTick));
     if (barTick != 0 && hasEventAt(song.keySignatures, barTick))
-        items.append(item(Action::DeleteKeySignature, text("この調号変更を削除"), barTick));
+        items.append(menuItem(MenuAction::DeleteKeySignature, text("この調号変更を削除"), barTick));
     return items;
 }
 
-void RulerMenuItem::perform(Action action, int64_t tick, PianoRollViewModel &model, RulerDialogs &dialogs)
+void RulerMenuItem::perform(MenuAction action, int64_t tick, PianoRollViewModel &model, RulerDialogs &dialogs)
 {
     const MusicDocument &song = model.document();
     switch (action) {
-    case Action::Submenu:
-    case Action::Separator:
+    case MenuAction::Submenu:
+    case MenuAction::Separator:
         return;
-    case Action::AddTempo: {
-        const TempoEvent *inForce = lastAtOrBefore(song.tempoMap, tick);
+    case MenuAction::AddTempo: {
+        const TempoEvent *inForce = inForceAt(song.tempoMap, tick);
         askTempo(model, dialogs, tick, true, inForce ? inForce->bpm : 120.0);
         return;
     }
-    case Action::EditTempo:
+    case MenuAction::EditTempo:
         for (const TempoEvent &event : song.tempoMap) {
             if (event.tick == tick) {
                 askTempo(model, dialogs, tick, false, event.bpm);
@@ -156,40 +159,40 @@ void RulerMenuItem::perform(Action action, int64_t tick, PianoRollViewModel &mod
             }
         }
         return;
-    case Action::DeleteTempo:
+    case MenuAction::DeleteTempo:
         model.removeTempo(tick);
         return;
-    case Action::InsertGrid:
+    case MenuAction::InsertGrid:
         if (tick >= 0)
             model.insertTime(tick, RulerTimeEdit::gridUnit(model));
         return;
-    case Action::InsertBeat:
+    case MenuAction::InsertBeat:
         if (tick >= 0)
             model.insertTime(tick, RulerTimeEdit::beatUnit(model, tick));
         return;
-    case Action::InsertBar:
+    case MenuAction::InsertBar:
         if (tick >= 0)
             model.insertTime(tick, RulerTimeEdit::barUnit(song, tick));
         return;
-    case Action::DeleteGrid:
+    case MenuAction::DeleteGrid:
         model.deleteTime(tick, RulerTimeEdit::gridUnit(model));
         return;
-    case Action::DeleteBeat:
+    case MenuAction::DeleteBeat:
         model.deleteTime(tick, RulerTimeEdit::beatUnit(model, tick));
         return;
-    case Action::DeleteBar:
+    case MenuAction::DeleteBar:
         model.deleteTime(tick, RulerTimeEdit::barUnit(song, tick));
         return;
-    case Action::AddTimeSignature:
+    case MenuAction::AddTimeSignature:
         askTimeSignature(model, dialogs, tick);
         return;
-    case Action::DeleteTimeSignature:
+    case MenuAction::DeleteTimeSignature:
         model.removeTimeSignature(tick);
         return;
-    case Action::AddKeySignature:
+    case MenuAction::AddKeySignature:
         askKeySignature(model, dialogs, tick);
         return;
-    case Action::DeleteKeySignature:
+    case MenuAction::DeleteKeySignature:
         model.removeKeySignature(tick);
         return;
     }

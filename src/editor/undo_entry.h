@@ -24,6 +24,9 @@ struct UndoEntry
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
 
+    // The label of an ordinary edit of notes or of the song's events.
+    static QString editLabel() { return QStringLiteral("編集"); }
+
     static UndoEntry doc(MusicDocument document, QString label)
     {
         return {std::move(document), std::move(label)};

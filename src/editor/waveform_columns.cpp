@@ -14,7 +14,7 @@ constexpr double kLevelFloor = 0.000001;
 constexpr double kMinSecondsPerColumn = 0.0005;
 constexpr double kAmplitudeShare = 0.35;
 constexpr double kMaxAmplitude = 240.0;
-constexpr qsizetype kSmoothingReach = 2;
+constexpr qsizetype kColumnSmoothingReach = 2;
 
 int64_t wholePoints(double x)
 {
@@ -59,8 +59,8 @@ std::optional<WaveformColumns> waveformColumns(const WaveformLevels &levels, con
     columns.mid = canvasHeight / 2.0;
     columns.halfHeights.resize(n + 1);
     for (qsizetype i = 0; i <= n; ++i) {
-        const qsizetype lo = std::max<qsizetype>(0, i - kSmoothingReach);
-        const qsizetype hi = std::min<qsizetype>(n, i + kSmoothingReach);
+        const qsizetype lo = std::max<qsizetype>(0, i - kColumnSmoothingReach);
+        const qsizetype hi = std::min<qsizetype>(n, i + kColumnSmoothingReach);
         double sum = 0.0;
         for (qsizetype j = lo; j <= hi; ++j)
             sum += values[j];

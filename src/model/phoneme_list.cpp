@@ -54,7 +54,7 @@ QList<QStringView> splitFields(QStringView line)
     return fields;
 }
 
-void logWarning(const QString &text)
+void logPhonemeListWarning(const QString &text)
 {
     qWarning().noquote() << QStringLiteral("[PhonemeList] ⚠ ") + text;
 }
@@ -63,16 +63,16 @@ void reportFindings(const PhonemeList &list, int badLines, const QSet<QString> &
 {
     QStringList unknown(unknownSymbols.cbegin(), unknownSymbols.cend());
     if (badLines > 0)
-        logWarning(QStringLiteral("境界逆転 / 負値の音素を %1 個スキップ").arg(badLines));
+        logPhonemeListWarning(QStringLiteral("境界逆転 / 負値の音素を %1 個スキップ").arg(badLines));
     if (!unknown.isEmpty()) {
         std::sort(unknown.begin(), unknown.end());
-        logWarning(QStringLiteral("想定外音素ラベル: ") + unknown.join(QStringLiteral(", ")));
+        logPhonemeListWarning(QStringLiteral("想定外音素ラベル: ") + unknown.join(QStringLiteral(", ")));
     }
     const bool allSilent = std::all_of(list.phonemes.cbegin(), list.phonemes.cend(), [](const Phoneme &p) {
         return p.symbol == QLatin1String("sil") || p.symbol == QLatin1String("pau");
     });
     if (!list.phonemes.isEmpty() && allSilent)
-        logWarning(QStringLiteral("全行が sil / pau（無音のみ）— 合成結果が破綻している可能性"));
+        logPhonemeListWarning(QStringLiteral("全行が sil / pau（無音のみ）— 合成結果が破綻している可能性"));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::optional<qsizetype> frameAt(double position, qsizetype count)
     return static_cast<qsizetype>(position);
 }
 
-void logWarning(const QString &text)
+void logPitchCurveWarning(const QString &text)
 {
     qWarning().noquote() << QStringLiteral("[PitchCurve] ⚠ ") + text;
 }
@@ -52,7 +52,7 @@ std::optional<PitchCurve> PitchCurve::fromBytes(const QByteArray &bytes)
     if (size < 4)
         return std::nullopt;
     if (size % 4 != 0) {
-        logWarning(QStringLiteral("ファイルサイズが 4 の倍数ではない (%1 bytes) — 末尾を切り捨てます")
+        logPitchCurveWarning(QStringLiteral("ファイルサイズが 4 の倍数ではない (%1 bytes) — 末尾を切り捨てます")
                        .arg(size));
     }
 
@@ -77,9 +77,9 @@ std::optional<PitchCurve> PitchCurve::fromBytes(const QByteArray &bytes)
     }
 
     if (voiced == 0)
-        logWarning(QStringLiteral("全フレーム無声（0Hz）— NEUTRINO 合成結果が不正かも"));
+        logPitchCurveWarning(QStringLiteral("全フレーム無声（0Hz）— NEUTRINO 合成結果が不正かも"));
     if (abnormal > 0)
-        logWarning(QStringLiteral("異常値 %1 個を 0Hz にクランプ").arg(abnormal));
+        logPitchCurveWarning(QStringLiteral("異常値 %1 個を 0Hz にクランプ").arg(abnormal));
     return curve;
 }
 

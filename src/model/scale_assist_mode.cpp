@@ -12,7 +12,7 @@ struct ModeRow {
     const char *helpText;
 };
 
-const ModeRow &row(ScaleAssistMode mode)
+const ModeRow &modeRow(ScaleAssistMode mode)
 {
     static const ModeRow rows[] = {
         {"off", "オフ", "アシスト無効。すべての音を自由に配置可能。"},
@@ -34,13 +34,13 @@ const QList<ScaleAssistMode> &allScaleAssistModes()
 
 QString rawValue(ScaleAssistMode mode)
 {
-    return QString::fromLatin1(row(mode).raw);
+    return QString::fromLatin1(modeRow(mode).raw);
 }
 
 std::optional<ScaleAssistMode> scaleAssistModeFromRawValue(const QString &raw)
 {
     for (ScaleAssistMode mode : allScaleAssistModes()) {
-        if (raw == QLatin1StringView(row(mode).raw))
+        if (raw == QLatin1StringView(modeRow(mode).raw))
             return mode;
     }
     return std::nullopt;
@@ -48,12 +48,12 @@ std::optional<ScaleAssistMode> scaleAssistModeFromRawValue(const QString &raw)
 
 QString displayName(ScaleAssistMode mode)
 {
-    return AppLanguage::shared().localized(QString::fromUtf8(row(mode).displayName));
+    return AppLanguage::shared().localized(QString::fromUtf8(modeRow(mode).displayName));
 }
 
 QString helpText(ScaleAssistMode mode)
 {
-    return AppLanguage::shared().localized(QString::fromUtf8(row(mode).helpText));
+    return AppLanguage::shared().localized(QString::fromUtf8(modeRow(mode).helpText));
 }
 
 } // namespace orvel

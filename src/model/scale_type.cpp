@@ -63,7 +63,7 @@ const std::array<ScaleRow, 17> &scaleRows()
     return rows;
 }
 
-const ScaleRow &row(ScaleType type)
+const ScaleRow &scaleRow(ScaleType type)
 {
     return scaleRows()[static_cast<size_t>(type)];
 }
@@ -83,7 +83,7 @@ const QList<ScaleType> &allScaleTypes()
 
 QString rawValue(ScaleType type)
 {
-    return QString::fromLatin1(row(type).raw);
+    return QString::fromLatin1(scaleRow(type).raw);
 }
 
 std::optional<ScaleType> scaleTypeFromRawValue(const QString &raw)
@@ -97,7 +97,7 @@ std::optional<ScaleType> scaleTypeFromRawValue(const QString &raw)
 
 QString displayNameKey(ScaleType type)
 {
-    return QString::fromUtf8(row(type).displayName);
+    return QString::fromUtf8(scaleRow(type).displayName);
 }
 
 QString displayName(ScaleType type)
@@ -107,7 +107,7 @@ QString displayName(ScaleType type)
 
 const QList<int> &pitchClasses(ScaleType type)
 {
-    return row(type).pitchClasses;
+    return scaleRow(type).pitchClasses;
 }
 
 } // namespace orvel

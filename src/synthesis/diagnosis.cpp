@@ -1,6 +1,7 @@
 #include "synthesis/diagnosis.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "synthesis/neutrino_engine.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace orvel {
 
 namespace {
 
-QString tr(const char *key) { return AppLanguage::shared().localized(QString::fromUtf8(key)); }
+using localized_text::tr;
 
 // The needles are ASCII, so they are compared as Latin-1 without making a
 // string of each: the log window works this out on every new line of logs

@@ -3,6 +3,7 @@
 #include "synthesis/synthesis_gate.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/text_format.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_text.h"
@@ -21,7 +22,7 @@ namespace {
 // NEUTRINO stops on any note below B0.
 constexpr int64_t kLowestPitch = 23;
 
-QString tr(const char *key) { return AppLanguage::shared().localized(QString::fromUtf8(key)); }
+using localized_text::tr;
 
 QString shownLyric(const QString &lyric)
 {

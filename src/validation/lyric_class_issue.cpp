@@ -1,6 +1,7 @@
 #include "validation/lyric_class_issue.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/unicode_text.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_character_classes.h"
@@ -24,7 +25,7 @@ using Severity = ValidationIssue::Severity;
 using Kind = LyricReadability::Kind;
 using Slot = IssueTextMemo::Slot;
 
-QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
+using localized_text::tr;
 
 const QString &symbolsOnlyDetail()
 {

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/localized_text.h"
 #include "base/text_hash.h"
 #include "base/unicode_text.h"
 #include "lyrics/kana_conversion.h"
@@ -22,7 +23,7 @@ namespace {
 using Suggestion = ValidationIssue::Suggestion;
 using Action = SuggestionAction;
 
-QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
+using localized_text::tr;
 
 bool isReadable(const QString &text)
 {

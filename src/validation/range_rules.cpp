@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/localized_text.h"
 #include "validation/export_preparation.h"
 #include "validation/import_notice_issues.h"
 #include "validation/issue_texts.h"
@@ -23,7 +24,7 @@ using Action = SuggestionAction;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 
-QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
+using localized_text::tr;
 
 QList<QUuid> idsOf(const QList<NoteEvent> &notes)
 {

@@ -5,6 +5,7 @@
 #include "validation/score_check.h"
 
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "model/import_notice_kind.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
@@ -36,7 +37,7 @@ namespace {
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 
-QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
+using localized_text::tr;
 
 void appendSongLevelIssues(SongValidationContext &song)
 {

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/localized_text.h"
 #include "lyrics/lyric_analysis.h"
 #include "lyrics/lyric_syllables.h"
 #include "validation/note_scans.h"
@@ -20,7 +21,7 @@ using Action = SuggestionAction;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 
-QString tr(const QString &key) { return AppLanguage::shared().localized(key); }
+using localized_text::tr;
 
 const QString &inaudibleLine()
 {

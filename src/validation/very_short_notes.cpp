@@ -76,7 +76,7 @@ int64_t endOf(const QList<NoteTimingEdit> &edits)
     return edits.isEmpty() ? 0 : saturatingAdd(edits.last().tick, edits.last().duration);
 }
 
-std::optional<Suggestion> lengthenSuggestion(const QList<NoteEvent> &run, const QList<NoteEvent> &trackNotes,
+std::optional<Suggestion> lengthenRunSuggestion(const QList<NoteEvent> &run, const QList<NoteEvent> &trackNotes,
                                              int64_t ppq, const QHash<QUuid, qsizetype> *positions)
 {
     const int64_t target = ppq >= 8 ? ppq / 8 : 1;
@@ -149,7 +149,7 @@ QList<ValidationIssue::Suggestion> VeryShortNotes::veryShortRunSuggestions(const
     QList<Suggestion> result;
     if (auto merge = mergeSuggestion(run))
         result.append(*merge);
-    if (auto lengthen = lengthenSuggestion(run, trackNotes, ppq, positions))
+    if (auto lengthen = lengthenRunSuggestion(run, trackNotes, ppq, positions))
         result.append(*lengthen);
     return result;
 }

@@ -30,7 +30,7 @@ McpHost songHost()
     return host;
 }
 
-const QString kSummary = QStringLiteral(
+const QString kLayerSummary = QStringLiteral(
     R"({"currentTrack":1,"noteCount":3,"ppq":480,"tempoCount":1,"title":"春の歌","trackCount":2,"tracks":[)"
     R"({"id":"0C6F1F4E-1B1A-4E5E-9D6A-2F1E3C4B5A69","isMuted":false,"isSolo":false,"name":"Lead","noteCount":3,"pan":0,"volume":1},)"
     R"({"id":"A0B1C2D3-E4F5-4A6B-8C7D-9E0F1A2B3C4D","isMuted":true,"isSolo":false,"name":"Harmony","noteCount":0,"pan":-0.25,"volume":0.5}]})");
@@ -56,7 +56,7 @@ TEST(McpCommandLayerTest, AnswersEachRequestLineWithExactlyItsReplyLine)
         return std::optional<MusicDocument>(song);
     };
     const QString notJSON = failure(nullptr, "badRequest", QStringLiteral("JSON として読めません"));
-    const QString ok = QStringLiteral(R"({"id":"b1","ok":true,"result":)") + kSummary + QLatin1Char('}');
+    const QString ok = QStringLiteral(R"({"id":"b1","ok":true,"result":)") + kLayerSummary + QLatin1Char('}');
 
     const struct {
         const char *what;
@@ -69,14 +69,14 @@ TEST(McpCommandLayerTest, AnswersEachRequestLineWithExactlyItsReplyLine)
          R"({"jsonrpc":"2.0","id":"b1","command":"document.summary"})", ok},
         {"args null is no arguments", withSong, R"({"command":"document.summary","id":"b1","args":null})", ok},
         {"no id, no id back", withSong, R"({"command":"document.summary"})",
-         QStringLiteral(R"({"ok":true,"result":)") + kSummary + QLatin1Char('}')},
+         QStringLiteral(R"({"ok":true,"result":)") + kLayerSummary + QLatin1Char('}')},
         {"id null is no id", empty, R"({"command":"document.summary","id":null})",
          failure(nullptr, "noDocument", QStringLiteral("開いている曲がありません"))},
         {"no song", empty, R"({"command":"document.summary","id":"b2"})",
          failure("b2", "noDocument", QStringLiteral("開いている曲がありません"))},
         {"no current track to tell", withoutCurrentTrack, R"({"command":"document.summary","id":"b3"})",
          QStringLiteral(R"({"id":"b3","ok":true,"result":)") +
-             QString(kSummary).replace(QStringLiteral(R"("currentTrack":1)"), QStringLiteral(R"("currentTrack":null)")) +
+             QString(kLayerSummary).replace(QStringLiteral(R"("currentTrack":1)"), QStringLiteral(R"("currentTrack":null)")) +
              QLatin1Char('}')},
         {"a number id makes the line unreadable", withSong, R"({"command":"document.summary","id":7})", notJSON},
         {"args as an array", withSong, R"({"command":"document.summary","args":[],"id":"b1"})", notJSON},

@@ -182,7 +182,7 @@ TEST_F(AppStateRecoveryTest, RestoreGivesAnUntitledUnsavedSong)
     ASSERT_EQ(s.recoverableSnapshots().size(), 1);
     const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
     s.pianoRollVM().setFilePath(scratch(QStringLiteral("other.rkproj")));
-    s.restoreRecoverySnapshot(offered);
+    EXPECT_TRUE(s.restoreRecoverySnapshot(offered));
     EXPECT_EQ(s.pianoRollVM().document().title, QStringLiteral("recovered"));
     EXPECT_TRUE(s.pianoRollVM().isDirty());
     EXPECT_TRUE(s.pianoRollVM().undoStack().isEmpty());
@@ -201,7 +201,7 @@ TEST_F(AppStateRecoveryTest, RestoreOfAVanishedFileChangesNothing)
     const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
     QFile::remove(offered.path);
     const QString title = s.pianoRollVM().document().title;
-    s.restoreRecoverySnapshot(offered);
+    EXPECT_FALSE(s.restoreRecoverySnapshot(offered));
     EXPECT_EQ(s.pianoRollVM().document().title, title);
     EXPECT_EQ(s.recoverableSnapshots().size(), 1);
 }

@@ -51,6 +51,23 @@ TEST(CoachMarkGeometryTest, HoleGrowsTenOnEverySide)
     EXPECT_EQ(hole(QRectF(100, 50, 30, 20)), QRectF(90, 40, 50, 40));
 }
 
+TEST(CoachMarkGeometryTest, TheHoleStaysInsideTheOverlayWithRoomForItsRing)
+{
+    const QSizeF overlay(800, 600);
+    const struct {
+        const char *name;
+        QRectF target, opening;
+    } cases[] = {
+        {"inside", QRectF(100, 50, 30, 20), QRectF(90, 40, 50, 40)},
+        {"on the left edge", QRectF(0, 100, 200, 60), QRectF(2, 90, 208, 80)},
+        {"in the top right corner", QRectF(700, 0, 100, 30), QRectF(690, 2, 108, 38)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hole(c.target, overlay), c.opening);
+    }
+}
+
 TEST(CoachMarkGeometryTest, PlacementPerSide)
 {
     const QRectF t(600, 300, 100, 40); // midX 650, midY 320

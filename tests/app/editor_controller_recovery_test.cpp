@@ -6,6 +6,12 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace orvel {
 namespace {
 
@@ -139,6 +145,54 @@ TEST_F(EditorControllerRecoveryTest, AnUnreadableCandidateIsReportedAndNothingCh
               QStringLiteral("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。"));
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
     EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{broken});
+}
+
+// The candidate changes between the look the controller takes at it and the
+// restore itself (a pipe hands the song to the first reader and is then
+// replaced by a file that is no song): the restore fails and is reported,
+// and the song in the editor keeps its results.
+TEST_F(EditorControllerRecoveryTest, ARestoreThatFailsKeepsTheResults)
+{
+    const AutoSaveSnapshot changing = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
+    const QByteArray song = bytesOf(changing.path);
+    ASSERT_FALSE(song.isEmpty());
+    const QByteArray path = QFile::encodeName(changing.path);
+    const QByteArray broken = path + ".broken";
+    writeFile(QString::fromLocal8Bit(broken), "not a song");
+    ASSERT_TRUE(QFile::remove(changing.path));
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    std::atomic<bool> opened = false;
+    ssize_t written = -1;
+    std::thread writer([&] {
+        const int fd = ::open(path.constData(), O_WRONLY); // until the first reader comes
+        opened = true;
+        if (fd < 0)
+            return;
+        written = ::write(fd, song.constData(), size_t(song.size()));
+        // Every later open finds the broken file; the first reader still
+        // reads the song to its end.
+        ::rename(broken.constData(), path.constData());
+        ::close(fd);
+    });
+
+    state->setRecoverableSnapshots({changing});
+    openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    withSynthesisResults();
+    controller->confirmRecoveryRestore(changing);
+    if (!opened) {
+        const int release = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(release);
+    } else {
+        writer.join();
+    }
+    ASSERT_EQ(written, song.size()) << "the first look read the song";
+
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
+    EXPECT_TRUE(state->pianoRollVM().editedPitchCurve().has_value());
+    EXPECT_EQ(state->pianoRollVM().f0FilePath(), scratch(QStringLiteral("take/out.f0")));
+    EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{changing});
 }
 
 TEST_F(EditorControllerRecoveryTest, DiscardOneMovesOnDiscardAllAndCloseHide)

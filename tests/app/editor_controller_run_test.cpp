@@ -4,9 +4,15 @@
 #include "editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
+#include "model/log_capture.h"
+#include "model/quantize_value.h"
 
 #include <QDateTime>
 #include <QTextBoundaryFinder>
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -345,6 +351,92 @@ TEST_F(EditorControllerRunTest, ATrackLeftOutOfTheMixIsReported)
             EXPECT_TRUE(controller->quickSynthFailed());
             EXPECT_EQ(controller->quickSynthFailMsg(), missing);
         }
+    }
+}
+
+
+// A take lines up with its notes whether the song starts on its first tick
+// (NEUTRINO then sings a bar of rest first) or later: no lead-in mismatch,
+// only known phonemes, every phoneme boundary on its note's tick within a
+// grid step, and the pitch curve and the sound where the notes are.
+TEST_F(EditorControllerRunTest, ATakeLinesUpWithItsNotesWhereverTheSongStarts)
+{
+    struct Case {
+        const char *name;
+        int64_t numerator;
+        double bpm;
+        QList<NoteEvent> notes;
+        double leadIn;
+    };
+    const QList<Case> cases = {
+        {"first note at tick 0, in 3/4 at 90 BPM", 3, 90.0,
+         {NoteEvent(0, 480, 69, 100, QStringLiteral("ら")), NoteEvent(480, 480, 72, 100, QStringLiteral("か")),
+          NoteEvent(1440, 960, 67, 100, QStringLiteral("さ"))},
+         2.0},
+        {"first note later, in 4/4 at 120 BPM", 4, 120.0,
+         {NoteEvent(960, 480, 69, 100, QStringLiteral("な")), NoteEvent(1440, 480, 71, 100, QStringLiteral("ま")),
+          NoteEvent(2400, 480, 74, 100, QStringLiteral("た"))},
+         0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicTrack track = sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"));
+        track.notes = c.notes;
+        MusicDocument song = songOf(QStringLiteral("Aligned"), {track});
+        song.timeSignatures = {TimeSignatureEvent{0, c.numerator, 4}};
+        song.tempoMap = {TempoEvent{0, c.bpm}};
+        openSong(song);
+        QStringList logged;
+        {
+            LogCapture capture;
+            sing();
+            logged = capture.captured();
+        }
+        PianoRollViewModel &vm = state->pianoRollVM();
+        ASSERT_TRUE(vm.phonemes() && vm.editedPitchCurve()) << logText();
+        EXPECT_NEAR(vm.f0DisplayOffsetSec(), c.leadIn, 1e-9);
+        for (const QString &line : logged) {
+            EXPECT_FALSE(line.contains(QStringLiteral("[F0 offset] mismatch"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("想定外音素ラベル"))) << line.toStdString();
+        }
+
+        // Each lyric here is a consonant and a vowel: two rows per note.
+        QList<Phoneme> sung;
+        for (const Phoneme &row : vm.phonemes()->phonemes)
+            if (row.symbol != QLatin1String("pau"))
+                sung.append(row);
+        ASSERT_EQ(sung.size(), 2 * c.notes.size());
+        const int64_t grid = ticks(vm.quantizeValue(), song.ppq);
+        for (qsizetype i = 0; i < sung.size(); ++i) {
+            const NoteEvent &note = c.notes[i / 2];
+            const double scoreSeconds = double(sung[i].startNS) / 1e7 - vm.f0DisplayOffsetSec();
+            EXPECT_LE(std::abs(vm.tick(scoreSeconds) - note.tick), grid)
+                << sung[i].symbol.toStdString() << " of the note at " << note.tick;
+        }
+
+        // The curve sings each note's pitch at its middle; the take is silent
+        // before the first note and sounds in the middle of it.
+        ASSERT_TRUE(state->lastSynthesizedWAV());
+        SF_INFO info{};
+        SNDFILE *sound = sf_open(QFile::encodeName(*state->lastSynthesizedWAV()).constData(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr);
+        std::vector<float> samples(size_t(info.frames));
+        sf_readf_float(sound, samples.data(), info.frames);
+        sf_close(sound);
+        const auto peakAround = [&](double seconds) {
+            const qsizetype at = qsizetype(seconds * info.samplerate);
+            float peak = 0.0f;
+            for (qsizetype i = std::max<qsizetype>(0, at - 480); i < std::min<qsizetype>(samples.size(), at + 480); ++i)
+                peak = std::max(peak, std::abs(samples[size_t(i)]));
+            return peak;
+        };
+        for (const NoteEvent &note : c.notes) {
+            const double middle = vm.seconds(note.tick + note.duration / 2) + c.leadIn;
+            const double hz = 440.0 * std::pow(2.0, (note.pitch - 69) / 12.0);
+            EXPECT_NEAR(vm.editedPitchCurve()->value(middle), hz, hz * 0.03) << "note at " << note.tick;
+            EXPECT_GT(peakAround(middle), 0.1f) << "note at " << note.tick;
+        }
+        EXPECT_LT(peakAround(vm.seconds(c.notes.first().tick) + c.leadIn - 0.2), 0.01f);
     }
 }
 

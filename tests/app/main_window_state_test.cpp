@@ -338,6 +338,48 @@ TEST_F(MainWindowStateTest, IntroductionThenWelcomeThenTutorial)
     EXPECT_TRUE(b.isShown(Sheet::Intro));
 }
 
+TEST_F(MainWindowStateTest, ASheetClosedByItsWindowFinishesItsStep)
+{
+    // The introduction's window closed: as "はじめる", then the welcome sheet;
+    // the welcome sheet's window closed: as "あとで", then the tutorial.
+    defaults()->setValue(MainWindowState::kHasSeenIntroKey, false);
+    defaults()->setValue(MainWindowState::kHasSeenTutorialKey, false);
+    state->editConfig([](NEUTRINOConfig &cfg) { cfg.neutrinoDirectory.clear(); });
+    MainWindowState &w = window();
+    w.windowDidAppear();
+    ASSERT_TRUE(w.isShown(Sheet::Intro));
+    w.sheetClosedByUser(Sheet::Intro);
+    EXPECT_TRUE(defaults()->value(MainWindowState::kHasSeenIntroKey).toBool());
+    EXPECT_FALSE(w.isShown(Sheet::Intro));
+    ASSERT_TRUE(w.isShown(Sheet::Welcome));
+    w.sheetClosedByUser(Sheet::Welcome);
+    EXPECT_FALSE(w.isShown(Sheet::Welcome));
+    EXPECT_TRUE(state->config().neutrinoDirectory.isEmpty()) << "nothing stored";
+    EXPECT_TRUE(w.tutorialPending());
+    drain();
+    EXPECT_TRUE(w.showTutorial());
+    w.tutorialClosed();
+    drain();
+
+    // The notice's window closed: read, so the next one comes, not it again.
+    services.merge({notice(1), notice(2)});
+    ASSERT_TRUE(w.noticeOnScreen());
+    EXPECT_EQ(w.noticeOnScreen()->id, 1);
+    w.sheetClosedByUser(Sheet::Notice);
+    drain();
+    ASSERT_TRUE(w.noticeOnScreen());
+    EXPECT_EQ(w.noticeOnScreen()->id, 2);
+
+    // Any other sheet is only dismissed; a sheet no longer up is left alone.
+    w.sheetClosedByUser(Sheet::Notice);
+    drain();
+    w.present(Held::Feedback);
+    w.sheetClosedByUser(Sheet::Feedback);
+    EXPECT_FALSE(w.isShown(Sheet::Feedback));
+    w.sheetClosedByUser(Sheet::Intro);
+    EXPECT_FALSE(w.isShown(Sheet::Welcome));
+}
+
 TEST_F(MainWindowStateTest, TheTutorialTimerIsCancelledByClosingIntroductionAndHome)
 {
     struct Case {

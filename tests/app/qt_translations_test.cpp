@@ -1,5 +1,6 @@
 #include "app/qt_translations.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,26 @@ TEST(QtTranslationsTest, EachChoiceNamesTheLocaleQtLoads)
 TEST(QtTranslationsTest, EnglishNeedsNoTranslation)
 {
     EXPECT_TRUE(installQtTranslations(Lang::En));
+}
+
+// Qt's translations are installed with the program (Debian's
+// qt6-translations-l10n), so each interface language finds its own.
+TEST(QtTranslationsTest, EachInterfaceLanguageFindsQtsOwnTexts)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const struct {
+        Lang choice;
+        const char *cancel;
+    } cases[] = {
+        {Lang::Ja, "キャンセル"},
+        {Lang::Zh, "取消"},
+        {Lang::Ko, "취소"},
+        {Lang::En, "Cancel"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(installQtTranslations(c.choice)) << c.cancel;
+        EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
+    }
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using Kind = RecordingMIDISynth::Kind;
 
 constexpr double kChunk = 64.0 / 48000.0;
 
-NoteEvent note(int64_t tick, int64_t duration, int64_t pitch = 60, int64_t velocity = 100)
+NoteEvent previewNote(int64_t tick, int64_t duration, int64_t pitch = 60, int64_t velocity = 100)
 {
     NoteEvent n;
     n.tick = tick;
@@ -30,7 +30,7 @@ NoteEvent note(int64_t tick, int64_t duration, int64_t pitch = 60, int64_t veloc
     return n;
 }
 
-MusicDocument songWith(QList<NoteEvent> notes, QList<TempoEvent> tempi = {{0, 120.0}},
+MusicDocument previewSong(QList<NoteEvent> notes, QList<TempoEvent> tempi = {{0, 120.0}},
                        int64_t ppq = 480)
 {
     MusicDocument song;
@@ -100,7 +100,7 @@ TEST_F(PreviewPlayerTest, SchedulingTable)
     seventy.tracks.clear();
     for (int i = 0; i < 70; ++i) {
         MusicTrack track;
-        track.notes.append(note(i * 48, 24, 40 + i % 40));
+        track.notes.append(previewNote(i * 48, 24, 40 + i % 40));
         seventy.tracks.append(track);
     }
     std::vector<Expect> seventyOns;
@@ -109,20 +109,20 @@ TEST_F(PreviewPlayerTest, SchedulingTable)
 
     const Case cases[] = {
         {"tempo events out of order",
-         songWith({note(960, 480, 60), note(1440, 480, 62)}, {{960, 60.0}, {0, 120.0}}), 0, 3.0,
+         previewSong({previewNote(960, 480, 60), previewNote(1440, 480, 62)}, {{960, 60.0}, {0, 120.0}}), 0, 3.0,
          {{1.0, true, 0, 60, 100}, {1.92, false, 0, 60}, {2.0, true, 0, 62, 100}, {2.92, false, 0, 62}}},
-        {"ppq 0 counts 480 ticks per quarter note", songWith({note(480, 480)}, {{0, 120.0}}, 0), 0, 1.0,
+        {"ppq 0 counts 480 ticks per quarter note", previewSong({previewNote(480, 480)}, {{0, 120.0}}, 0), 0, 1.0,
          {{0.5, true, 0, 60, 100}, {0.96, false, 0, 60}}},
         {"a first tempo at tick 480 times the notes before it",
-         songWith({note(0, 480, 60), note(480, 480, 62)}, {{480, 100.0}}), 0, 1.0,
+         previewSong({previewNote(0, 480, 60), previewNote(480, 480, 62)}, {{480, 100.0}}), 0, 1.0,
          {{0.0, true, 0, 60, 100}, {0.552, false, 0, 60}, {0.6, true, 0, 62, 100}}},
         {"a note-off at 92 %, never sooner than 0.05 s",
-         songWith({note(0, 480, 60), note(960, 0, 62)}), 0, 1.2,
+         previewSong({previewNote(0, 480, 60), previewNote(960, 0, 62)}), 0, 1.2,
          {{0.0, true, 0, 60, 100}, {0.46, false, 0, 60}, {1.0, true, 0, 62, 100}, {1.05, false, 0, 62}}},
         {"simultaneous: the note-on first; velocities and pitches held",
-         songWith({note(0, 500, 60, 0), note(460, 480, 130, 300)}), 0, 0.6,
+         previewSong({previewNote(0, 500, 60, 0), previewNote(460, 480, 130, 300)}), 0, 0.6,
          {{0.0, true, 0, 60, 1}, {0.4791667, true, 0, 127, 127}, {0.4791667, false, 0, 60}}},
-        {"a negative start plays from 0", songWith({note(0, 480)}), -100, 0.1,
+        {"a negative start plays from 0", previewSong({previewNote(0, 480)}), -100, 0.1,
          {{0.0, true, 0, 60, 100}}},
         {"70 tracks: the 64th and later share slot 63", seventy, 0, 3.5, seventyOns, true},
     };
@@ -154,7 +154,7 @@ TEST_F(PreviewPlayerTest, SchedulingTable)
 
 TEST_F(PreviewPlayerTest, LoopWrapsAtItsEnd)
 {
-    const MusicDocument song = songWith({note(0, 480, 60), note(960, 480, 64)});
+    const MusicDocument song = previewSong({previewNote(0, 480, 60), previewNote(960, 480, 64)});
     int willPlay = 0;
     player->onWillPlay = [&] { ++willPlay; };
     player->play(song, 0, 0, 1920, false);
@@ -177,7 +177,7 @@ TEST_F(PreviewPlayerTest, LoopWrapsAtItsEnd)
 
 TEST_F(PreviewPlayerTest, LoopFaultsEndInsteadOfRestartingForEver)
 {
-    const MusicDocument song = songWith({note(0, 480)});
+    const MusicDocument song = previewSong({previewNote(0, 480)});
     // A loop whose start is not below its end is no loop.
     player->play(song, 0, 1920, 960, false);
     EXPECT_EQ(player->endTick(), 30720);
@@ -205,7 +205,7 @@ TEST_F(PreviewPlayerTest, LoopFaultsEndInsteadOfRestartingForEver)
 
 TEST_F(PreviewPlayerTest, EndsAfterTheSongOrRunsUntilStopped)
 {
-    const MusicDocument song = songWith({note(0, 480)});
+    const MusicDocument song = previewSong({previewNote(0, 480)});
     player->play(song, 0, std::nullopt, std::nullopt, true);
     EXPECT_EQ(player->endTick(), kInt64Max);
     render(2.0);
@@ -358,9 +358,9 @@ TEST_F(PreviewPlayerTest, TrackGainRule)
 
 TEST_F(PreviewPlayerTest, ARemovedTrackFallsSilentAndLeavesTheNextLoopPass)
 {
-    MusicDocument song = songWith({note(0, 240, 60)});
+    MusicDocument song = previewSong({previewNote(0, 240, 60)});
     MusicTrack second;
-    second.notes.append(note(0, 240, 72));
+    second.notes.append(previewNote(0, 240, 72));
     song.tracks.append(second);
     player->play(song, 0, 0, 960, false);
     EXPECT_EQ(player->source()->groupGain(1, 0), 1.0f);
@@ -417,7 +417,7 @@ TEST_F(PreviewPlayerTest, PlaybackClicksTheMetronomeFromItsStartBeat)
     metronome.setEnabled(true);
     player->metronome = &metronome;
 
-    player->play(songWith({}), 720, std::nullopt, std::nullopt, false);
+    player->play(previewSong({}), 720, std::nullopt, std::nullopt, false);
     EXPECT_EQ(metronome.lastEmittedBeat(), 0);
     player->displayTick();
     render(0.01);

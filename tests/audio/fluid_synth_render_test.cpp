@@ -39,7 +39,7 @@ Levels rms(const std::vector<float> &stereo)
     return levels;
 }
 
-NoteEvent note(int64_t tick, int64_t duration, int64_t pitch)
+NoteEvent renderNote(int64_t tick, int64_t duration, int64_t pitch)
 {
     NoteEvent n;
     n.tick = tick;
@@ -73,7 +73,7 @@ MusicDocument trackSong(std::vector<std::tuple<bool, bool, double, double, int>>
         track.isSolo = solo;
         track.volume = volume;
         track.pan = pan;
-        track.notes.append(note(0, 480, pitch));
+        track.notes.append(renderNote(0, 480, pitch));
         song.tracks.append(track);
     }
     return song;

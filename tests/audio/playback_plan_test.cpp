@@ -21,7 +21,7 @@ MusicDocument songWith(QList<NoteEvent> notes, QList<TempoEvent> tempi = {{0, 12
     return song;
 }
 
-NoteEvent note(int64_t tick, int64_t duration, int64_t pitch = 60, int64_t velocity = 100)
+NoteEvent planNote(int64_t tick, int64_t duration, int64_t pitch = 60, int64_t velocity = 100)
 {
     NoteEvent n;
     n.tick = tick;
@@ -73,15 +73,15 @@ TEST(PlaybackPlanTest, EndTick)
         bool untilStopped;
         int64_t expected;
     };
-    MusicDocument huge = songWith({note(kInt64Max - 10, 5)}, {{0, 120.0}}, kInt64Max / 2);
+    MusicDocument huge = songWith({planNote(kInt64Max - 10, 5)}, {{0, 120.0}}, kInt64Max / 2);
     huge.timeSignatures = {TimeSignatureEvent{0, 64, 1}};
     const Case cases[] = {
-        {"ends in bar 3: 16 bars", songWith({note(1920 * 2, 480)}), std::nullopt, false, 30720},
-        {"ends in bar 20: 8 bars after", songWith({note(1920 * 19, 1920)}), std::nullopt, false,
+        {"ends in bar 3: 16 bars", songWith({planNote(1920 * 2, 480)}), std::nullopt, false, 30720},
+        {"ends in bar 20: 8 bars after", songWith({planNote(1920 * 19, 1920)}), std::nullopt, false,
          1920 * 20 + 1920 * 8},
         {"an empty song: 16 bars", songWith({}), std::nullopt, false, 30720},
-        {"the loop end", songWith({note(0, 480)}), 960, false, 960},
-        {"until stopped", songWith({note(0, 480)}), std::nullopt, true, kInt64Max},
+        {"the loop end", songWith({planNote(0, 480)}), 960, false, 960},
+        {"until stopped", songWith({planNote(0, 480)}), std::nullopt, true, kInt64Max},
         {"bars and notes beyond any tick saturate", huge, std::nullopt, false, kInt64Max},
     };
     for (const Case &c : cases)
@@ -91,7 +91,7 @@ TEST(PlaybackPlanTest, EndTick)
 
 TEST(PlaybackPlanTest, StartAndLoop)
 {
-    const MusicDocument song = songWith({note(0, 480)});
+    const MusicDocument song = songWith({planNote(0, 480)});
     struct Case {
         const char *name;
         PlaybackPlan::Request request;
@@ -120,7 +120,7 @@ TEST(PlaybackPlanTest, StartAndLoop)
 TEST(PlaybackPlanTest, EventOrderAndClamps)
 {
     // Note 1's note-off (92 % of 500 ticks) falls on note 2's note-on.
-    MusicDocument song = songWith({note(0, 500, 60, 0), note(460, 480, 130, 300)});
+    MusicDocument song = songWith({planNote(0, 500, 60, 0), planNote(460, 480, 130, 300)});
     const PlaybackPlan plan = PlaybackPlan::build(song, {});
     ASSERT_EQ(plan.events.size(), 4u);
     EXPECT_TRUE(plan.events[0].isNoteOn);
@@ -146,10 +146,10 @@ TEST(PlaybackPlanTest, SlotsAndSkippedNotes)
     song.tracks.clear();
     for (int i = 0; i < 70; ++i) {
         MusicTrack track;
-        track.notes.append(note(i * 10, 10));
+        track.notes.append(planNote(i * 10, 10));
         song.tracks.append(track);
     }
-    song.tracks[0].notes.append(note(-480, 960)); // began before the start: not heard
+    song.tracks[0].notes.append(planNote(-480, 960)); // began before the start: not heard
     const PlaybackPlan plan = PlaybackPlan::build(song, {0});
     EXPECT_EQ(plan.slotForTrack.value(song.tracks[62].id), 62);
     for (int i = 63; i < 70; ++i)

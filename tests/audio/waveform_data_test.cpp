@@ -12,12 +12,12 @@
 namespace orvel {
 namespace {
 
-QStringList *g_messages = nullptr;
+QStringList *g_waveformMessages = nullptr;
 
-void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+void collectWaveformMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    if (g_messages)
-        g_messages->append(message);
+    if (g_waveformMessages)
+        g_waveformMessages->append(message);
 }
 
 class WaveformDataTest : public ::testing::Test
@@ -26,14 +26,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        g_messages = &m_messages;
-        m_previousHandler = qInstallMessageHandler(collectMessage);
+        g_waveformMessages = &m_messages;
+        m_previousHandler = qInstallMessageHandler(collectWaveformMessage);
     }
 
     void TearDown() override
     {
         qInstallMessageHandler(m_previousHandler);
-        g_messages = nullptr;
+        g_waveformMessages = nullptr;
     }
 
     // Writes interleaved 32-bit float frames, so test values survive exactly.

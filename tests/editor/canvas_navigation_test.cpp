@@ -7,7 +7,7 @@
 namespace orvel {
 namespace {
 
-using Kind = CanvasKeyAction::Kind;
+using NavKind = CanvasKeyAction::Kind;
 
 TEST(CanvasNavigationTest, KeyTable)
 {
@@ -18,14 +18,14 @@ TEST(CanvasNavigationTest, KeyTable)
         CanvasKeyAction action;
     };
     const Case cases[] = {
-        {Qt::Key_Backspace, {}, {Kind::DeleteSelection, 0}},
-        {Qt::Key_Delete, Qt::ShiftModifier, {Kind::DeleteSelection, 0}},
-        {Qt::Key_Up, {}, {Kind::Transpose, 1}},
-        {Qt::Key_Up, Qt::ControlModifier, {Kind::Transpose, 1}},
-        {Qt::Key_Up, Qt::ShiftModifier, {Kind::Transpose, 12}},
-        {Qt::Key_Down, {}, {Kind::Transpose, -1}},
-        {Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier, {Kind::Transpose, -12}},
-        {Qt::Key_A, Qt::ControlModifier, {Kind::SelectAll, 0}},
+        {Qt::Key_Backspace, {}, {NavKind::DeleteSelection, 0}},
+        {Qt::Key_Delete, Qt::ShiftModifier, {NavKind::DeleteSelection, 0}},
+        {Qt::Key_Up, {}, {NavKind::Transpose, 1}},
+        {Qt::Key_Up, Qt::ControlModifier, {NavKind::Transpose, 1}},
+        {Qt::Key_Up, Qt::ShiftModifier, {NavKind::Transpose, 12}},
+        {Qt::Key_Down, {}, {NavKind::Transpose, -1}},
+        {Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier, {NavKind::Transpose, -12}},
+        {Qt::Key_A, Qt::ControlModifier, {NavKind::SelectAll, 0}},
         {Qt::Key_A, {}, {}},
         {Qt::Key_A, Qt::MetaModifier, {}},
         {Qt::Key_Left, {}, {}},

@@ -20,7 +20,7 @@ NoteList notesAt(const QList<int64_t> &ticks)
     return notes;
 }
 
-QList<int64_t> ticksOf(const NoteList &notes)
+QList<int64_t> indexTicksOf(const NoteList &notes)
 {
     QList<int64_t> ticks;
     for (const NoteEvent &n : notes)
@@ -68,7 +68,7 @@ TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOnce
     model().setDocument(song({track({note(960, 480), note(0, 480), note(480, 480)})}));
     CanvasSongIndex index(model());
     const NoteList &sorted = index.notesInTickOrder(0);
-    EXPECT_EQ(ticksOf(sorted), (QList<int64_t>{0, 480, 960}));
+    EXPECT_EQ(indexTicksOf(sorted), (QList<int64_t>{0, 480, 960}));
     // Every note of the visible stretch is found, none vanishes.
     EXPECT_EQ(index.notesReaching(0, 0, 2000), (CanvasSongIndex::Range{0, 3}));
     const uint64_t revision = index.revision();
@@ -79,7 +79,7 @@ TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOnce
     edited.tracks[0].notes.append(note(240, 10));
     model().setDocument(edited);
     EXPECT_GT(index.revision(), revision);
-    EXPECT_EQ(ticksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480, 960}));
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480, 960}));
     EXPECT_TRUE(index.notesInTickOrder(7).isEmpty());
 }
 

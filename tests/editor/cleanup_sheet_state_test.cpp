@@ -25,7 +25,7 @@ QByteArray stored(const MusicDocument &song)
     return SongFile::write(song).bytes;
 }
 
-NoteEvent ghostNote(int64_t tick)
+NoteEvent stateGhostNote(int64_t tick)
 {
     NoteEvent n = note(tick, 480, 60, QStringLiteral("ら"));
     n.velocity = 0;
@@ -82,7 +82,7 @@ protected:
     // A song with one ghost note, run with every policy at ask: one card.
     std::unique_ptr<CleanupSheetState> reportedWithGhost()
     {
-        open(song({track({note(0, 480), ghostNote(480)})}));
+        open(song({track({note(0, 480), stateGhostNote(480)})}));
         auto state = newState();
         runThrough(*state);
         return state;
@@ -271,7 +271,7 @@ TEST_F(CleanupSheetStateTest, AnotherSongRefusesTheReportsFixesButNotItsSkips)
     model().pushUndo(QStringLiteral("編集"));
     EXPECT_FALSE(state->reportIsStale());
 
-    open(song({track({ghostNote(480), note(0, 480)})}));
+    open(song({track({stateGhostNote(480), note(0, 480)})}));
     EXPECT_TRUE(state->reportIsStale());
     const QByteArray other = stored(model().document());
     EXPECT_FALSE(state->applyDecision(ghost, editingSuggestion(ghost)));

@@ -28,7 +28,7 @@ TEST(F0StaleBannerTexts, TitleAndDetailFollowCountAndGap)
         {0, 0.0, "f0 が古くなっています", "ピッチカーブはまだ追従していません"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " / " << c.gap);
+        SCOPED_TRACE(::testing::Message() << c.count << " / " << c.gap);
         EXPECT_EQ(F0StaleBannerModel::title(c.count, c.gap), QString::fromUtf8(c.title));
         EXPECT_EQ(F0StaleBannerModel::detail(c.count, c.gap), QString::fromUtf8(c.detail));
     }

@@ -23,7 +23,7 @@ ValidationIssue issue(ValidationIssue::Severity severity, const QString &message
     return i;
 }
 
-ConversionLogEntry entry(const QString &before, const QString &after)
+ConversionLogEntry listEntry(const QString &before, const QString &after)
 {
     ConversionLogEntry e;
     e.action = QStringLiteral("歌詞修正");
@@ -82,12 +82,12 @@ TEST_F(IssuesListModelsTest, LogRowsAreOldestFirstAndGrowByInsertion)
 {
     ConversionLogModel rows(model());
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model().setConversionLog({entry(QString(), QStringLiteral("あ"))});
+    model().setConversionLog({listEntry(QString(), QStringLiteral("あ"))});
     ASSERT_EQ(rows.rowCount(), 1);
 
     QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
-    model().setConversionLog(model().conversionLog() + QList<ConversionLogEntry>{entry(QStringLiteral("a"), QStringLiteral("b"))});
+    model().setConversionLog(model().conversionLog() + QList<ConversionLogEntry>{listEntry(QStringLiteral("a"), QStringLiteral("b"))});
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(reset.count(), 0);
     ASSERT_EQ(rows.rowCount(), 2);

@@ -6,7 +6,7 @@ using namespace orvel;
 
 namespace {
 
-using Kind = KeyboardColumnLayout::Kind;
+using ColumnKind = KeyboardColumnLayout::Kind;
 
 const KeyboardColumnLayout::Row *rowOf(const QList<KeyboardColumnLayout::Row> &rows, int pitch)
 {
@@ -54,11 +54,11 @@ TEST(KeyboardColumnLayoutTest, DMajorOnDMarksRootsAndOutOfScaleKeys)
     KeyboardColumnLayout layout;
     layout.scaleAssist = {ScaleAssistMode::Display, ScaleType::Major, 62};
     const QList<KeyboardColumnLayout::Row> rows = layout.visibleRows(2000.0, {64});
-    const std::tuple<int, Kind, const char *, bool> cases[] = {
-        {62, Kind::Root, "D4", true},          {74, Kind::Root, "D5", true},       {60, Kind::OutOfScale, "C4", false},
-        {63, Kind::OutOfScale, "", false},     {65, Kind::OutOfScale, "", false},  {68, Kind::OutOfScale, "", false},
-        {69, Kind::Plain, "", false},          {70, Kind::OutOfScale, "", false},  {66, Kind::Plain, "", false},
-        {64, Kind::Held, "", false},
+    const std::tuple<int, ColumnKind, const char *, bool> cases[] = {
+        {62, ColumnKind::Root, "D4", true},          {74, ColumnKind::Root, "D5", true},       {60, ColumnKind::OutOfScale, "C4", false},
+        {63, ColumnKind::OutOfScale, "", false},     {65, ColumnKind::OutOfScale, "", false},  {68, ColumnKind::OutOfScale, "", false},
+        {69, ColumnKind::Plain, "", false},          {70, ColumnKind::OutOfScale, "", false},  {66, ColumnKind::Plain, "", false},
+        {64, ColumnKind::Held, "", false},
     };
     for (const auto &[pitch, kind, label, bold] : cases) {
         const auto *row = rowOf(rows, pitch);

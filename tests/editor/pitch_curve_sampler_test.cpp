@@ -20,7 +20,7 @@ CanvasTimeAxis axis(double offsetSec = 0.0)
     return a;
 }
 
-double hz(double pitch)
+double samplerHz(double pitch)
 {
     return 440.0 * std::pow(2.0, (pitch - 69.0) / 12.0);
 }
@@ -33,9 +33,9 @@ double rowMiddle(double pitch)
 TEST(PitchCurveSamplerTest, SamplesAtNeutrinoTimeAndDrawsAgainstTheScore)
 {
     // Frames of 10 ms: around frame 120 (1.2 s of NEUTRINO time) an A4, elsewhere A3.
-    QList<float> frames(300, float(hz(57)));
+    QList<float> frames(300, float(samplerHz(57)));
     for (int i = 118; i <= 122; ++i)
-        frames[i] = float(hz(69));
+        frames[i] = float(samplerHz(69));
     const auto runs = samplePitchCurve(frames, 0.01, 100.0, 101.0, axis(0.2), 0, kNoteHeight);
     ASSERT_EQ(runs.size(), 1);
     ASSERT_EQ(runs.first().size(), 1);
@@ -43,7 +43,7 @@ TEST(PitchCurveSamplerTest, SamplesAtNeutrinoTimeAndDrawsAgainstTheScore)
     EXPECT_NEAR(runs.first().first().y(), rowMiddle(69), 1e-6);
 
     // Sung an octave above the score with a transpose of 12: drawn on the score's row.
-    const QList<float> octave(300, float(hz(81)));
+    const QList<float> octave(300, float(samplerHz(81)));
     const auto transposed = samplePitchCurve(octave, 0.01, 0.0, 1.0, axis(), 12, kNoteHeight);
     ASSERT_EQ(transposed.size(), 1);
     EXPECT_NEAR(transposed.first().first().y(), rowMiddle(69), 1e-6);
@@ -53,11 +53,11 @@ TEST(PitchCurveSamplerTest, InterpolatesTowardAVoicedNextFrameOnly)
 {
     // Frames of 20 ms, so every other point falls halfway between two frames.
     // The frames are 32-bit floats, hence the looser tolerance.
-    const QList<float> frames{float(hz(60)), float(hz(62)), 0.0f, float(hz(64))};
+    const QList<float> frames{float(samplerHz(60)), float(samplerHz(62)), 0.0f, float(samplerHz(64))};
     const auto runs = samplePitchCurve(frames, 0.02, 0.0, 4.0, axis(), 0, kNoteHeight);
     ASSERT_EQ(runs.size(), 1);
     ASSERT_EQ(runs.first().size(), 4);
-    const double halfway = (hz(60) + hz(62)) / 2.0;
+    const double halfway = (samplerHz(60) + samplerHz(62)) / 2.0;
     EXPECT_NEAR(runs.first()[1].y(), (127.0 - (69.0 + 12.0 * std::log2(halfway / 440.0))) * kNoteHeight + 5.0, 1e-4);
     // Frame 1 does not lean toward the unvoiced frame 2.
     EXPECT_NEAR(runs.first()[3].y(), rowMiddle(62), 1e-4);
@@ -65,7 +65,7 @@ TEST(PitchCurveSamplerTest, InterpolatesTowardAVoicedNextFrameOnly)
 
 TEST(PitchCurveSamplerTest, GapsBreakTheCurve)
 {
-    QList<float> frames(20, float(hz(60)));
+    QList<float> frames(20, float(samplerHz(60)));
     frames[5] = 0.0f;   // unvoiced
     frames[10] = 1.0f;  // 1 Hz is no pitch
     frames[11] = -3.0f;

@@ -10,7 +10,7 @@ using namespace orvel::test;
 
 namespace {
 
-using Action = RulerMenuItem::Action;
+using MenuAction = RulerMenuItem::Action;
 
 class RulerMenuTest : public EditorFixture
 {
@@ -21,7 +21,7 @@ protected:
         useJapanese();
     }
 
-    static const RulerMenuItem *find(const QList<RulerMenuItem> &items, Action action)
+    static const RulerMenuItem *find(const QList<RulerMenuItem> &items, MenuAction action)
     {
         for (const RulerMenuItem &item : items) {
             if (item.action == action)
@@ -51,17 +51,17 @@ TEST_F(RulerMenuTest, TempoLaneMenuDependsOnTheMarkerUnderThePointer)
 
     const QList<RulerMenuItem> first = RulerMenuItem::tempoMenu(model(), layout, 4.0);
     ASSERT_EQ(first.size(), 1); // the song's first tempo cannot be deleted
-    EXPECT_EQ(first[0].action, Action::EditTempo);
+    EXPECT_EQ(first[0].action, MenuAction::EditTempo);
     EXPECT_EQ(first[0].title, QStringLiteral("テンポを編集…  (120 BPM)"));
 
     const QList<RulerMenuItem> later = RulerMenuItem::tempoMenu(model(), layout, 100.0);
     ASSERT_EQ(later.size(), 2);
-    EXPECT_EQ(later[1].action, Action::DeleteTempo);
+    EXPECT_EQ(later[1].action, MenuAction::DeleteTempo);
     EXPECT_EQ(later[1].tick, 960);
 
     const QList<RulerMenuItem> empty = RulerMenuItem::tempoMenu(model(), layout, 50.0);
     ASSERT_EQ(empty.size(), 1);
-    EXPECT_EQ(empty[0].action, Action::AddTempo);
+    EXPECT_EQ(empty[0].action, MenuAction::AddTempo);
     EXPECT_EQ(empty[0].tick, 500);
 }
 
@@ -69,13 +69,13 @@ TEST_F(RulerMenuTest, ItemTicksAreMovedDownToTheirUnits)
 {
     model().setQuantizeValue(QuantizeValue::Eighth);
     const QList<RulerMenuItem> items = RulerMenuItem::rulerMenu(model(), 1000);
-    EXPECT_EQ(find(items, Action::InsertGrid)->tick, 960);
-    EXPECT_EQ(find(items, Action::DeleteBeat)->tick, 960);
-    EXPECT_EQ(find(items, Action::InsertBar)->tick, 0);
-    EXPECT_EQ(find(items, Action::InsertGrid)->title, QStringLiteral("分解能（1/8）"));
+    EXPECT_EQ(find(items, MenuAction::InsertGrid)->tick, 960);
+    EXPECT_EQ(find(items, MenuAction::DeleteBeat)->tick, 960);
+    EXPECT_EQ(find(items, MenuAction::InsertBar)->tick, 0);
+    EXPECT_EQ(find(items, MenuAction::InsertGrid)->title, QStringLiteral("分解能（1/8）"));
     // Nothing to delete at the song start, though the first signature and key are there.
-    EXPECT_FALSE(find(items, Action::DeleteTimeSignature));
-    EXPECT_FALSE(find(items, Action::DeleteKeySignature));
+    EXPECT_FALSE(find(items, MenuAction::DeleteTimeSignature));
+    EXPECT_FALSE(find(items, MenuAction::DeleteKeySignature));
 }
 
 TEST_F(RulerMenuTest, BarItemsUseTheBarLineOfTheMetreInForce)
@@ -83,20 +83,20 @@ TEST_F(RulerMenuTest, BarItemsUseTheBarLineOfTheMetreInForce)
     threeFourFromBarFive();
     // Bars of 3/4 start at 7680, 9120, 10560, ...; tick 10000 lies in the second.
     const QList<RulerMenuItem> items = RulerMenuItem::rulerMenu(model(), 10000);
-    EXPECT_EQ(find(items, Action::AddTimeSignature)->tick, 9120);
-    EXPECT_EQ(find(items, Action::InsertBar)->tick, 9120);
-    EXPECT_EQ(find(items, Action::DeleteBar)->tick, 9120);
-    EXPECT_FALSE(find(items, Action::DeleteTimeSignature));
+    EXPECT_EQ(find(items, MenuAction::AddTimeSignature)->tick, 9120);
+    EXPECT_EQ(find(items, MenuAction::InsertBar)->tick, 9120);
+    EXPECT_EQ(find(items, MenuAction::DeleteBar)->tick, 9120);
+    EXPECT_FALSE(find(items, MenuAction::DeleteTimeSignature));
 
     const QList<RulerMenuItem> atChange = RulerMenuItem::rulerMenu(model(), 7700);
-    EXPECT_EQ(find(atChange, Action::DeleteTimeSignature)->tick, 7680);
+    EXPECT_EQ(find(atChange, MenuAction::DeleteTimeSignature)->tick, 7680);
 
     // The bar inserted there is a 3/4 bar.
-    RulerMenuItem::perform(Action::InsertBar, 9120, model(), dialogs);
+    RulerMenuItem::perform(MenuAction::InsertBar, 9120, model(), dialogs);
     ASSERT_EQ(model().undoHistoryLabels().size(), 1);
     EXPECT_EQ(model().undoHistoryLabels().first(), QStringLiteral("時間を挿入"));
     model().undo();
-    RulerMenuItem::perform(Action::AddTimeSignature, 9120, model(), dialogs);
+    RulerMenuItem::perform(MenuAction::AddTimeSignature, 9120, model(), dialogs);
     EXPECT_EQ(dialogs.shownNumerator, QStringLiteral("3"));
 }
 
@@ -106,18 +106,18 @@ TEST_F(RulerMenuTest, InsertAndDeleteItemsUseTheirUnitLengths)
     model().setQuantizeValue(QuantizeValue::Quarter);
     struct Case
     {
-        Action action;
+        MenuAction action;
         QList<int64_t> starts;
     };
     const Case cases[] = {
-        {Action::InsertGrid, {0, 2400, 4320}},
-        {Action::InsertBeat, {0, 2400, 4320}},
-        {Action::InsertBar, {0, 3840, 5760}},
-        {Action::DeleteBar, {0, 1920}},
-        {Action::DeleteBeat, {0, 1440, 3360}},
+        {MenuAction::InsertGrid, {0, 2400, 4320}},
+        {MenuAction::InsertBeat, {0, 2400, 4320}},
+        {MenuAction::InsertBar, {0, 3840, 5760}},
+        {MenuAction::DeleteBar, {0, 1920}},
+        {MenuAction::DeleteBeat, {0, 1440, 3360}},
     };
     for (const Case &c : cases) {
-        RulerMenuItem::perform(c.action, c.action == Action::DeleteBar ? 1920 : 960, model(), dialogs);
+        RulerMenuItem::perform(c.action, c.action == MenuAction::DeleteBar ? 1920 : 960, model(), dialogs);
         QList<int64_t> starts;
         for (const NoteEvent &n : model().document().tracks[0].notes)
             starts.append(n.tick);
@@ -152,7 +152,7 @@ TEST_F(RulerMenuTest, TempoAnswersKeepOrClampTheTempo)
     };
     for (const Case &c : cases) {
         dialogs.tempoAnswer = c.answer;
-        RulerMenuItem::perform(Action::EditTempo, c.tick, model(), dialogs);
+        RulerMenuItem::perform(MenuAction::EditTempo, c.tick, model(), dialogs);
         EXPECT_FALSE(dialogs.askedNew);
         const qsizetype steps = model().undoHistoryLabels().size();
         if (!c.stored) {
@@ -172,7 +172,7 @@ TEST_F(RulerMenuTest, TempoAnswersKeepOrClampTheTempo)
 TEST_F(RulerMenuTest, AddingATempoRepeatsTheOneInForce)
 {
     dialogs.tempoAnswer = QStringLiteral("120");
-    RulerMenuItem::perform(Action::AddTempo, 3000, model(), dialogs);
+    RulerMenuItem::perform(MenuAction::AddTempo, 3000, model(), dialogs);
     EXPECT_TRUE(dialogs.askedNew);
     ASSERT_EQ(model().document().tempoMap.size(), 2);
     EXPECT_EQ(model().document().tempoMap[1].tick, 3000);
@@ -197,7 +197,7 @@ TEST_F(RulerMenuTest, TimeSignatureAnswersKeepUntouchedValues)
     };
     for (const Case &c : cases) {
         dialogs.timeSignatureAnswer = RulerDialogs::TimeSignatureAnswer{c.numerator, c.denominator};
-        RulerMenuItem::perform(Action::AddTimeSignature, 1920 * 40 / 8, model(), dialogs);
+        RulerMenuItem::perform(MenuAction::AddTimeSignature, 1920 * 40 / 8, model(), dialogs);
         EXPECT_EQ(dialogs.shownNumerator, QStringLiteral("40"));
         EXPECT_EQ(dialogs.shownDenominator, 32);
         const TimeSignatureEvent added = model().document().timeSignatures.last();
@@ -213,18 +213,18 @@ TEST_F(RulerMenuTest, KeyAnswersKeepAKeyOutsideTheTable)
     s.keySignatures = {{0, 9}};
     model().setDocument(s);
     dialogs.keySignatureAnswer = RulerDialogs::KeySignatureAnswer{};
-    RulerMenuItem::perform(Action::AddKeySignature, 0, model(), dialogs);
+    RulerMenuItem::perform(MenuAction::AddKeySignature, 0, model(), dialogs);
     EXPECT_FALSE(dialogs.shownKeyEntry);
     EXPECT_EQ(model().document().keySignatures.first().fifths, 9);
 
     dialogs.keySignatureAnswer = RulerDialogs::KeySignatureAnswer{9}; // D major
-    RulerMenuItem::perform(Action::AddKeySignature, 1920, model(), dialogs);
+    RulerMenuItem::perform(MenuAction::AddKeySignature, 1920, model(), dialogs);
     EXPECT_EQ(model().document().keySignatures.last().fifths, 2);
     EXPECT_EQ(model().document().keySignatures.last().tick, 1920);
 
     const QList<RulerMenuItem> items = RulerMenuItem::rulerMenu(model(), 2000);
-    ASSERT_TRUE(find(items, Action::DeleteKeySignature));
-    RulerMenuItem::perform(Action::DeleteKeySignature, 1920, model(), dialogs);
+    ASSERT_TRUE(find(items, MenuAction::DeleteKeySignature));
+    RulerMenuItem::perform(MenuAction::DeleteKeySignature, 1920, model(), dialogs);
     EXPECT_EQ(model().document().keySignatures.size(), 1);
 }
 

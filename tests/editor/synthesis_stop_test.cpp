@@ -6,14 +6,14 @@
 namespace orvel {
 namespace {
 
-using Kind = SynthesisGate::Kind;
+using GateKind = SynthesisGate::Kind;
 
-QList<SynthesisGate::Problem> problems(int count, Kind kind = Kind::emptyLyric)
+QList<SynthesisGate::Problem> problems(int count, GateKind kind = GateKind::emptyLyric)
 {
     QList<SynthesisGate::Problem> list;
     for (int i = 0; i < count; ++i) {
         SynthesisGate::Problem p;
-        p.noteID = kind == Kind::noSungNotes ? QUuid() : QUuid::createUuid();
+        p.noteID = kind == GateKind::noSungNotes ? QUuid() : QUuid::createUuid();
         p.kind = kind;
         p.tick = i * 480;
         p.text = QStringLiteral("音%1").arg(i + 1);
@@ -51,11 +51,11 @@ TEST_F(SynthesisStopTest, OffersTheListUnlessAnEmptyNewSongOnlyLacksSungNotes)
         bool offers;
     } cases[] = {
         {"another score", problems(2), false, opened, false},
-        {"opened song", problems(1, Kind::noSungNotes), true, opened, true},
-        {"new song with notices", problems(1, Kind::noSungNotes), true, blankWithNotice, true},
-        {"new song with notes", problems(1, Kind::noSungNotes), true, blankWithNotes, true},
-        {"empty new song, nothing sung", problems(1, Kind::noSungNotes), true, blank, false},
-        {"empty new song, other problem", problems(1, Kind::pitchTooLow) + problems(1, Kind::noSungNotes), true,
+        {"opened song", problems(1, GateKind::noSungNotes), true, opened, true},
+        {"new song with notices", problems(1, GateKind::noSungNotes), true, blankWithNotice, true},
+        {"new song with notes", problems(1, GateKind::noSungNotes), true, blankWithNotes, true},
+        {"empty new song, nothing sung", problems(1, GateKind::noSungNotes), true, blank, false},
+        {"empty new song, other problem", problems(1, GateKind::pitchTooLow) + problems(1, GateKind::noSungNotes), true,
          blank, true},
     };
     for (const auto &c : cases) {
@@ -101,8 +101,8 @@ TEST_F(SynthesisStopTest, AlertListsTwelveProblemsAndOffersTheListFirst)
 
 TEST_F(SynthesisStopTest, GateMarksOnlyFillNotesTheCheckLeftUnmarked)
 {
-    QList<SynthesisGate::Problem> list = problems(1, Kind::emptyLyric) + problems(1, Kind::tooManyPhonemes) +
-                                         problems(1, Kind::beyondBarLimit) + problems(1, Kind::noSungNotes);
+    QList<SynthesisGate::Problem> list = problems(1, GateKind::emptyLyric) + problems(1, GateKind::tooManyPhonemes) +
+                                         problems(1, GateKind::beyondBarLimit) + problems(1, GateKind::noSungNotes);
     const QUuid checked = list[0].noteID;
     const QHash<QUuid, NoteIssue> marks =
         SynthesisStop::withGateMarks({{checked, NoteIssue::Overlap}}, list);

@@ -124,7 +124,7 @@ TEST(MIDIInputTextsTest, ButtonLookAndNoteNamesByModeAndPitch)
 {
     using Mode = MIDIInputManager::Mode;
     EXPECT_EQ(MIDIInputTexts::buttonSymbol(Mode::off), QStringLiteral("pianokeys"));
-    EXPECT_EQ(MIDIInputTexts::buttonTint(Mode::off), StudioColor::StudioTextSecondary);
+    EXPECT_EQ(MIDIInputTexts::buttonTint(Mode::off), StudioColor::StudioTextTertiary);
     EXPECT_EQ(MIDIInputTexts::buttonSymbol(Mode::preview), QStringLiteral("speaker.wave.2"));
     EXPECT_EQ(MIDIInputTexts::buttonSymbol(Mode::stepInput), QStringLiteral("arrow.right.to.line.alt"));
     EXPECT_EQ(MIDIInputTexts::buttonTint(Mode::stepInput), StudioColor::StudioAccent);

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace fakeneutrino {
 namespace {
 
@@ -19,13 +23,68 @@ int stepSemitone(QStringView step)
 struct Reader {
     Score score;
     double divisions = 1;
-    double tempo = 120;
     double posDiv = 0;       // position in the measure, in divisions
     double measureStart = 0; // seconds
     double measureLen = 0;   // longest extent of the measure, in divisions
     int measureNumber = 0;
+    // The tempo the measure starts in, and the changes inside it as
+    // (position in divisions, BPM); a change mid-measure times only what
+    // follows it.
+    double tempoAtMeasureStart = 120;
+    QList<std::pair<double, double>> tempoMarks;
+    int firstBeats = 0;
+    int firstBeatType = 0;
 
-    double seconds(double div) const { return div / divisions * 60.0 / tempo; }
+    QList<std::pair<double, double>> sortedMarks() const
+    {
+        QList<std::pair<double, double>> marks = tempoMarks;
+        std::stable_sort(marks.begin(), marks.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        return marks;
+    }
+
+    double tempoAt(double div) const
+    {
+        double tempo = tempoAtMeasureStart;
+        for (const auto &[at, bpm] : sortedMarks())
+            if (at <= div)
+                tempo = bpm;
+        return tempo;
+    }
+
+    // Seconds from the start of the measure to a position in it.
+    double seconds(double div) const
+    {
+        double total = 0, from = 0, tempo = tempoAtMeasureStart;
+        for (const auto &[at, bpm] : sortedMarks()) {
+            if (at >= div)
+                break;
+            total += (at - from) / divisions * 60.0 / tempo;
+            from = at;
+            tempo = bpm;
+        }
+        return total + (div - from) / divisions * 60.0 / tempo;
+    }
+
+    void startMeasure()
+    {
+        ++measureNumber;
+        posDiv = 0;
+        measureLen = 0;
+        tempoMarks.clear();
+    }
+
+    void endMeasure()
+    {
+        if (measureNumber == 1) {
+            const double beats = firstBeats > 0 ? firstBeats : 4;
+            const double beatType = firstBeatType > 0 ? firstBeatType : 4;
+            score.firstBarSeconds = beats * 4.0 / beatType * 60.0 / tempoAt(0);
+        }
+        measureStart += seconds(measureLen);
+        tempoAtMeasureStart = tempoAt(std::numeric_limits<double>::max());
+        tempoMarks.clear();
+    }
 
     void addNote(bool rest, int pitch, double durDiv, const QString &lyric, bool tieStop)
     {
@@ -67,15 +126,27 @@ Score readScore(const QString &path)
         if (xml.isStartElement()) {
             const auto name = xml.name();
             if (name == u"measure") {
-                ++r.measureNumber;
-                r.posDiv = 0;
-                r.measureLen = 0;
+                r.startMeasure();
             } else if (name == u"divisions" && !inNote) {
                 r.divisions = std::max(1.0, xml.readElementText().toDouble());
+            } else if (name == u"time" && !inNote) {
+                int beats = 0, beatType = 0;
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"beats")
+                        beats = xml.readElementText().toInt();
+                    else if (xml.name() == u"beat-type")
+                        beatType = xml.readElementText().toInt();
+                    else
+                        xml.skipCurrentElement();
+                }
+                if (r.firstBeats == 0 && beats > 0 && beatType > 0) {
+                    r.firstBeats = beats;
+                    r.firstBeatType = beatType;
+                }
             } else if (name == u"sound") {
                 const auto t = xml.attributes().value(QStringLiteral("tempo"));
                 if (!t.isEmpty() && t.toDouble() > 0)
-                    r.tempo = t.toDouble();
+                    r.tempoMarks.append({r.posDiv, t.toDouble()});
             } else if (name == u"note") {
                 inNote = true;
                 rest = chord = tieStop = grace = false;
@@ -126,7 +197,7 @@ Score readScore(const QString &path)
                 if (!chord && !grace && voice == 1)
                     r.addNote(rest, pitch, duration, lyric, tieStop);
             } else if (name == u"measure") {
-                r.measureStart += r.seconds(r.measureLen);
+                r.endMeasure();
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in label converter takes from a MusicXML score: the sung
-// notes and rests in time order, with the bar each one starts in.
+// notes and rests in time order, with the bar each one starts in, and the
+// length of the first bar as the score's opening metre and tempo give it.
 #include <QString>
 #include <QList>
 
@@ -16,6 +17,9 @@ struct ScoreNote {
 
 struct Score {
     QList<ScoreNote> notes;
+    // One bar of the first time signature at the opening tempo: the rest the
+    // converter puts in front of a score that starts with a note.
+    double firstBarSeconds = 2.0;
     QString error;        // empty when the score was read
 };
 

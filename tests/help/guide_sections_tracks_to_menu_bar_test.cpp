@@ -12,13 +12,13 @@
 namespace orvel {
 namespace {
 
-using Kind = GuideBlock::Kind;
+using BlockKind = GuideBlock::Kind;
 using testing::loadedSection;
 
 QList<GuideBlock::Term> termsOf(const GuideSectionContent &content)
 {
     for (const GuideBlock &block : content.blocks)
-        if (block.kind == Kind::Terms)
+        if (block.kind == BlockKind::Terms)
             return block.terms;
     return {};
 }
@@ -27,7 +27,7 @@ QList<GuideBlock> stepsOf(const GuideSectionContent &content)
 {
     QList<GuideBlock> steps;
     for (const GuideBlock &block : content.blocks)
-        if (block.kind == Kind::Step)
+        if (block.kind == BlockKind::Step)
             steps << block;
     return steps;
 }
@@ -35,10 +35,10 @@ QList<GuideBlock> stepsOf(const GuideSectionContent &content)
 TEST(GuideSectionsTracksToMenuBarTest, TrackSectionBlocksInOrder)
 {
     const GuideSectionContent content = loadedSection(GuideSection::Character);
-    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::Step, Kind::Step, Kind::Step,
-                                           Kind::Step, Kind::Step, Kind::Step, Kind::Step,
-                                           Kind::Step, Kind::Callout, Kind::Paragraph,
-                                           Kind::Terms}));
+    EXPECT_EQ(testing::blockKinds(content), (QList<BlockKind>{BlockKind::Paragraph, BlockKind::Step, BlockKind::Step, BlockKind::Step,
+                                           BlockKind::Step, BlockKind::Step, BlockKind::Step, BlockKind::Step,
+                                           BlockKind::Step, BlockKind::Callout, BlockKind::Paragraph,
+                                           BlockKind::Terms}));
     const QStringList titles = {"一覧を開く",         "声を試聴する",
                                 "クリックで選択",     "ミュート・ソロ・音量・パン",
                                 "モデルを足したら再スキャン", "声の絵を足す（任意）",
@@ -71,7 +71,7 @@ TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
 {
     const GuideSectionContent content = loadedSection(GuideSection::Parameters);
     EXPECT_EQ(testing::blockKinds(content),
-              (QList<Kind>{Kind::Paragraph, Kind::Paragraph, Kind::Figure, Kind::Terms}));
+              (QList<BlockKind>{BlockKind::Paragraph, BlockKind::Paragraph, BlockKind::Figure, BlockKind::Terms}));
     EXPECT_EQ(content.blocks[2].figure, QStringLiteral("neutrinoFlow"));
     QStringList names;
     for (const GuideBlock::Term &term : termsOf(content))
@@ -89,7 +89,7 @@ TEST(GuideSectionsTracksToMenuBarTest, ParameterTermsKeepTheSwitchesAsWritten)
 TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEveryLanguage)
 {
     const GuideSectionContent content = loadedSection(GuideSection::SynthScreen);
-    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::Terms, Kind::Callout}));
+    EXPECT_EQ(testing::blockKinds(content), (QList<BlockKind>{BlockKind::Paragraph, BlockKind::Terms, BlockKind::Callout}));
     EXPECT_EQ(content.blocks[2].tint, StudioColor::SystemOrange);
     EXPECT_TRUE(content.blocks[2].text.startsWith(QStringLiteral("よくある失敗：")));
     const QList<GuideBlock::Term> terms = termsOf(content);
@@ -114,8 +114,8 @@ TEST(GuideSectionsTracksToMenuBarTest, MixdownKindsComeFirstWithTheirLettersInEv
 TEST(GuideSectionsTracksToMenuBarTest, IssuesSectionPicturesTwoRows)
 {
     const GuideSectionContent content = loadedSection(GuideSection::Issues);
-    EXPECT_EQ(testing::blockKinds(content), (QList<Kind>{Kind::Paragraph, Kind::IssuesPreview, Kind::Step,
-                                           Kind::Step, Kind::Step, Kind::Terms}));
+    EXPECT_EQ(testing::blockKinds(content), (QList<BlockKind>{BlockKind::Paragraph, BlockKind::IssuesPreview, BlockKind::Step,
+                                           BlockKind::Step, BlockKind::Step, BlockKind::Terms}));
     const QList<GuideBlock::IssueSample> rows = content.blocks[1].issueSamples;
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].icon, QStringLiteral("exclamationmark.octagon.fill"));
@@ -138,11 +138,11 @@ TEST(GuideSectionsTracksToMenuBarTest, SeventeenMenuRowsWithTheirSeparators)
 {
     const GuideSectionContent content = loadedSection(GuideSection::MenuBar);
     ASSERT_EQ(content.blocks.size(), 18);
-    EXPECT_EQ(content.blocks[0].kind, Kind::Paragraph);
+    EXPECT_EQ(content.blocks[0].kind, BlockKind::Paragraph);
     QStringList menus;
     QList<GuideBlock::MenuItems> rows;
     for (const GuideBlock &block : content.blocks.mid(1)) {
-        ASSERT_EQ(block.kind, Kind::MenuRow);
+        ASSERT_EQ(block.kind, BlockKind::MenuRow);
         menus << block.menuItems.menu;
         rows << block.menuItems;
     }

@@ -10,7 +10,7 @@
 namespace orvel {
 namespace {
 
-using Kind = TermsSummary::Item::Kind;
+using TermKind = TermsSummary::Item::Kind;
 
 class TermsSummaryTest : public ::testing::Test {
   protected:
@@ -21,9 +21,9 @@ class TermsSummaryTest : public ::testing::Test {
         lang->setLanguage(choice);
         return lang;
     }
-    static QList<Kind> kinds(const QList<TermsSummary::Item> &items)
+    static QList<TermKind> kinds(const QList<TermsSummary::Item> &items)
     {
-        QList<Kind> result;
+        QList<TermKind> result;
         for (const auto &item : items)
             result << item.kind;
         return result;
@@ -32,8 +32,8 @@ class TermsSummaryTest : public ::testing::Test {
     QTemporaryDir m_dir;
 };
 
-const QList<Kind> kPage = {Kind::Section, Kind::Section, Kind::Remark, Kind::Section, Kind::Source,
-                           Kind::Warning, Kind::Section, Kind::Section, Kind::Contact, Kind::Closing};
+const QList<TermKind> kPage = {TermKind::Section, TermKind::Section, TermKind::Remark, TermKind::Section, TermKind::Source,
+                           TermKind::Warning, TermKind::Section, TermKind::Section, TermKind::Contact, TermKind::Closing};
 
 TEST_F(TermsSummaryTest, TheCompiledSectionsAreReadable)
 {
@@ -75,25 +75,25 @@ TEST_F(TermsSummaryTest, OtherLanguagesOpenWithTheNoteAndKeepTheFixedTexts)
         SCOPED_TRACE(AppLanguage::rawValue(choice).toStdString());
         const auto lang = language(choice);
         const auto items = TermsSummary::items(*lang);
-        QList<Kind> expected = kPage;
-        expected.prepend(Kind::Note);
+        QList<TermKind> expected = kPage;
+        expected.prepend(TermKind::Note);
         ASSERT_EQ(kinds(items), expected);
         EXPECT_TRUE(items.first().text.contains(neutrinoSiteURL().toString()));
         EXPECT_TRUE(items.last().text.contains(neutrinoSiteURL().toString()));
         for (const auto &item : items) {
-            if (item.kind == Kind::Source) {
+            if (item.kind == TermKind::Source) {
                 EXPECT_TRUE(item.text.contains(agreement));
                 EXPECT_TRUE(item.text.contains(edition));
                 EXPECT_TRUE(item.text.contains(QString::fromLatin1(TermsSummary::kCheckedOn)));
             }
-            if (item.kind == Kind::Contact)
+            if (item.kind == TermKind::Contact)
                 EXPECT_EQ(item.text, TermsSummary::contactBlock());
         }
         // Every section shows translated except the one body that stays Japanese.
         for (qsizetype i = 0; i < TermsSummary::sections().size(); ++i) {
             const auto &section = TermsSummary::sections().at(i);
             const auto shown = std::find_if(items.begin(), items.end(), [&](const auto &item) {
-                return item.kind == Kind::Section && item.title == lang->localized(section.title);
+                return item.kind == TermKind::Section && item.title == lang->localized(section.title);
             });
             ASSERT_NE(shown, items.end());
             EXPECT_NE(shown->title, section.title);

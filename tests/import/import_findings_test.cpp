@@ -15,7 +15,7 @@ namespace {
 using Kinds = SharedImportNoticeKinds;
 using Fixes = QList<QList<SuggestionAction>>;
 
-NoteEvent note(int64_t tick, const char *lyric = "ら")
+NoteEvent importFindingNote(int64_t tick, const char *lyric = "ら")
 {
     return NoteEvent(tick, 480, 60, 100, QString::fromUtf8(lyric));
 }
@@ -43,7 +43,7 @@ protected:
 TEST_F(ImportFindingsTest, AddersKeepOneEntryPerNoteAndCurve)
 {
     ImportFindings f;
-    const NoteEvent a = note(0);
+    const NoteEvent a = importFindingNote(0);
     f.addNoteParam(QStringLiteral("ビブラート"), a);
     f.addNoteParam(QStringLiteral("ビブラート"), a);
     f.addNoteParam(QStringLiteral("音量"), a);
@@ -87,7 +87,7 @@ TEST_F(ImportFindingsTest, PitchOffsetsAreRecordedAsPitchOrAsCurve)
     };
     for (const Case &c : cases) {
         ImportFindings f;
-        f.addPitchOffset(c.semitones, note(0), c.cents);
+        f.addPitchOffset(c.semitones, importFindingNote(0), c.cents);
         if (c.text) {
             ASSERT_EQ(f.pitchWhole.size(), 1) << c.semitones;
             EXPECT_EQ(f.pitchWhole[0].text, QString::fromUtf8(c.text));
@@ -104,7 +104,7 @@ TEST_F(ImportFindingsTest, NoticesMergeByKindAndTrack)
     empty.appendNotices(document, 0, {});
     EXPECT_TRUE(document.importNotices.isEmpty());
 
-    const NoteEvent a = note(0);
+    const NoteEvent a = importFindingNote(0);
     ImportFindings f;
     f.rap.append({a.id, 0, QStringLiteral("ら")});
     addImportNotice(document, ImportNoticeKind::rapNotes(), 0, std::nullopt, 10,
@@ -120,7 +120,7 @@ TEST_F(ImportFindingsTest, NoticesMergeByKindAndTrack)
 
 TEST_F(ImportFindingsTest, ParametersAreSortedByTickThenCurvesFollow)
 {
-    const NoteEvent a = note(960), b = note(0), c = note(960);
+    const NoteEvent a = importFindingNote(960), b = importFindingNote(0), c = importFindingNote(960);
     ImportFindings f;
     f.addNoteParam(QStringLiteral("ビブラート"), a);
     f.addNoteParam(QStringLiteral("音量"), a);
@@ -141,7 +141,7 @@ TEST_F(ImportFindingsTest, ParametersAreSortedByTickThenCurvesFollow)
 
 TEST_F(ImportFindingsTest, PlacesPointOnlyAtNotesThatSurvived)
 {
-    const NoteEvent kept = note(0), folded = note(480);
+    const NoteEvent kept = importFindingNote(0), folded = importFindingNote(480);
     ImportFindings f;
     f.silent.append({kept.id, 0, QStringLiteral("ら")});
     f.silent.append({folded.id, 480, QStringLiteral("ら")});
@@ -165,7 +165,7 @@ TEST_F(ImportFindingsTest, PlacesPointOnlyAtNotesThatSurvived)
 
 TEST_F(ImportFindingsTest, LyricFindingsCarryTheirTextsAndFixes)
 {
-    const NoteEvent a = note(0), b = note(480), prev = note(960, "か");
+    const NoteEvent a = importFindingNote(0), b = importFindingNote(480), prev = importFindingNote(960, "か");
     ImportFindings f;
     f.phoneme.append({a.id, 0, QStringLiteral("ら"), QStringLiteral("x→ら（4 a）")});
     f.phoneme.append({b.id, 480, std::nullopt, QStringLiteral("x（q）")});
@@ -231,7 +231,7 @@ TEST_F(ImportFindingsTest, LongListsStopAtOneHundredPlaces)
 
 TEST_F(ImportFindingsTest, ForeignVoiceIsOnePlaceForTheTrack)
 {
-    const NoteEvent first = note(1920), gone = note(0);
+    const NoteEvent first = importFindingNote(1920), gone = importFindingNote(0);
     ImportFindings f;
     f.foreignVoice = ImportFindings::ForeignVoice{40, {}, QStringLiteral("English")};
     f.appendNotices(document, 0, {first});

@@ -140,7 +140,7 @@ QList<NotesCase> notesCases()
     };
 }
 
-class MusicXMLNotesTest : public testing::TestWithParam<NotesCase> {};
+class MusicXMLNotesTest : public ::testing::TestWithParam<NotesCase> {};
 
 TEST_P(MusicXMLNotesTest, FirstTrackHoldsExpectedNotes)
 {
@@ -151,7 +151,7 @@ TEST_P(MusicXMLNotesTest, FirstTrackHoldsExpectedNotes)
     EXPECT_EQ(describe(result.document->tracks.first().notes).toStdString(), describe(c.notes).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MusicXMLNotesTest, testing::ValuesIn(notesCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, MusicXMLNotesTest, ::testing::ValuesIn(notesCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

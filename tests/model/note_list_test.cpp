@@ -11,7 +11,7 @@ namespace {
 constexpr qsizetype kChunk = NoteList::chunkSize;
 
 // The same tick gives the same note, id included.
-NoteEvent noteAt(int64_t tick)
+NoteEvent listNoteAt(int64_t tick)
 {
     NoteEvent note(tick, 10, 60 + tick % 12);
     note.id = QUuid(uint(tick), 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
@@ -22,7 +22,7 @@ QList<NoteEvent> plainNotes(qsizetype count)
 {
     QList<NoteEvent> notes;
     for (qsizetype i = 0; i < count; ++i)
-        notes.append(noteAt(i));
+        notes.append(listNoteAt(i));
     return notes;
 }
 
@@ -48,14 +48,14 @@ TEST(NoteListTest, EditsAgreeWithAPlainList)
         const auto pick = [&](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n)(random); };
         switch (pick(9)) {
         case 0: case 1: case 2: {
-            const NoteEvent note = noteAt(nextTick++);
+            const NoteEvent note = listNoteAt(nextTick++);
             list.append(note);
             expected.append(note);
             break;
         }
         case 3: {
             const qsizetype at = pick(expected.size());
-            const NoteEvent note = noteAt(nextTick++);
+            const NoteEvent note = listNoteAt(nextTick++);
             list.insert(at, note);
             expected.insert(at, note);
             break;
@@ -112,7 +112,7 @@ TEST(NoteListTest, CopiesShareChunksUntilANoteChanges)
     const NoteList original(plainNotes(5 * kChunk + 17));
     NoteList copy = original;
     copy[2 * kChunk + 3].pitch = 100;
-    EXPECT_EQ(original.at(2 * kChunk + 3).pitch, noteAt(2 * kChunk + 3).pitch);
+    EXPECT_EQ(original.at(2 * kChunk + 3).pitch, listNoteAt(2 * kChunk + 3).pitch);
     EXPECT_EQ(copy.at(2 * kChunk + 3).pitch, 100);
     EXPECT_EQ(&original.at(0), &copy.at(0));
     EXPECT_EQ(&original.at(4 * kChunk), &std::as_const(copy).at(4 * kChunk));
@@ -168,9 +168,9 @@ TEST(NoteListTest, SlicesAndSearches)
     expectSame(list.mid(2 * kChunk), plainNotes(2 * kChunk + 9).mid(2 * kChunk));
     EXPECT_TRUE(list.mid(5000).isEmpty());
     EXPECT_EQ(list.indexOf(list.at(kChunk + 1)), kChunk + 1);
-    EXPECT_FALSE(list.contains(noteAt(5000)));
+    EXPECT_FALSE(list.contains(listNoteAt(5000)));
     EXPECT_EQ(list.value(-1).tick, NoteEvent().tick);
-    EXPECT_EQ(NoteList({noteAt(1), noteAt(2)}).last().tick, 2);
+    EXPECT_EQ(NoteList({listNoteAt(1), listNoteAt(2)}).last().tick, 2);
     EXPECT_TRUE(NoteList() == NoteList(QList<NoteEvent>()));
 }
 

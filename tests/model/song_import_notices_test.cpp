@@ -12,7 +12,7 @@ namespace {
 
 using Fixes = QList<QList<SuggestionAction>>;
 
-ImportNoticeKind kindWithKey(const char *key)
+ImportNoticeKind songKindWithKey(const char *key)
 {
     ImportNoticeKind kind = ImportNoticeKind::fermata();
     kind.key = QString::fromLatin1(key);
@@ -45,7 +45,7 @@ struct SplitSong {
 TEST(SongImportNoticesTest, FeatureNoticesGainAPlaceAndASealPerNewPartOnce)
 {
     SplitSong split([](MusicDocument &song, const QUuid &id) {
-        addImportNotice(song, kindWithKey("fermata"), 0, id, 960, QStringLiteral("サクラ"), 2,
+        addImportNotice(song, songKindWithKey("fermata"), 0, id, 960, QStringLiteral("サクラ"), 2,
                         Fixes{{SuggestionAction::keepAsIs()}});
     });
     remapImportNotices(split.song, split.splitParts());
@@ -76,9 +76,9 @@ TEST(SongImportNoticesTest, FeatureNoticesGainAPlaceAndASealPerNewPartOnce)
 TEST(SongImportNoticesTest, OtherTextsPassOnAndOtherKindsAreNotExtended)
 {
     SplitSong split([](MusicDocument &song, const QUuid &id) {
-        addImportNotice(song, kindWithKey("falsetto"), 0, id, 960, QStringLiteral("裏声"), 1, {});
-        addImportNotice(song, kindWithKey("glissando"), 0, id, 960, std::nullopt, 1, {});
-        addImportNotice(song, kindWithKey("twoLyricsOnOneNote"), 0, id, 960, QStringLiteral("サクラ"), 1, {});
+        addImportNotice(song, songKindWithKey("falsetto"), 0, id, 960, QStringLiteral("裏声"), 1, {});
+        addImportNotice(song, songKindWithKey("glissando"), 0, id, 960, std::nullopt, 1, {});
+        addImportNotice(song, songKindWithKey("twoLyricsOnOneNote"), 0, id, 960, QStringLiteral("サクラ"), 1, {});
     });
     remapImportNotices(split.song, split.splitParts());
     const QList<ImportNotice> &notices = split.song.importNotices;
@@ -95,7 +95,7 @@ TEST(SongImportNoticesTest, AnUnsealedNoticeGetsPlacesButNoSeals)
     const NoteEvent note(0, 480, 60, 100, QStringLiteral("ゆめ"));
     const NoteEvent part(240, 240, 60, 100, QStringLiteral("め"));
     song.tracks[0].notes = {note, part};
-    addImportNotice(song, kindWithKey("fermata"), 0, note.id, 0, QStringLiteral("ゆめ"), 1, {});
+    addImportNotice(song, songKindWithKey("fermata"), 0, note.id, 0, QStringLiteral("ゆめ"), 1, {});
     remapImportNotices(song, {{note.id, {part}}});
     EXPECT_EQ(song.importNotices[0].places.size(), 2);
     // Without a seal the text cannot be known to quote the lyric.

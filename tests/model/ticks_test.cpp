@@ -7,8 +7,8 @@
 namespace orvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kTicksNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTicksInf = std::numeric_limits<double>::infinity();
 
 TEST(TicksTest, ClampToIntTable)
 {
@@ -17,8 +17,8 @@ TEST(TicksTest, ClampToIntTable)
         int64_t lower, upper, expected;
     };
     const Case cases[] = {
-        {kNaN, 1, 1000, 0}, // 0 even outside the bounds
-        {kInf, 1, 1000, 0}, {-kInf, 1, 1000, 0},    {2.9, 1, 1000, 2},       {-3.7, -10, 10, -3},
+        {kTicksNaN, 1, 1000, 0}, // 0 even outside the bounds
+        {kTicksInf, 1, 1000, 0}, {-kTicksInf, 1, 1000, 0},    {2.9, 1, 1000, 2},       {-3.7, -10, 10, -3},
         {0.5, 1, 1000, 1},  {1e300, 1, 1000, 1000}, {1000.0, 1, 1000, 1000}, {-1e300, -5, 5, -5},
     };
     for (const Case &c : cases)
@@ -27,13 +27,13 @@ TEST(TicksTest, ClampToIntTable)
 
 TEST(TicksTest, ClampTo127AndTickRange)
 {
-    EXPECT_EQ(clampTo127(kInf), 0);
-    EXPECT_EQ(clampTo127(kNaN), 0);
+    EXPECT_EQ(clampTo127(kTicksInf), 0);
+    EXPECT_EQ(clampTo127(kTicksNaN), 0);
     EXPECT_EQ(clampTo127(-1.0), 0);
     EXPECT_EQ(clampTo127(126.99), 126);
     EXPECT_EQ(clampTo127(127.0), 127);
     EXPECT_EQ(clampTo127(1e20), 127);
-    EXPECT_EQ(clampToTickRange(kInf), 0);
+    EXPECT_EQ(clampToTickRange(kTicksInf), 0);
     EXPECT_EQ(clampToTickRange(1e30), tickCeiling);
     EXPECT_EQ(clampToTickRange(479.9), 479);
 }

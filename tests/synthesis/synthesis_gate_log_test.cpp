@@ -9,7 +9,7 @@ namespace {
 
 using Hit = SynthesisGate::LogHit;
 
-NoteEvent note(int64_t tick, int64_t duration, const QString &lyric)
+NoteEvent logNote(int64_t tick, int64_t duration, const QString &lyric)
 {
     NoteEvent n(tick, duration, 60);
     n.lyric = lyric;
@@ -81,12 +81,12 @@ MusicDocument songStartingAt(int64_t firstTick)
 {
     MusicDocument song;
     song.tracks[0].notes = {
-        note(firstTick, 480, QStringLiteral("あ")),
-        note(1920, 480, QStringLiteral("さ")),
-        note(2400, 480, QStringLiteral(" さ ")),
-        note(2880, 480, QStringLiteral("xyz")),
-        note(3360, 480, QStringLiteral("か")),
-        note(3840, 480, QStringLiteral("さ")),
+        logNote(firstTick, 480, QStringLiteral("あ")),
+        logNote(1920, 480, QStringLiteral("さ")),
+        logNote(2400, 480, QStringLiteral(" さ ")),
+        logNote(2880, 480, QStringLiteral("xyz")),
+        logNote(3360, 480, QStringLiteral("か")),
+        logNote(3840, 480, QStringLiteral("さ")),
     };
     return song;
 }
@@ -135,9 +135,9 @@ TEST(SynthesisGateLogTest, MapsNeutrinoBarsToTheSongsBarsAndBlamesNotes)
 TEST(SynthesisGateLogTest, HeldVowelHitsPreferTheFlaggedOnes)
 {
     MusicDocument song;
-    // Bar 2: a held vowel after a rest (flagged) and one after a sung note (fine).
-    song.tracks[0].notes = {note(0, 480, QStringLiteral("あ")), note(2400, 480, QStringLiteral("ー")),
-                            note(2880, 480, QStringLiteral("か")), note(3360, 480, QStringLiteral("ー"))};
+    // Bar 2: a held vowel after a rest (flagged) and one after a sung logNote (fine).
+    song.tracks[0].notes = {logNote(0, 480, QStringLiteral("あ")), logNote(2400, 480, QStringLiteral("ー")),
+                            logNote(2880, 480, QStringLiteral("か")), logNote(3360, 480, QStringLiteral("ー"))};
     const auto analysis = SynthesisGate::analyseFailure({QStringLiteral("Undefined lyric `ー` in measure 3")}, song);
     EXPECT_EQ(analysis.noteIDs, QSet<QUuid>{song.tracks[0].notes[1].id});
 }
@@ -145,9 +145,9 @@ TEST(SynthesisGateLogTest, HeldVowelHitsPreferTheFlaggedOnes)
 TEST(SynthesisGateLogTest, NotesOfEveryTrackAreConsidered)
 {
     MusicDocument song;
-    song.tracks[0].notes = {note(480, 480, QStringLiteral("あ"))};
+    song.tracks[0].notes = {logNote(480, 480, QStringLiteral("あ"))};
     MusicTrack second;
-    second.notes = {note(0, 480, QStringLiteral("ぃ")), note(1920, 480, QStringLiteral("ぃ"))};
+    second.notes = {logNote(0, 480, QStringLiteral("ぃ")), logNote(1920, 480, QStringLiteral("ぃ"))};
     song.tracks.append(second);
     // The second track starts at tick 0, so the whole score is shifted.
     const auto analysis = SynthesisGate::analyseFailure({QStringLiteral("2小節目に未定義の歌詞「ぃ」")}, song);

@@ -8,7 +8,7 @@ namespace {
 
 using Kind = SynthesisGate::Kind;
 
-NoteEvent note(int64_t tick, int64_t duration, const QString &lyric, int64_t pitch = 60)
+NoteEvent gateNote(int64_t tick, int64_t duration, const QString &lyric, int64_t pitch = 60)
 {
     NoteEvent n(tick, duration, pitch);
     n.lyric = lyric;
@@ -36,25 +36,25 @@ TEST_F(SynthesisGateTest, NamesEachUnsingableNoteWithItsReason)
         const char *lastText;
     };
     const Case cases[] = {
-        {"a held vowel opening the track", {note(0, 480, QStringLiteral("ー"))}, {Kind::macronAfterRest},
+        {"a held vowel opening the track", {gateNote(0, 480, QStringLiteral("ー"))}, {Kind::macronAfterRest},
          "1小節目1拍「ー」：休符の後の「ー」"},
         {"a held vowel right after an unreadable lyric",
-         {note(0, 480, QStringLiteral("xyz")), note(480, 480, QStringLiteral("ー"))},
+         {gateNote(0, 480, QStringLiteral("xyz")), gateNote(480, 480, QStringLiteral("ー"))},
          {Kind::undefinedLyric, Kind::macronAfterRest},
          "1小節目2拍「ー」：読めない歌詞の後の「ー」"},
-        {"a low note with a lyric", {note(0, 480, QStringLiteral("あ"), 22)}, {Kind::pitchTooLow},
+        {"a low note with a lyric", {gateNote(0, 480, QStringLiteral("あ"), 22)}, {Kind::pitchTooLow},
          "1小節目1拍「あ」：音が低すぎて NEUTRINO が止まります（A#0。B0 以上にしてください）"},
         {"a low note without a lyric is named once, for its lyric",
-         {note(0, 480, QStringLiteral(" "), 22)}, {Kind::emptyLyric}, "1小節目1拍「(空)」：歌詞未入力"},
-        {"pitch 23 is fine", {note(0, 480, QStringLiteral("あ"), 23)}, {}, nullptr},
-        {"too many phonemes", {note(0, 480, QStringLiteral("きゃきゃきゃきゃきゃ"))}, {Kind::tooManyPhonemes},
+         {gateNote(0, 480, QStringLiteral(" "), 22)}, {Kind::emptyLyric}, "1小節目1拍「(空)」：歌詞未入力"},
+        {"pitch 23 is fine", {gateNote(0, 480, QStringLiteral("あ"), 23)}, {}, nullptr},
+        {"too many phonemes", {gateNote(0, 480, QStringLiteral("きゃきゃきゃきゃきゃ"))}, {Kind::tooManyPhonemes},
          "1小節目1拍「きゃきゃきゃきゃきゃ」：1音に音素が 10 個（NEUTRINO は8個まで）"},
         {"a sokuon after a phrase-initial sokuon",
-         {note(0, 480, QStringLiteral("っ")), note(480, 480, QStringLiteral("っ"))},
+         {gateNote(0, 480, QStringLiteral("っ")), gateNote(480, 480, QStringLiteral("っ"))},
          {Kind::afterStrandedSokuon},
          "1小節目2拍「っ」：句の頭の「っ」に続く「ー」「っ」"},
         {"lyric problems come before pitch problems",
-         {note(0, 480, QStringLiteral("か"), 10), note(480, 480, QString())},
+         {gateNote(0, 480, QStringLiteral("か"), 10), gateNote(480, 480, QString())},
          {Kind::emptyLyric, Kind::pitchTooLow},
          "1小節目1拍「か」：音が低すぎて NEUTRINO が止まります（A#-1。B0 以上にしてください）"},
     };
@@ -71,8 +71,8 @@ TEST_F(SynthesisGateTest, NamesEachUnsingableNoteWithItsReason)
 
 TEST_F(SynthesisGateTest, ProblemCarriesTheStoredLyricAndTheNote)
 {
-    const NoteEvent n = note(960, 480, QStringLiteral(" \u200B "));
-    const auto problems = SynthesisGate::check(songWith({note(0, 480, QStringLiteral("あ")), n}), {0});
+    const NoteEvent n = gateNote(960, 480, QStringLiteral(" \u200B "));
+    const auto problems = SynthesisGate::check(songWith({gateNote(0, 480, QStringLiteral("あ")), n}), {0});
     ASSERT_EQ(problems.size(), 1);
     EXPECT_EQ(problems[0].noteID, n.id);
     EXPECT_EQ(problems[0].trackIndex, 0);
@@ -94,13 +94,13 @@ TEST_F(SynthesisGateTest, ASongWithNothingToSingIsOneProblem)
     EXPECT_EQ(problems[0].text, QStringLiteral("1小節目1拍：歌う音がありません。ピアノロールで歌詞のある音を入れてください"));
 
     // No listed track: only the song as a whole decides.
-    EXPECT_TRUE(SynthesisGate::check(songWith({note(0, 480, QStringLiteral("あ"))}), {}).isEmpty());
+    EXPECT_TRUE(SynthesisGate::check(songWith({gateNote(0, 480, QStringLiteral("あ"))}), {}).isEmpty());
     const auto none = SynthesisGate::check(empty, {});
     ASSERT_EQ(none.size(), 1);
     EXPECT_EQ(none[0].trackIndex, 0);
 
     // A listed index that names no track sings nothing.
-    const auto missing = SynthesisGate::check(songWith({note(0, 480, QStringLiteral("あ"))}), {7});
+    const auto missing = SynthesisGate::check(songWith({gateNote(0, 480, QStringLiteral("あ"))}), {7});
     ASSERT_EQ(missing.size(), 1);
     EXPECT_EQ(missing[0].kind, Kind::noSungNotes);
 }
@@ -108,26 +108,26 @@ TEST_F(SynthesisGateTest, ASongWithNothingToSingIsOneProblem)
 TEST_F(SynthesisGateTest, NotesBeyondBarTwoThousandAreOneProblemAtTheEarliest)
 {
     const int64_t limitEnd = 2000 * 1920;
-    QList<NoteEvent> notes{note(0, 480, QStringLiteral("あ"))};
-    const NoteEvent crossing = note(limitEnd - 240, 480, QStringLiteral("か"));
+    QList<NoteEvent> notes{gateNote(0, 480, QStringLiteral("あ"))};
+    const NoteEvent crossing = gateNote(limitEnd - 240, 480, QStringLiteral("か"));
     notes.append(crossing);
     for (int i = 0; i < 5; ++i)
-        notes.append(note(limitEnd + 480 * (i + 1), 480, QStringLiteral("さ")));
+        notes.append(gateNote(limitEnd + 480 * (i + 1), 480, QStringLiteral("さ")));
     const auto problems = SynthesisGate::check(songWith(notes), {0});
     ASSERT_EQ(problems.size(), 1);
     EXPECT_EQ(problems[0].kind, Kind::beyondBarLimit);
     EXPECT_EQ(problems[0].noteID, crossing.id);
     EXPECT_TRUE(problems[0].text.contains(QStringLiteral("2000 小節目より後ろにかかる音 6 個は")));
 
-    const auto fits = SynthesisGate::check(songWith({note(limitEnd - 2400, 480, QStringLiteral("あ"))}), {0});
+    const auto fits = SynthesisGate::check(songWith({gateNote(limitEnd - 2400, 480, QStringLiteral("あ"))}), {0});
     EXPECT_TRUE(fits.isEmpty());
 }
 
 TEST_F(SynthesisGateTest, PlacesNameTheTrackWhenSeveralAreSung)
 {
-    MusicDocument song = songWith({note(0, 480, QString())});
+    MusicDocument song = songWith({gateNote(0, 480, QString())});
     MusicTrack second;
-    second.notes = {note(1920, 480, QString())};
+    second.notes = {gateNote(1920, 480, QString())};
     song.tracks.append(second);
     const auto both = SynthesisGate::check(song, {0, 1});
     ASSERT_EQ(both.size(), 2);
@@ -192,7 +192,7 @@ TEST_F(SynthesisGateTest, DetailListsUpToTheLimitThenTheRestAndAdvice)
 TEST_F(SynthesisGateTest, TextsFollowTheInterfaceLanguageExceptTheUntranslatedFrame)
 {
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
-    const auto problems = SynthesisGate::check(songWith({note(0, 480, QStringLiteral("あ"), 22)}), {0});
+    const auto problems = SynthesisGate::check(songWith({gateNote(0, 480, QStringLiteral("あ"), 22)}), {0});
     AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].text.contains(QStringLiteral("「あ」：This note is too low and makes NEUTRINO stop (A#0; please use B0 or higher)")))

@@ -20,14 +20,14 @@ using test::sine;
 using test::writeAudio;
 using Reason = WAVMixResult::Skip::Reason;
 
-constexpr int kRate = 48000;
+constexpr int kMixerRate = 48000;
 const float kSqrt2 = static_cast<float>(M_SQRT2);
 
 class WAVMixerTest : public ::testing::Test {
   protected:
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    QString mono(const QString &name, const std::vector<float> &samples, int rate = kRate)
+    QString mono(const QString &name, const std::vector<float> &samples, int rate = kMixerRate)
     {
         EXPECT_TRUE(writeAudio(path(name), rate, 1, samples, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
         return path(name);
@@ -50,7 +50,7 @@ class WAVMixerTest : public ::testing::Test {
 
 TEST_F(WAVMixerTest, ACentredMonoTakeReachesBothSidesUnchanged)
 {
-    const std::vector<float> take = sine(4800, kRate, 440, 0.5f);
+    const std::vector<float> take = sine(4800, kMixerRate, 440, 0.5f);
     const auto result = mixWAVFiles({mono(QStringLiteral("a.wav"), take)}, {1.0f}, {0.0f},
                                     path(QStringLiteral("mix.wav")), 1.0f);
     ASSERT_TRUE(result.succeeded());
@@ -58,7 +58,7 @@ TEST_F(WAVMixerTest, ACentredMonoTakeReachesBothSidesUnchanged)
     EXPECT_TRUE(result.skipped.isEmpty());
     const DecodedAudio mix = mixed();
     EXPECT_EQ(mix.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    EXPECT_EQ(mix.sampleRate, kRate);
+    EXPECT_EQ(mix.sampleRate, kMixerRate);
     ASSERT_EQ(mix.channels, 2);
     ASSERT_EQ(mix.frames, 4800);
     for (int64_t i = 0; i < mix.frames; ++i) {
@@ -71,7 +71,7 @@ TEST_F(WAVMixerTest, ACentredMonoTakeReachesBothSidesUnchanged)
 TEST_F(WAVMixerTest, TheSumIsHeldBelowClippingAndTheGainOnlyEverLowers)
 {
     // Long enough to be mixed and scaled in several blocks.
-    const std::vector<float> loud = sine(150000, kRate, 440, 0.8f);
+    const std::vector<float> loud = sine(150000, kMixerRate, 440, 0.8f);
     const QString a = mono(QStringLiteral("a.wav"), loud);
     const QString b = mono(QStringLiteral("b.wav"), loud);
     auto result = mixWAVFiles({a, b}, {1, 1}, {0, 0}, path(QStringLiteral("mix.wav")), 1.0f);
@@ -84,7 +84,7 @@ TEST_F(WAVMixerTest, TheSumIsHeldBelowClippingAndTheGainOnlyEverLowers)
         EXPECT_FLOAT_EQ(limited.sample(i, 1), 2 * loud[i] * *result.scale) << i;
 
     // A caller's gain below the limit wins; above 1 it never amplifies.
-    const std::vector<float> quiet = sine(4800, kRate, 440, 0.2f);
+    const std::vector<float> quiet = sine(4800, kMixerRate, 440, 0.2f);
     const QString q = mono(QStringLiteral("q.wav"), quiet);
     for (const auto &[gain, scale] : {std::pair{0.5f, 0.5f}, std::pair{4.0f, 1.0f},
                                       std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
@@ -98,11 +98,11 @@ TEST_F(WAVMixerTest, TheSumIsHeldBelowClippingAndTheGainOnlyEverLowers)
 
 TEST_F(WAVMixerTest, PanSpreadsMonoByEqualPowerAndBalancesStereo)
 {
-    const std::vector<float> m = sine(480, kRate, 440, 0.3f);
-    const std::vector<float> l = sine(480, kRate, 220, 0.3f);
-    const std::vector<float> r = sine(480, kRate, 330, 0.3f);
+    const std::vector<float> m = sine(480, kMixerRate, 440, 0.3f);
+    const std::vector<float> l = sine(480, kMixerRate, 220, 0.3f);
+    const std::vector<float> r = sine(480, kMixerRate, 330, 0.3f);
     const QString monoPath = mono(QStringLiteral("m.wav"), m);
-    ASSERT_TRUE(writeAudio(path(QStringLiteral("s.wav")), kRate, 2, interleave({l, r}),
+    ASSERT_TRUE(writeAudio(path(QStringLiteral("s.wav")), kMixerRate, 2, interleave({l, r}),
                            SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     const QString stereoPath = path(QStringLiteral("s.wav"));
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -143,9 +143,9 @@ TEST_F(WAVMixerTest, PanSpreadsMonoByEqualPowerAndBalancesStereo)
 
 TEST_F(WAVMixerTest, ATakeOfMoreChannelsGivesItsFirstTwo)
 {
-    const std::vector<float> a = sine(480, kRate, 220, 0.2f), b = sine(480, kRate, 330, 0.2f),
-                             c = sine(480, kRate, 440, 0.2f);
-    ASSERT_TRUE(writeAudio(path(QStringLiteral("three.wav")), kRate, 3, interleave({a, b, c}),
+    const std::vector<float> a = sine(480, kMixerRate, 220, 0.2f), b = sine(480, kMixerRate, 330, 0.2f),
+                             c = sine(480, kMixerRate, 440, 0.2f);
+    ASSERT_TRUE(writeAudio(path(QStringLiteral("three.wav")), kMixerRate, 3, interleave({a, b, c}),
                            SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     ASSERT_TRUE(mixWAVFiles({path(QStringLiteral("three.wav"))}, {}, {},
                             path(QStringLiteral("mix.wav")), 1.0f)
@@ -159,7 +159,7 @@ TEST_F(WAVMixerTest, ATakeOfMoreChannelsGivesItsFirstTwo)
 
 TEST_F(WAVMixerTest, MissingVolumesAndPansAreUnityAndCentre)
 {
-    const std::vector<float> x = sine(480, kRate, 440, 0.2f);
+    const std::vector<float> x = sine(480, kMixerRate, 440, 0.2f);
     const QString a = mono(QStringLiteral("a.wav"), x), b = mono(QStringLiteral("b.wav"), x);
     ASSERT_TRUE(mixWAVFiles({a, b}, {0.5f}, {}, path(QStringLiteral("mix.wav")), 1.0f).succeeded());
     const DecodedAudio mix = mixed();

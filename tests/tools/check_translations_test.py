@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs tools/check-translations over small trees: lookups that all have
-rows, and ones that miss a row.
+rows, ones that miss a row (called directly or through a wrapper that looks
+its key up later), and rows that miss a language.
 
 Usage: check_translations_test.py PATH/TO/check-translations
 """
@@ -69,6 +70,42 @@ class CheckTranslationsTest(unittest.TestCase):
         self.assertNotIn('"保存"', output)
         self.assertIn('resources/data/translations/later.tsv:2: "%d 個の音" is translated '
                       'otherwise in resources/data/translations/app.tsv:3', output)
+
+    def test_a_key_handed_to_a_wrapper_without_a_row_is_named(self):
+        # Keys that reach the lookup later: a looked-up label, an undo step,
+        # a notice table, a helper named for one file. Each stands on its own
+        # line, so the line names which one was missed.
+        code, output = run_check(
+            'void f(Model &model) {\n'
+            '    new StudioLabel(QStringLiteral("新しい札"), StudioLabel::Text::LookedUp, 13, c);\n'
+            '    model.pushUndo(QStringLiteral("新しい操作"));\n'
+            '    ORVEL_KIND(newKind, Severity::info, Handling::kept, Category::symbols,\n'
+            '               "新しい知らせ %d 音", nullptr, {"保存", "新しいボタン"})\n'
+            '    new StudioLabel(QStringLiteral("書いたまま"), StudioLabel::Text::AsWritten, 13, c);\n'
+            '    model.pushUndo(QStringLiteral("保存"));\n'
+            '    model.editSong(label(QStringLiteral("入れ子の呼び出し")), [] { return u"中身"; });\n'
+            '}\n')
+        self.assertEqual(code, 1)
+        first = len(SOURCE.splitlines()) + 1  # the line of "void f"
+        for offset, key in ((1, "新しい札"), (2, "新しい操作"), (4, "新しい知らせ %d 音"),
+                            (4, "新しいボタン")):
+            self.assertIn(f'src/app/texts.cpp:{first + offset}: no translation row for "{key}"',
+                          output)
+        # Shown as written, already in the table, or not the wrapper's own
+        # argument: no report.
+        for key in ("書いたまま", "保存", "入れ子の呼び出し", "中身"):
+            self.assertNotIn(f'"{key}"', output)
+        self.assertEqual(len(output.splitlines()), 4, output)
+
+    def test_a_row_with_an_empty_or_missing_language_is_named(self):
+        code, output = run_check(extra_table="空の英語\t\t空的英语\t빈 영어\n"
+                                             "空の中国語\tEmpty Chinese\t \t빈 중국어\n"
+                                             "韓国語なし\tNo Korean\t没有韩语\n")
+        self.assertEqual(code, 1)
+        self.assertIn('resources/data/translations/later.tsv:1: "空の英語" has no English text', output)
+        self.assertIn('resources/data/translations/later.tsv:2: "空の中国語" has no Chinese text', output)
+        self.assertIn('resources/data/translations/later.tsv:3: "韓国語なし" has no Korean text', output)
+        self.assertEqual(len(output.splitlines()), 3, output)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ namespace {
 
 using Action = SuggestionAction;
 
-NoteEvent makeNote(int64_t tick, int64_t duration, const char *lyric)
+NoteEvent suggestionNote(int64_t tick, int64_t duration, const char *lyric)
 {
     NoteEvent n;
     n.tick = tick;
@@ -35,11 +35,11 @@ protected:
     static LyricSuggestions::Input input(const SuggestionCase &c)
     {
         LyricSuggestions::Input in;
-        in.note = makeNote(1000, 480, c.lyric);
+        in.note = suggestionNote(1000, 480, c.lyric);
         in.lyric = in.note.lyric;
         in.readability = LyricAnalysis::lyricReadability(in.lyric);
         if (c.gap)
-            in.previous = makeNote(0, 1000 - *c.gap, c.previousLyric);
+            in.previous = suggestionNote(0, 1000 - *c.gap, c.previousLyric);
         in.joinTolerance = 60;
         in.previousSings = c.previousSings;
         return in;
@@ -55,20 +55,20 @@ TEST_P(LyricSuggestionsTest, Labels)
     EXPECT_EQ(labels, c.labels);
 }
 
-const QString kRest = QString::fromUtf8("休符にする");
+const QString kSuggestionRest = QString::fromUtf8("休符にする");
 const QString kKeep = QString::fromUtf8("このまま（歌詞を直す）");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LyricSuggestionsTest,
     ::testing::Values(
         SuggestionCase{"Readable", "か", 0, "あ", true, {}},
-        SuggestionCase{"RestWord", "rest", 0, "あ", true, {kRest}},
+        SuggestionCase{"RestWord", "rest", 0, "あ", true, {kSuggestionRest}},
         SuggestionCase{"Breath", "息", 0, "あ", true, {QString::fromUtf8("休符にして前の音にブレスを付ける")}},
-        SuggestionCase{"BreathFirst", "息", std::nullopt, "", false, {kRest}},
-        SuggestionCase{"JoinMark", "-", 0, "あ", true, {QString::fromUtf8("「ー」にして前の音に続ける"), kRest}},
+        SuggestionCase{"BreathFirst", "息", std::nullopt, "", false, {kSuggestionRest}},
+        SuggestionCase{"JoinMark", "-", 0, "あ", true, {QString::fromUtf8("「ー」にして前の音に続ける"), kSuggestionRest}},
         SuggestionCase{"JoinMarkGap30", "-", 30, "あ", true,
-                       {QString::fromUtf8("「ー」にして前の音に続ける（隙間 30tk を詰める）"), kRest}},
-        SuggestionCase{"JoinMarkGap61", "-", 61, "あ", true, {kRest, kKeep}},
+                       {QString::fromUtf8("「ー」にして前の音に続ける（隙間 30tk を詰める）"), kSuggestionRest}},
+        SuggestionCase{"JoinMarkGap61", "-", 61, "あ", true, {kSuggestionRest, kKeep}},
         SuggestionCase{"RomajiLetter", "a", 0, "か", true,
                        {QString::fromUtf8("前の音に足す（「か」の長さを伸ばす）"), QString::fromUtf8("「あ」にする")}},
         SuggestionCase{"Romaji", "ka", 0, "か", true, {QString::fromUtf8("「か」にする")}},
@@ -80,10 +80,10 @@ class LyricSuggestionsMacronTest : public JapaneseLanguageFixture {};
 TEST_F(LyricSuggestionsMacronTest, MacronRunAfterARest)
 {
     LyricSuggestions::Input in;
-    in.note = makeNote(1000, 480, "ー");
+    in.note = suggestionNote(1000, 480, "ー");
     in.lyric = in.note.lyric;
     in.readability = LyricAnalysis::lyricReadability(in.lyric);
-    in.previous = makeNote(0, 800, "か");
+    in.previous = suggestionNote(0, 800, "か");
     in.joinTolerance = 60;
     in.isMacronAfterRest = true;
     in.previousSings = true;
@@ -99,10 +99,10 @@ TEST_F(LyricSuggestionsMacronTest, MacronRunAfterARest)
 TEST_F(LyricSuggestionsMacronTest, JoinWithAGapClosesItOnThePreviousNote)
 {
     LyricSuggestions::Input in;
-    in.note = makeNote(1000, 480, "-");
+    in.note = suggestionNote(1000, 480, "-");
     in.lyric = in.note.lyric;
     in.readability = LyricAnalysis::lyricReadability(in.lyric);
-    in.previous = makeNote(0, 970, "か");
+    in.previous = suggestionNote(0, 970, "か");
     in.joinTolerance = 60;
     in.previousSings = true;
     const auto fixes = LyricSuggestions::lyricSuggestions(in);

@@ -14,7 +14,7 @@ using orvel::test::u;
 
 namespace {
 
-NoteEvent note(int64_t tick, int64_t duration, int64_t pitch = 60, const char *lyric = "")
+NoteEvent scanNote(int64_t tick, int64_t duration, int64_t pitch = 60, const char *lyric = "")
 {
     NoteEvent n;
     n.tick = tick;
@@ -34,16 +34,16 @@ TEST(NoteScansTest, DurationsInMillisecondsFollowTheTempoMap)
         int64_t milliseconds;
     };
     const Case cases[] = {
-        {{}, note(0, 480), 500},
-        {{{0, 60.0}}, note(0, 480), 1000},
-        {{{960, 60.0}}, note(0, 480), 1000},          // the first tempo applies before it
-        {{{0, 120.0}, {480, 60.0}}, note(0, 960), 1500},
-        {{{0, 120.0}, {480, 60.0}}, note(480, 480), 1000},
-        {{{0, 90.0}}, note(0, 1), 1},                  // 1.389 ms rounds to 1
+        {{}, scanNote(0, 480), 500},
+        {{{0, 60.0}}, scanNote(0, 480), 1000},
+        {{{960, 60.0}}, scanNote(0, 480), 1000},          // the first tempo applies before it
+        {{{0, 120.0}, {480, 60.0}}, scanNote(0, 960), 1500},
+        {{{0, 120.0}, {480, 60.0}}, scanNote(480, 480), 1000},
+        {{{0, 90.0}}, scanNote(0, 1), 1},                  // 1.389 ms rounds to 1
         // Tempos from files are unchecked: no undefined float-to-integer cast.
-        {{{0, 120.0}, {480, 0.0}}, note(480, 480), std::numeric_limits<int64_t>::max()},
-        {{{0, 0.0}}, note(0, 480), 0},
-        {{{0, std::nan("")}}, note(0, 480), 0},
+        {{{0, 120.0}, {480, 0.0}}, scanNote(480, 480), std::numeric_limits<int64_t>::max()},
+        {{{0, 0.0}}, scanNote(0, 480), 0},
+        {{{0, std::nan("")}}, scanNote(0, 480), 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(NoteScans::noteDurationsInMilliseconds({c.note}, c.tempos, 480.0),
@@ -54,16 +54,16 @@ TEST(NoteScansTest, DurationsInMillisecondsFollowTheTempoMap)
 TEST(NoteScansTest, SaturatingEndTicks)
 {
     const int64_t max = std::numeric_limits<int64_t>::max();
-    EXPECT_EQ(NoteScans::saturatingEndTicks({note(10, 5), note(max, 2), note(max, -1), note(-max, -5)}),
+    EXPECT_EQ(NoteScans::saturatingEndTicks({scanNote(10, 5), scanNote(max, 2), scanNote(max, -1), scanNote(-max, -5)}),
               (QList<int64_t>{15, 268435455, max - 1, 0}));
-    NoteEvent negative = note(std::numeric_limits<int64_t>::min(), -1);
+    NoteEvent negative = scanNote(std::numeric_limits<int64_t>::min(), -1);
     EXPECT_EQ(NoteScans::saturatingEndTicks({negative}), QList<int64_t>{0});
 }
 
 TEST(NoteScansTest, MessageTexts)
 {
-    const QList<NoteEvent> notes = {note(0, 1, 60, "  あ\u200B "), note(480, 1, 61, " \n"),
-                                    note(960, 1, 62, "\x01か")};
+    const QList<NoteEvent> notes = {scanNote(0, 1, 60, "  あ\u200B "), scanNote(480, 1, 61, " \n"),
+                                    scanNote(960, 1, 62, "\x01か")};
     const auto texts = NoteScans::lyricTextsForMessages(notes);
     ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0].second, u("あ<U+200B>")); // only whitespace is trimmed here
@@ -77,16 +77,16 @@ TEST(NoteScansTest, MessageTexts)
 
 TEST(NoteScansTest, NoteScans)
 {
-    EXPECT_EQ(NoteScans::firstTooLowNoteIndex({note(0, 1, 40), note(0, 1, 22), note(0, 1, 10)}), 1);
-    EXPECT_EQ(NoteScans::firstTooLowNoteIndex({note(0, 1, 23)}), std::nullopt);
+    EXPECT_EQ(NoteScans::firstTooLowNoteIndex({scanNote(0, 1, 40), scanNote(0, 1, 22), scanNote(0, 1, 10)}), 1);
+    EXPECT_EQ(NoteScans::firstTooLowNoteIndex({scanNote(0, 1, 23)}), std::nullopt);
 
-    const QList<NoteEvent> notes = {note(0, 1), note(1, 1), note(2, 1)};
+    const QList<NoteEvent> notes = {scanNote(0, 1), scanNote(1, 1), scanNote(2, 1)};
     EXPECT_EQ(NoteScans::findNote(notes, notes[1].id), 1);
     EXPECT_EQ(NoteScans::findNote(notes, QSet<QUuid>{notes[2].id, notes[1].id}), 1);
     EXPECT_EQ(NoteScans::findNote(notes, QUuid::createUuid()), std::nullopt);
 
-    const QList<NoteEvent> phonemeNotes = {note(0, 1, 60, "k a"), note(1, 1, 60, "か"),
-                                           note(2, 1, 60, "ky a N")};
+    const QList<NoteEvent> phonemeNotes = {scanNote(0, 1, 60, "k a"), scanNote(1, 1, 60, "か"),
+                                           scanNote(2, 1, 60, "ky a N")};
     const QList<orvel::NoteLyricEdit> edits = NoteScans::kanaEditsForPhonemeLyrics(phonemeNotes);
     ASSERT_EQ(edits.size(), 2);
     EXPECT_EQ(edits[0].id, phonemeNotes[0].id);

@@ -6,7 +6,7 @@
 namespace orvel {
 namespace {
 
-NoteEvent note(int64_t pitch, const QString &lyric = QStringLiteral("あ"),
+NoteEvent predicateNote(int64_t pitch, const QString &lyric = QStringLiteral("あ"),
                std::optional<QString> sourcePhonemes = std::nullopt)
 {
     NoteEvent n(0, 480, 60, 100, lyric, false, false, std::move(sourcePhonemes));
@@ -36,12 +36,12 @@ TEST(RulePredicatesTest, PitchNamesAreClampedToTheMidiRange)
 TEST(RulePredicatesTest, NoteSelections)
 {
     const QList<NoteEvent> notes = {
-        note(60, QStringLiteral("ka"), QStringLiteral("ka")),   // the file's phonemes as lyric
-        note(61, QStringLiteral("ka"), std::nullopt),           // no phonemes given
-        note(62, QString(), QString()),                         // empty phonemes, empty lyric
-        note(22, QStringLiteral(" \n\t")),                      // only white space: no lyric
-        note(INT64_MAX, QStringLiteral("い")),
-        note(INT64_MIN, QStringLiteral("う")),
+        predicateNote(60, QStringLiteral("ka"), QStringLiteral("ka")),   // the file's phonemes as lyric
+        predicateNote(61, QStringLiteral("ka"), std::nullopt),           // no phonemes given
+        predicateNote(62, QString(), QString()),                         // empty phonemes, empty lyric
+        predicateNote(22, QStringLiteral(" \n\t")),                      // only white space: no lyric
+        predicateNote(INT64_MAX, QStringLiteral("い")),
+        predicateNote(INT64_MIN, QStringLiteral("う")),
     };
     EXPECT_EQ(pitches(RulePredicates::notesWithPhonemeLyrics(notes)), QList<int64_t>{60});
     EXPECT_EQ(pitches(RulePredicates::notesWithLyrics(notes)),

@@ -10,7 +10,7 @@
 namespace orvel {
 namespace {
 
-NoteEvent makeNote(int64_t tick, int64_t duration, const char *lyric)
+NoteEvent checkNote(int64_t tick, int64_t duration, const char *lyric)
 {
     NoteEvent n;
     n.tick = tick;
@@ -47,25 +47,25 @@ constexpr std::nullopt_t fine = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SungNoteChecksKindTest,
     ::testing::Values(
-        KindCase{"FirstMacron", {makeNote(0, 480, "ー")}, {K::macronAfterRest}},
-        KindCase{"MacronTouching", {makeNote(0, 480, "か"), makeNote(480, 480, "ー")}, {fine, fine}},
-        KindCase{"MacronAfterGap", {makeNote(0, 480, "か"), makeNote(481, 480, "ー")}, {fine, K::macronAfterRest}},
-        KindCase{"MacronAfterEmpty", {makeNote(0, 480, " "), makeNote(480, 480, "ー")}, {K::emptyLyric, K::macronAfterRest}},
+        KindCase{"FirstMacron", {checkNote(0, 480, "ー")}, {K::macronAfterRest}},
+        KindCase{"MacronTouching", {checkNote(0, 480, "か"), checkNote(480, 480, "ー")}, {fine, fine}},
+        KindCase{"MacronAfterGap", {checkNote(0, 480, "か"), checkNote(481, 480, "ー")}, {fine, K::macronAfterRest}},
+        KindCase{"MacronAfterEmpty", {checkNote(0, 480, " "), checkNote(480, 480, "ー")}, {K::emptyLyric, K::macronAfterRest}},
         KindCase{"MacronAfterTooMany",
-                 {makeNote(0, 480, "かきくけあ"), makeNote(480, 480, "ー")}, {K::tooManyPhonemes, fine}},
+                 {checkNote(0, 480, "かきくけあ"), checkNote(480, 480, "ー")}, {K::tooManyPhonemes, fine}},
         KindCase{"StrandedSokuon",
-                 {makeNote(0, 480, "あ"), makeNote(960, 480, "っ"), makeNote(1440, 480, "ー")},
+                 {checkNote(0, 480, "あ"), checkNote(960, 480, "っ"), checkNote(1440, 480, "ー")},
                  {fine, fine, K::afterStrandedSokuon}},
         KindCase{"SokuonAfterSungNote",
-                 {makeNote(0, 480, "あ"), makeNote(480, 480, "っ"), makeNote(960, 480, "ー")}, {fine, fine, fine}},
-        KindCase{"PartlyReadable", {makeNote(0, 480, "か！")}, {fine}},
-        KindCase{"Unreadable", {makeNote(0, 480, "xyz")}, {K::undefinedLyric}}),
+                 {checkNote(0, 480, "あ"), checkNote(480, 480, "っ"), checkNote(960, 480, "ー")}, {fine, fine, fine}},
+        KindCase{"PartlyReadable", {checkNote(0, 480, "か！")}, {fine}},
+        KindCase{"Unreadable", {checkNote(0, 480, "xyz")}, {K::undefinedLyric}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SungNoteChecksTest, NothingToSing)
 {
     MusicDocument muted;
-    muted.tracks[0].notes = {makeNote(0, 480, "あ")};
+    muted.tracks[0].notes = {checkNote(0, 480, "あ")};
     muted.tracks[0].isMuted = true;
     EXPECT_FALSE(SungNoteChecks::hasNoSungNotes(muted));
     MusicDocument empty;

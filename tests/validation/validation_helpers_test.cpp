@@ -13,7 +13,7 @@ namespace {
 
 // An issue told apart by its message, with a fix list and a detail so that
 // moving it around also moves what it owns.
-ValidationIssue issue(Severity severity, int64_t tick, int label)
+ValidationIssue helperIssue(Severity severity, int64_t tick, int label)
 {
     ValidationIssue made;
     made.id = ValidationIssue::freshID();
@@ -41,7 +41,7 @@ TEST(ValidationHelpersTest, SortsIssuesBySeverityThenTickKeepingTheOrderOfEqualO
         QList<ValidationIssue> issues;
         for (int i = 0; i < count; ++i) {
             // Few distinct keys, so that many issues tie.
-            issues.append(issue(static_cast<Severity>(random() % 3), static_cast<int64_t>(random() % 5) * 480, i));
+            issues.append(helperIssue(static_cast<Severity>(random() % 3), static_cast<int64_t>(random() % 5) * 480, i));
         }
         const QList<ValidationIssue> expected = expectedOrder(issues);
         ValidationHelpers::sortIssues(issues);
@@ -51,7 +51,7 @@ TEST(ValidationHelpersTest, SortsIssuesBySeverityThenTickKeepingTheOrderOfEqualO
 
 TEST(ValidationHelpersTest, SortingAListSharedWithAnotherLeavesTheOtherAsItWas)
 {
-    QList<ValidationIssue> issues{issue(Severity::info, 0, 0), issue(Severity::error, 0, 1)};
+    QList<ValidationIssue> issues{helperIssue(Severity::info, 0, 0), helperIssue(Severity::error, 0, 1)};
     const QList<ValidationIssue> kept = issues;
     ValidationHelpers::sortIssues(issues);
     EXPECT_EQ(issues.first().message, QStringLiteral("1"));

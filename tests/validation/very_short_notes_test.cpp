@@ -12,7 +12,7 @@ namespace {
 
 using Action = SuggestionAction;
 
-NoteEvent makeNote(int64_t tick, int64_t duration, const char *lyric, int64_t pitch = 60)
+NoteEvent shortNote(int64_t tick, int64_t duration, const char *lyric, int64_t pitch = 60)
 {
     NoteEvent n;
     n.tick = tick;
@@ -26,8 +26,8 @@ class VeryShortNotesTest : public JapaneseLanguageFixture {};
 
 TEST_F(VeryShortNotesTest, RunsOfTouchingShortNotes)
 {
-    const QList<NoteEvent> notes{makeNote(0, 20, "か"), makeNote(21, 29, "き"), makeNote(51, 20, "く"),
-                                 makeNote(73, 20, "け"), makeNote(200, 30, "こ")};
+    const QList<NoteEvent> notes{shortNote(0, 20, "か"), shortNote(21, 29, "き"), shortNote(51, 20, "く"),
+                                 shortNote(73, 20, "け"), shortNote(200, 30, "こ")};
     EXPECT_EQ(VeryShortNotes::veryShortRun(notes[1], notes, 480), notes.mid(0, 3));
     EXPECT_EQ(VeryShortNotes::veryShortRun(notes[3], notes, 480), notes.mid(3, 1));
     EXPECT_EQ(VeryShortNotes::veryShortRun(notes[4], notes, 480), notes.mid(4, 1));
@@ -37,8 +37,8 @@ TEST_F(VeryShortNotesTest, RunsOfTouchingShortNotes)
 
 TEST_F(VeryShortNotesTest, MergeAndLengthenFixes)
 {
-    const QList<NoteEvent> notes{makeNote(0, 480, "あ"), makeNote(480, 10, "か"), makeNote(490, 10, "ー"),
-                                 makeNote(2000, 480, "い")};
+    const QList<NoteEvent> notes{shortNote(0, 480, "あ"), shortNote(480, 10, "か"), shortNote(490, 10, "ー"),
+                                 shortNote(2000, 480, "い")};
     const QList<NoteEvent> run = notes.mid(1, 2);
     const auto fixes = VeryShortNotes::veryShortRunSuggestions(run, notes, 480);
     ASSERT_EQ(fixes.size(), 2);
@@ -54,13 +54,13 @@ TEST_F(VeryShortNotesTest, MergeAndLengthenFixes)
 
 TEST_F(VeryShortNotesTest, LengtheningIntoRests)
 {
-    const QList<NoteEvent> after{makeNote(0, 100, "あ"), makeNote(960, 10, "か"), makeNote(2000, 480, "い")};
+    const QList<NoteEvent> after{shortNote(0, 100, "あ"), shortNote(960, 10, "か"), shortNote(2000, 480, "い")};
     auto fixes = VeryShortNotes::veryShortRunSuggestions(after.mid(1, 1), after, 480);
     ASSERT_EQ(fixes.size(), 1);
     EXPECT_EQ(fixes[0].label, QString::fromUtf8("長さを 32分音符に広げる（後ろの休符を使う）"));
     EXPECT_EQ(fixes[0].action, Action::setTiming({NoteTimingEdit{after[1].id, 960, 60}}));
 
-    const QList<NoteEvent> before{makeNote(0, 100, "あ"), makeNote(960, 10, "か"), makeNote(972, 10, "い")};
+    const QList<NoteEvent> before{shortNote(0, 100, "あ"), shortNote(960, 10, "か"), shortNote(972, 10, "い")};
     fixes = VeryShortNotes::veryShortRunSuggestions(before.mid(1, 1), before, 480);
     ASSERT_EQ(fixes.size(), 1);
     EXPECT_EQ(fixes[0].label, QString::fromUtf8("長さを 32分音符に広げる（前の休符を使う）"));
@@ -69,7 +69,7 @@ TEST_F(VeryShortNotesTest, LengtheningIntoRests)
 
 TEST_F(VeryShortNotesTest, NoMergeWhenTheJoinedLyricIsTooLong)
 {
-    const QList<NoteEvent> notes{makeNote(0, 10, "かき"), makeNote(10, 10, "くけ"), makeNote(20, 10, "あ")};
+    const QList<NoteEvent> notes{shortNote(0, 10, "かき"), shortNote(10, 10, "くけ"), shortNote(20, 10, "あ")};
     const auto fixes = VeryShortNotes::veryShortRunSuggestions(notes, notes, 480);
     for (const auto &fix : fixes)
         EXPECT_FALSE(fix.label.startsWith(QString::fromUtf8("まとめて")));
@@ -77,9 +77,9 @@ TEST_F(VeryShortNotesTest, NoMergeWhenTheJoinedLyricIsTooLong)
 
 TEST_F(VeryShortNotesTest, SplitBySyllable)
 {
-    EXPECT_TRUE(SyllableSplit::syllableSplitSuggestion(makeNote(0, 480, "か"), 0).isEmpty());
-    EXPECT_TRUE(SyllableSplit::syllableSplitSuggestion(makeNote(0, 480, "かい"), 0).isEmpty());
-    const NoteEvent n = makeNote(100, 481, "かきく");
+    EXPECT_TRUE(SyllableSplit::syllableSplitSuggestion(shortNote(0, 480, "か"), 0).isEmpty());
+    EXPECT_TRUE(SyllableSplit::syllableSplitSuggestion(shortNote(0, 480, "かい"), 0).isEmpty());
+    const NoteEvent n = shortNote(100, 481, "かきく");
     const auto fixes = SyllableSplit::syllableSplitSuggestion(n, 2);
     ASSERT_EQ(fixes.size(), 1);
     EXPECT_EQ(fixes[0].label, QString::fromUtf8("音節ごとに音符を分ける（3 音）"));
@@ -88,7 +88,7 @@ TEST_F(VeryShortNotesTest, SplitBySyllable)
                                 Action::setLyrics({NoteLyricEdit{n.id, QString::fromUtf8("か")}}),
                                 Action::addNotes(2, {NoteSpec{260, 160, 60, QString::fromUtf8("き")},
                                                      NoteSpec{420, 161, 60, QString::fromUtf8("く")}})}));
-    const NoteEvent tiny = makeNote(0, 1, "かき");
+    const NoteEvent tiny = shortNote(0, 1, "かき");
     const auto tinyFixes = SyllableSplit::syllableSplitSuggestion(tiny, 0);
     ASSERT_EQ(tinyFixes.size(), 1);
     EXPECT_EQ(tinyFixes[0].action.as<SuggestionAction::Sequence>()->actions[2],

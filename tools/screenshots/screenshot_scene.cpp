@@ -1,5 +1,6 @@
 #include "screenshot_scene.h"
 
+#include "app/qt_translations.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/studio_look.h"
@@ -39,6 +40,8 @@ void Shot::apply(const Look &look)
     else if (look.language == QStringLiteral("ko"))
         lang = AppLanguage::Lang::Ko;
     AppLanguage::shared().setLanguage(lang);
+    // Qt's own texts (file dialogs, standard buttons) as after a restart.
+    installQtTranslations(lang);
     const TextScale::Size sizes[] = {TextScale::Size::Standard, TextScale::Size::Large,
                                      TextScale::Size::XLarge};
     TextScale::shared().setSize(sizes[qBound(0, look.textSize, 2)]);

@@ -1,6 +1,7 @@
 #include "stand_in_singer.h"
 
 #include "editor/piano_roll_view_model.h"
+#include "editor/synthesis_alignment.h"
 #include "screenshot_scene.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
@@ -81,13 +82,16 @@ std::optional<QString> StandInSinger::sing(Shot &shot, const MusicDocument &song
 std::optional<QString> StandInSinger::singIntoModel(Shot &shot, PianoRollViewModel &model,
                                                     const QString &folder)
 {
-    const std::optional<QString> take =
-        sing(shot, model.document().documentWithTrack(model.currentTrackIndex()), folder);
+    const MusicDocument sung = model.document().documentWithTrack(model.currentTrackIndex());
+    const std::optional<QString> take = sing(shot, sung, folder);
     if (!take)
         return std::nullopt;
+    // The take lines up with the sung track's own first note, as after a
+    // run from the editor; the song's other tracks may start earlier.
+    const std::optional<int64_t> firstTick = firstNoteTick(sung);
     const QDir out(folder);
-    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, std::nullopt, *take);
-    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), std::nullopt);
+    model.loadSynthesizedF0(out.filePath(QStringLiteral("output.f0")), 0, firstTick, *take);
+    model.loadSynthesizedTiming(out.filePath(QStringLiteral("timing.lab")), firstTick);
     // The waveform loads on the event loop: wait by running it.
     QFuture<void> loading = model.loadWaveform(*take, model.documentSwapSeq());
     waitFor([&] { return loading.isFinished(); }, 60000);

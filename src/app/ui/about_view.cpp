@@ -8,6 +8,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/window_on_screen.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -373,6 +374,7 @@ void showAboutWindow(std::function<void()> showTerms)
         g_aboutWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         g_aboutWindow->setWindowTitle(
             AppLanguage::shared().localized(QStringLiteral("Orvel について")));
+        WindowOnScreen::centre(g_aboutWindow);
     }
     g_aboutWindow->show();
     g_aboutWindow->raise();

@@ -6,6 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,11 +54,61 @@ bool textFieldHandled(bool undo)
     return false;
 }
 
+const char *const kRelayedProperty = "orvelMenuKeysRelayed";
+
+// Every menu bar, the one of the window worked in last first.
+QList<QPointer<AppMenuBar>> &menuBarsByUse()
+{
+    static QList<QPointer<AppMenuBar>> bars;
+    bars.removeAll(nullptr);
+    return bars;
+}
+
+// Reads the items' states again before Qt matches a key to them: an item
+// disabled when its menu last opened would otherwise swallow its key for
+// good (the mixdowns, right after a song is opened).
+class MenuKeyStateRefresher : public QObject {
+  public:
+    static void install()
+    {
+        static MenuKeyStateRefresher *refresher = [] {
+            auto *r = new MenuKeyStateRefresher;
+            qApp->installEventFilter(r);
+            return r;
+        }();
+        Q_UNUSED(refresher);
+    }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            for (const QPointer<AppMenuBar> &bar : menuBarsByUse())
+                bar->refreshStates();
+        }
+        return false;
+    }
+
+  private:
+    MenuKeyStateRefresher() : QObject(qApp) {}
+};
+
 } // namespace
 
 AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
     : QObject(bar), m_commands(std::move(commands))
 {
+    menuBarsByUse().append(this);
+    if (qApp) {
+        MenuKeyStateRefresher::install();
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+            QWidget *own = window();
+            if (focused && own && own->windowHandle() == focused) {
+                menuBarsByUse().removeAll(this);
+                menuBarsByUse().prepend(this);
+            }
+        });
+    }
     const MenuCommands &c = m_commands;
 
     QMenu *app = addMenu(bar, QStringLiteral("Orvel"), false);
@@ -250,7 +304,58 @@ void AppMenuBar::retranslate()
     rebuildRecentFiles();
 }
 
+QWidget *AppMenuBar::window() const
+{
+    auto *bar = qobject_cast<QMenuBar *>(parent());
+    return bar ? bar->window() : nullptr;
+}
+
+AppMenuBar *AppMenuBar::front()
+{
+    const QList<QPointer<AppMenuBar>> &bars = menuBarsByUse();
+    for (const QPointer<AppMenuBar> &bar : bars) {
+        if (QWidget *w = bar->window(); w && (w->isVisible() || w->isMinimized()))
+            return bar;
+    }
+    return bars.isEmpty() ? nullptr : bars.first().data();
+}
+
+void AppMenuBar::relayKeysTo(QWidget *window)
+{
+    AppMenuBar *source = front();
+    if (!window || !source || window->property(kRelayedProperty).toBool())
+        return;
+    window->setProperty(kRelayedProperty, true);
+    for (QAction *item : std::as_const(source->m_actions)) {
+        if (item->shortcut().isEmpty())
+            continue;
+        auto *relay = new QAction(window);
+        relay->setObjectName(item->objectName());
+        relay->setShortcut(item->shortcut());
+        relay->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(relay);
+        connect(relay, &QAction::triggered, relay, [key = item->objectName()] {
+            if (AppMenuBar *bar = front())
+                bar->triggerFromElsewhere(key);
+        });
+    }
+}
+
+void AppMenuBar::triggerFromElsewhere(const QString &key)
+{
+    refresh();
+    QAction *item = action(key);
+    if (item && item->isEnabled())
+        item->trigger();
+}
+
 void AppMenuBar::refresh()
+{
+    refreshStates();
+    rebuildRecentFiles();
+}
+
+void AppMenuBar::refreshStates()
 {
     for (const auto &[item, choice] : std::as_const(m_mixdownItems)) {
         if (!m_commands.runMixdown) {
@@ -273,7 +378,6 @@ void AppMenuBar::refresh()
         const QSignalBlocker quiet(m_autoPlay);
         m_autoPlay->setChecked(m_commands.autoPlayAfterSynthesis());
     }
-    rebuildRecentFiles();
 }
 
 void AppMenuBar::rebuildRecentFiles()

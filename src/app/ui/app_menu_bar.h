@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace orvel {
 
@@ -27,8 +28,19 @@ class AppMenuBar : public QObject {
     QAction *action(const QString &key) const;
     QMenu *menu(const QString &key) const;
 
-    // Reads the application's states again (also done as each menu opens).
+    // Reads the application's states again (also done as each menu opens,
+    // and before a key is matched to an item).
     void refresh();
+    // The same without the recent files, which only their menu shows.
+    void refreshStates();
+
+    // Gives a window of its own (the floating piano roll, mixer or home
+    // panel) the menus' keys. Each reaches the item of the main window the
+    // user worked in last, its state read afresh; a key the window's focus
+    // widget or the editor takes first stays theirs. Once per window.
+    static void relayKeysTo(QWidget *window);
+    // The menu bar of the main window the user worked in last.
+    static AppMenuBar *front();
 
     // Why an item without its command is disabled.
     static QString unavailableReasonKey();
@@ -42,6 +54,8 @@ class AppMenuBar : public QObject {
     void retranslate();
     void rebuildRecentFiles();
     void undoOrRedo(bool undo);
+    void triggerFromElsewhere(const QString &key);
+    QWidget *window() const;
 
     MenuCommands m_commands;
     QList<QAction *> m_actions; // every item with a looked-up key

@@ -18,6 +18,7 @@
 #include "app/ui/synthesis_log_window_controller.h"
 #include "app/web_links.h"
 #include "audio/character_preview_player.h"
+#include "base/ui/studio_tooltip_controller.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/bulk_lyric_input_view.h"
 #include "editor/ui/cleanup_help_sheet.h"
@@ -56,6 +57,9 @@ AppShell::AppShell(AppState *state, QObject *parent)
     // The voice previews join the application's one output.
     if (m_state)
         CharacterPreviewPlayer::setSharedEngine(m_state->environment().audioEngine);
+    // From the start, so that Qt's own tooltips (menu items) also go with
+    // the menu or dialog that raised them.
+    StudioTooltipController::shared();
     connectEditorWindows();
 }
 
@@ -212,6 +216,9 @@ MainWindow *AppShell::openMainWindow()
                 controller.presentSynthesisStop =
                     IssuesWindowController::shared().stopPresenter(state.pianoRollVM());
                 controller.toggleMixerPanel = [&state] { MixerPanelController::shared().toggle(state); };
+                controller.showSettingsWindow = [&state] {
+                    SettingsWindowController::shared().show(state);
+                };
                 return view;
             };
         }

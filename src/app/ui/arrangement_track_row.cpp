@@ -11,9 +11,13 @@
 #include "editor/ui/voice_avatar_view.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -21,6 +25,14 @@ namespace orvel {
 namespace {
 
 constexpr int kColumnInset = 6;
+// The voice list grows open (and shrinks shut) while it fades.
+constexpr int kVoicePanelMotionMilliseconds = 180;
+
+bool songHasTrack(const MusicDocument &song, const QUuid &trackID)
+{
+    return std::any_of(song.tracks.cbegin(), song.tracks.cend(),
+                       [&](const MusicTrack &track) { return track.id == trackID; });
+}
 
 } // namespace
 
@@ -30,24 +42,26 @@ std::function<QWidget *(PianoRollView &, const QUuid &, QWidget *)> &Arrangement
     static std::function<QWidget *(PianoRollView &, const QUuid &, QWidget *)> make =
         [](PianoRollView &view, const QUuid &trackID, QWidget *parent) -> QWidget * {
         PianoRollViewModel &model = view.viewModel();
-        const auto &tracks = model.document().tracks;
-        for (qsizetype i = 0; i < tracks.size(); ++i) {
-            if (tracks[i].id != trackID)
-                continue;
-            return new TrackVoicePanel(
-                view.appState(), model, i, [&model] { model.setExpandedVoiceTrackID(std::nullopt); }, {},
-                parent);
-        }
-        return nullptr;
+        if (!songHasTrack(model.document(), trackID))
+            return nullptr;
+        return new TrackVoicePanel(
+            view.appState(), model, trackID,
+            [&model, trackID] {
+                if (model.expandedVoiceTrackID() == std::optional<QUuid>(trackID))
+                    model.setExpandedVoiceTrackID(std::nullopt);
+            },
+            {}, parent);
     };
     return make;
 }
 
 ArrangementTrackRow::ArrangementTrackRow(PianoRollView &view, const QUuid &trackID, QWidget *parent)
-    : PianoRollTrackRow(parent), m_view(view), m_trackID(trackID)
+    : PianoRollTrackRow(parent), m_view(view), m_model(view.viewModel()), m_trackID(trackID)
 {
+    // The row holds the gap below it, which its splitter spans, so that the
+    // splitters of consecutive rows form one line down the arrangement.
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 0, 0, PianoRollView::kRowSpacing);
     row->setSpacing(0);
 
     m_column = new QWidget(this);
@@ -73,7 +87,7 @@ ArrangementTrackRow::ArrangementTrackRow(PianoRollView &view, const QUuid &track
     m_splitter = new ArrangeSplitter(ArrangeSplitter::Axis::Vertical, this);
     m_splitter->onBegin = [this] { m_view.beginSplitterDrag(); };
     m_splitter->onDrag = [this](double distance) { m_view.dragSplitter(distance); };
-    row->addWidget(m_splitter);
+    row->addSpacing(PianoRollView::kSplitterGap);
 
     auto *laneColumn = new QVBoxLayout;
     laneColumn->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +109,24 @@ ArrangementTrackRow::ArrangementTrackRow(PianoRollView &view, const QUuid &track
     syncVoicePanel();
 }
 
-ArrangementTrackRow::~ArrangementTrackRow() = default;
+ArrangementTrackRow::~ArrangementTrackRow()
+{
+    // The row goes with its track: the track's open voice list closes too,
+    // rather than opening again when an undo brings the track back. Queued,
+    // since rows go while the view handles the song's change.
+    if (!m_voicePanel)
+        return;
+    PianoRollViewModel *model = &m_model;
+    const QUuid trackID = m_trackID;
+    QMetaObject::invokeMethod(
+        model,
+        [model, trackID] {
+            if (model->expandedVoiceTrackID() == std::optional<QUuid>(trackID) &&
+                !songHasTrack(model->document(), trackID))
+                model->setExpandedVoiceTrackID(std::nullopt);
+        },
+        Qt::QueuedConnection);
+}
 
 void ArrangementTrackRow::setTrackIndex(int index)
 {
@@ -111,6 +142,19 @@ void ArrangementTrackRow::setTrackIndex(int index)
 void ArrangementTrackRow::setColumnWidth(double width)
 {
     m_column->setFixedWidth(std::max(0, static_cast<int>(std::lround(width))));
+    placeSplitter();
+}
+
+void ArrangementTrackRow::resizeEvent(QResizeEvent *event)
+{
+    PianoRollTrackRow::resizeEvent(event);
+    placeSplitter();
+}
+
+void ArrangementTrackRow::placeSplitter()
+{
+    m_splitter->setGeometry(m_column->maximumWidth(), 0, PianoRollView::kSplitterGap, height());
+    m_splitter->raise();
 }
 
 void ArrangementTrackRow::songChanged()
@@ -122,14 +166,78 @@ void ArrangementTrackRow::songChanged()
 
 void ArrangementTrackRow::syncVoicePanel()
 {
-    const bool open = m_view.viewModel().expandedVoiceTrackID() == std::optional<QUuid>(m_trackID);
+    const bool open = m_model.expandedVoiceTrackID() == std::optional<QUuid>(m_trackID);
     if (open && !m_voicePanel && makeVoicePanel()) {
+        // Opened again while still closing: the closing one goes at once.
+        if (m_closingPanel) {
+            stopVoicePanelMotion();
+            delete m_closingPanel;
+        }
         m_voicePanel = makeVoicePanel()(m_view, m_trackID, m_column);
-        if (m_voicePanel)
+        if (m_voicePanel) {
             m_columnLayout->insertWidget(1, m_voicePanel);
+            moveVoicePanel(m_voicePanel, true);
+        }
     } else if (!open && m_voicePanel) {
-        delete m_voicePanel;
+        m_closingPanel = m_voicePanel;
+        m_voicePanel = nullptr;
+        moveVoicePanel(m_closingPanel, false);
     }
+}
+
+void ArrangementTrackRow::stopVoicePanelMotion()
+{
+    if (!m_voicePanelMotion)
+        return;
+    QAbstractAnimation *motion = m_voicePanelMotion;
+    m_voicePanelMotion = nullptr;
+    motion->stop();
+    delete motion;
+}
+
+void ArrangementTrackRow::moveVoicePanel(QWidget *panel, bool opening)
+{
+    stopVoicePanelMotion();
+    // The height grows from nothing to what the list asks for, or back.
+    panel->ensurePolished();
+    const int fullHeight = std::max(panel->sizeHint().height(), panel->minimumSizeHint().height());
+    const int fromHeight = opening ? 0 : std::min(panel->height(), fullHeight);
+    auto *fade = new QGraphicsOpacityEffect(panel);
+    fade->setOpacity(opening ? 0.0 : 1.0);
+    panel->setGraphicsEffect(fade);
+    panel->setMaximumHeight(fromHeight);
+
+    auto *motion = new QParallelAnimationGroup(this);
+    auto *height = new QPropertyAnimation(panel, "maximumHeight", motion);
+    height->setStartValue(fromHeight);
+    height->setEndValue(opening ? fullHeight : 0);
+    auto *opacity = new QPropertyAnimation(fade, "opacity", motion);
+    opacity->setStartValue(opening ? 0.0 : 1.0);
+    opacity->setEndValue(opening ? 1.0 : 0.0);
+    for (QPropertyAnimation *part : {height, opacity}) {
+        part->setDuration(kVoicePanelMotionMilliseconds);
+        part->setEasingCurve(QEasingCurve::InOutQuad);
+        motion->addAnimation(part);
+    }
+    m_voicePanelMotion = motion;
+    const QPointer<QWidget> moved(panel);
+    connect(motion, &QAbstractAnimation::finished, this, [this, motion, moved, opening] {
+        if (m_voicePanelMotion == motion) {
+            m_voicePanelMotion = nullptr;
+            motion->deleteLater();
+        }
+        if (!moved)
+            return;
+        if (opening) {
+            // Open, the list follows its own size again (a rescan, the text
+            // size) and draws without the fade's offscreen pass.
+            moved->setGraphicsEffect(nullptr);
+            moved->setMaximumHeight(QWIDGETSIZE_MAX);
+        } else if (moved == m_closingPanel) {
+            delete m_closingPanel;
+        }
+    });
+    motion->start();
 }
 
 } // namespace orvel

@@ -7,11 +7,13 @@
 
 #include <functional>
 
+class QAbstractAnimation;
 class QVBoxLayout;
 
 namespace orvel {
 
 class ArrangeSplitter;
+class PianoRollViewModel;
 class TrackHeaderCard;
 class TrackLaneBinding;
 class TrackLaneView;
@@ -39,18 +41,32 @@ class ArrangementTrackRow : public PianoRollTrackRow {
     TrackHeaderCard *card() const { return m_card; }
     ArrangeSplitter *splitter() const { return m_splitter; }
     TrackLaneView *lane() const { return m_lane; }
+    // The open voice list; none while closed or closing.
     QWidget *voicePanel() const { return m_voicePanel; }
+    // The list on its way out, until its motion ends.
+    QWidget *closingVoicePanel() const { return m_closingPanel; }
+    // The list's opening or closing motion while it runs.
+    QAbstractAnimation *voicePanelMotion() const { return m_voicePanelMotion; }
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
 
   private:
     void syncVoicePanel();
+    void placeSplitter();
+    void moveVoicePanel(QWidget *panel, bool opening);
+    void stopVoicePanelMotion();
 
     PianoRollView &m_view;
+    PianoRollViewModel &m_model;
     QUuid m_trackID;
     int m_index = 0;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     TrackHeaderCard *m_card = nullptr;
     QPointer<QWidget> m_voicePanel;
+    QPointer<QWidget> m_closingPanel;
+    QAbstractAnimation *m_voicePanelMotion = nullptr;
     ArrangeSplitter *m_splitter = nullptr;
     TrackLaneView *m_lane = nullptr;
     TrackLaneBinding *m_binding = nullptr;

@@ -30,7 +30,7 @@
 namespace orvel {
 namespace {
 
-QString colored(StudioColor color)
+QString historyColored(StudioColor color)
 {
     return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
 }
@@ -44,8 +44,8 @@ QLabel *symbolLabel(const QString &symbol, StudioColor color, double points, QWi
 }
 
 // Digits of equal width: the interface fonts (Noto Sans, DejaVu Sans) draw
-// tabular figures by default, and Qt 6.4 offers no font-feature switch.
-QFont tabular(QFont font)
+// historyTabular figures by default, and Qt 6.4 offers no font-feature switch.
+QFont historyTabular(QFont font)
 {
     return font;
 }
@@ -133,7 +133,7 @@ QWidget *AutoSaveHistoryView::makeHeader()
     QFont font = scaledFont(17);
     font.setBold(true);
     title->setFont(font);
-    title->setStyleSheet(colored(StudioColor::StudioText));
+    title->setStyleSheet(historyColored(StudioColor::StudioText));
     row->addWidget(title);
     row->addStretch(1);
     m_settingsButton = new StudioSymbolButton(QStringLiteral("gearshape"), StudioButton::Kind::Standard, bar);
@@ -159,7 +159,7 @@ QWidget *AutoSaveHistoryView::makePlaceholder()
     auto *hint = new QLabel(text("左のリストから選択してください"), pane);
     hint->setAlignment(Qt::AlignCenter);
     hint->setFont(scaledFont(13));
-    hint->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    hint->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
     column->addWidget(hint);
     column->addStretch(1);
     return pane;
@@ -182,10 +182,10 @@ QWidget *AutoSaveHistoryView::makeDetails()
     QFont titleFont = scaledFont(17);
     titleFont.setBold(true);
     m_detailTitle->setFont(titleFont);
-    m_detailTitle->setStyleSheet(colored(StudioColor::StudioText));
+    m_detailTitle->setStyleSheet(historyColored(StudioColor::StudioText));
     m_detailDate = new QLabel(pane);
-    m_detailDate->setFont(tabular(scaledFont(13)));
-    m_detailDate->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    m_detailDate->setFont(historyTabular(scaledFont(13)));
+    m_detailDate->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
     titles->addWidget(m_detailTitle);
     titles->addWidget(m_detailDate);
     heading->addLayout(titles);
@@ -200,10 +200,10 @@ QWidget *AutoSaveHistoryView::makeDetails()
         auto *label = new QLabel(text(labels[i]), pane);
         label->setFixedWidth(70);
         label->setFont(scaledFont(13));
-        label->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+        label->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
         m_facts[i] = new QLabel(pane);
-        m_facts[i]->setFont(tabular(scaledFont(13)));
-        m_facts[i]->setStyleSheet(colored(StudioColor::StudioText));
+        m_facts[i]->setFont(historyTabular(scaledFont(13)));
+        m_facts[i]->setStyleSheet(historyColored(StudioColor::StudioText));
         row->addWidget(label);
         row->addWidget(m_facts[i]);
         row->addStretch(1);
@@ -243,7 +243,7 @@ QWidget *AutoSaveHistoryView::makeDetails()
         pane);
     m_deleteFailed->setWordWrap(true);
     m_deleteFailed->setFont(scaledFont(13));
-    m_deleteFailed->setStyleSheet(colored(StudioColor::StudioDanger));
+    m_deleteFailed->setStyleSheet(historyColored(StudioColor::StudioDanger));
     column->addWidget(m_deleteFailed);
     return pane;
 }

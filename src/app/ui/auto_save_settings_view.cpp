@@ -40,7 +40,7 @@ QString intervalLabel(AutoSaveSettings::Interval interval)
     return {};
 }
 
-QString colored(StudioColor color)
+QString settingsColored(StudioColor color)
 {
     return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
 }
@@ -59,7 +59,7 @@ QWidget *groupCaption(const QString &symbol, const QString &caption, QWidget *pa
     QFont font = scaledFont(13);
     font.setBold(true);
     label->setFont(font);
-    label->setStyleSheet(colored(StudioColor::StudioAccent));
+    label->setStyleSheet(settingsColored(StudioColor::StudioAccent));
     layout->addWidget(icon);
     layout->addWidget(label);
     layout->addStretch(1);
@@ -80,7 +80,7 @@ AutoSaveSettingsView::AutoSaveSettingsView(AutoSaveManager &autoSave, QWidget *p
     QFont titleFont = scaledFont(15);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    title->setStyleSheet(colored(StudioColor::StudioText));
+    title->setStyleSheet(settingsColored(StudioColor::StudioText));
     column->addWidget(title);
 
     auto *intervalGroup = new QVBoxLayout;
@@ -108,17 +108,17 @@ AutoSaveSettingsView::AutoSaveSettingsView(AutoSaveManager &autoSave, QWidget *p
     auto *note = new QLabel(text("手動スナップショットは制限の対象外で、削除されません。"), this);
     note->setWordWrap(true);
     note->setFont(scaledFont(12));
-    note->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    note->setStyleSheet(settingsColored(StudioColor::StudioTextSecondary));
     generationsGroup->addWidget(note);
     column->addLayout(generationsGroup);
 
     m_lastSave = new QLabel(this);
     m_lastSave->setFont(scaledFont(12));
-    m_lastSave->setStyleSheet(colored(StudioColor::StudioTextTertiary));
+    m_lastSave->setStyleSheet(settingsColored(StudioColor::StudioTextTertiary));
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
     m_error->setFont(scaledFont(12));
-    m_error->setStyleSheet(colored(StudioColor::StudioDanger));
+    m_error->setStyleSheet(settingsColored(StudioColor::StudioDanger));
     column->addWidget(m_lastSave);
     column->addWidget(m_error);
 

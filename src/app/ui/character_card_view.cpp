@@ -10,12 +10,12 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
+#include "editor/ui/user_image_store.h"
 #include "synthesis/audition_store.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -113,37 +113,11 @@ class StatusElement : public QAbstractButton {
     CharacterCardView *m_card;
 };
 
-namespace {
-
-struct CachedPicture {
-    QDateTime modified;
-    QImage image;
-};
-
-} // namespace
-
 QImage CharacterCardView::voicePicture(const QString &voiceFolder)
 {
-    static QHash<QString, CachedPicture> cache;
-    const QString path = voiceFolder + QStringLiteral("/icon.png");
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        cache.remove(path);
-        return {};
-    }
-    const QDateTime modified = info.lastModified();
-    const auto hit = cache.constFind(path);
-    if (hit != cache.cend() && hit->modified == modified)
-        return hit->image;
-    QImageReader reader(path);
-    reader.setAllocationLimit(64); // megabytes: a voice picture is small
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 4096 || size.height() > 4096))
-        reader.setScaledSize(size.scaled(512, 512, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    cache.insert(path, {modified, image});
-    return image;
+    // The store's reader caps the decoded size and lets a vanished file's
+    // picture go, as for every other voice picture.
+    return UserImageStore::shared().cachedImage(voiceFolder + QStringLiteral("/icon.png"));
 }
 
 double CharacterCardView::arcFraction(double progress)

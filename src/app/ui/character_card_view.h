@@ -47,8 +47,9 @@ class CharacterCardView : public QAbstractButton {
     // The arc a progress draws, as a fraction of the circle.
     static double arcFraction(double progress);
 
-    // The voice's own picture, read with an allocation limit and kept until
-    // the file changes; a null image when there is none.
+    // The voice folder's "icon.png" through the user image store's reader
+    // (capped in size, kept until the file changes or goes); a null image
+    // when there is none.
     static QImage voicePicture(const QString &voiceFolder);
 
     // The audition button's action.

@@ -150,7 +150,7 @@ void CleanupPolicyCard::rebuild()
         line->addLayout(texts, 1);
         auto *reset = new StudioButton(language.localized(QStringLiteral("確認に戻す")));
         connect(reset, &QAbstractButton::clicked, this,
-                [this, pattern] { m_store.set(CleanupDecision::ask, pattern); });
+                [this, pattern = pattern] { m_store.set(CleanupDecision::ask, pattern); });
         line->addWidget(reset);
         m_rules->addWidget(row);
         m_rules->addWidget(indentedDivider(14));

@@ -7,6 +7,7 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +20,7 @@ namespace orvel {
 
 namespace {
 
-constexpr double kCornerRadius = 12;
+constexpr double kCoachCornerRadius = 12;
 constexpr double kDim = 0.62;
 constexpr int kPulseMs = 1200;
 constexpr int kBounceMs = 700;
@@ -35,7 +36,7 @@ QEasingCurve easeInOut()
 QPainterPath roundedRect(const QRectF &rect)
 {
     QPainterPath path;
-    path.addRoundedRect(rect, kCornerRadius, kCornerRadius);
+    path.addRoundedRect(rect, kCoachCornerRadius, kCoachCornerRadius);
     return path;
 }
 
@@ -50,7 +51,7 @@ CoachMarkOverlay::CoachMarkOverlay(QWidget *window, std::function<void()> onClos
     setObjectName(QStringLiteral("coachMarkOverlay"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(window->rect());
+    setGeometry(coveredArea());
     window->installEventFilter(this);
 
     m_bubble->onClose = [this] { close(); };
@@ -119,7 +120,32 @@ std::optional<QRectF> CoachMarkOverlay::holeRect() const
 {
     if (!m_target)
         return std::nullopt;
-    return CoachMarkGeometry::hole(*m_target);
+    return CoachMarkGeometry::hole(*m_target, QSizeF(size()));
+}
+
+QRect CoachMarkOverlay::coveredArea() const
+{
+    if (!m_window)
+        return {};
+    // The menu bar stays usable: the first step points the user at File.
+    QRect area = m_window->rect();
+    if (auto *main = qobject_cast<QMainWindow *>(m_window.data())) {
+        if (QWidget *menu = main->menuWidget(); menu && !menu->isHidden())
+            area.setTop(menu->geometry().bottom() + 1);
+    }
+    return area;
+}
+
+void CoachMarkOverlay::dismiss()
+{
+    // Taken away by the window (the home panel opened, the introduction
+    // asked for): it fades out as it came, without ending the tutorial.
+    m_onClose = nullptr;
+    if (m_closing && m_fade->state() != QAbstractAnimation::Running) {
+        deleteLater();
+        return;
+    }
+    fadeOut([this] { deleteLater(); });
 }
 
 void CoachMarkOverlay::goBack()
@@ -144,15 +170,21 @@ void CoachMarkOverlay::close()
 {
     if (m_closing)
         return;
-    m_closing = true;
-    m_bubble->setEnabled(false);
-    m_fade->stop();
-    m_fade->setStartValue(m_fadeLevel);
-    m_fade->setEndValue(0.0);
-    connect(m_fade, &QVariantAnimation::finished, this, [this] {
+    fadeOut([this] {
         if (m_onClose)
             m_onClose();
     });
+}
+
+void CoachMarkOverlay::fadeOut(std::function<void()> then)
+{
+    m_closing = true;
+    m_bubble->setEnabled(false);
+    m_fade->stop();
+    disconnect(m_fade, &QVariantAnimation::finished, this, nullptr);
+    m_fade->setStartValue(m_fadeLevel);
+    m_fade->setEndValue(0.0);
+    connect(m_fade, &QVariantAnimation::finished, this, std::move(then));
     m_fade->start();
 }
 
@@ -196,8 +228,8 @@ void CoachMarkOverlay::place()
 bool CoachMarkOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
-        if (event->type() == QEvent::Resize)
-            setGeometry(m_window->rect());
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            setGeometry(coveredArea());
         else if (event->type() == QEvent::ChildAdded)
             QTimer::singleShot(0, this, [this] { raise(); });
     }

@@ -21,7 +21,8 @@ class TutorialAnchorRegistry;
 // rounded hole around the current step's control, rings it, points at it
 // from the text bubble, and steps through the five steps. It covers its
 // parent and takes every click, so only the bubble's buttons act; keys pass
-// by. The marks follow the controls live through the window's anchors.
+// by. The marks follow the controls live through the window's anchors. The
+// menu bar stays above it and usable.
 class CoachMarkOverlay : public QWidget {
     Q_OBJECT
 
@@ -43,6 +44,11 @@ class CoachMarkOverlay : public QWidget {
 
     void goBack();
     void goNext();
+    // Fades out and goes, without calling onClose: the window took the
+    // tutorial away.
+    void dismiss();
+    // What it covers of its window: everything below the menu bar.
+    QRect coveredArea() const;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +62,7 @@ class CoachMarkOverlay : public QWidget {
   private:
     void place();
     void close();
+    void fadeOut(std::function<void()> then);
     void paintArrow(QPainter &painter) const;
 
     QPointer<QWidget> m_window;

@@ -218,6 +218,8 @@ EditorToolbar::EditorToolbar(EditorController &controller, QWidget *parent)
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] { retranslate(); });
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
             [this] { retranslate(); });
+    // The fonts are set here, not drawn: a new text size sets them again.
+    connect(&TextScale::shared(), &TextScale::sizeChanged, this, [this] { retranslate(); });
     followTextScale(this);
     retranslate();
 }

@@ -31,7 +31,7 @@ namespace orvel {
 
 namespace {
 
-int scaled(double points)
+int transportScaled(double points)
 {
     return static_cast<int>(TextScale::shared().fontSize(points));
 }
@@ -55,7 +55,7 @@ class PlayStopButton : public QAbstractButton {
         m_playing = playing;
         update();
     }
-    QSize sizeHint() const override { return {scaled(30), 22}; }
+    QSize sizeHint() const override { return {transportScaled(30), 22}; }
 
   protected:
     void paintEvent(QPaintEvent *) override
@@ -85,8 +85,8 @@ class LoopCapsule : public QWidget {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(7, 3, 7, 3);
         row->setSpacing(4);
-        m_symbol = new SymbolLabel(QStringLiteral("repeat"), 11, StudioColor::StudioTextSecondary);
-        m_text = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextSecondary);
+        m_symbol = new SymbolLabel(QStringLiteral("repeat"), 11, StudioColor::StudioTextTertiary);
+        m_text = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioTextTertiary);
         m_clear = new StudioSymbolButton(QStringLiteral("xmark.circle.fill"), StudioButton::Kind::FullHit);
         m_clear->setSymbolPoints(12);
         m_clear->setAccessibleName(text("ループ範囲をクリア"));
@@ -102,7 +102,7 @@ class LoopCapsule : public QWidget {
 
     void present(const QString &length, bool enabled)
     {
-        m_role = enabled ? StudioColor::StudioAccent : StudioColor::StudioTextSecondary;
+        m_role = enabled ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary;
         m_symbol->setColorRole(m_role);
         m_text->setColorRole(m_role);
         m_clear->setSymbolColor(m_role);
@@ -134,7 +134,7 @@ class LoopCapsule : public QWidget {
     SymbolLabel *m_symbol = nullptr;
     StudioLabel *m_text = nullptr;
     StudioSymbolButton *m_clear = nullptr;
-    StudioColor m_role = StudioColor::StudioTextSecondary;
+    StudioColor m_role = StudioColor::StudioTextTertiary;
 };
 
 // A picker of the eight grid values, shown by their raw values.
@@ -143,7 +143,7 @@ QComboBox *quantizePicker()
     auto *picker = new QComboBox;
     for (QuantizeValue value : allQuantizeValues())
         picker->addItem(rawValue(value), static_cast<int>(value));
-    picker->setFixedWidth(scaled(70));
+    picker->setFixedWidth(transportScaled(70));
     return picker;
 }
 
@@ -153,9 +153,9 @@ QWidget *pickerGroup(const QString &symbol, const char *caption, QComboBox *pick
     auto *row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new SymbolLabel(symbol, 12, StudioColor::StudioTextSecondary));
+    row->addWidget(new SymbolLabel(symbol, 12, StudioColor::StudioTextTertiary));
     row->addWidget(new StudioLabel(QString::fromUtf8(caption), StudioLabel::Text::LookedUp, 12,
-                                   StudioColor::StudioTextSecondary));
+                                   StudioColor::StudioTextTertiary));
     row->addWidget(picker);
     return group;
 }
@@ -316,12 +316,12 @@ void EditorTransportBar::refresh()
 
     const bool metronomeOn = m_app.metronome().isEnabled();
     m_metronome->setSelected(metronomeOn);
-    m_metronome->setLabelColor(metronomeOn ? StudioColor::StudioAccent : StudioColor::StudioTextSecondary);
+    m_metronome->setLabelColor(metronomeOn ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary);
 
     const bool loopActive = m_model.isLoopActive();
     m_loop->setSymbol(m_model.loopEnabled() ? QStringLiteral("repeat.circle.fill") : QStringLiteral("repeat"));
     m_loop->setSelected(loopActive);
-    m_loop->setLabelColor(loopActive ? StudioColor::StudioAccent : StudioColor::StudioTextSecondary);
+    m_loop->setLabelColor(loopActive ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary);
 
     const std::optional<PianoRollViewModel::LoopLength> loop = m_model.loopLength();
     if (loop)

@@ -5,6 +5,7 @@
 #include "app/ui/auto_save_history_view.h"
 #include "app/ui/editor_toolbar.h"
 #include "app/ui/f0_stale_banner.h"
+#include "app/ui/f0_stale_banner_row.h"
 #include "app/ui/recovery_banner.h"
 #include "app/ui/snapshot_prompt.h"
 #include "app/ui/synthesis_log_window_controller.h"
@@ -18,11 +19,8 @@
 #include "editor/ui/piano_roll_canvas_host.h"
 
 #include <QDragEnterEvent>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,15 +54,9 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     m_recoveryBanner = new RecoveryBanner(*m_controller, this);
     column->addWidget(m_recoveryBanner);
 
-    m_staleRow = new QWidget(this);
-    auto *staleLayout = new QHBoxLayout(m_staleRow);
-    // The card keeps room around itself for its hover scale and shadow.
-    staleLayout->setContentsMargins(0, 8 - 10, 12 - 10, 0);
-    staleLayout->setSpacing(0);
-    staleLayout->addStretch(1);
-    m_staleBanner = new F0StaleBanner(m_staleRow);
-    staleLayout->addWidget(m_staleBanner);
-    m_staleRow->setGraphicsEffect(new QGraphicsOpacityEffect(m_staleRow));
+    m_staleRow = new F0StaleBannerRow(this);
+    m_staleRow->hide();
+    m_staleBanner = m_staleRow->banner();
     column->addWidget(m_staleRow);
 
     m_pane = new QWidget(this);
@@ -87,8 +79,6 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     connect(&m_state, &AppState::propertyChanged, this, [this](AppState::Property p) {
         if (p == AppState::Property::isSynthesizing)
             m_staleModel->setSynthesizing(m_state.isSynthesizing());
-        else if (p == AppState::Property::pendingOpenURLs && !m_state.pendingOpenURLs().isEmpty())
-            m_controller->openNextPendingFile();
     });
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
             qOverload<>(&QWidget::update));
@@ -170,28 +160,10 @@ void EditorView::observeController()
 void EditorView::updateStaleBanner()
 {
     const F0StaleBannerModel::State &state = m_staleModel->state();
-    m_staleBanner->setValues(state.staleCount, state.gapSeconds);
-    if (state.visible == !m_staleRow->isHidden())
-        return;
-    if (!state.visible) {
-        m_staleRow->hide();
-        return;
-    }
-    m_staleRow->show();
-    // In from the top with a fade.
-    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_staleRow->graphicsEffect());
-    auto *fade = new QPropertyAnimation(effect, "opacity", m_staleRow);
-    fade->setDuration(200);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-    auto *slide = new QPropertyAnimation(m_staleRow, "maximumHeight", m_staleRow);
-    slide->setDuration(200);
-    slide->setStartValue(0);
-    slide->setEndValue(m_staleRow->sizeHint().height());
-    connect(slide, &QPropertyAnimation::finished, m_staleRow,
-            [row = m_staleRow] { row->setMaximumHeight(QWIDGETSIZE_MAX); });
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    // A leaving card keeps the counts it showed.
+    if (state.visible)
+        m_staleBanner->setValues(state.staleCount, state.gapSeconds);
+    m_staleRow->setShown(state.visible);
 }
 
 void EditorView::presentErrorAlert()
@@ -280,6 +252,10 @@ void EditorView::showEvent(QShowEvent *event)
 void EditorView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Minimising sends a spontaneous hide: the editor is still the song's,
+    // and the menus and the AI channel keep reaching it.
+    if (event->spontaneous())
+        return;
     m_controller->editorDidDisappear();
 }
 

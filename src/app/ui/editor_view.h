@@ -18,6 +18,7 @@ class DialogUserPrompts;
 class DropZoneOverlay;
 class EditorToolbar;
 class F0StaleBanner;
+class F0StaleBannerRow;
 class F0StaleBannerModel;
 class RecoveryBanner;
 class SnapshotPrompt;
@@ -52,7 +53,7 @@ class EditorView : public QWidget {
 
     EditorToolbar *toolbar() const { return m_toolbar; }
     RecoveryBanner *recoveryBanner() const { return m_recoveryBanner; }
-    QWidget *staleBannerRow() const { return m_staleRow; }
+    F0StaleBannerRow *staleBannerRow() const { return m_staleRow; }
     F0StaleBanner *staleBanner() const { return m_staleBanner; }
     F0StaleBannerModel &staleBannerModel() const { return *m_staleModel; }
     DropZoneOverlay *dropZone() const { return m_dropZone; }
@@ -86,7 +87,7 @@ class EditorView : public QWidget {
     std::unique_ptr<F0StaleBannerModel> m_staleModel;
     EditorToolbar *m_toolbar = nullptr;
     RecoveryBanner *m_recoveryBanner = nullptr;
-    QWidget *m_staleRow = nullptr;
+    F0StaleBannerRow *m_staleRow = nullptr;
     F0StaleBanner *m_staleBanner = nullptr;
     QWidget *m_pane = nullptr;
     QWidget *m_paneContent = nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QMargins>
 #include <QWidget>
+
+#include <optional>
 
 namespace orvel {
 
@@ -18,12 +22,27 @@ class HomePanel : public QWidget {
 
     explicit HomePanel(QWidget *content, QWidget *parent = nullptr);
 
+    // Gives the panel a frame, title bar and borders included; the size
+    // limits above are the frame's too. The window system's decorations are
+    // known only once the panel is framed: until then `decorations` (those of
+    // its main window) stand in, and the frame is set again when the real ones
+    // differ, within the first moments after the panel appears.
+    void placeFrame(const QRect &frame, const QMargins &decorations);
+
   Q_SIGNALS:
     void closed();
 
   protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void applyFrame(const QMargins &decorations);
+
+    std::optional<QRect> m_wantedFrame;
+    QMargins m_decorations;
+    QElapsedTimer m_shownFor;
 };
 
 } // namespace orvel

@@ -1,11 +1,13 @@
 #include "app/ui/home_window_controller.h"
 
 #include "app/app_state.h"
+#include "app/ui/app_menu_bar.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/home_panel.h"
 #include "app/ui/home_view.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -65,20 +67,18 @@ void HomeWindowController::show(AppState &state, int attempt)
     }
 
     auto *panel = new HomePanel(new HomeView(state));
+    AppMenuBar::relayKeysTo(panel);
     QWidget *reference = referenceWindow();
-    QScreen *screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        std::optional<QRectF> around;
-        if (reference)
-            around = QRectF(reference->frameGeometry());
-        panel->setGeometry(panelFrame(around, QRectF(screen->availableGeometry())));
-    }
+    m_panel = panel;
+    m_reference = reference;
+    placePanel();
     if (reference) {
+        reference->installEventFilter(this);
+        m_followSince.start();
         panel->winId();
         if (panel->windowHandle() && reference->windowHandle())
             panel->windowHandle()->setTransientParent(reference->windowHandle());
     }
-    m_panel = panel;
     connect(panel, &HomePanel::closed, this, [this, panel] { panelClosed(panel); });
 
     QPointer<HomeWindowController> self(this);
@@ -88,6 +88,34 @@ void HomeWindowController::show(AppState &state, int attempt)
         FloatingPanelLevelKeeper::Role::Home);
     m_keeper->setReclaimsKey(true);
     bringToFront();
+}
+
+void HomeWindowController::placePanel()
+{
+    QScreen *screen = m_reference ? m_reference->screen() : QGuiApplication::primaryScreen();
+    if (!m_panel || !screen)
+        return;
+    std::optional<QRectF> around;
+    QMargins decorations;
+    if (m_reference) {
+        around = QRectF(m_reference->frameGeometry());
+        if (m_reference->windowHandle())
+            decorations = m_reference->windowHandle()->frameMargins();
+    }
+    m_panel->placeFrame(panelFrame(around, QRectF(screen->availableGeometry())), decorations);
+}
+
+bool HomeWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_reference && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        if (m_panel && m_followSince.isValid() && m_followSince.elapsed() <= kFollowMilliseconds) {
+            placePanel();
+        } else {
+            watched->removeEventFilter(this);
+            m_followSince.invalidate();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HomeWindowController::bringToFront()
@@ -131,6 +159,9 @@ void HomeWindowController::panelClosed(HomePanel *panel)
         return;
     disconnect(panel, nullptr, this, nullptr);
     m_panel = nullptr;
+    if (m_reference)
+        m_reference->removeEventFilter(this);
+    m_followSince.invalidate();
     if (m_keeper) {
         m_keeper->invalidate();
         // The close may be running inside the keepers' own pass.

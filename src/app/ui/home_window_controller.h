@@ -2,6 +2,7 @@
 
 #include "app/home_panel_frame.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -58,14 +59,25 @@ class HomeWindowController : public QObject {
         return homePanelFrame(around, visibleFrame);
     }
 
+    // How long a new panel follows its main window: a window manager places
+    // a main window only once it is mapped, which may be after the panel was
+    // placed over it.
+    static constexpr qint64 kFollowMilliseconds = 2000;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     void bringToFront();
     void panelClosed(HomePanel *panel);
+    void placePanel();
     static QWidget *referenceWindow();
 
     QPointer<AppState> m_state;
     QPointer<HomePanel> m_panel;
     std::unique_ptr<FloatingPanelLevelKeeper> m_keeper;
+    QPointer<QWidget> m_reference;
+    QElapsedTimer m_followSince;
 };
 
 } // namespace orvel

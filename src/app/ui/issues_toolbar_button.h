@@ -11,7 +11,7 @@ class PianoRollViewModel;
 
 // The toolbar's summary of the live issues: a bubble in red, amber or green
 // with the count of errors and warnings as a badge. A press asks the host to
-// open the issues window (which jumps through IssueCounterLook::jumpTarget).
+// open the issues window.
 class IssuesToolbarButton : public ToolButton {
     Q_OBJECT
 

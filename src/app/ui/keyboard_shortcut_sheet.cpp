@@ -19,7 +19,7 @@ namespace orvel {
 
 namespace {
 
-QString lookedUp(const char *key)
+QString shortcutText(const char *key)
 {
     return AppLanguage::shared().localized(QString::fromUtf8(key));
 }
@@ -83,43 +83,43 @@ QList<KeyboardShortcutSheet::Group> KeyboardShortcutSheet::makeGroups()
 {
     using Item = KeyboardShortcutSheet::Item;
     const QString shift = modifierPrefix(Qt::ShiftModifier);
-    auto item = [](const char *label, const QString &key) { return Item{lookedUp(label), key}; };
+    auto item = [](const char *label, const QString &key) { return Item{shortcutText(label), key}; };
     auto worded = [](const char *label, const char *key) {
-        return Item{lookedUp(label), lookedUp(key)};
+        return Item{shortcutText(label), shortcutText(key)};
     };
     auto plain = [](const char *label, const char *key) {
-        return Item{lookedUp(label), QString::fromUtf8(key)};
+        return Item{shortcutText(label), QString::fromUtf8(key)};
     };
     const QList<KeyboardShortcutSheet::Group> groups{
-        {lookedUp("編集"),
+        {shortcutText("編集"),
          {item("元に戻す", chord(Qt::CTRL | Qt::Key_Z)),
           item("やり直す", chord(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
           item("切り取り", chord(Qt::CTRL | Qt::Key_X)), item("コピー", chord(Qt::CTRL | Qt::Key_C)),
           item("貼り付け", chord(Qt::CTRL | Qt::Key_V)),
           item("音符をつなぐ / スラー", chord(Qt::CTRL | Qt::Key_M)), plain("削除", "Delete"),
           item("全選択", chord(Qt::CTRL | Qt::Key_A))}},
-        {lookedUp("ツール（左手ホームポジション）"),
+        {shortcutText("ツール（左手ホームポジション）"),
          {plain("矢印ツール", "A"), plain("鉛筆ツール", "S"), plain("消しゴム", "D"),
           plain("カット（はさみ）", "F")}},
-        {lookedUp("再生 / 移動"),
+        {shortcutText("再生 / 移動"),
          {plain("再生 / 停止", "Space"), plain("1 小節移動", "← / →"), plain("先頭へ移動", "Home"),
           item("すべてのトラックをミックスダウン", chord(Qt::CTRL | Qt::Key_R)),
           item("選択中のトラックだけをミックスダウン", chord(Qt::CTRL | Qt::ALT | Qt::Key_R))}},
-        {lookedUp("選択音符の操作"),
+        {shortcutText("選択音符の操作"),
          {plain("半音上 / 下", "↑ / ↓"),
           item("オクターブ上 / 下", shift + QStringLiteral("↑ / ") + shift + QStringLiteral("↓")),
           plain("ベロシティ ±1（ベロシティ欄を選んだ時）", "↑ / ↓")}},
-        {lookedUp("歌詞"),
+        {shortcutText("歌詞"),
          {worded("歌詞編集ポップアップ", "ダブルクリック"), plain("次の音符へ確定", "Return / Tab"),
           item("前の音符へ確定",
                shift + QStringLiteral("Return / ") + shift + QStringLiteral("Tab")),
           worded("一括入力シート", "（歌詞バーボタン）")}},
-        {lookedUp("ルーラー（時間軸）"),
+        {shortcutText("ルーラー（時間軸）"),
          {worded("再生位置に移動", "クリック"), worded("ループ範囲設定", "Shift + ドラッグ")}},
-        {lookedUp("F0 編集モード"),
+        {shortcutText("F0 編集モード"),
          {worded("F0 ブラシ描画", "ドラッグ"), worded("選択範囲", "矢印ツールで音符を選ぶ"),
           worded("ビブラート / 直線化", "（ツールバーボタン）")}},
-        {lookedUp("ウィンドウ / その他"),
+        {shortcutText("ウィンドウ / その他"),
          {item("ショートカット一覧（このシート）", chord(Qt::CTRL | Qt::Key_Slash)),
           plain("ミキサー", "F8 / fn+F8"), worded("歌詞と音符を自動で直す", "（歌詞バーボタン）"),
           worded("問題一覧ウィンドウ", "（ツールバーボタン）"),

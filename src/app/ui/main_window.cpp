@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/app_menu_bar.h"
+#include "app/ui/coach_mark_overlay.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/main_window_column.h"
 #include "app/ui/orvel_logo.h"
@@ -18,7 +19,7 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QToolBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -78,15 +79,6 @@ void MainWindow::buildChrome(const MenuCommands &commands)
     setWindowTitle(QStringLiteral("Orvel"));
     resize(kDefaultWidth, kDefaultHeight);
     m_menus = new AppMenuBar(menuBar(), commands);
-
-    auto *toolbar = addToolBar(QStringLiteral("Orvel"));
-    toolbar->setObjectName(QStringLiteral("mainToolbar"));
-    toolbar->setMovable(false);
-    toolbar->addWidget(new OrvelLogo(18, toolbar));
-    auto *name = new StudioLabel(QStringLiteral("Orvel"), StudioLabel::Text::AsWritten, 13,
-                                 StudioColor::StudioText, toolbar);
-    name->setWeight(QFont::Bold);
-    toolbar->addWidget(name);
 
     const auto recolour = [this] {
         QPalette p = palette();
@@ -180,10 +172,37 @@ void MainWindow::showEvent(QShowEvent *event)
     m_state->openEditorWindow = m_parts.openMainWindow;
     m_state->editorWindowIsOpen = [] { return FloatingPanelLevel::anyAuxiliaryVisible(); };
     m_state->editorDidNotAppear = [] { QApplication::beep(); };
-    if (m_parts.followHome)
-        m_parts.followHome(*m_state, m_state->showHome());
-    m_windowState->windowDidAppear();
-    m_windowState->runLaunchChecks();
+    // Sheets and panels come up a turn later, once whoever showed the window
+    // has raised and activated it: shown before that, a window manager
+    // stacks them under it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
+        if (m_parts.followHome)
+            m_parts.followHome(*m_state, m_state->showHome());
+        m_windowState->windowDidAppear();
+        m_windowState->runLaunchChecks();
+    });
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // A sheet belongs on top of its window: the window never keeps the
+    // keyboard from it.
+    for (const QPointer<QDialog> &dialog : std::as_const(m_sheets)) {
+        if (dialog && dialog->isVisible()) {
+            QTimer::singleShot(0, dialog, [sheet = dialog] {
+                if (sheet && sheet->isVisible() && !sheet->isActiveWindow()) {
+                    sheet->raise();
+                    sheet->activateWindow();
+                }
+            });
+            return;
+        }
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -233,15 +252,22 @@ void MainWindow::openSheet(Sheet sheet)
     }
     dialog->setObjectName(QStringLiteral("sheet%1").arg(int(sheet)));
     dialog->setWindowModality(Qt::WindowModal);
-    // However the sheet goes (its button, Escape, the window), the state hears.
+    // However the sheet goes (its button, Escape, the window), the state
+    // hears; one the state still shows was closed by the user.
     connect(dialog, &QDialog::finished, this, [this, sheet, dialog] {
-        if (m_sheets.value(int(sheet)) == dialog)
+        const bool closedByUser = m_sheets.value(int(sheet)) == dialog;
+        if (closedByUser)
             m_sheets.remove(int(sheet));
-        m_windowState->sheetDismissed(sheet);
+        if (closedByUser && m_windowState->isShown(sheet))
+            m_windowState->sheetClosedByUser(sheet);
+        else
+            m_windowState->sheetDismissed(sheet);
         dialog->deleteLater();
     });
     m_sheets.insert(int(sheet), dialog);
     dialog->open();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 namespace {
@@ -293,8 +319,11 @@ QWidget *MainWindow::sheetContent(Sheet sheet)
 void MainWindow::tutorialChanged(bool shown)
 {
     if (!shown) {
-        if (m_tutorial)
+        if (auto *overlay = qobject_cast<CoachMarkOverlay *>(m_tutorial.data()))
+            overlay->dismiss();
+        else if (m_tutorial)
             m_tutorial->deleteLater();
+        m_tutorial = nullptr;
         return;
     }
     if (!m_parts.tutorialOverlay) {
@@ -304,7 +333,6 @@ void MainWindow::tutorialChanged(bool shown)
     }
     m_tutorial = m_parts.tutorialOverlay(this, [this] { m_windowState->tutorialClosed(); });
     if (m_tutorial) {
-        m_tutorial->setGeometry(rect());
         m_tutorial->show();
         m_tutorial->raise();
     }

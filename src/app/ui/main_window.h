@@ -74,6 +74,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
   private:

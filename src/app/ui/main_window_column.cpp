@@ -148,7 +148,7 @@ MiniPlayerCluster::MiniPlayerCluster(AppState &state, QWidget *parent)
     m_slide = new QVariantAnimation(this);
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_slide, &QVariantAnimation::valueChanged, this, [this, fade](const QVariant &v) {
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [fade](const QVariant &v) {
         fade->setOpacity(v.toDouble());
     });
     connect(m_slide, &QVariantAnimation::finished, this, [this] {

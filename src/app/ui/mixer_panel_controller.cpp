@@ -1,6 +1,7 @@
 #include "app/ui/mixer_panel_controller.h"
 
 #include "app/app_state.h"
+#include "app/ui/app_menu_bar.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/mixer_view.h"
 #include "audio/midi_preview_player.h"
@@ -9,6 +10,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/window_on_screen.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <QApplication>
@@ -24,7 +26,7 @@ namespace orvel {
 
 namespace {
 
-const QString kFrameKey = QString::fromLatin1(MixerPanelController::kPanelIdentifier);
+const QString kMixerFrameKey = QString::fromLatin1(MixerPanelController::kPanelIdentifier);
 
 QString panelTitle()
 {
@@ -113,7 +115,7 @@ void MixerPanelController::followHomeVisibility(AppState &app)
 QWidget *MixerPanelController::buildPanel(AppState &app)
 {
     auto *panel = new QWidget(nullptr, Qt::Tool);
-    panel->setObjectName(kFrameKey);
+    panel->setObjectName(kMixerFrameKey);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowTitle(panelTitle());
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, panel,
@@ -132,6 +134,7 @@ QWidget *MixerPanelController::buildPanel(AppState &app)
     panel->resize(MixerPanelGeometry::size(app.pianoRollVM().document().tracks.size()));
     placePanel(panel);
     panel->installEventFilter(this);
+    AppMenuBar::relayKeysTo(panel);
     return panel;
 }
 
@@ -143,9 +146,11 @@ void MixerPanelController::placePanel(QWidget *panel)
         panel->windowHandle()->setTransientParent(main->windowHandle());
 
     const std::shared_ptr<QSettings> defaults = m_app ? m_app->environment().defaults : nullptr;
-    const QByteArray stored = defaults ? defaults->value(kFrameKey).toByteArray() : QByteArray();
-    if (!stored.isEmpty() && panel->restoreGeometry(stored))
+    const QByteArray stored = defaults ? defaults->value(kMixerFrameKey).toByteArray() : QByteArray();
+    if (!stored.isEmpty() && panel->restoreGeometry(stored)) {
+        WindowOnScreen::keepInside(panel);
         return;
+    }
     std::optional<QRect> frame;
     if (main)
         frame = main->frameGeometry();
@@ -178,7 +183,7 @@ bool MixerPanelController::eventFilter(QObject *watched, QEvent *event)
 void MixerPanelController::saveFrame()
 {
     if (m_panel && m_app && m_app->environment().defaults)
-        m_app->environment().defaults->setValue(kFrameKey, m_panel->saveGeometry());
+        m_app->environment().defaults->setValue(kMixerFrameKey, m_panel->saveGeometry());
 }
 
 void MixerPanelController::setMetering(bool on)

@@ -18,9 +18,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvel {
 namespace {
@@ -256,12 +260,27 @@ QWidget *NEUTRINOSettingsView::optionCard(const QString &symbol, const QString &
 
     auto *card = new CardView(content);
     if (!stretched) {
-        // The theme card is only as wide as its content.
+        // The theme card is only as wide as its content, its caption on one
+        // line; only a column narrower than that wraps the caption.
         auto *holder = new QWidget;
         auto *line = new QHBoxLayout(holder);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(card);
-        line->addStretch(1);
+        line->addWidget(card, 1);
+        line->addStretch(0);
+        const auto fitContent = [card, content, header, picker, caption] {
+            const QMargins inner = content->layout()->contentsMargins();
+            // The wrapping label needs a little past the line's advance to
+            // keep it on one line.
+            const int line = int(std::ceil(QFontMetricsF(caption->font()).horizontalAdvance(caption->text()))) + 2;
+            const int widest = std::max({header->sizeHint().width(), picker->sizeHint().width(), line});
+            const int frame = card->sizeHint().width() - content->sizeHint().width();
+            card->setMaximumWidth(widest + inner.left() + inner.right() + std::max(0, frame));
+        };
+        fitContent();
+        // After the texts have taken their new language or size.
+        connect(&AppLanguage::shared(), &AppLanguage::languageChanged, card, fitContent,
+                Qt::QueuedConnection);
+        connect(&TextScale::shared(), &TextScale::sizeChanged, card, fitContent, Qt::QueuedConnection);
         return holder;
     }
     return card;

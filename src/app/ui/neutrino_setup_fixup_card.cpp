@@ -240,8 +240,11 @@ void NEUTRINOSetupFixupCard::rebuild()
         row->setSpacing(6);
         row->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), 13,
                                        SettingsPalette::kSuccess));
-        addLine(QStringLiteral("実行準備 OK：このまま合成できます"), StudioLabel::Text::LookedUp, 13,
-                SettingsPalette::kTextPrimary, row);
+        StudioLabel *ready = addLine(QStringLiteral("実行準備 OK：このまま合成できます"),
+                                     StudioLabel::Text::LookedUp, 13, SettingsPalette::kTextPrimary, row);
+        // The line takes the room beside the symbol, so the two stand
+        // together at the leading edge.
+        row->setStretchFactor(ready, 1);
         m_body->addLayout(row);
     }
     if (shown != Outcome::Probing && !m_lastResult.isEmpty())

@@ -236,12 +236,12 @@ void PianoRollEditRow::refresh()
     m_pitchCurve->setSymbol(edited ? QStringLiteral("scribble.variable") : QStringLiteral("waveform.path"));
     m_pitchCurve->setLabelColor(edited                     ? StudioColor::StudioDanger
                                 : m_model.showPitchCurve() ? StudioColor::StudioAccent
-                                                           : StudioColor::StudioTextSecondary);
+                                                           : StudioColor::StudioTextTertiary);
     m_pitchCurve->setSelected(m_model.showPitchCurve() && hasCurve);
     m_pitchCurve->setEnabled(hasCurve);
 
     m_f0Mode->setSymbol(f0Mode ? QStringLiteral("pencil.and.scribble") : QStringLiteral("pencil.tip.crop.circle"));
-    m_f0Mode->setLabelColor(f0Mode ? StudioColor::StudioDanger : StudioColor::StudioTextSecondary);
+    m_f0Mode->setLabelColor(f0Mode ? StudioColor::StudioDanger : StudioColor::StudioTextTertiary);
     m_f0Mode->setSelected(f0Mode);
     m_f0Mode->setEnabled(hasCurve);
 
@@ -250,7 +250,7 @@ void PianoRollEditRow::refresh()
 
     const bool timing = m_model.timingEditMode();
     m_timingMode->setSymbol(timing ? QStringLiteral("timer.circle.fill") : QStringLiteral("timer"));
-    m_timingMode->setLabelColor(timing ? StudioColor::StudioAccentText : StudioColor::StudioTextSecondary);
+    m_timingMode->setLabelColor(timing ? StudioColor::StudioAccentText : StudioColor::StudioTextTertiary);
     m_timingMode->setSelected(timing);
     m_timingMode->setEnabled(hasPhonemes);
 

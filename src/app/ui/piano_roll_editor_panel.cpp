@@ -36,7 +36,7 @@ namespace orvel {
 
 namespace {
 
-QString lookedUp(const QString &key)
+QString panelText(const QString &key)
 {
     return AppLanguage::shared().localized(key);
 }
@@ -263,7 +263,7 @@ PianoRollEditorPanel::PianoRollEditorPanel(AppState &app, bool showsTransport,
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] {
         refreshHeader();
         refreshSelection();
-        m_cleanup->setLabelText(lookedUp(QStringLiteral("歌詞と音符を自動で直す…")));
+        m_cleanup->setLabelText(panelText(QStringLiteral("歌詞と音符を自動で直す…")));
     });
 
     refreshHeader();
@@ -316,22 +316,22 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
     row->addWidget(new StudioLabel(QStringLiteral("歌詞"), StudioLabel::Text::LookedUp, 13,
                                    StudioColor::StudioTextSecondary, lyricRow));
 
-    m_bulk = new StudioButton(lookedUp(QStringLiteral("一括入力")), StudioButton::Kind::Standard,
+    m_bulk = new StudioButton(panelText(QStringLiteral("一括入力")), StudioButton::Kind::Standard,
                               lyricRow);
     attachStudioTooltip(m_bulk, [] {
-        return lookedUp(QStringLiteral(
+        return panelText(QStringLiteral(
             "選んだ複数音符に歌詞をまとめて割り当て（「きょうはいいてんき」のように入力すると音節で自動分割）"));
     });
     connect(m_bulk, &QAbstractButton::clicked, this, [this] { m_app.setShowBulkLyric(true); });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, m_bulk,
-            [this] { m_bulk->setText(lookedUp(QStringLiteral("一括入力"))); });
+            [this] { m_bulk->setText(panelText(QStringLiteral("一括入力"))); });
     row->addWidget(m_bulk);
 
     m_cleanup = new StudioSymbolButton(QStringLiteral("wand.and.stars"),
                                        StudioButton::Kind::Standard, lyricRow);
-    m_cleanup->setLabelText(lookedUp(QStringLiteral("歌詞と音符を自動で直す…")));
+    m_cleanup->setLabelText(panelText(QStringLiteral("歌詞と音符を自動で直す…")));
     attachStudioTooltip(m_cleanup, [] {
-        return lookedUp(QStringLiteral("読み込んだ曲の歌詞と音符を、歌える形に整えます。"));
+        return panelText(QStringLiteral("読み込んだ曲の歌詞と音符を、歌える形に整えます。"));
     });
     connect(m_cleanup, &QAbstractButton::clicked, this, [this] {
         if (m_hooks.openCleanup)
@@ -344,9 +344,9 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
     m_help->setSymbolColor(StudioColor::StudioAccent);
     m_help->setLabelFrame(QSize(22, 22));
     attachStudioTooltip(m_help, [] {
-        return lookedUp(QStringLiteral("「歌詞と音符を自動で直す」が何をするかの詳細を見る"));
+        return panelText(QStringLiteral("「歌詞と音符を自動で直す」が何をするかの詳細を見る"));
     });
-    m_help->setAccessibleDescription(lookedUp(QStringLiteral("「歌詞と音符を自動で直す」のヘルプ")));
+    m_help->setAccessibleDescription(panelText(QStringLiteral("「歌詞と音符を自動で直す」のヘルプ")));
     connect(m_help, &QAbstractButton::clicked, this, [this] { setShowCleanupHelp(true); });
     row->addWidget(m_help);
 

@@ -47,7 +47,7 @@ namespace {
 
 using Popover = PianoRollToolbar::Popover;
 
-int scaled(double points)
+int toolbarScaled(double points)
 {
     return static_cast<int>(TextScale::shared().fontSize(points));
 }
@@ -117,8 +117,8 @@ class ScaleAssistButton : public QAbstractButton {
     }
     QSize sizeHint() const override
     {
-        const int line = std::max(scaled(13), QFontMetrics(font()).height());
-        return {6 + 16 + 4 + scaled(58) + 6, 4 + line + 4};
+        const int line = std::max(toolbarScaled(13), QFontMetrics(font()).height());
+        return {6 + 16 + 4 + toolbarScaled(58) + 6, 4 + line + 4};
     }
 
   protected:
@@ -142,13 +142,13 @@ class ScaleAssistButton : public QAbstractButton {
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         p.setPen(QPen(outline, 1));
         p.drawPath(path);
-        const QColor content = m_on ? accent : StudioLook::color(StudioColor::StudioTextSecondary);
+        const QColor content = m_on ? accent : StudioLook::color(StudioColor::StudioTextTertiary);
         const double symbol = TextScale::shared().fontSize(13);
         p.drawPixmap(QPointF(6 + (16 - symbol) / 2, (height() - symbol) / 2),
                      studioSymbol(m_symbol, content, symbol, devicePixelRatioF()));
         p.setFont(font());
         p.setPen(content);
-        const QRect area(6 + 16 + 4, 0, scaled(58), height());
+        const QRect area(6 + 16 + 4, 0, toolbarScaled(58), height());
         p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width()));
     }
@@ -305,11 +305,11 @@ PianoRollToolbar::PianoRollToolbar(PianoRollViewModel &model, AppState &app, QWi
     auto *instrumentRow = new QHBoxLayout(instrument);
     instrumentRow->setContentsMargins(0, 0, 0, 0);
     instrumentRow->setSpacing(4);
-    instrumentRow->addWidget(new SymbolLabel(QStringLiteral("music.quarternote.3"), 11, StudioColor::StudioTextSecondary));
+    instrumentRow->addWidget(new SymbolLabel(QStringLiteral("music.quarternote.3"), 11, StudioColor::StudioTextTertiary));
     m_instrument = new QComboBox;
     for (PreviewInstrument choice : kPreviewInstruments)
         m_instrument->addItem(instrumentName(choice), static_cast<int>(choice));
-    m_instrument->setFixedWidth(scaled(96));
+    m_instrument->setFixedWidth(toolbarScaled(96));
     connect(m_instrument, &QComboBox::activated, this, [this](int index) {
         m_app.midiPlayer().setInstrument(static_cast<PreviewInstrument>(m_instrument->itemData(index).toInt()));
     });

@@ -2,10 +2,10 @@
 
 #include "app/app_state.h"
 #include "app/piano_roll_view_upkeep.h"
+#include "app/ui/add_track_button.h"
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/editor_key_filter.h"
 #include "app/ui/editor_transport_strip.h"
-#include "app/ui/piano_roll_track_placeholder.h"
 #include "app/ui/piano_roll_window_controller.h"
 #include "audio/midi_preview_player.h"
 #include "base/app_language.h"
@@ -112,8 +112,9 @@ PianoRollView::PianoRollView(AppState &app, QWidget *parent)
     m_list->setProperty("orvelTutorialAnchor", QStringLiteral("openFolder"));
     auto *content = new EdgeFill(StudioColor::StudioWindowBackground, false, m_list);
     m_rowsLayout = new QVBoxLayout(content);
+    // A track row holds the gap below it; the add-track row follows the last.
     m_rowsLayout->setContentsMargins(0, kRowSpacing, 0, kRowSpacing);
-    m_rowsLayout->setSpacing(kRowSpacing);
+    m_rowsLayout->setSpacing(0);
 
     m_addTrackRow = new QWidget(content);
     auto *addRow = new QHBoxLayout(m_addTrackRow);

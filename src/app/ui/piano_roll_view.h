@@ -26,8 +26,9 @@ class PianoRollViewUpkeep;
 class AddTrackButton;
 
 // One track's row of the arrangement: its header card in the track column,
-// its lane beside it and, on demand, its voice list. The view keeps one per
-// track id, so an edit of the notes rebuilds none.
+// its lane beside it and, on demand, its voice list, over the gap of
+// kRowSpacing below it. The view keeps one per track id, so an edit of the
+// notes rebuilds none.
 class PianoRollTrackRow : public QWidget {
     Q_OBJECT
 

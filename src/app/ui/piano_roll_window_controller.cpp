@@ -1,8 +1,10 @@
 #include "app/ui/piano_roll_window_controller.h"
 
 #include "app/app_state.h"
+#include "app/ui/app_menu_bar.h"
 #include "app/ui/piano_roll_panel.h"
 #include "base/text_scale.h"
+#include "base/ui/window_on_screen.h"
 #include "editor/canvas_scroll_state.h"
 #include "editor/piano_roll_view_model.h"
 
@@ -17,7 +19,7 @@ namespace orvel {
 
 namespace {
 
-const QString kFrameKey = QString::fromLatin1(PianoRollWindowController::kPanelIdentifier);
+const QString kPianoRollFrameKey = QString::fromLatin1(PianoRollWindowController::kPanelIdentifier);
 
 } // namespace
 
@@ -91,11 +93,12 @@ void PianoRollWindowController::buildPanel(AppState &app)
 {
     auto *panel = new PianoRollPanel(app, hooks.panel);
     m_panel = panel;
+    AppMenuBar::relayKeysTo(panel);
     placePanel();
     // Later moves and resizes are the user's: from here on they are kept.
     panel->onFrameChanged = [this, panel] {
         if (m_app && m_app->environment().defaults && panel == m_panel)
-            m_app->environment().defaults->setValue(kFrameKey, panel->saveGeometry());
+            m_app->environment().defaults->setValue(kPianoRollFrameKey, panel->saveGeometry());
     };
     panel->onClosing = [this, panel] { panelClosing(panel); };
     if (hooks.makeKeeper) {
@@ -115,9 +118,11 @@ void PianoRollWindowController::placePanel()
         panel->windowHandle()->setTransientParent(main->windowHandle());
 
     const std::shared_ptr<QSettings> defaults = m_app ? m_app->environment().defaults : nullptr;
-    const QByteArray stored = defaults ? defaults->value(kFrameKey).toByteArray() : QByteArray();
-    if (!stored.isEmpty() && panel->restoreGeometry(stored))
+    const QByteArray stored = defaults ? defaults->value(kPianoRollFrameKey).toByteArray() : QByteArray();
+    if (!stored.isEmpty() && panel->restoreGeometry(stored)) {
+        WindowOnScreen::keepInside(panel);
         return;
+    }
     const QSize size = kPanelSize;
     if (main) {
         const QRect frame = main->frameGeometry();

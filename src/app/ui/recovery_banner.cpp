@@ -70,6 +70,8 @@ RecoveryBanner::RecoveryBanner(EditorController &controller, QWidget *parent)
     });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] { refresh(); });
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, [this] { refresh(); });
+    // The lines' fonts are set, not drawn: a new text size sets them again.
+    connect(&TextScale::shared(), &TextScale::sizeChanged, this, [this] { refresh(); });
     followTextScale(this);
     refresh();
 }

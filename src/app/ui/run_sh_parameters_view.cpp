@@ -151,8 +151,8 @@ RunShParametersView::RunShParametersView(AppState &state, QWidget *parent)
     for (const auto &[key, field] : stages) {
         m_skips.append(addSwitch(
             skips->content(), QString::fromUtf8(key), {},
-            [this, field] { return m_state.config().*field; },
-            [edit, field](bool on) { edit([on, field](NEUTRINOConfig &c) { c.*field = on; }); }));
+            [this, field = field] { return m_state.config().*field; },
+            [edit, field = field](bool on) { edit([on, field](NEUTRINOConfig &c) { c.*field = on; }); }));
     }
     auto *skipNote = new StudioLabel(
         QStringLiteral("チェックした工程はスキップされ、既存の中間ファイルが再利用されます。f0 "

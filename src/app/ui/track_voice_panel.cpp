@@ -17,11 +17,13 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
 
-constexpr double kCornerRadius = 10;
+constexpr double kVoicePanelCornerRadius = 10;
 
 ToolButton *headerButton(const QString &symbol, const QString &key, QFont::Weight weight,
                          QWidget *parent)
@@ -36,9 +38,9 @@ ToolButton *headerButton(const QString &symbol, const QString &key, QFont::Weigh
 
 } // namespace
 
-TrackVoicePanel::TrackVoicePanel(AppState &state, PianoRollViewModel &viewModel, qsizetype index,
+TrackVoicePanel::TrackVoicePanel(AppState &state, PianoRollViewModel &viewModel, const QUuid &trackID,
                                  std::function<void()> onPicked, Services services, QWidget *parent)
-    : QWidget(parent), m_state(state), m_viewModel(viewModel), m_index(index),
+    : QWidget(parent), m_state(state), m_viewModel(viewModel), m_trackID(trackID),
       m_onPicked(std::move(onPicked)), m_services(std::move(services))
 {
     auto *column = new QVBoxLayout(this);
@@ -83,14 +85,25 @@ TrackVoicePanel::TrackVoicePanel(AppState &state, PianoRollViewModel &viewModel,
     refresh();
 }
 
+qsizetype TrackVoicePanel::index() const
+{
+    const QList<MusicTrack> &tracks = m_viewModel.document().tracks;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].id == m_trackID)
+            return i;
+    }
+    return -1;
+}
+
 bool TrackVoicePanel::hasTrack() const
 {
-    return m_index >= 0 && m_index < m_viewModel.document().tracks.size();
+    return index() >= 0;
 }
 
 QString TrackVoicePanel::trackVoice() const
 {
-    return hasTrack() ? m_viewModel.document().tracks.at(m_index).characterName : QString();
+    const qsizetype at = index();
+    return at >= 0 ? m_viewModel.document().tracks.at(at).characterName : QString();
 }
 
 QString TrackVoicePanel::borderHex() const
@@ -99,13 +112,26 @@ QString TrackVoicePanel::borderHex() const
         return {};
     const VoiceColorStore &colors =
         m_services.list.colors ? *m_services.list.colors : VoiceColorStore::shared();
-    const MusicTrack &track = m_viewModel.document().tracks.at(m_index);
+    const MusicTrack &track = m_viewModel.document().tracks.at(index());
     return colors.colorHex(track.characterName).value_or(track.colorHex);
 }
 
 void TrackVoicePanel::refresh()
 {
     const bool shown = hasTrack();
+    if (shown) {
+        m_trackSeen = true;
+    } else if (std::exchange(m_trackSeen, false)) {
+        // Closed after the change that took the track has been handled: the
+        // close may delete this panel.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasTrack() && m_onPicked)
+                    m_onPicked();
+            },
+            Qt::QueuedConnection);
+    }
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setVisible(shown);
     m_picture->setEnabled(shown && !trackVoice().isEmpty());
@@ -116,10 +142,11 @@ void TrackVoicePanel::refresh()
 
 void TrackVoicePanel::pick(const QString &voice)
 {
-    if (!hasTrack())
+    const qsizetype at = index();
+    if (at < 0)
         return;
-    m_viewModel.selectTrack(m_index);
-    m_viewModel.setTrackVoice(m_index, voice);
+    m_viewModel.selectTrack(at);
+    m_viewModel.setTrackVoice(at, voice);
     if (m_onPicked)
         m_onPicked();
 }
@@ -150,7 +177,7 @@ void TrackVoicePanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(box, kVoicePanelCornerRadius, kVoicePanelCornerRadius);
     painter.fillPath(shape, StudioLook::color(StudioColor::StudioRaised));
     QColor border = colorFromHex(borderHex());
     border.setAlphaF(0.6);

@@ -3,6 +3,7 @@
 #include "editor/ui/user_image_adjust_sheet.h"
 #include "app/ui/voice_picker_list.h"
 
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -26,18 +27,22 @@ struct TrackVoicePanelServices {
 // NEUTRINO folder again and close the panel, over the voice list. Picking a
 // voice makes the track current, gives it the voice (one undo step, the
 // track taking the voice's colour) and closes the panel through `onPicked`.
-// A track index past the song's tracks shows nothing.
+// The panel follows its track by id wherever the track moves; a track not in
+// the song shows nothing, and when the panel's track goes (deleted, or the
+// song replaced) the panel closes through `onPicked` as well.
 class TrackVoicePanel : public QWidget {
     Q_OBJECT
 
   public:
     using Services = TrackVoicePanelServices;
 
-    TrackVoicePanel(AppState &state, PianoRollViewModel &viewModel, qsizetype index,
+    TrackVoicePanel(AppState &state, PianoRollViewModel &viewModel, const QUuid &trackID,
                     std::function<void()> onPicked, Services services = {},
                     QWidget *parent = nullptr);
 
-    qsizetype index() const { return m_index; }
+    const QUuid &trackID() const { return m_trackID; }
+    // The track's place in the song now; -1 when it is not in the song.
+    qsizetype index() const;
     // The list's pick: select, set the voice, close.
     void pick(const QString &voice);
     // The picture button: choose and crop a picture for the track's voice.
@@ -61,7 +66,9 @@ class TrackVoicePanel : public QWidget {
 
     AppState &m_state;
     PianoRollViewModel &m_viewModel;
-    qsizetype m_index;
+    QUuid m_trackID;
+    // The track was in the song at some point: its going closes the panel.
+    bool m_trackSeen = false;
     std::function<void()> m_onPicked;
     Services m_services;
     StudioLabel *m_header = nullptr;

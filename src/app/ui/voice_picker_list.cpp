@@ -138,6 +138,13 @@ void VoicePickerList::rebuild()
     m_contents = VoicePickerContents::make(config.neutrinoDirectory, m_state.charactersLoaded(),
                                            m_state.characters(), config.selectedCharacterName,
                                            m_selected);
+    // A voice's audition button outlives the rows: one that sounds keeps its
+    // stop through a rebuild, which any change of the settings makes.
+    m_keptAuditions.clear();
+    for (QWidget *row : std::as_const(m_rows)) {
+        if (auto *audition = row->findChild<VoiceAuditionButton *>())
+            m_keptAuditions.insert(audition->voice(), audition);
+    }
     m_rows.clear();
     m_settingsButton = nullptr;
     m_progress = nullptr;
@@ -176,6 +183,7 @@ void VoicePickerList::rebuild()
         }
         break;
     }
+    m_keptAuditions.clear();
     layout()->addWidget(m_body);
     updateGeometry();
 }
@@ -235,9 +243,16 @@ QWidget *VoicePickerList::makeRow(const VoicePickerContents::Row &row)
     line->addWidget(text, 1);
     line->addSpacing(4);
     if (row.hasVoice) {
-        VoiceAuditionButton::Services audition{m_services.auditions, m_services.player,
-                                               [state = &m_state] { return state->config(); }};
-        line->addWidget(new VoiceAuditionButton(voice, audition, shown));
+        QPointer<VoiceAuditionButton> audition = m_keptAuditions.take(voice);
+        if (audition) {
+            audition->setParent(shown);
+            audition->setVisible(true);
+        } else {
+            VoiceAuditionButton::Services services{m_services.auditions, m_services.player,
+                                                   [state = &m_state] { return state->config(); }};
+            audition = new VoiceAuditionButton(voice, services, shown);
+        }
+        line->addWidget(audition);
     }
     return shown;
 }

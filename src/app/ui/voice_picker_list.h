@@ -2,7 +2,9 @@
 
 #include "editor/voice_picker_contents.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -79,6 +81,8 @@ class VoicePickerList : public QWidget {
     QList<QWidget *> m_rows;
     QAbstractButton *m_settingsButton = nullptr;
     QWidget *m_progress = nullptr;
+    // The audition buttons of the rows a rebuild replaces, by voice.
+    QHash<QString, QPointer<VoiceAuditionButton>> m_keptAuditions;
 };
 
 } // namespace orvel

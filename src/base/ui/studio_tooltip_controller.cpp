@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -134,6 +135,7 @@ StudioTooltipController::StudioTooltipController(Environment environment, QObjec
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                 &StudioTooltipController::applicationStateChanged);
+        qGuiApp->installEventFilter(this);
     }
 }
 
@@ -177,6 +179,29 @@ void StudioTooltipController::applicationStateChanged(Qt::ApplicationState state
 {
     if (state != Qt::ApplicationActive && m_panel)
         m_panel->hide();
+}
+
+void StudioTooltipController::windowHidden()
+{
+    ++m_token;
+    if (m_panel)
+        m_panel->hide();
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
+}
+
+bool StudioTooltipController::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Hide && type != QEvent::Close)
+        return false;
+    // The window that raised a tooltip may go without the pointer ever
+    // leaving its control (Escape, a default button, the window's close):
+    // Qt's tooltips would stay up until their own time runs out.
+    auto *window = qobject_cast<QWidget *>(watched);
+    if (window && window->isWindow() && window->windowType() != Qt::ToolTip && window != m_panel)
+        windowHidden();
+    return false;
 }
 
 void StudioTooltipController::setEnvironment(Environment environment)

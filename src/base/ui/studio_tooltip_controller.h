@@ -26,7 +26,7 @@ namespace orvel {
 // moved (the pointer left, or entered another control) does nothing, so only
 // the last control's text is ever shown. Nothing shows while another
 // application is active, and the panel hides when the application stops
-// being active.
+// being active, and when any window of the application hides or closes.
 class StudioTooltipController : public QObject {
     Q_OBJECT
 
@@ -66,6 +66,11 @@ class StudioTooltipController : public QObject {
     // Hides the panel unless the application is active.
     void applicationStateChanged(Qt::ApplicationState state);
 
+    // A window of the application hid or closed (a menu, a dialog): every
+    // tooltip goes with it, this panel and Qt's own (menu items, plain
+    // widgets), and a show still waiting is dropped.
+    void windowHidden();
+
     // Replaces the environment (for tests that go through shared()).
     void setEnvironment(Environment environment);
     const Environment &environment() const { return m_environment; }
@@ -74,6 +79,9 @@ class StudioTooltipController : public QObject {
     // kept for the life of the controller.
     QWidget *panel() const { return m_panel; }
     QLabel *label() const { return m_label; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void show(const QString &text);

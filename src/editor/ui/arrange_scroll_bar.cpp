@@ -19,9 +19,9 @@ namespace orvel {
 
 namespace {
 
-constexpr double kSymbolPoints = 10.0;
+constexpr double kScrollSymbolPoints = 10.0;
 
-QToolButton *zoomButton(QWidget *parent)
+QToolButton *scrollZoomButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
@@ -37,8 +37,8 @@ ArrangeScrollBar::ArrangeScrollBar(PianoRollViewModel &model, QWidget *parent)
     : QWidget(parent), m_model(&model)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_zoomOut = zoomButton(this);
-    m_zoomIn = zoomButton(this);
+    m_zoomOut = scrollZoomButton(this);
+    m_zoomIn = scrollZoomButton(this);
     connect(m_zoomOut, &QToolButton::clicked, this,
             [this] { zoom(ArrangeScrollBarGeometry::kZoomOutFactor); });
     connect(m_zoomIn, &QToolButton::clicked, this,
@@ -71,8 +71,8 @@ void ArrangeScrollBar::restyle()
 {
     const QColor tint = StudioLook::color(StudioColor::StudioTextSecondary);
     const qreal ratio = devicePixelRatioF();
-    m_zoomOut->setIcon(QIcon(studioSymbol(QStringLiteral("minus.magnifyingglass"), tint, kSymbolPoints, ratio)));
-    m_zoomIn->setIcon(QIcon(studioSymbol(QStringLiteral("plus.magnifyingglass"), tint, kSymbolPoints, ratio)));
+    m_zoomOut->setIcon(QIcon(studioSymbol(QStringLiteral("minus.magnifyingglass"), tint, kScrollSymbolPoints, ratio)));
+    m_zoomIn->setIcon(QIcon(studioSymbol(QStringLiteral("plus.magnifyingglass"), tint, kScrollSymbolPoints, ratio)));
     for (QToolButton *button : {m_zoomOut, m_zoomIn}) {
         QPalette palette = button->palette();
         palette.setColor(QPalette::Button, StudioLook::color(StudioColor::StudioRaised));

@@ -21,7 +21,33 @@ QString rangeLabel(const PianoRollViewModel &model)
     return localizedFormat(QStringLiteral("F0 編集範囲：選択中の音符 %d 個"), static_cast<long long>(selected));
 }
 
+QFont rangeLabelFont()
+{
+    QFont font = scaledFont(10);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QRectF rangeLabelBox(const PianoRollViewModel &model, double xa)
+{
+    const QFontMetricsF metrics(rangeLabelFont());
+    return QRectF(xa + 4.0, 6.0, metrics.horizontalAdvance(rangeLabel(model)) + 12.0, metrics.height() + 4.0);
+}
+
 } // namespace
+
+QRectF f0EditRangeExtent(PianoRollViewModel &model, const CanvasTimeAxis &axis, double canvasHeight)
+{
+    if (!model.f0EditMode())
+        return {};
+    const PianoRollViewModel::SecondsRange range = model.f0EditRange();
+    const double xa = axis.xAtSeconds(range.start);
+    const double xb = axis.xAtSeconds(range.end);
+    if (!(xa < xb))
+        return {};
+    // The dashed edges and the label's rounded box reach a little past.
+    return QRectF(xa, 0.0, xb - xa, canvasHeight).united(rangeLabelBox(model, xa)).adjusted(-2, -2, 2, 2);
+}
 
 void drawF0EditRange(CanvasPaintContext &c)
 {
@@ -43,11 +69,10 @@ void drawF0EditRange(CanvasPaintContext &c)
     c.painter.drawLine(QPointF(xb, 0.0), QPointF(xb, c.canvasHeight));
     c.painter.setPen(Qt::NoPen);
 
-    QFont font = scaledFont(10);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = rangeLabelFont();
     const QFontMetricsF metrics(font);
     const QString text = rangeLabel(c.model);
-    const QRectF box(xa + 4.0, 6.0, metrics.horizontalAdvance(text) + 12.0, metrics.height() + 4.0);
+    const QRectF box = rangeLabelBox(c.model, xa);
     c.painter.setRenderHint(QPainter::Antialiasing, true);
     c.painter.setBrush(withAlpha(yellow, 0.85));
     c.painter.drawRoundedRect(box, 4.0, 4.0);

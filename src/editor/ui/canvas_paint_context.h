@@ -86,6 +86,9 @@ void drawGrid(CanvasPaintContext &context);
 void drawRowLines(CanvasPaintContext &context);
 void drawWaveform(CanvasPaintContext &context);
 void drawF0EditRange(CanvasPaintContext &context);
+// Where the pitch-curve edit band and its label paint, in canvas
+// coordinates; empty outside the pitch-curve edit mode.
+QRectF f0EditRangeExtent(PianoRollViewModel &model, const CanvasTimeAxis &axis, double canvasHeight);
 // One track's notes; the current track also gets its tail strips, lyrics,
 // scale warnings and issue marks.
 void drawTrackNotes(CanvasPaintContext &context, qsizetype trackIndex, bool isCurrent);

@@ -118,7 +118,7 @@ void drawStaleShading(CanvasPaintContext &c)
     const QList<TimeRange> &ranges = c.index.changedTimeRanges();
     if (ranges.isEmpty())
         return;
-    const QColor shade = c.color(StudioColor::StudioNeutralMark, kStaleAlpha);
+    const QColor shade = c.color(StudioColor::SystemGray, kStaleAlpha);
     for (const TimeRange &range : ranges) {
         const double xs = c.time.xAtSeconds(range.start);
         const double xe = c.time.xAtSeconds(range.end);

@@ -17,7 +17,7 @@ namespace orvel {
 
 namespace {
 
-constexpr int kTextSpacing = 4;
+constexpr int kEntryTextSpacing = 4;
 constexpr double kTextPoints = 12;
 
 QFont boldFont()
@@ -82,9 +82,9 @@ void CleanupEntryDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     right = jump.left() - kSpacing;
     const int afterWidth = boldMetrics.horizontalAdvance(after);
     const QRect afterBox(right - afterWidth, line.top(), afterWidth, line.height());
-    right = afterBox.left() - kTextSpacing;
+    right = afterBox.left() - kEntryTextSpacing;
     const QRect arrow(right - symbol, line.top(), symbol, line.height());
-    right = arrow.left() - kTextSpacing;
+    right = arrow.left() - kEntryTextSpacing;
     const int beforeWidth = plainMetrics.horizontalAdvance(before);
     const QRect beforeBox(right - beforeWidth, line.top(), beforeWidth, line.height());
     right = beforeBox.left() - kSpacing;

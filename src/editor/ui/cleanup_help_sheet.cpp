@@ -20,7 +20,7 @@ namespace orvel {
 
 namespace {
 
-StudioLabel *lookedUp(const QString &key, double size, StudioColor color, QWidget *parent)
+StudioLabel *helpLabel(const QString &key, double size, StudioColor color, QWidget *parent)
 {
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setWordWrap(true);
@@ -60,10 +60,10 @@ QWidget *CleanupHelpSheet::buildHeader()
     row->addWidget(new SymbolLabel(QStringLiteral("questionmark.circle.fill"), 20, StudioColor::StudioAccent, header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    auto *title = lookedUp(QStringLiteral("「歌詞と音符を自動で直す」とは"), 15, StudioColor::StudioText, header);
+    auto *title = helpLabel(QStringLiteral("「歌詞と音符を自動で直す」とは"), 15, StudioColor::StudioText, header);
     title->setWeight(QFont::DemiBold);
     titles->addWidget(title);
-    titles->addWidget(lookedUp(QStringLiteral("ほかのソフトから読み込んだ歌詞と音符を、全 21 項目（初めに印が付いているのは 20）で直します"),
+    titles->addWidget(helpLabel(QStringLiteral("ほかのソフトから読み込んだ歌詞と音符を、全 21 項目（初めに印が付いているのは 20）で直します"),
                                12, StudioColor::StudioTextSecondary, header));
     row->addLayout(titles, 1);
     m_headerClose = new StudioSymbolButton(QStringLiteral("xmark"), StudioButton::Kind::FullHit, header);
@@ -80,7 +80,7 @@ QWidget *CleanupHelpSheet::buildBody()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    auto *intro = lookedUp(cleanupHelpIntroduction(), 14, StudioColor::StudioText, content);
+    auto *intro = helpLabel(cleanupHelpIntroduction(), 14, StudioColor::StudioText, content);
     intro->setContentsMargins(4, 0, 4, 0);
     column->addWidget(intro);
 
@@ -90,7 +90,7 @@ QWidget *CleanupHelpSheet::buildBody()
         auto *heading = new QHBoxLayout;
         heading->setSpacing(6);
         heading->addWidget(new SymbolLabel(section.icon, 14, StudioColor::StudioAccent, content));
-        auto *title = lookedUp(section.title, 14, StudioColor::StudioAccent, content);
+        auto *title = helpLabel(section.title, 14, StudioColor::StudioAccent, content);
         title->setWeight(QFont::Bold);
         heading->addWidget(title, 1);
         m_sectionTitles.append(title);
@@ -101,10 +101,10 @@ QWidget *CleanupHelpSheet::buildBody()
             cardColumn->setContentsMargins(8, 8, 8, 8);
             cardColumn->setSpacing(3);
             ItemLabels labels;
-            labels.title = lookedUp(item.title, 13, StudioColor::StudioText, card);
+            labels.title = helpLabel(item.title, 13, StudioColor::StudioText, card);
             labels.title->setWeight(QFont::Bold);
             cardColumn->addWidget(labels.title);
-            labels.detail = lookedUp(item.detail, 12, StudioColor::StudioTextSecondary, card);
+            labels.detail = helpLabel(item.detail, 12, StudioColor::StudioTextSecondary, card);
             cardColumn->addWidget(labels.detail);
             if (item.example) {
                 labels.exampleRow = new QWidget(card);
@@ -113,7 +113,7 @@ QWidget *CleanupHelpSheet::buildBody()
                 row->setSpacing(4);
                 row->addWidget(new SymbolLabel(QStringLiteral("arrow.right.circle.fill"), 12,
                                                StudioColor::StudioWarning, labels.exampleRow));
-                labels.example = lookedUp(*item.example, 12, StudioColor::StudioWarning, labels.exampleRow);
+                labels.example = helpLabel(*item.example, 12, StudioColor::StudioWarning, labels.exampleRow);
                 row->addWidget(labels.example, 1);
                 cardColumn->addWidget(labels.exampleRow);
             }

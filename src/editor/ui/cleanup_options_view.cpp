@@ -64,7 +64,7 @@ QString autoFixWording(AmbiguousPattern pattern)
     return QStringLiteral("自動修正：強さを 100 にして歌わせる");
 }
 
-StudioLabel *lookedUp(const QString &key, double size, StudioColor color, QWidget *parent)
+StudioLabel *optionsLabel(const QString &key, double size, StudioColor color, QWidget *parent)
 {
     auto *label = new StudioLabel(key, StudioLabel::Text::LookedUp, size, color, parent);
     label->setWordWrap(true);
@@ -73,7 +73,7 @@ StudioLabel *lookedUp(const QString &key, double size, StudioColor color, QWidge
 
 StudioLabel *heading(const char *key, QWidget *parent)
 {
-    auto *label = lookedUp(QString::fromUtf8(key), 13, StudioColor::StudioAccent, parent);
+    auto *label = optionsLabel(QString::fromUtf8(key), 13, StudioColor::StudioAccent, parent);
     label->setWeight(QFont::Bold);
     label->setContentsMargins(0, 4, 0, 0);
     return label;
@@ -86,7 +86,7 @@ CleanupOptionsView::CleanupOptionsView(CleanupSheetState &state, QWidget *parent
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(lookedUp(QStringLiteral("全 21 項目（歌詞 14・音符の形 4・テンポ・拍子 3）。ほかに、迷いやすい所の扱い 3つ。"),
+    column->addWidget(optionsLabel(QStringLiteral("全 21 項目（歌詞 14・音符の形 4・テンポ・拍子 3）。ほかに、迷いやすい所の扱い 3つ。"),
                                12, StudioColor::StudioTextSecondary, this));
     column->addWidget(heading("歌詞を直す（14項目）", this));
     addSwitches(column, 0, 14);
@@ -96,7 +96,7 @@ CleanupOptionsView::CleanupOptionsView(CleanupSheetState &state, QWidget *parent
     addSwitches(column, 18, 21);
 
     column->addWidget(heading("迷いやすい所の扱い（3つ）", this));
-    column->addWidget(lookedUp(QStringLiteral("ミスか、わざとか決めにくい所の扱いを選べます。「自動修正」は確かめずに直し、"
+    column->addWidget(optionsLabel(QStringLiteral("ミスか、わざとか決めにくい所の扱いを選べます。「自動修正」は確かめずに直し、"
                                               "「スキップ」は直しません。「毎回確認」は直さずに残し、適用の後の一覧で、"
                                               "1か所ずつ直すか選べます。"),
                                12, StudioColor::StudioTextTertiary, this));
@@ -104,8 +104,8 @@ CleanupOptionsView::CleanupOptionsView(CleanupSheetState &state, QWidget *parent
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(lookedUp(descriptionText(pattern), 13, StudioColor::StudioText, this));
-        texts->addWidget(lookedUp(autoFixWording(pattern), 12, StudioColor::StudioTextSecondary, this));
+        texts->addWidget(optionsLabel(descriptionText(pattern), 13, StudioColor::StudioText, this));
+        texts->addWidget(optionsLabel(autoFixWording(pattern), 12, StudioColor::StudioTextSecondary, this));
         row->addLayout(texts, 1);
         auto *picker = new QComboBox(this);
         picker->setMaximumWidth(kPickerMaxWidth);
@@ -141,7 +141,7 @@ void CleanupOptionsView::addSwitches(QVBoxLayout *column, int from, int to)
         box->setChecked(m_state.options().isOn(option));
         connect(box, &QCheckBox::toggled, this, [this, option](bool on) { m_state.setSwitch(option, on); });
         row->addWidget(box, 0, Qt::AlignTop);
-        auto *label = lookedUp(QString::fromUtf8(kSwitchRows[i].label), 13, StudioColor::StudioText, this);
+        auto *label = optionsLabel(QString::fromUtf8(kSwitchRows[i].label), 13, StudioColor::StudioText, this);
         label->installEventFilter(this);
         row->addWidget(label, 1);
         column->addLayout(row);

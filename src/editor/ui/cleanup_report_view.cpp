@@ -27,7 +27,7 @@ namespace orvel {
 
 namespace {
 
-StudioLabel *lookedUp(const char *key, double size, StudioColor color, QWidget *parent)
+StudioLabel *reportLabel(const char *key, double size, StudioColor color, QWidget *parent)
 {
     return new StudioLabel(QString::fromUtf8(key), StudioLabel::Text::LookedUp, size, color, parent);
 }
@@ -44,7 +44,7 @@ FilledPanel *statCard(const char *title, StudioLabel *value, QWidget *parent)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(2);
-    column->addWidget(lookedUp(title, 12, StudioColor::StudioTextSecondary, card));
+    column->addWidget(reportLabel(title, 12, StudioColor::StudioTextSecondary, card));
     value->setParent(card);
     value->setWeight(QFont::Bold);
     column->addWidget(value);
@@ -73,7 +73,7 @@ CleanupReportView::CleanupReportView(CleanupSheetState &state, Jump jump, QWidge
     auto *done = new QHBoxLayout;
     done->setSpacing(8);
     done->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), 17, StudioColor::StudioSuccess, this));
-    auto *doneText = lookedUp("自動で直し終えました", 17, StudioColor::StudioText, this);
+    auto *doneText = reportLabel("自動で直し終えました", 17, StudioColor::StudioText, this);
     doneText->setWeight(QFont::Bold);
     done->addWidget(doneText);
     done->addStretch(1);
@@ -98,7 +98,7 @@ CleanupReportView::CleanupReportView(CleanupSheetState &state, Jump jump, QWidge
         row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 13,
                                        StudioColor::StudioWarning, warning),
                        0, Qt::AlignTop);
-        auto *text = lookedUp("直した後、歌う音が0になりました。このままでは合成しても何も歌いません。元に戻す（Ctrl+Z）"
+        auto *text = reportLabel("直した後、歌う音が0になりました。このままでは合成しても何も歌いません。元に戻す（Ctrl+Z）"
                               "か、ピアノロールで歌詞のある音を入れてください。",
                               13, StudioColor::StudioText, warning);
         text->setWordWrap(true);
@@ -108,14 +108,14 @@ CleanupReportView::CleanupReportView(CleanupSheetState &state, Jump jump, QWidge
     }
 
     if (report.byCategory.isEmpty()) {
-        m_nothingChanged = lookedUp("直す所はありませんでした。", 14, StudioColor::StudioTextSecondary, this);
+        m_nothingChanged = reportLabel("直す所はありませんでした。", 14, StudioColor::StudioTextSecondary, this);
         m_nothingChanged->setAlignment(Qt::AlignCenter);
         m_nothingChanged->setContentsMargins(0, 20, 0, 20);
         column->addWidget(m_nothingChanged);
     } else {
         addChanges(column);
         m_noAmbiguity =
-            lookedUp("迷いやすい所は、この曲にはありませんでした。", 13, StudioColor::StudioTextSecondary, this);
+            reportLabel("迷いやすい所は、この曲にはありませんでした。", 13, StudioColor::StudioTextSecondary, this);
         column->addWidget(m_noAmbiguity);
     }
 
@@ -140,7 +140,7 @@ void CleanupReportView::addChanges(QVBoxLayout *column)
 {
     const CleanupReport &report = *m_state.report();
     column->addWidget(new StudioDivider(this));
-    auto *countsHeading = lookedUp("項目ごとの回数", 13, StudioColor::StudioTextSecondary, this);
+    auto *countsHeading = reportLabel("項目ごとの回数", 13, StudioColor::StudioTextSecondary, this);
     countsHeading->setWeight(QFont::Bold);
     column->addWidget(countsHeading);
     auto *counts = new QVBoxLayout;
@@ -159,7 +159,7 @@ void CleanupReportView::addChanges(QVBoxLayout *column)
     }
     column->addLayout(counts);
     column->addWidget(dividerWithRoom(4, this));
-    auto *listHeading = lookedUp("直した所の一覧（押すと、ピアノロールのその音符へ）", 13,
+    auto *listHeading = reportLabel("直した所の一覧（押すと、ピアノロールのその音符へ）", 13,
                                  StudioColor::StudioTextSecondary, this);
     listHeading->setWeight(QFont::Bold);
     listHeading->setWordWrap(true);
@@ -252,7 +252,7 @@ void CleanupReportView::rebuildDecisions()
         m_decisionsHeading = asWritten(QString(), 13, StudioColor::StudioWarning, m_decisions);
         m_decisionsHeading->setWeight(QFont::Bold);
         heading->addWidget(m_decisionsHeading);
-        auto *hint = lookedUp("ミスか意図的かを判断してください", 12, StudioColor::StudioTextTertiary, m_decisions);
+        auto *hint = reportLabel("ミスか意図的かを判断してください", 12, StudioColor::StudioTextTertiary, m_decisions);
         hint->setWordWrap(true);
         hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         heading->addWidget(hint, 1);

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 
-StudioLabel *lookedUp(const char *key, double size, StudioColor color, QWidget *parent)
+StudioLabel *sheetLabel(const char *key, double size, StudioColor color, QWidget *parent)
 {
     return new StudioLabel(QString::fromUtf8(key), StudioLabel::Text::LookedUp, size, color, parent);
 }
@@ -73,10 +73,10 @@ QWidget *CleanupSheetView::buildHeader()
     row->addWidget(new SymbolLabel(QStringLiteral("wand.and.sparkles"), 20, StudioColor::StudioAccent, header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    auto *title = lookedUp("歌詞と音符を自動で直す", 15, StudioColor::StudioText, header);
+    auto *title = sheetLabel("歌詞と音符を自動で直す", 15, StudioColor::StudioText, header);
     title->setWeight(QFont::DemiBold);
     titles->addWidget(title);
-    auto *subtitle = lookedUp("ほかのソフトから読み込んだ歌詞と音符を、NEUTRINO で歌える形に直します", 12,
+    auto *subtitle = sheetLabel("ほかのソフトから読み込んだ歌詞と音符を、NEUTRINO で歌える形に直します", 12,
                               StudioColor::StudioTextSecondary, header);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);

@@ -1,7 +1,9 @@
 #include "editor/ui/dialog_user_prompts.h"
 
 #include "base/app_language.h"
+#include "base/file_panel_folder.h"
 #include "base/localized_text.h"
+#include "base/ui/file_panel_dialog.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -99,7 +101,7 @@ std::optional<QString> DialogUserPrompts::runPanel(const FilePanel &panel, bool 
 {
     QFileDialog dialog(m_parent);
     dialog.setWindowModality(Qt::WindowModal);
-    dialog.setWindowTitle(panel.message);
+    prepareFilePanel(dialog, panel.message);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(panel.nameFilters);
@@ -111,7 +113,10 @@ std::optional<QString> DialogUserPrompts::runPanel(const FilePanel &panel, bool 
         dialog.setDefaultSuffix(panel.defaultSuffix);
         dialog.selectFile(panel.proposedName);
     }
-    return runFileDialog(dialog);
+    const std::optional<QString> chosen = runFileDialog(dialog);
+    if (chosen)
+        FilePanelFolder::shared().noteChosenFile(*chosen);
+    return chosen;
 }
 
 std::optional<QString> DialogUserPrompts::chooseFileToOpen(const FilePanel &panel)

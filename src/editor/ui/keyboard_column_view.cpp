@@ -76,7 +76,8 @@ void KeyboardColumnView::paintEvent(QPaintEvent *)
     const QColor blackOut = StudioLook::color(StudioColor::PianoKeyBlackOutOfScale);
     const QColor accent = StudioLook::color(StudioColor::StudioAccent);
     const QColor outline = QColor::fromRgbF(0, 0, 0, 0.3);
-    const QColor cLabel(Qt::darkGray);
+    // The desktop's dark grey, a third of white, in both looks.
+    const QColor cLabel = QColor::fromRgbF(1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0);
 
     QSet<int> highlighted = m_heldPitches;
     if (m_pressedPitch)

@@ -14,7 +14,7 @@ namespace orvel {
 
 namespace {
 
-QString helpText()
+QString panHelpText()
 {
     return AppLanguage::shared().localized(
         QStringLiteral("パン（左右の位置。Alt を押しながら触ると中央に戻ります）"));
@@ -98,7 +98,7 @@ void PanSlider::mouseReleaseEvent(QMouseEvent *event)
 void PanSlider::enterEvent(QEnterEvent *)
 {
     m_hovered = true;
-    StudioTooltipController::hoverChanged(true, helpText());
+    StudioTooltipController::hoverChanged(true, panHelpText());
 }
 
 void PanSlider::leaveEvent(QEvent *)

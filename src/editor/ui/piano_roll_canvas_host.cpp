@@ -3,6 +3,8 @@
 #include "editor/canvas_observed_properties.h"
 #include "editor/canvas_scroll_state.h"
 #include "editor/canvas_scrolling.h"
+#include "editor/canvas_time_axis.h"
+#include "editor/ui/canvas_paint_context.h"
 #include "editor/ui/piano_roll_canvas_view.h"
 
 #include <QEvent>
@@ -44,6 +46,10 @@ PianoRollCanvasHost::PianoRollCanvasHost(PianoRollViewModel &model, QWidget *par
     m_scrollState = new CanvasScrollState(this);
     m_canvas = new PianoRollCanvasView;
     setViewport(m_canvas);
+    // A viewport hands its keyboard focus to the scroll area, which would
+    // take Delete and the arrows a click on the canvas meant for it.
+    m_canvas->setFocusProxy(nullptr);
+    setFocusPolicy(Qt::NoFocus);
     m_canvas->setViewModel(&model);
     connect(this, &ZoomScrollView::originChanged, this, &PianoRollCanvasHost::originMoved);
     connect(this, &ZoomScrollView::visibleSizeChanged, m_scrollState, &CanvasScrollState::setVisibleSize);
@@ -230,12 +236,22 @@ void PianoRollCanvasHost::followPlayhead(bool repaintAll)
     const double pixelsPerTick = m_model->pixelsPerTick();
     const double x = static_cast<double>(tick) * pixelsPerTick;
     const bool moved = tick != m_lastDrawnPlayheadTick;
+    // The pitch-curve edit band rides on the playhead while no note is
+    // selected; where it was and where it is now are repainted with it.
+    const QRectF band = m_model->f0EditMode() && m_model->selectedNoteIDs().isEmpty()
+                            ? f0EditRangeExtent(*m_model, CanvasTimeAxis::of(*m_model), contentSize().height())
+                            : QRectF();
+    const QRectF lastBand = std::exchange(m_lastDrawnF0Band, band);
     if (m_targetScrollX) {
         if (repaintAll) {
             m_canvas->update();
         } else if (moved) {
             const double from = static_cast<double>(m_lastDrawnPlayheadTick) * pixelsPerTick;
             m_canvas->updateCanvasRect(playheadStrip(from, x, contentSize().height()));
+            if (band != lastBand) {
+                m_canvas->updateCanvasRect(lastBand);
+                m_canvas->updateCanvasRect(band);
+            }
         }
         m_lastDrawnPlayheadTick = tick;
         if (const std::optional<double> paged = pagedOriginX(*m_targetScrollX, visibleRect(), contentSize().width())) {

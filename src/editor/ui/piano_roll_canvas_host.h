@@ -4,6 +4,7 @@
 #include "editor/ui/zoom_scroll_view.h"
 
 #include <QPointer>
+#include <QRectF>
 
 #include <optional>
 
@@ -102,6 +103,9 @@ private:
     bool m_repaintAll = false;
     bool m_resizeWanted = false;
     int64_t m_lastDrawnPlayheadTick = 0;
+    // Where the pitch-curve edit band was last drawn while it follows the
+    // playhead; empty when it does not.
+    QRectF m_lastDrawnF0Band;
     double m_lastZoomPixelsPerBeat = 0.0; // 0: no pass yet
     double m_lastZoomNoteHeight = 0.0;
     std::optional<int64_t> m_lastFittedKey;

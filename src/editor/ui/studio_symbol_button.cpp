@@ -12,7 +12,7 @@ namespace orvel {
 
 namespace {
 
-constexpr int kTextSpacing = 3;
+constexpr int kSymbolTextSpacing = 3;
 
 } // namespace
 
@@ -65,7 +65,7 @@ QSize StudioSymbolButton::labelSize() const
     if (m_text.isEmpty())
         return {symbol, symbol};
     const QFontMetrics metrics(labelFont(kind()));
-    return {symbol + kTextSpacing + metrics.horizontalAdvance(m_text), std::max(symbol, metrics.height())};
+    return {symbol + kSymbolTextSpacing + metrics.horizontalAdvance(m_text), std::max(symbol, metrics.height())};
 }
 
 QSize StudioSymbolButton::sizeHint() const
@@ -96,12 +96,12 @@ void StudioSymbolButton::paintEvent(QPaintEvent *event)
         return;
     }
     const QFontMetrics metrics(labelFont(kind()));
-    const int width = static_cast<int>(points) + kTextSpacing + metrics.horizontalAdvance(m_text);
+    const int width = static_cast<int>(points) + kSymbolTextSpacing + metrics.horizontalAdvance(m_text);
     const int left = area.center().x() + 1 - width / 2;
     p.drawPixmap(QPointF(left, area.center().y() + 0.5 - points / 2), picture);
     p.setFont(labelFont(kind()));
     p.setPen(kind() == Kind::FullHit ? StudioLook::color(StudioColor::StudioText) : f.text);
-    p.drawText(QRect(left + static_cast<int>(points) + kTextSpacing, area.top(), width, area.height()),
+    p.drawText(QRect(left + static_cast<int>(points) + kSymbolTextSpacing, area.top(), width, area.height()),
                Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 

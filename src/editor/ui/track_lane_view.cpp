@@ -26,7 +26,7 @@ namespace orvel {
 
 namespace {
 
-constexpr double kCornerRadius = 10.0;
+constexpr double kLaneCornerRadius = 10.0;
 
 QColor towardsBlack(const QColor &color, double share)
 {
@@ -144,7 +144,7 @@ void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     Pass pass{TrackLaneLayout({bounds, m_state.mapping, m_state.timeSignatures, m_state.ppq}), {}, {}, {}, {}, {}, {}};
-    pass.frame.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    pass.frame.addRoundedRect(bounds, kLaneCornerRadius, kLaneCornerRadius);
     pass.beatLines = pass.layout.beatLines();
     pass.barLines = pass.layout.barLines();
     if (!m_notes.isEmpty()) {
@@ -158,7 +158,7 @@ void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
     // frame is the full height, so there a plain rectangle clips the same
     // pixels, the background is one colour and every fill is a plain one;
     // only the two strips that hold the corners take the path.
-    const double corner = std::ceil(kCornerRadius);
+    const double corner = std::ceil(kLaneCornerRadius);
     const QRectF middle = bounds.adjusted(corner, 0, -corner, 0);
     if (middle.width() > 0 && bounds.height() >= 2 * corner) {
         const QRectF inner = middle.intersected(dirty);

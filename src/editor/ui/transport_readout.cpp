@@ -19,7 +19,7 @@ constexpr double kCellWidths[] = {46, 52, 54};
 constexpr int kSeparatorRoom = 7;
 constexpr int kHorizontalPadding = 8;
 constexpr int kVerticalPadding = 3;
-constexpr double kCornerRadius = 5;
+constexpr double kReadoutCornerRadius = 5;
 constexpr double kSeparatorHeight = 22;
 
 int scaled(double points)
@@ -83,7 +83,7 @@ void TransportReadout::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(box, kReadoutCornerRadius, kReadoutCornerRadius);
     p.setClipPath(shape);
     p.fillPath(shape, StudioLook::color(StudioColor::StudioWindowBackground));
     // An inner shadow along the top edge makes the box look recessed.
@@ -91,7 +91,7 @@ void TransportReadout::paintEvent(QPaintEvent *)
     shade.setColorAt(0, QColor(0, 0, 0, 89));
     shade.setColorAt(1, Qt::transparent);
     QPainterPath inner;
-    inner.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    inner.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kReadoutCornerRadius - 0.5, kReadoutCornerRadius - 0.5);
     p.setPen(QPen(QBrush(shade), 1));
     p.drawPath(inner);
 

@@ -39,7 +39,7 @@ class SheetBackground : public QObject {
     }
 };
 
-ToolButton *zoomButton(const QString &symbol, const QString &key, QWidget *parent)
+ToolButton *adjustZoomButton(const QString &symbol, const QString &key, QWidget *parent)
 {
     auto *button = new ToolButton(symbol, parent);
     button->setLabelFrame(QSize(22, 22));
@@ -93,11 +93,11 @@ UserImageAdjustSheet::UserImageAdjustSheet(QImage picture, UserImageShape shape,
 
     auto *zoomRow = new QHBoxLayout;
     zoomRow->setSpacing(8);
-    m_zoomOut = zoomButton(QStringLiteral("minus.magnifyingglass"), QStringLiteral("縮小"), this);
+    m_zoomOut = adjustZoomButton(QStringLiteral("minus.magnifyingglass"), QStringLiteral("縮小"), this);
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setRange(0, kSliderSteps);
     m_slider->setAccessibleName(title);
-    m_zoomIn = zoomButton(QStringLiteral("plus.magnifyingglass"), QStringLiteral("拡大"), this);
+    m_zoomIn = adjustZoomButton(QStringLiteral("plus.magnifyingglass"), QStringLiteral("拡大"), this);
     m_zoomLabel = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12,
                                   StudioColor::StudioTextTertiary, this);
     m_zoomLabel->setFamilyHint(QFont::Monospace);

@@ -157,17 +157,24 @@ void VelocityLaneView::keyPressEvent(QKeyEvent *event)
 
 void VelocityLaneView::nudgeSelected(int64_t delta, bool repeated)
 {
-    const QList<NoteEvent> selected = m_model->selectedNotes();
-    if (selected.isEmpty())
-        return;
+    // A new press starts a new step; the repeats of a held key join it.
+    if (!repeated)
+        m_heldKeyStepOpen = false;
     QList<NoteEvent> changed;
-    for (NoteEvent note : selected) {
-        note.velocity = std::clamp<int64_t>(note.velocity + delta, 1, 127);
+    for (NoteEvent note : m_model->selectedNotes()) {
+        const int64_t velocity = std::clamp<int64_t>(note.velocity + delta, 1, 127);
+        if (velocity == note.velocity)
+            continue;
+        note.velocity = velocity;
         changed.append(note);
     }
-    // One step per press: the repeats of a held key join the first press's step.
-    if (!repeated)
+    // Already at the limit: nothing to undo and nothing changed in the song.
+    if (changed.isEmpty())
+        return;
+    if (!m_heldKeyStepOpen) {
         m_model->pushUndo(QStringLiteral("編集"));
+        m_heldKeyStepOpen = true;
+    }
     m_model->updateNotes(m_model->currentTrackIndex(), changed);
     update();
 }

@@ -51,6 +51,8 @@ private:
     CanvasScrollFollower *m_follower = nullptr;
     CanvasSongIndex *m_index = nullptr;
     std::optional<QUuid> m_draggingNoteID;
+    // The key held down has recorded its undo step.
+    bool m_heldKeyStepOpen = false;
 };
 
 } // namespace orvel

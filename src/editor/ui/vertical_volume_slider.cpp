@@ -14,7 +14,7 @@ namespace orvel {
 
 namespace {
 
-QString helpText()
+QString volumeHelpText()
 {
     return AppLanguage::shared().localized(QStringLiteral("音量（Alt を押しながら触ると 100% に戻ります）"));
 }
@@ -101,7 +101,7 @@ void VerticalVolumeSlider::mouseReleaseEvent(QMouseEvent *event)
 void VerticalVolumeSlider::enterEvent(QEnterEvent *)
 {
     m_hovered = true;
-    StudioTooltipController::hoverChanged(true, helpText());
+    StudioTooltipController::hoverChanged(true, volumeHelpText());
 }
 
 void VerticalVolumeSlider::leaveEvent(QEvent *)

@@ -10,7 +10,7 @@ namespace orvel {
 namespace {
 
 constexpr int kExtent = 20;
-constexpr double kSymbolPoints = 11.0;
+constexpr double kZoomSymbolPoints = 11.0;
 
 } // namespace
 
@@ -34,7 +34,7 @@ void ZoomButton::paintEvent(QPaintEvent *)
     if (isDown())
         painter.fillRect(rect(), StudioLook::color(StudioColor::StudioSubtleFill));
     const QPixmap symbol = studioSymbol(m_symbolName, StudioLook::color(StudioColor::StudioTextSecondary),
-                                        kSymbolPoints, devicePixelRatioF());
+                                        kZoomSymbolPoints, devicePixelRatioF());
     if (symbol.isNull())
         return;
     const QSizeF size = symbol.deviceIndependentSize();

@@ -37,7 +37,7 @@ StudioLabel *label(const QString &text, StudioLabel::Text kind, double size, Stu
     return l;
 }
 
-RoundedBox *card(const char *name)
+RoundedBox *figureCard(const char *name)
 {
     auto *box = new GuideCard;
     box->setObjectName(QString::fromLatin1(name));
@@ -249,7 +249,7 @@ QWidget *glyphRow(const QString &glyph, const QString &text)
 
 QWidget *buttonRolesDiagram()
 {
-    RoundedBox *box = card("guideButtonRolesDiagram");
+    RoundedBox *box = figureCard("guideButtonRolesDiagram");
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
@@ -284,7 +284,7 @@ QWidget *buttonRolesDiagram()
 
 QWidget *neutrinoFlow()
 {
-    RoundedBox *box = card("guideNeutrinoFlow");
+    RoundedBox *box = figureCard("guideNeutrinoFlow");
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -390,7 +390,7 @@ QWidget *fileTypeTable()
 
 QWidget *cleanupExamples()
 {
-    RoundedBox *box = card("guideCleanupExamples");
+    RoundedBox *box = figureCard("guideCleanupExamples");
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
@@ -441,7 +441,7 @@ QWidget *f0Sketch()
     auto *column = new QVBoxLayout(figure);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    RoundedBox *box = card("f0SketchCard");
+    RoundedBox *box = figureCard("f0SketchCard");
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(10, 10, 10, 10);
     boxLayout->addWidget(new SketchArea);

@@ -26,7 +26,7 @@ QWidget *arrow(QWidget *parent)
     return symbol;
 }
 
-QWidget *card(const GuideBlock::PipelineEntry &entry, QWidget *parent, QList<QWidget *> &contents,
+QWidget *stripCard(const GuideBlock::PipelineEntry &entry, QWidget *parent, QList<QWidget *> &contents,
               QList<QLabel *> &labels)
 {
     auto *box = new RoundedBox(6, StudioColor::SystemGray, 0.08, {}, parent);
@@ -65,7 +65,7 @@ GuidePipelineStrip::GuidePipelineStrip(const QList<GuideBlock::PipelineEntry> &e
         if (isArrow(entry.icon))
             row->addWidget(arrow(this), 0, Qt::AlignVCenter);
         else
-            row->addWidget(card(entry, this, m_cardContents, m_labels), 0, Qt::AlignVCenter);
+            row->addWidget(stripCard(entry, this, m_cardContents, m_labels), 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
     fitCards();

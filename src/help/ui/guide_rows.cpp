@@ -6,6 +6,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
 #include "help/ui/rounded_box.h"
+#include "help/ui/spaced_text_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -152,10 +153,9 @@ QWidget *sectionHeader(const QString &icon, StudioColor tint, const QString &tit
 
 QWidget *paragraph(const QString &text)
 {
-    auto *label = new StudioLabel(text, StudioLabel::Text::LookedUp, 14, StudioColor::StudioText);
+    auto *label = new SpacedTextLabel(text, StudioLabel::Text::LookedUp, 14, StudioColor::StudioText, 3);
     label->setObjectName(QStringLiteral("guideParagraph"));
     label->setColorOpacity(0.9);
-    label->setWordWrap(true);
     setWrappingPolicy(label);
     return label;
 }

@@ -29,10 +29,13 @@ GuideTOCRow::GuideTOCRow(GuideSection section, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Read out by its whole title, also when the row shows it shortened.
     const auto refresh = [this] {
+        setAccessibleName(AppLanguage::shared().localized(GuideSections::tocTitle(m_section)));
         updateGeometry();
         update();
     };
+    refresh();
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, refresh);
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, refresh);
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, refresh);

@@ -10,6 +10,7 @@
 #include "help/intro_version_text.h"
 #include "help/ui/row_button.h"
 #include "help/ui/rounded_box.h"
+#include "help/ui/spaced_text_label.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -70,18 +71,17 @@ QWidget *featureCard(const Feature &feature, QWidget *parent)
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    StudioLabel *text = nullptr;
+    SpacedTextLabel *text = nullptr;
     if (*feature.text) {
-        text = new StudioLabel(QString::fromUtf8(feature.text), StudioLabel::Text::LookedUp, 13,
-                               StudioColor::StudioTextTertiary, card);
+        text = new SpacedTextLabel(QString::fromUtf8(feature.text), StudioLabel::Text::LookedUp, 13,
+                                   StudioColor::StudioTextTertiary, 2, card);
     } else {
-        text = new StudioLabel(synthesisCardText(), StudioLabel::Text::AsWritten, 13,
-                               StudioColor::StudioTextTertiary, card);
+        text = new SpacedTextLabel(synthesisCardText(), StudioLabel::Text::AsWritten, 13,
+                                   StudioColor::StudioTextTertiary, 2, card);
         QObject::connect(&AppLanguage::shared(), &AppLanguage::languageChanged, text,
                          [text] { text->setSource(synthesisCardText()); });
     }
     text->setObjectName(QStringLiteral("featureText"));
-    text->setWordWrap(true);
     layout->addWidget(text);
     layout->addStretch(1);
     return card;

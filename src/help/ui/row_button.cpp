@@ -2,11 +2,63 @@
 
 #include "base/ui/studio_look.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace orvel {
+
+namespace {
+
+// A row button reads out what it shows: its first visible text is its name,
+// the texts after it its description, in the language they are shown in.
+class RowButtonAccessible : public QAccessibleWidget {
+  public:
+    explicit RowButtonAccessible(RowButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QWidget *w = widget();
+        if (t == QAccessible::Name && !w->accessibleName().isEmpty())
+            return w->accessibleName();
+        if (t == QAccessible::Description && !w->accessibleDescription().isEmpty())
+            return w->accessibleDescription();
+        if (t != QAccessible::Name && t != QAccessible::Description)
+            return QAccessibleWidget::text(t);
+        QStringList texts;
+        for (const QLabel *label : w->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(w) && !label->text().isEmpty())
+                texts << label->text();
+        }
+        if (t == QAccessible::Name)
+            return texts.value(0);
+        return texts.mid(1).join(QLatin1Char('\n'));
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<RowButton *>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *rowButtonAccessible(const QString &, QObject *object)
+{
+    if (auto *button = qobject_cast<RowButton *>(object))
+        return new RowButtonAccessible(button);
+    return nullptr;
+}
+
+} // namespace
 
 RowButton::RowButton(std::optional<StudioColor> fill, std::optional<StudioColor> outline,
                      QWidget *parent)
@@ -15,6 +67,11 @@ RowButton::RowButton(std::optional<StudioColor> fill, std::optional<StudioColor>
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    static const bool readOut = [] {
+        QAccessible::installFactory(rowButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(readOut);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }

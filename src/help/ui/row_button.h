@@ -12,7 +12,8 @@ namespace orvel {
 
 // A button whose label is a row of ordinary widgets (symbols, stacked
 // texts) over an optional rounded panel; the whole row is clickable and it
-// dims while pressed. It takes focus and answers Space like any button.
+// dims while pressed. It takes focus and answers Space like any button, and
+// is read out by the texts it shows.
 class RowButton : public QAbstractButton {
     Q_OBJECT
 

@@ -69,7 +69,9 @@ void reportGarbledLyrics(const MusicDocument &document,
     starts.reserve(size_t(document.tracks.size()));
     for (const MusicTrack &track : document.tracks)
         starts.emplace_back(track.notes.toList());
-    for (const auto &[tick, text] : garbled) {
+    for (const MIDILyricSources::GarbledLyric &lyric : garbled) {
+        const int64_t tick = lyric.first;
+        const QString &text = lyric.second;
         // The first note, by track and then note order, near the tick that sings the text.
         const NoteEvent *found = nullptr;
         for (qsizetype t = 0; t < document.tracks.size() && !found; ++t) {

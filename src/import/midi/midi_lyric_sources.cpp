@@ -67,7 +67,7 @@ MIDIPendingNotice orphanNotice(const ImportNoticeKind &kind, const MIDITextEvent
     return notice;
 }
 
-const NoteEvent *earliestNote(const QList<NoteEvent> &notes)
+const NoteEvent *earliestSourceNote(const QList<NoteEvent> &notes)
 {
     const NoteEvent *earliest = nullptr;
     for (const NoteEvent &note : notes) {
@@ -179,7 +179,7 @@ void MIDILyricSources::giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq
     }
     MIDIRawTrack &chosen = tracks[ranked.ranking.first()];
     chosen.lyrics = orphans;
-    const NoteEvent *earliest = earliestNote(chosen.notes);
+    const NoteEvent *earliest = earliestSourceNote(chosen.notes);
     if (noteTracks > 1 && earliest) {
         MIDIPendingNotice notice;
         notice.kind = MIDIImportNoticeKinds::midiLyricsTrackChosen();

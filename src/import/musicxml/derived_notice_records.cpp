@@ -16,7 +16,7 @@ namespace orvel {
 
 namespace {
 
-const QString kExtension = QStringLiteral("\u30FC");
+const QString kDerivedLongVowel = QStringLiteral("\u30FC");
 
 NoticeRec derived(const ImportNoticeKind &kind, std::optional<int64_t> part,
                   std::optional<QUuid> noteID, int64_t rawTick, std::optional<QString> text,
@@ -212,7 +212,7 @@ void unsungVerses(MusicXMLParserState &s, const NoticeContext &context)
                     edits.append(NoteLyricEdit{note.id, *text});
                     started = true;
                 } else if (started && !note.lyric.trimmed().isEmpty()) {
-                    edits.append(NoteLyricEdit{note.id, kExtension});
+                    edits.append(NoteLyricEdit{note.id, kDerivedLongVowel});
                 }
             }
             const QList<SuggestionAction> reread = {SuggestionAction::setLyrics(edits)};

@@ -15,7 +15,7 @@ namespace orvel {
 
 namespace {
 
-bool isBlank(const QString &lyric)
+bool isBlankLyric(const QString &lyric)
 {
     return lyric.trimmed().isEmpty();
 }
@@ -23,7 +23,7 @@ bool isBlank(const QString &lyric)
 template <typename Notes> bool hasLyrics(const Notes &notes)
 {
     return std::any_of(notes.cbegin(), notes.cend(),
-                       [](const NoteEvent &n) { return !isBlank(n.lyric); });
+                       [](const NoteEvent &n) { return !isBlankLyric(n.lyric); });
 }
 
 bool partHasLyrics(const PartBuffer &part)
@@ -127,7 +127,7 @@ VoiceSplit PartAssembler::separateVoices()
         if (rest.voice != mainVoice)
             continue;
         for (Extra &e : extras) {
-            if (e.note.tick == rest.tick && isBlank(e.note.lyric)) {
+            if (e.note.tick == rest.tick && isBlankLyric(e.note.lyric)) {
                 e.note.lyric = rest.text;
                 s.consumedRestLyrics.insert(QString::number(p) + u':' + QString::number(r));
                 break;
@@ -153,7 +153,7 @@ VoiceSplit PartAssembler::separateVoices()
 
     QSet<int64_t> lyricVoices;
     for (const Extra &e : extras) {
-        if (!isBlank(e.note.lyric))
+        if (!isBlankLyric(e.note.lyric))
             lyricVoices.insert(e.voice);
     }
     int64_t lastMergedEnd = std::numeric_limits<int64_t>::min();
@@ -237,7 +237,7 @@ void PartAssembler::run(QList<MusicTrack> &tracks, QSet<QUuid> &spokenFirstIDs)
             if (!s.partNameByID.value(part.id).isEmpty())
                 rec.text = s.partNameByID.value(part.id);
             rec.count = std::count_if(split.main.cbegin(), split.main.cend(),
-                                      [](const NoteEvent &n) { return !isBlank(n.lyric); });
+                                      [](const NoteEvent &n) { return !isBlankLyric(n.lyric); });
             rec.fixes = MusicXMLFixBuilders::spokenPart(DocumentAssembler::noteIDs(split.main));
             s.noticeRecs.append(rec);
         }

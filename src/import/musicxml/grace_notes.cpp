@@ -14,7 +14,7 @@ namespace orvel {
 
 namespace {
 
-const QString kExtension = QStringLiteral("\u30FC"); // ー: hold the previous vowel
+const QString kGraceLongVowel = QStringLiteral("\u30FC"); // ー: hold the previous vowel
 
 // The last note (highest index) that starts before the tick.
 const NoteEvent *lastNoteBefore(const QList<NoteEvent> &notes, int64_t tick)
@@ -230,9 +230,9 @@ void GraceNotes::recordBareAtMainNote(MusicXMLParserState &s, const QList<Pendin
     std::optional<GraceRestore> restore;
     if (!mainLyric.isEmpty() && !mainSplit) {
         // Put back, the graces sing the syllable and the main note holds it.
-        GraceRestore r{mainID, bare, kExtension};
+        GraceRestore r{mainID, bare, kGraceLongVowel};
         for (qsizetype i = 0; i < r.graces.size(); ++i)
-            r.graces[i].lyric = i == 0 ? mainLyric : kExtension;
+            r.graces[i].lyric = i == 0 ? mainLyric : kGraceLongVowel;
         restore = r;
     }
     s.bareGraceRestores.append({s.pi, mainID, mainTick, pitchLabels(bare), restore});

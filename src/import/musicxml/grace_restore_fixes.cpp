@@ -11,7 +11,7 @@ namespace orvel {
 
 namespace {
 
-const QString kExtension = QStringLiteral("\u30FC");
+const QString kRestoreLongVowel = QStringLiteral("\u30FC");
 
 // A track's notes in tick order (equal ticks in list order) that placements
 // are replayed on. A placement before tick T only reads the last note
@@ -220,7 +220,7 @@ QList<SuggestionAction> GraceRestoreFixes::trailingGraceFixes(const QList<Traili
                          [](const Taken &a, const Taken &b) { return a.at < b.at; });
         for (Taken &taken : ordered) {
             for (PendingGrace &grace : taken.graces)
-                grace.lyric = kExtension;
+                grace.lyric = kRestoreLongVowel;
             working.replay(taken.at, [&](QList<NoteEvent> &before) {
                 return GraceNotes::placeBeforeTick(taken.graces, before, taken.at, 100);
             });

@@ -84,7 +84,7 @@ int64_t tickAt(const State &s, int64_t posDiv)
     return s.tickForDiv(posDiv);
 }
 
-NoticeRec wholeSongRecord(const State &s, const ImportNoticeKind &kind, int64_t tick,
+NoticeRec wholeSongDirectionRecord(const State &s, const ImportNoticeKind &kind, int64_t tick,
                           const QString &text)
 {
     NoticeRec rec;
@@ -104,7 +104,7 @@ std::optional<double> validatedTempo(State &s, std::optional<double> value, cons
     if (value && std::isfinite(*value) && *value > 0 && *value <= 1000)
         return value;
     s.ensurePart();
-    s.noticeRecs.append(wholeSongRecord(s, MusicXMLNoticeKinds::tempoOutOfRange(), tick, text));
+    s.noticeRecs.append(wholeSongDirectionRecord(s, MusicXMLNoticeKinds::tempoOutOfRange(), tick, text));
     if (value && std::isfinite(*value) && *value > 1000)
         return 1000.0;
     return std::nullopt;
@@ -199,7 +199,7 @@ void finishDirectionWords(State &s)
     if (hasTempo)
         s.tempoMarkTicks[s.pi].append(tick);
     if (s.dirMetricMod && !s.dirSoundTempo) {
-        NoticeRec rec = wholeSongRecord(s, MusicXMLNoticeKinds::metricModulation(), tick,
+        NoticeRec rec = wholeSongDirectionRecord(s, MusicXMLNoticeKinds::metricModulation(), tick,
                                         s.dirMetricMod->label + kArrow + QStringLiteral("\u2669=") +
                                             compactNumberText(s.dirMetricMod->to));
         rec.fixes = MusicXMLFixBuilders::metricModulation(tick, s.pi, s.dirMetricMod->from);
@@ -209,13 +209,13 @@ void finishDirectionWords(State &s)
     const QString lower = words.toLower();
     const QString swing = QStringLiteral("swing");
     if (s.dirSwing && !beginsWithWord(lower, swing))
-        s.noticeRecs.append(wholeSongRecord(s, ImportNoticeKind::swing(), tick, swing));
+        s.noticeRecs.append(wholeSongDirectionRecord(s, ImportNoticeKind::swing(), tick, swing));
     const bool tempoWord = std::any_of(tempoWords().cbegin(), tempoWords().cend(),
                                        [&](const QString &w) { return beginsWithWord(lower, w); });
     if (!hasTempo && s.dirMetronomeUnreadable && !tempoWord) {
         s.tempoMarkTicks[s.pi].append(tick);
         NoticeRec rec =
-            wholeSongRecord(s, ImportNoticeKind::wordsOnlyTempo(), tick, *s.dirMetronomeUnreadable);
+            wholeSongDirectionRecord(s, ImportNoticeKind::wordsOnlyTempo(), tick, *s.dirMetronomeUnreadable);
         rec.appendTempo = true;
         s.noticeRecs.append(rec);
     }
@@ -237,7 +237,7 @@ void finishDirectionWords(State &s)
     if (!hasTempo) {
         if (tempoWord) {
             s.tempoMarkTicks[s.pi].append(tick);
-            NoticeRec rec = wholeSongRecord(s, ImportNoticeKind::wordsOnlyTempo(), tick, words);
+            NoticeRec rec = wholeSongDirectionRecord(s, ImportNoticeKind::wordsOnlyTempo(), tick, words);
             rec.appendTempo = true;
             s.noticeRecs.append(rec);
             return;
@@ -246,19 +246,19 @@ void finishDirectionWords(State &s)
             if (!beginsWithWord(lower, QString::fromUtf8(rit.word)))
                 continue;
             s.tempoMarkTicks[s.pi].append(tick);
-            NoticeRec rec = wholeSongRecord(s, ImportNoticeKind::ritAccel(), tick, words);
+            NoticeRec rec = wholeSongDirectionRecord(s, ImportNoticeKind::ritAccel(), tick, words);
             rec.ritFactor = rit.factor;
             s.noticeRecs.append(rec);
             return;
         }
     }
     if (beginsWithWord(lower, swing)) {
-        s.noticeRecs.append(wholeSongRecord(s, ImportNoticeKind::swing(), tick, words));
+        s.noticeRecs.append(wholeSongDirectionRecord(s, ImportNoticeKind::swing(), tick, words));
         return;
     }
     for (const QString &style : singingStyleWords()) {
         if (lower.contains(style)) {
-            NoticeRec rec = wholeSongRecord(s, ImportNoticeKind::singingStyleWords(), tick, words);
+            NoticeRec rec = wholeSongDirectionRecord(s, ImportNoticeKind::singingStyleWords(), tick, words);
             rec.wholeSong = false;
             s.noticeRecs.append(rec);
             return;
@@ -386,7 +386,7 @@ void MusicXMLDirections::elementEnded(State &s, MusicXMLElement element, const Q
             s.dirSwing = true;
         } else {
             s.ensurePart();
-            s.noticeRecs.append(wholeSongRecord(s, ImportNoticeKind::swing(), tickAt(s, s.posDiv),
+            s.noticeRecs.append(wholeSongDirectionRecord(s, ImportNoticeKind::swing(), tickAt(s, s.posDiv),
                                                 QStringLiteral("swing")));
         }
         break;

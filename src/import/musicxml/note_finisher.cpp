@@ -15,7 +15,7 @@ namespace orvel {
 
 namespace {
 
-const QString kExtension = QStringLiteral("\u30FC"); // ー: hold the previous vowel
+const QString kFinisherLongVowel = QStringLiteral("\u30FC"); // ー: hold the previous vowel
 
 // NEUTRINO reads at most 8 phonemes on one note.
 constexpr int kMaxPhonemesPerNote = 8;
@@ -226,7 +226,7 @@ TieOutcome Finisher::continueTie(QList<NoteEvent> &notes, const NoteTiming &t, i
     const NoteEvent &tied = notes[index];
     const QString a = s.noteLyric.trimmed();
     const QString b = tied.lyric.trimmed();
-    const bool lyricDiffers = !a.isEmpty() && a != kExtension && a != b;
+    const bool lyricDiffers = !a.isEmpty() && a != kFinisherLongVowel && a != b;
     const int64_t tiedEnd = tied.endTick();
     const int64_t gap = saturatingSub(t.startTick, tiedEnd);
     const int64_t resolution = s.ppq();
@@ -234,7 +234,7 @@ TieOutcome Finisher::continueTie(QList<NoteEvent> &notes, const NoteTiming &t, i
 
     if (!small) {
         if (NoteFinisher::noteBridgesGap(notes, tiedEnd, t.startTick))
-            out.forcedLyric = s.noteLyric.isEmpty() ? kExtension : s.noteLyric;
+            out.forcedLyric = s.noteLyric.isEmpty() ? kFinisherLongVowel : s.noteLyric;
         else
             out.gapTieStart = tied.id;
         return out;
@@ -273,7 +273,7 @@ TieOutcome Finisher::continueTie(QList<NoteEvent> &notes, const NoteTiming &t, i
         s.noticeRecs.append(GraceNotes::notPlacedRecord(s, std::nullopt, t.startTick, lyricGraces));
         extendTied();
     } else {
-        NoteEvent held(t.startTick, t.length, pitch, s.noteVelocity, kExtension);
+        NoteEvent held(t.startTick, t.length, pitch, s.noteVelocity, kFinisherLongVowel);
         notes.append(held);
         out.madeNew = true;
         out.resultID = held.id;
@@ -303,16 +303,16 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
     if (voice == 1 && !s.isChord) {
         if (s.noteLyric.isEmpty()) {
             if (s.noteExtendType || s.melismaOpen) {
-                lyric = kExtension;
+                lyric = kFinisherLongVowel;
             } else if (s.slurOpen && s.slurCarriesSyllable) {
-                lyric = kExtension;
+                lyric = kFinisherLongVowel;
                 slurMelisma = true;
             }
-            if (lyric != kExtension || s.noteExtendType == u"stop")
+            if (lyric != kFinisherLongVowel || s.noteExtendType == u"stop")
                 s.melismaOpen = false;
         } else {
             s.melismaOpen = (s.noteExtendType == u"start" || s.noteExtendType == u"continue") &&
-                            s.noteLyric != kExtension;
+                            s.noteLyric != kFinisherLongVowel;
         }
         if (s.noteSlurStop) {
             s.slurOpen = false;
@@ -440,7 +440,7 @@ QUuid Finisher::makeNewNote(QList<NoteEvent> &notes, const NoteTiming &t, int64_
         }
         NoticeRec rec = record(MusicXMLNoticeKinds::tieAcrossGap(), id, start,
                                startLyric.isEmpty() ? pitchLabel(pitch) : startLyric);
-        const bool sing = !startLyric.isEmpty() && startLyric != kExtension && ownLyric.isEmpty();
+        const bool sing = !startLyric.isEmpty() && startLyric != kFinisherLongVowel && ownLyric.isEmpty();
         rec.fixes = MusicXMLFixBuilders::tieGap(sing, id, startLyric);
         s.noticeRecs.append(rec);
     }

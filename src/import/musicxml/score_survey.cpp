@@ -17,7 +17,7 @@ namespace {
 
 using Reader = XmlTokenReader;
 
-bool isBlank(char c)
+bool isBlankByte(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -71,7 +71,7 @@ int decimalScaleOf(double value, bool &fragile)
     return scale;
 }
 
-bool startsWith(QByteArrayView text, QByteArrayView prefix)
+bool bytesStartWith(QByteArrayView text, QByteArrayView prefix)
 {
     return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
@@ -231,7 +231,7 @@ bool Survey::startTag()
         return startIgnored(element);
     for (const int k : ignored.byFirstByte[static_cast<unsigned char>(name[0])]) {
         const QByteArrayView ignoredName = MusicXMLTextPreparation::ignoredElementNames()[k];
-        if (name.size() <= ignoredName.size() || !startsWith(name, ignoredName))
+        if (name.size() <= ignoredName.size() || !bytesStartWith(name, ignoredName))
             continue;
         const bool slash = m_reader.attributes().contains('/');
         if (m_reader.isEmptyElement() && !slash)
@@ -241,7 +241,7 @@ bool Survey::startTag()
     }
     // The raw-text rules look at what directly follows a start tag.
     m_wordsAt = m_decimalAt = -1;
-    const bool timewiseName = name.size() >= 14 && name[0] == 's' && startsWith(name, "score-timewise");
+    const bool timewiseName = name.size() >= 14 && name[0] == 's' && bytesStartWith(name, "score-timewise");
     if (!m_rootSeen) {
         m_rootSeen = true;
         m_layout.timewise = timewiseName;
@@ -294,7 +294,7 @@ bool Survey::startPartwise(MusicXMLElement element, QByteArrayView name)
         m_headStripped = m_tailStripped = 0;
         return true;
     }
-    if (m_part >= 0 && name[0] == 'm' && startsWith(name, "measure"))
+    if (m_part >= 0 && name[0] == 'm' && bytesStartWith(name, "measure"))
         m_layout.parts[m_part].holdsMeasures = true;
     if (element == MusicXMLElement::Measure) {
         if (m_body >= 0)
@@ -389,7 +389,7 @@ void Survey::readRawTextStart(MusicXMLElement element)
     if (!words && element != E::Duration && element != E::Divisions && element != E::Offset)
         return;
     const QByteArrayView attributes = m_reader.attributes();
-    if (m_reader.isEmptyElement() && (attributes.isEmpty() || !isBlank(attributes[0])))
+    if (m_reader.isEmptyElement() && (attributes.isEmpty() || !isBlankByte(attributes[0])))
         return;
     if (!words) {
         m_decimalAt = m_reader.tokenEnd();

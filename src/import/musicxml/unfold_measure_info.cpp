@@ -11,7 +11,7 @@ namespace orvel {
 
 namespace {
 
-bool isBlank(QChar c)
+bool isBlankChar(QChar c)
 {
     return c.isSpace();
 }
@@ -28,7 +28,7 @@ QList<QStringView> wordsTexts(QStringView text)
         if (at < 0)
             break;
         from = at + open.size();
-        if (from >= text.size() || !(isBlank(text[from]) || text[from] == u'>'))
+        if (from >= text.size() || !(isBlankChar(text[from]) || text[from] == u'>'))
             continue;
         const qsizetype tagEnd = text.indexOf(u'>', from);
         if (tagEnd < 0)
@@ -139,7 +139,7 @@ QList<QStringView> UnfoldMeasureInfo::openingTags(QStringView element, QStringVi
         if (from >= text.size())
             break;
         const QChar next = text[from];
-        if (!(isBlank(next) || next == u'/' || next == u'>'))
+        if (!(isBlankChar(next) || next == u'/' || next == u'>'))
             continue;
         if (knownTagEnd < from)
             knownTagEnd = text.indexOf(u'>', from);

@@ -20,7 +20,7 @@ const QString kConsonant = QStringLiteral("子音・立ち上がり");
 const QString kVoiceQuality = QStringLiteral("声質");
 const QString kPhonemeTiming = QStringLiteral("音素の長さ・位置");
 
-QList<USTXNode> itemsUnder(const USTXNode &node, const QString &key)
+QList<USTXNode> findingItemsUnder(const USTXNode &node, const QString &key)
 {
     const std::optional<USTXNode> child = node.child(key);
     return child ? child->items() : QList<USTXNode>{};
@@ -37,7 +37,7 @@ void addPitchCurve(ImportFindings &findings, const USTXNode &noteNode, const Not
     const std::optional<USTXNode> pitch = noteNode.child(QStringLiteral("pitch"));
     if (!pitch)
         return;
-    for (const USTXNode &point : itemsUnder(*pitch, QStringLiteral("data"))) {
+    for (const USTXNode &point : findingItemsUnder(*pitch, QStringLiteral("data"))) {
         if (isUsedNumber(point.stringMap().value(QStringLiteral("y")))) {
             findings.addNoteParam(kPitchCurve, note);
             return;
@@ -77,7 +77,7 @@ void addExpressions(ImportFindings &findings, const USTXNode &noteNode, const No
 {
     bool silent = false;
     bool volume = false;
-    for (const USTXNode &item : itemsUnder(noteNode, QStringLiteral("phoneme_expressions"))) {
+    for (const USTXNode &item : findingItemsUnder(noteNode, QStringLiteral("phoneme_expressions"))) {
         const QHash<QString, QString> flat = item.stringMap();
         const QString abbreviation = flat.value(QStringLiteral("abbr"));
         const auto valueText = flat.constFind(QStringLiteral("value"));
@@ -123,7 +123,7 @@ std::optional<QString> overrideKana(const QList<QString> &phonemes)
 void addOverrides(ImportFindings &findings, const USTXNode &noteNode, const NoteEvent &note)
 {
     QList<QHash<QString, QString>> items;
-    for (const USTXNode &item : itemsUnder(noteNode, QStringLiteral("phoneme_overrides")))
+    for (const USTXNode &item : findingItemsUnder(noteNode, QStringLiteral("phoneme_overrides")))
         items.append(item.stringMap());
 
     QList<std::pair<int64_t, QString>> indexed;

@@ -18,9 +18,9 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTickLimit = 268'435'455.0;
-constexpr int64_t kFarBeforeTicks = 15'360;
-constexpr int64_t kBarTicks = 1920;
+constexpr double kPartTickLimit = 268'435'455.0;
+constexpr int64_t kPartFarBeforeTicks = 15'360;
+constexpr int64_t kPartBarTicks = 1920;
 
 // A JSON number, a Boolean counting as 1 or 0; texts do not count.
 std::optional<double> sourceNumber(const QJsonValue &value)
@@ -175,14 +175,14 @@ bool VPRParser::readPart(const QJsonObject &part, const PartContext &context,
 
         const QJsonValue durationValue = source.value(QLatin1String("duration"));
         const std::optional<double> duration = VSQXParser::number(durationValue);
-        if (!duration || *duration <= 0 || !(std::round(*duration) <= kTickLimit)) {
+        if (!duration || *duration <= 0 || !(std::round(*duration) <= kPartTickLimit)) {
             vocaloid.droppedNotes.append({tick, pitch, lyric,
                                           localizedFormat(QStringLiteral("%@：長さ %@"), label,
                                                           VSQXParser::displayText(durationValue))});
             continue;
         }
-        if (start < -kFarBeforeTicks) {
-            const int64_t bars = std::max<int64_t>(1, (-start + kBarTicks - 1) / kBarTicks);
+        if (start < -kPartFarBeforeTicks) {
+            const int64_t bars = std::max<int64_t>(1, (-start + kPartBarTicks - 1) / kPartBarTicks);
             vocaloid.farBefore.append(localizedFormat(QStringLiteral("%@：曲の頭より約 %@ 小節前"),
                                                       label, QString::number(bars)));
             continue;

@@ -17,10 +17,10 @@ namespace orvel {
 namespace {
 
 using Tree = XmlElementTree;
-constexpr double kTickLimit = 268'435'455.0;
-constexpr int64_t kBarTicks = 1920;
+constexpr double kPartTickLimit = 268'435'455.0;
+constexpr int64_t kPartBarTicks = 1920;
 
-QStringList names(std::initializer_list<const char *> list)
+QStringList partNames(std::initializer_list<const char *> list)
 {
     QStringList result;
     for (const char *name : list)
@@ -86,7 +86,7 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
                                       VocaloidFindings &vocaloid)
 {
     int64_t partStart = 0;
-    const std::optional<QString> startText = childText(tree, part, names({"posTick", "t"}));
+    const std::optional<QString> startText = childText(tree, part, partNames({"posTick", "t"}));
     if (startText) {
         if (const auto start = roundedValue(startText)) {
             partStart = *start;
@@ -97,17 +97,17 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
         }
     }
     const std::optional<int64_t> playTime =
-        roundedValue(childText(tree, part, names({"playTime"})));
+        roundedValue(childText(tree, part, partNames({"playTime"})));
     const bool hasLength = playTime && *playTime > 0;
 
     QList<NoteEvent> notes;
     for (const Tree::Index element : descendants(tree, part, QStringLiteral("note"))) {
         const QString lyric =
-            childText(tree, element, names({"lyric", "y"})).value_or(QString()).trimmed();
+            childText(tree, element, partNames({"lyric", "y"})).value_or(QString()).trimmed();
         QStringList replacements;
 
         const std::optional<QString> positionText =
-            childText(tree, element, names({"posTick", "t"}));
+            childText(tree, element, partNames({"posTick", "t"}));
         int64_t position = 0;
         if (const auto read = roundedValue(positionText))
             position = *read;
@@ -115,7 +115,7 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
             replacements.append(
                 format("位置 %@ ⇒ %@", displayText(positionText), QStringLiteral("0")));
 
-        const std::optional<QString> pitchText = childText(tree, element, names({"noteNum", "n"}));
+        const std::optional<QString> pitchText = childText(tree, element, partNames({"noteNum", "n"}));
         int64_t pitch = 60;
         if (const std::optional<double> x = strictDouble(pitchText)) {
             pitch = clampToInt(std::round(*x), 0, 127);
@@ -131,10 +131,10 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
         const QString label = noteLabel(lyric, pitch);
 
         const std::optional<QString> lengthText =
-            childText(tree, element, names({"durTick", "dur"}));
+            childText(tree, element, partNames({"durTick", "dur"}));
         const std::optional<double> length = strictDouble(lengthText);
         const double scaledLength = length ? std::round(*length * context.scale) : 0.0;
-        if (!length || *length <= 0 || !(scaledLength <= kTickLimit)) {
+        if (!length || *length <= 0 || !(scaledLength <= kPartTickLimit)) {
             vocaloid.droppedNotes.append(
                 {tick, pitch, lyric,
                  localizedFormat(QStringLiteral("%@：長さ %@"), label, displayText(lengthText))});
@@ -142,7 +142,7 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
         }
         if (absolute < context.farBefore) {
             const int64_t distance = context.songStart - absolute;
-            const int64_t bars = std::max<int64_t>(1, (distance + kBarTicks - 1) / kBarTicks);
+            const int64_t bars = std::max<int64_t>(1, (distance + kPartBarTicks - 1) / kPartBarTicks);
             vocaloid.farBefore.append(localizedFormat(QStringLiteral("%@：曲の頭より約 %@ 小節前"),
                                                       label, QString::number(bars)));
             continue;
@@ -171,7 +171,7 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
             continue;
         const std::optional<double> position = strictDouble(childText(
             tree, child, {longSpelling ? QStringLiteral("posTick") : QStringLiteral("t")}));
-        if (!position || std::fabs(*position) > kTickLimit)
+        if (!position || std::fabs(*position) > kPartTickLimit)
             continue;
         // Not raised to 0: a point before the first bar keeps a negative tick.
         const int64_t tick =
@@ -199,7 +199,7 @@ void VSQXParser::readNoteAttributes(const Tree &tree, Tree::Index noteElement,
                                     VocaloidFindings &vocaloid)
 {
     const std::optional<int64_t> velocity =
-        roundedValue(childText(tree, noteElement, names({"v", "velocity"})));
+        roundedValue(childText(tree, noteElement, partNames({"v", "velocity"})));
     if (velocity && *velocity != 64)
         findings.addNoteParam(QStringLiteral("子音・立ち上がり"), note);
 

@@ -1,6 +1,7 @@
 #include "synthesis/ui/export_save_dialog.h"
 
 #include "base/app_language.h"
+#include "base/ui/file_panel_dialog.h"
 #include "base/ui/scaled_font.h"
 #include "synthesis/export_destination.h"
 
@@ -22,10 +23,10 @@ ExportSaveDialog::ExportSaveDialog(const QString &baseName, QWidget *parent)
     const AppLanguage &language = AppLanguage::shared();
     // The accessory goes into the dialog's own layout, which the desktop's
     // native dialog has no room for.
-    setOption(QFileDialog::DontUseNativeDialog);
+    prepareFilePanel(*this,
+                     language.localized(QStringLiteral("別名で保存（形式・音量処理を選択できます）")));
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setWindowTitle(language.localized(QStringLiteral("別名で保存（形式・音量処理を選択できます）")));
 
     auto *accessory = new QWidget;
     auto *column = new QVBoxLayout(accessory);

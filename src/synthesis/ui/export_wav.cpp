@@ -1,6 +1,7 @@
 #include "synthesis/ui/export_wav.h"
 
 #include "base/app_language.h"
+#include "base/file_panel_folder.h"
 #include "synthesis/audio_exporter.h"
 #include "synthesis/ui/export_save_dialog.h"
 
@@ -43,6 +44,7 @@ void exportWAV(const QString &path, const ExportWAVPrompts &prompts, QWidget *pa
         return;
     const AudioExporter::Format format = dialog.format();
     const QString destination = dialog.destination();
+    FilePanelFolder::shared().noteChosenFile(destination);
     AudioExporter::Options options;
     const bool post = dialog.postProcessing();
     options.normalize = post;

@@ -26,7 +26,7 @@ namespace {
 
 // Room around the panel for its shadow (blur 10, 4 points down).
 constexpr QMargins kShadowRoom{10, 8, 10, 14};
-constexpr double kCornerRadius = 10;
+constexpr double kOverlayCornerRadius = 10;
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
@@ -283,12 +283,12 @@ void QuickSynthOverlay::paintEvent(QPaintEvent *)
     // A soft shadow 4 points below the panel, built from a few widening rings.
     for (int i = 10; i >= 1; --i) {
         QPainterPath ring;
-        ring.addRoundedRect(panel.translated(0, 4).adjusted(-i, -i, i, i), kCornerRadius + i,
-                            kCornerRadius + i);
+        ring.addRoundedRect(panel.translated(0, 4).adjusted(-i, -i, i, i), kOverlayCornerRadius + i,
+                            kOverlayCornerRadius + i);
         p.fillPath(ring, QColor(0, 0, 0, int(0.4 * 255 / 10 * (1.0 - i / 11.0))));
     }
     QPainterPath shape;
-    shape.addRoundedRect(panel, kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(panel, kOverlayCornerRadius, kOverlayCornerRadius);
     p.fillPath(shape, StudioLook::color(StudioColor::StudioRaised));
     p.setPen(QPen(StudioLook::color(StudioColor::StudioHairline), 1.0));
     p.drawPath(shape);

@@ -16,13 +16,13 @@ namespace orvel {
 
 namespace {
 
-constexpr double kCornerRadius = 4;
+constexpr double kScrubCornerRadius = 4;
 constexpr double kPlayheadWidth = 1.5;
 
 QPainterPath stripShape(const QRectF &rect)
 {
     QPainterPath path;
-    path.addRoundedRect(rect, kCornerRadius, kCornerRadius);
+    path.addRoundedRect(rect, kScrubCornerRadius, kScrubCornerRadius);
     return path;
 }
 

@@ -37,7 +37,7 @@ int points(const QFont &font)
     return static_cast<int>(std::lround(font.pointSizeF()));
 }
 
-void drawSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
+void drawLogSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
 {
     p.drawPixmap(rect.topLeft(),
                  studioSymbol(name, color, rect.height(), p.device() ? p.device()->devicePixelRatioF() : 1.0));
@@ -108,10 +108,10 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     }
 
     const int mark = points(f.text);
-    drawSymbol(p, QStringLiteral("arrow.triangle.2.circlepath"), StudioLook::color(StudioColor::StudioAccent),
+    drawLogSymbol(p, QStringLiteral("arrow.triangle.2.circlepath"), StudioLook::color(StudioColor::StudioAccent),
                QRect(kPadX + (18 - mark) / 2, kPadY + 2, mark, mark));
     const QRect arrow(width - kPadX - mark, kPadY + 2, mark, mark);
-    drawSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), arrow);
+    drawLogSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), arrow);
     const int right = arrow.left() - 10;
 
     // First line: the action and where it happened.
@@ -161,7 +161,7 @@ void ConversionLogRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     const int strikeY = top + two / 2 + 1;
     p.fillRect(QRect(x, strikeY, shownBefore, 1), StudioLook::color(StudioColor::StudioTextFaint));
     x += shownBefore + 6;
-    drawSymbol(p, QStringLiteral("arrow.right"), StudioLook::color(StudioColor::StudioTextFaint),
+    drawLogSymbol(p, QStringLiteral("arrow.right"), StudioLook::color(StudioColor::StudioTextFaint),
                QRect(x, top + (two - arrowSize) / 2, arrowSize, arrowSize));
     x += arrowSize + 6;
     p.setFont(f.after);

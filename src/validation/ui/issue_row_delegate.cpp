@@ -18,7 +18,7 @@ namespace orvel {
 
 namespace {
 
-void drawSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
+void drawIssueSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
 {
     const double points = rect.height();
     const QPixmap symbol = studioSymbol(name, color, points, p.device() ? p.device()->devicePixelRatioF() : 1.0);
@@ -33,7 +33,7 @@ void drawSymbolAndText(QPainter &p, const QString &symbol, const QString &text, 
     const int size = static_cast<int>(std::lround(font.pointSizeF()));
     const int width = std::min(rect.width(), size + gap + metrics.horizontalAdvance(text));
     const int left = centred ? rect.left() + (rect.width() - width) / 2 : rect.left();
-    drawSymbol(p, symbol, color, QRect(left, rect.center().y() - size / 2, size, size));
+    drawIssueSymbol(p, symbol, color, QRect(left, rect.center().y() - size / 2, size, size));
     p.setFont(font);
     p.setPen(color);
     // The text takes what is left of the rect, so rounding never elides it.
@@ -92,9 +92,9 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         p.fillRect(body, tint);
     }
 
-    drawSymbol(p, IssueRow::severitySymbol(issue.severity),
+    drawIssueSymbol(p, IssueRow::severitySymbol(issue.severity),
                StudioLook::color(IssueRow::severityColor(issue.severity)), l.mark);
-    drawSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), l.arrow);
+    drawIssueSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), l.arrow);
 
     const int wrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
     p.setFont(fonts.message);

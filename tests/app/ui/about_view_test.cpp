@@ -5,6 +5,8 @@
 
 #include "base/ui/look_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QAbstractButton>
 #include <QScrollArea>
 
@@ -101,9 +103,18 @@ TEST_F(AboutViewTest, TheWindowIsMadeOnceAndOnlyHiddenWhenClosed)
     QWidget *first = aboutWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
+    // Made centred on the screen (as far as its decorations, known only once
+    // it is shown, allow); where the user puts it afterwards stays.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint off = first->frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(off.x()), 4);
+    EXPECT_LE(std::abs(off.y()), 4);
+    first->move(first->pos() + QPoint(40, 30));
+    const QPoint moved = first->pos();
     first->close();
     EXPECT_FALSE(first->isVisible());
     showAboutWindow();
+    EXPECT_EQ(first->pos(), moved);
     EXPECT_EQ(aboutWindow(), first);
     EXPECT_TRUE(first->isVisible());
     first->close();

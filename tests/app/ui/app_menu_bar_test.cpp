@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -213,6 +214,66 @@ TEST_F(AppMenuBarTest, UndoGoesToAFocusedTextFieldFirst)
     EXPECT_EQ(songUndos, 0);
     undo->trigger(); // nothing left in the field: the song's last edit
     EXPECT_EQ(songUndos, 1);
+}
+
+// The floating panels are windows of their own: the menus' keys reach the
+// main window's items from them, and a focused text field keeps its own.
+TEST_F(AppMenuBarTest, TheMenusKeysWorkFromAFloatingPanel)
+{
+    int songUndos = 0, songRedos = 0, mixers = 0;
+    QList<MixdownKind> ran;
+    MenuCommands commands;
+    commands.undoSong = [&] { ++songUndos; };
+    commands.redoSong = [&] { ++songRedos; };
+    commands.mixer = [&] { ++mixers; };
+    commands.runMixdown = [&](MixdownKind kind) { ran.append(kind); };
+    commands.mixdownUnavailableReason = [](MixdownKind) { return std::optional<QString>(); };
+    MainWindow window(commands);
+    window.show();
+    QWidget panel(nullptr, Qt::Tool);
+    auto *field = new QLineEdit(&panel);
+    AppMenuBar::relayKeysTo(&panel);
+    AppMenuBar::relayKeysTo(&panel); // once per window
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    panel.setFocus();
+
+    QWindow *keys = panel.windowHandle();
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(keys, Qt::Key_F8);
+    QTest::keyClick(keys, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(songUndos, 1);
+    EXPECT_EQ(songRedos, 1);
+    EXPECT_EQ(mixers, 1);
+    EXPECT_EQ(ran, QList<MixdownKind>{MixdownKind::allTracks});
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(songUndos, 1) << "the field's own undo";
+    EXPECT_NE(field->text(), QStringLiteral("ab"));
+}
+
+// An item disabled when its menu last opened takes its key again as soon as
+// the state allows it, without the menu being opened.
+TEST_F(AppMenuBarTest, AKeyReadsTheItemsStateAfresh)
+{
+    std::optional<QString> reason = QStringLiteral("曲を開いてください");
+    QList<MixdownKind> ran;
+    MenuCommands commands;
+    commands.runMixdown = [&](MixdownKind kind) { ran.append(kind); };
+    commands.mixdownUnavailableReason = [&](MixdownKind) { return reason; };
+    MainWindow window(commands);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.windowHandle(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(ran.isEmpty());
+    reason.reset(); // a song was opened
+    QTest::keyClick(window.windowHandle(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(ran, QList<MixdownKind>{MixdownKind::allTracks});
 }
 
 TEST_F(AppMenuBarTest, MainWindowOpensAtItsDefaultSize)

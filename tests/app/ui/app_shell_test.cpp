@@ -1,8 +1,20 @@
 #include "app/ui/app_shell.h"
 
 #include "app/app_state_fixture.h"
+#include "app/main_window_state.h"
+#include "app/ui/editor_toolbar.h"
+#include "app/ui/editor_view.h"
+#include "app/ui/home_panel.h"
+#include "app/ui/home_window_controller.h"
+#include "app/ui/main_window.h"
+#include "app/ui/settings_window_controller.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/studio_symbol_button.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
 #include <QUrl>
 
 using namespace orvel;
@@ -130,6 +142,76 @@ TEST_F(AppShellTest, FilesOfALaterStartReachTheState)
     shell.handleOpenFiles({path, path});
     EXPECT_EQ(shell.pendingFiles(), QStringList{path});
     EXPECT_EQ(s.pendingOpenURLs().size(), 2); // the state announces duplicates too
+}
+
+class AppShellWindowsTest : public orvel::testing::AppStateFixture {
+  protected:
+    AppState &setUpUser(bool seenIntro, bool showHome)
+    {
+        defaults()->setValue(MainWindowState::kHasSeenIntroKey, seenIntro);
+        defaults()->setValue(MainWindowState::kHasSeenTutorialKey, true);
+        AppState &s = makeState();
+        s.editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/N"); });
+        s.setShowHome(showHome);
+        return s;
+    }
+    // The shell outlives its windows, as in the program.
+    AppShell &shellFor(AppState &s)
+    {
+        shell = std::make_unique<AppShell>(&s);
+        return *shell;
+    }
+    static void closeWindows()
+    {
+        if (QWidget *settings = SettingsWindowController::shared().window())
+            settings->close();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<MainWindow *>(w))
+                w->close();
+        }
+        QTest::qWait(1);
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        shell.reset();
+    }
+
+    std::unique_ptr<AppShell> shell;
+};
+
+// Whatever the window manager does with the new main window, the sheet or
+// panel it opens comes up afterwards, above it, with the keyboard.
+TEST_F(AppShellWindowsTest, TheFirstSheetAndTheHomePanelTakeTheKeyboardFromTheirWindow)
+{
+    {
+        AppState &s = setUpUser(false, false);
+        QPointer<MainWindow> w = shellFor(s).openMainWindow();
+        QTRY_VERIFY(w->sheetDialog(MainWindowState::Sheet::Intro));
+        QDialog *intro = w->sheetDialog(MainWindowState::Sheet::Intro);
+        QTRY_COMPARE(QApplication::activeWindow(), intro);
+        // Back on its window (a click on it), the keyboard returns to the sheet.
+        w->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), intro);
+        closeWindows();
+    }
+    AppState &s = setUpUser(true, true);
+    shellFor(s).openMainWindow();
+    QTRY_VERIFY(HomeWindowController::shared().panel());
+    QTRY_COMPARE(QApplication::activeWindow(), HomeWindowController::shared().panel());
+}
+
+TEST_F(AppShellWindowsTest, TheEditorToolbarsGearOpensTheSettings)
+{
+    AppState &s = setUpUser(true, false);
+    MainWindow *w = shellFor(s).openMainWindow();
+    auto *editor = w->findChild<EditorView *>();
+    ASSERT_NE(editor, nullptr);
+    QTRY_VERIFY(editor->toolbar()->settingsButton()->isEnabled());
+    QTest::mouseClick(editor->toolbar()->settingsButton(), Qt::LeftButton);
+    QWidget *settings = SettingsWindowController::shared().window();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
 }
 
 } // namespace

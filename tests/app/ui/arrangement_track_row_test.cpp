@@ -3,6 +3,7 @@
 // undone in one step each.
 #include "app/ui/arrangement_track_row.h"
 #include "app/ui/piano_roll_view.h"
+#include "app/ui/track_voice_panel.h"
 
 #include "app/app_state_fixture.h"
 #include "base/app_language.h"
@@ -11,13 +12,18 @@
 #include "editor/ui/track_header_card.h"
 #include "editor/ui/track_lane_view.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QMouseEvent>
+
+#include <cmath>
 
 using namespace orvel;
 
@@ -55,6 +61,26 @@ class ArrangementTrackRowTest : public orvel::testing::AppStateFixture {
     ArrangementTrackRow *row(qsizetype index)
     {
         return qobject_cast<ArrangementTrackRow *>(view->row(model().document().tracks.at(index).id));
+    }
+
+    ArrangementTrackRow *rowOf(const QUuid &trackID)
+    {
+        return qobject_cast<ArrangementTrackRow *>(view->row(trackID));
+    }
+    std::optional<MusicTrack> trackOf(const QUuid &trackID)
+    {
+        for (const MusicTrack &track : model().document().tracks)
+            if (track.id == trackID)
+                return track;
+        return std::nullopt;
+    }
+    static bool waitFor(const std::function<bool()> &condition, int ms = 10'000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
     }
 
     std::unique_ptr<PianoRollView> view;
@@ -98,6 +124,85 @@ TEST_F(ArrangementTrackRowTest, SplitterResizesTheColumnAndTheVoiceButtonToggles
     EXPECT_EQ(model().expandedVoiceTrackID(), std::optional<QUuid>(model().document().tracks[2].id));
     row(2)->card()->voiceButton()->click();
     EXPECT_FALSE(model().expandedVoiceTrackID());
+}
+
+TEST_F(ArrangementTrackRowTest, TheSplittersSpanTheGapsBetweenRowsAsOneLine)
+{
+    // A voice list open under the middle card makes that row taller.
+    row(1)->card()->voiceButton()->click();
+    QCoreApplication::processEvents();
+    QWidget *content = row(0)->parentWidget();
+    const auto placed = [content](QWidget *w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+    for (qsizetype i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QRect splitter = placed(row(i)->splitter());
+        EXPECT_EQ(splitter.left(), int(std::lround(view->columnWidth())));
+        EXPECT_EQ(splitter.width(), PianoRollView::kSplitterGap);
+        EXPECT_EQ(placed(row(i)->lane()).left(), splitter.right() + 1);
+        // From the top of the row's card to 6 points below the row's content.
+        QRect contentOfRow = placed(row(i)->card()).united(placed(row(i)->lane()));
+        if (row(i)->voicePanel())
+            contentOfRow = contentOfRow.united(placed(row(i)->voicePanel()));
+        EXPECT_EQ(splitter.top(), contentOfRow.top());
+        EXPECT_EQ(splitter.bottom(), contentOfRow.bottom() + PianoRollView::kRowSpacing);
+        if (i + 1 < 3) {
+            const QRect next = placed(row(i + 1)->splitter());
+            EXPECT_EQ(next.top(), splitter.bottom() + 1) << "no break in the line";
+            EXPECT_EQ(next.left(), splitter.left());
+        }
+    }
+    EXPECT_TRUE(row(1)->voicePanel());
+}
+
+// The voice list under a card belongs to its track wherever the track
+// moves: a pick after tracks above it came and went gives that track the
+// voice. When the track goes, the list closes and an undo does not bring it
+// back open. It opens and closes growing and fading over 0.18 s.
+TEST_F(ArrangementTrackRowTest, TheVoiceListFollowsItsTrackAndClosesWhenItGoes)
+{
+    const QUuid second = model().document().tracks[1].id;
+    rowOf(second)->card()->voiceButton()->click();
+    auto *panel = qobject_cast<TrackVoicePanel *>(rowOf(second)->voicePanel());
+    ASSERT_TRUE(panel);
+    QAbstractAnimation *opening = rowOf(second)->voicePanelMotion();
+    ASSERT_TRUE(opening);
+    EXPECT_EQ(opening->duration(), 180);
+    EXPECT_EQ(opening->state(), QAbstractAnimation::Running);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(panel->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_LT(fade->opacity(), 0.5);
+    EXPECT_LT(panel->maximumHeight(), panel->sizeHint().height());
+    ASSERT_TRUE(waitFor([&] { return !rowOf(second)->voicePanelMotion(); }));
+    EXPECT_FALSE(panel->graphicsEffect()) << "open, the list draws without the fade";
+    EXPECT_EQ(panel->maximumHeight(), QWIDGETSIZE_MAX) << "and follows its own size again";
+
+    ASSERT_TRUE(model().duplicateTrack(0)); // a copy of the first track above the list's
+    model().deleteTrack(3);                 // the old third track, below it
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model().document().tracks[2].id, second);
+    ASSERT_EQ(rowOf(second)->voicePanel(), panel);
+    panel->pick(QStringLiteral("TestVoiceB"));
+    EXPECT_EQ(trackOf(second)->characterName, QStringLiteral("TestVoiceB"));
+    for (const MusicTrack &track : model().document().tracks)
+        if (track.id != second)
+            EXPECT_NE(track.characterName, QStringLiteral("TestVoiceB")) << track.name.toStdString();
+    EXPECT_EQ(model().currentTrackIndex(), 2);
+    EXPECT_FALSE(model().expandedVoiceTrackID()) << "a pick closes the list";
+    EXPECT_FALSE(rowOf(second)->voicePanel());
+    ASSERT_TRUE(rowOf(second)->closingVoicePanel());
+    ASSERT_TRUE(rowOf(second)->voicePanelMotion());
+    EXPECT_EQ(rowOf(second)->voicePanelMotion()->duration(), 180);
+    ASSERT_TRUE(waitFor([&] { return !rowOf(second)->closingVoicePanel(); }));
+
+    rowOf(second)->card()->voiceButton()->click();
+    ASSERT_TRUE(rowOf(second)->voicePanel());
+    model().deleteTrack(2);
+    ASSERT_FALSE(trackOf(second));
+    ASSERT_TRUE(waitFor([&] { return !model().expandedVoiceTrackID(); }));
+    model().undo();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rowOf(second));
+    EXPECT_FALSE(rowOf(second)->voicePanel());
 }
 
 TEST_F(ArrangementTrackRowTest, RenameDuplicateAndDeleteAreOneUndoStepEach)

@@ -1,4 +1,5 @@
 #include "app/ui/character_card_view.h"
+#include "editor/ui/user_image_store.h"
 
 #include "audio/audio_test_support.h"
 #include "audio/character_preview_player.h"
@@ -154,6 +155,27 @@ TEST_F(CharacterCardViewTest, WithoutBadgeOrPictureTheCardShowsAQuestionMark)
     const QImage picture = CharacterCardView::voicePicture(home() + QStringLiteral("/model/Alto"));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.pixelColor(4, 4), QColor(Qt::red));
+}
+
+TEST_F(CharacterCardViewTest, TheVoicePictureIsReadThroughTheImageStoresCappedReader)
+{
+    // A large downloaded icon is decoded at most at the store's display size,
+    // kept by the store, and let go once the file is gone.
+    const QString folder = home() + QStringLiteral("/model/Tenor");
+    const QString path = folder + QStringLiteral("/icon.png");
+    QDir().mkpath(folder);
+    QImage large(3000, 1500, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    ASSERT_TRUE(large.save(path));
+    const QImage picture = CharacterCardView::voicePicture(folder);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(std::max(picture.width(), picture.height()), UserImageStore::kDisplaySide);
+    EXPECT_EQ(picture.width(), 2 * picture.height());
+    EXPECT_TRUE(UserImageStore::shared().cachedPaths().contains(path));
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(CharacterCardView::voicePicture(folder).isNull());
+    EXPECT_FALSE(UserImageStore::shared().cachedPaths().contains(path));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,13 +176,18 @@ TEST_F(CoachMarkOverlayTest, MarksFollowTheControlWhenTheWindowResizes)
     ASSERT_TRUE(overlay->holeRect());
     const QRectF before = *overlay->holeRect();
     const QPointF bubbleBefore = centreOf(overlay->bubble());
-    EXPECT_EQ(before, QRectF(w.mixer->geometry()).adjusted(-10, -10, 10, 10));
+    // The opening reaches 10 past the control, but not past the window's edge.
+    const auto opening = [&] {
+        return CoachMarkGeometry::hole(QRectF(w.mixer->geometry()), QSizeF(overlay->size()));
+    };
+    EXPECT_EQ(before, opening());
+    EXPECT_LT(before.top(), w.mixer->geometry().top() - 5.0);
 
     w.window.resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay->size(), w.window.size());
     ASSERT_TRUE(overlay->holeRect());
-    EXPECT_EQ(*overlay->holeRect(), QRectF(w.mixer->geometry()).adjusted(-10, -10, 10, 10));
+    EXPECT_EQ(*overlay->holeRect(), opening());
     EXPECT_NEAR(overlay->holeRect()->left() - before.left(), -200, 0.5);
     EXPECT_NEAR(centreOf(overlay->bubble()).x() - bubbleBefore.x(), -200, 1.0);
 }
@@ -269,6 +275,29 @@ TEST_F(CoachMarkOverlayTest, DimIsPaintedInBothLooksAndClearedOnlyInTheHole)
     }
 }
 
+TEST_F(CoachMarkOverlayTest, TheMenuBarStaysUsableAndTheWindowsRemovalFades)
+{
+    MainWindow window;
+    window.resize(1300, 820);
+    window.show();
+    QCoreApplication::processEvents();
+    QPointer<CoachMarkOverlay> overlay = new CoachMarkOverlay(&window, [] {});
+    overlay->show();
+    QCoreApplication::processEvents();
+    const QRect menu = window.menuWidget()->geometry();
+    EXPECT_EQ(overlay->geometry(), QRect(0, menu.bottom() + 1, window.width(), window.height() - menu.bottom() - 1));
+    EXPECT_EQ(window.childAt(menu.center()), window.menuWidget()) << "File → Open of the first step";
+    window.resize(1400, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->geometry().bottom(), window.rect().bottom());
+
+    // Taken away by the window: it fades, then goes, and ends nothing.
+    overlay->dismiss();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(overlay) << "gone without its fade";
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay, 2000);
+}
+
 TEST_F(CoachMarkOverlayTest, HoleAndRingsSitOnTheControlUnderAMenuBarAndToolbar)
 {
     // A real main window: its menu bar and toolbar push the content down, and
@@ -309,14 +338,17 @@ TEST_F(CoachMarkOverlayTest, HoleAndRingsSitOnTheControlUnderAMenuBarAndToolbar)
         return std::abs(seen.red() - accent.red()) < 60 && std::abs(seen.green() - accent.green()) < 60 &&
                std::abs(seen.blue() - accent.blue()) < 60;
     };
-    const int x = static_cast<int>(hole.left()) + 30;
-    const int top = static_cast<int>(hole.top());
-    const int bottom = static_cast<int>(hole.bottom()) - 1;
+    // The overlay starts below the menu bar; the picture is the window's.
+    const QPoint origin = overlay->mapTo(&window, QPoint());
+    ASSERT_EQ(origin.y(), window.menuWidget()->geometry().bottom() + 1);
+    const int x = origin.x() + static_cast<int>(hole.left()) + 30;
+    const int top = origin.y() + static_cast<int>(hole.top());
+    const int bottom = origin.y() + static_cast<int>(hole.bottom()) - 1;
     // Both edges in one picture, once the fade in no longer tints them.
     QImage image;
     QTRY_VERIFY((image = window.grab().toImage(), ringAt(image, x, top) && ringAt(image, x, bottom)));
-    EXPECT_FALSE(ringAt(image, x, static_cast<int>(hole.top()) + 4));
-    EXPECT_FALSE(ringAt(image, x, static_cast<int>(hole.bottom()) - 5));
+    EXPECT_FALSE(ringAt(image, x, top + 4));
+    EXPECT_FALSE(ringAt(image, x, bottom - 4));
     // And the bubble lies below the control, off it.
     EXPECT_GE(overlay->bubble()->geometry().top(), control.bottom());
 }

@@ -7,9 +7,13 @@
 #include "app/ui/auto_save_settings_view.h"
 #include "app/ui/editor_toolbar.h"
 #include "app/ui/f0_stale_banner.h"
+#include "app/ui/f0_stale_banner_row.h"
 #include "app/ui/recovery_banner.h"
 #include "app/ui/snapshot_prompt.h"
+#include "base/text_scale.h"
+#include "base/ui/file_panel_dialog.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "editor/f0_stale_banner_model.h"
 #include "editor/ui/dialog_user_prompts.h"
@@ -21,6 +25,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -31,6 +37,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace orvel {
 namespace {
@@ -188,6 +195,56 @@ TEST_F(EditorViewTest, MixdownMenuHasItsEntriesAndThreeDividers)
                                     QStringLiteral("合成の記録を表示…")}));
 }
 
+TEST_F(EditorViewTest, FilesHandedOverOpenInTheirOrderAndTheLastStays)
+{
+    QStringList paths;
+    for (const char *title : {"一", "二", "三"})
+        paths.append(writeSongFile(QString::fromUtf8(title) + QStringLiteral(".rkproj"),
+                                   songOf(QString::fromUtf8(title),
+                                          {sungTrack(QStringLiteral("A"), QStringLiteral("v"))})));
+    // Handed over before the editor comes on screen (the command line), and
+    // while it is up (a second start).
+    for (const bool beforeShowing : {true, false}) {
+        SCOPED_TRACE(beforeShowing ? "before showing" : "while shown");
+        state->setRecentFiles({});
+        if (beforeShowing)
+            host->hide();
+        for (const QString &path : paths)
+            state->handleOpenURL(QUrl::fromLocalFile(path));
+        if (beforeShowing)
+            host->show();
+        // One file per turn of the state's queue.
+        for (int turn = 0; turn < 10 && !state->pendingOpenURLs().isEmpty(); ++turn) {
+            drain();
+            settle();
+        }
+        ASSERT_TRUE(state->pendingOpenURLs().isEmpty());
+        drain();
+        settle();
+        EXPECT_EQ(state->projectFilePath(), std::optional<QString>(paths.last()));
+        EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("三"));
+        QStringList opened; // newest first
+        for (const RecentFile &file : state->recentFiles())
+            opened.prepend(file.path);
+        EXPECT_EQ(opened, paths);
+    }
+}
+
+TEST_F(EditorViewTest, AMinimisedEditorKeepsItsCommands)
+{
+    ASSERT_TRUE(state->editorCommands && state->mixdownActions && state->homeActions);
+    host->showMinimized();
+    settle();
+    EXPECT_TRUE(state->editorCommands && state->mixdownActions && state->homeActions);
+    host->showNormal();
+    settle();
+    EXPECT_TRUE(state->editorCommands && state->mixdownActions && state->homeActions);
+    // Closing it is leaving.
+    host->hide();
+    settle();
+    EXPECT_FALSE(state->editorCommands || state->mixdownActions || state->homeActions);
+}
+
 TEST_F(EditorViewTest, RecoveryBannerOffersTheNewestCandidateAndItsConfirmations)
 {
     EXPECT_FALSE(view->recoveryBanner()->isVisible());
@@ -231,6 +288,39 @@ TEST_F(EditorViewTest, RecoveryBannerOffersTheNewestCandidateAndItsConfirmations
     EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{c});
 }
 
+TEST_F(EditorViewTest, ANewTextSizeReachesTheToolbarAndTheRecoveryBannerAtOnce)
+{
+    const TextScale::Size size = TextScale::shared().size();
+    TextScale::shared().setSize(TextScale::Size::Standard);
+    openSong(songOf(QStringLiteral("夜の歌"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    state->setProjectFilePath(scratch(QStringLiteral("夜の歌.rkproj")));
+    view->recoveryBanner()->now = [this] { return clock; };
+    state->setRecoverableSnapshots({candidate(QStringLiteral("session-a"), QString(), 5)});
+    settle();
+    struct Line {
+        const char *name;
+        QLabel *label;
+        double base;
+    };
+    const Line lines[] = {{"title", toolbar().titleLabel(), 14},
+                          {"version", toolbar().versionLabel(), 12},
+                          {"file name", toolbar().fileNameLabel(), 13},
+                          {"headline", view->recoveryBanner()->headlineLabel(), 13},
+                          {"detail", view->recoveryBanner()->detailLabel(), 12}};
+    const auto pixels = [](const QFont &font) { return QFontInfo(font).pixelSize(); };
+    for (const Line &line : lines)
+        EXPECT_EQ(pixels(line.label->font()), pixels(scaledFont(line.base))) << line.name;
+
+    // No language or theme change in between: the size alone.
+    TextScale::shared().setSize(TextScale::Size::XLarge);
+    settle();
+    for (const Line &line : lines) {
+        EXPECT_EQ(pixels(line.label->font()), pixels(scaledFont(line.base))) << line.name;
+        EXPECT_GT(pixels(line.label->font()), int(line.base)) << line.name;
+    }
+    TextScale::shared().setSize(size);
+}
+
 TEST_F(EditorViewTest, StaleBannerAfterANoteEditUntilDismissed)
 {
     openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
@@ -259,6 +349,79 @@ TEST_F(EditorViewTest, StaleBannerAfterANoteEditUntilDismissed)
     view->staleBanner()->dismissButton()->click();
     settle();
     EXPECT_FALSE(view->staleBannerRow()->isVisible());
+}
+
+TEST_F(EditorViewTest, TheStaleBannerMovesInFromTheTopAndOutAgainWithAFade)
+{
+    openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    PitchCurve curve;
+    curve.frequencies = QList<float>(100, 440.0f);
+    state->pianoRollVM().setOriginalPitchCurve(curve);
+    state->pianoRollVM().storeSynthesisSnapshot();
+    settle();
+    MusicDocument edited = state->pianoRollVM().document();
+    edited.tracks[0].notes[0].pitch += 1;
+    state->pianoRollVM().setDocument(edited);
+    settle();
+
+    F0StaleBannerRow *row = view->staleBannerRow();
+    ASSERT_TRUE(row->isVisible());
+    const auto opacity = [](QWidget *w) {
+        return static_cast<QGraphicsOpacityEffect *>(w->graphicsEffect())->opacity();
+    };
+    // At rest the card stands at the row's right, inset 8 from the top and 12
+    // from the edge (its widget keeps 10 around the card for its shadow).
+    const QRect rest = row->restingGeometry();
+    EXPECT_EQ(row->width() - 1 - rest.right(), 12 - 10);
+    EXPECT_EQ(rest.top(), 8 - 10);
+    EXPECT_EQ(row->height(), rest.bottom() + 1);
+
+    // In: from above the row, clear, down to its place, opaque.
+    QVariantAnimation *in = row->transition();
+    ASSERT_TRUE(in);
+    in->setCurrentTime(0);
+    EXPECT_LE(view->staleBanner()->geometry().bottom(), 0);
+    EXPECT_DOUBLE_EQ(opacity(view->staleBanner()), 0.0);
+    in->setCurrentTime(F0StaleBannerRow::kDurationMs / 2);
+    EXPECT_LT(view->staleBanner()->y(), rest.top());
+    EXPECT_GT(view->staleBanner()->y(), rest.top() - rest.height());
+    EXPECT_GT(opacity(view->staleBanner()), 0.2);
+    EXPECT_LT(opacity(view->staleBanner()), 0.8);
+    in->setCurrentTime(F0StaleBannerRow::kDurationMs);
+    EXPECT_EQ(view->staleBanner()->geometry(), rest);
+    EXPECT_DOUBLE_EQ(opacity(view->staleBanner()), 1.0);
+
+    // Longer texts in another language: the card stays at the row's right.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    settle();
+    EXPECT_NE(view->staleBanner()->width(), rest.width());
+    EXPECT_EQ(view->staleBanner()->geometry(), row->restingGeometry());
+    EXPECT_EQ(row->width() - 1 - view->staleBanner()->geometry().right(), 12 - 10);
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    settle();
+    ASSERT_EQ(row->restingGeometry(), rest);
+
+    // Out: the row closes up at once and a picture of the card moves up as
+    // it fades, then goes.
+    state->setIsSynthesizing(true);
+    settle();
+    EXPECT_FALSE(row->isVisible());
+    QWidget *leaving = row->leavingCard();
+    ASSERT_TRUE(leaving);
+    EXPECT_TRUE(leaving->isVisible());
+    const QPoint start = row->mapTo(view, rest.topLeft());
+    QVariantAnimation *out = row->transition();
+    ASSERT_TRUE(out);
+    out->setCurrentTime(0);
+    EXPECT_EQ(leaving->pos(), start);
+    EXPECT_DOUBLE_EQ(opacity(leaving), 1.0);
+    out->setCurrentTime(F0StaleBannerRow::kDurationMs / 2);
+    EXPECT_LT(leaving->y(), start.y());
+    EXPECT_LT(opacity(leaving), 0.8);
+    out->setCurrentTime(F0StaleBannerRow::kDurationMs);
+    EXPECT_EQ(leaving->geometry().bottom() + 1, start.y() - rest.top());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(row->leavingCard());
 }
 
 TEST_F(EditorViewTest, DropZoneShowsWhileFilesHoverThePane)
@@ -303,6 +466,31 @@ TEST_F(EditorViewTest, PromptsListButtonsInOrderWithEscapeOnCancel)
     std::unique_ptr<QMessageBox> box = DialogUserPrompts::makeWarning(
         nullptr, QStringLiteral("t"), QStringLiteral("m"), {}, {{QStringLiteral("OK"), QMessageBox::AcceptRole}}, 0);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
+}
+
+TEST_F(EditorViewTest, FilePanelsOpenBesideTheSong)
+{
+    const QString songs = scratch(QStringLiteral("songs"));
+    const QString scores = scratch(QStringLiteral("scores"));
+    ASSERT_TRUE(QDir().mkpath(songs));
+    ASSERT_TRUE(QDir().mkpath(scores));
+    QStringList folders;
+    QStringList messages;
+    view->prompts().runFileDialog = [&](QFileDialog &dialog) -> std::optional<QString> {
+        folders.append(dialog.directory().absolutePath());
+        messages.append(filePanelMessage(dialog) ? filePanelMessage(dialog)->text() : QString());
+        return std::nullopt;
+    };
+    openSong(songOf(QStringLiteral("夜の歌"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    state->setProjectFilePath(songs + QStringLiteral("/夜の歌.rkproj"));
+    controller().saveProjectAs();
+    // An imported score not yet saved as a song: beside the score.
+    state->setProjectFilePath(std::nullopt);
+    state->pianoRollVM().setFilePath(scores + QStringLiteral("/kagome.musicxml"));
+    controller().showOpenPanel();
+
+    EXPECT_EQ(folders, (QStringList{songs, scores}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("曲を保存"), QStringLiteral("曲か楽譜のファイルを選択")}));
 }
 
 TEST_F(EditorViewTest, TheTwoAlertsKeepTheirOwnMessages)

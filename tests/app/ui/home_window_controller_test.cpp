@@ -66,18 +66,22 @@ TEST_F(HomeWindowControllerTest, ShowsOnePanelOverTheMainWindow)
     controller->show(*state);
     HomePanel *panel = controller->panel();
     ASSERT_NE(panel, nullptr);
-    const QRect placed = panel->geometry();
+    // The rule places the frame, title bar included.
+    const QRect placed = panel->frameGeometry();
     controller->show(*state);
     EXPECT_EQ(controller->panel(), panel);
-    EXPECT_EQ(panel->geometry(), placed);
+    EXPECT_EQ(panel->frameGeometry(), placed);
     EXPECT_EQ(visibleHomePanels(), 1);
 
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
     EXPECT_FALSE(panel->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(panel->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Orvelへようこそ。"));
-    EXPECT_EQ(panel->minimumSize(), QSize(640, 420));
-    EXPECT_EQ(panel->maximumSize(), QSize(1000, 640));
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    const QMargins decorations = panel->windowHandle()->frameMargins();
+    const QSize frameExtra(decorations.left() + decorations.right(), decorations.top() + decorations.bottom());
+    EXPECT_EQ(panel->minimumSize() + frameExtra, QSize(640, 420)) << "the limits are the frame's";
+    EXPECT_EQ(panel->maximumSize() + frameExtra, QSize(1000, 640));
     EXPECT_NE(panel->findChild<HomeView *>(), nullptr);
     ASSERT_NE(panel->windowHandle(), nullptr);
     EXPECT_EQ(panel->windowHandle()->transientParent(), main->windowHandle());
@@ -93,6 +97,35 @@ TEST_F(HomeWindowControllerTest, ShowsOnePanelOverTheMainWindow)
     EXPECT_EQ(controller->panel(), nullptr);
     controller->show(*state);
     EXPECT_EQ(controller->panel(), nullptr);
+}
+
+// Until a window is framed its decorations are a guess; once the window
+// system reports them, the panel's frame is set again where it was meant to be.
+TEST_F(HomeWindowControllerTest, TheFrameFollowsTheDecorationsTheWindowSystemReports)
+{
+    HomePanel panel(new QWidget);
+    const QRect wanted(300, 200, 720, 450);
+    panel.placeFrame(wanted, QMargins(0, 40, 0, 0)); // a title bar taller than the real one
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.frameGeometry(), wanted);
+    const QMargins real = panel.windowHandle()->frameMargins();
+    EXPECT_EQ(panel.geometry(), wanted.marginsRemoved(real));
+}
+
+// A window manager places the main window once it is mapped, which may be
+// after the panel appeared over it: the new panel follows it there.
+TEST_F(HomeWindowControllerTest, ANewPanelFollowsItsMainWindowToWhereItIsPlaced)
+{
+    auto main = mainWindow();
+    controller->show(*state);
+    HomePanel *panel = controller->panel();
+    ASSERT_NE(panel, nullptr);
+    main->move(main->pos() + QPoint(130, 70));
+    QCoreApplication::processEvents();
+    const QRectF visible(main->screen()->availableGeometry());
+    EXPECT_EQ(panel->frameGeometry(), HomeWindowController::panelFrame(QRectF(main->frameGeometry()), visible));
 }
 
 TEST_F(HomeWindowControllerTest, ClosingSetsShowHomeFalseOnlyOnce)

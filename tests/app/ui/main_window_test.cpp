@@ -265,6 +265,7 @@ TEST_F(MainWindowTest, SheetsOpenAsWindowModalDialogsAndTheirCloseRunsTheFlow)
     state->setShowHome(false);
     auto w = window();
     w->show();
+    QCoreApplication::processEvents(); // sheets come a turn after the window
     QDialog *intro = w->sheetDialog(MainWindowState::Sheet::Intro);
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->windowModality(), Qt::WindowModal);

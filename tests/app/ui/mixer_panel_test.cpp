@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 
 using namespace orvel;
@@ -211,6 +212,21 @@ TEST_F(MixerPanelTest, TheCloseButtonStopsMeteringAndTheNextPanelTakesTheSavedFr
     ASSERT_TRUE(again);
     EXPECT_EQ(again->geometry(), kept);
     EXPECT_TRUE(wav->meteringEnabled());
+}
+
+TEST_F(MixerPanelTest, ASavedFrameMostlyOffTheScreenComesBackInside)
+{
+    QWidget *panel = open();
+    const QRect screen = panel->screen()->availableGeometry();
+    // Left on a screen that is gone: only a corner of it would show.
+    panel->move(screen.right() - 40, screen.bottom() - 30);
+    const QSize size = panel->size();
+    closePanel();
+    QWidget *again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), size);
+    EXPECT_TRUE(screen.contains(again->frameGeometry())) << "its frame is " << again->frameGeometry().x() << ","
+                                                         << again->frameGeometry().y();
 }
 
 // --- The strips -------------------------------------------------------------

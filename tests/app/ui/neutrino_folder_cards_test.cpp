@@ -2,6 +2,7 @@
 // out like NEUTRINO installations.
 #include "app/ui/directory_status_view.h"
 #include "app/ui/neutrino_setup_fixup_card.h"
+#include "base/ui/symbol_label.h"
 
 #include "base/app_language.h"
 #include "base/text_scale.h"
@@ -187,6 +188,32 @@ TEST_F(RepairCardTest, ShowsOneOutcomePerProbe)
     card.recheck();
     EXPECT_EQ(card.outcome(), NEUTRINOSetupFixupCard::Outcome::Ready);
     EXPECT_EQ(card.bodyTexts(), QStringList{QStringLiteral("実行準備 OK：このまま合成できます")});
+}
+
+TEST_F(RepairCardTest, TheReadyLineStandsBesideItsSymbolAtTheLeadingEdge)
+{
+    status.neutrinoDirOK = true;
+    NEUTRINOSetupFixupCard card(services());
+    card.setFolder(home());
+    ASSERT_EQ(card.outcome(), NEUTRINOSetupFixupCard::Outcome::Ready);
+    card.resize(820, card.sizeHint().height());
+    card.show();
+    QCoreApplication::processEvents();
+    QLabel *line = nullptr;
+    for (QLabel *label : card.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("実行準備 OK：このまま合成できます"))
+            line = label;
+    ASSERT_TRUE(line);
+    SymbolLabel *symbol = nullptr;
+    for (SymbolLabel *candidate : card.findChildren<SymbolLabel *>())
+        if (candidate->parentWidget() == line->parentWidget() &&
+            std::abs(candidate->geometry().center().y() - line->geometry().center().y()) <= 2 &&
+            candidate->x() < line->x())
+            symbol = candidate;
+    ASSERT_TRUE(symbol);
+    const int symbolRight = symbol->x() + symbol->sizeHint().width();
+    EXPECT_LE(line->x() - symbolRight, 6 + 1);
+    EXPECT_LE(symbol->x(), 14 + 1);
 }
 
 TEST_F(RepairCardTest, ARepairShowsItsSpinnerAndLogThenTheResultAndAFreshProbe)

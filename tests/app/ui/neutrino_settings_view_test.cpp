@@ -3,6 +3,7 @@
 #include "app/ui/settings_fixture.h"
 #include "app/ui/cleanup_policy_card.h"
 #include "app/ui/settings_palette.h"
+#include "base/ui/card_view.h"
 #include "base/ui/path_row_view.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
@@ -139,6 +140,36 @@ TEST_F(NEUTRINOSettingsViewTest, PickersSetTheirOwnersAndExtraLargeTextScales)
     EXPECT_EQ(ThemePreference::shared().mode(), ThemePreference::Mode::Light);
     EXPECT_TRUE(pane->themePicker()->button(int(ThemePreference::Mode::Light))->isChecked());
     EXPECT_FALSE(pane->themePicker()->button(int(ThemePreference::Mode::Dark))->isChecked());
+}
+
+TEST_F(NEUTRINOSettingsViewTest, TheThemeCardIsAsWideAsItsContentWithItsCaptionOnOneLine)
+{
+    for (const auto lang : {AppLanguage::Lang::Ja, AppLanguage::Lang::En}) {
+        SCOPED_TRACE(AppLanguage::rawValue(lang).toStdString());
+        AppLanguage::shared().setLanguage(lang);
+        auto pane = makePane();
+        pane->resize(1200, 900);
+        QCoreApplication::processEvents();
+        const auto cardOf = [&](const char *title) {
+            QWidget *w = labelShowing(*pane, AppLanguage::shared().localized(QString::fromUtf8(title)));
+            while (w && !qobject_cast<CardView *>(w))
+                w = w->parentWidget();
+            return w;
+        };
+        QWidget *theme = cardOf("テーマ");
+        QWidget *textSize = cardOf("文字サイズ");
+        ASSERT_TRUE(theme && textSize);
+        StudioLabel *caption = labelShowing(
+            *pane, AppLanguage::shared().localized(QStringLiteral("アプリ全体の配色を切り替えます（即時反映・再起動不要）。")));
+        ASSERT_TRUE(caption);
+        // One line, and the card no wider than the line and its insets need.
+        EXPECT_EQ(caption->height(), caption->heightForWidth(100000));
+        const int line = caption->fontMetrics().horizontalAdvance(caption->text());
+        EXPECT_GE(caption->width(), line);
+        EXPECT_LE(theme->width() - line, 14 + 14 + 4);
+        EXPECT_LT(theme->width(), textSize->width());
+        EXPECT_EQ(theme->mapTo(pane.get(), QPoint()).x(), textSize->mapTo(pane.get(), QPoint()).x());
+    }
 }
 
 TEST_F(NEUTRINOSettingsViewTest, ARestartThatCannotStartKeepsTheApplicationAndSaysWhy)

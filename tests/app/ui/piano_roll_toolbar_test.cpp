@@ -6,6 +6,9 @@
 #include "app/app_state_fixture.h"
 #include "base/app_language.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
+#include "base/ui/symbol_label.h"
 #include "base/ui/tool_button.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/history_list_view.h"
@@ -217,6 +220,63 @@ TEST_F(ToolbarTest, TransportButtonsCallTheHostAndTheLoopCapsuleFollowsTheRange)
     bar->gridPicker()->activated(2);
     EXPECT_EQ(model().quantizeValue(), QuantizeValue::Quarter);
     EXPECT_EQ(bar->lengthPicker()->count(), 8);
+}
+
+// The pixel of `widget` that stands out most from a dark ground (the
+// lightest) or a light one (the darkest): the full colour of its text or
+// symbol, since antialiased edges only lie between that and the ground.
+QColor inkOf(QWidget *widget, Appearance look)
+{
+    const QImage image = widget->grab().toImage();
+    QColor ink = look == Appearance::Dark ? QColor(Qt::black) : QColor(Qt::white);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (look == Appearance::Dark ? c.lightness() > ink.lightness() : c.lightness() < ink.lightness())
+                ink = c;
+        }
+    return ink;
+}
+
+TEST_F(ToolbarTest, SecondaryTextIsTheToolbarsOwnGreyInBothLooks)
+{
+    // The toolbar's secondary text is #8E8E97 dark and #5F5F69 light: the
+    // picker captions, the unlit metronome and loop, the loop capsule, the
+    // scale assist while off and the MIDI input while off.
+    const Appearance before = StudioLook::appearance();
+    showWindow();
+    model().setLoopStartTick(0);
+    model().setLoopEndTick(1920); // a range, the loop off: the capsule in grey
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bar->loopCapsule()->isHidden());
+    QList<std::pair<const char *, QWidget *>> parts = {
+        {"metronome", bar->metronomeButton()},
+        {"loop", bar->loopButton()},
+        {"loop capsule", bar->loopCapsule()},
+        {"scale assist", toolbar->popoverButton(PianoRollToolbar::Popover::scaleAssist)},
+        {"MIDI input", toolbar->popoverButton(PianoRollToolbar::Popover::midiInput)},
+    };
+    for (QWidget *group : {bar->gridPicker()->parentWidget(), bar->lengthPicker()->parentWidget()}) {
+        for (QLabel *label : group->findChildren<QLabel *>())
+            parts.append({"picker caption", label});
+    }
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        QCoreApplication::processEvents();
+        const QColor grey(look == Appearance::Dark ? "#8E8E97" : "#5F5F69");
+        for (const auto &[name, widget] : parts) {
+            SCOPED_TRACE(std::string(name) + (look == Appearance::Dark ? " dark" : " light"));
+            const QColor ink = inkOf(widget, look);
+            // Never beyond the grey (the brighter secondary text of other
+            // views would be), and close to it where a stroke is solid.
+            if (look == Appearance::Dark)
+                EXPECT_LE(ink.lightness(), grey.lightness() + 3) << ink.name().toStdString();
+            else
+                EXPECT_GE(ink.lightness(), grey.lightness() - 3) << ink.name().toStdString();
+            EXPECT_LE(std::abs(ink.lightness() - grey.lightness()), 30) << ink.name().toStdString();
+        }
+    }
+    StudioLook::setAppearance(before);
 }
 
 TEST_F(ToolbarTest, AnOpenPopoverKeepsTheClosingClickOffTheRoll)

@@ -4,6 +4,7 @@
 #include "app/ui/piano_roll_editor_panel.h"
 #include "app/ui/piano_roll_panel.h"
 #include "app/ui/piano_roll_view.h"
+#include "app/ui/main_window.h"
 #include "app/ui/piano_roll_window_controller.h"
 
 #include "app/app_state_fixture.h"
@@ -27,6 +28,7 @@
 #include <QPropertyAnimation>
 #include <QSettings>
 #include <QTest>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -167,6 +169,27 @@ TEST_F(PianoRollWindowTest, AFrameThatDoesNotRestoreFallsBackToCentring)
     PianoRollPanel *panel = openPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->pos(), QPoint(160, 200));
+}
+
+TEST_F(PianoRollWindowTest, AFrameLeftMostlyOffTheScreenComesBackInside)
+{
+    openMain();
+    PianoRollPanel *panel = openPanel();
+    ASSERT_TRUE(panel);
+    const QRect screen = panel->screen()->availableGeometry();
+    panel->move(screen.right() - 60, screen.bottom() - 40);
+    QCoreApplication::processEvents();
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    PianoRollWindowController next;
+    next.show(*state);
+    ASSERT_TRUE(next.panel());
+    const QRect frame = next.panel()->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+    EXPECT_GE(2 * frame.intersected(screen).width() * frame.intersected(screen).height(),
+              frame.width() * frame.height())
+        << "at least half of it on the screen";
 }
 
 TEST_F(PianoRollWindowTest, ShowWhileTheHomePanelShowsBuildsThePanelHidden)
@@ -448,6 +471,28 @@ TEST_F(PianoRollWindowTest, CtrlSlashInThePanelTogglesTheSheetNotTheGuide)
     press(main.get(), Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_FALSE(state->showShortcutSheet());
     EXPECT_EQ(guides, 1);
+}
+
+// The panel is a window of its own: the menus' keys reach their items from
+// it, after the panel's own keys have had their turn.
+TEST_F(PianoRollWindowTest, TheMenusKeysReachTheirItemsFromThePanelAfterItsOwn)
+{
+    openMain();
+    int undos = 0, redos = 0, guides = 0;
+    MenuCommands commands;
+    commands.undoSong = [&] { ++undos; };
+    commands.redoSong = [&] { ++redos; };
+    commands.userGuide = [&] { ++guides; };
+    MainWindow menus(commands);
+    PianoRollPanel *panel = openPanel();
+    ASSERT_TRUE(panel);
+    press(panel, Qt::Key_Z, Qt::ControlModifier);
+    press(panel, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(redos, 1);
+    press(panel, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(state->showShortcutSheet()) << "the panel's own Ctrl+/";
+    EXPECT_EQ(guides, 0);
 }
 
 TEST_F(PianoRollWindowTest, OneKeyFilterPerViewWhileItIsShown)

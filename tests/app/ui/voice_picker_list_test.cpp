@@ -215,6 +215,35 @@ TEST_F(VoicePickerListTest, TheAuditionButtonPlaysStopsAndReturnsToPlay)
     EXPECT_EQ(bass->look().kind, VoiceAuditionLook::Kind::Play);
 }
 
+// Every change of the settings rebuilds the rows; a sounding audition keeps
+// its stop button through it, and the stop stops rather than restarting.
+TEST_F(VoicePickerListTest, ASoundingAuditionKeepsItsStopThroughARebuild)
+{
+    installVoices({QStringLiteral("Alto"), QStringLiteral("Bass")});
+    writeCachedTone(QStringLiteral("Alto"));
+    writeCachedTone(QStringLiteral("Bass"));
+    auto view = list(QStringLiteral("Bass"));
+    ASSERT_TRUE(view->auditionButton(1));
+    view->auditionButton(1)->click();
+    ASSERT_EQ(view->auditionButton(1)->look().kind, VoiceAuditionLook::Kind::Stop);
+
+    NEUTRINOConfig config = state->config();
+    config.numThreads += 1;
+    state->setConfig(config);
+    view->setSelected(QStringLiteral("Alto"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->rowCount(), 3);
+    EXPECT_TRUE(view->contents().rows.at(1).chosen) << "the rows were made anew";
+    VoiceAuditionButton *alto = view->auditionButton(1);
+    ASSERT_TRUE(alto);
+    EXPECT_TRUE(alto->isVisible());
+    EXPECT_EQ(alto->look().kind, VoiceAuditionLook::Kind::Stop);
+    EXPECT_EQ(view->auditionButton(2)->look().kind, VoiceAuditionLook::Kind::Play);
+    alto->click();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(alto->look().kind, VoiceAuditionLook::Kind::Play);
+}
+
 TEST_F(VoicePickerListTest, APlayThatDoesNotStartNeverShowsStop)
 {
     installVoices({QStringLiteral("Alto")});
@@ -247,8 +276,11 @@ class TrackVoicePanelTest : public VoicePickerListTest {
   protected:
     PianoRollViewModel &vm() { return state->pianoRollVM(); }
 
+    // The panel of the track now at `index`; past the tracks, of no track.
     std::unique_ptr<TrackVoicePanel> panel(qsizetype index)
     {
+        const QList<MusicTrack> &tracks = vm().document().tracks;
+        const QUuid trackID = index < tracks.size() ? tracks.at(index).id : QUuid::createUuid();
         TrackVoicePanel::Services services;
         services.list = listServices();
         services.chooseImage = [this](UserImageShape shape, const QString &title,
@@ -257,7 +289,7 @@ class TrackVoicePanelTest : public VoicePickerListTest {
             chosenTitle = title;
             pendingSave = std::move(save);
         };
-        auto made = std::make_unique<TrackVoicePanel>(*state, vm(), index, [this] { ++closes; },
+        auto made = std::make_unique<TrackVoicePanel>(*state, vm(), trackID, [this] { ++closes; },
                                                       services);
         made->resize(320, made->sizeHint().height());
         made->show();

@@ -6,6 +6,8 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTest>
+#include <QToolTip>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -191,6 +193,35 @@ TEST_F(StudioTooltipControllerTest, AnAttachedWidgetReportsItsHoverWithTheCurren
     }
     EXPECT_FALSE(shared.panel()->isVisible());
     shared.setEnvironment(saved);
+}
+
+// A menu or dialog that closes takes its tooltips with it: the panel, a
+// show still waiting, and Qt's own tooltips of menu items and widgets.
+TEST_F(StudioTooltipControllerTest, AWindowThatClosesTakesItsTooltipsAlong)
+{
+    for (const QEvent::Type gone : {QEvent::Hide, QEvent::Close}) {
+        SCOPED_TRACE(gone == QEvent::Hide ? "hidden" : "closed");
+        QWidget dialog;
+        auto *field = new QLabel(QStringLiteral("x"), &dialog);
+        dialog.show();
+        controller.hover(true, QStringLiteral("ミュート"));
+        desktop.fireAll();
+        ASSERT_TRUE(shown());
+        controller.hover(true, QStringLiteral("ソロ")); // waiting
+        QToolTip::showText(field->mapToGlobal(QPoint(2, 2)), QStringLiteral("理由"), field);
+        ASSERT_TRUE(QToolTip::isVisible());
+
+        if (gone == QEvent::Hide)
+            dialog.hide();
+        else
+            dialog.close();
+        EXPECT_FALSE(shown());
+        // Qt's own tooltip goes after its short fade-out delay, not its
+        // display time of ten seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        desktop.fireAll();
+        EXPECT_FALSE(shown()) << "the show that waited is dropped";
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "editor/canvas_scroll_state.h"
+#include "editor/canvas_time_axis.h"
+#include "model/validation_issue.h"
 #include "editor/ui/piano_roll_canvas_host.h"
 
 #include "canvas_fixture.h"
 
 #include <QAbstractButton>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -247,6 +250,88 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackOnlyThePlayheadStripIsRepaintedUnt
     for (const QRect &rect : log.rects)
         whole = whole || rect.width() >= host->canvas()->width();
     EXPECT_TRUE(whole);
+}
+
+// In pitch-curve edit mode with no note selected the edit band (0.5 s either
+// side of the playhead) moves with it: during playback the stretch it left
+// and the one it reached are repainted, so it leaves no trail.
+TEST_F(PianoRollCanvasHostTest, DuringPlaybackThePitchCurveBandIsRepaintedWhereItMoves)
+{
+    model().setDocument(longSong());
+    model().setF0EditMode(true);
+    showHost();
+    host->scrollTo({0.0, 200.0});
+    int64_t tick = 600;
+    model().setPlayheadTick(tick);
+    settle();
+    const CanvasTimeAxis axis = CanvasTimeAxis::of(model());
+    const double leftBefore = axis.xAtSeconds(model().seconds(tick) - 0.5);
+    PaintLog log(host->canvas());
+    const double pixelsPerTick = model().pixelsPerTick();
+    for (int step = 0; step < 10; ++step) {
+        tick += 24;
+        model().setPlayheadTick(tick);
+        host->setTargetScrollX(tick * pixelsPerTick);
+        settle();
+    }
+    const double rightAfter = axis.xAtSeconds(model().seconds(tick) + 0.5);
+    QRegion painted;
+    for (const QRect &rect : log.rects)
+        painted += rect;
+    const int y = host->canvas()->height() / 2;
+    EXPECT_TRUE(painted.contains(QPoint(int(leftBefore) + 1, y))) << "the band's old left edge";
+    EXPECT_TRUE(painted.contains(QPoint(int(rightAfter) - 1, y))) << "the band's new right edge";
+    EXPECT_EQ(host->origin().x(), 0.0);
+
+    // With a note selected the band stays on it, and only the strip moves.
+    model().setSelectedNoteIDs({model().document().tracks[0].notes[1].id});
+    settle();
+    log.rects.clear();
+    for (int step = 0; step < 5; ++step) {
+        tick += 24;
+        model().setPlayheadTick(tick);
+        host->setTargetScrollX(tick * pixelsPerTick);
+        settle();
+    }
+    ASSERT_FALSE(log.rects.isEmpty());
+    for (const QRect &rect : log.rects)
+        EXPECT_LE(rect.width(), 14) << rect.x() << " " << rect.width();
+}
+
+// Singing a chord's highest note moves its other notes to a track of their
+// own; the piano roll stays at the zoom and the place the user had.
+TEST_F(PianoRollCanvasHostTest, AChordFixKeepsTheZoomAndTheView)
+{
+    useJapanese();
+    MusicDocument s = longSong();
+    const int64_t chordTick = 200 * 1920;
+    s.tracks[0].notes.append(NoteEvent(chordTick, 480, 60, 100, QStringLiteral("あ")));
+    s.tracks[0].notes.append(NoteEvent(chordTick, 480, 67, 100, QStringLiteral("い")));
+    model().setDocument(s);
+    showHost();
+    model().setPixelsPerBeat(120.0);
+    settle();
+    host->scrollTo({chordTick * model().pixelsPerTick() - 200.0, 150.0});
+    settle();
+    const QPointF origin = host->origin();
+    ASSERT_GT(origin.x(), 0.0);
+
+    std::optional<ValidationIssue> chord;
+    for (const ValidationIssue &issue : ValidationIssue::validate(model().document(), 0, false))
+        if (issue.category == ValidationIssue::Category::chordAtSameTick)
+            chord = issue;
+    ASSERT_TRUE(chord);
+    std::optional<ValidationIssue::Suggestion> highest;
+    for (const ValidationIssue::Suggestion &suggestion : chord->suggestions)
+        if (suggestion.label.startsWith(QStringLiteral("いちばん高い音")))
+            highest = suggestion;
+    ASSERT_TRUE(highest);
+    model().applyIssueSuggestion(*chord, *highest);
+    settle();
+    ASSERT_EQ(model().document().tracks.size(), 2);
+    EXPECT_EQ(model().pixelsPerBeat(), 120.0);
+    EXPECT_EQ(host->origin(), origin);
+    EXPECT_EQ(host->contentSize().width(), model().canvasWidth());
 }
 
 TEST_F(PianoRollCanvasHostTest, OutsidePlaybackAPlayheadOutOfTheMiddleHalfIsBroughtTo35Percent)

@@ -457,6 +457,24 @@ TEST_F(PianoRollCanvasInputTest, KeysEditTheSelectionAndPassTheRestOn)
     EXPECT_FALSE(plainA.isAccepted());
 }
 
+TEST_F(PianoRollCanvasInputTest, AClickGivesTheCanvasTheKeysOfItsWindow)
+{
+    // Keys reach the window's focus widget as a user's would, not the canvas
+    // directly: the click must leave the canvas itself with the focus.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    press({120, kRow60});
+    release({120, kRow60});
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &canvas());
+    ASSERT_EQ(model().selectedNoteIDs(), QSet<QUuid>{a.id});
+
+    QTest::keyClick(host->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(find(a.id)->pitch, 61);
+    QTest::keyClick(host->windowHandle(), Qt::Key_Delete);
+    EXPECT_FALSE(find(a.id));
+}
+
 TEST_F(PianoRollCanvasInputTest, FirstCanvasIsFoundDepthFirstInChildOrder)
 {
     QWidget window;

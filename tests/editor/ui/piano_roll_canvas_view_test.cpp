@@ -244,5 +244,41 @@ TEST_F(PianoRollCanvasViewTest, APopoverIsVisibleOnlyWhileOneIsOpen)
     EXPECT_FALSE(anyPopoverVisible());
 }
 
+TEST_F(PianoRollCanvasViewTest, TheStretchChangedSinceTheSynthesisIsShadedInTheSystemGrey)
+{
+    // 120 BPM: one second is 160 points; the second note spans x 80 to 160.
+    PitchCurve curve;
+    curve.frequencies = QList<float>(400, 440.0f);
+    model().setDocument(song({coloured({note(0, 480), note(480, 480), note(960, 480)}, "#3060C0")}));
+    model().setOriginalPitchCurve(curve);
+    model().setEditedPitchCurve(curve);
+    model().storeSynthesisSnapshot();
+    // High above the curve and the notes: only the rows lie under the shade.
+    const double y = 100;
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        SCOPED_TRACE(look == Appearance::Dark ? "dark" : "light");
+        StudioLook::setAppearance(look);
+        model().storeSynthesisSnapshot();
+        const QColor inside = at(125, y);
+        const QColor outside = at(300, y);
+
+        MusicDocument edited = model().document();
+        edited.tracks[0].notes[1].pitch += 2;
+        model().setDocument(edited);
+        settle();
+
+        const QColor grey = StudioLook::color(StudioColor::SystemGray, look);
+        const auto over = [&](int under, int shade) { return qRound(under + (shade - under) * 0.18); };
+        const QColor expected(over(inside.red(), grey.red()), over(inside.green(), grey.green()),
+                              over(inside.blue(), grey.blue()));
+        EXPECT_TRUE(near(at(125, y), expected, 1)) << describe(at(125, y)) << " " << describe(expected);
+        EXPECT_EQ(at(300, y), outside);
+
+        edited.tracks[0].notes[1].pitch -= 2;
+        model().setDocument(edited);
+        settle();
+    }
+}
+
 } // namespace
 } // namespace orvel

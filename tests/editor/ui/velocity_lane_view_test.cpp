@@ -93,6 +93,41 @@ TEST_F(VelocityLaneViewTest, ArrowKeysNudgeTheCurrentTracksSelectionWithinRange)
     EXPECT_EQ(velocity(0, 2), 1);
 }
 
+// Up at 127 and Down at 1 change no note: no undo step, the song stays
+// unchanged, held down or not.
+TEST_F(VelocityLaneViewTest, AnArrowKeyAtTheLimitRecordsNothing)
+{
+    NoteEvent loud = note(0, 480, 60);
+    loud.velocity = 127;
+    NoteEvent quiet = note(960, 480, 62);
+    quiet.velocity = 1;
+    model().setDocument(song({track({loud, quiet})}));
+    model().setIsDirty(false);
+    const struct {
+        Qt::Key key;
+        QUuid id;
+        qsizetype index;
+        int64_t velocity;
+    } cases[] = {{Qt::Key_Up, loud.id, 0, 127}, {Qt::Key_Down, quiet.id, 1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.velocity);
+        model().setSelectedNoteIDs({c.id});
+        key(*lane, c.key);
+        key(*lane, c.key, true);
+        EXPECT_EQ(velocity(0, c.index), c.velocity);
+        EXPECT_TRUE(model().undoHistoryLabels().isEmpty());
+        EXPECT_FALSE(model().isDirty());
+    }
+    // With another selected note that can move, the press is one step.
+    model().setSelectedNoteIDs({loud.id, quiet.id});
+    key(*lane, Qt::Key_Up);
+    key(*lane, Qt::Key_Up, true);
+    EXPECT_EQ(velocity(0, 0), 127);
+    EXPECT_EQ(velocity(0, 1), 3);
+    EXPECT_EQ(model().undoHistoryLabels().size(), 1);
+    EXPECT_TRUE(model().isDirty());
+}
+
 TEST_F(VelocityLaneViewTest, BarsFollowTheCanvasScrollAndANewHost)
 {
     model().setDocument(song({track({note(0, 480), note(400 * 1920, 480)})}));

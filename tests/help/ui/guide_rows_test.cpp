@@ -8,6 +8,8 @@
 #include "help/ui/guide_rows.h"
 #include "help/ui/guide_tool_demos.h"
 #include "help/ui/guide_workflow_figure.h"
+#include "help/ui/orvel_intro_view.h"
+#include "help/ui/spaced_text_label.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -207,6 +209,39 @@ TEST_F(GuideRowsTest, WrappedTextsAreAsTallAsTheirLinesAndNoTaller)
             }
             EXPECT_GE(checked, names.size());
         }
+}
+
+TEST_F(GuideRowsTest, ParagraphsAndIntroductionCardTextsKeepTheirExtraLineSpacing)
+{
+    // A guide paragraph has 3 points between its lines, a card text of the
+    // introduction 2, from the same label; the space stays at every text size.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    std::unique_ptr<QWidget> paragraph(GuideRows::paragraph(QStringLiteral(
+        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
+        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん")));
+    OrvelIntroView intro({});
+    const auto cardTexts = intro.findChildren<QLabel *>(QStringLiteral("featureText"));
+    ASSERT_EQ(cardTexts.size(), 4);
+    const struct {
+        const char *name;
+        QWidget *label;
+        double spacing;
+    } cases[] = {{"paragraph", paragraph.get(), 3}, {"card text", cardTexts[0], 2}};
+    for (TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+        TextScale::shared().setSize(size);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " " << int(size));
+            auto *label = qobject_cast<SpacedTextLabel *>(c.label);
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->lineSpacing(), c.spacing);
+            const int oneLine = label->heightForWidth(100000);
+            ASSERT_EQ(label->lineCount(100000), 1);
+            const int width = 200;
+            const int lines = label->lineCount(width);
+            ASSERT_GE(lines, 3);
+            EXPECT_NEAR(label->heightForWidth(width), lines * oneLine + (lines - 1) * c.spacing, 1.0);
+        }
+    }
 }
 
 TEST_F(GuideRowsTest, MarksSitOnTheFirstLineOfTheirTexts)

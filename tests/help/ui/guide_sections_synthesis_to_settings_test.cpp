@@ -32,7 +32,7 @@ class GuideSectionsSynthesisToSettingsTest : public ::testing::Test {
 };
 
 // The section's blocks alone, stacked as the page stacks them.
-std::unique_ptr<QWidget> sectionAlone(GuideSection section)
+std::unique_ptr<QWidget> settingsSectionAlone(GuideSection section)
 {
     auto widget = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(widget.get());
@@ -84,7 +84,7 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, EachSectionAloneAndInsideThePage)
     for (const Expected &e : kExpected) {
         SCOPED_TRACE(qPrintable(GuideSections::rawValue(e.section) + QLatin1Char(' ') +
                                 QString::fromLatin1(e.object)));
-        const std::unique_ptr<QWidget> alone = sectionAlone(e.section);
+        const std::unique_ptr<QWidget> alone = settingsSectionAlone(e.section);
         alone->resize(820, 2000);
         alone->show();
         settle(*alone);
@@ -169,7 +169,7 @@ TEST_F(GuideSectionsSynthesisToSettingsTest, CalloutsInTheSystemColoursInBothThe
 TEST_F(GuideSectionsSynthesisToSettingsTest, ItemListsFollowTheLanguage)
 {
     AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
-    const std::unique_ptr<QWidget> cleanup = sectionAlone(GuideSection::Cleanup);
+    const std::unique_ptr<QWidget> cleanup = settingsSectionAlone(GuideSection::Cleanup);
     const auto lists = cleanup->findChildren<StudioLabel *>(QStringLiteral("termItems"));
     ASSERT_EQ(lists.size(), 3);
     EXPECT_TRUE(lists[2]->text().startsWith(QStringLiteral("同じ所に2つあるテンポを1つに／")));

@@ -8,6 +8,7 @@
 #include "help/ui/guide_toc_view.h"
 #include "help/ui/help_window_controller.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFile>
 #include <QScrollArea>
@@ -139,6 +140,26 @@ TEST_F(GuideWindowTest, RowsHoverAndElideWithoutChangingHeight)
         EXPECT_FALSE(r->isChecked());
         EXPECT_FALSE(r->isDown());
     }
+}
+
+TEST_F(GuideWindowTest, ContentsRowsAreReadOutByTheirWholeTitles)
+{
+    auto view = makeSampleGuide();
+    view->resize(1160, 860);
+    testing::showActive(*view);
+    const QList<GuideTOCRow *> rows = view->tableOfContents()->rows();
+    ASSERT_EQ(rows.size(), 20);
+    rows[19]->resize(90, rows[19]->height()); // shown shortened
+    for (const auto lang : {AppLanguage::Lang::Ja, AppLanguage::Lang::En}) {
+        AppLanguage::shared().setLanguage(lang);
+        for (GuideTOCRow *row : rows) {
+            const QString title = AppLanguage::shared().localized(GuideSections::tocTitle(row->section()));
+            QAccessibleInterface *readOut = QAccessible::queryAccessibleInterface(row);
+            ASSERT_TRUE(readOut);
+            EXPECT_EQ(readOut->text(QAccessible::Name), title);
+        }
+    }
+    EXPECT_TRUE(rows[19]->shownTitle().endsWith(QChar(0x2026)));
 }
 
 TEST_F(GuideWindowTest, JumpsBringTheBlockToTheTopOrAsFarAsThePageGoes)

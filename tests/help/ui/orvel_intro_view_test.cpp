@@ -4,6 +4,7 @@
 #include "base/ui/studio_label.h"
 #include "help/ui/help_view_support.h"
 
+#include <QAccessible>
 #include <QScrollArea>
 
 namespace orvel {
@@ -77,6 +78,22 @@ TEST_F(OrvelIntroViewTest, TheFrameStaysAndNothingIsCutOff)
             }
         }
     }
+}
+
+TEST_F(OrvelIntroViewTest, TheStartButtonIsReadOutByItsText)
+{
+    int finished = 0;
+    OrvelIntroView view([&] { ++finished; });
+    auto *start = view.findChild<QWidget *>(QStringLiteral("startButton"));
+    QAccessibleInterface *readOut = QAccessible::queryAccessibleInterface(start);
+    ASSERT_TRUE(readOut);
+    EXPECT_EQ(readOut->role(), QAccessible::Button);
+    EXPECT_EQ(readOut->text(QAccessible::Name), QStringLiteral("はじめる"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(readOut->text(QAccessible::Name), AppLanguage::shared().localized(QStringLiteral("はじめる")));
+    EXPECT_NE(readOut->text(QAccessible::Name), QStringLiteral("はじめる"));
+    readOut->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(OrvelIntroViewTest, ReturnStartsOncePerPress)

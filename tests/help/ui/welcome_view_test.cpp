@@ -8,6 +8,7 @@
 #include "help/ui/middle_elided_label.h"
 #include "help/welcome_fixture.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QProgressBar>
 
@@ -119,6 +120,38 @@ TEST_F(WelcomeViewTest, NotFoundWithCandidatesOffersTheThreeWaysAndNoUseButtons)
     ASSERT_NE(shown("foundCard"), nullptr);
     EXPECT_FALSE(shown<StudioButton>("useButton")->isEnabled());
     EXPECT_EQ(shown("candidateList"), nullptr);
+}
+
+TEST_F(WelcomeViewTest, TheChoicesAreReadOutByTheTextsTheyShow)
+{
+    tree(inHome("Desktop/NEUTRINO"), noLabel());
+    openView();
+    const struct {
+        const char *button;
+        const char *name;
+        const char *description;
+    } cases[] = {{"downloadButton", "公式サイトから NEUTRINO をダウンロード", "studio-neutrino.com"},
+                 {"manualButton", "既に NEUTRINO を持っている", "フォルダの場所を手動で指定"},
+                 {"retryButton", "もう一度自動検出を試す", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        QAccessibleInterface *readOut = QAccessible::queryAccessibleInterface(shown(c.button));
+        ASSERT_TRUE(readOut);
+        EXPECT_EQ(readOut->role(), QAccessible::Button);
+        EXPECT_EQ(readOut->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(readOut->text(QAccessible::Description), QString::fromUtf8(c.description));
+    }
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    relayout();
+    QAccessibleInterface *manual = QAccessible::queryAccessibleInterface(shown("manualButton"));
+    ASSERT_TRUE(manual);
+    EXPECT_EQ(manual->text(QAccessible::Name),
+              AppLanguage::shared().localized(QStringLiteral("既に NEUTRINO を持っている")));
+    EXPECT_NE(manual->text(QAccessible::Name), QStringLiteral("既に NEUTRINO を持っている"));
+    // Pressed through the accessibility action like a click.
+    panelAnswer.reset();
+    manual->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panelsShown, 1);
 }
 
 TEST_F(WelcomeViewTest, LongPathsAreShortenedInTheMiddle)

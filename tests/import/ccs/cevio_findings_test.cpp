@@ -16,7 +16,7 @@ namespace {
 using Kinds = CeVIONoticeKinds;
 using Field = CeVIOFindings::Field;
 
-NoteEvent note(int64_t tick, const char *lyric = "ら", int64_t pitch = 67)
+NoteEvent findingNote(int64_t tick, const char *lyric = "ら", int64_t pitch = 67)
 {
     return NoteEvent(tick, 480, pitch, 100, QString::fromUtf8(lyric));
 }
@@ -53,7 +53,7 @@ TEST_F(CeVIOFindingsTest, PlaceTextsQuoteTheSourceValues)
     EXPECT_EQ(f.droppedNotes[1].text,
               QStringLiteral("あ（Clock=123456789012・Duration=12345678901…）"));
 
-    const NoteEvent ra = note(960);
+    const NoteEvent ra = findingNote(960);
     f.addPitchGuess(ra, {{QStringLiteral("PitchStep"), "7"}, {QStringLiteral("PitchOctave"), {}}});
     EXPECT_EQ(f.guessedPitches[0].text, QStringLiteral("ら（PitchStep=7・PitchOctave=— ⇒ G4）"));
     EXPECT_EQ(f.guessedPitches[0].id, ra.id);
@@ -66,16 +66,16 @@ TEST_F(CeVIOFindingsTest, PlaceTextsQuoteTheSourceValues)
 TEST_F(CeVIOFindingsTest, LyricsAreFilledOnlyWhenEmptyAndSpelled)
 {
     CeVIOFindings f;
-    NoteEvent spaces = note(0, "  ");
+    NoteEvent spaces = findingNote(0, "  ");
     EXPECT_FALSE(f.applyLyricFromPhoneme(spaces, QStringLiteral("a"), std::nullopt));
     EXPECT_EQ(spaces.lyric, QStringLiteral("  "));
     EXPECT_FALSE(f.applyLyricFromPhoneme(spaces, QStringLiteral("a"), QStringLiteral("  ")));
 
-    NoteEvent sung = note(0, "か");
+    NoteEvent sung = findingNote(0, "か");
     EXPECT_FALSE(f.applyLyricFromPhoneme(sung, QStringLiteral("a"), QStringLiteral("あ")));
     EXPECT_EQ(sung.lyric, QStringLiteral("か"));
 
-    NoteEvent empty = note(480, "");
+    NoteEvent empty = findingNote(480, "");
     EXPECT_TRUE(f.applyLyricFromPhoneme(empty, QStringLiteral("a"), QStringLiteral(" あ ")));
     EXPECT_EQ(empty.lyric, QStringLiteral("あ"));
     ASSERT_EQ(f.phonemeLyrics.size(), 1);
@@ -85,8 +85,8 @@ TEST_F(CeVIOFindingsTest, LyricsAreFilledOnlyWhenEmptyAndSpelled)
 
 TEST_F(CeVIOFindingsTest, NoticesMergeByKindAndTrack)
 {
-    const NoteEvent kept = note(1920);
-    const NoteEvent removed = note(0);
+    const NoteEvent kept = findingNote(1920);
+    const NoteEvent removed = findingNote(0);
     CeVIOFindings f;
     f.addDroppedNote(480, QStringLiteral("あ"), {{QStringLiteral("Clock"), "x"}});
     f.addPitchGuess(kept, {});
@@ -96,7 +96,7 @@ TEST_F(CeVIOFindingsTest, NoticesMergeByKindAndTrack)
     f.addTuningCurve(QStringLiteral("ピッチ曲線"));
     EXPECT_EQ(f.tuningCurves.size(), 2);
 
-    const QList<NoteEvent> notes{kept, note(2400)};
+    const QList<NoteEvent> notes{kept, findingNote(2400)};
     f.appendNotices(document, 0, notes);
     f.appendNotices(document, 0, notes);
     f.appendNotices(document, std::nullopt, {});

@@ -11,7 +11,7 @@ namespace {
 using test::smfFile;
 using test::SmfTrack;
 
-MusicDocument parsed(const QByteArray &bytes)
+MusicDocument endParsed(const QByteArray &bytes)
 {
     const MIDIImportResult result = MIDIFileParser::parse(bytes, QStringLiteral("song"), false);
     EXPECT_TRUE(result.ok());
@@ -35,7 +35,7 @@ TEST(MIDIEndNoticesTest, UnreadableLyricsAreTakenOutOfTheirNotes)
         .lyricBytes(480, QByteArray("\x82", 1))
         .lyricBytes(480, QByteArray("\x82", 1));
     track.note(960, 480, 64).lyric(960, QStringLiteral("う"));
-    const MusicDocument document = parsed(smfFile(0, {track}));
+    const MusicDocument document = endParsed(smfFile(0, {track}));
     const NoteList &notes = document.tracks[0].notes;
     EXPECT_EQ(notes[0].lyric, QString());
     EXPECT_EQ(notes[1].lyric, QString());
@@ -53,7 +53,7 @@ TEST(MIDIEndNoticesTest, MissingNoteOffsAreReportedOffTheDrumChannel)
 {
     SmfTrack track;
     track.noteOn(0, 69, 1).noteOn(0, 36, 9).note(480, 480, 60, 1).note(480, 480, 38, 9);
-    const MusicDocument document = parsed(smfFile(1, {SmfTrack(), track}));
+    const MusicDocument document = endParsed(smfFile(1, {SmfTrack(), track}));
     const ImportNotice *missing = noticeOf(document, "midiMissingNoteOff");
     ASSERT_TRUE(missing);
     ASSERT_EQ(missing->places.size(), 1);
@@ -68,7 +68,7 @@ TEST(MIDIEndNoticesTest, DamageAndDivisionNoticesPointAtTheFirstNote)
                 {SmfTrack().note(240, 480, 60), SmfTrack().raw(0, QByteArray("\x3C\x64", 2)),
                  SmfTrack().raw(960, QByteArray("\x3C\x64", 2))},
                 0);
-    const MusicDocument document = parsed(file);
+    const MusicDocument document = endParsed(file);
     // Filed by the note at tick 0, the first place lands on that note's track.
     QList<ImportNotice::Place> damage;
     for (const ImportNotice &notice : document.importNotices) {
@@ -85,7 +85,7 @@ TEST(MIDIEndNoticesTest, DamageAndDivisionNoticesPointAtTheFirstNote)
     EXPECT_EQ(division->places[0].tick, 240);
     EXPECT_EQ(division->places[0].noteID, document.tracks[0].notes[0].id);
 
-    const MusicDocument smpte = parsed(smfFile(0, {SmfTrack().note(1000, 500, 60)}, 0xE728));
+    const MusicDocument smpte = endParsed(smfFile(0, {SmfTrack().note(1000, 500, 60)}, 0xE728));
     const ImportNotice *seconds = noticeOf(smpte, "smpteMIDI");
     ASSERT_TRUE(seconds);
     EXPECT_EQ(seconds->places[0].tick, 960);
@@ -101,7 +101,7 @@ TEST(MIDIEndNoticesTest, ReadingTextsAsLyricsAlsoSetsTheirContinuations)
     track.text(0, QStringLiteral("さ"))
         .text(960, QStringLiteral("く"))
         .text(1920, QStringLiteral("ら"));
-    const MusicDocument document = parsed(smfFile(0, {track}));
+    const MusicDocument document = endParsed(smfFile(0, {track}));
     const ImportNotice *offer = noticeOf(document, "midiTextNotLyrics");
     ASSERT_TRUE(offer);
     ASSERT_EQ(offer->places.size(), 3);
@@ -131,7 +131,7 @@ TEST(MIDIEndNoticesTest, PlaceTextsShowAQuestionMarkForUnreadableCharacters)
     SmfTrack track;
     track.note(0, 480, 60).lyric(0, QStringLiteral("あ")).lyricBytes(2000, QByteArray("\x82", 1));
     track.note(5000, 480, 60);
-    const MusicDocument document = parsed(smfFile(0, {track}));
+    const MusicDocument document = endParsed(smfFile(0, {track}));
     const ImportNotice *rest = noticeOf(document, "lyricOnRest");
     ASSERT_TRUE(rest);
     EXPECT_EQ(rest->places[0].text, QStringLiteral("?"));

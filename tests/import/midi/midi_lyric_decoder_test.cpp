@@ -5,7 +5,7 @@
 namespace orvel {
 namespace {
 
-QByteArray hex(const char *text)
+QByteArray decoderHex(const char *text)
 {
     return QByteArray::fromHex(text);
 }
@@ -26,15 +26,15 @@ TEST(MIDILyricDecoderTest, TheFileIsDecodedAsAWhole)
          {sakura, QStringLiteral("la"), QString()},
          {}},
         {"CP932 kana and kanji",
-         {hex("82b382ad82e7"), hex("89c482cc8bf3")},
+         {decoderHex("82b382ad82e7"), decoderHex("89c482cc8bf3")},
          {sakura, QStringLiteral("夏の空")},
          {}},
         {"EUC-JP, mostly kana: every legacy string is read as EUC-JP",
-         {hex("a4b5a4afa4e9"), hex("a4aba4ada4afa4b1a4b3"), QByteArray("ok")},
+         {decoderHex("a4b5a4afa4e9"), decoderHex("a4aba4ada4afa4b1a4b3"), QByteArray("ok")},
          {sakura, QStringLiteral("かきくけこ"), QStringLiteral("ok")},
          {}},
         {"an unreadable string makes every other legacy string unconfirmed",
-         {hex("82"), hex("82b382ad82e7"), sakura.toUtf8()},
+         {decoderHex("82"), decoderHex("82b382ad82e7"), sakura.toUtf8()},
          {std::nullopt, sakura, sakura},
          {1}},
         // Repeats take the first one's reading; "xa" and "ya" share a slot
@@ -46,7 +46,7 @@ TEST(MIDILyricDecoderTest, TheFileIsDecodedAsAWhole)
           QStringLiteral("ya")},
          {}},
         {"repeated legacy strings are each unconfirmed",
-         {hex("82"), hex("82b382ad82e7"), hex("82"), hex("82b382ad82e7")},
+         {decoderHex("82"), decoderHex("82b382ad82e7"), decoderHex("82"), decoderHex("82b382ad82e7")},
          {std::nullopt, sakura, std::nullopt, sakura},
          {1, 3}},
     };
@@ -73,7 +73,7 @@ TEST(MIDILyricDecoderTest, RepeatedStringsShareTheirText)
 // the file is not switched: each string keeps what the first pass made of it.
 TEST(MIDILyricDecoderTest, KanjiHeavyEucJpIsNotSwitched)
 {
-    const QList<QByteArray> strings = {hex("b4c1bbfabdcfb8ecc9bdb8bd"), hex("bdd5")};
+    const QList<QByteArray> strings = {decoderHex("b4c1bbfabdcfb8ecc9bdb8bd"), decoderHex("bdd5")};
     const MIDILyricDecoder::Decoded decoded = MIDILyricDecoder::decodeLyricBytes(strings);
     ASSERT_EQ(decoded.texts.size(), 2);
     EXPECT_NE(decoded.texts[0], std::optional<QString>(QStringLiteral("漢字熟語表現")));

@@ -6,7 +6,7 @@ namespace orvel {
 namespace {
 
 using Ranking = MIDILyricTimingRanking;
-using Kind = Ranking::Choice::Kind;
+using ChoiceKind = Ranking::Choice::Kind;
 
 QList<NoteEvent> notesAt(const QList<int64_t> &starts)
 {
@@ -23,55 +23,55 @@ TEST(MIDILyricTimingRankingTest, GroupsAreRankedByHowTheirStartsMeetTheLyrics)
         QMap<int64_t, QList<NoteEvent>> groups;
         QList<int64_t> lyrics;
         bool widen;
-        Kind kind;
+        ChoiceKind kind;
         int64_t key;
         QList<int64_t> ranking;
     };
     const QList<int64_t> lyrics = {0, 480, 960};
     const Case cases[] = {
-        {"one group hits one lyric", {{3, notesAt({0})}}, {0}, false, Kind::key, 3, {3}},
-        {"nothing to rank", {}, {0}, true, Kind::none, 0, {}},
-        {"no lyrics", {{1, notesAt({0})}}, {}, true, Kind::none, 0, {}},
+        {"one group hits one lyric", {{3, notesAt({0})}}, {0}, false, ChoiceKind::key, 3, {3}},
+        {"nothing to rank", {}, {0}, true, ChoiceKind::none, 0, {}},
+        {"no lyrics", {{1, notesAt({0})}}, {}, true, ChoiceKind::none, 0, {}},
         {"hits only within a sixteenth: none without widening",
          {{1, notesAt({100, 580})}},
          lyrics,
          false,
-         Kind::none,
+         ChoiceKind::none,
          0,
          {}},
         {"hits only within a sixteenth: the second tolerance decides",
          {{1, notesAt({100, 580})}, {2, notesAt({5000})}},
          lyrics,
          true,
-         Kind::key,
+         ChoiceKind::key,
          1,
          {1, 2}},
         {"more hits first",
          {{1, notesAt({0})}, {2, notesAt({0, 480})}},
          lyrics,
          false,
-         Kind::key,
+         ChoiceKind::key,
          2,
          {2, 1}},
         {"then the larger share of matched starts",
          {{1, notesAt({0, 480, 960, 1200})}, {2, notesAt({0, 480, 960})}},
          lyrics,
          false,
-         Kind::key,
+         ChoiceKind::key,
          2,
          {2, 1}},
         {"equal on every count: a tie, lower key first",
          {{5, notesAt({0, 480})}, {2, notesAt({0, 480})}},
          lyrics,
          false,
-         Kind::tie,
+         ChoiceKind::tie,
          0,
          {2, 5}},
         {"repeated lyric ticks count once",
          {{1, notesAt({0, 480})}, {2, notesAt({960})}},
          {960, 960, 960, 0, 480},
          false,
-         Kind::key,
+         ChoiceKind::key,
          1,
          {1, 2}},
     };
@@ -79,7 +79,7 @@ TEST(MIDILyricTimingRankingTest, GroupsAreRankedByHowTheirStartsMeetTheLyrics)
         const Ranking::Result result =
             Ranking::rankGroupsByLyricTiming(c.groups, c.lyrics, 480, c.widen);
         EXPECT_EQ(result.choice.kind, c.kind) << c.name;
-        if (c.kind == Kind::key) {
+        if (c.kind == ChoiceKind::key) {
             EXPECT_EQ(result.choice.key, c.key) << c.name;
         }
         EXPECT_EQ(result.ranking, c.ranking) << c.name;
@@ -101,13 +101,13 @@ TEST(MIDILyricTimingRankingTest, ChannelsAreRankedWithoutTheDrumChannel)
     QList<int> channels = {3, 3, 3, 1, 1, 1, 1, 1, 1, 9, 9, 9};
     const Ranking::Result result =
         Ranking::rankChannelsByLyricTiming(notes, channels, {0, 480, 960}, 480, false);
-    EXPECT_EQ(result.choice.kind, Kind::key);
+    EXPECT_EQ(result.choice.kind, ChoiceKind::key);
     EXPECT_EQ(result.choice.key, 3);
     EXPECT_EQ(result.ranking, (QList<int64_t>{3, 1}));
 
     // Only drums: nothing to rank.
     EXPECT_EQ(Ranking::rankChannelsByLyricTiming(notesAt({0}), {9}, {0}, 480, true).choice.kind,
-              Kind::none);
+              ChoiceKind::none);
 }
 
 } // namespace

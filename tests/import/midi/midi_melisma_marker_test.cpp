@@ -7,22 +7,22 @@
 namespace orvel {
 namespace {
 
-struct N {
+struct MelismaN {
     int64_t tick;
     int64_t duration;
     const char *lyric = "";
     int64_t pitch = 60;
 };
 
-QList<NoteEvent> notesOf(const QList<N> &spec)
+QList<NoteEvent> melismaNotesOf(const QList<MelismaN> &spec)
 {
     QList<NoteEvent> notes;
-    for (const N &n : spec)
+    for (const MelismaN &n : spec)
         notes.append(NoteEvent(n.tick, n.duration, n.pitch, 100, QString::fromUtf8(n.lyric)));
     return notes;
 }
 
-QStringList lyricsOf(const QList<NoteEvent> &notes)
+QStringList melismaLyricsOf(const QList<NoteEvent> &notes)
 {
     QStringList lyrics;
     for (const NoteEvent &note : notes)
@@ -34,7 +34,7 @@ TEST(MIDIMelismaMarkerTest, LyriclessNotesThatContinueASungNoteGetTheLongVowelMa
 {
     struct Case {
         const char *name;
-        QList<N> notes;
+        QList<MelismaN> notes;
         QStringList lyrics;
         QStringList notices; // "kind@tick'anchor' xcount"
     };
@@ -70,9 +70,9 @@ TEST(MIDIMelismaMarkerTest, LyriclessNotesThatContinueASungNoteGetTheLongVowelMa
          {}},
     };
     for (const Case &c : cases) {
-        QList<NoteEvent> notes = notesOf(c.notes);
+        QList<NoteEvent> notes = melismaNotesOf(c.notes);
         const MIDIPendingNotices notices = MIDIMelismaMarker::markMelismaNotes(notes, {}, 480);
-        EXPECT_EQ(lyricsOf(notes), c.lyrics) << c.name;
+        EXPECT_EQ(melismaLyricsOf(notes), c.lyrics) << c.name;
         QStringList described;
         for (const MIDIPendingNotice &n : notices)
             described.append(n.kind.key + u'@' + QString::number(n.tick) + u'\'' +
@@ -86,10 +86,10 @@ TEST(MIDIMelismaMarkerTest, LyriclessNotesThatContinueASungNoteGetTheLongVowelMa
 // it into one main note.
 TEST(MIDIMelismaMarkerTest, ShortNotesInARunAreOrnamentsWithAMergeFix)
 {
-    QList<N> spec = {{0, 480, "ら", 60}};
+    QList<MelismaN> spec = {{0, 480, "ら", 60}};
     for (int i = 0; i < 8; ++i)
         spec.append({480 + i * 30, 30, "", i % 2 == 0 ? 62 : 60});
-    QList<NoteEvent> notes = notesOf(spec);
+    QList<NoteEvent> notes = melismaNotesOf(spec);
     const MIDIPendingNotices notices = MIDIMelismaMarker::markMelismaNotes(notes, {}, 480);
     ASSERT_EQ(notices.size(), 1);
     const MIDIPendingNotice &notice = notices[0];
@@ -108,7 +108,7 @@ TEST(MIDIMelismaMarkerTest, ShortNotesInARunAreOrnamentsWithAMergeFix)
 
     // Measured by the lengths before placement: the anchor was a short note
     // of another pitch, so the merge transposes to the longest note.
-    QList<NoteEvent> grace = notesOf({{0, 30, "ら", 64}, {30, 450, "", 60}});
+    QList<NoteEvent> grace = melismaNotesOf({{0, 30, "ら", 64}, {30, 450, "", 60}});
     const MIDIPendingNotices graceNotices =
         MIDIMelismaMarker::markMelismaNotes(grace, {NoteEvent(grace[0].id, 0, 30, 64)}, 480);
     ASSERT_EQ(graceNotices.size(), 1);
@@ -116,7 +116,7 @@ TEST(MIDIMelismaMarkerTest, ShortNotesInARunAreOrnamentsWithAMergeFix)
               SuggestionAction::transposeNotes({grace[0].id}, -4));
 
     // The same run judged by the lengths placement left: a melisma.
-    QList<NoteEvent> long_ = notesOf({{0, 30, "ら", 64}, {30, 450, "", 60}});
+    QList<NoteEvent> long_ = melismaNotesOf({{0, 30, "ら", 64}, {30, 450, "", 60}});
     const MIDIPendingNotices asMelisma =
         MIDIMelismaMarker::markMelismaNotes(long_, {NoteEvent(long_[0].id, 0, 480, 64)}, 480);
     EXPECT_EQ(asMelisma[0].kind.key, QStringLiteral("midiMelisma"));

@@ -8,18 +8,18 @@ namespace {
 using Part = MIDIPartFinisher::Part;
 using Fixes = MIDIPendingNotice::Fixes;
 
-struct N {
+struct FinisherN {
     int64_t tick;
     int64_t duration;
     int64_t pitch;
 };
 
-Part partOf(const QList<N> &notes, const QList<std::pair<int64_t, const char *>> &lyrics,
+Part partOf(const QList<FinisherN> &notes, const QList<std::pair<int64_t, const char *>> &lyrics,
             bool undecided = false)
 {
     Part part;
     part.name = QStringLiteral("P");
-    for (const N &n : notes) {
+    for (const FinisherN &n : notes) {
         part.notes.append(NoteEvent(n.tick, n.duration, n.pitch));
         part.onOrder.append(part.onOrder.size());
     }

@@ -6,7 +6,7 @@ namespace orvel {
 namespace {
 
 // A note: start, length, pitch, lyric and the placement that sang it (-1: none).
-struct N {
+struct LinesN {
     int64_t tick;
     int64_t duration;
     int64_t pitch;
@@ -20,10 +20,10 @@ struct Part {
     QList<int64_t> onOrder; // parallel to notes
 };
 
-Part partOf(const QList<N> &spec)
+Part linesPartOf(const QList<LinesN> &spec)
 {
     Part part;
-    for (const N &n : spec) {
+    for (const LinesN &n : spec) {
         part.notes.append(NoteEvent(n.tick, n.duration, n.pitch, 100, QString::fromUtf8(n.lyric)));
         part.sources.append(n.placement);
         part.onOrder.append(part.onOrder.size());
@@ -57,7 +57,7 @@ TEST(MIDISingingLinesTest, OnlyRepeatedClashesOfSungNotesSplitAPart)
 {
     struct Case {
         const char *name;
-        QList<N> notes;
+        QList<LinesN> notes;
         QString lines;
     };
     const Case cases[] = {
@@ -104,12 +104,12 @@ TEST(MIDISingingLinesTest, OnlyRepeatedClashesOfSungNotesSplitAPart)
          QStringLiteral("0,3 / 1,4 + 2")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(linesOf(partOf(c.notes)), c.lines) << c.name;
+        EXPECT_EQ(linesOf(linesPartOf(c.notes)), c.lines) << c.name;
 }
 
 TEST(MIDISingingLinesTest, TheRepresentativeIsTheEarliestStruckNote)
 {
-    const Part part = partOf({{0, 480, 60, "", -1}, {0, 480, 72, "", -1}, {0, 480, 67, "", -1}});
+    const Part part = linesPartOf({{0, 480, 60, "", -1}, {0, 480, 72, "", -1}, {0, 480, 67, "", -1}});
     const QList<qsizetype> chord{0, 1, 2};
     EXPECT_EQ(MIDISingingLines::lineRepresentative(chord, part.notes, {1, 2, 0}), 2);
     // A tie goes to the higher pitch; a note without an order counts as the latest.

@@ -18,7 +18,7 @@ MIDIRawTrack noteTrack(const QList<int64_t> &starts, int channel = 0, int64_t in
     return track;
 }
 
-QList<MIDITextEvent> texts(const QList<int64_t> &ticks, const QString &text = QStringLiteral("あ"))
+QList<MIDITextEvent> lyricTexts(const QList<int64_t> &ticks, const QString &text = QStringLiteral("あ"))
 {
     QList<MIDITextEvent> events;
     for (qsizetype i = 0; i < ticks.size(); ++i)
@@ -37,7 +37,7 @@ QList<int64_t> everyBeat(int count)
 TEST(MIDITextLyricsTest, KaraokeFilesTakeTheirTextsAsLyrics)
 {
     MIDIRawTrack withText = noteTrack({0});
-    withText.texts = texts({5000});
+    withText.texts = lyricTexts({5000});
     EXPECT_TRUE(MIDITextLyrics::textEventsAreLyrics({withText}, true, 480));
     EXPECT_FALSE(MIDITextLyrics::textEventsAreLyrics({withText}, false, 480)); // a single text
 
@@ -48,8 +48,8 @@ TEST(MIDITextLyricsTest, KaraokeFilesTakeTheirTextsAsLyrics)
     EXPECT_TRUE(MIDITextLyrics::textLyricNotices({withText}, 480).isEmpty());
 }
 
-// Ten texts, eight of them on note starts: lyrics when the track has at most
-// twice as many starts as there are texts; otherwise the eight are offered.
+// Ten lyricTexts, eight of them on note starts: lyrics when the track has at most
+// twice as many starts as there are lyricTexts; otherwise the eight are offered.
 TEST(MIDITextLyricsTest, TextsOnNoteStartsAreLyricsWhenTheyCoverTheTrack)
 {
     QList<int64_t> textTicks;
@@ -58,7 +58,7 @@ TEST(MIDITextLyricsTest, TextsOnNoteStartsAreLyricsWhenTheyCoverTheTrack)
     textTicks += {100'000, 200'000};
     for (const auto &[starts, lyrics] : {std::pair{20, true}, std::pair{21, false}}) {
         MIDIRawTrack track = noteTrack(everyBeat(starts));
-        track.texts = texts(textTicks);
+        track.texts = lyricTexts(textTicks);
         EXPECT_EQ(MIDITextLyrics::textEventsAreLyrics({track}, false, 480), lyrics) << starts;
         const MIDIPendingNotices offered = MIDITextLyrics::textLyricNotices({track}, 480);
         ASSERT_EQ(offered.size(), 8) << starts;
@@ -77,11 +77,11 @@ TEST(MIDITextLyricsTest, TextsOnNoteStartsAreLyricsWhenTheyCoverTheTrack)
 TEST(MIDITextLyricsTest, OnlyKanaOrKanjiTextsAreOffered)
 {
     MIDIRawTrack track = noteTrack(everyBeat(40));
-    track.texts = texts({0, 480, 960}, QStringLiteral("Verse 1"));
+    track.texts = lyricTexts({0, 480, 960}, QStringLiteral("Verse 1"));
     EXPECT_TRUE(MIDITextLyrics::textLyricNotices({track}, 480).isEmpty());
-    track.texts = texts({0, 480, 960}, QStringLiteral("\uFFFD"));
+    track.texts = lyricTexts({0, 480, 960}, QStringLiteral("\uFFFD"));
     EXPECT_TRUE(MIDITextLyrics::textLyricNotices({track}, 480).isEmpty());
-    track.texts = texts({0, 480, 960}, QStringLiteral(" 春 "));
+    track.texts = lyricTexts({0, 480, 960}, QStringLiteral(" 春 "));
     const MIDIPendingNotices offered = MIDITextLyrics::textLyricNotices({track}, 480);
     ASSERT_EQ(offered.size(), 3);
     EXPECT_EQ(offered[0].text, QStringLiteral("春"));

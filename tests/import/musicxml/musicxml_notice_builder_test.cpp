@@ -12,7 +12,7 @@ using namespace orvel::test;
 const QString kTrill =
     QStringLiteral("<notations><ornaments><trill-mark/></ornaments></notations>");
 
-QString words(const QString &text)
+QString noticeWords(const QString &text)
 {
     return direction(QStringLiteral("<words>%1</words>").arg(text));
 }
@@ -51,8 +51,8 @@ TEST(MusicXMLNoticeBuilderTest, WholeSongPlacesAreKeptOnce)
     // The same tempo word in two parts at one tick is one place; swing at
     // one tick is one place whatever its words.
     const QString first =
-        measure(divisions(1) + words("Allegro") + words("Swing") + note("C", 5, 4, lyric("あ")));
-    const QString second = measure(divisions(1) + words("Allegro") + words("swing feel") +
+        measure(divisions(1) + noticeWords("Allegro") + noticeWords("Swing") + note("C", 5, 4, lyric("あ")));
+    const QString second = measure(divisions(1) + noticeWords("Allegro") + noticeWords("swing feel") +
                                    note("C", 4, 4, lyric("か")));
     const MusicDocument song = importedSong(scoreWithParts(first, second));
     EXPECT_EQ(placeTexts(song, "wordsOnlyTempoDefault"),
@@ -66,8 +66,8 @@ TEST(MusicXMLNoticeBuilderTest, PlaceTicksFollowThePickupShift)
     // A pickup of three beats in 4/4: the part's ticks move one beat later,
     // except tick 0.
     const QString pickup =
-        measure(divisions(1) + words("Andante") + note("G", 4, 1, lyric("あ")) +
-                    note("A", 4, 1, lyric("い")) + words("rit.") + note("B", 4, 1, lyric("う")),
+        measure(divisions(1) + noticeWords("Andante") + note("G", 4, 1, lyric("あ")) +
+                    note("A", 4, 1, lyric("い")) + noticeWords("rit.") + note("B", 4, 1, lyric("う")),
                 " number=\"0\" implicit=\"yes\"");
     const MusicDocument song =
         importedSong(scoreWith(pickup + measure(note("C", 5, 4, lyric("え")), " number=\"1\"")));

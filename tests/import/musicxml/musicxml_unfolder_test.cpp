@@ -28,7 +28,7 @@ QString ending(const QString &number, const char *type = "start")
     return QStringLiteral("<barline><ending number=\"%1\" type=\"%2\"/></barline>")
         .arg(number, QString::fromLatin1(type));
 }
-QString words(const QString &text)
+QString unfoldWords(const QString &text)
 {
     return QStringLiteral(
                "<direction><direction-type><words>%1</words></direction-type></direction>")
@@ -102,18 +102,18 @@ QList<OrderCase> orderCases()
          {kForward, volta("1, 2") + backward(), volta("3"), ""},
          "1 2 1(2) 2(2) 1(3) 3(3) 4"},
         {"segno_to_coda",
-         {"", kSegno, "", words("To Coda"), words("D.S. al Coda"), kCoda, ""},
+         {"", kSegno, "", unfoldWords("To Coda"), unfoldWords("D.S. al Coda"), kCoda, ""},
          "1 2 3 4 5 2 3 4 6 7"},
-        {"da_capo_al_fine", {"", words("Fine"), "", words("D.C. al Fine")}, "1 2 3 4 1 2"},
+        {"da_capo_al_fine", {"", unfoldWords("Fine"), "", unfoldWords("D.C. al Fine")}, "1 2 3 4 1 2"},
         {"repeats_played_once_after_da_capo",
-         {kForward, volta("1") + backward(), volta("2"), words("D.C.")},
+         {kForward, volta("1") + backward(), volta("2"), unfoldWords("D.C.")},
          "1 2 1(2) 3(2) 4 1 3 4"},
-        {"fine_before_jump_ignored", {words("Fine"), "", ""}, "1 2 3"},
-        {"second_da_capo_ignored", {"", words("D.C."), words("D.C.")}, "1 2 1 2 3"},
+        {"fine_before_jump_ignored", {unfoldWords("Fine"), "", ""}, "1 2 3"},
+        {"second_da_capo_ignored", {"", unfoldWords("D.C."), unfoldWords("D.C.")}, "1 2 1 2 3"},
         {"second_ending_without_repeat_never_played", {"", volta("2"), ""}, "1 3"},
         {"sound_attributes", {"<sound segno=\"s\"/>", "<sound dalsegno=\"s\"/>", ""}, "1 2 1 2 3"},
         {"coda_glyph_in_words",
-         {"", words("To Coda"), words("D.C."), words("\U0001D10C")},
+         {"", unfoldWords("To Coda"), unfoldWords("D.C."), unfoldWords("\U0001D10C")},
          "1 2 3 1 2 4"},
     };
 }
@@ -140,7 +140,7 @@ TEST(MusicXMLUnfolderTest, ScoreWithoutMarksPassesThroughByteForByte)
 {
     // However long: 4500 bars without repeats are no reason to refuse a song.
     QStringList marks(4500, QString());
-    marks[1] = words("Allegro");
+    marks[1] = unfoldWords("Allegro");
     const QByteArray text = scoreWith(partOf(marks)).toUtf8();
     const MusicXMLUnfolder::Result result = MusicXMLUnfolder::unfold(text);
     EXPECT_FALSE(result.stats.capped);
@@ -185,10 +185,10 @@ TEST(MusicXMLUnfolderTest, EdgesOfTheMeasureMarks)
 TEST(MusicXMLUnfolderTest, StatisticsOfJumpsThatFindNoTarget)
 {
     UnfoldStats ds =
-        MusicXMLUnfolder::unfold(scoreWith(partOf({"", words("D.S.")})).toUtf8()).stats;
+        MusicXMLUnfolder::unfold(scoreWith(partOf({"", unfoldWords("D.S.")})).toUtf8()).stats;
     EXPECT_EQ(ds.dsWithoutSegno, 1);
     UnfoldStats coda =
-        MusicXMLUnfolder::unfold(scoreWith(partOf({words("To Coda"), words("D.C."), ""})).toUtf8())
+        MusicXMLUnfolder::unfold(scoreWith(partOf({unfoldWords("To Coda"), unfoldWords("D.C."), ""})).toUtf8())
             .stats;
     EXPECT_EQ(coda.codaMissing, 1);
     EXPECT_EQ(coda.jumpsResolved, 1);
@@ -323,7 +323,7 @@ TEST(MusicXMLUnfolderTest, MeasureMarksAreReadFromTheRawText)
              i.endingStart = QList<int64_t>{1, 3};
              return i;
          }()},
-        {"ds_al_coda_is_no_to_coda", words("D.S. al Coda"),
+        {"ds_al_coda_is_no_to_coda", unfoldWords("D.S. al Coda"),
          [] {
              UnfoldMeasureInfo i;
              i.dalSegno = true;
@@ -335,13 +335,13 @@ TEST(MusicXMLUnfolderTest, MeasureMarksAreReadFromTheRawText)
              i.toCoda = true;
              return i;
          }()},
-        {"segno_glyphs", words("\U0001D10B "),
+        {"segno_glyphs", unfoldWords("\U0001D10B "),
          [] {
              UnfoldMeasureInfo i;
              i.segno = true;
              return i;
          }()},
-        {"coda_words", words("(Coda 2:)"),
+        {"coda_words", unfoldWords("(Coda 2:)"),
          [] {
              UnfoldMeasureInfo i;
              i.coda = true;

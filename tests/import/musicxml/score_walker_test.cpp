@@ -130,15 +130,15 @@ void expectSameReading(const QByteArray &utf8)
     EXPECT_EQ(streaming->jumps, text.jumps);
 }
 
-QString words(const QString &text)
+QString walkerWords(const QString &text)
 {
     return QStringLiteral("<direction><direction-type><words>%1</words></direction-type></direction>")
         .arg(text);
 }
 
-const QString kForward = QStringLiteral("<barline><repeat direction=\"forward\"/></barline>");
+const QString kWalkerForward = QStringLiteral("<barline><repeat direction=\"forward\"/></barline>");
 const QString kBackward = QStringLiteral("<barline><repeat direction=\"backward\"/></barline>");
-QString volta(const char *number)
+QString walkerVolta(const char *number)
 {
     return QStringLiteral("<barline><ending number=\"%1\" type=\"start\"/>"
                           "<ending number=\"%1\" type=\"stop\"/></barline>")
@@ -169,32 +169,32 @@ TEST(ScoreWalkerTest, ScoresReadAsTheTextLevelStepsReadThem)
         "<measure number=\"2\" implicit=\"yes\"><part id=\"P2\">%3</part><part id=\"P1\">%1%4</part></measure>"
         "<measure number=\"3\"><part id=\"P1\">%1</part><part id=\"P2\"/></measure>"
         "</score-timewise>")
-                                 .arg(note("C", 4, 4, lyric(QStringLiteral("a"))), kForward,
+                                 .arg(note("C", 4, 4, lyric(QStringLiteral("a"))), kWalkerForward,
                                       note("E", 4, 4, lyric(QStringLiteral("b"), "2")), kBackward);
     const struct {
         const char *name;
         QString score;
     } cases[] = {
         {"repeat_with_voltas",
-         scoreWith(bars({kForward, volta("1") + kBackward, volta("2"), QString()}))},
+         scoreWith(bars({kWalkerForward, walkerVolta("1") + kBackward, walkerVolta("2"), QString()}))},
         {"segno_to_coda",
          scoreWith(bars({QString(), QStringLiteral("<direction><direction-type><segno/>"
                                                    "</direction-type></direction>"),
-                         words(QStringLiteral("To Coda")), words(QStringLiteral("D.S. al Coda")),
+                         walkerWords(QStringLiteral("To Coda")), walkerWords(QStringLiteral("D.S. al Coda")),
                          QStringLiteral("<direction><direction-type><coda/></direction-type>"
                                         "</direction>"),
                          QString()}))},
         {"da_capo_al_fine",
-         scoreWith(bars({QString(), words(QStringLiteral("Fine")), words(QStringLiteral("D.C. al Fine"))}))},
+         scoreWith(bars({QString(), walkerWords(QStringLiteral("Fine")), walkerWords(QStringLiteral("D.C. al Fine"))}))},
         {"words_as_written_not_resolved",
-         scoreWith(bars({QString(), words(QStringLiteral("D&#46;C&#46;")),
-                         words(QStringLiteral("D.C.<!-- c -->"))}))},
+         scoreWith(bars({QString(), walkerWords(QStringLiteral("D&#46;C&#46;")),
+                         walkerWords(QStringLiteral("D.C.<!-- c -->"))}))},
         {"parts_in_step",
-         scoreWithParts(bars({kForward, kBackward, QString()}), bars({QString(), QString(), QString()}, "2"))},
+         scoreWithParts(bars({kWalkerForward, kBackward, QString()}), bars({QString(), QString(), QString()}, "2"))},
         {"verses_per_pass",
          scoreWith(measure(divisions(1) + note("C", 4, 4, lyric(QStringLiteral("a"), "1") +
                                                               lyric(QStringLiteral("b"), "2")) +
-                               kForward + kBackward,
+                               kWalkerForward + kBackward,
                            QStringLiteral(" number='1&amp;'")))},
         {"ignored_elements_and_decimals",
          scoreWith(measure(divisions(2) + ignored + note("D", 4, 3) +
@@ -203,7 +203,7 @@ TEST(ScoreWalkerTest, ScoresReadAsTheTextLevelStepsReadThem)
                            QStringLiteral("<note><pitch><step>F</step><octave>4</octave></pitch>"
                                           "<duration> 1.5 </duration></note>")))},
         {"comments_between_played_out_measures",
-         scoreWith(bars({kForward, QString(), kBackward}).replace(QStringLiteral("</measure>"),
+         scoreWith(bars({kWalkerForward, QString(), kBackward}).replace(QStringLiteral("</measure>"),
                                                                   QStringLiteral("</measure><!-- x -->\n")))},
         {"timewise", timewise},
         {"references_and_cdata",
@@ -254,7 +254,7 @@ TEST(ScoreWalkerTest, ScoresTheTextLevelStepsWouldReadOtherwiseAreLeftToThem)
         QString score;
     } cases[] = {
         {"element_between_repeated_measures",
-         scoreWith(measure(note("C", 4, 4) + kForward) + QStringLiteral("<x/>") +
+         scoreWith(measure(note("C", 4, 4) + kWalkerForward) + QStringLiteral("<x/>") +
                    measure(note("D", 4, 4) + kBackward))},
         {"measure_inside_a_measure", scoreWith(measure(measure(note("C", 4, 4))))},
         {"repeat_sign_with_content_in_a_repeated_part",

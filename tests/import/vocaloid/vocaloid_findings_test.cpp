@@ -14,7 +14,7 @@ namespace {
 using Kinds = VocaloidNoticeKinds;
 using Actions = QList<SuggestionAction>;
 
-NoteEvent note(int64_t tick, const char *lyric, bool breathAfter = false)
+NoteEvent findingNote(int64_t tick, const char *lyric, bool breathAfter = false)
 {
     NoteEvent n(tick, 240, 62, 100, QString::fromUtf8(lyric));
     n.hasBreathAfter = breathAfter;
@@ -48,10 +48,10 @@ SuggestionAction addBack(const NoteEvent &n)
 
 TEST_F(VocaloidFindingsTest, BreathNotesBecomeMarksOnTheNoteBefore)
 {
-    const NoteEvent first = note(0, "br1");
-    const NoteEvent sung = note(480, "あ");
-    const NoteEvent b1 = note(960, "br2");
-    const NoteEvent b2 = note(1200, "br3");
+    const NoteEvent first = findingNote(0, "br1");
+    const NoteEvent sung = findingNote(480, "あ");
+    const NoteEvent b1 = findingNote(960, "br2");
+    const NoteEvent b2 = findingNote(1200, "br3");
     VocaloidFindings findings;
     findings.breathIDs = {first.id, b1.id, b2.id};
 
@@ -84,8 +84,8 @@ TEST_F(VocaloidFindingsTest, BreathNotesBecomeMarksOnTheNoteBefore)
 
 TEST_F(VocaloidFindingsTest, BreathAfterANoteThatAlreadyHadOneOnlyRestoresTheNote)
 {
-    const NoteEvent sung = note(0, "あ", true);
-    const NoteEvent breathNote = note(480, "br4");
+    const NoteEvent sung = findingNote(0, "あ", true);
+    const NoteEvent breathNote = findingNote(480, "br4");
     VocaloidFindings findings;
     findings.breathIDs = {breathNote.id};
     const QList<NoteEvent> kept = findings.applyBreaths({sung, breathNote});
@@ -99,10 +99,10 @@ TEST_F(VocaloidFindingsTest, LockedPhonemesAreSortedIntoBreathKanaAndUnmapped)
 {
     ImportFindings shared;
     VocaloidFindings findings;
-    const NoteEvent breathByPhoneme = note(0, "か");
-    const NoteEvent same = note(480, "か");
-    const NoteEvent other = note(960, "か");
-    const NoteEvent nasal = note(1440, "が");
+    const NoteEvent breathByPhoneme = findingNote(0, "か");
+    const NoteEvent same = findingNote(480, "か");
+    const NoteEvent other = findingNote(960, "か");
+    const NoteEvent nasal = findingNote(1440, "が");
     findings.addPhoneme(breathByPhoneme, QStringLiteral("br3"), shared);
     findings.addPhoneme(same, QStringLiteral("k a"), shared);
     findings.addPhoneme(other, QStringLiteral("k' i"), shared);
@@ -147,8 +147,8 @@ TEST_F(VocaloidFindingsTest, TracksWithoutNotesShareOneNoticeWithNoFixToPlaceNot
 
 TEST_F(VocaloidFindingsTest, PlacesOfNotesThatAreGoneOfferNoRemoval)
 {
-    const NoteEvent kept = note(0, "あ");
-    const NoteEvent breathNote = note(480, "br1");
+    const NoteEvent kept = findingNote(0, "あ");
+    const NoteEvent breathNote = findingNote(480, "br1");
     VocaloidFindings findings;
     findings.addReplacedValue(std::nullopt, 0, QStringLiteral("パートの位置 abc ⇒ 0"));
     findings.addReplacedValue(kept.id, 0, QStringLiteral("あ：高さ なし ⇒ C4"));

@@ -1,12 +1,15 @@
 #include "synthesis/ui/export_wav.h"
 
 #include "base/app_language.h"
+#include "base/file_panel_folder.h"
+#include "base/ui/file_panel_dialog.h"
 #include "synthesis/ui/export_save_dialog.h"
 #include "synthesis_ui_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -81,6 +84,31 @@ TEST_F(ExportWAVTest, TheNameFollowsTheChosenFormat)
     dialog.nameField()->setText(QStringLiteral("mine.m4a"));
     dialog.setFormat(Format::Flac);
     EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("output.flac"));
+}
+
+TEST_F(ExportWAVTest, ThePanelOpensBesideTheSongWithItsMessageInside)
+{
+    const QString songs = dir.filePath(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(songs));
+    auto song = std::make_shared<std::optional<QString>>(songs + QStringLiteral("/夜の歌.rkproj"));
+    FilePanelFolder::shared().setSongFile([song] { return *song; });
+    {
+        ExportSaveDialog dialog(QStringLiteral("output"));
+        EXPECT_EQ(dialog.directory().absolutePath(), songs);
+        QLabel *message = filePanelMessage(dialog);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("別名で保存（形式・音量処理を選択できます）"));
+        EXPECT_TRUE(message->wordWrap());
+        EXPECT_NE(dialog.windowTitle(), message->text());
+    }
+
+    // A song never saved: the folder the last take went to.
+    song->reset();
+    exportWAV(take, prompts(std::nullopt, QStringLiteral("first")));
+    ASSERT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("first.wav"))));
+    ExportSaveDialog next(QStringLiteral("output"));
+    EXPECT_EQ(next.directory().absolutePath(), out);
+    FilePanelFolder::shared().setSongFile({});
 }
 
 TEST_F(ExportWAVTest, TheOverwriteQuestionNamesTheCorrectedFile)

@@ -9,7 +9,7 @@ namespace orvel {
 namespace {
 
 using namespace orvel::test;
-using P = LyricCharacterPasses;
+using CharPasses = LyricCharacterPasses;
 
 struct LyricCase {
     QString lyric;
@@ -41,13 +41,13 @@ protected:
 
 TEST_F(LyricCharacterPassesTest, CompositionJoinsSeparateSoundMarks)
 {
-    expectLyrics(&P::nfcNormalizePass, u8("濁点正規化"),
+    expectLyrics(&CharPasses::nfcNormalizePass, u8("濁点正規化"),
                  {{u8("か\u3099"), u8("が")}, {u8("は\u309A"), u8("ぱ")}, {u8("が"), u8("が")}, {u8(""), u8("")}});
 }
 
 TEST_F(LyricCharacterPassesTest, UTAUMarksGoAndLoneRNotesAreRemovedInUnmutedTracksOnly)
 {
-    expectLyrics(&P::utauResiduePass, u8("UTAU 残骸除去"),
+    expectLyrics(&CharPasses::utauResiduePass, u8("UTAU 残骸除去"),
                  {{u8("あ強"), u8("あ")},
                   {u8("か弱強"), u8("か")},
                   {u8("%あ"), u8("あ")},
@@ -63,7 +63,7 @@ TEST_F(LyricCharacterPassesTest, UTAUMarksGoAndLoneRNotesAreRemovedInUnmutedTrac
     phonemes.sourcePhonemes = u8("R");
     const MusicDocument input = song({track({note(0, 240, "R"), note(240, 240, " r "), note(480, 240, "ら"), phonemes}),
                                       track({note(0, 240, "R")}, "", true)});
-    const auto [result, report] = after(&P::utauResiduePass, input);
+    const auto [result, report] = after(&CharPasses::utauResiduePass, input);
     EXPECT_EQ(lyrics(result.tracks[0]), (QStringList{u8("ら"), u8("R")}));
     EXPECT_EQ(lyrics(result.tracks[1]), (QStringList{u8("R")}));
     EXPECT_EQ(rowTexts(report), (QStringList{u8("UTAU 残骸除去: R → (休符)"), u8("UTAU 残骸除去:  r  → (休符)")}));
@@ -73,7 +73,7 @@ TEST_F(LyricCharacterPassesTest, UTAUMarksGoAndLoneRNotesAreRemovedInUnmutedTrac
 
 TEST_F(LyricCharacterPassesTest, OldKanaBecomeModernKana)
 {
-    expectLyrics(&P::unreadableKanaPass, u8("古い仮名→今の仮名"),
+    expectLyrics(&CharPasses::unreadableKanaPass, u8("古い仮名→今の仮名"),
                  {{u8("ゐ"), u8("い")}, {u8("こゑ"), u8("こえ")}, {u8("ヰヱ"), u8("イエ")}, {u8("いえ"), u8("いえ")}});
 }
 
@@ -102,7 +102,7 @@ TEST_F(LyricCharacterPassesTest, BracketReadingsAreAdoptedOrTheBracketsGoAsSymbo
         {"春(はる)夏(x)", "春はる夏x", removed},
     };
     for (const auto &c : cases) {
-        const auto [result, report] = after(&P::symbolsPass, songOfLyric(u8(c.lyric)));
+        const auto [result, report] = after(&CharPasses::symbolsPass, songOfLyric(u8(c.lyric)));
         EXPECT_EQ(result.tracks[0].notes[0].lyric, u8(c.expected)) << c.lyric;
         ASSERT_EQ(report.entries.size(), 1) << c.lyric;
         EXPECT_EQ(report.entries[0].action, c.action) << c.lyric;
@@ -111,7 +111,7 @@ TEST_F(LyricCharacterPassesTest, BracketReadingsAreAdoptedOrTheBracketsGoAsSymbo
 
 TEST_F(LyricCharacterPassesTest, SymbolsGoExceptFromLyricsOfSymbolsAlone)
 {
-    expectLyrics(&P::symbolsPass, u8("記号除去"),
+    expectLyrics(&CharPasses::symbolsPass, u8("記号除去"),
                  {{u8("あ！"), u8("あ")},
                   {u8("「か」"), u8("か")},
                   {u8("※ら"), u8("ら")},
@@ -135,7 +135,7 @@ TEST_F(LyricCharacterPassesTest, AVowelDropMarkStaysOnlyWhereItTakesEffectAndKee
     };
     for (const auto &c : cases) {
         const MusicDocument input = songOfLyric(u8(c.lyric));
-        const auto [result, report] = after(&P::symbolsPass, input);
+        const auto [result, report] = after(&CharPasses::symbolsPass, input);
         EXPECT_EQ(result.tracks[0].notes[0].lyric, u8(c.expected)) << c.lyric;
         EXPECT_EQ(report.keepWhole.contains(input.tracks[0].notes[0].id), c.keptWhole) << c.lyric;
     }
@@ -145,7 +145,7 @@ TEST_F(LyricCharacterPassesTest, PhonemeLyricsKeepTheirSpacesRestsAndSymbols)
 {
     NoteEvent phonemes = note(0, 480, "k a !");
     phonemes.sourcePhonemes = u8("k a !");
-    for (const Pass pass : {&P::utauResiduePass, &P::symbolsPass, &P::whitespacePass}) {
+    for (const Pass pass : {&CharPasses::utauResiduePass, &CharPasses::symbolsPass, &CharPasses::whitespacePass}) {
         const auto [result, report] = after(pass, song({track({phonemes})}));
         EXPECT_EQ(result.tracks[0].notes[0].lyric, u8("k a !"));
         EXPECT_TRUE(report.entries.isEmpty());
@@ -154,7 +154,7 @@ TEST_F(LyricCharacterPassesTest, PhonemeLyricsKeepTheirSpacesRestsAndSymbols)
 
 TEST_F(LyricCharacterPassesTest, WhiteSpaceGoesButZeroWidthCharactersAreLeftToTheEmojiPass)
 {
-    expectLyrics(&P::whitespacePass, u8("空白除去"),
+    expectLyrics(&CharPasses::whitespacePass, u8("空白除去"),
                  {{u8("あ\u3000い"), u8("あい")},
                   {u8(" か\n"), u8("か")},
                   {u8("\tら"), u8("ら")},
@@ -164,7 +164,7 @@ TEST_F(LyricCharacterPassesTest, WhiteSpaceGoesButZeroWidthCharactersAreLeftToTh
 
 TEST_F(LyricCharacterPassesTest, EmojiAndInvisibleScalarsGoWhileTextLikeEmojiStay)
 {
-    expectLyrics(&P::emojiControlPass, u8("絵文字/制御文字"),
+    expectLyrics(&CharPasses::emojiControlPass, u8("絵文字/制御文字"),
                  {{u8("あ\u200Bい"), u8("あい")},
                   {u8("あ\u231A"), u8("あ")},      // emoji presentation below U+238D
                   {u8("\u2B50ら"), u8("ら")},      // a star
@@ -179,8 +179,8 @@ TEST_F(LyricCharacterPassesTest, EmojiAndInvisibleScalarsGoWhileTextLikeEmojiSta
 TEST_F(LyricCharacterPassesTest, MutedAndEmptyTracksAreLeftAlone)
 {
     const MusicDocument input = song({track({note(0, 480, "か\u3099 ！")}, "", true), track({})});
-    for (const Pass pass : {&P::nfcNormalizePass, &P::utauResiduePass, &P::unreadableKanaPass, &P::symbolsPass,
-                            &P::whitespacePass, &P::emojiControlPass}) {
+    for (const Pass pass : {&CharPasses::nfcNormalizePass, &CharPasses::utauResiduePass, &CharPasses::unreadableKanaPass, &CharPasses::symbolsPass,
+                            &CharPasses::whitespacePass, &CharPasses::emojiControlPass}) {
         const auto [result, report] = after(pass, input);
         EXPECT_EQ(result.tracks[0].notes, input.tracks[0].notes);
         EXPECT_TRUE(report.entries.isEmpty());

@@ -13,7 +13,7 @@ namespace orvel {
 namespace {
 
 using namespace orvel::test;
-using P = LyricReadingPasses;
+using ReadingPasses = LyricReadingPasses;
 
 class LyricReadingPassesTest : public CleanupFixture {
 protected:
@@ -33,34 +33,34 @@ protected:
 
 TEST_F(LyricReadingPassesTest, HalfWidthKanaBecomeFullWidthWithVoicedMarksComposed)
 {
-    expectLyrics(&P::halfWidthKanaPass, u8("半角カナ→全角"),
+    expectLyrics(&ReadingPasses::halfWidthKanaPass, u8("半角カナ→全角"),
                  {{"\uFF76\uFF9E", "ガ"}, {"\uFF8A\uFF9F", "パ"}, {"あ\uFF76", "あカ"}, {"\uFF70", "ー"}, {"カ", "カ"}});
-    const auto [result, report] = after(&P::halfWidthKanaPass, songOfLyric(u8("\uFF76\uFF9E")));
+    const auto [result, report] = after(&ReadingPasses::halfWidthKanaPass, songOfLyric(u8("\uFF76\uFF9E")));
     EXPECT_EQ(UnicodeText::characters(result.tracks[0].notes[0].lyric).size(), 1);
 
     NoteEvent phonemes = note(0, 480, "\uFF76");
     phonemes.sourcePhonemes = phonemes.lyric;
-    EXPECT_TRUE(after(&P::halfWidthKanaPass, song({track({phonemes})})).second.entries.isEmpty());
+    EXPECT_TRUE(after(&ReadingPasses::halfWidthKanaPass, song({track({phonemes})})).second.entries.isEmpty());
 }
 
 TEST_F(LyricReadingPassesTest, KanjiAreReadAndKanaAloneIsNeverReRead)
 {
     // Katakana the reading service would give as hiragana proves it is not asked.
-    expectLyrics(&P::kanjiToHiraganaPass, u8("漢字→ひらがな"), {{"カナ", "カナ"}, {"さくら", "さくら"}, {"々", "々"}});
+    expectLyrics(&ReadingPasses::kanjiToHiraganaPass, u8("漢字→ひらがな"), {{"カナ", "カナ"}, {"さくら", "さくら"}, {"々", "々"}});
     if (!HiraganaReadingService::shared().isAvailable())
         GTEST_SKIP() << "no IPA dictionary for the reading service";
-    expectLyrics(&P::kanjiToHiraganaPass, u8("漢字→ひらがな"), {{"桜", "さくら"}, {"空", "そら"}, {"花", "はな"}});
+    expectLyrics(&ReadingPasses::kanjiToHiraganaPass, u8("漢字→ひらがな"), {{"桜", "さくら"}, {"空", "そら"}, {"花", "はな"}});
 }
 
 TEST_F(LyricReadingPassesTest, OnlyALoneWoBecomesO)
 {
-    expectLyrics(&P::particleHaPass, u8("「を」→「お」"),
+    expectLyrics(&ReadingPasses::particleHaPass, u8("「を」→「お」"),
                  {{"を", "お"}, {" を", " を"}, {"を ", "を "}, {"をを", "をを"}, {"をか", "をか"}, {"ヲ", "ヲ"}});
 }
 
 TEST_F(LyricReadingPassesTest, KatakanaBecomeHiraganaAndTheLongVowelMarkStays)
 {
-    expectLyrics(&P::foreignKanaPass, u8("カタカナ→ひらがな"),
+    expectLyrics(&ReadingPasses::foreignKanaPass, u8("カタカナ→ひらがな"),
                  {{"ヴ", "ゔ"}, {"ファー", "ふぁー"}, {"ヲ", "を"}, {"ka", "ka"}, {"さくら", "さくら"}, {"ー", "ー"}});
 }
 
@@ -68,8 +68,8 @@ TEST_F(LyricReadingPassesTest, ALoneKatakanaWoEndsAsWoWhenBothPassesRun)
 {
     MusicDocument document = songOfLyric(u8("ヲ"));
     CleanupReport report;
-    P::particleHaPass(document, report);
-    P::foreignKanaPass(document, report);
+    ReadingPasses::particleHaPass(document, report);
+    ReadingPasses::foreignKanaPass(document, report);
     EXPECT_EQ(document.tracks[0].notes[0].lyric, u8("を"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(LyricReadingPassesTest, TheKatakanaLookSkipsOnlyWhatTheTransformLeavesAlo
     for (const auto &[first, last] : ranges) {
         for (char32_t c = first; c <= last; ++c) {
             const QString text = UnicodeText::fromScalar(c);
-            if (!P::mayHoldKatakana(text))
+            if (!ReadingPasses::mayHoldKatakana(text))
                 EXPECT_EQ(StringTransform::katakanaToHiragana(text), text) << std::hex << uint32_t(c);
         }
     }
@@ -92,7 +92,7 @@ TEST_F(LyricReadingPassesTest, TheKatakanaLookSkipsOnlyWhatTheTransformLeavesAlo
 TEST_F(LyricReadingPassesTest, MutedTracksKeepEveryLyric)
 {
     const MusicDocument input = song({track({note(0, 480, "\uFF76"), note(480, 480, "を"), note(960, 480, "ヴ")}, "", true)});
-    for (const Pass pass : {&P::halfWidthKanaPass, &P::kanjiToHiraganaPass, &P::particleHaPass, &P::foreignKanaPass}) {
+    for (const Pass pass : {&ReadingPasses::halfWidthKanaPass, &ReadingPasses::kanjiToHiraganaPass, &ReadingPasses::particleHaPass, &ReadingPasses::foreignKanaPass}) {
         const auto [result, report] = after(pass, input);
         EXPECT_EQ(result.tracks[0].notes, input.tracks[0].notes);
         EXPECT_TRUE(report.entries.isEmpty());

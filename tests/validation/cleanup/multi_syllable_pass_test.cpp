@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 using namespace orvel::test;
-using P = MultiSyllablePass;
+using SyllablePass = MultiSyllablePass;
 
 class MultiSyllablePassTest : public CleanupFixture {};
 
@@ -24,7 +24,7 @@ TEST_F(MultiSyllablePassTest, SakuraSplitsIntoThreeWithTheRemainderAndTheFlagsOn
     sakura.sourcePhonemes = u8("s a k u r a");
     const NoteEvent before = note(0, 960, "あ");
     const NoteEvent afterNote = note(1960, 480, "か");
-    const auto [result, report] = after(&P::multiSyllablePass, song({track({before, sakura, afterNote})}));
+    const auto [result, report] = after(&SyllablePass::multiSyllablePass, song({track({before, sakura, afterNote})}));
 
     const NoteList &notes = result.tracks[0].notes;
     ASSERT_EQ(notes.size(), 5);
@@ -56,7 +56,7 @@ TEST_F(MultiSyllablePassTest, SakuraSplitsIntoThreeWithTheRemainderAndTheFlagsOn
 
 TEST_F(MultiSyllablePassTest, ATwoTickNoteOfThreeSyllablesGetsOneTickPerPart)
 {
-    const auto [result, report] = after(&P::multiSyllablePass, song({track({note(100, 2, "さくら")})}));
+    const auto [result, report] = after(&SyllablePass::multiSyllablePass, song({track({note(100, 2, "さくら")})}));
     const NoteList &notes = result.tracks[0].notes;
     ASSERT_EQ(notes.size(), 3);
     EXPECT_EQ(notes[2].tick, 102);
@@ -71,7 +71,7 @@ TEST_F(MultiSyllablePassTest, OnlyKanaOfTwoOrMoreSyllablesSplit)
     } cases[] = {{"あい", 1}, {"かん", 1}, {"きょう", 1}, {"かー", 1}, {"っか", 1}, {"ゆめ", 2}, {"さくら", 3},
                  {"さくらa", 1}, {"さくら1", 1}, {"さくら！", 1}, {"", 1}, {"  ", 1}, {"桜", 1}};
     for (const auto &c : cases)
-        EXPECT_EQ(after(&P::multiSyllablePass, songOfLyric(u8(c.lyric))).first.tracks[0].notes.size(), c.parts)
+        EXPECT_EQ(after(&SyllablePass::multiSyllablePass, songOfLyric(u8(c.lyric))).first.tracks[0].notes.size(), c.parts)
             << c.lyric;
 }
 
@@ -92,7 +92,7 @@ TEST_F(MultiSyllablePassTest, ProtectedNotesStayWhole)
     CleanupReport report;
     report.keepWhole.insert(kept.id);
     MusicDocument result = input;
-    P::multiSyllablePass(result, report);
+    SyllablePass::multiSyllablePass(result, report);
     EXPECT_EQ(trackNotes(result), trackNotes(input));
     EXPECT_TRUE(report.entries.isEmpty());
 }
@@ -103,7 +103,7 @@ TEST_F(MultiSyllablePassTest, FeatureNoticesExtendToTheNewParts)
     MusicDocument input = song({track({sakura})});
     addImportNotice(input, ImportNoticeKind::fermata(), 0, sakura.id, 960, u8("サクラ"), 2, {});
     sealImportNotices(input);
-    const auto [result, report] = after(&P::multiSyllablePass, input);
+    const auto [result, report] = after(&SyllablePass::multiSyllablePass, input);
     const ImportNotice &notice = result.importNotices[0];
     ASSERT_EQ(notice.places.size(), 3);
     EXPECT_EQ(notice.count, 6);

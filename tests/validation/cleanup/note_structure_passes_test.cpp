@@ -8,7 +8,7 @@ namespace orvel {
 namespace {
 
 using namespace orvel::test;
-using P = NoteStructurePasses;
+using StructurePasses = NoteStructurePasses;
 
 class NoteStructurePassesTest : public CleanupFixture {};
 
@@ -23,7 +23,7 @@ TEST_F(NoteStructurePassesTest, VeryShortNotesWithoutALyricGoBelowASixtyFourthNo
         MusicDocument input = song({track({note(0, 480, "あ"), note(480, c.duration, "  ", 61)})});
         input.ppq = c.ppq;
         input.tracks[0].notes[1].duration = c.duration;
-        const auto [result, report] = after(&P::zeroLengthPass, input);
+        const auto [result, report] = after(&StructurePasses::zeroLengthPass, input);
         EXPECT_EQ(result.tracks[0].notes.size(), c.deleted ? 1 : 2) << c.ppq << "/" << c.duration;
         if (c.deleted)
             EXPECT_EQ(rowTexts(report), QStringList{u8("ごく短い音符を削除: C#4 → (削除)")});
@@ -36,7 +36,7 @@ TEST_F(NoteStructurePassesTest, TouchingVeryShortLyricNotesMergeUnlessTheyNeedNi
     last.hasBreathAfter = true;
     last.slurToNext = true;
     const NoteEvent first = note(0, 10, "か");
-    const auto [result, report] = after(&P::zeroLengthPass, song({track({first, note(10, 10, "ー"), last})}));
+    const auto [result, report] = after(&StructurePasses::zeroLengthPass, song({track({first, note(10, 10, "ー"), last})}));
     ASSERT_EQ(result.tracks[0].notes.size(), 1);
     const NoteEvent &merged = result.tracks[0].notes[0];
     EXPECT_EQ(merged.id, first.id);
@@ -50,12 +50,12 @@ TEST_F(NoteStructurePassesTest, TouchingVeryShortLyricNotesMergeUnlessTheyNeedNi
     // Nine phonemes (きゃん, きゃ, きゃ, しゅ: 3 + 2 + 2 + 2) stay as they were.
     const MusicDocument long_ = song({track({note(0, 10, "きゃん"), note(10, 10, "きゃ"), note(20, 10, "きゃ"),
                                               note(30, 10, "しゅ")})});
-    EXPECT_EQ(trackNotes(after(&P::zeroLengthPass, long_).first), trackNotes(long_));
+    EXPECT_EQ(trackNotes(after(&StructurePasses::zeroLengthPass, long_).first), trackNotes(long_));
 
     // A gap of two ticks separates; a following note without a lyric is deleted alone.
     const MusicDocument apart = song({track({note(0, 10, "か"), note(12, 10, "き")})});
-    EXPECT_EQ(trackNotes(after(&P::zeroLengthPass, apart).first), trackNotes(apart));
-    const auto [mixed, mixedReport] = after(&P::zeroLengthPass, song({track({note(0, 10, "か"), note(10, 10, "")})}));
+    EXPECT_EQ(trackNotes(after(&StructurePasses::zeroLengthPass, apart).first), trackNotes(apart));
+    const auto [mixed, mixedReport] = after(&StructurePasses::zeroLengthPass, song({track({note(0, 10, "か"), note(10, 10, "")})}));
     EXPECT_EQ(lyrics(mixed.tracks[0]), QStringList{u8("か")});
     EXPECT_EQ(mixedReport.byCategory.value(u8("ごく短い音符を削除")), 1);
 }
@@ -64,7 +64,7 @@ TEST_F(NoteStructurePassesTest, AChordKeepsTheNoteThatWouldBeSung)
 {
     {
         const auto [result, report] = after(
-            &P::chordToMonophonicPass,
+            &StructurePasses::chordToMonophonicPass,
             song({track({note(0, 10, "", 60), note(0, 480, "", 64), note(0, 480, "", 67), note(480, 480, "か")})}));
         ASSERT_EQ(result.tracks[0].notes.size(), 2);
         EXPECT_EQ(result.tracks[0].notes[0].pitch, 64);
@@ -73,29 +73,29 @@ TEST_F(NoteStructurePassesTest, AChordKeepsTheNoteThatWouldBeSung)
     }
     {
         const auto [result, report] =
-            after(&P::chordToMonophonicPass, song({track({note(0, 480, "", 60), note(0, 480, "ら", 64)})}));
+            after(&StructurePasses::chordToMonophonicPass, song({track({note(0, 480, "", 60), note(0, 480, "ら", 64)})}));
         ASSERT_EQ(result.tracks[0].notes.size(), 1);
         EXPECT_EQ(result.tracks[0].notes[0].lyric, u8("ら"));
         EXPECT_EQ(rowTexts(report), QStringList{u8("コード→単旋律化: C4 → (削除・歌う音は E4)")});
     }
     const MusicDocument twoLyrics = song({track({note(0, 480, "あ", 60), note(0, 480, "い", 64)}),
                                           track({note(0, 480, "", 60), note(0, 480, "", 64)}, "", true)});
-    EXPECT_EQ(trackNotes(after(&P::chordToMonophonicPass, twoLyrics).first), trackNotes(twoLyrics));
+    EXPECT_EQ(trackNotes(after(&StructurePasses::chordToMonophonicPass, twoLyrics).first), trackNotes(twoLyrics));
 }
 
 TEST_F(NoteStructurePassesTest, ANoteIsCutWhereTheNextOneStarts)
 {
     const NoteEvent a = note(0, 480, "あ");
-    const auto [result, report] = after(&P::overlapPass, song({track({note(240, 240, "い"), a})}));
+    const auto [result, report] = after(&StructurePasses::overlapPass, song({track({note(240, 240, "い"), a})}));
     EXPECT_EQ(result.tracks[0].notes[1].duration, 240);
     EXPECT_EQ(rowTexts(report), QStringList{u8("音符の重なりを整える: あ 480tk → 240tk")});
     EXPECT_EQ(report.entries[0].noteID, a.id);
 
     // Notes on one tick are never compared, and the second ends before C.
     const MusicDocument sameStart = song({track({note(0, 960, "あ"), note(0, 120, "い"), note(480, 240, "う")})});
-    EXPECT_EQ(trackNotes(after(&P::overlapPass, sameStart).first), trackNotes(sameStart));
+    EXPECT_EQ(trackNotes(after(&StructurePasses::overlapPass, sameStart).first), trackNotes(sameStart));
     // A note without a lyric is named by its pitch.
-    EXPECT_EQ(rowTexts(after(&P::overlapPass, song({track({note(0, 480, ""), note(100, 240, "い")})})).second),
+    EXPECT_EQ(rowTexts(after(&StructurePasses::overlapPass, song({track({note(0, 480, ""), note(100, 240, "い")})})).second),
               QStringList{u8("音符の重なりを整える: C4 480tk → 100tk")});
 }
 
@@ -103,12 +103,12 @@ TEST_F(NoteStructurePassesTest, ASlurOntoTheSamePitchComesOff)
 {
     NoteEvent slurred = note(0, 480, "", 60);
     slurred.slurToNext = true;
-    const auto [result, report] = after(&P::tieSlurConflictPass, song({track({slurred, note(480, 480, "あ", 60)})}));
+    const auto [result, report] = after(&StructurePasses::tieSlurConflictPass, song({track({slurred, note(480, 480, "あ", 60)})}));
     EXPECT_FALSE(result.tracks[0].notes[0].slurToNext);
     EXPECT_EQ(rowTexts(report), QStringList{u8("タイ/スラー二重解消: C4 \u2312 → C4")});
 
     const MusicDocument other = song({track({slurred, note(480, 480, "あ", 62)})});
-    EXPECT_EQ(trackNotes(after(&P::tieSlurConflictPass, other).first), trackNotes(other));
+    EXPECT_EQ(trackNotes(after(&StructurePasses::tieSlurConflictPass, other).first), trackNotes(other));
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace orvel {
 namespace {
 
 using namespace orvel::test;
-using P = StandaloneKanaPasses;
+using KanaPasses = StandaloneKanaPasses;
 
 class StandaloneKanaPassesTest : public CleanupFixture {
 protected:
@@ -40,7 +40,7 @@ TEST_F(StandaloneKanaPassesTest, ALoneLongVowelTakesTheVowelOfANoteCloseBeforeIt
     for (const auto &c : cases) {
         const MusicDocument input =
             withPpq(song({track({note(0, 480, c.previous), note(480 + c.gap, 240, " ー ")})}), c.ppq);
-        const auto [result, report] = after(&P::standaloneChouonPass, input);
+        const auto [result, report] = after(&KanaPasses::standaloneChouonPass, input);
         const QString expected = u8(c.expected);
         EXPECT_EQ(result.tracks[0].notes[1].lyric, expected == u8("ー") ? u8(" ー ") : expected)
             << c.previous << " gap " << c.gap;
@@ -53,7 +53,7 @@ TEST_F(StandaloneKanaPassesTest, ALoneLongVowelTakesTheVowelOfANoteCloseBeforeIt
 
 TEST_F(StandaloneKanaPassesTest, ARowOfLongVowelsAllTakeTheSungVowelAndAFirstMarkStays)
 {
-    const auto [result, report] = after(&P::standaloneChouonPass,
+    const auto [result, report] = after(&KanaPasses::standaloneChouonPass,
                                         song({track({note(0, 240, "ー"), note(240, 240, "か"), note(480, 240, "ー"),
                                                      note(720, 240, "ー"), note(960, 240, "ーー")})}));
     EXPECT_EQ(lyrics(result.tracks[0]), (QStringList{u8("ー"), u8("か"), u8("あ"), u8("あ"), u8("ーー")}));
@@ -66,7 +66,7 @@ TEST_F(StandaloneKanaPassesTest, ALoneSmallTsuFoldsIntoTheNextNoteAsHiragana)
     target.velocity = 80;
     target.slurToNext = true;
     const auto [result, report] =
-        after(&P::standaloneSokuonPass, song({track({note(240, 200, "ッ", 62), target})}));
+        after(&KanaPasses::standaloneSokuonPass, song({track({note(240, 200, "ッ", 62), target})}));
     ASSERT_EQ(result.tracks[0].notes.size(), 1);
     const NoteEvent &merged = result.tracks[0].notes[0];
     EXPECT_EQ(merged.id, target.id);
@@ -81,13 +81,13 @@ TEST_F(StandaloneKanaPassesTest, ALoneSmallTsuFoldsIntoTheNextNoteAsHiragana)
 
     // Overlapping still merges, from the earlier start; a last mark or one
     // after a rest stays.
-    EXPECT_EQ(after(&P::standaloneSokuonPass, song({track({note(0, 600, "っ"), note(480, 480, "か")})}))
+    EXPECT_EQ(after(&KanaPasses::standaloneSokuonPass, song({track({note(0, 600, "っ"), note(480, 480, "か")})}))
                   .first.tracks[0].notes[0].tick,
               0);
-    EXPECT_EQ(lyrics(after(&P::standaloneSokuonPass, song({track({note(0, 240, "か"), note(240, 240, "っ")})}))
+    EXPECT_EQ(lyrics(after(&KanaPasses::standaloneSokuonPass, song({track({note(0, 240, "か"), note(240, 240, "っ")})}))
                          .first.tracks[0]),
               (QStringList{u8("か"), u8("っ")}));
-    EXPECT_EQ(lyrics(after(&P::standaloneSokuonPass, song({track({note(0, 240, "っ"), note(480, 240, "か")})}))
+    EXPECT_EQ(lyrics(after(&KanaPasses::standaloneSokuonPass, song({track({note(0, 240, "っ"), note(480, 240, "か")})}))
                          .first.tracks[0]),
               (QStringList{u8("っ"), u8("か")}));
 }
@@ -99,7 +99,7 @@ TEST_F(StandaloneKanaPassesTest, SmallKanaJoinTheNoteBeforeAtTheSamePitchOnly)
     youon.hasBreathAfter = true;
     youon.velocity = 10;
     const NoteEvent ki = note(0, 240, "き");
-    const auto [result, report] = after(&P::standaloneYouonPass, song({track({ki, youon})}));
+    const auto [result, report] = after(&KanaPasses::standaloneYouonPass, song({track({ki, youon})}));
     ASSERT_EQ(result.tracks[0].notes.size(), 1);
     const NoteEvent &merged = result.tracks[0].notes[0];
     EXPECT_EQ(merged.id, ki.id);
@@ -118,11 +118,11 @@ TEST_F(StandaloneKanaPassesTest, SmallKanaJoinTheNoteBeforeAtTheSamePitchOnly)
     } cases[] = {{"ゃ", 62, false}, {"ャ", 60, true}, {" ぁ ", 60, true}, {"ゎ", 60, false}, {"ゃゃ", 60, false}};
     for (const auto &c : cases) {
         const auto [other, otherReport] =
-            after(&P::standaloneYouonPass, song({track({note(0, 240, "き"), note(240, 240, c.mark, c.pitch)})}));
+            after(&KanaPasses::standaloneYouonPass, song({track({note(0, 240, "き"), note(240, 240, c.mark, c.pitch)})}));
         EXPECT_EQ(other.tracks[0].notes.size(), c.merges ? 1 : 2) << c.mark;
     }
     // The mark as written, so a katakana mark stays katakana.
-    EXPECT_EQ(after(&P::standaloneYouonPass, song({track({note(0, 240, "キ"), note(240, 240, " ャ")})}))
+    EXPECT_EQ(after(&KanaPasses::standaloneYouonPass, song({track({note(0, 240, "キ"), note(240, 240, " ャ")})}))
                   .first.tracks[0].notes[0].lyric,
               u8("キャ"));
 }
@@ -134,7 +134,7 @@ TEST_F(StandaloneKanaPassesTest, ChainsOfMarksCollectInTheSurvivingNote)
     {
         const NoteEvent ki = note(0, 240, "き");
         const auto [result, report] = after(
-            &P::standaloneYouonPass, song({track({ki, note(240, 240, "ゃ"), note(480, 300, "ゅ")})}));
+            &KanaPasses::standaloneYouonPass, song({track({ki, note(240, 240, "ゃ"), note(480, 300, "ゅ")})}));
         ASSERT_EQ(result.tracks[0].notes.size(), 1);
         EXPECT_EQ(result.tracks[0].notes[0].lyric, u8("きゃゅ"));
         EXPECT_EQ(result.tracks[0].notes[0].endTick(), 780);
@@ -144,7 +144,7 @@ TEST_F(StandaloneKanaPassesTest, ChainsOfMarksCollectInTheSurvivingNote)
     {
         const NoteEvent ka = note(480, 480, "か");
         const auto [result, report] = after(
-            &P::standaloneSokuonPass, song({track({note(0, 240, "っ"), note(240, 240, "ッ"), ka})}));
+            &KanaPasses::standaloneSokuonPass, song({track({note(0, 240, "っ"), note(240, 240, "ッ"), ka})}));
         ASSERT_EQ(result.tracks[0].notes.size(), 1);
         const NoteEvent &merged = result.tracks[0].notes[0];
         EXPECT_EQ(merged.id, ka.id);
@@ -159,12 +159,12 @@ TEST_F(StandaloneKanaPassesTest, NeighboursAreTakenInStartOrderWithinOneUnmutedT
 {
     // Listed out of order, and two notes on one tick ordered by the list.
     const auto [result, report] = after(
-        &P::standaloneYouonPass, song({track({note(240, 240, "ゃ"), note(0, 240, "ち"), note(0, 240, "き")})}));
+        &KanaPasses::standaloneYouonPass, song({track({note(240, 240, "ゃ"), note(0, 240, "ち"), note(0, 240, "き")})}));
     EXPECT_EQ(lyrics(result.tracks[0]), (QStringList{u8("ち"), u8("きゃ")}));
 
     const MusicDocument input = song({track({note(0, 240, "き")}), track({note(240, 240, "ゃ")}),
                                       track({note(0, 240, "き"), note(240, 240, "ゃ")}, "", true)});
-    for (const Pass pass : {&P::standaloneChouonPass, &P::standaloneSokuonPass, &P::standaloneYouonPass}) {
+    for (const Pass pass : {&KanaPasses::standaloneChouonPass, &KanaPasses::standaloneSokuonPass, &KanaPasses::standaloneYouonPass}) {
         const auto [other, otherReport] = after(pass, input);
         EXPECT_EQ(trackNotes(other), trackNotes(input));
         EXPECT_TRUE(otherReport.entries.isEmpty());

@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 using namespace orvel::test;
-using P = TimeLinePasses;
+using TimePasses = TimeLinePasses;
 
 class TimeLinePassesTest : public CleanupFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
     {
         QStringList out;
         for (const TimeSignatureEvent &e : d.timeSignatures)
-            out.append(QString::number(e.tick) + u'@' + P::signatureText(e));
+            out.append(QString::number(e.tick) + u'@' + TimePasses::signatureText(e));
         return out;
     }
 };
@@ -48,7 +48,7 @@ TEST_F(TimeLinePassesTest, TheLaterTempoOfATickSurvivesAndTheMapIsLeftSorted)
     for (const auto &c : cases) {
         MusicDocument input;
         input.tempoMap = c.map;
-        const auto [result, report] = after(&P::tempoDedupPass, input);
+        const auto [result, report] = after(&TimePasses::tempoDedupPass, input);
         EXPECT_EQ(tempos(result), c.expected);
         EXPECT_EQ(rowTexts(report), c.rows);
         EXPECT_EQ(report.byCategory.value(u8("テンポ重複解消")), c.count);
@@ -64,7 +64,7 @@ TEST_F(TimeLinePassesTest, TheLaterTimeSignatureOfATickSurvives)
 {
     MusicDocument input;
     input.timeSignatures = {{960, 4, 4}, {0, 4, 4}, {960, 3, 4}};
-    const auto [result, report] = after(&P::timeSigDedupPass, input);
+    const auto [result, report] = after(&TimePasses::timeSigDedupPass, input);
     EXPECT_EQ(signatures(result), (QStringList{u8("0@4/4"), u8("960@3/4")}));
     EXPECT_EQ(rowTexts(report), QStringList{u8("拍子重複解消: 4/4・3/4 → 3/4")});
     EXPECT_EQ(report.byCategory.value(u8("拍子重複解消")), 1);
@@ -79,7 +79,7 @@ TEST_F(TimeLinePassesTest, EmptyHeadBarsAreTrimmedFromTheThirdBarOn)
     } cases[] = {{1920, 0, 0}, {3839, 0, 0}, {3840, 3840, 2}, {8000, 7680, 4}};
     for (const auto &c : cases) {
         const MusicDocument input = song({track({note(c.firstTick, 480, "あ"), note(c.firstTick + 480, 480, "い")})});
-        const auto [result, report] = after(&P::emptyHeadBarsPass, input);
+        const auto [result, report] = after(&TimePasses::emptyHeadBarsPass, input);
         EXPECT_EQ(result.tracks[0].notes[0].tick, c.firstTick - c.offset) << c.firstTick;
         EXPECT_EQ(result.tracks[0].notes[1].duration, 480);
         EXPECT_EQ(report.byCategory.value(u8("冒頭空小節切り詰め")), c.bars) << c.firstTick;
@@ -101,7 +101,7 @@ TEST_F(TimeLinePassesTest, ATrimMovesTemposSignaturesKeysAndNoticesWithTheNotes)
     input.keySignatures = {{0, 0}, {7680, 2}, {9600, -1}};
     addImportNotice(input, ImportNoticeKind::fermata(), 0, input.tracks[0].notes[0].id, 8000, std::nullopt, 1, {});
     sealImportNotices(input);
-    const auto [result, report] = after(&P::emptyHeadBarsPass, input);
+    const auto [result, report] = after(&TimePasses::emptyHeadBarsPass, input);
 
     EXPECT_EQ(result.tracks[0].notes[0].tick, 320);
     EXPECT_EQ(result.tracks[1].notes[0].tick, 1320);
@@ -127,21 +127,21 @@ TEST_F(TimeLinePassesTest, EmptyMapsStayEmptyAndAMapStartingLaterGetsNothingAtZe
     MusicDocument input = song({track({note(7680, 480, "あ")})});
     input.tempoMap = {};
     input.timeSignatures = {{7680, 4, 4}};
-    const auto [result, report] = after(&P::emptyHeadBarsPass, input);
+    const auto [result, report] = after(&TimePasses::emptyHeadBarsPass, input);
     EXPECT_TRUE(result.tempoMap.isEmpty());
     EXPECT_EQ(signatures(result), QStringList{u8("0@4/4")});
 
     MusicDocument later = song({track({note(7680, 480, "あ")})});
     later.tempoMap = {{9000, 100}};
-    EXPECT_EQ(tempos(after(&P::emptyHeadBarsPass, later).first), (QList<std::pair<int64_t, double>>{{1320, 100}}));
+    EXPECT_EQ(tempos(after(&TimePasses::emptyHeadBarsPass, later).first), (QList<std::pair<int64_t, double>>{{1320, 100}}));
 }
 
 TEST_F(TimeLinePassesTest, ANoteInBarOneOfAMutedTrackOrNoNotesAtAllPreventTheTrim)
 {
     const MusicDocument muted = song({track({note(7680, 480, "あ")}), track({note(0, 480, "い")}, "", true)});
-    EXPECT_TRUE(after(&P::emptyHeadBarsPass, muted).second.entries.isEmpty());
+    EXPECT_TRUE(after(&TimePasses::emptyHeadBarsPass, muted).second.entries.isEmpty());
     const MusicDocument empty = song({track({})});
-    EXPECT_TRUE(after(&P::emptyHeadBarsPass, empty).second.entries.isEmpty());
+    EXPECT_TRUE(after(&TimePasses::emptyHeadBarsPass, empty).second.entries.isEmpty());
 }
 
 } // namespace

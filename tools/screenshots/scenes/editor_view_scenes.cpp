@@ -8,6 +8,7 @@
 #include "app/ui/auto_save_history_view.h"
 #include "app/ui/editor_toolbar.h"
 #include "app/ui/editor_view.h"
+#include "app/ui/f0_stale_banner_row.h"
 #include "app/ui/snapshot_prompt.h"
 #include "base/ui/popover_frame.h"
 #include "editor/piano_roll_view_model.h"
@@ -119,6 +120,10 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
     EditorView *view = host.view;
     host.window.show();
     Shot::settle(20);
+    // The stale pitch-curve card as it rests once it has moved in.
+    if (QVariantAnimation *entering = view->staleBannerRow()->transition())
+        entering->setCurrentTime(entering->duration());
+    Shot::settle();
 
     shot.eachLook([&] {
         view->controller().setIsDragTargeted(false);

@@ -142,7 +142,7 @@ ORVEL_SCREENSHOT_SCENE(voice_pictures_panel)
         services.list.auditions = &auditions;
         services.list.player = &player;
         services.list.images = &images;
-        column->addWidget(new TrackVoicePanel(state, vm, 0, [] {}, services, &window));
+        column->addWidget(new TrackVoicePanel(state, vm, vm.document().tracks.value(0).id, [] {}, services, &window));
         column->addStretch(1);
         window.resize(360, 300);
         shot.save(&window, QStringLiteral("voice_pictures_panel"));
