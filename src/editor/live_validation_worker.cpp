@@ -33,6 +33,7 @@ LiveValidationWorker::Result LiveValidationWorker::check(Job &job)
     result.marksDiffer = result.marks != job.shownMarks;
     result.shownIssues = std::move(job.shownIssues);
     result.shownMarks = std::move(job.shownMarks);
+    ++m_checksRun;
     return result;
 }
 

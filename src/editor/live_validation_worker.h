@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -80,6 +81,8 @@ class LiveValidationWorker : public QObject {
 
     // Whether a background check is waiting or under way.
     bool isBusy() const;
+    // How many checks have run to their end, on either thread.
+    uint64_t checksRun() const { return m_checksRun.load(); }
 
   Q_SIGNALS:
     // A background check has ended; sent to this object's thread.
@@ -101,6 +104,7 @@ class LiveValidationWorker : public QObject {
     // Held while a check runs, by whichever thread runs it.
     std::mutex m_checkMutex;
     ScoreCheck m_check;
+    std::atomic<uint64_t> m_checksRun = 0;
 };
 
 } // namespace orvel

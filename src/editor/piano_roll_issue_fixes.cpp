@@ -41,6 +41,11 @@ bool PianoRollViewModel::liveIssuesAreCurrent() const
     return !m_shownCheck || *m_shownCheck == currentCheckStamp();
 }
 
+uint64_t PianoRollViewModel::liveChecksRun() const
+{
+    return m_liveChecker ? m_liveChecker->checksRun() : 0;
+}
+
 LiveValidationWorker &PianoRollViewModel::liveChecker()
 {
     if (!m_liveChecker) {

@@ -406,6 +406,8 @@ public:
     // song (issues put in without a check count as current). While they
     // are, the fixes they offer are not to be applied.
     bool liveIssuesAreCurrent() const;
+    // How many live checks have run to their end so far, wherever they ran.
+    uint64_t liveChecksRun() const;
     // Longest song checked on the main thread when a check is only asked
     // for: a full check of this many notes fits well within a frame.
     static constexpr qsizetype kForegroundCheckNotes = 4000;

@@ -2,10 +2,12 @@
 
 #include "ai/mcp_arg_error.h"
 #include "app/app_state_fixture.h"
+#include "editor/live_validation.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 #include "mcp_test_support.h"
 #include "model/song_file.h"
+#include "validation/voice_range.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,6 +191,81 @@ TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)
     EXPECT_EQ(h.history().redo, QStringList{QStringLiteral("AI：歌詞を直す")});
     h.undoRedo(true);
     EXPECT_EQ(h.document()->tracks[0].notes[0].lyric, QString());
+}
+
+// `tracks` voiced tracks of `perTrack` notes each, a quarter note apart.
+MusicDocument hostTestVoicedSong(int tracks, int perTrack)
+{
+    MusicDocument song;
+    for (int t = 0; t < tracks; ++t) {
+        MusicTrack voiced;
+        voiced.characterName = QStringLiteral("VOICE");
+        QList<NoteEvent> notes;
+        notes.reserve(perTrack);
+        for (int i = 0; i < perTrack; ++i)
+            notes.append(NoteEvent(int64_t(i) * 480, 480, 60 + i % 12, 100, QStringLiteral("ら")));
+        voiced.notes = notes;
+        song.tracks.append(voiced);
+    }
+    return song;
+}
+
+qsizetype hostTestEmptyLyrics(const QList<ValidationIssue> &issues)
+{
+    return std::count_if(issues.begin(), issues.end(), [](const ValidationIssue &issue) {
+        return issue.category == ValidationIssue::Category::emptyLyric;
+    });
+}
+
+TEST_F(McpAppHostTest, AnEditTheCheckReadsStartsOneCheckThatTheLiveIssuesAndTheIssueCommandsShare)
+{
+    VoiceRange::configure(QString(), QString());
+    const McpHost h = host();
+    const QString label = QStringLiteral("AI：音を直す");
+    int revisions = 0;
+    QObject::connect(&model(), &PianoRollViewModel::validationRevisionChanged, [&revisions] { ++revisions; });
+
+    // At full size, a commit that changes only a velocity and a track's
+    // name asks for no check; one that changes a lyric does.
+    model().setDocument(hostTestVoicedSong(16, 12'500));
+    revisions = 0;
+    MusicDocument edited = model().document();
+    edited.tracks[2].notes[7].velocity = 40;
+    edited.tracks[2].name = QStringLiteral("Lead");
+    h.commit(label, edited);
+    EXPECT_EQ(revisions, 0);
+    edited.tracks[2].notes[7].lyric.clear();
+    h.commit(label, edited);
+    EXPECT_EQ(revisions, 1);
+
+    // Long enough to be checked in the background while the editor shows it.
+    model().setDocument(hostTestVoicedSong(3, 1'600));
+    LiveValidation live(model());
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 0) << "waits for the check the editor started";
+    const uint64_t checks = model().liveChecksRun();
+    EXPECT_EQ(checks, 1u);
+
+    // The live check and the AI host's own refresh both ask on the next
+    // turn; the issue command waits for the one check they started.
+    edited = model().document();
+    edited.tracks[1].notes[10].lyric.clear();
+    h.commit(label, edited);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 1);
+    EXPECT_EQ(model().liveChecksRun(), checks + 1);
+
+    // Asked before anything started a check, the issue command starts it,
+    // and the live check that follows finds it done.
+    edited.tracks[1].notes[11].lyric.clear();
+    h.commit(label, edited);
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 2);
+    EXPECT_EQ(model().liveChecksRun(), checks + 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostTestEmptyLyrics(model().liveIssues()), 2);
+    EXPECT_EQ(model().liveChecksRun(), checks + 2);
+    VoiceRange::resetForTesting();
 }
 
 TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomethingToEdit)

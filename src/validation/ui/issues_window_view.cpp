@@ -318,6 +318,7 @@ void IssuesWindowView::refreshIssues()
     }
     const qsizetype candidates = s.bulkFixCandidates.size();
     m_bulkFix->setVisible(candidates > 0);
+    m_bulkFix->setEnabled(m_viewModel.liveIssuesAreCurrent());
     m_bulkFix->setText(lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) +
                        QLatin1Char(')'));
     m_bulkFix->updateGeometry();
