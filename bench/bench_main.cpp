@@ -1,16 +1,20 @@
 // Runs every registered benchmark and prints each figure as one stable line,
 // "name: value unit", followed by its target and verdict when one is
 // registered (support/bench_targets.h), so runs can be compared with diff or
-// grep. View benchmarks paint real widgets, so the program runs a
-// QApplication, on the offscreen platform unless another is asked for.
+// grep. A whole run ends with every registered target that got no figure.
+// View benchmarks paint real widgets, so the program runs a QApplication, on
+// the offscreen platform unless another is asked for.
 #include "support/bench_targets.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,9 +53,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A run of some benchmarks leaves the others' targets without figures
+    // on purpose; only a whole run lists them.
+    const bool wholeRun = std::none_of(argv + 1, argv + argc, [](const char *argument) {
+        return std::string_view(argument).starts_with("--benchmark_filter");
+    });
     benchmark::Initialize(&argc, argv);
     LineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (wholeRun) {
+        for (const std::string &figure : orvel::bench::targetsWithoutFigure())
+            std::printf("%s: no figure (target %s)\n", figure.c_str(), orvel::bench::targetText(figure).c_str());
+    }
     return 0;
 }

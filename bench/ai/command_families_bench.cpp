@@ -1,13 +1,17 @@
 // The command families over a long song, answered by the application's host
 // as a client's request would be: a page of notes, an edit of one note (its
 // commit and the issue refresh that follows), a vibrato over a ten-minute
-// pitch curve.
+// pitch curve; and, with the editor's live check following the 16-track song
+// of the other figures, how long a client's next request waits after it
+// edited one note.
 #include "ai/mcp_app_host.h"
 #include "ai/mcp_command_layer.h"
 #include "app/app_state.h"
+#include "editor/live_validation.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
+#include "validation/voice_range.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -29,7 +33,9 @@ struct Application {
     QTemporaryDir folder;
     std::unique_ptr<AppState> app;
 
-    explicit Application(int notes)
+    explicit Application(int notes) : Application(bench::plainSong(notes, 1)) {}
+
+    explicit Application(MusicDocument song)
     {
         AppStateEnvironment environment = AppStateEnvironment::standard();
         environment.supportFolder = folder.filePath(QStringLiteral("support"));
@@ -37,7 +43,7 @@ struct Application {
             std::make_shared<QSettings>(folder.filePath(QStringLiteral("Orvel.conf")), QSettings::IniFormat);
         environment.observeTermination = false;
         app = std::make_unique<AppState>(environment);
-        app->pianoRollVM().setDocument(bench::plainSong(notes, 1));
+        app->pianoRollVM().setDocument(std::move(song));
         app->pianoRollVM().refreshNoteIssues();
     }
 };
@@ -92,6 +98,41 @@ void BM_NotesUpdateOne(benchmark::State &state)
 BENCHMARK(BM_NotesUpdateOne)->Name("ai/notes_update_one_of_200000")->Unit(benchmark::kMillisecond)
     ->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true);
 ORVEL_BENCH_TARGET(notesUpdateOne, "ai/notes_update_one_of_200000/iterations:4/repeats:5_median", bench::atMost(20));
+
+// One note edited after another by a client while the editor shows the
+// song: each iteration is the next request as the socket serves it, the
+// event loop's turn before it (where the live check of the previous edit is
+// asked for, or a finished one applied) and its answer. The check itself
+// runs in the background and is no part of the wait.
+void BM_NextRequestAfterOneNoteEdit(benchmark::State &state)
+{
+    VoiceRange::configure(QString(), QString());
+    Application application(bench::variedSong(200'000, 16));
+    LiveValidation live(application.app->pianoRollVM());
+    const McpHost host = McpAppHost::makeHost(*application.app);
+    bool up = false;
+    const auto editOneNote = [&] {
+        up = !up;
+        return run(host, up ? R"({"command":"notes.update","args":{"track":3,"edits":[{"index":2000,"pitch":72}]}})"
+                            : R"({"command":"notes.update","args":{"track":3,"edits":[{"index":2000,"pitch":60}]}})");
+    };
+    if (!editOneNote().ok)
+        state.SkipWithError("notes.update refused");
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        const McpResponse reply = editOneNote();
+        if (!reply.ok)
+            state.SkipWithError("notes.update refused");
+        benchmark::DoNotOptimize(reply);
+    }
+    // The last edit's check, so that the next benchmark starts on a quiet machine.
+    application.app->pianoRollVM().refreshNoteIssues();
+    state.SetLabel("16 tracks, 200000 notes, live check on");
+}
+BENCHMARK(BM_NextRequestAfterOneNoteEdit)->Name("ai/next_request_after_one_note_edit")
+    ->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+ORVEL_BENCH_TARGET(nextRequest, "ai/next_request_after_one_note_edit/iterations:40/repeats:5_median",
+                   bench::atMost(20));
 
 void BM_PitchVibratoTenMinutes(benchmark::State &state)
 {

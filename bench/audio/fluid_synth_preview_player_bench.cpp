@@ -23,7 +23,7 @@ constexpr int kTempoChanges = 2'000;
 constexpr double kRenderSeconds = 10.0;
 
 ORVEL_BENCH_TARGET(playReady, "BM_PreviewPlayReady/iterations:10", bench::atMost(50));
-ORVEL_BENCH_TARGET(renderSpeed, "BM_PreviewPlaybackRender/times_real_time", bench::atLeast(10));
+ORVEL_BENCH_TARGET(renderSpeed, "BM_PreviewPlaybackRender/iterations:3/real_time/times_real_time", bench::atLeast(10));
 
 const MusicDocument &song()
 {

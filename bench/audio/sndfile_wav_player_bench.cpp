@@ -17,7 +17,7 @@
 namespace orvel {
 namespace {
 
-ORVEL_BENCH_TARGET(wavLoad, "BM_WAVPlayerLoadTenMinutes", bench::atMost(20));
+ORVEL_BENCH_TARGET(wavLoad, "BM_WAVPlayerLoadTenMinutes/iterations:20", bench::atMost(20));
 
 struct LongTake {
     QTemporaryDir dir;

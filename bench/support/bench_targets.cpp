@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace orvel::bench {
 namespace {
@@ -10,6 +11,12 @@ std::map<std::string, Target> &targets()
 {
     static std::map<std::string, Target> table;
     return table;
+}
+
+std::set<std::string> &judgedFigures()
+{
+    static std::set<std::string> judged;
+    return judged;
 }
 
 std::string shortest(double value)
@@ -34,18 +41,36 @@ std::optional<Target> targetFor(const std::string &figure)
     return found->second;
 }
 
+std::string targetText(const std::string &figure)
+{
+    const std::optional<Target> target = targetFor(figure);
+    if (!target)
+        return {};
+    std::string text = target->kind == Target::Kind::AtMost ? "< " : ">= ";
+    return text + shortest(target->limit);
+}
+
 std::string verdictText(const std::string &figure, double value, const std::string &unit)
 {
     const std::optional<Target> target = targetFor(figure);
     if (!target)
         return {};
-    std::string text = " (target ";
-    text += target->kind == Target::Kind::AtMost ? "< " : ">= ";
-    text += shortest(target->limit);
+    judgedFigures().insert(figure);
+    std::string text = " (target " + targetText(figure);
     if (!unit.empty())
         text += " " + unit;
     text += target->met(value) ? ": ok)" : ": over)";
     return text;
+}
+
+std::vector<std::string> targetsWithoutFigure()
+{
+    std::vector<std::string> missing;
+    for (const auto &[figure, target] : targets()) {
+        if (!judgedFigures().count(figure))
+            missing.push_back(figure);
+    }
+    return missing;
 }
 
 void printFigure(const std::string &figure, double value, const std::string &unit)

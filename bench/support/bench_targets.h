@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvel::bench {
 
@@ -35,6 +36,12 @@ std::string verdictText(const std::string &figure, double value, const std::stri
 // Prints one figure line of a measurement made outside google-benchmark's
 // timing (for example a figure computed once in a set-up), with its verdict.
 void printFigure(const std::string &figure, double value, const std::string &unit);
+
+// The registered targets no figure was given a verdict against, by name:
+// at the end of a whole run each is printed as "name: no figure (target
+// ...)", so that a benchmark renamed or gone cannot drop its target unseen.
+std::vector<std::string> targetsWithoutFigure();
+std::string targetText(const std::string &figure);
 
 struct TargetRegistration {
     TargetRegistration(const char *figure, Target target) { registerTarget(figure, target); }

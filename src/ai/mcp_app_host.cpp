@@ -73,10 +73,11 @@ void setSelection(PianoRollViewModel &model, const McpSelection &selection)
     }
 }
 
-// Works the live issues out again on the next turn of the event loop, once
-// however many commits ask before then. On a long song the check takes far
-// longer than the edit, so it follows the command's answer rather than
-// delaying it; the issue commands check the song afresh anyway.
+// Asks for the live issues of the edited song on the next turn of the event
+// loop, once however many commits ask before then, so that the check follows
+// the command's answer rather than delaying it. It is the editor's own live
+// check: the model checks each song once, whoever asks, and a long song in
+// the background; the issue commands wait for that check.
 void refreshIssuesSoon(PianoRollViewModel &model)
 {
     const QString waiting = QStringLiteral("orvelAIIssueRefresh");
@@ -90,7 +91,7 @@ void refreshIssuesSoon(PianoRollViewModel &model)
         [pending, model = &model] {
             pending->setParent(nullptr); // a commit from here on asks anew
             pending->deleteLater();
-            model->refreshNoteIssues();
+            model->requestIssueRefresh();
         },
         Qt::QueuedConnection);
 }
@@ -171,7 +172,8 @@ McpHost McpAppHost::makeHost(AppState &state)
         model->setIsDirty(true);
     };
     host.issues = [model] {
-        return ValidationIssue::validate(model->document(), model->currentTrackIndex(), false);
+        model->refreshNoteIssues();
+        return model->liveIssues();
     };
     host.applySuggestion = [model](const QString &label, const ValidationIssue &issue,
                                    const ValidationIssue::Suggestion &suggestion) {

@@ -267,27 +267,35 @@ QString formatText(const QString &format, const QList<FormatArg> &args)
 {
     QString out;
     out.reserve(format.size());
+    const QStringView text(format);
     qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] != u'%') {
-            out += format[i];
-            continue;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // The text up to the next placeholder goes in as one piece: the score
+        // check formats messages by the hundred thousand.
+        const qsizetype percent = text.indexOf(u'%', i);
+        if (percent < 0) {
+            out += text.mid(i);
+            break;
         }
-        if (i + 1 < format.size() && format[i + 1] == u'%') {
+        out += text.mid(i, percent - i);
+        i = percent;
+        if (i + 1 < text.size() && text[i + 1] == u'%') {
             out += u'%';
-            ++i;
+            i += 2;
             continue;
         }
         const auto p = readPlaceholder(format, i);
         if (!p) {
             out += u'%';
+            ++i;
             continue;
         }
         if (next < args.size())
             out += render(*p, args[next++]);
         else
-            out += QStringView(format).mid(i, p->end - i);
-        i = p->end - 1;
+            out += text.mid(i, p->end - i);
+        i = p->end;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "editor/live_validation.h"
 
+#include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
 
 namespace orvel {
@@ -9,7 +10,9 @@ LiveValidation::LiveValidation(PianoRollViewModel &model, QObject *parent)
 {
     connect(&model, &PianoRollViewModel::validationRevisionChanged, this,
             &LiveValidation::schedule);
-    m_model->refreshNoteIssues();
+    // The issues' texts are written in the interface language.
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &LiveValidation::schedule);
+    m_model->requestIssueRefresh();
 }
 
 void LiveValidation::schedule()
@@ -26,7 +29,7 @@ void LiveValidation::run()
         return;
     m_pending = false;
     if (m_model)
-        m_model->refreshNoteIssues();
+        m_model->requestIssueRefresh();
 }
 
 } // namespace orvel

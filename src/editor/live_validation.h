@@ -8,15 +8,17 @@ namespace orvel {
 class PianoRollViewModel;
 
 // Keeps the editing model's live issues and note marks in step with the
-// song: every change the check can see (the model's validation revision)
-// schedules one refresh on the next turn of the event loop, so an operation
-// that writes the song several times is checked once. The piano-roll view
-// owns one while it shows the editor.
+// song: every change the check can see (the model's validation revision,
+// the interface language) asks for one check on the next turn of the event
+// loop, so an operation that writes the song several times is checked once.
+// The model decides where the check runs (on a long song, in the
+// background) and never checks one song twice, whoever else asks. The
+// piano-roll view owns one while it shows the editor.
 class LiveValidation : public QObject {
     Q_OBJECT
 
   public:
-    // Refreshes once right away, as the editor does when it is shown.
+    // Asks for a check right away, as the editor does when it is shown.
     explicit LiveValidation(PianoRollViewModel &model, QObject *parent = nullptr);
 
     bool isPending() const { return m_pending; }

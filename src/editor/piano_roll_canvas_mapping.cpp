@@ -44,7 +44,7 @@ const QList<TempoEvent> &PianoRollViewModel::sortedTempoMap()
 
 double PianoRollViewModel::seconds(int64_t tick)
 {
-    return TempoMapCache::secondsAtTick(tick, sortedTempoMap(), m_document.ppq);
+    return m_tempoCache.seconds(tick, m_document.tempoMap, m_document.ppq);
 }
 
 int64_t PianoRollViewModel::tick(double seconds)
@@ -69,7 +69,7 @@ int64_t PianoRollViewModel::ticksPerBeat(int64_t tick) const
 
 BarAndBeat PianoRollViewModel::barAndBeat(int64_t tick) const
 {
-    return orvel::barAndBeat(m_document.timeSignatures, m_document.ppq, tick);
+    return m_barCache.barAndBeat(m_document.timeSignatures, m_document.ppq, tick);
 }
 
 QList<BarBoundary> PianoRollViewModel::barBoundaries(const QList<TimeSignatureEvent> &signatures,

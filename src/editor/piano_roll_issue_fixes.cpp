@@ -3,10 +3,14 @@
 // change, and the import notice behind a fixed issue retired.
 #include "editor/piano_roll_view_model.h"
 
+#include "base/app_language.h"
+#include "editor/live_validation_worker.h"
 #include "editor/note_fix_applier.h"
 #include "editor/note_issue_marks.h"
 #include "model/song_file.h"
 #include "model/song_import_notices.h"
+#include "validation/score_check.h"
+#include "validation/voice_range.h"
 
 #include <utility>
 
@@ -25,11 +29,132 @@ std::optional<QByteArray> storedForm(const MusicDocument &song)
 
 } // namespace
 
+PianoRollViewModel::CheckStamp PianoRollViewModel::currentCheckStamp() const
+{
+    return {m_validationRevision, VoiceRange::generation(), static_cast<int>(AppLanguage::shared().resolved())};
+}
+
+bool PianoRollViewModel::liveIssuesAreCurrent() const
+{
+    // Issues put in without a check (there is none before the first) are
+    // taken as they are.
+    return !m_shownCheck || *m_shownCheck == currentCheckStamp();
+}
+
+uint64_t PianoRollViewModel::liveChecksRun() const
+{
+    return m_liveChecker ? m_liveChecker->checksRun() : 0;
+}
+
+LiveValidationWorker &PianoRollViewModel::liveChecker()
+{
+    if (!m_liveChecker) {
+        m_liveChecker = std::make_unique<LiveValidationWorker>();
+        connect(m_liveChecker.get(), &LiveValidationWorker::finished, this,
+                &PianoRollViewModel::takeBackgroundCheck);
+    }
+    return *m_liveChecker;
+}
+
 void PianoRollViewModel::refreshNoteIssues()
 {
-    setLiveIssues(ValidationIssue::validate(m_document, m_currentTrackIndex, false));
+    const CheckStamp stamp = currentCheckStamp();
+    if (m_shownCheck == stamp) {
+        restoreCheckedIssues();
+        return;
+    }
+    LiveValidationWorker &checker = liveChecker();
+    if (m_pendingCheck && m_pendingCheck->stamp == stamp) {
+        const uint64_t ticket = m_pendingCheck->ticket;
+        m_pendingCheck.reset();
+        if (std::optional<LiveValidationWorker::Result> result = checker.waitFor(ticket)) {
+            applyCheck(std::move(*result), stamp);
+            return;
+        }
+    }
+    const uint64_t ticket = ++m_lastTicket;
+    applyCheck(checker.runHere({ticket, m_document, m_currentTrackIndex, ScoreCheck::voiceRangesOf(m_document),
+                                m_checkedIssues, m_checkedMarks}),
+               stamp);
+}
+
+void PianoRollViewModel::requestIssueRefresh()
+{
+    const CheckStamp stamp = currentCheckStamp();
+    if (m_shownCheck == stamp) {
+        restoreCheckedIssues();
+        return;
+    }
+    if (m_pendingCheck && m_pendingCheck->stamp == stamp)
+        return;
+    qsizetype notes = 0;
+    for (const MusicTrack &track : m_document.tracks)
+        notes += track.notes.size();
+    if (notes <= kForegroundCheckNotes) {
+        refreshNoteIssues();
+        return;
+    }
+    m_pendingCheck = PendingCheck{++m_lastTicket, stamp};
+    liveChecker().runInBackground({m_pendingCheck->ticket, m_document, m_currentTrackIndex,
+                                   ScoreCheck::voiceRangesOf(m_document), m_checkedIssues, m_checkedMarks});
+}
+
+void PianoRollViewModel::takeBackgroundCheck()
+{
+    std::optional<LiveValidationWorker::Result> result = liveChecker().takeFinished();
+    if (!result)
+        return;
+    // The stamp a background check was asked with is the pending one when
+    // it is the latest asked for; an older one is of some earlier song and
+    // is shown as not current.
+    const bool latest = m_pendingCheck && m_pendingCheck->ticket == result->ticket;
+    const CheckStamp stamp = latest ? m_pendingCheck->stamp : CheckStamp{0, 0, -1};
+    if (latest)
+        m_pendingCheck.reset();
+    // A result older than what is shown (a check here overtook it) is dropped.
+    if (result->ticket < m_shownTicket) {
+        m_liveChecker->discard(std::move(*result));
+        return;
+    }
+    applyCheck(std::move(*result), stamp);
+}
+
+template <typename Result>
+void PianoRollViewModel::applyCheck(Result result, const CheckStamp &stamp)
+{
+    // The worker compared its result with what was shown when it was asked;
+    // when that is still what is shown, its answer spares comparing long
+    // lists here.
+    QList<ValidationIssue> oldIssues = m_liveIssues;
+    NoteIssueMap oldMarks = m_noteIssues;
+    if (!m_liveIssues.isSharedWith(result.shownIssues))
+        setLiveIssues(std::move(result.issues));
+    else if (result.issuesDiffer)
+        observedWrite<WriteRule::EveryWrite>(*this, Property::liveIssues, m_liveIssues, std::move(result.issues));
     setLiveValidationRan(true);
-    setNoteIssues(NoteIssueMarks::build(m_liveIssues, m_document));
+    if (!m_noteIssues.isSharedWith(result.shownMarks))
+        setNoteIssues(std::move(result.marks));
+    else if (result.marksDiffer)
+        observedWrite<WriteRule::EveryWrite>(*this, Property::noteIssues, m_noteIssues, std::move(result.marks));
+    m_checkedIssues = m_liveIssues;
+    m_checkedMarks = m_noteIssues;
+    m_shownCheck = stamp;
+    m_shownTicket = result.ticket;
+    // What was shown before goes to the background thread to be freed.
+    if (m_liveChecker) {
+        result.issues = std::move(oldIssues);
+        result.marks = std::move(oldMarks);
+        m_liveChecker->discard(std::move(result));
+    }
+    Q_EMIT liveIssuesChecked();
+}
+
+void PianoRollViewModel::restoreCheckedIssues()
+{
+    setLiveIssues(m_checkedIssues);
+    setLiveValidationRan(true);
+    setNoteIssues(m_checkedMarks);
+    Q_EMIT liveIssuesChecked();
 }
 
 void PianoRollViewModel::appendToConversionLog(const QList<ConversionLogEntry> &rows)

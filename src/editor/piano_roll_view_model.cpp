@@ -1,7 +1,9 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "editor/mix_signature.h"
+#include "editor/live_validation_worker.h"
 #include "editor/voice_color_store.h"
+#include "validation/score_check.h"
 
 #include <QSettings>
 
@@ -107,7 +109,10 @@ void PianoRollViewModel::documentDidChange(const MusicDocument &previous)
     const qsizetype trackCount = m_document.tracks.size();
     if (m_currentTrackIndex >= trackCount)
         setCurrentTrackIndex(std::max<qsizetype>(0, trackCount - 1));
-    bumpValidationRevision();
+    // A write that leaves everything the check reads as it was (a fader, a
+    // velocity, a rename) asks for no check.
+    if (!ScoreCheck::readsSame(previous, m_currentTrackIndex, m_document, m_currentTrackIndex))
+        bumpValidationRevision();
 }
 
 MusicTrack PianoRollViewModel::currentTrack() const
@@ -131,6 +136,11 @@ void PianoRollViewModel::bumpValidationRevision()
 {
     ++m_validationRevision;
     Q_EMIT validationRevisionChanged();
+}
+
+bool PianoRollViewModel::currentTrackIsChecked() const
+{
+    return ScoreCheck::readsCurrentTrack(m_document);
 }
 
 void PianoRollViewModel::invalidateValidation()

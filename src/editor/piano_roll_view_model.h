@@ -4,6 +4,7 @@
 #include "base/observed_write.h"
 #include "editor/arrange_x_mapping.h"
 #include "editor/bar_boundary.h"
+#include "editor/bar_map_cache.h"
 #include "editor/collapse_cache.h"
 #include "editor/note_fingerprint.h"
 #include "editor/note_issue.h"
@@ -42,6 +43,7 @@ class QSettings;
 
 namespace orvel {
 
+class LiveValidationWorker;
 class VoiceColorStore;
 
 // The observed state of the editing model, one row per property:
@@ -184,9 +186,11 @@ public:
     MusicTrack currentTrack() const;
     void setCurrentTrack(const MusicTrack &track);
 
-    // Raised on every change the live check can see: any write of the song,
-    // a change of the current track, and invalidateValidation(). The issue
-    // list re-validates whenever it changes.
+    // Raised on every change the live check can see: a write of the song
+    // that changes what the check reads (not a velocity that stays at 1 or
+    // more, a track's name, colour, volume or pan), a change of the current
+    // track while it stands in for the sung tracks, and
+    // invalidateValidation(). The live issues follow it.
     uint64_t validationRevision() const { return m_validationRevision; }
     // For inputs of the check that live outside the song (the voice ranges).
     void invalidateValidation();
@@ -384,7 +388,29 @@ public:
     void setTrackPan(double pan, qsizetype index);
 
     // --- Live issues and fixes --------------------------------------------
+    // Makes the live issues and marks those of a check of the song as it is
+    // now (with the voice ranges and the interface language as they are
+    // now): when they already are, only puts back the check's own marks
+    // and issues should something else have replaced them; when that check
+    // runs in the background, waits for it; otherwise checks here. No song
+    // is checked twice.
     void refreshNoteIssues();
+    // Asks for the check of the song as it is now without waiting for it:
+    // a song of up to kForegroundCheckNotes notes is checked here, a longer
+    // one in the background and its result applied when it arrives (a
+    // result that is no longer current is shown all the same, its fixes
+    // held back until the current one arrives). Nothing when that check is
+    // shown or under way.
+    void requestIssueRefresh();
+    // The live issues are not those of a check of an earlier state of the
+    // song (issues put in without a check count as current). While they
+    // are, the fixes they offer are not to be applied.
+    bool liveIssuesAreCurrent() const;
+    // How many live checks have run to their end so far, wherever they ran.
+    uint64_t liveChecksRun() const;
+    // Longest song checked on the main thread when a check is only asked
+    // for: a full check of this many notes fits well within a frame.
+    static constexpr qsizetype kForegroundCheckNotes = 4000;
     using IssueFix = std::pair<QUuid, ValidationIssue::Suggestion>;
     // The chosen fixes as one undo step under `label`; each fix sees the
     // song the earlier ones left.
@@ -420,19 +446,40 @@ Q_SIGNALS:
     void propertyAboutToChange(orvel::PianoRollViewModel::Property property);
     void propertyChanged(orvel::PianoRollViewModel::Property property);
     void validationRevisionChanged();
+    // A check's result was applied to the live issues (they may have stayed
+    // the same), or put back after something else replaced them.
+    void liveIssuesChecked();
 
 private:
     template <WriteRule rule, typename T>
     void write(Property property, T &slot, T value)
     {
         if (observedWrite<rule>(*this, property, slot, std::move(value))
-            && property == Property::currentTrackIndex)
+            && property == Property::currentTrackIndex && currentTrackIsChecked())
             bumpValidationRevision();
     }
 
     static double initialArrangeZoom(QSettings *defaults);
     void documentDidChange(const MusicDocument &previous);
     void bumpValidationRevision();
+    bool currentTrackIsChecked() const;
+
+    // Live check helpers.
+    // What a live check's result is of: the song's revision, the voice
+    // ranges and the interface language.
+    struct CheckStamp
+    {
+        uint64_t revision = 0;
+        uint64_t voiceRanges = 0;
+        int language = 0;
+        friend bool operator==(const CheckStamp &, const CheckStamp &) = default;
+    };
+    CheckStamp currentCheckStamp() const;
+    LiveValidationWorker &liveChecker();
+    void takeBackgroundCheck();
+    template <typename Result>
+    void applyCheck(Result result, const CheckStamp &stamp);
+    void restoreCheckedIssues();
     double clampedArrangeScroll(double scroll) const;
     void restoreFrom(QList<UndoEntry> &source, QList<UndoEntry> &target, bool fromUndo);
     void appendUndo(UndoEntry entry);
@@ -475,6 +522,7 @@ private:
     int64_t m_documentSwapSeq = 0;
     uint64_t m_validationRevision = 0;
     TempoMapCache m_tempoCache;
+    mutable BarMapCache m_barCache;
     CollapseCache m_collapseCache;
     VoiceColorStore *m_voiceColors = nullptr; // null: the shared store
     bool m_songGestureOpen = false;
@@ -482,6 +530,22 @@ private:
     // starting over: the piano roll keeps its zoom.
     bool m_keepZoomThroughTrackChanges = false;
     bool m_songGestureRecorded = false;
+
+    // The live check: what the shown live issues are of, the check the
+    // background thread was last asked for, and what the last applied
+    // check gave (to put back, and to tell the worker what is shown).
+    std::unique_ptr<LiveValidationWorker> m_liveChecker;
+    std::optional<CheckStamp> m_shownCheck;
+    uint64_t m_shownTicket = 0;
+    struct PendingCheck
+    {
+        uint64_t ticket = 0;
+        CheckStamp stamp;
+    };
+    std::optional<PendingCheck> m_pendingCheck;
+    uint64_t m_lastTicket = 0;
+    QList<ValidationIssue> m_checkedIssues;
+    NoteIssueMap m_checkedMarks;
 };
 
 } // namespace orvel

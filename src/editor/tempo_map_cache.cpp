@@ -49,7 +49,40 @@ const QList<TempoEvent> &TempoMapCache::sorted(const QList<TempoEvent> &tempoMap
     std::stable_sort(m_sorted.begin(), m_sorted.end(),
                      [](const TempoEvent &a, const TempoEvent &b) { return a.tick < b.tick; });
     m_valid = true;
+    m_elapsed.clear();
     return m_sorted;
+}
+
+double TempoMapCache::seconds(int64_t tick, const QList<TempoEvent> &tempoMap, int64_t ppq)
+{
+    const QList<TempoEvent> &map = sorted(tempoMap);
+    if (ppq < 1 || map.isEmpty())
+        return secondsAtTick(tick, map, ppq);
+    const double q = static_cast<double>(ppq);
+    if (m_elapsed.isEmpty() || m_elapsedPpq != ppq) {
+        // The seconds walked up to each event, summed in the walk's order so
+        // that every bit agrees with it.
+        m_elapsed.resize(map.size());
+        double bpm = map.front().bpm;
+        int64_t previous = 0;
+        double elapsed = 0.0;
+        for (qsizetype i = 0; i < map.size(); ++i) {
+            elapsed += spanSeconds(static_cast<double>(map[i].tick) - static_cast<double>(previous), bpm, q);
+            m_elapsed[i] = elapsed;
+            bpm = map[i].bpm;
+            previous = map[i].tick;
+        }
+        m_elapsedPpq = ppq;
+    }
+    // The walk takes every event before the tick: those are a prefix.
+    const qsizetype passed = std::partition_point(map.cbegin(), map.cend(),
+                                                  [tick](const TempoEvent &event) { return event.tick < tick; })
+                             - map.cbegin();
+    if (passed == 0)
+        return spanSeconds(static_cast<double>(tick), map.front().bpm, q);
+    const TempoEvent &last = map[passed - 1];
+    return m_elapsed[passed - 1]
+           + spanSeconds(static_cast<double>(tick) - static_cast<double>(last.tick), last.bpm, q);
 }
 
 double TempoMapCache::secondsAtTick(int64_t tick, const QList<TempoEvent> &sortedMap, int64_t ppq)

@@ -20,6 +20,12 @@ public:
     // Stable sort by tick of `tempoMap`; events at equal ticks keep their order.
     const QList<TempoEvent> &sorted(const QList<TempoEvent> &tempoMap);
 
+    // secondsAtTick over the sorted `tempoMap`, to the last bit, found by a
+    // search among the seconds at each event (kept with the sorted map)
+    // rather than a walk over every event before the tick: the transport
+    // reads the time at the playhead on every redraw.
+    double seconds(int64_t tick, const QList<TempoEvent> &tempoMap, int64_t ppq);
+
     // Seconds at a tick over a sorted map. The first event's tempo also governs
     // the ticks before it; an empty map plays 120 quarter notes per minute.
     // 0 when ppq < 1. A tempo that is not finite or not above 0 counts as 120,
@@ -36,6 +42,9 @@ private:
     QList<TempoEvent> m_source;
     QList<TempoEvent> m_sorted;
     bool m_valid = false;
+    // Seconds at each sorted event, as secondsAtTick sums them, for m_elapsedPpq.
+    QList<double> m_elapsed;
+    int64_t m_elapsedPpq = 0;
 };
 
 } // namespace orvel

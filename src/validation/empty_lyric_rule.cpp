@@ -74,7 +74,7 @@ std::optional<Suggestion> joinFix(const TrackValidationContext &track, qsizetype
 void EmptyLyricRule::check(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)
 {
     const NoteEvent &note = track.sortedNotes[index];
-    if (!RulePredicates::trimmedLyric(note.lyric).isEmpty() || track.trackHasNoLyrics || !track.isSung(index))
+    if (!track.lyricOf(index).trimmed.isEmpty() || track.trackHasNoLyrics || !track.isSung(index))
         return;
     const AppLanguage &language = AppLanguage::shared();
     const int64_t linkLimit = song.linkLimit();

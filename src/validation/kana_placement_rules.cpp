@@ -86,7 +86,7 @@ void KanaPlacementRules::checkStandalone(SongValidationContext &song, const Trac
                                          qsizetype index)
 {
     const NoteEvent &note = track.sortedNotes[index];
-    const QString lyric = RulePredicates::trimmedLyric(note.lyric);
+    const QString &lyric = track.lyricOf(index).trimmed;
     const auto kind = track.kindOf(note.id);
     if (kind == SynthesisGateKind::macronAfterRest || kind == SynthesisGateKind::afterStrandedSokuon)
         return;
@@ -117,34 +117,31 @@ void KanaPlacementRules::checkStandalone(SongValidationContext &song, const Trac
                   detail, fixes);
 }
 
-void KanaPlacementRules::checkUnreadableKana(SongValidationContext &song, const TrackValidationContext &track,
-                                             qsizetype index)
+namespace {
+
+std::optional<LyricFactsMemo::LyricWarning> unreadableKanaWarning(const QString &lyric)
 {
-    const NoteEvent &note = track.sortedNotes[index];
-    const QString lyric = RulePredicates::trimmedLyric(note.lyric);
     if (lyric.isEmpty() || !LyricCharacterClasses::containsUnreadableKana(lyric))
-        return;
+        return std::nullopt;
     const auto readability = LyricAnalysis::lyricReadability(lyric).kind();
     if (readability != LyricReadability::Kind::Readable && readability != LyricReadability::Kind::PartlyReadable)
-        return;
+        return std::nullopt;
     QList<Suggestion> fixes;
     const auto modern = LyricText::modernizingKana(lyric);
     if (modern && *modern != lyric)
         fixes.append(Suggestion{localizedFormat(QStringLiteral("「%@」に置換"), *modern),
                                 SuggestionAction::setLyric(*modern)});
-    appendWarning(song, track, note, Category::unreadableKana,
-                  localizedFormat(QStringLiteral("読めない仮名「%@」"), LyricText::unsupportedKanaCharacters(lyric)),
-                  AppLanguage::shared().localized(QStringLiteral("ひらがな/カタカナの範囲内ですが、NEUTRINO の表に無い字（ヶ・繰り返し記号・合字・ヷ など）です。ピアノロールで読める仮名に打ち直してください。")),
-                  fixes);
+    return LyricFactsMemo::LyricWarning{
+        Category::unreadableKana,
+        localizedFormat(QStringLiteral("読めない仮名「%@」"), LyricText::unsupportedKanaCharacters(lyric)),
+        AppLanguage::shared().localized(QStringLiteral("ひらがな/カタカナの範囲内ですが、NEUTRINO の表に無い字（ヶ・繰り返し記号・合字・ヷ など）です。ピアノロールで読める仮名に打ち直してください。")),
+        fixes};
 }
 
-void KanaPlacementRules::checkSmallKana(SongValidationContext &song, const TrackValidationContext &track,
-                                        qsizetype index)
+std::optional<LyricFactsMemo::LyricWarning> smallKanaWarning(const QString &lyric)
 {
-    const NoteEvent &note = track.sortedNotes[index];
-    const QString lyric = RulePredicates::trimmedLyric(note.lyric);
     if (lyric.isEmpty())
-        return;
+        return std::nullopt;
     const QStringList characters = UnicodeText::characters(lyric);
     const TextSet &youon = LyricCharacterClasses::youonCharacters();
     const TextMap<QString> &table = KanaPhonemeTable::kanaPhonemeTable();
@@ -154,7 +151,7 @@ void KanaPlacementRules::checkSmallKana(SongValidationContext &song, const Track
             k = i;
     }
     if (k < 0)
-        return;
+        return std::nullopt;
     const AppLanguage &language = AppLanguage::shared();
     QStringList candidate = characters;
     QString label;
@@ -177,8 +174,39 @@ void KanaPlacementRules::checkSmallKana(SongValidationContext &song, const Track
     QList<Suggestion> fixes;
     if (fixed != lyric)
         fixes.append(Suggestion{localizedFormat(label, fixed), SuggestionAction::setLyric(fixed)});
-    appendWarning(song, track, note, Category::invalidYouon, localizedFormat(QStringLiteral("不正な拗音「%@」"), lyric),
-                  language.localized(detail), fixes);
+    return LyricFactsMemo::LyricWarning{Category::invalidYouon,
+                                        localizedFormat(QStringLiteral("不正な拗音「%@」"), lyric),
+                                        language.localized(detail), fixes};
+}
+
+// The warning, worked out once per lyric in a run, made into this note's issue.
+template <typename Make>
+void appendLyricWarning(SongValidationContext &song, const TrackValidationContext &track, const NoteEvent &note,
+                        std::optional<std::optional<LyricFactsMemo::LyricWarning>> &memo, const QString &lyric,
+                        Make make)
+{
+    if (!memo)
+        memo = make(lyric);
+    if (const auto &warning = *memo)
+        appendWarning(song, track, note, warning->category, warning->message, warning->detail, warning->fixes);
+}
+
+} // namespace
+
+void KanaPlacementRules::checkUnreadableKana(SongValidationContext &song, const TrackValidationContext &track,
+                                             qsizetype index)
+{
+    const NoteEvent &note = track.sortedNotes[index];
+    LyricFactsMemo::Facts &facts = track.lyricOf(index);
+    appendLyricWarning(song, track, note, facts.unreadableKana, facts.trimmed, unreadableKanaWarning);
+}
+
+void KanaPlacementRules::checkSmallKana(SongValidationContext &song, const TrackValidationContext &track,
+                                        qsizetype index)
+{
+    const NoteEvent &note = track.sortedNotes[index];
+    LyricFactsMemo::Facts &facts = track.lyricOf(index);
+    appendLyricWarning(song, track, note, facts.smallKana, facts.trimmed, smallKanaWarning);
 }
 
 } // namespace orvel

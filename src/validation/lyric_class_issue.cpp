@@ -150,9 +150,9 @@ std::optional<Draft> kanaOnlyDraft(const SongValidationContext &song, const Trac
                      texts.text(Slot::unreadableDetail,
                                 [] { return WholeSongFailureText::explanation(WholeSongFailure::unreadableLyric); }),
                      f.baseFixes, Severity::error};
-    if (song.splitNoticeNoteIDs.contains(f.note->id) || LyricAnalysis::vowelDropMarkChecks(f.lyric).contains(true))
+    if (song.splitNoticeNoteIDs.contains(f.note->id) || f.lyricFacts->trimmedDropsAVowel)
         return std::nullopt;
-    const qsizetype k = LyricSyllables::syllables(f.lyric).size();
+    const qsizetype k = f.lyricFacts->trimmedSyllables;
     if (k < 2)
         return std::nullopt;
     QList<Suggestion> fixes = SyllableSplit::syllableSplitSuggestion(*f.note, track.trackIndex);
@@ -188,7 +188,7 @@ std::optional<Draft> classDraft(const SongValidationContext &song, const TrackVa
     const auto detail = [&](Slot slot, const QString &explanation) {
         return texts.text(slot, f.consequence, [&] { return tr(explanation) + f.consequence; });
     };
-    switch (LyricAnalysis::lyricCharacterVerdict(f.lyric)) {
+    switch (f.lyricFacts->trimmedVerdict) {
     case LyricCharacterVerdict::UtauMark:
         return Draft{Category::utauResidue,
                      message(Slot::utauMessage, QStringLiteral("UTAU の印が歌詞に入っています「%@」")),

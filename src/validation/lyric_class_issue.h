@@ -4,6 +4,7 @@
 // invisible control characters, or, for kana only, a "ー" or "っ" that
 // cannot be sung where it stands, an unreadable lyric, or several syllables.
 #include "lyrics/lyric_readability.h"
+#include "validation/lyric_facts_memo.h"
 #include "validation/validation_context.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct NoteLyricFacts
     QString consequence;
     QList<ValidationIssue::Suggestion> baseFixes;
     QList<QUuid> run;
+    // The run's answers about the trimmed lyric.
+    const LyricFactsMemo::Facts *lyricFacts = nullptr;
 };
 
 class LyricClassIssue {

@@ -159,13 +159,15 @@ void LyricRules::checkPhonemeLyrics(SongValidationContext &song, const TrackVali
 void LyricRules::checkNote(SongValidationContext &song, const TrackValidationContext &track, qsizetype index)
 {
     const NoteEvent &note = track.sortedNotes[index];
+    const LyricFactsMemo::Facts &facts = track.lyricOf(index);
     NoteLyricFacts f;
     f.note = &note;
-    f.lyric = RulePredicates::trimmedLyric(note.lyric);
+    f.lyricFacts = &facts;
+    f.lyric = facts.trimmed;
     if (f.lyric.isEmpty() || note.lyricIsSourcePhonemes())
         return;
-    f.shown = LyricText::revealingInvisibleCharacters(f.lyric);
-    f.readability = LyricAnalysis::lyricReadability(f.lyric);
+    f.shown = facts.trimmedShown;
+    f.readability = facts.trimmedReadability;
     f.sung = track.isSung(index);
     f.kind = track.kindOf(note.id);
     if (f.sung)
@@ -174,9 +176,8 @@ void LyricRules::checkNote(SongValidationContext &song, const TrackValidationCon
     if (runContinues(track, f))
         return;
     const Kind readability = f.readability.kind();
-    const int phonemes = f.sung && readability != Kind::Empty && readability != Kind::Unreadable
-                             ? LyricAnalysis::phonemeCount(f.lyric)
-                             : 0;
+    const int phonemes =
+        f.sung && readability != Kind::Empty && readability != Kind::Unreadable ? facts.trimmedPhonemeCount : 0;
     if (phonemes >= 9) {
         const QString message = song.texts.text(Slot::tooManyPhonemesMessage, f.lyric, [&] {
             return localizedFormat(QStringLiteral("1音符に音素が %d 個「%@」（NEUTRINO は8個まで）"),

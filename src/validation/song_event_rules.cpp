@@ -86,7 +86,7 @@ void SongEventRules::checkTimeSignatures(SongValidationContext &song)
     }
 }
 
-void SongEventRules::reconcileNotices(SongValidationContext &song)
+void SongEventRules::reconcileNotices(SongValidationContext &song, const std::function<QSet<int>()> &ownLimitTracks)
 {
     QList<ValidationIssue> &issues = song.issues;
     // Rebuilding the list is only worth it when a notice is there to go,
@@ -96,11 +96,9 @@ void SongEventRules::reconcileNotices(SongValidationContext &song)
         return i.noticeID && i.category == Category::beyondExportLimit;
     });
     if (limitNotices) {
-        QSet<int> ownLimitTracks;
-        for (const ValidationIssue &issue : RulePredicates::exportLimitIssues(issues, std::nullopt))
-            ownLimitTracks.insert(issue.trackIndex);
-        if (!ownLimitTracks.isEmpty())
-            issues = NoteScans::removingSupersededLimitNotices(issues, ownLimitTracks);
+        const QSet<int> tracks = ownLimitTracks();
+        if (!tracks.isEmpty())
+            issues = NoteScans::removingSupersededLimitNotices(issues, tracks);
     }
     QSet<QUuid> unsung;
     for (const ImportNotice &notice : RulePredicates::unsungLyricLineNotices(song.document.importNotices))

@@ -13,26 +13,34 @@ namespace orvel {
 
 QHash<QUuid, SynthesisGateKind> SungNoteChecks::unsingableNoteKinds(const QList<NoteEvent> &notes)
 {
+    LyricFactsMemo lyrics;
+    return unsingableNoteKinds(notes, lyrics);
+}
+
+QHash<QUuid, SynthesisGateKind> SungNoteChecks::unsingableNoteKinds(const QList<NoteEvent> &notes,
+                                                                   LyricFactsMemo &lyrics)
+{
     QHash<QUuid, SynthesisGateKind> kinds;
     bool isFirst = true;
     int64_t previousEnd = 0;
     bool previousSings = true;
     bool previousStrandedSokuon = false;
     for (const NoteEvent &note : notes) {
+        const LyricFactsMemo::Facts &lyric = lyrics.of(note.lyric);
         const bool touchesPrevious = !isFirst && previousEnd == note.tick;
         std::optional<SynthesisGateKind> kind;
         bool sings = true;
         bool reachedEnd = false;
-        if (LyricText::normalizeLyricText(note.lyric).isEmpty()) {
+        if (lyric.normalizesToEmpty) {
             kind = SynthesisGateKind::emptyLyric;
-        } else if (LyricAnalysis::phonemesOfKana(note.lyric).morae.isEmpty()) {
+        } else if (!lyric.hasMorae) {
             kind = SynthesisGateKind::undefinedLyric;
-        } else if (LyricAnalysis::isChouonOnly(note.lyric) && !(touchesPrevious && previousSings)) {
+        } else if (lyric.chouonOnly && !(touchesPrevious && previousSings)) {
             kind = SynthesisGateKind::macronAfterRest;
-        } else if (LyricAnalysis::phonemeCount(note.lyric) > 8) {
+        } else if (lyric.phonemeCount > 8) {
             kind = SynthesisGateKind::tooManyPhonemes;
         } else if (previousStrandedSokuon && touchesPrevious) {
-            if (LyricAnalysis::startsWithChouonOrSokuon(note.lyric))
+            if (lyric.startsWithChouonOrSokuon)
                 kind = SynthesisGateKind::afterStrandedSokuon;
         } else {
             reachedEnd = true;
@@ -43,7 +51,7 @@ QHash<QUuid, SynthesisGateKind> SungNoteChecks::unsingableNoteKinds(const QList<
         }
         // Only a lone "っ" that opens a phrase strands what follows it.
         const bool opensPhrase = isFirst || previousEnd < note.tick;
-        previousStrandedSokuon = reachedEnd && opensPhrase && LyricAnalysis::isSokuonOnly(note.lyric);
+        previousStrandedSokuon = reachedEnd && opensPhrase && lyric.sokuonOnly;
         previousSings = sings;
         isFirst = false;
         previousEnd = note.endTick();

@@ -5,6 +5,7 @@
 // whether a note length can be written with note values at all.
 #include "model/note_event.h"
 #include "model/suggestion_action.h"
+#include "validation/lyric_facts_memo.h"
 #include "validation/synthesis_gate_kind.h"
 
 #include <QHash>
@@ -26,6 +27,8 @@ public:
     // to the reason each unsingable one stops NEUTRINO; singable notes have
     // no entry.
     static QHash<QUuid, SynthesisGateKind> unsingableNoteKinds(const QList<NoteEvent> &notes);
+    // The same, with the lyric facts of a run of the check.
+    static QHash<QUuid, SynthesisGateKind> unsingableNoteKinds(const QList<NoteEvent> &notes, LyricFactsMemo &lyrics);
 
     // True when no unmuted track has a note (a song without tracks too);
     // false when every track with notes is muted, which is reported apart.

@@ -6,6 +6,7 @@
 #include "model/tempo_timeline.h"
 #include "model/validation_issue.h"
 #include "validation/issue_text_memo.h"
+#include "validation/lyric_facts_memo.h"
 #include "validation/synthesis_gate_kind.h"
 #include "validation/voice_range.h"
 
@@ -36,6 +37,11 @@ struct SongValidationContext
     qsizetype noticeIssueCount = 0;
     // Rules that only read the song still share their texts through it.
     mutable IssueTextMemo texts;
+    // The voice ranges to use, by the voice name a track writes; when
+    // absent, VoiceRange is asked (on the main thread).
+    const QHash<QString, VoiceRange::Range> *voiceRanges = nullptr;
+    // What the rules ask about each distinct lyric, asked once.
+    mutable LyricFactsMemo lyrics;
 
     int64_t ppq() const { return document.ppq; }
     // A thirty-second note, at least 1 tick.
@@ -55,6 +61,8 @@ struct TrackValidationContext
     // sends every look-up out of the cache.
     QList<qsizetype> sungPositions;
     QHash<QUuid, SynthesisGateKind> unsingableKinds;
+    // For each sorted note, the run's facts of its lyric.
+    QList<LyricFactsMemo::Facts *> lyricFacts;
     VoiceRange::Range voiceRange;
     bool trackHasNoLyrics = false;
     QList<NoteEvent> outOfRangeNotes;
@@ -67,6 +75,7 @@ struct TrackValidationContext
         const qsizetype position = sungPositions[sortedIndex];
         return position >= 1 ? &sungNotes[position - 1] : nullptr;
     }
+    LyricFactsMemo::Facts &lyricOf(qsizetype sortedIndex) const { return *lyricFacts[sortedIndex]; }
     std::optional<SynthesisGateKind> kindOf(const QUuid &id) const
     {
         const auto found = unsingableKinds.constFind(id);

@@ -20,6 +20,7 @@ struct VoiceRangeState
     std::optional<QString> selectedVoice;
     bool configured = false;
     QHash<QString, VoiceRange::Range> cache;
+    uint64_t generation = 0;
 };
 
 // A voice's info.toml is a few lines; anything far larger is not one, and a
@@ -82,9 +83,17 @@ void VoiceRange::configure(const QString &neutrinoDirectory, const QString &sele
     s.selectedVoice = selectedVoice;
     s.configured = true;
     s.cache.clear();
+    ++s.generation;
 }
 
-void VoiceRange::resetForTesting() { state() = VoiceRangeState{}; }
+uint64_t VoiceRange::generation() { return state().generation; }
+
+void VoiceRange::resetForTesting()
+{
+    const uint64_t generation = state().generation;
+    state() = VoiceRangeState{};
+    state().generation = generation + 1;
+}
 
 void VoiceRange::loadConfigIfNeeded()
 {

@@ -31,6 +31,9 @@ public:
 
     // Stores the folder and the selected voice and forgets every cached range.
     static void configure(const QString &neutrinoDirectory, const QString &selectedVoice);
+    // Raised by every configure (and reset): a range found before may differ
+    // from one found after.
+    static uint64_t generation();
     // The range for a track's voice name; an empty name stands for the
     // selected voice. Never fails.
     static Range range(const QString &voice);

@@ -2,10 +2,12 @@
 
 #include "ai/mcp_arg_error.h"
 #include "app/app_state_fixture.h"
+#include "editor/live_validation.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 #include "mcp_test_support.h"
 #include "model/song_file.h"
+#include "validation/voice_range.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,22 +163,26 @@ TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)
     EXPECT_TRUE(h.isDirty());
     EXPECT_EQ(h.document()->tracks[0].notes[1].lyric, QString());
     EXPECT_EQ(h.history().undo, (QStringList{QStringLiteral("AI：歌詞を直す"), QStringLiteral("AI：歌詞を直す")}));
-    // The issue commands see the new song at once; the live issues follow
-    // on the next turn of the event loop, once for both edits.
+    // The issue commands see the new song at once, through the check of the
+    // live issues: the refresh the commits asked for on the next turn of the
+    // event loop finds it done and checks nothing again.
     EXPECT_EQ(emptyLyricsIn(h.issues()), 2);
-    EXPECT_EQ(emptyLyrics(), 0);
+    EXPECT_EQ(emptyLyrics(), 2);
+    const QUuid checkedID = model().liveIssues().first().id;
     model().setLiveValidationRan(false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(model().liveValidationRan());
     EXPECT_EQ(emptyLyrics(), 2) << "the live issues see the last song";
+    EXPECT_EQ(model().liveIssues().first().id, checkedID) << "one check for the song";
     EXPECT_EQ(h.issues().size(), model().liveIssues().size());
 
     // A commit after that refresh asks for one of its own.
     edited.tracks[0].notes[0].lyric.clear();
     h.commit(QStringLiteral("AI：歌詞を直す"), edited);
+    EXPECT_EQ(emptyLyrics(), 2) << "until the next turn or an issue command";
     const auto fresh = emptyLyricsIn(h.issues());
     ASSERT_NE(fresh, 2);
-    EXPECT_EQ(emptyLyrics(), 2);
+    EXPECT_EQ(emptyLyrics(), fresh);
     QCoreApplication::processEvents();
     EXPECT_EQ(emptyLyrics(), fresh);
 
@@ -185,6 +191,81 @@ TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)
     EXPECT_EQ(h.history().redo, QStringList{QStringLiteral("AI：歌詞を直す")});
     h.undoRedo(true);
     EXPECT_EQ(h.document()->tracks[0].notes[0].lyric, QString());
+}
+
+// `tracks` voiced tracks of `perTrack` notes each, a quarter note apart.
+MusicDocument hostTestVoicedSong(int tracks, int perTrack)
+{
+    MusicDocument song;
+    for (int t = 0; t < tracks; ++t) {
+        MusicTrack voiced;
+        voiced.characterName = QStringLiteral("VOICE");
+        QList<NoteEvent> notes;
+        notes.reserve(perTrack);
+        for (int i = 0; i < perTrack; ++i)
+            notes.append(NoteEvent(int64_t(i) * 480, 480, 60 + i % 12, 100, QStringLiteral("ら")));
+        voiced.notes = notes;
+        song.tracks.append(voiced);
+    }
+    return song;
+}
+
+qsizetype hostTestEmptyLyrics(const QList<ValidationIssue> &issues)
+{
+    return std::count_if(issues.begin(), issues.end(), [](const ValidationIssue &issue) {
+        return issue.category == ValidationIssue::Category::emptyLyric;
+    });
+}
+
+TEST_F(McpAppHostTest, AnEditTheCheckReadsStartsOneCheckThatTheLiveIssuesAndTheIssueCommandsShare)
+{
+    VoiceRange::configure(QString(), QString());
+    const McpHost h = host();
+    const QString label = QStringLiteral("AI：音を直す");
+    int revisions = 0;
+    QObject::connect(&model(), &PianoRollViewModel::validationRevisionChanged, [&revisions] { ++revisions; });
+
+    // At full size, a commit that changes only a velocity and a track's
+    // name asks for no check; one that changes a lyric does.
+    model().setDocument(hostTestVoicedSong(16, 12'500));
+    revisions = 0;
+    MusicDocument edited = model().document();
+    edited.tracks[2].notes[7].velocity = 40;
+    edited.tracks[2].name = QStringLiteral("Lead");
+    h.commit(label, edited);
+    EXPECT_EQ(revisions, 0);
+    edited.tracks[2].notes[7].lyric.clear();
+    h.commit(label, edited);
+    EXPECT_EQ(revisions, 1);
+
+    // Long enough to be checked in the background while the editor shows it.
+    model().setDocument(hostTestVoicedSong(3, 1'600));
+    LiveValidation live(model());
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 0) << "waits for the check the editor started";
+    const uint64_t checks = model().liveChecksRun();
+    EXPECT_EQ(checks, 1u);
+
+    // The live check and the AI host's own refresh both ask on the next
+    // turn; the issue command waits for the one check they started.
+    edited = model().document();
+    edited.tracks[1].notes[10].lyric.clear();
+    h.commit(label, edited);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 1);
+    EXPECT_EQ(model().liveChecksRun(), checks + 1);
+
+    // Asked before anything started a check, the issue command starts it,
+    // and the live check that follows finds it done.
+    edited.tracks[1].notes[11].lyric.clear();
+    h.commit(label, edited);
+    EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 2);
+    EXPECT_EQ(model().liveChecksRun(), checks + 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostTestEmptyLyrics(model().liveIssues()), 2);
+    EXPECT_EQ(model().liveChecksRun(), checks + 2);
+    VoiceRange::resetForTesting();
 }
 
 TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomethingToEdit)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvel {
@@ -72,6 +73,40 @@ TEST(TempoMapCacheTest, NeverServesAStaleMap)
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             EXPECT_EQ(sorted[i].tick, expected[i].tick);
             EXPECT_EQ(sorted[i].bpm, expected[i].bpm);
+        }
+    }
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The kept seconds at each event answer exactly as the walk over the events:
+// the same bits, at and between events, before the first and after the last,
+// for maps stored out of order, with ties, odd tempos, and after the map or
+// ppq changed.
+TEST(TempoMapCacheTest, KeptSecondsAgreeWithTheWalkToTheBit)
+{
+    const QList<QList<TempoEvent>> maps = {
+        {{0, 120.0}},
+        {{960, 60.0}, {0, 120.0}, {480, 133.33}},
+        {{0, 90.0}, {1920, 150.0}, {1920, 75.0}, {3841, 0.0}, {5000, std::numeric_limits<double>::quiet_NaN()},
+         {7001, 2000.0}, {9000, -5.0}},
+        {{500, 100.0}, {700, 101.0}},
+    };
+    TempoMapCache cache;
+    for (int64_t ppq : {480, 96, 0}) {
+        for (const QList<TempoEvent> &map : maps) {
+            for (int64_t tick : {int64_t(-100), int64_t(0), int64_t(1), int64_t(479), int64_t(480), int64_t(500),
+                                 int64_t(701), int64_t(1920), int64_t(1921), int64_t(3841), int64_t(9000),
+                                 int64_t(123456789)}) {
+                const double walked = TempoMapCache::secondsAtTick(tick, TempoMapCache().sorted(map), ppq);
+                const double kept = cache.seconds(tick, map, ppq);
+                EXPECT_EQ(std::memcmp(&walked, &kept, sizeof(double)), 0)
+                    << "ppq " << ppq << " tick " << tick << ": " << walked << " vs " << kept;
+            }
         }
     }
 }

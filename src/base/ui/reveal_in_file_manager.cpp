@@ -1,10 +1,8 @@
 #include "base/ui/reveal_in_file_manager.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
 
@@ -15,31 +13,18 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.FileManager1");
 const QString kObjectPath = QStringLiteral("/org/freedesktop/FileManager1");
 
-// A file manager that is running, or that the bus can start on demand.
-bool fileManagerOnBus(const QDBusConnection &bus)
+// Hands ShowItems to the bus without asking first whether a file manager is
+// there: asking is a round trip the interface would wait on (and, for a file
+// manager that the bus starts on demand, a second one). The bus starts one
+// that is not running; when none answers to the name, or it refuses, the
+// error comes back later and `failed` runs.
+bool showItemsOnBus(QDBusConnection bus, const QStringList &itemUrls, std::function<void()> failed)
 {
-    const QDBusConnectionInterface *busInterface = bus.interface();
-    if (!busInterface)
-        return false;
-    if (busInterface->isServiceRegistered(kService).value())
-        return true;
-    const QDBusMessage listing = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
-    const QDBusMessage reply = bus.call(listing, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().constFirst().toStringList().contains(kService);
-}
-
-bool showItemsOnBus(const QStringList &itemUrls, std::function<void()> failed)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !fileManagerOnBus(bus))
+    if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kService,
                                                        QStringLiteral("ShowItems"));
     call << itemUrls << QString(); // no start-up notification id
-    // Starting a file manager can take a while; the interface is not held up.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [failed = std::move(failed)](QDBusPendingCallWatcher *finished) {
@@ -48,6 +33,11 @@ bool showItemsOnBus(const QStringList &itemUrls, std::function<void()> failed)
                          finished->deleteLater();
                      });
     return true;
+}
+
+bool openFolderOnDesktop(const QUrl &folder)
+{
+    return QDesktopServices::openUrl(folder);
 }
 
 FileManagerRoutes &currentRoutes()
@@ -60,7 +50,19 @@ FileManagerRoutes &currentRoutes()
 
 FileManagerRoutes FileManagerRoutes::system()
 {
-    return {showItemsOnBus, [](const QUrl &folder) { return QDesktopServices::openUrl(folder); }};
+    // The session bus is reached only when something is revealed.
+    return {[](const QStringList &itemUrls, std::function<void()> failed) {
+                return showItemsOnBus(QDBusConnection::sessionBus(), itemUrls, std::move(failed));
+            },
+            openFolderOnDesktop};
+}
+
+FileManagerRoutes FileManagerRoutes::overBus(const QDBusConnection &bus)
+{
+    return {[bus](const QStringList &itemUrls, std::function<void()> failed) {
+                return showItemsOnBus(bus, itemUrls, std::move(failed));
+            },
+            openFolderOnDesktop};
 }
 
 bool revealInFileManager(const QString &path)

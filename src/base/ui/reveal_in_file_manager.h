@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,9 +13,9 @@ namespace orvel {
 // tests give their own, so nothing opens on the test machine.
 struct FileManagerRoutes {
     // Asks the desktop's file manager to open a window with these items
-    // (file URLs) selected. False when no file manager can take the call;
-    // true when it was handed over, and `failed` runs if the file manager
-    // answers with an error later.
+    // (file URLs) selected, without waiting for it. False when the request
+    // cannot be sent; true when it was handed over, and `failed` runs if no
+    // file manager takes it or it answers with an error later.
     std::function<bool(const QStringList &itemUrls, std::function<void()> failed)> showItems;
     // Opens a folder with whatever the desktop opens folders with. False
     // when nothing could be started.
@@ -23,6 +24,8 @@ struct FileManagerRoutes {
     // org.freedesktop.FileManager1.ShowItems on the session bus, and
     // QDesktopServices::openUrl.
     static FileManagerRoutes system();
+    // The same over the given bus.
+    static FileManagerRoutes overBus(const QDBusConnection &bus);
 };
 
 // Shows `path` in the desktop's file manager with the file selected; where

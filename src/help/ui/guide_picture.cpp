@@ -2,6 +2,7 @@
 
 #include "base/ui/studio_look.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,10 +12,10 @@
 namespace orvel {
 
 GuidePicture::GuidePicture(const QString &name, double cornerRadius, QWidget *parent)
-    : QWidget(parent), m_name(name), m_radius(cornerRadius), m_image(resourcePath(name))
+    : QWidget(parent), m_name(name), m_radius(cornerRadius), m_size(QImageReader(resourcePath(name)).size())
 {
     setObjectName(QStringLiteral("guidePicture"));
-    if (m_image.isNull())
+    if (!hasImage())
         qWarning("[Guide] ⚠ picture %s is missing", qUtf8Printable(resourcePath(name)));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -30,16 +31,16 @@ QString GuidePicture::resourcePath(const QString &name)
 
 int GuidePicture::heightForWidth(int width) const
 {
-    if (m_image.isNull() || m_image.width() <= 0 || width <= 0)
+    if (!hasImage() || width <= 0)
         return 0;
-    return int(std::lround(double(width) * m_image.height() / m_image.width()));
+    return int(std::lround(double(width) * m_size.height() / m_size.width()));
 }
 
 QSize GuidePicture::sizeHint() const
 {
-    // The image's own size in points, scaled to the page by the layout.
-    const double ratio = m_image.devicePixelRatio() > 0 ? m_image.devicePixelRatio() : 1.0;
-    const int width = int(std::lround(m_image.width() / ratio));
+    // The image's own size (a plain PNG counts its pixels as points),
+    // scaled to the page by the layout.
+    const int width = hasImage() ? m_size.width() : 0;
     return {width, heightForWidth(width)};
 }
 
@@ -50,6 +51,10 @@ QSize GuidePicture::minimumSizeHint() const
 
 void GuidePicture::paintEvent(QPaintEvent *)
 {
+    if (!hasImage())
+        return;
+    if (m_image.isNull())
+        m_image = QImage(resourcePath(m_name));
     if (m_image.isNull())
         return;
     QPainter p(this);

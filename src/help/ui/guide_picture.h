@@ -8,7 +8,9 @@ namespace orvel {
 // A screenshot of the application in the guide: the image ":/pictures/<name>.png"
 // as wide as the page, its height following from the aspect ratio, clipped
 // to rounded corners with a one-point border inside the edge. A missing
-// image takes no room and is logged.
+// image takes no room and is logged. Only the image's size is read when the
+// page is built; the pixels are decoded when the picture is first drawn, so
+// the page opens without decoding pictures scrolled far out of sight.
 class GuidePicture : public QWidget {
     Q_OBJECT
 
@@ -19,8 +21,8 @@ class GuidePicture : public QWidget {
 
     QString name() const { return m_name; }
     double cornerRadius() const { return m_radius; }
-    bool hasImage() const { return !m_image.isNull(); }
-    QSize imageSize() const { return m_image.size(); }
+    bool hasImage() const { return m_size.isValid() && !m_size.isEmpty(); }
+    QSize imageSize() const { return hasImage() ? m_size : QSize(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -33,7 +35,8 @@ class GuidePicture : public QWidget {
   private:
     QString m_name;
     double m_radius;
-    QImage m_image;
+    QSize m_size;
+    QImage m_image; // decoded at the first paint
 };
 
 } // namespace orvel

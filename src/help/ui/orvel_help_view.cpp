@@ -23,6 +23,19 @@
 
 namespace orvel {
 
+namespace {
+
+// The page's scroll area asks nothing of the page's natural size: the window
+// gives the guide its size, and the page's natural size (every paragraph laid
+// out at the width it would like) costs more than the rest of the page.
+class GuidePageScrollArea : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {OrvelHelpView::kMinimumWidth, OrvelHelpView::kMinimumHeight}; }
+};
+
+} // namespace
+
 OrvelHelpView::OrvelHelpView(std::function<void()> onClose, QWidget *parent)
     : OrvelHelpView(std::move(onClose), [] { return new OrvelHelpContentView; }, parent)
 {
@@ -48,7 +61,7 @@ OrvelHelpView::OrvelHelpView(std::function<void()> onClose,
     divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     body->addWidget(divider);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new GuidePageScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("guidePageScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -59,9 +72,13 @@ OrvelHelpView::OrvelHelpView(std::function<void()> onClose,
     padded->setObjectName(QStringLiteral("guidePagePadding"));
     auto *paddedLayout = new QVBoxLayout(padded);
     paddedLayout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
+    // The page goes in after the scroll area took the padding: taking a
+    // widget makes the scroll area size it then and there, and the page's
+    // sizes (every paragraph laid out) would be worked out once for nothing,
+    // as showing the view changes its fonts and works them out again.
+    m_scroll->setWidget(padded);
     m_page = makePage();
     paddedLayout->addWidget(m_page);
-    m_scroll->setWidget(padded);
     body->addWidget(m_scroll, 1);
     root->addLayout(body, 1);
 

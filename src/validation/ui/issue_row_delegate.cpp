@@ -143,6 +143,8 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         }
     }
 
+    if (!fixesEnabled())
+        p.setOpacity(p.opacity() * 0.4);
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
         const ValidationIssue::Suggestion &s = issue.suggestions[i];
         const bool down = isPressed(index, {RowTarget::Kind::fix, static_cast<int>(i)});
@@ -168,7 +170,7 @@ RowTarget IssueRowDelegate::hitTest(const QModelIndex &index, const QRect &rowRe
     const QPoint local = point - rowRect.topLeft();
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
         if (l.fixes[i].contains(local))
-            return {RowTarget::Kind::fix, static_cast<int>(i)};
+            return fixesEnabled() ? RowTarget{RowTarget::Kind::fix, static_cast<int>(i)} : RowTarget{};
     }
     if (l.toggle.contains(local))
         return {RowTarget::Kind::toggle, -1};
@@ -191,7 +193,7 @@ void IssueRowDelegate::activate(const QModelIndex &index, const RowTarget &targe
             m_handlers.click(issue);
         break;
     case RowTarget::Kind::fix:
-        if (m_handlers.applySuggestion && target.index >= 0 && target.index < issue.suggestions.size())
+        if (m_handlers.applySuggestion && fixesEnabled() && target.index >= 0 && target.index < issue.suggestions.size())
             m_handlers.applySuggestion(issue, issue.suggestions[target.index]);
         break;
     case RowTarget::Kind::toggle:

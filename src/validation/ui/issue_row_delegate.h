@@ -30,6 +30,9 @@ public:
         std::function<void(const ValidationIssue &, const ValidationIssue::Suggestion &)> applySuggestion;
         std::function<void(const ValidationIssue::JumpPlace &)> jumpPlace;
         std::function<void(const ValidationIssue &)> click;
+        // Whether the fix buttons take clicks; while not, they are drawn
+        // faded. Absent: always.
+        std::function<bool()> fixesEnabled;
     };
 
     // `widthSource` is the list's viewport, whose width the rows take.
@@ -47,6 +50,7 @@ public:
 
 private:
     int width() const;
+    bool fixesEnabled() const { return !m_handlers.fixesEnabled || m_handlers.fixesEnabled(); }
 
     const IssueListModel &m_model;
     std::function<BarRuler()> m_ruler;

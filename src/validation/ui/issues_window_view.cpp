@@ -120,6 +120,13 @@ IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab init
         }
     });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &IssuesWindowView::refreshTexts);
+    // The fix buttons follow whether the live issues are of the song as it is.
+    const auto refreshFixes = [this] {
+        m_bulkFix->setEnabled(m_viewModel.liveIssuesAreCurrent());
+        m_issueList->viewport()->update();
+    };
+    connect(&viewModel, &PianoRollViewModel::validationRevisionChanged, this, refreshFixes);
+    connect(&viewModel, &PianoRollViewModel::liveIssuesChecked, this, refreshFixes);
     followTextScale(this);
 
     setTab(initialTab);
@@ -238,6 +245,8 @@ QWidget *IssuesWindowView::makeIssuesPane()
     handlers.applySuggestion = [this](const ValidationIssue &issue, const ValidationIssue::Suggestion &s) {
         applySuggestion(issue, s);
     };
+    // Fixes found for an earlier state of the song wait for its current check.
+    handlers.fixesEnabled = [this] { return m_viewModel.liveIssuesAreCurrent(); };
     handlers.jumpPlace = [this](const ValidationIssue::JumpPlace &place) { jumpToPlace(place); };
     handlers.click = [this](const ValidationIssue &issue) {
         if (m_onJump)
@@ -324,6 +333,7 @@ void IssuesWindowView::refreshIssues()
     }
     const qsizetype candidates = s.bulkFixCandidates.size();
     m_bulkFix->setVisible(candidates > 0);
+    m_bulkFix->setEnabled(m_viewModel.liveIssuesAreCurrent());
     m_bulkFix->setText(lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) +
                        QLatin1Char(')'));
     m_bulkFix->updateGeometry();
@@ -385,7 +395,7 @@ void IssuesWindowView::confirmFixAll()
 {
     const QList<ValidationIssue> issues = m_issues->issues();
     const QList<qsizetype> candidates = m_issues->summary().bulkFixCandidates;
-    if (candidates.isEmpty())
+    if (candidates.isEmpty() || !m_viewModel.liveIssuesAreCurrent())
         return;
     const IssuesAlert alert = BulkFixConfirmation::make(issues, candidates);
     // The confirmation runs its own event loop, in which other work (an AI
@@ -411,6 +421,8 @@ void IssuesWindowView::confirmFixAll()
 
 void IssuesWindowView::applySuggestion(const ValidationIssue &issue, const ValidationIssue::Suggestion &suggestion)
 {
+    if (!m_viewModel.liveIssuesAreCurrent())
+        return;
     if (const auto *select = suggestion.action.as<SuggestionAction::SelectTrack>())
         m_viewModel.selectTrack(select->trackID);
     else

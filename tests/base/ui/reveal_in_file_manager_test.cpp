@@ -1,7 +1,13 @@
 #include "base/ui/reveal_in_file_manager.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +102,60 @@ TEST_F(RevealInFileManagerTest, TheOneArgumentFormTakesTheRoutesSetForTheProgram
     EXPECT_TRUE(revealInFileManager(take));
     setFileManagerRoutes(previous);
     EXPECT_EQ(desktop.shownItems.size(), 1);
+}
+
+// The desktop's route on a bus of its own where no file manager answers:
+// the request is handed over without waiting for an answer, and the refusal
+// that comes back later is what opens the folder.
+TEST_F(RevealInFileManagerTest, TheBusRouteHandsTheRequestOverWithoutWaiting)
+{
+    const QString daemonProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemonProgram.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    // A bus that starts no services: no file manager can be woken on it.
+    const QString config = dir.filePath(QStringLiteral("bus.conf"));
+    QFile configFile(config);
+    ASSERT_TRUE(configFile.open(QIODevice::WriteOnly));
+    configFile.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig>\n"
+                     "  <type>session</type>\n"
+                     "  <listen>unix:tmpdir=/tmp</listen>\n"
+                     "  <auth>EXTERNAL</auth>\n"
+                     "  <policy context=\"default\">\n"
+                     "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                     "    <allow eavesdrop=\"true\"/>\n"
+                     "    <allow own=\"*\"/>\n"
+                     "  </policy>\n"
+                     "</busconfig>\n");
+    configFile.close();
+    QProcess daemon;
+    daemon.start(daemonProgram, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                 QStringLiteral("--print-address")});
+    if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10'000))
+        GTEST_SKIP() << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    const QString name = QStringLiteral("orvel-reveal-test");
+    // A private connection must be closed before its last reference goes.
+    const auto closeBus = qScopeGuard([&] {
+        QDBusConnection::disconnectFromBus(name);
+        daemon.terminate();
+        daemon.waitForFinished();
+    });
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+        if (!bus.isConnected())
+            GTEST_SKIP() << "could not reach the private bus";
+        bool failed = false;
+        const FileManagerRoutes routes = FileManagerRoutes::overBus(bus);
+        const QString item = QUrl::fromLocalFile(take).toString(QUrl::FullyEncoded);
+        EXPECT_TRUE(routes.showItems({item}, [&failed] { failed = true; }));
+        EXPECT_FALSE(failed) << "the answer is not waited for";
+        const QDeadlineTimer deadline(10'000);
+        while (!failed && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(failed) << "no file manager on this bus: the refusal arrives";
+    }
 }
 
 } // namespace

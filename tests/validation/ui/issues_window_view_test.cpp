@@ -286,6 +286,50 @@ TEST_F(IssuesWindowViewTest, AFixButtonFixesOnceWithoutTheRowClick)
     EXPECT_EQ(jumps.size(), 1);
 }
 
+TEST_F(IssuesWindowViewTest, FixesWaitWhileTheIssuesShownAreOfAnEarlierSong)
+{
+    useSong(3, QString());
+    auto view = makeView();
+    present(*view); // a real check of the song as it is
+    const auto fixable = [this] {
+        return QList<ValidationIssue>{
+            issue(Severity::error, QStringLiteral("空0"), noteID(0), {setLyric(QStringLiteral("あ"))}),
+            issue(Severity::error, QStringLiteral("空1"), noteID(1), {setLyric(QStringLiteral("い"))})};
+    };
+    setIssues(fixable());
+    view->issueList()->doItemsLayout();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->bulkFixButton());
+    EXPECT_TRUE(view->bulkFixButton()->isEnabled());
+
+    // Edited, and not checked since: the issues shown are of the song before.
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes[2].lyric = QStringLiteral("う");
+    model().setDocument(edited);
+    const qsizetype undoBefore = model().undoStack().size();
+    ASSERT_TRUE(view->bulkFixButton());
+    EXPECT_FALSE(view->bulkFixButton()->isEnabled());
+    const IssueRowLayout layout = layoutOf(*view, 0);
+    ASSERT_EQ(layout.fixes.size(), 1);
+    click(*view, rowPoint(*view, 0, layout.fixes[0].center()));
+    view->confirmFixAll();
+    view->applySuggestion(view->issueModel().issueAt(1), view->issueModel().issueAt(1).suggestions.first());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(lyrics(), (QStringList{QString(), QString(), QStringLiteral("う")}));
+    EXPECT_EQ(model().undoStack().size(), undoBefore);
+
+    // Once the song as it is has been checked, they apply again.
+    model().refreshNoteIssues();
+    setIssues(fixable());
+    view->issueList()->doItemsLayout();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->bulkFixButton());
+    EXPECT_TRUE(view->bulkFixButton()->isEnabled());
+    click(*view, rowPoint(*view, 0, layoutOf(*view, 0).fixes[0].center()));
+    EXPECT_EQ(model().document().tracks[0].notes[0].lyric, QStringLiteral("あ"));
+    EXPECT_EQ(model().undoStack().size(), undoBefore + 1);
+}
+
 TEST_F(IssuesWindowViewTest, SelectTrackFixSwitchesTrackWithoutALogRow)
 {
     model().setDocument(test::song({test::track({test::note(0, 480)}), test::track({test::note(0, 480)})}));

@@ -1,0 +1,211 @@
+// The live check of the editor: which edits start one, one check per state
+// of the song whoever asks, and a long song checked in the background with
+// its fixes held back until the check of the song as it is has arrived.
+#include "editor_fixture.h"
+
+#include "editor/live_validation.h"
+#include "validation/voice_range.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace orvel {
+namespace {
+
+using test::EditorFixture;
+using test::note;
+using test::song;
+using test::track;
+
+QList<ValidationIssue> withoutIDs(QList<ValidationIssue> issues)
+{
+    for (ValidationIssue &issue : issues)
+        issue.id = QUuid();
+    return issues;
+}
+
+// `tracks` voiced tracks of `perTrack` notes each, a quarter note apart;
+// every seventh lyric is a Latin one the check reports.
+MusicDocument longSong(int tracks, int perTrack)
+{
+    MusicDocument d = song({});
+    for (int t = 0; t < tracks; ++t) {
+        MusicTrack voiced;
+        voiced.characterName = QStringLiteral("VOICE");
+        QList<NoteEvent> notes;
+        notes.reserve(perTrack);
+        for (int i = 0; i < perTrack; ++i)
+            notes.append(note(int64_t(i) * 480, 480, 60 + i % 12, i % 7 ? QStringLiteral("ら") : QStringLiteral("la")));
+        voiced.notes = notes;
+        d.tracks.append(voiced);
+    }
+    return d;
+}
+
+class LiveValidationTest : public EditorFixture {
+  protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        useJapanese();
+        VoiceRange::configure(QString(), QString());
+        QObject::connect(m_model.get(), &PianoRollViewModel::validationRevisionChanged, [this] { ++revisions; });
+        QObject::connect(m_model.get(), &PianoRollViewModel::liveIssuesChecked,
+                [this] { appliedCurrent.append(model().liveIssuesAreCurrent()); });
+    }
+    void TearDown() override
+    {
+        VoiceRange::resetForTesting();
+        EditorFixture::TearDown();
+    }
+
+    // Turns the event loop until the model has applied `count` more check
+    // results (a background check ends on its own thread).
+    void waitForChecks(qsizetype count)
+    {
+        const qsizetype target = appliedCurrent.size() + count;
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(60'000);
+        while (appliedCurrent.size() < target && limit.isActive())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_GE(appliedCurrent.size(), target) << "no check result arrived";
+    }
+
+    QList<ValidationIssue> freshCheck() const
+    {
+        return ValidationIssue::validate(m_model->document(), m_model->currentTrackIndex(), false);
+    }
+
+    int revisions = 0;
+    QList<bool> appliedCurrent;
+};
+
+TEST_F(LiveValidationTest, AtFullSizeOnlyEditsTheCheckReadsStartOne)
+{
+    MusicDocument d = longSong(16, 12'500);
+    d.tracks[5].notes[100].velocity = 0; // a silent note, as some files bring
+    model().setDocument(d);
+    revisions = 0;
+    const NoteEvent first = model().document().tracks[0].notes[0];
+    const NoteEvent silent = model().document().tracks[5].notes[100];
+
+    model().pendingMixUndoLabel = QStringLiteral("音量");
+    for (double volume : {0.9, 0.8, 0.7})
+        model().setTrackVolume(volume, 0); // a fader drag
+    model().setTrackPan(-0.5, 0);
+    model().setSelectedNoteIDs({first.id});
+    model().setVelocityOfSelectedNotes(64);
+    model().renameTrack(0, QStringLiteral("Lead"));
+    model().setTrackColor(QStringLiteral("#336699"), 1);
+    model().setCurrentTrackIndex(3); // voiced tracks are sung whichever is current
+    EXPECT_EQ(revisions, 0);
+
+    NoteEvent moved = first;
+    moved.tick += 240;
+    model().updateNotes(0, {moved});
+    EXPECT_EQ(revisions, 1);
+    // A silent note is something the check reports, and no longer once it sounds.
+    model().selectTrack(qsizetype(5));
+    model().setSelectedNoteIDs({silent.id});
+    model().setVelocityOfSelectedNotes(64);
+    EXPECT_EQ(revisions, 2);
+}
+
+TEST_F(LiveValidationTest, ASmallSongIsCheckedOnceOnTheNextTurn)
+{
+    model().setDocument(song({track({note(0, 480), note(480, 480, 62, QString())})}));
+    LiveValidation live(model());
+    ASSERT_EQ(appliedCurrent, QList<bool>{true}) << "checked as the editor is shown";
+    const QUuid shownID = model().liveIssues().first().id;
+
+    // Asking again, from the issue list or the AI channel, checks nothing.
+    model().refreshNoteIssues();
+    model().requestIssueRefresh();
+    EXPECT_EQ(model().liveIssues().first().id, shownID);
+
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes[1].lyric = QStringLiteral("り");
+    model().setDocument(edited);
+    model().renameTrack(0, QStringLiteral("Lead"));
+    EXPECT_TRUE(live.isPending());
+    EXPECT_FALSE(model().liveIssuesAreCurrent());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model().liveIssuesAreCurrent());
+    EXPECT_TRUE(model().liveIssues().isEmpty());
+}
+
+TEST_F(LiveValidationTest, ALongSongIsCheckedInTheBackgroundAndItsFixesWaitForTheCurrentCheck)
+{
+    // Over the size checked on the main thread; a few tracks, so that an
+    // edit of one checks only that one again.
+    model().setDocument(longSong(3, 1'600));
+    LiveValidation live(model());
+    EXPECT_TRUE(appliedCurrent.isEmpty()) << "a long song is not checked on the main thread";
+    waitForChecks(1);
+    EXPECT_EQ(appliedCurrent.last(), true);
+    EXPECT_TRUE(withoutIDs(model().liveIssues()) == withoutIDs(freshCheck()));
+    const QList<ValidationIssue> before = model().liveIssues();
+
+    // Two edits in a row: the first one's check may arrive after the second
+    // edit; it is shown, but not as current, until the second one's arrives.
+    MusicDocument edited = model().document();
+    edited.tracks[1].notes[10].lyric = QString();
+    model().setDocument(edited);
+    QCoreApplication::processEvents();
+    edited.tracks[2].notes[20].lyric = QStringLiteral("ka");
+    model().setDocument(edited);
+    EXPECT_FALSE(model().liveIssuesAreCurrent());
+    EXPECT_EQ(model().liveIssues(), before) << "nothing applied while the checks run";
+    while (!model().liveIssuesAreCurrent())
+        waitForChecks(1);
+    EXPECT_EQ(appliedCurrent.last(), true);
+    for (qsizetype i = 0; i + 1 < appliedCurrent.size(); ++i)
+        EXPECT_TRUE(i == 0 || !appliedCurrent[i]) << "only the last check is of the current song";
+    EXPECT_TRUE(withoutIDs(model().liveIssues()) == withoutIDs(freshCheck()));
+
+    // The issue list, the AI channel and the gate take that same check.
+    const QUuid shownID = model().liveIssues().first().id;
+    const qsizetype applied = appliedCurrent.size();
+    model().refreshNoteIssues();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model().liveIssues().first().id, shownID);
+
+    // One who cannot wait for the background waits for the current check.
+    edited.tracks[0].notes[5].lyric = QString();
+    model().setDocument(edited);
+    QCoreApplication::processEvents(); // the background check starts
+    model().refreshNoteIssues();
+    EXPECT_TRUE(model().liveIssuesAreCurrent());
+    EXPECT_EQ(model().noteIssues().value(edited.tracks[0].notes[5].id), NoteIssue::EmptyLyric);
+    EXPECT_TRUE(withoutIDs(model().liveIssues()) == withoutIDs(freshCheck()));
+    const QUuid waitedID = model().liveIssues().first().id;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model().liveIssues().first().id, waitedID) << "the waited-for result is not applied twice";
+    EXPECT_EQ(appliedCurrent.size(), applied + 2) << "the refresh that found the check shown, and the one that waited";
+}
+
+TEST_F(LiveValidationTest, ARefreshPutsBackTheChecksOwnMarksAndIssues)
+{
+    model().setDocument(song({track({note(0, 480), note(480, 480, 62, QString())})}));
+    model().refreshNoteIssues();
+    const auto marks = model().noteIssues();
+    const auto issues = model().liveIssues();
+    ASSERT_FALSE(marks.isEmpty());
+
+    // The gate and a failed synthesis add marks of their own until the next
+    // refresh; the song is unchanged, so the refresh checks nothing.
+    auto gateMarks = marks;
+    gateMarks.insert(model().document().tracks[0].notes[0].id, NoteIssue::UnreadableLyric);
+    model().setNoteIssues(gateMarks);
+    model().setLiveIssues({});
+    model().refreshNoteIssues();
+    EXPECT_EQ(model().noteIssues(), marks);
+    EXPECT_EQ(model().liveIssues(), issues);
+}
+
+} // namespace
+} // namespace orvel
