@@ -1,6 +1,8 @@
-// Time for the whole score check of a 16-track song. The piano roll runs it
-// on the main thread after every edit, on songs of up to 200,000 notes, so
-// it must stay well under a second and grow linearly with the song.
+// Time for the whole score check of a 16-track song. The editor runs it
+// after every edit the check reads (off the main thread once a song is
+// long), and the issues window, the AI channel and synthesis wait for it on
+// songs of up to 200,000 notes, so it must stay well under a second and grow
+// linearly with the song.
 #include "model/music_document.h"
 #include "model/validation_issue.h"
 #include "support/bench_songs.h"
