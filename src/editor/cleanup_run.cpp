@@ -8,6 +8,8 @@
 #include "validation/cleanup_policy_store.h"
 #include "validation/sung_note_checks.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -55,6 +57,32 @@ void settleIssues(const QList<ValidationIssue> &issues, const CleanupOptions &op
     }
 }
 
+// Whether a run left the song as it found it: no change counted or logged,
+// and every track's notes and the song's maps as they were (the decided
+// fixes and the final sort are not counted by the passes).
+bool changedNothing(const MusicDocument &before, const MusicDocument &after, const CleanupReport &report)
+{
+    if (report.totalCount() != 0 || !report.entries.isEmpty() || before.tracks.size() != after.tracks.size())
+        return false;
+    for (qsizetype i = 0; i < before.tracks.size(); ++i) {
+        if (!(before.tracks[i].notes == after.tracks[i].notes))
+            return false;
+    }
+    const auto sameTempos = [](const TempoEvent &a, const TempoEvent &b) { return a.tick == b.tick && a.bpm == b.bpm; };
+    const auto sameMetres = [](const TimeSignatureEvent &a, const TimeSignatureEvent &b) {
+        return a.tick == b.tick && a.numerator == b.numerator && a.denominator == b.denominator;
+    };
+    const auto sameKeys = [](const KeySignatureEvent &a, const KeySignatureEvent &b) {
+        return a.tick == b.tick && a.fifths == b.fifths;
+    };
+    return std::equal(before.tempoMap.cbegin(), before.tempoMap.cend(), after.tempoMap.cbegin(),
+                      after.tempoMap.cend(), sameTempos)
+           && std::equal(before.timeSignatures.cbegin(), before.timeSignatures.cend(),
+                         after.timeSignatures.cbegin(), after.timeSignatures.cend(), sameMetres)
+           && std::equal(before.keySignatures.cbegin(), before.keySignatures.cend(),
+                         after.keySignatures.cbegin(), after.keySignatures.cend(), sameKeys);
+}
+
 } // namespace
 
 CleanupReport runCleanup(PianoRollViewModel &model, const CleanupOptions &options, const CleanupProgress &progress)
@@ -81,15 +109,19 @@ CleanupReport runCleanup(PianoRollViewModel &model, const CleanupOptions &option
     const QList<ValidationIssue> issues = ValidationIssue::validate(working, model.currentTrackIndex(), false);
     settleIssues(issues, options, policies, working, report);
 
+    NoteFixApplier::sortEveryTrack(working);
+    report.endTime = QDateTime::currentDateTime();
+    // A run that found nothing to fix leaves the song, its undo history and
+    // its saved state alone.
+    if (changedNothing(model.document(), working, report))
+        return report;
     // The model still holds the song as it was, so the one step takes back
     // the passes and the decided fixes together.
     model.pushUndo(QStringLiteral("歌詞と音符を自動で直す"));
-    NoteFixApplier::sortEveryTrack(working);
     report.sungNotesBecameZero = !nothingToSingBefore && SungNoteChecks::hasNoSungNotes(working);
     model.setDocument(std::move(working));
     model.setConversionLog(model.conversionLog() + report.entries);
     model.setIsDirty(true);
-    report.endTime = QDateTime::currentDateTime();
     return report;
 }
 

@@ -213,6 +213,20 @@ TEST_F(CleanupRunTest, TracksComeBackSortedEvenWhenNothingChanged)
     EXPECT_EQ(notes[2].id, late.id);
 }
 
+// A song with nothing to fix: the run reports no change, and the song is
+// neither marked changed nor given an undo step that would change nothing.
+TEST_F(CleanupRunTest, ARunThatFindsNothingLeavesTheSongAndItsHistoryAlone)
+{
+    open(song({track({note(0, 480, 60, QStringLiteral("あ")), note(480, 480, 62, QStringLiteral("い"))})}));
+    const QByteArray before = SongFile::write(model().document()).bytes;
+    const CleanupReport report = run(CleanupOptions());
+    EXPECT_EQ(report.totalCount(), 0);
+    EXPECT_TRUE(report.entries.isEmpty());
+    EXPECT_TRUE(model().undoHistoryLabels().isEmpty());
+    EXPECT_FALSE(model().isDirty());
+    EXPECT_EQ(SongFile::write(model().document()).bytes, before);
+}
+
 TEST_F(CleanupRunTest, NothingLeftToSingIsReportedOnlyWhenTheRunTookItAway)
 {
     CleanupOptions utau = CleanupOptions::allOff();
