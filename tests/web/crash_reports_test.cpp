@@ -4,6 +4,8 @@
 #include "support/fifo_release.h"
 #include "web_fixture.h"
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace orvel;
@@ -227,11 +229,14 @@ TEST_F(CrashReportsTest, TwoWindowsTakeEachReportOnce)
     EXPECT_EQ(names(*second), QStringList{name(1)});
 
     // While the first window sends, a third one does not take its report.
-    first->sendPendingCrashes(false, {});
+    std::optional<bool> sent;
+    first->sendPendingCrashes(false, [&sent](bool ok) { sent = ok; });
     auto third = make();
     third->scanCrashReports(5);
     EXPECT_FALSE(third->hasPendingCrashes());
-    waitFor([&] { return !first->hasPendingCrashes(); });
+    // Until the send has ended: the pending list empties as it starts.
+    ASSERT_TRUE(waitFor([&] { return sent.has_value(); }));
+    EXPECT_TRUE(*sent);
     EXPECT_EQ(server.requests().size(), 1);
 
     // A window that closes without answering gives its report back.
