@@ -9,7 +9,7 @@
 namespace orvel {
 
 namespace {
-// The platform's body text in the specification's terms.
+// The body text size of the look the views are drawn in, in pixels.
 constexpr double kStudioBodyPoints = 13;
 } // namespace
 
