@@ -8,6 +8,7 @@
 // SDK when the bridge's tests have installed it.
 #include "ai/mcp_client_setup.h"
 #include "model/song_file.h"
+#include "support/scratch_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -223,17 +224,7 @@ class McpEndToEndTest : public ::testing::Test {
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("HOME"), m_home.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), home(QStringLiteral(".config")));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), home(QStringLiteral(".local/share")));
-        e.insert(QStringLiteral("XDG_CACHE_HOME"), home(QStringLiteral(".cache")));
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), home(QStringLiteral("run")));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("ORVEL_MCP_SOCKET"), socketPath());
-        e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        e.remove(QStringLiteral("XDG_MUSIC_DIR"));
-        return e;
+        return test::scratchSession(m_home.path());
     }
 
     // Starts orvel and waits until its channel answers through the bridge.

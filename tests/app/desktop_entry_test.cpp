@@ -5,6 +5,7 @@
 // command channel, through the built bridge, tells which song the running
 // program holds.
 #include "model/song_file.h"
+#include "support/scratch_session.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -172,18 +173,9 @@ class DesktopEntryTest : public ::testing::Test {
     // on the PATH, no display.
     QProcessEnvironment session() const
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("HOME"), m_home.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), home(QStringLiteral(".config")));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), home(QStringLiteral(".local/share")));
-        e.insert(QStringLiteral("XDG_CACHE_HOME"), home(QStringLiteral(".cache")));
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), home(QStringLiteral("run")));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("ORVEL_MCP_SOCKET"), home(QStringLiteral(".local/share/Orvel/mcp.sock")));
-        e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcessEnvironment e = test::scratchSession(m_home.path());
         e.insert(QStringLiteral("PATH"), QCoreApplication::applicationDirPath() + QLatin1Char(':') +
                                              e.value(QStringLiteral("PATH")));
-        e.remove(QStringLiteral("XDG_MUSIC_DIR"));
         return e;
     }
 

@@ -11,6 +11,12 @@ using Lang = AppLanguage::Lang;
 
 namespace {
 
+// The text Qt gives its own Cancel buttons in the loaded language.
+QString qtCancelText()
+{
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
 // Qt's own texts are loaded by locale, so each override must name the
 // language (and for Chinese the simplified script) Qt will look for.
 TEST(QtTranslationsTest, EachChoiceNamesTheLocaleQtLoads)
@@ -46,7 +52,6 @@ TEST(QtTranslationsTest, EnglishNeedsNoTranslation)
 // qt6-translations-l10n), so each interface language finds its own.
 TEST(QtTranslationsTest, EachInterfaceLanguageFindsQtsOwnTexts)
 {
-    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     const struct {
         Lang choice;
         const char *cancel;
@@ -58,7 +63,7 @@ TEST(QtTranslationsTest, EachInterfaceLanguageFindsQtsOwnTexts)
     };
     for (const auto &c : cases) {
         EXPECT_TRUE(installQtTranslations(c.choice)) << c.cancel;
-        EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(qtCancelText(), QString::fromUtf8(c.cancel));
     }
 }
 
@@ -67,7 +72,6 @@ TEST(QtTranslationsTest, EachInterfaceLanguageFindsQtsOwnTexts)
 // desktop's language.
 TEST(QtTranslationsTest, QtsTextsFollowTheLanguageTheInterfaceShows)
 {
-    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     const struct {
         QStringList desktop;
         const char *cancel;
@@ -85,7 +89,7 @@ TEST(QtTranslationsTest, QtsTextsFollowTheLanguageTheInterfaceShows)
             [&c] { return c.desktop; });
         ASSERT_EQ(interface.language(), Lang::System);
         EXPECT_TRUE(installQtTranslations(interface));
-        EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(qtCancelText(), QString::fromUtf8(c.cancel));
     }
 }
 

@@ -10,8 +10,8 @@
 #include "validation/cleanup_policy_store.h"
 #include "validation/validation_helpers.h"
 #include "validation/voice_range.h"
+#include "support/corpus_samples.h"
 
-#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -145,11 +145,7 @@ TEST_F(CleanupRunCorpusTest, EverySampleCleansToASoundSong)
     CleanupOptions everything;
     everything.standaloneSokuon = true;
     int cleaned = 0;
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.endsWith(QStringLiteral(".tsv")) || path.endsWith(QStringLiteral(".md")))
-            continue;
+    for (const QString &path : test::corpusSampleFiles(root)) {
         const ScoreImportResult result = ZipImport::importScore(path);
         if (!result.ok())
             continue;

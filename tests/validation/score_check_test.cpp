@@ -7,8 +7,8 @@
 #include "model/import_notice_kind.h"
 #include "model/song_import_notices.h"
 #include "validation/score_check.h"
+#include "support/corpus_samples.h"
 
-#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -218,11 +218,7 @@ TEST_F(ScoreCheckTest, SampleSongsKeptAcrossEditsCheckAsFresh)
     if (!QDir(root).exists())
         GTEST_SKIP() << "no sample corpus";
     int songs = 0;
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.endsWith(QStringLiteral(".tsv")) || path.endsWith(QStringLiteral(".md")))
-            continue;
+    for (const QString &path : test::corpusSampleFiles(root)) {
         const ScoreImportResult result = ZipImport::importScore(path);
         if (!result.ok())
             continue;

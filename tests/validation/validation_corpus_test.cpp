@@ -3,8 +3,8 @@
 #include "validation/validation_song_fixture.h"
 
 #include "import/zip_import.h"
+#include "support/corpus_samples.h"
 
-#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,7 @@ TEST_F(ValidationCorpusTest, EveryReadableSampleValidates)
         GTEST_SKIP() << "no sample corpus";
     int validated = 0;
     QStringList refused;
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.endsWith(QStringLiteral(".tsv")) || path.endsWith(QStringLiteral(".md")))
-            continue;
+    for (const QString &path : test::corpusSampleFiles(root)) {
         const ScoreImportResult result = ZipImport::importScore(path);
         if (!result.ok()) {
             refused.append(QDir(root).relativeFilePath(path));

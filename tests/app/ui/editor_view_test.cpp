@@ -94,6 +94,26 @@ class EditorViewTest : public testing::EditorControllerFixture {
             QCoreApplication::processEvents();
     }
 
+    // A song with one sung track whose pitch curve came from a synthesis.
+    void openSungSong()
+    {
+        openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+        PitchCurve curve;
+        curve.frequencies = QList<float>(100, 440.0f);
+        state->pianoRollVM().setOriginalPitchCurve(curve);
+        state->pianoRollVM().storeSynthesisSnapshot();
+        settle();
+    }
+
+    // An edit that makes the synthesised pitch curve stale.
+    void moveFirstNoteUp()
+    {
+        MusicDocument edited = state->pianoRollVM().document();
+        edited.tracks[0].notes[0].pitch += 1;
+        state->pianoRollVM().setDocument(edited);
+        settle();
+    }
+
     EditorController &controller() { return view->controller(); }
     EditorToolbar &toolbar() { return *view->toolbar(); }
 
@@ -323,18 +343,10 @@ TEST_F(EditorViewTest, ANewTextSizeReachesTheToolbarAndTheRecoveryBannerAtOnce)
 
 TEST_F(EditorViewTest, StaleBannerAfterANoteEditUntilDismissed)
 {
-    openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
-    PitchCurve curve;
-    curve.frequencies = QList<float>(100, 440.0f);
-    state->pianoRollVM().setOriginalPitchCurve(curve);
-    state->pianoRollVM().storeSynthesisSnapshot();
-    settle();
+    openSungSong();
     EXPECT_FALSE(view->staleBannerRow()->isVisible());
 
-    MusicDocument edited = state->pianoRollVM().document();
-    edited.tracks[0].notes[0].pitch += 1;
-    state->pianoRollVM().setDocument(edited);
-    settle();
+    moveFirstNoteUp();
     ASSERT_TRUE(view->staleBannerRow()->isVisible());
     EXPECT_EQ(view->staleBanner()->title(), QStringLiteral("f0 が古くなっています"));
     EXPECT_EQ(view->staleBanner()->detail(), QStringLiteral("音符 1 個を変更 — 再合成を推奨"));
@@ -353,16 +365,8 @@ TEST_F(EditorViewTest, StaleBannerAfterANoteEditUntilDismissed)
 
 TEST_F(EditorViewTest, TheStaleBannerMovesInFromTheTopAndOutAgainWithAFade)
 {
-    openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
-    PitchCurve curve;
-    curve.frequencies = QList<float>(100, 440.0f);
-    state->pianoRollVM().setOriginalPitchCurve(curve);
-    state->pianoRollVM().storeSynthesisSnapshot();
-    settle();
-    MusicDocument edited = state->pianoRollVM().document();
-    edited.tracks[0].notes[0].pitch += 1;
-    state->pianoRollVM().setDocument(edited);
-    settle();
+    openSungSong();
+    moveFirstNoteUp();
 
     F0StaleBannerRow *row = view->staleBannerRow();
     ASSERT_TRUE(row->isVisible());
