@@ -51,3 +51,7 @@ struct NoteEvent {
 };
 
 } // namespace orvel
+
+// Every member moves by a plain memory move, so a growing list of notes is
+// moved with its bytes instead of note by note.
+Q_DECLARE_TYPEINFO(orvel::NoteEvent, Q_RELOCATABLE_TYPE);

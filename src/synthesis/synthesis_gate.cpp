@@ -120,7 +120,7 @@ void checkTrack(const MusicDocument &document, qsizetype trackIndex, const QList
             list.addNoteProblem(trackIndex, note, SynthesisGate::Kind::pitchTooLow);
     }
 
-    if (const auto excess = ExportPreparation::notesBeyondBarLimit(document, trackIndex)) {
+    if (const auto excess = ExportPreparation::notesBeyondBarLimit(document, trackIndex, line)) {
         QList<NoteEvent> cut = excess->crossing + excess->startingAfter;
         std::stable_sort(cut.begin(), cut.end(),
                          [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });

@@ -155,11 +155,9 @@ QList<ExportPreparation::Bar> ExportPreparation::bars(const MusicDocument &docum
     return layOutBars(document, layoutTarget(document), logAtCap);
 }
 
-std::optional<ExportPreparation::BarLimitExcess>
-ExportPreparation::notesBeyondBarLimit(const MusicDocument &document, qsizetype trackIndex)
+std::optional<int64_t> ExportPreparation::barLimitEndBefore(const MusicDocument &document, qsizetype trackIndex)
 {
-    const std::optional<MusicTrack> track = trackAt(document, trackIndex);
-    if (!track || track->notes.isEmpty())
+    if (trackIndex < 0 || trackIndex >= document.tracks.size() || document.tracks[trackIndex].notes.isEmpty())
         return std::nullopt;
     // The layout follows this track's notes only, as when it is sung alone.
     const MusicDocument alone = document.documentWithTrack(trackIndex);
@@ -170,10 +168,15 @@ ExportPreparation::notesBeyondBarLimit(const MusicDocument &document, qsizetype 
     const int64_t limitEnd = layout.last().endTick();
     if (target < limitEnd)
         return std::nullopt;
+    return limitEnd;
+}
 
+std::optional<ExportPreparation::BarLimitExcess> ExportPreparation::excessBeyond(const QList<NoteEvent> &line,
+                                                                                 int64_t limitEnd)
+{
     BarLimitExcess excess;
     excess.limitEnd = limitEnd;
-    for (const NoteEvent &note : monophonic(track->notes.toList(), document.ppq)) {
+    for (const NoteEvent &note : line) {
         if (note.tick >= limitEnd)
             excess.startingAfter.append(note);
         else if (note.endTick() > limitEnd)
@@ -182,6 +185,25 @@ ExportPreparation::notesBeyondBarLimit(const MusicDocument &document, qsizetype 
     if (excess.startingAfter.isEmpty() && excess.crossing.isEmpty())
         return std::nullopt;
     return excess;
+}
+
+std::optional<ExportPreparation::BarLimitExcess>
+ExportPreparation::notesBeyondBarLimit(const MusicDocument &document, qsizetype trackIndex)
+{
+    const std::optional<int64_t> limitEnd = barLimitEndBefore(document, trackIndex);
+    if (!limitEnd)
+        return std::nullopt;
+    return excessBeyond(monophonic(document.tracks[trackIndex].notes.toList(), document.ppq), *limitEnd);
+}
+
+std::optional<ExportPreparation::BarLimitExcess>
+ExportPreparation::notesBeyondBarLimit(const MusicDocument &document, qsizetype trackIndex,
+                                       const QList<NoteEvent> &line)
+{
+    const std::optional<int64_t> limitEnd = barLimitEndBefore(document, trackIndex);
+    if (!limitEnd)
+        return std::nullopt;
+    return excessBeyond(line, *limitEnd);
 }
 
 QList<ExportPreparation::TempoInsideNote>

@@ -76,6 +76,9 @@ public:
     // the track fits or the index names no track with notes.
     static std::optional<BarLimitExcess> notesBeyondBarLimit(const MusicDocument &document,
                                                              qsizetype trackIndex);
+    // The same, for the track's line already made by monophonic().
+    static std::optional<BarLimitExcess> notesBeyondBarLimit(const MusicDocument &document,
+                                                             qsizetype trackIndex, const QList<NoteEvent> &line);
 
     // Notes of the track's line during which the tempo changes, in start order.
     static QList<TempoInsideNote> tempoChangesInsideNotes(const MusicDocument &document,
@@ -94,6 +97,9 @@ private:
     static int64_t minimumRankedDuration(int64_t ticksPerQuarter);
     static int64_t layoutTarget(const MusicDocument &document);
     static QList<Bar> layOutBars(const MusicDocument &document, int64_t target, bool logAtCap);
+    // Where bar 2000 ends, when the track's notes reach beyond it.
+    static std::optional<int64_t> barLimitEndBefore(const MusicDocument &document, qsizetype trackIndex);
+    static std::optional<BarLimitExcess> excessBeyond(const QList<NoteEvent> &line, int64_t limitEnd);
 };
 
 inline QString formatBPM(double bpm) { return ExportPreparation::formatBPM(bpm); }

@@ -34,11 +34,17 @@ QList<QUuid> idsOf(const QList<NoteEvent> &notes)
     return ids;
 }
 
-QList<ImportNoticeIssues::PlaceEntry> placeEntries(const QList<std::pair<int64_t, QString>> &texts)
+// The places of the notes for a list that shows the first `listed` of them
+// with their lyrics and counts the rest: only those shown get a text.
+QList<ImportNoticeIssues::PlaceEntry> placeEntries(const QList<NoteEvent> &notes, qsizetype listed)
 {
+    const auto texts = NoteScans::lyricTextsForMessages(notes.first(std::min(listed, notes.size())));
     QList<ImportNoticeIssues::PlaceEntry> entries;
+    entries.reserve(notes.size());
     for (const auto &[tick, text] : texts)
         entries.append({tick, text});
+    for (qsizetype i = texts.size(); i < notes.size(); ++i)
+        entries.append({notes[i].tick, std::nullopt});
     return entries;
 }
 
@@ -166,7 +172,8 @@ void RangeRules::checkOutOfRange(SongValidationContext &song, const TrackValidat
 
 void RangeRules::checkBarLimit(SongValidationContext &song, const TrackValidationContext &track)
 {
-    const auto excess = ExportPreparation::notesBeyondBarLimit(song.document, track.trackIndex);
+    constexpr qsizetype listedPlaces = 100;
+    const auto excess = ExportPreparation::notesBeyondBarLimit(song.document, track.trackIndex, track.sungNotes);
     if (!excess)
         return;
     QList<NoteEvent> notes = excess->crossing + excess->startingAfter;
@@ -190,14 +197,14 @@ void RangeRules::checkBarLimit(SongValidationContext &song, const TrackValidatio
     const QString detail =
         tr(QStringLiteral("NEUTRINO へ渡す譜は 2000 小節までです。曲を途中で分けて別のファイルにするか、遠くの音をピアノロールで前へ移してください。"))
         + QLatin1Char('\n')
-        + ImportNoticeIssues::placesListText(placeEntries(NoteScans::lyricTextsForMessages(notes)), song.ruler, 100, false);
+        + ImportNoticeIssues::placesListText(placeEntries(notes, listedPlaces), song.ruler, listedPlaces, false);
     ValidationIssue issue = makeIssue(Category::beyondExportLimit, Severity::error, track.trackIndex,
                                       notes.first().tick, notes.first().id, message, detail, {});
     if (notes.size() >= 2) {
         const QList<int64_t> ends = NoteScans::saturatingEndTicks(notes);
         issue.endTick = *std::max_element(ends.cbegin(), ends.cend());
     }
-    for (const NoteEvent &note : notes.mid(0, 100))
+    for (const NoteEvent &note : notes.mid(0, listedPlaces))
         issue.jumpPlaces.append({note.tick, note.id});
     song.issues.append(std::move(issue));
 }

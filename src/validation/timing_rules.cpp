@@ -34,33 +34,39 @@ using Slot = IssueTextMemo::Slot;
 QList<Suggestion> shortRestFixes(IssueTextMemo &texts, const NoteEvent &note, const NoteEvent &previous, int64_t gap,
                                  int64_t keepAbove, int64_t linkLimit)
 {
-    QList<Suggestion> fixes{Suggestion{
+    const QString lyric = RulePredicates::trimmedLyric(note.lyric);
+    const bool sungAfterGap = !lyric.isEmpty() && !LyricAnalysis::isChouonOnly(lyric)
+                              && LyricAnalysis::lyricReadability(lyric).kind() == LyricReadability::Kind::Readable
+                              && gap > linkLimit;
+    const bool sokuon = sungAfterGap && !lyric.startsWith(QStringLiteral("っ")) && !lyric.startsWith(QStringLiteral("ッ"));
+    const bool breath =
+        sungAfterGap && !previous.hasBreathAfter && !RulePredicates::trimmedLyric(previous.lyric).isEmpty();
+    const bool keep = gap > keepAbove;
+    // Each issue keeps its list, so it is sized once, exactly.
+    QList<Suggestion> fixes;
+    fixes.reserve(1 + sokuon + breath + keep);
+    fixes.append(Suggestion{
         texts.text(Slot::closeGapLabel, gap,
                    [&] {
                        return localizedFormat(QStringLiteral("前の音を伸ばして隙間を詰める（%dtk）"),
                                               static_cast<long long>(gap));
                    }),
-        Action::setTiming({NoteTimingEdit{previous.id, previous.tick, saturatingSub(note.tick, previous.tick)}})}};
-    const QString lyric = RulePredicates::trimmedLyric(note.lyric);
-    if (!lyric.isEmpty() && !LyricAnalysis::isChouonOnly(lyric)
-        && LyricAnalysis::lyricReadability(lyric).kind() == LyricReadability::Kind::Readable && gap > linkLimit) {
-        if (!lyric.startsWith(QStringLiteral("っ")) && !lyric.startsWith(QStringLiteral("ッ")))
-            fixes.append(Suggestion{texts.text(Slot::prependSokuonLabel, lyric,
-                                               [&] {
-                                                   return localizedFormat(
-                                                       QStringLiteral("「っ」を歌詞に追加（%@→っ%@）"), lyric, lyric);
-                                               }),
-                                    Action::prependSokuon()});
-        if (!previous.hasBreathAfter && !RulePredicates::trimmedLyric(previous.lyric).isEmpty())
-            fixes.append(Suggestion{texts.text(Slot::breathLabel, previous.lyric,
-                                               [&] {
-                                                   return localizedFormat(
-                                                       QStringLiteral("直前の音符「%@」にブレス（♪）を付ける"),
-                                                       previous.lyric);
-                                               }),
-                                    Action::breathOnPreviousNote()});
-    }
-    if (gap > keepAbove)
+        Action::setTiming({NoteTimingEdit{previous.id, previous.tick, saturatingSub(note.tick, previous.tick)}})});
+    if (sokuon)
+        fixes.append(Suggestion{texts.text(Slot::prependSokuonLabel, lyric,
+                                           [&] {
+                                               return localizedFormat(QStringLiteral("「っ」を歌詞に追加（%@→っ%@）"),
+                                                                      lyric, lyric);
+                                           }),
+                                Action::prependSokuon()});
+    if (breath)
+        fixes.append(Suggestion{texts.text(Slot::breathLabel, previous.lyric,
+                                           [&] {
+                                               return localizedFormat(
+                                                   QStringLiteral("直前の音符「%@」にブレス（♪）を付ける"), previous.lyric);
+                                           }),
+                                Action::breathOnPreviousNote()});
+    if (keep)
         fixes.append(Suggestion{texts.text(Slot::keepLabel, [] { return tr(QStringLiteral("このまま")); }),
                                 Action::keepAsIs()});
     return fixes;

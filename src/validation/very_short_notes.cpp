@@ -62,6 +62,7 @@ std::optional<Suggestion> mergeSuggestion(const QList<NoteEvent> &run)
 QList<NoteTimingEdit> laidOut(const QList<NoteEvent> &run, int64_t start, int64_t target)
 {
     QList<NoteTimingEdit> edits;
+    edits.reserve(run.size());
     int64_t tick = start;
     for (const NoteEvent &note : run) {
         const int64_t length = std::max(target, note.duration);
@@ -146,11 +147,14 @@ QList<ValidationIssue::Suggestion> VeryShortNotes::veryShortRunSuggestions(const
 {
     if (run.isEmpty())
         return {};
+    std::optional<Suggestion> merge = mergeSuggestion(run);
+    std::optional<Suggestion> lengthen = lengthenRunSuggestion(run, trackNotes, ppq, positions);
     QList<Suggestion> result;
-    if (auto merge = mergeSuggestion(run))
-        result.append(*merge);
-    if (auto lengthen = lengthenRunSuggestion(run, trackNotes, ppq, positions))
-        result.append(*lengthen);
+    result.reserve(merge.has_value() + lengthen.has_value());
+    if (merge)
+        result.append(std::move(*merge));
+    if (lengthen)
+        result.append(std::move(*lengthen));
     return result;
 }
 

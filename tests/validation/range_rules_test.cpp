@@ -108,6 +108,25 @@ TEST_F(RangeRulesTest, BarLimitOnlyForSungTracks)
     EXPECT_TRUE(ofCategory(check(unsung), Category::beyondExportLimit).isEmpty());
 }
 
+TEST_F(RangeRulesTest, BarLimitListsTheFirstHundredPlacesWithTheirLyricsAndCountsTheRest)
+{
+    const int64_t limitEnd = 2000 * 1920;
+    QList<NoteEvent> notes{note(0, 480, "あ")};
+    for (int i = 0; i < 130; ++i)
+        notes.append(note(limitEnd + i * 480, 480, i < 100 ? "か" : "さ"));
+    const auto issues = ofCategory(check(song({track(notes, "NAKUMO")})), Category::beyondExportLimit);
+    ASSERT_EQ(issues.size(), 1);
+    const ValidationIssue &issue = issues[0];
+    EXPECT_TRUE(issue.message.contains(u8("後ろの音 130 個"))) << issue.message.toStdString();
+    ASSERT_TRUE(issue.detail);
+    EXPECT_EQ(issue.detail->count(u8("「か」")), 100);
+    EXPECT_FALSE(issue.detail->contains(u8("「さ」")));
+    EXPECT_TRUE(issue.detail->endsWith(u8("…ほか 30 か所"))) << issue.detail->toStdString();
+    ASSERT_EQ(issue.jumpPlaces.size(), 100);
+    EXPECT_EQ(issue.jumpPlaces.last().tick, limitEnd + 99 * 480);
+    EXPECT_EQ(issue.endTick, limitEnd + 130 * 480);
+}
+
 TEST_F(RangeRulesTest, PhrasesLongerThanEightSeconds)
 {
     const auto phrase = [](int count, int64_t restAt, int64_t rest) {
