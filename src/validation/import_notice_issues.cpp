@@ -166,19 +166,25 @@ QList<ValidationIssue> ImportNoticeIssues::importNoticeIssues(const MusicDocumen
 QString ImportNoticeIssues::placesListText(const QList<PlaceEntry> &places, const BarRuler &ruler,
                                            qsizetype limit, bool parenthesized)
 {
-    QStringList parts;
     const qsizetype shown = std::min(std::max<qsizetype>(limit, 0), places.size());
-    for (qsizetype i = 0; i < shown; ++i) {
-        QString part = ruler.positionLabel(places[i].first);
-        if (places[i].second) {
-            part += parenthesized ? QStringLiteral("（") + *places[i].second + QStringLiteral("）")
-                                  : QStringLiteral("「") + *places[i].second + QStringLiteral("」");
+    return placesListText(places.first(shown), places.size(), ruler, parenthesized);
+}
+
+QString ImportNoticeIssues::placesListText(const QList<PlaceEntry> &listed, qsizetype placeCount,
+                                           const BarRuler &ruler, bool parenthesized)
+{
+    QStringList parts;
+    for (const auto &[tick, placeText] : listed) {
+        QString part = ruler.positionLabel(tick);
+        if (placeText) {
+            part += parenthesized ? QStringLiteral("（") + *placeText + QStringLiteral("）")
+                                  : QStringLiteral("「") + *placeText + QStringLiteral("」");
         }
         parts.append(part);
     }
     QString text = localizedFormat(QStringLiteral("場所：%@"), parts.join(QStringLiteral("・")));
-    if (places.size() > shown)
-        text += localizedFormat(QStringLiteral("…ほか %d か所"), static_cast<long long>(places.size() - shown));
+    if (placeCount > listed.size())
+        text += localizedFormat(QStringLiteral("…ほか %d か所"), static_cast<long long>(placeCount - listed.size()));
     return text;
 }
 

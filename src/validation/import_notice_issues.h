@@ -29,6 +29,9 @@ public:
     // "…ほか %d か所" for the rest.
     static QString placesListText(const QList<PlaceEntry> &places, const BarRuler &ruler, qsizetype limit,
                                   bool parenthesized);
+    // The same when only the places listed are given, of `placeCount` in all.
+    static QString placesListText(const QList<PlaceEntry> &listed, qsizetype placeCount, const BarRuler &ruler,
+                                  bool parenthesized);
 };
 
 } // namespace orvel

@@ -34,17 +34,11 @@ QList<QUuid> idsOf(const QList<NoteEvent> &notes)
     return ids;
 }
 
-// The places of the notes for a list that shows the first `listed` of them
-// with their lyrics and counts the rest: only those shown get a text.
-QList<ImportNoticeIssues::PlaceEntry> placeEntries(const QList<NoteEvent> &notes, qsizetype listed)
+QList<ImportNoticeIssues::PlaceEntry> placeEntries(const QList<std::pair<int64_t, QString>> &texts)
 {
-    const auto texts = NoteScans::lyricTextsForMessages(notes.first(std::min(listed, notes.size())));
     QList<ImportNoticeIssues::PlaceEntry> entries;
-    entries.reserve(notes.size());
     for (const auto &[tick, text] : texts)
         entries.append({tick, text});
-    for (qsizetype i = texts.size(); i < notes.size(); ++i)
-        entries.append({notes[i].tick, std::nullopt});
     return entries;
 }
 
@@ -194,17 +188,20 @@ void RangeRules::checkBarLimit(SongValidationContext &song, const TrackValidatio
     else
         message = localizedFormat(QStringLiteral("%dトラック：2000 小節目より後ろの音 %d 個は書き出せないため歌わず、2000 小節目の終わりをまたぐ音 %d 個は後ろの部分を歌いません（最初は %@）"),
                                   trackNumber, after, crossing, position);
+    // The detail lists the first places with their lyrics and counts the rest.
+    const QList<NoteEvent> listed = notes.first(std::min(notes.size(), listedPlaces));
     const QString detail =
         tr(QStringLiteral("NEUTRINO へ渡す譜は 2000 小節までです。曲を途中で分けて別のファイルにするか、遠くの音をピアノロールで前へ移してください。"))
         + QLatin1Char('\n')
-        + ImportNoticeIssues::placesListText(placeEntries(notes, listedPlaces), song.ruler, listedPlaces, false);
+        + ImportNoticeIssues::placesListText(placeEntries(NoteScans::lyricTextsForMessages(listed)), notes.size(),
+                                             song.ruler, false);
     ValidationIssue issue = makeIssue(Category::beyondExportLimit, Severity::error, track.trackIndex,
                                       notes.first().tick, notes.first().id, message, detail, {});
     if (notes.size() >= 2) {
         const QList<int64_t> ends = NoteScans::saturatingEndTicks(notes);
         issue.endTick = *std::max_element(ends.cbegin(), ends.cend());
     }
-    for (const NoteEvent &note : notes.mid(0, listedPlaces))
+    for (const NoteEvent &note : listed)
         issue.jumpPlaces.append({note.tick, note.id});
     song.issues.append(std::move(issue));
 }

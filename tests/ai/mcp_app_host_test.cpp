@@ -7,6 +7,7 @@
 #include "import/zip_import.h"
 #include "mcp_test_support.h"
 #include "model/song_file.h"
+#include "support/voiced_song.h"
 #include "validation/voice_range.h"
 
 #include <QCoreApplication>
@@ -193,23 +194,6 @@ TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)
     EXPECT_EQ(h.document()->tracks[0].notes[0].lyric, QString());
 }
 
-// `tracks` voiced tracks of `perTrack` notes each, a quarter note apart.
-MusicDocument hostTestVoicedSong(int tracks, int perTrack)
-{
-    MusicDocument song;
-    for (int t = 0; t < tracks; ++t) {
-        MusicTrack voiced;
-        voiced.characterName = QStringLiteral("VOICE");
-        QList<NoteEvent> notes;
-        notes.reserve(perTrack);
-        for (int i = 0; i < perTrack; ++i)
-            notes.append(NoteEvent(int64_t(i) * 480, 480, 60 + i % 12, 100, QStringLiteral("ら")));
-        voiced.notes = notes;
-        song.tracks.append(voiced);
-    }
-    return song;
-}
-
 qsizetype hostTestEmptyLyrics(const QList<ValidationIssue> &issues)
 {
     return std::count_if(issues.begin(), issues.end(), [](const ValidationIssue &issue) {
@@ -227,7 +211,7 @@ TEST_F(McpAppHostTest, AnEditTheCheckReadsStartsOneCheckThatTheLiveIssuesAndTheI
 
     // At full size, a commit that changes only a velocity and a track's
     // name asks for no check; one that changes a lyric does.
-    model().setDocument(hostTestVoicedSong(16, 12'500));
+    model().setDocument(test::voicedSong(16, 12'500));
     revisions = 0;
     MusicDocument edited = model().document();
     edited.tracks[2].notes[7].velocity = 40;
@@ -239,7 +223,7 @@ TEST_F(McpAppHostTest, AnEditTheCheckReadsStartsOneCheckThatTheLiveIssuesAndTheI
     EXPECT_EQ(revisions, 1);
 
     // Long enough to be checked in the background while the editor shows it.
-    model().setDocument(hostTestVoicedSong(3, 1'600));
+    model().setDocument(test::voicedSong(3, 1'600));
     LiveValidation live(model());
     EXPECT_EQ(hostTestEmptyLyrics(h.issues()), 0) << "waits for the check the editor started";
     const uint64_t checks = model().liveChecksRun();

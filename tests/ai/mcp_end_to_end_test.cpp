@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,21 +33,12 @@ namespace {
 // Written for the tests: one track of 22 notes with hiragana lyrics.
 const QString kSong = QStringLiteral("songs/star_song.musicxml");
 
-QString builtProgram(const QString &name)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-}
+using test::awaitEndOrKill;
+using test::builtProgram;
 
 bool waitFor(const std::function<bool()> &done, int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
+    return test::pollUntil(done, milliseconds, 50);
 }
 
 // One tool call's answer: the text of its content and whether it is an error.
@@ -98,10 +88,7 @@ class RawBridgeClient : public ToolClient {
     ~RawBridgeClient() override
     {
         m_bridge.closeWriteChannel();
-        if (!m_bridge.waitForFinished(10'000)) {
-            m_bridge.kill();
-            m_bridge.waitForFinished(5'000);
-        }
+        awaitEndOrKill(m_bridge, 10'000);
     }
 
     std::optional<QJsonObject> request(const QString &method, const QJsonObject &params)
@@ -156,10 +143,7 @@ class SdkClient : public ToolClient {
     ~SdkClient() override
     {
         m_node.closeWriteChannel();
-        if (!m_node.waitForFinished(15'000)) {
-            m_node.kill();
-            m_node.waitForFinished(5'000);
-        }
+        awaitEndOrKill(m_node, 15'000);
     }
 
     // The script's first line: the server it met, or its failure.

@@ -20,7 +20,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -30,10 +29,8 @@ using namespace orvel;
 
 namespace {
 
-QString builtProgram(const QString &name)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-}
+using test::awaitEndOrKill;
+using test::builtProgram;
 
 struct FinishedRun {
     int exitCode = -1;
@@ -111,14 +108,7 @@ QStringList expandedExec(const QString &exec, const QStringList &files)
 
 bool waitFor(const std::function<bool()> &done, int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(250);
-    }
-    return true;
+    return test::pollUntil(done, milliseconds, 250);
 }
 
 class DesktopEntryTest : public ::testing::Test {
@@ -158,10 +148,7 @@ class DesktopEntryTest : public ::testing::Test {
     {
         if (m_app && m_app->state() != QProcess::NotRunning) {
             m_app->terminate();
-            if (!m_app->waitForFinished(10'000)) {
-                m_app->kill();
-                m_app->waitForFinished(5'000);
-            }
+            awaitEndOrKill(*m_app, 10'000);
         }
     }
 
@@ -256,10 +243,7 @@ class DesktopEntryTest : public ::testing::Test {
             }
         }
         bridge.closeWriteChannel();
-        if (!bridge.waitForFinished(10'000)) {
-            bridge.kill();
-            bridge.waitForFinished(5'000);
-        }
+        awaitEndOrKill(bridge, 10'000);
         return held;
     }
 

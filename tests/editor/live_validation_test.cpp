@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 
 #include "editor/live_validation.h"
+#include "support/voiced_song.h"
 #include "validation/voice_range.h"
 
 #include <QCoreApplication>
@@ -23,24 +24,6 @@ QList<ValidationIssue> withoutIDs(QList<ValidationIssue> issues)
     for (ValidationIssue &issue : issues)
         issue.id = QUuid();
     return issues;
-}
-
-// `tracks` voiced tracks of `perTrack` notes each, a quarter note apart;
-// every seventh lyric is a Latin one the check reports.
-MusicDocument longSong(int tracks, int perTrack)
-{
-    MusicDocument d = song({});
-    for (int t = 0; t < tracks; ++t) {
-        MusicTrack voiced;
-        voiced.characterName = QStringLiteral("VOICE");
-        QList<NoteEvent> notes;
-        notes.reserve(perTrack);
-        for (int i = 0; i < perTrack; ++i)
-            notes.append(note(int64_t(i) * 480, 480, 60 + i % 12, i % 7 ? QStringLiteral("ら") : QStringLiteral("la")));
-        voiced.notes = notes;
-        d.tracks.append(voiced);
-    }
-    return d;
 }
 
 class LiveValidationTest : public EditorFixture {
@@ -86,7 +69,7 @@ class LiveValidationTest : public EditorFixture {
 
 TEST_F(LiveValidationTest, AtFullSizeOnlyEditsTheCheckReadsStartOne)
 {
-    MusicDocument d = longSong(16, 12'500);
+    MusicDocument d = test::voicedSong(16, 12'500, 7);
     d.tracks[5].notes[100].velocity = 0; // a silent note, as some files bring
     model().setDocument(d);
     revisions = 0;
@@ -142,7 +125,7 @@ TEST_F(LiveValidationTest, ALongSongIsCheckedInTheBackgroundAndItsFixesWaitForTh
 {
     // Over the size checked on the main thread; a few tracks, so that an
     // edit of one checks only that one again.
-    model().setDocument(longSong(3, 1'600));
+    model().setDocument(test::voicedSong(3, 1'600, 7));
     LiveValidation live(model());
     EXPECT_TRUE(appliedCurrent.isEmpty()) << "a long song is not checked on the main thread";
     waitForChecks(1);

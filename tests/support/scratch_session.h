@@ -1,10 +1,45 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QThread>
+
+#include <functional>
 
 namespace orvel::test {
+
+// A program built beside the test programs.
+inline QString builtProgram(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+// Waits, without an event loop, until `done` holds, looking every
+// `interval` ms; false when `milliseconds` pass first.
+inline bool pollUntil(const std::function<bool()> &done, int milliseconds, int interval)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(interval);
+    }
+    return true;
+}
+
+// Gives the process `milliseconds` to end, then kills it.
+inline void awaitEndOrKill(QProcess &process, int milliseconds)
+{
+    if (!process.waitForFinished(milliseconds)) {
+        process.kill();
+        process.waitForFinished(5'000);
+    }
+}
 
 // The environment of a program run as a desktop session of the test's own:
 // its home and every XDG folder under `home` (so settings, data, the

@@ -55,6 +55,22 @@ protected:
         return *host;
     }
 
+    // The playhead at `tick` with the view following it, as in playback.
+    void playAt(int64_t tick)
+    {
+        model().setPlayheadTick(tick);
+        host->setTargetScrollX(tick * model().pixelsPerTick());
+        settle();
+    }
+
+    // `steps` playback steps of 24 ticks (4 points) from `tick`; the last tick.
+    int64_t playOn(int64_t tick, int steps)
+    {
+        for (int step = 0; step < steps; ++step)
+            playAt(tick += 24);
+        return tick;
+    }
+
     double centreTick()
     {
         return (host->origin().x() + host->visibleSize().width() / 2.0) / model().pixelsPerTick();
@@ -222,13 +238,7 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackOnlyThePlayheadStripIsRepaintedUnt
     PaintLog log(host->canvas());
     const double pixelsPerTick = model().pixelsPerTick();
     const double width = host->visibleSize().width();
-    int64_t tick = 600;
-    for (int step = 0; step < 20; ++step) {
-        tick += 24; // 4 points
-        model().setPlayheadTick(tick);
-        host->setTargetScrollX(tick * pixelsPerTick);
-        settle();
-    }
+    playOn(600, 20);
     ASSERT_FALSE(log.rects.isEmpty());
     for (const QRect &rect : log.rects)
         EXPECT_LE(rect.width(), 14) << rect.x() << " " << rect.width();
@@ -237,14 +247,10 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackOnlyThePlayheadStripIsRepaintedUnt
     // 12 points before the right edge the view pages, the playhead 5 % (at most 48) from the left.
     log.rects.clear();
     const double edge = width - 12.0;
-    tick = static_cast<int64_t>(std::ceil(edge / pixelsPerTick));
-    model().setPlayheadTick(tick - 1);
-    host->setTargetScrollX((tick - 1) * pixelsPerTick);
-    settle();
+    const int64_t tick = static_cast<int64_t>(std::ceil(edge / pixelsPerTick));
+    playAt(tick - 1);
     EXPECT_EQ(host->origin().x(), 0.0);
-    model().setPlayheadTick(tick);
-    host->setTargetScrollX(tick * pixelsPerTick);
-    settle();
+    playAt(tick);
     EXPECT_NEAR(host->origin().x(), tick * pixelsPerTick - std::min(0.05 * width, 48.0), 1.0);
     bool whole = false;
     for (const QRect &rect : log.rects)
@@ -267,13 +273,7 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackThePitchCurveBandIsRepaintedWhereI
     const CanvasTimeAxis axis = CanvasTimeAxis::of(model());
     const double leftBefore = axis.xAtSeconds(model().seconds(tick) - 0.5);
     PaintLog log(host->canvas());
-    const double pixelsPerTick = model().pixelsPerTick();
-    for (int step = 0; step < 10; ++step) {
-        tick += 24;
-        model().setPlayheadTick(tick);
-        host->setTargetScrollX(tick * pixelsPerTick);
-        settle();
-    }
+    tick = playOn(tick, 10);
     const double rightAfter = axis.xAtSeconds(model().seconds(tick) + 0.5);
     QRegion painted;
     for (const QRect &rect : log.rects)
@@ -287,12 +287,7 @@ TEST_F(PianoRollCanvasHostTest, DuringPlaybackThePitchCurveBandIsRepaintedWhereI
     model().setSelectedNoteIDs({model().document().tracks[0].notes[1].id});
     settle();
     log.rects.clear();
-    for (int step = 0; step < 5; ++step) {
-        tick += 24;
-        model().setPlayheadTick(tick);
-        host->setTargetScrollX(tick * pixelsPerTick);
-        settle();
-    }
+    playOn(tick, 5);
     ASSERT_FALSE(log.rects.isEmpty());
     for (const QRect &rect : log.rects)
         EXPECT_LE(rect.width(), 14) << rect.x() << " " << rect.width();
