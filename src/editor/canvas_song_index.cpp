@@ -38,7 +38,8 @@ CanvasSongIndex::~CanvasSongIndex() = default;
 
 void CanvasSongIndex::invalidate()
 {
-    m_tracks.clear();
+    // The entries stay until the next look-up, which keeps those of tracks
+    // whose notes are still the very same.
     m_tracksValid = false;
     m_changedRanges.reset();
     ++m_revision;
@@ -50,7 +51,13 @@ CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
         return nullptr;
     const QList<MusicTrack> &tracks = m_model->document().tracks;
     if (!m_tracksValid) {
-        m_tracks = QList<TrackEntry>(tracks.size());
+        QList<TrackEntry> kept(tracks.size());
+        for (qsizetype t = 0; t < std::min(tracks.size(), m_tracks.size()); ++t) {
+            TrackEntry &previous = m_tracks[t];
+            if (previous.built && previous.source.isSharedWith(tracks.at(t).notes))
+                kept[t] = std::move(previous);
+        }
+        m_tracks = std::move(kept);
         m_tracksValid = true;
     }
     if (trackIndex < 0 || trackIndex >= tracks.size() || trackIndex >= m_tracks.size())
@@ -59,6 +66,7 @@ CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
     if (e.built)
         return &e;
     const NoteList &notes = tracks[trackIndex].notes;
+    e.source = notes;
     const auto byTick = [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; };
     if (std::is_sorted(notes.cbegin(), notes.cend(), byTick)) {
         e.notes = notes; // shares the chunks

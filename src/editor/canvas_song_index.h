@@ -19,8 +19,10 @@ class PianoRollViewModel;
 // the song holds: each track's notes in tick order, the farthest note end up
 // to each note, whether a track has any lyric, and the time ranges changed
 // since the synthesis. Everything is rebuilt lazily after the model writes
-// the song (or, for the changed ranges, the synthesis snapshot); the index
-// listens to the model itself. Main thread only.
+// the song (or, for the changed ranges, the synthesis snapshot), and a
+// track's lookups only when its notes changed: an edit of one note costs
+// one track, not the song. The index listens to the model itself. Main
+// thread only.
 class CanvasSongIndex : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ private:
     struct TrackEntry
     {
         bool built = false;
+        NoteList source;            // the track's notes the entry was built from
         NoteList notes;             // in tick order
         QList<int64_t> reach;       // reach[i] = largest note end among notes 0...i
         std::optional<bool> hasLyric;

@@ -51,7 +51,19 @@ template <typename Notes> bool restoreOrder(Notes &notes, qsizetype index)
     const bool afterNext = index + 1 < held.size() && held[index + 1].tick < tick;
     if (!beforePrevious && !afterNext)
         return false;
-    ValidationHelpers::sortNotesByTick(notes);
+    // The note moves to where a stable sort by tick would put it: behind the
+    // notes already on its new tick when it moved back, ahead of them when
+    // it moved on. Only the notes it passes shift by one, so a step of a
+    // drag costs the notes it crosses, not the track.
+    const auto startsAfter = [](int64_t t, const NoteEvent &note) { return t < note.tick; };
+    const auto startsBefore = [](const NoteEvent &note, int64_t t) { return note.tick < t; };
+    if (beforePrevious) {
+        const qsizetype to = std::upper_bound(held.begin(), held.begin() + index, tick, startsAfter) - held.begin();
+        std::rotate(notes.begin() + to, notes.begin() + index, notes.begin() + index + 1);
+    } else {
+        const qsizetype to = std::lower_bound(held.begin() + index + 1, held.end(), tick, startsBefore) - held.begin();
+        std::rotate(notes.begin() + index, notes.begin() + index + 1, notes.begin() + to);
+    }
     return true;
 }
 

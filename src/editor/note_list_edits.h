@@ -28,9 +28,10 @@ class NoteListEdits {
     static std::optional<std::pair<NoteEvent, NoteEvent>> splitHalves(const NoteEvent &note,
                                                                       int64_t at);
 
-    // Re-sorts after note `index` was replaced, only when its tick now
-    // breaks the order with a neighbour (an equal tick does not). True when
-    // it sorted.
+    // Puts note `index` back in tick order after it was replaced, the other
+    // notes being in order, only when its tick now breaks the order with a
+    // neighbour (an equal tick does not); the result is that of a stable
+    // sort. True when it moved.
     static bool restoreOrderAround(QList<NoteEvent> &notes, qsizetype index);
     static bool restoreOrderAround(NoteList &notes, qsizetype index);
 

@@ -26,10 +26,10 @@ constexpr double kMappingFollowMarginMax = 48.0;
 
 // Time-line extent shared by the canvas and the arrangement: 16 bars at least,
 // and always 8 bars and 16 quarter notes past the last note's end.
-double timelineTicks(const MusicDocument &document)
+double timelineTicks(const MusicDocument &document, int64_t endTick)
 {
     const double bar = static_cast<double>(document.ticksPerBar());
-    const double end = static_cast<double>(document.endTick());
+    const double end = static_cast<double>(endTick);
     return std::max(16.0 * bar, end + 8.0 * bar) + 16.0 * static_cast<double>(document.ppq);
 }
 
@@ -149,7 +149,7 @@ double PianoRollViewModel::canvasHeight()
 
 double PianoRollViewModel::canvasWidth() const
 {
-    return pixelsPerTick() * timelineTicks(m_document);
+    return pixelsPerTick() * timelineTicks(m_document, m_songEnd.endTick(m_document));
 }
 
 double PianoRollViewModel::secondsAtX(double x)

@@ -90,7 +90,6 @@ void PianoRollViewModel::setDocument(MusicDocument document)
 {
     Q_EMIT propertyAboutToChange(Property::document);
     MusicDocument previous = std::exchange(m_document, std::move(document));
-    m_documentEndTick.reset();
     Q_EMIT propertyChanged(Property::document);
     documentDidChange(previous);
 }
@@ -173,9 +172,7 @@ double PianoRollViewModel::arrangeContentWidth() const
 {
     const double ppq = static_cast<double>(std::max<int64_t>(m_document.ppq, 1));
     const double bar = static_cast<double>(m_document.ticksPerBar());
-    if (!m_documentEndTick)
-        m_documentEndTick = m_document.endTick();
-    const double end = static_cast<double>(*m_documentEndTick);
+    const double end = static_cast<double>(m_songEnd.endTick(m_document));
     return (m_arrangePixelsPerBeat / ppq) * (std::max(16.0 * bar, end + 8.0 * bar) + 16.0 * ppq);
 }
 

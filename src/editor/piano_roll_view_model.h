@@ -8,6 +8,7 @@
 #include "editor/collapse_cache.h"
 #include "editor/note_fingerprint.h"
 #include "editor/note_issue.h"
+#include "editor/song_end_cache.h"
 #include "editor/synthesis_changes.h"
 #include "editor/tempo_map_cache.h"
 #include "editor/time_grid.h"
@@ -513,9 +514,7 @@ private:
     std::shared_ptr<QSettings> m_defaults;
     MusicDocument m_document;
     double m_arrangePixelsPerBeat = kDefaultArrangePixelsPerBeat;
-    // The song's last note end, found once per song: the arrangement asks
-    // for its width at every scroll step, and finding it walks every note.
-    mutable std::optional<int64_t> m_documentEndTick;
+    mutable SongEndCache m_songEnd;
 #define ORVEL_PROPERTY_MEMBER(rule, Type, name, setter, initial) Type m_##name = initial;
     ORVEL_PIANO_ROLL_PROPERTIES(ORVEL_PROPERTY_MEMBER)
 #undef ORVEL_PROPERTY_MEMBER

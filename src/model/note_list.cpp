@@ -178,6 +178,19 @@ void NoteList::clear()
     m_size = 0;
 }
 
+bool NoteList::isSharedWith(const NoteList &other) const
+{
+    if (m_size != other.m_size || m_chunks.size() != other.m_chunks.size())
+        return false;
+    if (m_chunks.isSharedWith(other.m_chunks))
+        return true;
+    for (qsizetype c = 0; c < m_chunks.size(); ++c) {
+        if (!m_chunks.at(c).isSharedWith(other.m_chunks.at(c)))
+            return false;
+    }
+    return true;
+}
+
 bool operator==(const NoteList &a, const NoteList &b)
 {
     if (a.m_size != b.m_size)

@@ -197,6 +197,11 @@ public:
     void reserve(qsizetype size);
     void clear();
 
+    // Whether both lists hold the very same chunks, and so the same notes,
+    // found without comparing a note: true for a copy until either side
+    // writes, false for equal notes stored apart.
+    bool isSharedWith(const NoteList &other) const;
+
     friend bool operator==(const NoteList &a, const NoteList &b);
     friend bool operator==(const NoteList &a, const QList<NoteEvent> &b);
 

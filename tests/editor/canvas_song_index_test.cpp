@@ -83,6 +83,33 @@ TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOnce
     EXPECT_TRUE(index.notesInTickOrder(7).isEmpty());
 }
 
+TEST_F(CanvasSongIndexTest, AnEditRebuildsOnlyTheTracksWhoseNotesChanged)
+{
+    model().setDocument(song({track({note(480, 10), note(0, 10)}), track({note(960, 10), note(0, 10)}),
+                              track({note(30, 10), note(20, 10)})}));
+    CanvasSongIndex index(model());
+    for (qsizetype t = 0; t < 3; ++t)
+        index.notesInTickOrder(t);
+    const NoteList secondBefore = index.notesInTickOrder(1);
+
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes.append(note(240, 10));
+    model().setDocument(edited);
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480}));
+    // The untouched track's sorted copy is the one made before the edit.
+    EXPECT_TRUE(index.notesInTickOrder(1).isSharedWith(secondBefore));
+
+    // Tracks that trade places are looked up by what they now hold.
+    edited = model().document();
+    edited.tracks.swapItemsAt(1, 2);
+    edited.tracks.removeFirst();
+    model().setDocument(edited);
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{20, 30}));
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(1)), (QList<int64_t>{0, 960}));
+    EXPECT_EQ(index.notesReaching(1, 900, 1000), (CanvasSongIndex::Range{1, 2}));
+    EXPECT_TRUE(index.notesInTickOrder(2).isEmpty());
+}
+
 TEST_F(CanvasSongIndexTest, ANoteLongerThanSixteenQuarterNotesIsStillFoundWhereItReaches)
 {
     const int64_t ppq = 480;

@@ -2,9 +2,12 @@
 // merge-or-slur walk over selected notes.
 #include "editor/note_list_edits.h"
 
+#include "model/note_list.h"
 #include "model/ticks.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvel {
 namespace {
@@ -67,6 +70,53 @@ TEST(NoteListEditsTest, ReplacedNoteIsReSortedOnlyWhenItBreaksTheOrder)
     notes[2].tick = 479;
     EXPECT_TRUE(NoteListEdits::restoreOrderAround(notes, 2));
     EXPECT_EQ(notes[1].id, moved);
+}
+
+// A moved note lands where a stable sort by tick would put it, also among
+// notes on one tick and across the chunks of a long track.
+TEST(NoteListEditsTest, AMovedNoteLandsWhereAStableSortPutsIt)
+{
+    // 600 notes, three to a tick: 0, 0, 0, 10, 10, 10, ...
+    QList<NoteEvent> ordered;
+    for (int64_t i = 0; i < 600; ++i)
+        ordered.append(makeNote(i / 3 * 10, 10, 60 + i % 3));
+    struct Move {
+        qsizetype index;
+        int64_t tick;
+    };
+    const Move moves[] = {
+        {0, 5},       // onto no other note's tick, forward
+        {0, 10},      // onto a busy tick, forward
+        {4, 0},       // onto a busy tick, back
+        {300, -50},   // before every note
+        {300, 99999}, // after every note
+        {599, 0},     // the last to the first tick, across every chunk
+        {1, 1990},    // the second to the last tick
+        {257, 850},   // forward across a chunk boundary
+        {513, 20},    // back across two
+        {3, 10},      // its own tick: stays
+        {5, 10},      // the neighbour's tick: stays
+    };
+    for (const Move &move : moves) {
+        QList<NoteEvent> expected = ordered;
+        expected[move.index].tick = move.tick;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+
+        QList<NoteEvent> plain = ordered;
+        plain[move.index].tick = move.tick;
+        NoteList chunked(ordered);
+        chunked[move.index].tick = move.tick;
+        const bool moved = NoteListEdits::restoreOrderAround(plain, move.index);
+        EXPECT_EQ(NoteListEdits::restoreOrderAround(chunked, move.index), moved) << move.index;
+        EXPECT_EQ(moved, plain != [&] {
+            QList<NoteEvent> unmoved = ordered;
+            unmoved[move.index].tick = move.tick;
+            return unmoved;
+        }()) << move.index;
+        EXPECT_EQ(plain, expected) << move.index << " to " << move.tick;
+        EXPECT_TRUE(chunked == expected) << move.index << " to " << move.tick;
+    }
 }
 
 struct MergeCase {

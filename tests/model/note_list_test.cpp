@@ -111,7 +111,11 @@ TEST(NoteListTest, CopiesShareChunksUntilANoteChanges)
 {
     const NoteList original(plainNotes(5 * kChunk + 17));
     NoteList copy = original;
+    EXPECT_TRUE(copy.isSharedWith(original));
+    EXPECT_FALSE(NoteList(plainNotes(5 * kChunk + 17)).isSharedWith(original)) << "equal, stored apart";
     copy[2 * kChunk + 3].pitch = 100;
+    EXPECT_FALSE(copy.isSharedWith(original));
+    EXPECT_FALSE(original.isSharedWith(copy));
     EXPECT_EQ(original.at(2 * kChunk + 3).pitch, listNoteAt(2 * kChunk + 3).pitch);
     EXPECT_EQ(copy.at(2 * kChunk + 3).pitch, 100);
     EXPECT_EQ(&original.at(0), &copy.at(0));
@@ -121,6 +125,8 @@ TEST(NoteListTest, CopiesShareChunksUntilANoteChanges)
     // Removing near the end keeps the earlier chunks shared too.
     NoteList trimmed = original;
     EXPECT_EQ(trimmed.removeIf([](const NoteEvent &n) { return n.tick >= 5 * kChunk; }), 17);
+    EXPECT_FALSE(trimmed.isSharedWith(original));
+    EXPECT_TRUE(NoteList().isSharedWith(NoteList()));
     EXPECT_EQ(&original.at(kChunk), &std::as_const(trimmed).at(kChunk));
     expectSame(trimmed, plainNotes(5 * kChunk));
     expectSame(original, plainNotes(5 * kChunk + 17));
