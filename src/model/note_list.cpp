@@ -1,6 +1,7 @@
 #include "model/note_list.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvel {
 
@@ -25,6 +26,23 @@ QList<NoteEvent> NoteList::toList() const
     for (const QList<NoteEvent> &chunk : m_chunks)
         notes.append(chunk);
     return notes;
+}
+
+void NoteList::append(QList<NoteEvent> &&notes)
+{
+    if (!notes.isDetached()) {
+        append(std::as_const(notes));
+        return;
+    }
+    qsizetype from = 0;
+    while (from < notes.size()) {
+        QList<NoteEvent> &chunk = openChunkForAppend();
+        const qsizetype n = std::min(chunkSize - chunk.size(), notes.size() - from);
+        std::move(notes.begin() + from, notes.begin() + from + n, std::back_inserter(chunk));
+        from += n;
+        m_size += n;
+    }
+    notes.clear();
 }
 
 void NoteList::replaceWith(const QList<NoteEvent> &notes)
@@ -89,7 +107,29 @@ void NoteList::append(const QList<NoteEvent> &notes)
     }
 }
 
-void NoteList::replaceFrom(qsizetype position, const QList<NoteEvent> &tail)
+QList<NoteEvent> NoteList::takeFrom(qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, m_size);
+    QList<NoteEvent> tail;
+    tail.reserve(m_size - position);
+    // Moving a note leaves its lyric's reference count alone; copying it
+    // touches every text the note holds, wherever in memory that lies.
+    const bool chunkListOwned = m_chunks.isDetached();
+    for (qsizetype c = position >> chunkShift; c < m_chunks.size(); ++c) {
+        const qsizetype from = c == (position >> chunkShift) ? (position & (chunkSize - 1)) : 0;
+        if (chunkListOwned && m_chunks.at(c).isDetached()) {
+            QList<NoteEvent> &chunk = m_chunks[c];
+            std::move(chunk.begin() + from, chunk.end(), std::back_inserter(tail));
+        } else {
+            const QList<NoteEvent> &chunk = m_chunks.at(c);
+            tail.append(chunk.sliced(from));
+        }
+    }
+    truncate(position);
+    return tail;
+}
+
+void NoteList::truncate(qsizetype position)
 {
     position = std::clamp<qsizetype>(position, 0, m_size);
     const qsizetype keptChunks = position >> chunkShift;
@@ -101,7 +141,6 @@ void NoteList::replaceFrom(qsizetype position, const QList<NoteEvent> &tail)
         m_chunks.resize(keptChunks);
     }
     m_size = position;
-    append(tail);
 }
 
 void NoteList::insert(qsizetype i, const NoteEvent &note)
@@ -111,12 +150,9 @@ void NoteList::insert(qsizetype i, const NoteEvent &note)
         append(note);
         return;
     }
-    QList<NoteEvent> tail;
-    tail.reserve(m_size - i + 1);
-    tail.append(note);
-    for (qsizetype k = i; k < m_size; ++k)
-        tail.append(at(k));
-    replaceFrom(i, tail);
+    QList<NoteEvent> tail = takeFrom(i);
+    append(note);
+    append(std::move(tail));
 }
 
 void NoteList::remove(qsizetype i, qsizetype n)
@@ -124,11 +160,9 @@ void NoteList::remove(qsizetype i, qsizetype n)
     Q_ASSERT(i >= 0 && n >= 0 && i + n <= m_size);
     if (n <= 0)
         return;
-    QList<NoteEvent> tail;
-    tail.reserve(m_size - i - n);
-    for (qsizetype k = i + n; k < m_size; ++k)
-        tail.append(at(k));
-    replaceFrom(i, tail);
+    QList<NoteEvent> tail = takeFrom(i + n);
+    truncate(i);
+    append(std::move(tail));
 }
 
 NoteEvent NoteList::takeAt(qsizetype i)

@@ -147,6 +147,7 @@ public:
     void append(NoteEvent &&note);
     void append(const NoteList &notes);
     void append(const QList<NoteEvent> &notes);
+    void append(QList<NoteEvent> &&notes);
     void push_back(const NoteEvent &note) { append(note); }
     void push_back(NoteEvent &&note) { append(std::move(note)); }
     NoteList &operator<<(const NoteEvent &note) { append(note); return *this; }
@@ -179,13 +180,11 @@ public:
             ++firstRemoved;
         if (firstRemoved == m_size)
             return 0;
-        QList<NoteEvent> kept;
-        for (qsizetype i = firstRemoved + 1; i < m_size; ++i) {
-            if (!predicate(at(i)))
-                kept.append(at(i));
-        }
         const qsizetype before = m_size;
-        replaceFrom(firstRemoved, kept);
+        QList<NoteEvent> kept = takeFrom(firstRemoved + 1);
+        kept.removeIf([&predicate](const NoteEvent &note) { return predicate(note); });
+        truncate(firstRemoved);
+        append(std::move(kept));
         return before - m_size;
     }
 
@@ -206,8 +205,11 @@ public:
     friend bool operator==(const NoteList &a, const QList<NoteEvent> &b);
 
 private:
-    // Drops every note from `position` on and appends `tail` in their place.
-    void replaceFrom(qsizetype position, const QList<NoteEvent> &tail);
+    // Takes the notes from `position` on out of the list: moved where this
+    // list alone holds their chunk, copied where it shares it.
+    QList<NoteEvent> takeFrom(qsizetype position);
+    // Drops every note from `position` on.
+    void truncate(qsizetype position);
     QList<NoteEvent> &openChunkForAppend();
 
     QList<QList<NoteEvent>> m_chunks;

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/run_sort.h"
 #include "validation/rule_predicates.h"
 
 #include <sys/mman.h>
@@ -61,20 +62,33 @@ std::optional<NoteEvent> ValidationHelpers::highestNote(const QList<NoteEvent> &
     return highest;
 }
 
+namespace {
+
+// (tick, position) of every note, sorted: the position keeps notes on one
+// tick in list order. Sorting these small keys and then moving each note
+// once into its place costs far less than a stable sort that moves whole
+// notes again on every merge; and a track out of order is nearly always
+// only a few notes out of place (an edit, a pass that split notes), which
+// the keys' sort takes in one pass.
+template <typename Notes> std::vector<std::pair<int64_t, qsizetype>> tickOrder(const Notes &notes)
+{
+    std::vector<std::pair<int64_t, qsizetype>> keys;
+    keys.reserve(static_cast<size_t>(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        keys.emplace_back(notes.at(i).tick, i);
+    sortNearlyOrdered(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
 void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
 {
     // Tracks are nearly always stored in order already; looking first
     // through the read-only view leaves a list shared with the song shared.
     if (std::is_sorted(notes.cbegin(), notes.cend(), noteStartsEarlier))
         return;
-    // Sorting (tick, position) keys and then moving each note once into its
-    // place costs far less than a stable sort that moves whole notes again
-    // on every merge. The position keeps notes on one tick in list order.
-    std::vector<std::pair<int64_t, qsizetype>> keys;
-    keys.reserve(static_cast<size_t>(notes.size()));
-    for (qsizetype i = 0; i < notes.size(); ++i)
-        keys.emplace_back(notes.at(i).tick, i);
-    std::sort(keys.begin(), keys.end());
+    const std::vector<std::pair<int64_t, qsizetype>> keys = tickOrder(notes);
     QList<NoteEvent> sorted;
     sorted.reserve(notes.size());
     for (const auto &key : keys)
@@ -87,8 +101,10 @@ void ValidationHelpers::sortNotesByTick(NoteList &notes)
     const NoteList &held = notes;
     if (std::is_sorted(held.cbegin(), held.cend(), noteStartsEarlier))
         return;
-    QList<NoteEvent> sorted = held.toList();
-    sortNotesByTick(sorted);
+    QList<NoteEvent> sorted;
+    sorted.reserve(held.size());
+    for (const auto &key : tickOrder(held))
+        sorted.append(held.at(key.second));
     notes.replaceWith(sorted);
 }
 

@@ -122,6 +122,20 @@ TEST(NoteListTest, CopiesShareChunksUntilANoteChanges)
     EXPECT_EQ(&original.at(4 * kChunk), &std::as_const(copy).at(4 * kChunk));
     EXPECT_NE(&original.at(2 * kChunk), &std::as_const(copy).at(2 * kChunk));
 
+    // The copy now holds one chunk alone and shares the others: removing and
+    // inserting across both kinds moves the notes of the first and copies
+    // those of the others, and the original keeps every note.
+    QList<NoteEvent> expected = plainNotes(5 * kChunk + 17);
+    expected[2 * kChunk + 3].pitch = 100;
+    copy.removeAt(kChunk + 1);
+    expected.removeAt(kChunk + 1);
+    copy.insert(3, listNoteAt(9999));
+    expected.insert(3, listNoteAt(9999));
+    EXPECT_EQ(copy.removeIf([](const NoteEvent &n) { return n.tick % 100 == 7; }),
+              expected.removeIf([](const NoteEvent &n) { return n.tick % 100 == 7; }));
+    expectSame(copy, expected);
+    expectSame(original, plainNotes(5 * kChunk + 17));
+
     // Removing near the end keeps the earlier chunks shared too.
     NoteList trimmed = original;
     EXPECT_EQ(trimmed.removeIf([](const NoteEvent &n) { return n.tick >= 5 * kChunk; }), 17);
