@@ -49,20 +49,43 @@ SpacedTextLabel::SpacedTextLabel(const QString &text, Text kind, double baseSize
     setSizePolicy(policy);
 }
 
-int SpacedTextLabel::lineCount(int width) const
+SpacedTextLabel::Laid SpacedTextLabel::laidOut(int width) const
 {
     const QMargins m = contentsMargins();
-    QTextLayout layout(text(), font());
-    return layOutSpacedLines(layout, width - m.left() - m.right(), m_lineSpacing, alignment()).count;
+    const QString shown = text();
+    const QFont shownFont = font();
+    if (m_rememberedCount > 0
+        && (shown != m_rememberedText || shownFont != m_rememberedFont || m != m_rememberedMargins
+            || alignment() != m_rememberedAlignment)) {
+        m_rememberedCount = 0;
+    }
+    for (qsizetype i = 0; i < m_rememberedCount; ++i) {
+        if (m_remembered[size_t(i)].width == width)
+            return m_remembered[size_t(i)].laid;
+    }
+    QTextLayout layout(shown, shownFont);
+    const SpacedLines lines = layOutSpacedLines(layout, width - m.left() - m.right(), m_lineSpacing, alignment());
+    const Laid laid{lines.count, int(std::ceil(std::max(lines.height, double(fontMetrics().height())))) + m.top()
+                                     + m.bottom()};
+    // The newest first; the oldest drops out.
+    std::move_backward(m_remembered.begin(), m_remembered.end() - 1, m_remembered.end());
+    m_remembered[0] = {width, laid};
+    m_rememberedCount = std::min<qsizetype>(m_rememberedCount + 1, qsizetype(m_remembered.size()));
+    m_rememberedText = shown;
+    m_rememberedFont = shownFont;
+    m_rememberedMargins = m;
+    m_rememberedAlignment = alignment();
+    return laid;
+}
+
+int SpacedTextLabel::lineCount(int width) const
+{
+    return laidOut(width).lines;
 }
 
 int SpacedTextLabel::heightForWidth(int width) const
 {
-    const QMargins m = contentsMargins();
-    QTextLayout layout(text(), font());
-    const SpacedLines laid =
-        layOutSpacedLines(layout, width - m.left() - m.right(), m_lineSpacing, alignment());
-    return int(std::ceil(std::max(laid.height, double(fontMetrics().height())))) + m.top() + m.bottom();
+    return laidOut(width).height;
 }
 
 QSize SpacedTextLabel::sizeHint() const

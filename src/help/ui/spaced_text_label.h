@@ -2,6 +2,12 @@
 
 #include "base/ui/studio_label.h"
 
+#include <QFont>
+#include <QMargins>
+#include <QString>
+
+#include <array>
+
 namespace orvel {
 
 // A wrapping text with extra space between its lines (the guide's
@@ -27,7 +33,28 @@ class SpacedTextLabel : public StudioLabel {
     void paintEvent(QPaintEvent *event) override;
 
   private:
+    // Lays the text out at `width` (margins included): its line count and
+    // height, the last few widths remembered. The layouts ask one label's
+    // height for the same widths many times over in one pass, and each
+    // answer shapes the whole text again.
+    struct Laid {
+        int lines = 0;
+        int height = 0;
+    };
+    Laid laidOut(int width) const;
+
     double m_lineSpacing;
+    struct RememberedWidth {
+        int width = 0;
+        Laid laid;
+    };
+    mutable std::array<RememberedWidth, 4> m_remembered;
+    mutable qsizetype m_rememberedCount = 0;
+    // What the remembered widths were laid out for.
+    mutable QString m_rememberedText;
+    mutable QFont m_rememberedFont;
+    mutable QMargins m_rememberedMargins;
+    mutable Qt::Alignment m_rememberedAlignment;
 };
 
 } // namespace orvel

@@ -242,6 +242,29 @@ TEST_F(GuideRowsTest, ParagraphsAndIntroductionCardTextsKeepTheirExtraLineSpacin
             EXPECT_NEAR(label->heightForWidth(width), lines * oneLine + (lines - 1) * c.spacing, 1.0);
         }
     }
+
+    // Heights found before follow a change of text, font or margins.
+    auto *label = qobject_cast<SpacedTextLabel *>(paragraph.get());
+    ASSERT_TRUE(label);
+    const int lines = label->lineCount(200);
+    const int height = label->heightForWidth(200);
+    label->setText(label->text() + label->text());
+    EXPECT_GT(label->lineCount(200), lines);
+    EXPECT_GT(label->heightForWidth(200), height);
+    label->setText(label->text().left(label->text().size() / 2));
+    EXPECT_EQ(label->heightForWidth(200), height);
+    QFont larger = label->font();
+    if (larger.pixelSize() > 0)
+        larger.setPixelSize(larger.pixelSize() * 2);
+    else
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+    label->setFont(larger);
+    EXPECT_GT(label->heightForWidth(200), height);
+    label->setFont(QFont());
+    label->setContentsMargins(0, 10, 0, 0);
+    const int withMargin = label->heightForWidth(200);
+    label->setContentsMargins(0, 0, 0, 0);
+    EXPECT_EQ(label->heightForWidth(200) + 10, withMargin);
 }
 
 TEST_F(GuideRowsTest, MarksSitOnTheFirstLineOfTheirTexts)
