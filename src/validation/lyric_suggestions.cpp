@@ -185,13 +185,29 @@ QList<Suggestion> LyricSuggestions::lyricSuggestions(const Input &in)
     const auto kind = in.readability.kind();
     if (kind == LyricReadability::Kind::Readable || kind == LyricReadability::Kind::Empty)
         return {};
-    if (kind == LyricReadability::Kind::PartlyReadable && !LyricCharacterClasses::containsKanji(in.lyric)) {
-        const QString filtered = kanaFiltered(in.lyric);
-        if (filtered.isEmpty() || !isReadable(filtered) || filtered == in.lyric)
-            return {};
-        return {setLyricSuggestion(filtered)};
-    }
+    if (kind == LyricReadability::Kind::PartlyReadable && !LyricCharacterClasses::containsKanji(in.lyric))
+        return partlyReadableFixes(in.lyric);
     return unreadableFixes(c);
+}
+
+QList<Suggestion> LyricSuggestions::partlyReadableFixes(const QString &lyric)
+{
+    // These depend on the lyric alone, and a long song repeats the same
+    // lyrics on note after note: each list is made once per lyric and
+    // interface language and shared by every issue that offers it.
+    thread_local std::unordered_map<std::pair<int, QString>, QList<Suggestion>, TextHash> made;
+    std::pair key(static_cast<int>(AppLanguage::shared().resolved()), lyric);
+    auto found = made.find(key);
+    if (found == made.end()) {
+        if (made.size() >= 4096)
+            made.clear();
+        const QString filtered = kanaFiltered(lyric);
+        QList<Suggestion> fixes;
+        if (!filtered.isEmpty() && isReadable(filtered) && filtered != lyric)
+            fixes = {setLyricSuggestion(filtered)};
+        found = made.emplace(std::move(key), std::move(fixes)).first;
+    }
+    return found->second;
 }
 
 Suggestion LyricSuggestions::setLyricSuggestion(const QString &text)

@@ -46,6 +46,11 @@ public:
     // The keep fix appended when the rest fix is the only one.
     static QList<Suggestion> appendingKeepWhenOnlyRest(const QList<Suggestion> &list, const Suggestion &rest,
                                                        const Suggestion &keep);
+
+private:
+    // The fix of a lyric that is partly readable and holds no kanji: its
+    // readable kana alone, when they differ from it.
+    static QList<Suggestion> partlyReadableFixes(const QString &lyric);
 };
 
 } // namespace orvel

@@ -77,6 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LyricSuggestionsMacronTest : public JapaneseLanguageFixture {};
 
+// The fix of a partly readable lyric is the same for every note that has
+// the lyric, and its label follows the interface language.
+TEST_F(LyricSuggestionsMacronTest, APartlyReadableLyricsFixFollowsTheLanguage)
+{
+    LyricSuggestions::Input in;
+    in.note = suggestionNote(1000, 480, "か！");
+    in.lyric = in.note.lyric;
+    in.readability = LyricAnalysis::lyricReadability(in.lyric);
+    const auto japanese = LyricSuggestions::lyricSuggestions(in);
+    ASSERT_EQ(japanese.size(), 1);
+    EXPECT_EQ(japanese[0].label, QString::fromUtf8("「か」にする"));
+    EXPECT_EQ(japanese[0].action, Action::setLyric(QString::fromUtf8("か")));
+
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    in.note = suggestionNote(5000, 240, "か！");
+    const auto english = LyricSuggestions::lyricSuggestions(in);
+    ASSERT_EQ(english.size(), 1);
+    EXPECT_EQ(english[0].label, QString::fromUtf8("Change to “か”"));
+    EXPECT_EQ(english[0].action, japanese[0].action);
+
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    EXPECT_EQ(LyricSuggestions::lyricSuggestions(in), japanese);
+}
+
 TEST_F(LyricSuggestionsMacronTest, MacronRunAfterARest)
 {
     LyricSuggestions::Input in;
