@@ -4,6 +4,7 @@
 // after them), or with a few notes a step or two out of place (after a
 // pass split notes that sound with others).
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
