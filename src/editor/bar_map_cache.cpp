@@ -6,21 +6,6 @@
 
 namespace orvel {
 
-namespace {
-
-bool sameSignatures(const QList<TimeSignatureEvent> &a, const QList<TimeSignatureEvent> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    if (a.constData() == b.constData())
-        return true;
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), [](const TimeSignatureEvent &x, const TimeSignatureEvent &y) {
-        return x.tick == y.tick && x.numerator == y.numerator && x.denominator == y.denominator;
-    });
-}
-
-} // namespace
-
 void BarMapCache::rebuild(const QList<TimeSignatureEvent> &signatures, int64_t ppq)
 {
     m_source = signatures;
@@ -39,7 +24,7 @@ void BarMapCache::rebuild(const QList<TimeSignatureEvent> &signatures, int64_t p
 
 BarAndBeat BarMapCache::barAndBeat(const QList<TimeSignatureEvent> &signatures, int64_t ppq, int64_t tick)
 {
-    if (!m_valid || m_ppq != ppq || !sameSignatures(m_source, signatures))
+    if (!m_valid || m_ppq != ppq || m_source != signatures)
         rebuild(signatures, ppq);
     const int64_t t = std::max<int64_t>(tick, 0);
     // The signature in force: the last whose tick the playhead has reached,

@@ -8,8 +8,6 @@
 #include "validation/cleanup_policy_store.h"
 #include "validation/sung_note_checks.h"
 
-#include <algorithm>
-
 namespace orvel {
 
 namespace {
@@ -68,19 +66,8 @@ bool changedNothing(const MusicDocument &before, const MusicDocument &after, con
         if (!(before.tracks[i].notes == after.tracks[i].notes))
             return false;
     }
-    const auto sameTempos = [](const TempoEvent &a, const TempoEvent &b) { return a.tick == b.tick && a.bpm == b.bpm; };
-    const auto sameMetres = [](const TimeSignatureEvent &a, const TimeSignatureEvent &b) {
-        return a.tick == b.tick && a.numerator == b.numerator && a.denominator == b.denominator;
-    };
-    const auto sameKeys = [](const KeySignatureEvent &a, const KeySignatureEvent &b) {
-        return a.tick == b.tick && a.fifths == b.fifths;
-    };
-    return std::equal(before.tempoMap.cbegin(), before.tempoMap.cend(), after.tempoMap.cbegin(),
-                      after.tempoMap.cend(), sameTempos)
-           && std::equal(before.timeSignatures.cbegin(), before.timeSignatures.cend(),
-                         after.timeSignatures.cbegin(), after.timeSignatures.cend(), sameMetres)
-           && std::equal(before.keySignatures.cbegin(), before.keySignatures.cend(),
-                         after.keySignatures.cbegin(), after.keySignatures.cend(), sameKeys);
+    return before.tempoMap == after.tempoMap && before.timeSignatures == after.timeSignatures
+           && before.keySignatures == after.keySignatures;
 }
 
 } // namespace

@@ -7,6 +7,8 @@ namespace orvel {
 struct KeySignatureEvent {
     int64_t tick = 0;
     int64_t fifths = 0;
+
+    friend bool operator==(const KeySignatureEvent &, const KeySignatureEvent &) = default;
 };
 
 } // namespace orvel

@@ -28,20 +28,27 @@ QList<NoteEvent> NoteList::toList() const
     return notes;
 }
 
+template <typename Fill> void NoteList::appendInChunks(qsizetype count, Fill fill)
+{
+    qsizetype from = 0;
+    while (from < count) {
+        QList<NoteEvent> &chunk = openChunkForAppend();
+        const qsizetype n = std::min(chunkSize - chunk.size(), count - from);
+        fill(chunk, from, n);
+        from += n;
+        m_size += n;
+    }
+}
+
 void NoteList::append(QList<NoteEvent> &&notes)
 {
     if (!notes.isDetached()) {
         append(std::as_const(notes));
         return;
     }
-    qsizetype from = 0;
-    while (from < notes.size()) {
-        QList<NoteEvent> &chunk = openChunkForAppend();
-        const qsizetype n = std::min(chunkSize - chunk.size(), notes.size() - from);
+    appendInChunks(notes.size(), [&notes](QList<NoteEvent> &chunk, qsizetype from, qsizetype n) {
         std::move(notes.begin() + from, notes.begin() + from + n, std::back_inserter(chunk));
-        from += n;
-        m_size += n;
-    }
+    });
     notes.clear();
 }
 
@@ -97,14 +104,9 @@ void NoteList::append(const NoteList &notes)
 
 void NoteList::append(const QList<NoteEvent> &notes)
 {
-    qsizetype from = 0;
-    while (from < notes.size()) {
-        QList<NoteEvent> &chunk = openChunkForAppend();
-        const qsizetype n = std::min(chunkSize - chunk.size(), notes.size() - from);
+    appendInChunks(notes.size(), [&notes](QList<NoteEvent> &chunk, qsizetype from, qsizetype n) {
         chunk.append(notes.sliced(from, n));
-        from += n;
-        m_size += n;
-    }
+    });
 }
 
 QList<NoteEvent> NoteList::takeFrom(qsizetype position)

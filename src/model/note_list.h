@@ -211,6 +211,9 @@ private:
     // Drops every note from `position` on.
     void truncate(qsizetype position);
     QList<NoteEvent> &openChunkForAppend();
+    // Appends `count` notes chunk by chunk: `fill(chunk, from, n)` puts
+    // notes from..from+n-1 at the end of `chunk`.
+    template <typename Fill> void appendInChunks(qsizetype count, Fill fill);
 
     QList<QList<NoteEvent>> m_chunks;
     qsizetype m_size = 0;

@@ -7,6 +7,9 @@ namespace orvel {
 struct TempoEvent {
     int64_t tick = 0;
     double bpm = 120.0;
+
+    // Field by field; a NaN tempo equals nothing, itself included.
+    friend bool operator==(const TempoEvent &, const TempoEvent &) = default;
 };
 
 } // namespace orvel

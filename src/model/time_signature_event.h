@@ -13,6 +13,8 @@ struct TimeSignatureEvent {
     TimeSignatureEvent sanitized() const;
 
     static bool isValidDenominator(int64_t denominator);
+
+    friend bool operator==(const TimeSignatureEvent &, const TimeSignatureEvent &) = default;
 };
 
 } // namespace orvel

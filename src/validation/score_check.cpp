@@ -265,14 +265,6 @@ bool sameTempos(const QList<TempoEvent> &a, const QList<TempoEvent> &b)
     });
 }
 
-bool sameSignatures(const QList<TimeSignatureEvent> &a, const QList<TimeSignatureEvent> &b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const TimeSignatureEvent &x, const TimeSignatureEvent &y) {
-                          return x.tick == y.tick && x.numerator == y.numerator && x.denominator == y.denominator;
-                      });
-}
-
 // The fields of a note the rules read.
 bool notesReadSame(const NoteEvent &a, const NoteEvent &b)
 {
@@ -308,13 +300,13 @@ bool ScoreCheck::SongInputs::readsSameAs(const SongInputs &other) const
 {
     return ppq == other.ppq && anyVoicedTrack == other.anyVoicedTrack && someTracksSung == other.someTracksSung
            && language == other.language && sameTempos(tempoMap, other.tempoMap)
-           && sameSignatures(timeSignatures, other.timeSignatures) && importNotices == other.importNotices;
+           && timeSignatures == other.timeSignatures && importNotices == other.importNotices;
 }
 
 bool ScoreCheck::readsSame(const MusicDocument &a, qsizetype currentA, const MusicDocument &b, qsizetype currentB)
 {
     if (a.ppq != b.ppq || a.madeAsNewProject != b.madeAsNewProject || a.tracks.size() != b.tracks.size()
-        || !sameTempos(a.tempoMap, b.tempoMap) || !sameSignatures(a.timeSignatures, b.timeSignatures)
+        || !sameTempos(a.tempoMap, b.tempoMap) || a.timeSignatures != b.timeSignatures
         || a.importNotices != b.importNotices)
         return false;
     for (qsizetype i = 0; i < a.tracks.size(); ++i) {

@@ -64,23 +64,37 @@ std::optional<NoteEvent> ValidationHelpers::highestNote(const QList<NoteEvent> &
 
 namespace {
 
-// (tick, position) of every note, sorted: the position keeps notes on one
-// tick in list order. Sorting these small keys and then moving each note
-// once into its place costs far less than a stable sort that moves whole
-// notes again on every merge; and a track out of order is nearly always
-// only a few notes out of place (an edit, a pass that split notes), which
-// the keys' sort takes in one pass.
-template <typename Notes> std::vector<std::pair<int64_t, qsizetype>> tickOrder(const Notes &notes)
+// Sorts (tick, position) pairs: the position keeps notes on one tick in
+// list order. Sorting these small keys and then moving each note once into
+// its place costs far less than a stable sort that moves whole notes again
+// on every merge; and a track out of order is nearly always only a few
+// notes out of place (an edit, a pass that split notes), which the keys'
+// sort takes in one pass.
+template <typename Notes> std::vector<qsizetype> notesStartOrder(const Notes &notes)
 {
     std::vector<std::pair<int64_t, qsizetype>> keys;
     keys.reserve(static_cast<size_t>(notes.size()));
     for (qsizetype i = 0; i < notes.size(); ++i)
         keys.emplace_back(notes.at(i).tick, i);
     sortNearlyOrdered(keys.begin(), keys.end());
-    return keys;
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
 }
 
 } // namespace
+
+std::vector<qsizetype> ValidationHelpers::startOrder(const QList<NoteEvent> &notes)
+{
+    return notesStartOrder(notes);
+}
+
+std::vector<qsizetype> ValidationHelpers::startOrder(const NoteList &notes)
+{
+    return notesStartOrder(notes);
+}
 
 void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
 {
@@ -88,11 +102,11 @@ void ValidationHelpers::sortNotesByTick(QList<NoteEvent> &notes)
     // through the read-only view leaves a list shared with the song shared.
     if (std::is_sorted(notes.cbegin(), notes.cend(), noteStartsEarlier))
         return;
-    const std::vector<std::pair<int64_t, qsizetype>> keys = tickOrder(notes);
+    const std::vector<qsizetype> order = startOrder(notes);
     QList<NoteEvent> sorted;
     sorted.reserve(notes.size());
-    for (const auto &key : keys)
-        sorted.append(std::move(notes[key.second]));
+    for (const qsizetype at : order)
+        sorted.append(std::move(notes[at]));
     notes = std::move(sorted);
 }
 
@@ -103,8 +117,8 @@ void ValidationHelpers::sortNotesByTick(NoteList &notes)
         return;
     QList<NoteEvent> sorted;
     sorted.reserve(held.size());
-    for (const auto &key : tickOrder(held))
-        sorted.append(held.at(key.second));
+    for (const qsizetype at : startOrder(held))
+        sorted.append(held.at(at));
     notes.replaceWith(sorted);
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace orvel {
 
@@ -34,6 +35,11 @@ public:
     static std::optional<NoteEvent> lowestNote(const QList<NoteEvent> &notes);
     // The first note of the highest pitch.
     static std::optional<NoteEvent> highestNote(const QList<NoteEvent> &notes);
+
+    // List positions of the notes in start order: by tick, notes on one tick
+    // in list order.
+    static std::vector<qsizetype> startOrder(const QList<NoteEvent> &notes);
+    static std::vector<qsizetype> startOrder(const NoteList &notes);
 
     // Stable sorts by tick.
     static void sortNotesByTick(QList<NoteEvent> &notes);

@@ -4,7 +4,6 @@
 #include "support/test_home.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -12,9 +11,6 @@ int main(int argc, char **argv)
     orvel::test::TestHome home;
     if (!home.enter())
         return 1;
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("OrvelTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("OrvelTest"));
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

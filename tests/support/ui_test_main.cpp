@@ -4,7 +4,6 @@
 #include "support/test_home.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -13,9 +12,6 @@ int main(int argc, char **argv)
     orvel::test::TestHome home;
     if (!home.enter())
         return 1;
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("OrvelTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("OrvelTest"));
     QApplication app(argc, argv);
     orvel::useStudioApplicationFont(&app);
     ::testing::InitGoogleTest(&argc, argv);

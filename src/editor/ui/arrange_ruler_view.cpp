@@ -90,13 +90,7 @@ void ArrangeRulerView::refresh()
         && onlyPlayheadMoved.loopStartTick == next.loopStartTick
         && onlyPlayheadMoved.loopEndTick == next.loopEndTick
         && onlyPlayheadMoved.loopEnabled == next.loopEnabled
-        && onlyPlayheadMoved.timeSignatures.size() == next.timeSignatures.size()
-        && std::equal(next.timeSignatures.cbegin(), next.timeSignatures.cend(),
-                      onlyPlayheadMoved.timeSignatures.cbegin(),
-                      [](const TimeSignatureEvent &a, const TimeSignatureEvent &b) {
-                          return a.tick == b.tick && a.numerator == b.numerator
-                                 && a.denominator == b.denominator;
-                      });
+        && onlyPlayheadMoved.timeSignatures == next.timeSignatures;
     const int64_t before = m_input.playheadTick;
     m_input = next;
     reportWidth();

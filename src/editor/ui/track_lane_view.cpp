@@ -71,14 +71,8 @@ void addBody(QPainterPath &path, const QRectF &body)
 
 bool operator==(const TrackLaneView::State &a, const TrackLaneView::State &b)
 {
-    auto sameSignature = [](const TimeSignatureEvent &x, const TimeSignatureEvent &y) {
-        return x.tick == y.tick && x.numerator == y.numerator && x.denominator == y.denominator;
-    };
     return a.color == b.color && a.isSelected == b.isSelected && a.audible == b.audible
-           && a.mapping == b.mapping && a.ppq == b.ppq
-           && a.timeSignatures.size() == b.timeSignatures.size()
-           && std::equal(a.timeSignatures.cbegin(), a.timeSignatures.cend(), b.timeSignatures.cbegin(),
-                         sameSignature);
+           && a.mapping == b.mapping && a.ppq == b.ppq && a.timeSignatures == b.timeSignatures;
 }
 
 TrackLaneView::TrackLaneView(QWidget *parent) : QWidget(parent)

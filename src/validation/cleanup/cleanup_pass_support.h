@@ -12,7 +12,6 @@
 #include <QUuid>
 
 #include <optional>
-#include <vector>
 
 namespace orvel {
 
@@ -48,10 +47,6 @@ public:
             }
         }
     }
-
-    // List positions of the notes in start order: by tick, notes on one tick
-    // in list order.
-    static std::vector<qsizetype> startOrder(const NoteList &notes);
 
     // Removes the notes with these ids in one pass; the others keep their order.
     static void removeNotes(NoteList &notes, const QSet<QUuid> &ids);

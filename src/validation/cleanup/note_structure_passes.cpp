@@ -4,6 +4,7 @@
 #include "base/checked_arithmetic.h"
 #include "lyrics/lyric_analysis.h"
 #include "validation/cleanup/cleanup_pass_support.h"
+#include "validation/validation_helpers.h"
 #include "validation/export_preparation.h"
 #include "validation/very_short_notes.h"
 
@@ -43,7 +44,7 @@ struct Merge {
 class VeryShortWalk {
 public:
     VeryShortWalk(const NoteList &notes, int64_t ppq, qsizetype trackIndex, CleanupReport &report)
-        : m_notes(notes), m_order(Support::startOrder(notes)), m_threshold(VeryShortNotes::threshold(ppq)),
+        : m_notes(notes), m_order(ValidationHelpers::startOrder(notes)), m_threshold(VeryShortNotes::threshold(ppq)),
           m_trackIndex(trackIndex), m_report(report)
     {
     }
@@ -129,7 +130,7 @@ private:
 // groups in the order their tick first occurs in the list, each in list order.
 QList<QList<qsizetype>> sharedTickGroups(const NoteList &notes)
 {
-    const std::vector<qsizetype> order = Support::startOrder(notes);
+    const std::vector<qsizetype> order = ValidationHelpers::startOrder(notes);
     QList<QList<qsizetype>> groups;
     size_t k = 0;
     while (k < order.size()) {
@@ -216,7 +217,7 @@ void NoteStructurePasses::overlapPass(MusicDocument &document, CleanupReport &re
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         if (!Support::isHandled(std::as_const(document.tracks)[t]))
             continue;
-        const std::vector<qsizetype> order = Support::startOrder(std::as_const(document.tracks)[t].notes);
+        const std::vector<qsizetype> order = ValidationHelpers::startOrder(std::as_const(document.tracks)[t].notes);
         for (size_t k = 0; k + 1 < order.size(); ++k) {
             const NoteEvent &a = std::as_const(document.tracks)[t].notes.at(order[k]);
             const NoteEvent &b = std::as_const(document.tracks)[t].notes.at(order[k + 1]);
@@ -238,7 +239,7 @@ void NoteStructurePasses::tieSlurConflictPass(MusicDocument &document, CleanupRe
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         if (!Support::isHandled(std::as_const(document.tracks)[t]))
             continue;
-        const std::vector<qsizetype> order = Support::startOrder(std::as_const(document.tracks)[t].notes);
+        const std::vector<qsizetype> order = ValidationHelpers::startOrder(std::as_const(document.tracks)[t].notes);
         for (size_t k = 0; k + 1 < order.size(); ++k) {
             const NoteEvent &a = std::as_const(document.tracks)[t].notes.at(order[k]);
             const NoteEvent &b = std::as_const(document.tracks)[t].notes.at(order[k + 1]);

@@ -4,6 +4,7 @@
 #include "base/text_set.h"
 #include "lyrics/lyric_syllables.h"
 #include "validation/cleanup/cleanup_pass_support.h"
+#include "validation/validation_helpers.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,7 +53,7 @@ struct TrackSnapshot {
     std::vector<qsizetype> order;
 
     explicit TrackSnapshot(const NoteList &trackNotes)
-        : notes(trackNotes), order(Support::startOrder(trackNotes))
+        : notes(trackNotes), order(ValidationHelpers::startOrder(trackNotes))
     {
     }
     const NoteEvent &at(size_t k) const { return notes.at(order[k]); }
