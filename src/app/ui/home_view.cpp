@@ -390,8 +390,7 @@ void HomeView::buildMainRow(QVBoxLayout *column)
     m_recentContent = new QWidget;
     m_recentContent->setAutoFillBackground(false);
     m_recentColumn = new QVBoxLayout(m_recentContent);
-    m_scroll = new ScrollMoreBelow(m_recentContent, std::nullopt,
-                                   StudioLook::color(StudioColor::StudioBackground), panel);
+    m_scroll = new ScrollMoreBelow(m_recentContent, std::nullopt, StudioColor::StudioBackground, panel);
     // The panel's rounded surface shows through the scroll area (which
     // would otherwise paint its content's background).
     m_scroll->scrollView()->viewport()->setAutoFillBackground(false);
@@ -596,7 +595,6 @@ void HomeView::refreshTexts()
     m_title->setText(text("Orvelへようこそ。"));
     static_cast<HomeText *>(m_title)->recolour();
     m_newSong->setAccessibleName(m_newSong->title());
-    m_scroll->setHintBackground(StudioLook::color(StudioColor::StudioBackground));
     for (QWidget *pill : std::as_const(m_pills))
         pill->updateGeometry();
     if (m_recovery)

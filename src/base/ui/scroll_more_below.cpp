@@ -36,49 +36,46 @@ class FadeStrip : public QWidget {
     }
 };
 
-// The hint row paints its own background colour.
+// The hint row paints its own background, in the look's colour of the
+// moment (a change of look repaints every window).
 class HintRow : public QWidget {
   public:
-    HintRow(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
-    {
-    }
-    void setBackground(const QColor &background)
-    {
-        m_background = background;
-        update();
-    }
+    HintRow(StudioColor background, QWidget *parent) : QWidget(parent), m_background(background) {}
 
   protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_background); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), StudioLook::color(m_background));
+    }
 
   private:
-    QColor m_background;
+    StudioColor m_background;
 };
 
 } // namespace
 
-ScrollMoreBelow::ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight,
-                                 const QColor &hintBackground, QWidget *parent)
-    : QWidget(parent), m_hintBackground(hintBackground)
+ScrollMoreBelow::ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight, StudioColor hintBackground,
+                                 QWidget *parent)
+    : QWidget(parent)
 {
     auto *area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setWidget(content);
     m_area = area;
-    build(maxHeight);
+    build(maxHeight, hintBackground);
     content->installEventFilter(this);
 }
 
 ScrollMoreBelow::ScrollMoreBelow(QAbstractScrollArea *view, std::optional<int> maxHeight,
-                                 const QColor &hintBackground, QWidget *parent)
-    : QWidget(parent), m_area(view), m_hintBackground(hintBackground)
+                                 StudioColor hintBackground, QWidget *parent)
+    : QWidget(parent), m_area(view)
 {
     view->setParent(this);
-    build(maxHeight);
+    build(maxHeight, hintBackground);
     connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ScrollMoreBelow::remeasure);
 }
 
-void ScrollMoreBelow::build(std::optional<int> maxHeight)
+void ScrollMoreBelow::build(std::optional<int> maxHeight, StudioColor hintBackground)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +91,7 @@ void ScrollMoreBelow::build(std::optional<int> maxHeight)
     m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_fade->hide();
 
-    m_hintRow = new HintRow(m_hintBackground, this);
+    m_hintRow = new HintRow(hintBackground, this);
     auto *rowLayout = new QHBoxLayout(m_hintRow);
     rowLayout->setContentsMargins(0, 4, 0, 4);
     m_hintContent = new QWidget(m_hintRow);
@@ -142,12 +139,6 @@ bool ScrollMoreBelow::overflows(double frameHeight, double contentHeight)
 bool ScrollMoreBelow::moreBelow(double frameHeight, double contentHeight, double scrolled)
 {
     return frameHeight > 0 && frameHeight + 1 < contentHeight - scrolled;
-}
-
-void ScrollMoreBelow::setHintBackground(const QColor &color)
-{
-    m_hintBackground = color;
-    static_cast<HintRow *>(m_hintRow)->setBackground(color);
 }
 
 bool ScrollMoreBelow::hintPresent() const

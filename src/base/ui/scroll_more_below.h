@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "base/studio_palette.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -16,26 +17,24 @@ class StudioLabel;
 // while the content is taller than the area a hint row takes its place under
 // it, and while there is more to scroll to the hint shows and the last 10
 // points of the area fade out. Scrolled to the end, the hint turns
-// transparent but keeps its height, so the layout stays steady.
+// transparent but keeps its height, so the layout stays steady. The hint's
+// background is a colour of the look, and follows it when the look changes.
 class ScrollMoreBelow : public QWidget {
     Q_OBJECT
 
   public:
-    ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight, const QColor &hintBackground,
+    ScrollMoreBelow(QWidget *content, std::optional<int> maxHeight, StudioColor hintBackground,
                     QWidget *parent = nullptr);
     // The same around a view that scrolls by itself (a list of many rows
     // that lays out only what it shows). Its vertical scroll should go by
     // pixel: the content height is read from its scroll bar.
-    ScrollMoreBelow(QAbstractScrollArea *view, std::optional<int> maxHeight, const QColor &hintBackground,
+    ScrollMoreBelow(QAbstractScrollArea *view, std::optional<int> maxHeight, StudioColor hintBackground,
                     QWidget *parent = nullptr);
 
     // Content taller than the area by more than one point. Nothing is
     // measured yet while the area's height is 0.
     static bool overflows(double frameHeight, double contentHeight);
     static bool moreBelow(double frameHeight, double contentHeight, double scrolled);
-
-    // The colour behind the hint (a view following the theme resets it).
-    void setHintBackground(const QColor &color);
 
     bool hintPresent() const;
     bool hintVisible() const;
@@ -48,7 +47,7 @@ class ScrollMoreBelow : public QWidget {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    void build(std::optional<int> maxHeight);
+    void build(std::optional<int> maxHeight, StudioColor hintBackground);
     void remeasure();
     double contentHeight() const;
 
@@ -56,7 +55,6 @@ class ScrollMoreBelow : public QWidget {
     QWidget *m_hintRow;
     QWidget *m_hintContent;
     QWidget *m_fade;
-    QColor m_hintBackground;
     double m_contentHeight = 0;
     double m_scrolled = 0;
     double m_frameHeight = 0;

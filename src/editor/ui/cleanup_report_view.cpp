@@ -189,11 +189,7 @@ void CleanupReportView::addChanges(QVBoxLayout *column)
     auto *panel = new FilledPanel(StudioColor::StudioRaised, 6, this);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    m_entryArea = new ScrollMoreBelow(m_entryList, std::nullopt,
-                                      StudioLook::color(StudioColor::StudioWindowBackground), panel);
-    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, m_entryArea, [area = m_entryArea] {
-        area->setHintBackground(StudioLook::color(StudioColor::StudioWindowBackground));
-    });
+    m_entryArea = new ScrollMoreBelow(m_entryList, std::nullopt, StudioColor::StudioWindowBackground, panel);
     panelLayout->addWidget(m_entryArea);
     column->addWidget(panel);
     fitEntryList();

@@ -51,10 +51,7 @@ CleanupSheetView::CleanupSheetView(CleanupSheetState *state, std::function<void(
     m_options = new CleanupOptionsView(*state, body);
     m_bodyColumn->addWidget(m_options);
     m_bodyColumn->addStretch(1);
-    auto *scroll =
-        new ScrollMoreBelow(body, std::nullopt, StudioLook::color(StudioColor::StudioWindowBackground), this);
-    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, scroll,
-            [scroll] { scroll->setHintBackground(StudioLook::color(StudioColor::StudioWindowBackground)); });
+    auto *scroll = new ScrollMoreBelow(body, std::nullopt, StudioColor::StudioWindowBackground, this);
     column->addWidget(scroll, 1);
     column->addWidget(buildFooter());
 

@@ -177,8 +177,7 @@ QWidget *OrvelIntroView::makeFeatureGrid()
         layout->addWidget(featureCard(feature, grid), index / 2, index % 2);
         ++index;
     }
-    m_features = new ScrollMoreBelow(grid, std::nullopt,
-                                     StudioLook::color(StudioColor::StudioBackground), this);
+    m_features = new ScrollMoreBelow(grid, std::nullopt, StudioColor::StudioBackground, this);
     m_features->scrollArea()->viewport()->setAutoFillBackground(false);
     return m_features;
 }

@@ -67,13 +67,20 @@ TEST_F(SharedViewsTest, ScrollHintAppearsFadesAndKeepsItsHeight)
 {
     auto *content = new QWidget;
     content->setMinimumHeight(600);
-    ScrollMoreBelow area(content, std::nullopt, StudioLook::color(StudioColor::StudioBackground));
+    ScrollMoreBelow area(content, std::nullopt, StudioColor::StudioBackground);
     area.resize(300, 200);
     area.show();
     render(area);
     ASSERT_TRUE(area.hintPresent());
     EXPECT_TRUE(area.hintVisible());
     EXPECT_TRUE(area.fadeShown());
+    // The hint row's background follows a change of look.
+    for (Appearance look : {Appearance::Light, Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        const QImage image = render(area);
+        EXPECT_TRUE(near(image.pixelColor(2, area.height() - 3), StudioLook::color(StudioColor::StudioBackground)))
+            << int(look);
+    }
 
     QScrollBar *bar = area.scrollArea()->verticalScrollBar();
     bar->setValue(bar->maximum());

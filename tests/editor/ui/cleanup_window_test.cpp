@@ -440,7 +440,7 @@ TEST_F(CleanupWindowTest, TheMoreBelowHintWorksAroundAnItemView)
     auto *view = new QListView;
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setModel(&rows);
-    ScrollMoreBelow area(view, std::nullopt, Qt::black);
+    ScrollMoreBelow area(view, std::nullopt, StudioColor::StudioBackground);
     area.resize(300, 200);
     area.show();
     QCoreApplication::processEvents();
