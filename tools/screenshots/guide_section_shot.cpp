@@ -44,6 +44,16 @@ bool shootGuideSection(Shot &shot, const GuideSectionShot &what)
             Shot::settle();
             shot.save(view.get(), what.name + QStringLiteral("-more"));
         }
+        if (what.narrowedWidth > 0) {
+            scroll->verticalScrollBar()->setValue(0);
+            view->resize(what.narrowedWidth, what.height);
+            Shot::settle();
+            view->jump(what.section);
+            if (QPropertyAnimation *jump = view->runningJump())
+                jump->setCurrentTime(jump->duration());
+            Shot::settle();
+            shot.save(view.get(), what.name + QStringLiteral("-narrowed"));
+        }
     });
     if (what.stillDemos)
         GuideDemoClock::shared().setNowSource({});

@@ -37,6 +37,9 @@ struct GuideSectionShot {
     // Also <name>-more: the window scrolled further down when the section
     // is taller than the visible page.
     bool moreBelow = false;
+    // Also <name>-narrowed: the window narrowed to this width after it was
+    // drawn wide, so every text of the page wraps again; 0 for none.
+    int narrowedWidth = 0;
     // The page to show instead of the guide's own.
     std::function<OrvelHelpContentView *()> makePage;
 };

@@ -1,6 +1,6 @@
 // Editing on the piano-roll canvas, on a real song: the lyric popover open
-// on a note, a note being resized with its length label, a rubber band
-// being drawn, and the tool picker. The popups are windows of their own, so
+// on a note, a note being resized with its length label, a note dragged
+// back past its neighbours, a rubber band being drawn, and the tool picker. The popups are windows of their own, so
 // each picture lays the popup over the grabbed roll where it stands.
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/piano_roll_canvas_host.h"
@@ -118,6 +118,21 @@ ORVEL_SCREENSHOT_SCENE(canvas_input)
         Shot::settle(6);
         roll.saveWith(shot, nullptr, QStringLiteral("canvas-input-resize"));
         roll.mouse(QEvent::MouseButtonRelease, edge + QPointF(70, 0));
+        model.undo();
+        Shot::settle(4);
+    });
+
+    // A note dragged back past the two before it: it is drawn where it now
+    // starts, among the notes it passed.
+    shot.eachLook([&] {
+        const QPointF from = roll.inside(8);
+        const QPointF to = roll.inside(6, 0.0) + QPointF(-20, 0);
+        roll.mouse(QEvent::MouseButtonPress, from);
+        roll.mouse(QEvent::MouseMove, (from + to) / 2);
+        roll.mouse(QEvent::MouseMove, to);
+        Shot::settle(6);
+        roll.saveWith(shot, nullptr, QStringLiteral("canvas-input-move"));
+        roll.mouse(QEvent::MouseButtonRelease, to);
         model.undo();
         Shot::settle(4);
     });

@@ -1,7 +1,8 @@
 // The user guide's sections on tracks and the mixer, the parameters window,
 // mixdown and the log, the issues window and the menu bar, dark and light in
 // Japanese; the issues picture, the parameters' switches and the menu
-// column also in English at the largest text size.
+// column also in English at the largest text size; the menu column also in
+// English and narrowed to the window's least width.
 // A section taller than the window is taken a second time further down.
 #include "guide_section_shot.h"
 
@@ -11,11 +12,12 @@ using namespace orvel::screenshots;
 namespace {
 
 bool shootSection(Shot &shot, GuideSection section, const QString &name,
-                  const QList<Look> &more = {})
+                  const QList<Look> &more = {}, int narrowedWidth = 0)
 {
     GuideSectionShot what{section, name, japaneseLooks() + more};
     what.height = 1100;
     what.moreBelow = true;
+    what.narrowedWidth = narrowedWidth;
     return shootGuideSection(shot, what);
 }
 
@@ -45,6 +47,9 @@ ORVEL_SCREENSHOT_SCENE(guide_sections_issues)
 
 ORVEL_SCREENSHOT_SCENE(guide_sections_menu_bar)
 {
+    // Also narrowed to the window's least width: the menu column breaks again.
     return shootSection(shot, GuideSection::MenuBar, QStringLiteral("guide-sections-menu-bar"),
-                        {Look{true, QStringLiteral("ja"), 2}, Look{false, QStringLiteral("en"), 2}});
+                        {Look{true, QStringLiteral("en"), 0}, Look{false, QStringLiteral("en"), 0},
+                         Look{true, QStringLiteral("ja"), 2}, Look{false, QStringLiteral("en"), 2}},
+                        820);
 }

@@ -1,5 +1,6 @@
 // The user guide window: the tools section with its demos at a fixed clock,
-// the button-roles diagram, the f0 section, and a page with every shared row.
+// the button-roles diagram, the f0 section, and a page with every shared row,
+// also narrowed after it was drawn.
 #include "guide_section_shot.h"
 #include "help/ui/orvel_help_content_view.h"
 
@@ -9,7 +10,7 @@ using namespace orvel::screenshots;
 namespace {
 
 bool shootSection(Shot &shot, GuideSection section, const QString &name,
-                  std::function<OrvelHelpContentView *()> makePage = {})
+                  std::function<OrvelHelpContentView *()> makePage = {}, int narrowedWidth = 0)
 {
     GuideSectionShot what{section, name,
                           {Look{true, QStringLiteral("ja"), 0}, Look{false, QStringLiteral("ja"), 0},
@@ -18,6 +19,7 @@ bool shootSection(Shot &shot, GuideSection section, const QString &name,
     // The demos frozen a third into their loop.
     what.stillDemos = true;
     what.makePage = std::move(makePage);
+    what.narrowedWidth = narrowedWidth;
     return shootGuideSection(shot, what);
 }
 
@@ -84,6 +86,8 @@ ORVEL_SCREENSHOT_SCENE(guide_figures)
 
 ORVEL_SCREENSHOT_SCENE(guide_rows)
 {
+    // Also narrowed to the window's least width: the paragraphs, callouts and
+    // steps wrap again.
     return shootSection(shot, GuideSection::Overview, QStringLiteral("guide-rows"),
-                        [] { return new OrvelHelpContentView(sampleRows); });
+                        [] { return new OrvelHelpContentView(sampleRows); }, 820);
 }
