@@ -38,6 +38,9 @@ struct KeyFixture {
                                                    QSettings::IniFormat);
         env.schedule = [](int, std::function<void()>) {};
         env.observeTermination = false;
+        // No first-run sheet over the window.
+        env.defaults->setValue(QLatin1String(MainWindowState::kHasSeenIntroKey), true);
+        env.defaults->setValue(QLatin1String(MainWindowState::kHasSeenTutorialKey), true);
         state = std::make_unique<AppState>(env);
         state->setShowHome(false);
         state->editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/N"); });
