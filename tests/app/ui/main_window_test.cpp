@@ -104,6 +104,8 @@ TEST_F(MainWindowTest, TheConfiguratorFollowsTitleChangesAndTheFileOnDisk)
         {"saved song", QStringLiteral("ふるさと"), false, true, QStringLiteral("ふるさと"), false},
         {"empty title", QString(), false, false, QString(), false},
         {"empty title, changed", QString(), true, false, QStringLiteral("● "), true},
+        {"a long title", QString(300, QLatin1Char('t')), true, false,
+         QStringLiteral("● ") + QString(256, QLatin1Char('t')) + QChar(0x2026), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +128,11 @@ TEST_F(MainWindowTest, TheConfiguratorFollowsTitleChangesAndTheFileOnDisk)
     configurator.configure(QStringLiteral("last"), false, wavA);
     QTest::qWait(1);
     EXPECT_EQ(target.windowFilePath(), QString());
+
+    // A title of millions of characters reaches the window system shortened.
+    configurator.configure(QString(16 << 20, QLatin1Char('t')), false, std::nullopt);
+    QTest::qWait(1);
+    EXPECT_EQ(target.windowTitle().size(), 257);
 
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     EXPECT_EQ(WindowConfigurator::displayTitle(QStringLiteral("Untitled")), QStringLiteral("Untitled"));
