@@ -67,22 +67,33 @@ QList<TimeRange> PianoRollViewModel::changedTimeRangesSinceSynthesis()
                                   [this](int64_t tick) { return seconds(tick); });
 }
 
+// The length of the audio the edited curve is measured against: its own
+// track's take, or the waveform while that length is unknown. Absent while
+// no waveform is loaded: nothing of the take is shown yet.
+std::optional<double> PianoRollViewModel::takeAudioDuration() const
+{
+    if (!m_waveform || m_waveform->totalFrames() < 1)
+        return std::nullopt;
+    return m_takeAudioSeconds ? *m_takeAudioSeconds : audioDuration(*m_waveform);
+}
+
 bool PianoRollViewModel::isEditedF0ShorterThanAudio() const
 {
-    if (!m_waveform || m_waveform->totalFrames() < 1 || !m_editedPitchCurve)
+    const std::optional<double> audio = takeAudioDuration();
+    if (!audio || !m_editedPitchCurve)
         return false;
-    const double audio = audioDuration(*m_waveform);
     const double curve = curveDuration(*m_editedPitchCurve);
-    if (!(audio > 0.0) || !(curve > 0.0))
+    if (!(*audio > 0.0) || !(curve > 0.0))
         return false;
-    return curve + kStaleCurveMarginSec < audio;
+    return curve + kStaleCurveMarginSec < *audio;
 }
 
 double PianoRollViewModel::audioSecondsBeyondEditedF0() const
 {
     if (!m_waveform)
         return 0.0;
-    return audioDuration(*m_waveform) - (m_editedPitchCurve ? curveDuration(*m_editedPitchCurve) : 0.0);
+    const double audio = takeAudioDuration().value_or(audioDuration(*m_waveform));
+    return audio - (m_editedPitchCurve ? curveDuration(*m_editedPitchCurve) : 0.0);
 }
 
 void PianoRollViewModel::markNotesFromSynthesisLog(const QString &log, const LogAnalyser &analyse)
@@ -122,6 +133,11 @@ void PianoRollViewModel::loadSynthesizedF0(const QString &path, int64_t transpos
 {
     setF0TransposeSemitones(transposeSemitones);
     setF0ScoreFirstTick(scoreFirstTick);
+    // Read before the curve is stored, so that nothing compares the new
+    // curve with the previous take's audio.
+    const std::optional<double> duration =
+        audioPath ? audioFileDurationSeconds(*audioPath) : std::nullopt;
+    setTakeAudioSeconds(duration);
     std::optional<PitchCurve> curve = PitchCurve::load(path);
     if (!curve) {
         setOriginalPitchCurve(std::nullopt);
@@ -138,8 +154,6 @@ void PianoRollViewModel::loadSynthesizedF0(const QString &path, int64_t transpos
     setEditedPitchCurve(std::move(curve));
     setF0FilePath(path);
     storeSynthesisSnapshot();
-    const std::optional<double> duration =
-        audioPath ? audioFileDurationSeconds(*audioPath) : std::nullopt;
     if (duration)
         calibrateAgainst(*duration);
     else

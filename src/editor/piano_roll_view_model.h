@@ -98,6 +98,7 @@ class VoiceColorStore;
     X(Silent,     bool,                             f0EditMode,              setF0EditMode,              false) \
     X(Silent,     double,                           f0BrushHalfSec,          setF0BrushHalfSec,          0.02) \
     X(Silent,     bool,                             f0Calibrated,            setF0Calibrated,            false) \
+    X(Silent,     std::optional<double>,            takeAudioSeconds,        setTakeAudioSeconds,        {}) \
     X(Silent,     double,                           f0DisplayOffsetSec,      setF0DisplayOffsetSec,      0.0) \
     X(Silent,     std::optional<int64_t>,           f0ScoreFirstTick,        setF0ScoreFirstTick,        {}) \
     X(Silent,     bool,                             editorPopoverOpen,       setEditorPopoverOpen,       false) \
@@ -233,6 +234,11 @@ public:
     QSet<QUuid> notesChangedSinceSynthesis() const;
     QList<NoteFingerprint> notesRemovedSinceSynthesis() const;
     QList<TimeRange> changedTimeRangesSinceSynthesis();
+    // Whether the edited curve ends short of the audio it was sung with,
+    // and by how many seconds. That audio is the curve's own track's
+    // (takeAudioSeconds) when its length was read; else the waveform.
+    // After a mix the waveform runs as long as the longest voice, which
+    // says nothing about where one track's curve should end.
     bool isEditedF0ShorterThanAudio() const;
     double audioSecondsBeyondEditedF0() const;
     // Marks the notes a failed run's log blames. `analyse` reads the log
@@ -524,6 +530,7 @@ private:
     // Synthesis results helpers.
     void calibrateAgainst(double durationSec);
     void calibrateAgainstWaveform();
+    std::optional<double> takeAudioDuration() const;
     void updateDisplayOffset(std::optional<int64_t> firstTick);
     std::optional<int64_t> effectiveFirstNoteTick() const;
 

@@ -342,6 +342,46 @@ TEST_F(PianoRollSynthesisResultsTest, ComparesTheEditedCurveWithTheAudioLength)
     EXPECT_EQ(model().audioSecondsBeyondEditedF0(), 0.0);
 }
 
+// After a mix of several tracks the waveform runs as long as the longest
+// voice, while the curve is one track's: only the audio that track sang
+// tells whether its curve stops short.
+TEST_F(PianoRollSynthesisResultsTest, ComparesTheCurveWithTheAudioOfTheTakeItWasSungWith)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<double> takeSeconds; // the curve's own audio, none when unreadable
+        double waveformSeconds;
+        int editedFrames; // 2000 as sung (10 s in 5 ms frames)
+        bool shorter;
+        double beyond;
+    };
+    const Case cases[] = {
+        {"one track, as sung", 10.0, 10.0, 2000, false, 0.0},
+        {"one track, curve cut short", 10.0, 10.0, 1880, true, 0.6},
+        {"mix sung on by a later track", 10.0, 14.0, 2000, false, 0.0},
+        {"mix, own curve cut short", 10.0, 14.0, 1880, true, 0.6},
+        {"own audio unreadable: the waveform", std::nullopt, 10.0, 1880, true, 0.6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString take = c.takeSeconds ? out.writeAudio(*c.takeSeconds, 1000, QStringLiteral("track.wav"))
+                                           : out.path(QStringLiteral("missing.wav"));
+        model().setWaveform(nullptr);
+        model().setF0Calibrated(false);
+        model().applyLoadedWaveform(
+            WaveformData::analyze(out.writeAudio(c.waveformSeconds, 1000, QStringLiteral("mix.wav")), 32),
+            model().documentSwapSeq());
+        model().loadSynthesizedF0(out.writePitchCurve(2000), 0, int64_t(0), take);
+        ASSERT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.005);
+        PitchCurve edited = *model().editedPitchCurve();
+        edited.frequencies.resize(c.editedFrames);
+        model().setEditedPitchCurve(edited);
+        EXPECT_EQ(model().isEditedF0ShorterThanAudio(), c.shorter);
+        EXPECT_NEAR(model().audioSecondsBeyondEditedF0(), c.beyond, 1e-9);
+    }
+}
+
 TEST_F(PianoRollSynthesisResultsTest, LeadInOfASongWithoutNotesIsZeroAndNamesNoTick)
 {
     model().setDocument(song({track({})}));

@@ -6,6 +6,7 @@
 
 #include "app/editor_controller_fixture.h"
 #include "base/ui/tool_button.h"
+#include "editor/f0_stale_banner_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/piano_roll_canvas_host.h"
 #include "editor/ui/piano_roll_canvas_view.h"
@@ -106,9 +107,89 @@ class SungTakeTracksTest : public testing::EditorControllerFixture {
         return 0.0;
     }
 
+    // Whether the canvas marks where the edited curve ends: the label box
+    // beside the dashed line, in the curve's orange.
+    bool curveEndMarked()
+    {
+        PianoRollViewModel &vm = model();
+        const PitchCurve &curve = *vm.editedPitchCurve();
+        const double end = double(curve.frequencies.size()) * curve.frameIntervalSec - vm.f0DisplayOffsetSec();
+        const double x = double(vm.tick(end)) * vm.pixelsPerTick();
+        QImage image(40, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(-(x - 10.0), 0.0);
+        canvas().paintCanvas(painter, QRectF(x - 10.0, 0.0, 40.0, 60.0));
+        painter.end();
+        const QColor label = image.pixelColor(19, 35); // x + 9, inside the box and left of its text
+        return label.red() > 150 && label.green() > label.blue() + 20;
+    }
+
     std::unique_ptr<PianoRollCanvasHost> host;
     std::unique_ptr<PianoRollEditRow> row;
 };
+
+// The curve of a mix is the first track's, while the waveform is the whole
+// mix: a later track singing on is no part of the first track's curve and
+// asks for no new synthesis. A curve that really stops short still does.
+TEST_F(SungTakeTracksTest, ACurveIsStaleOnlyAgainstTheAudioOfItsOwnTrack)
+{
+    MusicTrack lead = sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"));
+    MusicTrack bass = sungTrack(QStringLiteral("Bass"), QStringLiteral("TestVoiceA"), 57);
+    for (const int64_t tick : {2400, 3360, 4320}) // sings on three seconds after Lead has ended
+        bass.notes.append(NoteEvent(tick, 480, 59, 100, QStringLiteral("ら")));
+    struct Case
+    {
+        const char *what;
+        MusicDocument song;
+    };
+    const Case cases[] = {
+        {"one track", songOf(QStringLiteral("Solo"), {lead})},
+        {"three tracks, the last singing on",
+         songOf(QStringLiteral("Trio"),
+                {lead, sungTrack(QStringLiteral("Alto"), QStringLiteral("TestVoiceB"), 64), bass})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        row.reset();
+        host.reset();
+        openSong(c.song);
+        PianoRollViewModel &vm = model();
+        vm.setWaveform({});
+        controller->startSynthesis(MixdownKind::allTracks);
+        ASSERT_TRUE(state->isSynthesizing()) << controller->quickSynthFailMsg().toStdString();
+        ASSERT_TRUE(waitForRun()) << logText();
+        ASSERT_TRUE(waitUntil([&] { return vm.waveform() != nullptr; })) << logText();
+        ASSERT_TRUE(vm.editedPitchCurve()) << logText();
+        ASSERT_EQ(vm.pitchCurveTrackID(), vm.document().tracks[0].id);
+        const PitchCurve sung = *vm.editedPitchCurve();
+        const double curveSeconds = double(sung.frequencies.size()) * sung.frameIntervalSec;
+        const double waveformSeconds = double(vm.waveform()->totalFrames()) / vm.waveform()->sampleRate();
+        if (vm.document().tracks.size() > 1)
+            ASSERT_GT(waveformSeconds, curveSeconds + 2.0) << "the mix runs on past Lead's curve";
+
+        host = std::make_unique<PianoRollCanvasHost>(vm);
+        host->resize(820, 420);
+        host->show();
+        vm.selectTrack(0);
+        settle();
+        F0StaleBannerModel banner(vm);
+        banner.recompute();
+        EXPECT_FALSE(banner.state().visible) << banner.state().gapSeconds;
+        EXPECT_FALSE(curveEndMarked());
+
+        // Lead's curve cut 1.5 s short of what Lead sang.
+        PitchCurve cut = sung;
+        cut.frequencies.resize(cut.frequencies.size() - qsizetype(1.5 / cut.frameIntervalSec));
+        vm.setEditedPitchCurve(cut);
+        settle();
+        banner.recompute();
+        EXPECT_TRUE(banner.state().visible);
+        EXPECT_NEAR(banner.state().gapSeconds, 1.5, 0.05);
+        EXPECT_TRUE(curveEndMarked());
+        vm.setEditedPitchCurve(sung);
+    }
+}
 
 TEST_F(SungTakeTracksTest, EachTrackShowsAndEditsOnlyTheTakeSungForIt)
 {
