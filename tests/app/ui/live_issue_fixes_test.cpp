@@ -96,9 +96,14 @@ TEST_F(LiveIssueFixesTest, AFixAppliesAfterASettingsWrite)
         ASSERT_TRUE(model.liveIssuesAreCurrent());
         ASSERT_EQ(view.issueModel().rowCount(), 2);
 
+        const uint64_t checksBefore = model.liveChecksRun();
         c.write();
+        // A write that leaves every range as it was leaves the issues
+        // current at once: on a long song no fix fades while a check runs.
+        EXPECT_EQ(model.liveIssuesAreCurrent(), !c.rangeChanges);
         QApplication::processEvents();
         EXPECT_TRUE(model.liveIssuesAreCurrent());
+        EXPECT_EQ(model.liveChecksRun() > checksBefore, c.rangeChanges);
         const auto outOfRange = [&] {
             const QList<ValidationIssue> &issues = view.issueModel().issues();
             return std::count_if(issues.cbegin(), issues.cend(), [](const ValidationIssue &issue) {
