@@ -59,9 +59,9 @@ void CanvasGesture::press(const CanvasInput &input)
         return;
     reset();
     m_pressed = true;
-    if (m_model->f0EditMode()) {
+    if (m_model->f0EditActive()) {
         f0Press(input);
-    } else if (m_model->timingEditMode()) {
+    } else if (m_model->timingEditActive()) {
         boundaryPress(input);
     } else if (input.clickCount == 2) {
         // The second click of a double click edits the lyric, never a tool gesture.
@@ -191,11 +191,11 @@ void CanvasGesture::drag(const CanvasInput &input)
     if (!m_model || !m_pressed)
         return;
     PianoRollViewModel &model = *m_model;
-    if (model.f0EditMode()) {
+    if (model.f0EditActive()) {
         f0Drag(input);
         return;
     }
-    if (model.timingEditMode() && m_draggingBoundary) {
+    if (model.timingEditActive() && m_draggingBoundary) {
         boundaryDrag(input);
         return;
     }

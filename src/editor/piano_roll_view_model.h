@@ -241,6 +241,16 @@ public:
     void markNotesFromSynthesisLog(const QString &log, const LogAnalyser &analyse);
 
     // --- Synthesis results ------------------------------------------------
+    // The take loaded here (its waveform, pitch curves and phoneme timing)
+    // is the shown track's: the current track is the one its curve was sung
+    // for, or the curve names no track. Another track shows none of it, and
+    // the pitch and timing tools leave it alone there.
+    bool showsTake() const;
+    // The pitch-curve and timing edit modes as they act on the shown track:
+    // the stored flag where the take is shown, off elsewhere (the flag is
+    // kept for the take's own track).
+    bool f0EditActive() const { return m_f0EditMode && showsTake(); }
+    bool timingEditActive() const { return m_timingEditMode && showsTake(); }
     void loadSynthesizedF0(const QString &path, int64_t transposeSemitones,
                            std::optional<int64_t> scoreFirstTick,
                            const std::optional<QString> &audioPath);

@@ -337,5 +337,36 @@ TEST_F(CanvasGestureTest, BoundaryIsGrabbedWithinTenPointsAndItsDragUndoesInOneS
     EXPECT_EQ(notes(), (QList<NoteEvent>{a, b}));
 }
 
+// On a track the take was not sung for, neither edit mode takes the press:
+// the arrow tool moves this track's notes, and the take stays as sung.
+TEST_F(CanvasGestureTest, OnAnotherTracksTakeThePressGoesToTheNotes)
+{
+    model().setDocument(song({track({note(3840, 480, 72)}), track({a, b})}));
+    model().setCurrentTrackIndex(1);
+    model().setPitchCurveTrackID(model().document().tracks[0].id);
+    PitchCurve curve;
+    curve.frequencies = QList<float>(1000, 220.0f);
+    model().setEditedPitchCurve(curve);
+    PhonemeList list;
+    list.phonemes = {Phoneme{0, 5'000'000, QStringLiteral("a")}, Phoneme{5'000'000, 20'000'000, QStringLiteral("i")}};
+    model().setPhonemes(list);
+    gesture.setCanvasSize({2000, 14 * 128});
+
+    for (const bool f0 : {true, false}) {
+        SCOPED_TRACE(f0 ? "pitch-curve mode" : "timing mode");
+        model().setF0EditMode(f0);
+        model().setTimingEditMode(!f0);
+        model().setSelectedNoteIDs({});
+        // Note a starts at x 80, and a phoneme boundary lies there too.
+        gesture.press(at({82, kRow60}));
+        EXPECT_EQ(gesture.state(), State::Moving);
+        EXPECT_EQ(model().selectedNoteIDs(), QSet<QUuid>{a.id});
+        gesture.release();
+    }
+    EXPECT_EQ(model().editedPitchCurve()->frequencies, curve.frequencies);
+    EXPECT_EQ(model().phonemes(), list);
+    EXPECT_TRUE(model().undoStack().isEmpty());
+}
+
 } // namespace
 } // namespace orvel
