@@ -40,9 +40,14 @@ void PianoRollViewModel::brushF0(double atSeconds, double pitch)
         return;
     if (!m_f0BrushDragInProgress) {
         pushF0Undo(QStringLiteral("F0 ブラシ"));
+        m_f0BrushRecordedAt = m_historyRestores;
         setF0BrushDragInProgress(true);
         setF0LastBrushSec(std::nullopt);
         setF0LastBrushPitch(std::nullopt);
+    } else if (m_f0BrushRecordedAt != m_historyRestores) {
+        // The curve was put back under the stroke: the rest is a step of its own.
+        pushF0Undo(QStringLiteral("F0 ブラシ"));
+        m_f0BrushRecordedAt = m_historyRestores;
     }
     PitchCurveEdits::BrushStroke stroke;
     stroke.seconds = atSeconds;

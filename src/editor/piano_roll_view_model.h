@@ -217,6 +217,12 @@ public:
     // empty, and the live issues and note marks, which were of the song
     // before, are dropped until a check of this one lands (newSongUnchecked).
     void resetUndoHistory();
+    // Counts the undos and redos that put a state back. A gesture that
+    // records one step for all its changes (a drag, a brush stroke, a run
+    // of tempo taps) compares it with the count at its step: an undo or a
+    // redo from elsewhere (the AI channel) mid-gesture ends that step, and
+    // the rest of the gesture records its own.
+    uint64_t historyRestores() const { return m_historyRestores; }
     // Records one step and puts `edited` in; the AI channel's way to edit.
     bool performDocumentEdit(const QString &label, MusicDocument edited);
     // Grouped operations: records the group's own step, then suppresses the
@@ -556,6 +562,11 @@ private:
     // starting over: the piano roll keeps its zoom.
     bool m_keepZoomThroughTrackChanges = false;
     bool m_songGestureRecorded = false;
+    uint64_t m_historyRestores = 0;
+    // historyRestores() when the open song-settings gesture and the brush
+    // stroke recorded their steps.
+    uint64_t m_songGestureRecordedAt = 0;
+    uint64_t m_f0BrushRecordedAt = 0;
 
     // The live check: what the shown live issues are of, the check the
     // background thread was last asked for, and what the last applied

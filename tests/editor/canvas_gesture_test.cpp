@@ -154,6 +154,56 @@ TEST_F(CanvasGestureTest, EachStatesPressDragAndRelease)
     }
 }
 
+// An undo from elsewhere (the AI channel) during a drag puts the song back
+// under the user's hand: the drag's step ends there and the rest of the
+// drag records its own, so undoing the AI's step before the drag never
+// takes the rest of the drag back with it.
+TEST_F(CanvasGestureTest, AnUndoDuringADragEndsItsStep)
+{
+    const NoteEvent added = note(2400, 480, 64);
+    const struct {
+        const char *what;
+        QPointF press;
+        QList<QPointF> before;
+        QList<QPointF> after;
+        QString label;
+        std::function<void()> check;
+    } cases[] = {
+        {"move", {100, kRow60}, {{120, kRow60}}, {{140, kRow60}, {160, kRow60}}, CanvasGesture::moveLabel(),
+         [this] { EXPECT_EQ(find(a.id)->tick, 840); }},
+        {"resize", {158, kRow60}, {{190, kRow60}}, {{205, kRow60}}, CanvasGesture::resizeLabel(),
+         [this] { EXPECT_EQ(find(a.id)->duration, 720); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model().setDocument(song({track({a, b})}));
+        model().resetUndoHistory();
+        model().setSelectedNoteIDs({});
+        model().setCurrentTool(PianoRollTool::Arrow);
+        model().performDocumentEdit(QStringLiteral("AI step"), song({track({a, b, added})}));
+
+        gesture.press(at(c.press));
+        for (const QPointF &p : c.before)
+            gesture.drag(at(p));
+        ASSERT_EQ(undoLabels(), (QStringList{QStringLiteral("AI step"), c.label}));
+        model().undo(); // the drag's step so far, undone by the AI channel
+        EXPECT_EQ(find(a.id), a);
+        for (const QPointF &p : c.after)
+            gesture.drag(at(p));
+        gesture.release();
+
+        EXPECT_EQ(undoLabels(), (QStringList{QStringLiteral("AI step"), c.label}))
+            << "the rest of the drag is a step of its own";
+        c.check();
+        model().undo();
+        EXPECT_EQ(find(a.id), a);
+        EXPECT_TRUE(find(added.id)) << "the AI's step is still there";
+        model().undo();
+        EXPECT_FALSE(find(added.id));
+        EXPECT_EQ(find(a.id), a);
+    }
+}
+
 TEST_F(CanvasGestureTest, ABandShowsItsRectangleAndAutoscrollsWhileItRuns)
 {
     gesture.press(at({300, 900}));
