@@ -17,7 +17,9 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,26 +152,31 @@ void BM_ImportSongAlone(benchmark::State &state)
 }
 BENCHMARK(BM_ImportSongAlone)->Arg(kNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The two side by side, alternating so both see the same machine load: the
-// best of each over a few rounds, as a ratio.
+// The two side by side, alternating so both see the same machine load: each
+// side's median over several rounds, as a ratio, so that one slow round on
+// either side does not decide it.
 void BM_EditorOpenOverImport(benchmark::State &state)
 {
     Editor editor;
     const QString path = writeSong(editor.dir, static_cast<int>(state.range(0)));
-    double bestOpen = 1e300, bestImport = 1e300;
+    std::vector<double> opens, imports;
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 7; ++round) {
             QElapsedTimer clock;
             clock.start();
             benchmark::DoNotOptimize(ZipImport::importScore(path));
-            bestImport = std::min(bestImport, double(clock.nsecsElapsed()));
+            imports.push_back(double(clock.nsecsElapsed()));
             clock.restart();
             editor.controller->open(QUrl::fromLocalFile(path));
-            bestOpen = std::min(bestOpen, double(clock.nsecsElapsed()));
+            opens.push_back(double(clock.nsecsElapsed()));
         }
     }
-    bench::printFigure("editor_open_over_import/" + std::to_string(state.range(0)),
-                       bestOpen / bestImport, "x");
+    const auto median = [](std::vector<double> samples) {
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    };
+    bench::printFigure("editor_open_over_import/" + std::to_string(state.range(0)), median(opens) / median(imports),
+                       "x");
 }
 BENCHMARK(BM_EditorOpenOverImport)->Arg(kNotes)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,22 +1,28 @@
 // A note moved on a 16-track song of 200,000 notes while the editor's live
-// check follows the song, as the piano roll's drag writes it: the main
-// thread's busy time from the move until the check's new issues and note
-// marks are applied and nothing is left to do. The check of so long a song
-// runs in the background; the main thread's own CPU time is what is counted,
-// so its idle wait for that check is not. The canvas's share of a drag event
-// is BM_CanvasMoveDragEvent's. The benchmark's own time per move is the wall
-// time until the new issues are shown.
+// check follows the song, as the piano roll's drag writes it, with the
+// piano roll's canvas shown and the issues window's list open over the
+// song's issues, as a user has them: the main thread's busy time from the
+// move until the check's new issues and note marks are applied, the list
+// and the canvas have followed, and nothing is left to do. The check of so
+// long a song runs in the background; the main thread's own CPU time is
+// what is counted, so its idle wait for that check is not. The canvas's
+// share of a drag event is BM_CanvasMoveDragEvent's. The benchmark's own
+// time per move is the wall time until the new issues are shown.
+#include "editor/issue_list_model.h"
 #include "editor/live_validation.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/piano_roll_canvas_host.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 #include "validation/voice_range.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 ORVEL_BENCH_TARGET(noteMoveBusy, "editor/note_move_main_thread_busy_median", orvel::bench::atMost(16));
@@ -38,7 +44,7 @@ void waitForCurrentIssues(PianoRollViewModel &model, const LiveValidation &live,
     QEventLoop loop;
     while (checks == before || !model.liveIssuesAreCurrent() || live.isPending())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
-    loop.processEvents(); // what the result left queued
+    loop.processEvents(); // what the result left queued: the canvas's repaint among it
 }
 
 void BM_NoteMoveLiveCheck(benchmark::State &state)
@@ -46,12 +52,20 @@ void BM_NoteMoveLiveCheck(benchmark::State &state)
     VoiceRange::configure(QString(), QString());
     PianoRollViewModel model(nullptr);
     model.setDocument(bench::variedSong(200'000));
+    PianoRollCanvasHost canvas(model);
+    canvas.resize(1600, 900);
+    canvas.show();
+    IssueListModel issueList(model);
     int checks = 0;
     QObject::connect(&model, &PianoRollViewModel::liveIssuesChecked, [&checks] { ++checks; });
     LiveValidation live(model);
     waitForCurrentIssues(model, live, checks, 0);
 
     const NoteEvent grabbed = model.document().tracks[0].notes[6'000];
+    // The note dragged is in view.
+    model.setPendingScrollToNoteID(grabbed.id);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     std::vector<double> busy;
     int step = 0;
     for (auto _ : state) {
@@ -71,7 +85,8 @@ void BM_NoteMoveLiveCheck(benchmark::State &state)
         bench::printFigure("editor/note_move_main_thread_busy_median", busy[busy.size() / 2], "ms");
         bench::printFigure("editor/note_move_main_thread_busy_max", busy.back(), "ms");
     }
-    state.SetLabel("16 tracks, 200000 notes; time: until the new issues are shown");
+    state.SetLabel("16 tracks, 200000 notes, " + std::to_string(issueList.issues().size())
+                   + " issues listed; time: until the new issues are shown");
 }
 BENCHMARK(BM_NoteMoveLiveCheck)->Iterations(20)->Unit(benchmark::kMillisecond);
 

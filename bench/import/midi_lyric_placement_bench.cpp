@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -99,76 +101,63 @@ QByteArray heldNotesFile(int notes)
     return formatZeroFile(events);
 }
 
-// The best of a few imports, in milliseconds.
-double importMilliseconds(const QByteArray &file, int rounds)
+// One import of the file, in milliseconds; below 0 when it failed.
+double importMilliseconds(const QByteArray &file)
 {
-    double best = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const orvel::MIDIImportResult result =
-            orvel::MIDIFileParser::parse(file, QStringLiteral("bench"), false);
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        benchmark::DoNotOptimize(result);
-        if (!result.ok())
-            return -1;
-        best = round == 0 ? elapsed : std::min(best, elapsed);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    const orvel::MIDIImportResult result = orvel::MIDIFileParser::parse(file, QStringLiteral("bench"), false);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(result);
+    return result.ok() ? elapsed : -1;
 }
 
-// Times the import of one generated file; the 100,000-note run prints its
-// ratio to the 10,000-note run of the same benchmark.
-void timePlacement(benchmark::State &state, QByteArray (*generate)(int), double &tenThousand,
-                   const char *ratioName)
+double placementMedian(std::vector<double> samples)
 {
-    const int notes = int(state.range(0));
-    const QByteArray file = generate(notes);
-    double milliseconds = 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Each iteration imports the 10,000-note file and the 100,000-note one in
+// turn, so both sides see the same machine; each side's median over the
+// iterations goes into the ratio, which one slow import cannot decide.
+void timePlacement(benchmark::State &state, QByteArray (*generate)(int), const std::string &name)
+{
+    const QByteArray small = generate(10'000);
+    const QByteArray large = generate(100'000);
+    std::vector<double> smallMs, largeMs;
     for (auto _ : state) {
-        // As many rounds at either size: the best of more rounds is the
-        // luckier, which would favour one side of the ratio.
-        milliseconds = importMilliseconds(file, 3);
-        if (milliseconds < 0) {
+        const double smallTime = importMilliseconds(small);
+        const double largeTime = importMilliseconds(large);
+        if (smallTime < 0 || largeTime < 0) {
             state.SkipWithError("import failed");
             return;
         }
-        state.SetIterationTime(milliseconds / 1000);
+        smallMs.push_back(smallTime);
+        largeMs.push_back(largeTime);
+        state.SetIterationTime((smallTime + largeTime) / 1000);
     }
-    if (notes == 10'000)
-        tenThousand = milliseconds;
-    else if (tenThousand > 0)
-        orvel::bench::printFigure(ratioName, milliseconds / tenThousand, "");
+    const double smallMedian = placementMedian(smallMs);
+    const double largeMedian = placementMedian(largeMs);
+    orvel::bench::printFigure(name + "/10000_median", smallMedian, "ms");
+    orvel::bench::printFigure(name + "/100000_median", largeMedian, "ms");
+    orvel::bench::printFigure(name + "/ratio_100000_to_10000", largeMedian / smallMedian, "");
 }
 
 void BM_MIDILyricPlacementOffOnsets(benchmark::State &state)
 {
-    static double tenThousand = 0;
-    timePlacement(state, generatedFile, tenThousand,
-                  "BM_MIDILyricPlacementOffOnsets/ratio_100000_to_10000");
+    timePlacement(state, generatedFile, "BM_MIDILyricPlacementOffOnsets");
 }
 ORVEL_BENCH_TARGET(placementRatio, "BM_MIDILyricPlacementOffOnsets/ratio_100000_to_10000",
                    orvel::bench::atMost(15));
-BENCHMARK(BM_MIDILyricPlacementOffOnsets)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_MIDILyricPlacementOffOnsets)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_MIDILyricPlacementOverHeldNotes(benchmark::State &state)
 {
-    static double tenThousand = 0;
-    timePlacement(state, heldNotesFile, tenThousand,
-                  "BM_MIDILyricPlacementOverHeldNotes/ratio_100000_to_10000");
+    timePlacement(state, heldNotesFile, "BM_MIDILyricPlacementOverHeldNotes");
 }
 ORVEL_BENCH_TARGET(heldPlacementRatio, "BM_MIDILyricPlacementOverHeldNotes/ratio_100000_to_10000",
                    orvel::bench::atMost(15));
-BENCHMARK(BM_MIDILyricPlacementOverHeldNotes)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_MIDILyricPlacementOverHeldNotes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace

@@ -30,7 +30,9 @@ orvel::MusicDocument makeSong(int noteCount)
 // first run long enough to be the only one. So the first check of each size
 // is timed on its own and printed beside the figure as first_check_ms, and
 // the figure is of the checks after it, as the editor repeats them on the
-// song it holds.
+// song it holds. The first check is what the user waits for after a long
+// song opens (the issues window, the AI channel's issues, the synthesis
+// stop), so it has a target of its own.
 void BM_Validate(benchmark::State &state)
 {
     orvel::VoiceRange::configure(QString(), QString());
@@ -49,6 +51,7 @@ void BM_Validate(benchmark::State &state)
 }
 BENCHMARK(BM_Validate)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 ORVEL_BENCH_TARGET(validate200k, "BM_Validate/200000", orvel::bench::atMost(500));
+ORVEL_BENCH_TARGET(firstCheck200k, "BM_Validate/200000/first_check_ms", orvel::bench::atMost(600));
 
 // The time for 200,000 notes over the time for 20,000; linear work gives
 // about 10, and more than 12 means something grows faster than the song.

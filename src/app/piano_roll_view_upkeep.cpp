@@ -66,8 +66,19 @@ void PianoRollViewUpkeep::modelChanged(PianoRollViewModel::Property property)
 
 void PianoRollViewUpkeep::appChanged(AppState::Property property)
 {
-    if (property == AppState::Property::charactersLoaded)
+    switch (property) {
+    case AppState::Property::charactersLoaded:
         chooseVoice();
+        break;
+    case AppState::Property::config:
+        // A settings write (a voice chosen for the current track, another
+        // NEUTRINO folder) may change the voices' ranges the issues were
+        // found with; the check runs after the write has taken effect.
+        m_validation->schedule();
+        break;
+    default:
+        break;
+    }
 }
 
 void PianoRollViewUpkeep::chooseVoice()

@@ -15,7 +15,8 @@ class LiveValidation;
 // What the main window's piano-roll view keeps in step while it is shown:
 // the player's playhead and play state go into the editing model, the
 // arrangement follows the playhead, the voice choice follows the current
-// track and the voice scan, and the live issues follow the song. Reactions
+// track and the voice scan, and the live issues follow the song and the
+// settings that give the voices' ranges. Reactions
 // run on changes only, never for the values found at the start.
 class PianoRollViewUpkeep : public QObject {
     Q_OBJECT

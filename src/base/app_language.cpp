@@ -6,7 +6,16 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <utility>
+
 namespace orvel {
+
+namespace {
+
+// The language of this thread's ThreadLanguage scope, if one is open.
+thread_local std::optional<AppLanguage::Lang> t_threadLanguage;
+
+} // namespace
 
 AppLanguage &AppLanguage::shared()
 {
@@ -14,10 +23,14 @@ AppLanguage &AppLanguage::shared()
     // resolves the language, and asking the platform each time would cost
     // more than the lookup itself (the score check looks up texts by the
     // hundred thousand).
-    static AppLanguage *const instance = new AppLanguage(openUserDefaults(), [] {
-        static const QStringList preferred = QLocale::system().uiLanguages();
-        return preferred;
-    });
+    static AppLanguage *const instance = [] {
+        auto *language = new AppLanguage(openUserDefaults(), [] {
+            static const QStringList preferred = QLocale::system().uiLanguages();
+            return preferred;
+        });
+        language->m_followsThreadLanguage = true;
+        return language;
+    }();
     return *instance;
 }
 
@@ -43,8 +56,14 @@ void AppLanguage::setLanguage(Lang language)
         Q_EMIT languageChanged(language);
 }
 
+AppLanguage::ThreadLanguage::ThreadLanguage(Lang language) : m_outer(std::exchange(t_threadLanguage, language)) {}
+
+AppLanguage::ThreadLanguage::~ThreadLanguage() { t_threadLanguage = m_outer; }
+
 AppLanguage::Lang AppLanguage::resolved() const
 {
+    if (m_followsThreadLanguage && t_threadLanguage)
+        return *t_threadLanguage;
     if (m_language != Lang::System)
         return m_language;
     return resolve(m_language, m_preferred ? m_preferred() : QStringList());

@@ -62,6 +62,21 @@ public:
 
     static constexpr const char *kSettingsKey = "orvel.language";
 
+    // While one lives on a thread, the shared instance's texts on that thread
+    // are in `language`: work handed to another thread is done in the
+    // language it was asked in, and never reads the user's choice, which
+    // the main thread may be changing meanwhile. Scopes nest.
+    class ThreadLanguage {
+      public:
+        explicit ThreadLanguage(Lang language);
+        ~ThreadLanguage();
+        ThreadLanguage(const ThreadLanguage &) = delete;
+        ThreadLanguage &operator=(const ThreadLanguage &) = delete;
+
+      private:
+        std::optional<Lang> m_outer;
+    };
+
 Q_SIGNALS:
     void languageChanged(orvel::AppLanguage::Lang language);
 
@@ -69,6 +84,8 @@ private:
     std::shared_ptr<QSettings> m_defaults;
     PreferredLanguages m_preferred;
     Lang m_language = Lang::System;
+    // The shared instance follows a thread's own language (ThreadLanguage).
+    bool m_followsThreadLanguage = false;
 };
 
 // The Japanese format key looked up through AppLanguage::shared() and filled

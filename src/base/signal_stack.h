@@ -7,10 +7,10 @@ namespace orvel {
 // nowhere to run the handler, and the process dies without a report. Every
 // thread Orvel runs code on calls ensureForThisThread() when it starts its
 // work (pool tasks, the WAV reader, the first audio callback, the command
-// channel's threads): the first call gives the thread a stack of its own,
-// later calls cost a check of a thread-local flag. The stack goes when the
-// thread ends, and whatever the thread had before (a sanitizer's own) is
-// put back then.
+// channel's threads, the score check's own thread): the first call gives
+// the thread a stack of its own, later calls cost a check of a thread-local
+// flag. The stack goes when the thread ends, and whatever the thread had
+// before (a sanitizer's own) is put back then.
 namespace SignalStack {
 
 inline constexpr unsigned long kBytes = 64 * 1024;

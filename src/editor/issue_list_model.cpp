@@ -15,8 +15,9 @@ IssueListModel::IssueListModel(PianoRollViewModel &viewModel, QObject *parent)
             rebuild();
             break;
         case Property::liveValidationRan:
+        case Property::newSongUnchecked:
         case Property::document:
-            refreshSummary();
+            followFacts();
             break;
         default:
             break;
@@ -76,13 +77,23 @@ const ValidationIssue &IssueListModel::issueAt(int row) const
     return m_issues.at(m_summary.filtered.at(row));
 }
 
+IssueListModel::Facts IssueListModel::currentFacts() const
+{
+    return {m_viewModel.openSongChecked(), m_viewModel.document().allNoteTracksMuted(),
+            isBlankNewProject(m_viewModel.document())};
+}
+
+IssuesSummary IssueListModel::summarise(const Facts &facts) const
+{
+    return IssuesSummary::make({&m_issues, facts.checked, facts.allMuted, facts.blankNewProject, m_filter});
+}
+
 void IssueListModel::rebuild()
 {
     beginResetModel();
     m_issues = m_viewModel.liveIssues();
-    m_summary = IssuesSummary::make({&m_issues, m_viewModel.liveValidationRan(),
-                                     m_viewModel.document().allNoteTracksMuted(),
-                                     isBlankNewProject(m_viewModel.document()), m_filter});
+    m_facts = currentFacts();
+    m_summary = summarise(m_facts);
     endResetModel();
     Q_EMIT summaryChanged();
 }
@@ -91,10 +102,17 @@ void IssueListModel::refreshSummary()
 {
     // The issues and the filter are unchanged, so the rows come out the same;
     // only the status can differ.
-    m_summary = IssuesSummary::make({&m_issues, m_viewModel.liveValidationRan(),
-                                     m_viewModel.document().allNoteTracksMuted(),
-                                     isBlankNewProject(m_viewModel.document()), m_filter});
+    m_facts = currentFacts();
+    m_summary = summarise(m_facts);
     Q_EMIT summaryChanged();
+}
+
+void IssueListModel::followFacts()
+{
+    // Every edit writes the song; the summary, a pass over every issue,
+    // is made again only when what it says about the song can differ.
+    if (currentFacts() != m_facts)
+        refreshSummary();
 }
 
 } // namespace orvel

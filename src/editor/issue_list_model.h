@@ -14,7 +14,8 @@ class PianoRollViewModel;
 // The live issues of the open song that the severity filter keeps, one row
 // each in the model's order, with the summary the issues tab shows. It
 // follows the editing model: new live issues or a new filter rebuild the
-// rows; a new song or a finished check only renews the summary.
+// rows; a check of the song landing, or an edit that mutes or unmutes every
+// track or empties a new song, only renews the summary.
 class IssueListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -46,10 +47,22 @@ Q_SIGNALS:
     void summaryChanged();
 
 private:
+    // What the summary reads from the model besides the issues.
+    struct Facts
+    {
+        bool checked = false;
+        bool allMuted = false;
+        bool blankNewProject = false;
+        friend bool operator==(const Facts &, const Facts &) = default;
+    };
+    Facts currentFacts() const;
+    IssuesSummary summarise(const Facts &facts) const;
     void rebuild();
+    void followFacts();
 
     PianoRollViewModel &m_viewModel;
     IssuesFilter m_filter = IssuesFilter::all;
+    Facts m_facts;
     // A copy shares the model's list, and keeps the rows valid however the
     // model's own list changes before the next rebuild.
     QList<ValidationIssue> m_issues;

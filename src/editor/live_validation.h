@@ -9,8 +9,10 @@ class PianoRollViewModel;
 
 // Keeps the editing model's live issues and note marks in step with the
 // song: every change the check can see (the model's validation revision,
-// the interface language) asks for one check on the next turn of the event
-// loop, so an operation that writes the song several times is checked once.
+// the interface language, and a settings write that may change the voice
+// ranges, which its owner reports) asks for one check on the next turn of
+// the event loop, so an operation that writes the song several times is
+// checked once.
 // The model decides where the check runs (on a long song, in the
 // background) and never checks one song twice, whoever else asks. The
 // piano-roll view owns one while it shows the editor.
@@ -22,9 +24,11 @@ class LiveValidation : public QObject {
     explicit LiveValidation(PianoRollViewModel &model, QObject *parent = nullptr);
 
     bool isPending() const { return m_pending; }
+    // Asks for a check on the next turn of the event loop; the model checks
+    // nothing when the issues shown are those of the song as it is then.
+    void schedule();
 
   private:
-    void schedule();
     void run();
 
     QPointer<PianoRollViewModel> m_model;

@@ -1,5 +1,6 @@
 #include "editor/live_validation_worker.h"
 
+#include "base/signal_stack.h"
 #include "editor/note_issue_marks.h"
 
 #include <QMetaObject>
@@ -8,7 +9,19 @@
 
 namespace orvel {
 
-LiveValidationWorker::LiveValidationWorker(QObject *parent) : QObject(parent) {}
+LiveValidationWorker::LiveValidationWorker(QObject *parent)
+    : LiveValidationWorker(
+          [](ScoreCheck &check, const Job &job) {
+              return check.run(job.song, job.currentTrackIndex, false, &job.voiceRanges);
+          },
+          parent)
+{
+}
+
+LiveValidationWorker::LiveValidationWorker(IssuesOf issuesOf, QObject *parent)
+    : QObject(parent), m_issuesOf(std::move(issuesOf))
+{
+}
 
 LiveValidationWorker::~LiveValidationWorker()
 {
@@ -25,9 +38,10 @@ LiveValidationWorker::~LiveValidationWorker()
 LiveValidationWorker::Result LiveValidationWorker::check(Job &job)
 {
     std::lock_guard lock(m_checkMutex);
+    const AppLanguage::ThreadLanguage language(job.language);
     Result result;
     result.ticket = job.ticket;
-    result.issues = m_check.run(job.song, job.currentTrackIndex, false, &job.voiceRanges);
+    result.issues = m_issuesOf(m_check, job);
     result.marks = NoteIssueMarks::build(result.issues, job.song);
     result.issuesDiffer = result.issues != job.shownIssues;
     result.marksDiffer = result.marks != job.shownMarks;
@@ -101,8 +115,17 @@ bool LiveValidationWorker::isBusy() const
     return m_waiting.has_value() || m_running.has_value();
 }
 
+bool LiveValidationWorker::isOutstanding() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_waiting.has_value() || m_running.has_value() || m_done.has_value();
+}
+
 void LiveValidationWorker::serve()
 {
+    // A crash here, a stack overflow included, leaves a report like one on
+    // any other thread that runs the program's code.
+    SignalStack::ensureForThisThread();
     std::unique_lock lock(m_mutex);
     while (true) {
         m_changed.wait(lock, [&] { return m_stopping || m_waiting || !m_discarded.isEmpty(); });

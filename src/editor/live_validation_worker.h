@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/app_language.h"
 #include "editor/note_issue.h"
 #include "model/music_document.h"
 #include "model/validation_issue.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,8 +29,9 @@ namespace orvel {
 // The background thread is started with the first background check and
 // lives as long as this object: the lyric analyses it remembers are kept
 // per thread. It is handed copies of the song (shared, not copied note by
-// note) and reads nothing else the editor owns; the voice ranges come with
-// each job. Only the latest job waits there: a newer one replaces it.
+// note) and reads nothing else the main thread owns: the voice ranges and
+// the interface language come with each job. Only the latest job waits
+// there: a newer one replaces it.
 class LiveValidationWorker : public QObject {
     Q_OBJECT
 
@@ -41,6 +44,8 @@ class LiveValidationWorker : public QObject {
         MusicDocument song;
         qsizetype currentTrackIndex = 0;
         ScoreCheck::VoiceRanges voiceRanges;
+        // The language the issues' texts are written in.
+        AppLanguage::Lang language = AppLanguage::Lang::Ja;
         // What the editor shows when it asks, so that the result can tell
         // whether it differs without the editor comparing long lists.
         QList<ValidationIssue> shownIssues;
@@ -59,7 +64,12 @@ class LiveValidationWorker : public QObject {
         NoteIssueMap shownMarks;
     };
 
+    // What a check finds: the score check's issues of the job's song.
+    using IssuesOf = std::function<QList<ValidationIssue>(ScoreCheck &check, const Job &job)>;
+
     explicit LiveValidationWorker(QObject *parent = nullptr);
+    // With another way of finding the issues, for what is done around a check.
+    explicit LiveValidationWorker(IssuesOf issuesOf, QObject *parent = nullptr);
     // Waits for a background check under way to end.
     ~LiveValidationWorker() override;
 
@@ -81,6 +91,9 @@ class LiveValidationWorker : public QObject {
 
     // Whether a background check is waiting or under way.
     bool isBusy() const;
+    // Whether a background check is waiting or under way, or its result has
+    // not been taken.
+    bool isOutstanding() const;
     // How many checks have run to their end, on either thread.
     uint64_t checksRun() const { return m_checksRun.load(); }
 
@@ -101,6 +114,7 @@ class LiveValidationWorker : public QObject {
     bool m_stopping = false;
     std::thread m_thread;
 
+    const IssuesOf m_issuesOf;
     // Held while a check runs, by whichever thread runs it.
     std::mutex m_checkMutex;
     ScoreCheck m_check;

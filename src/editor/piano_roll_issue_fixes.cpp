@@ -10,7 +10,6 @@
 #include "model/song_file.h"
 #include "model/song_import_notices.h"
 #include "validation/score_check.h"
-#include "validation/voice_range.h"
 
 #include <utility>
 
@@ -31,7 +30,7 @@ std::optional<QByteArray> storedForm(const MusicDocument &song)
 
 PianoRollViewModel::CheckStamp PianoRollViewModel::currentCheckStamp() const
 {
-    return {m_validationRevision, VoiceRange::generation(), static_cast<int>(AppLanguage::shared().resolved())};
+    return {m_validationRevision, ScoreCheck::voiceRangesOf(m_document), AppLanguage::shared().resolved()};
 }
 
 bool PianoRollViewModel::liveIssuesAreCurrent() const
@@ -44,6 +43,11 @@ bool PianoRollViewModel::liveIssuesAreCurrent() const
 uint64_t PianoRollViewModel::liveChecksRun() const
 {
     return m_liveChecker ? m_liveChecker->checksRun() : 0;
+}
+
+bool PianoRollViewModel::backgroundCheckOutstanding() const
+{
+    return m_liveChecker && m_liveChecker->isOutstanding();
 }
 
 LiveValidationWorker &PianoRollViewModel::liveChecker()
@@ -73,7 +77,7 @@ void PianoRollViewModel::refreshNoteIssues()
         }
     }
     const uint64_t ticket = ++m_lastTicket;
-    applyCheck(checker.runHere({ticket, m_document, m_currentTrackIndex, ScoreCheck::voiceRangesOf(m_document),
+    applyCheck(checker.runHere({ticket, m_document, m_currentTrackIndex, stamp.voiceRanges, stamp.language,
                                 m_checkedIssues, m_checkedMarks}),
                stamp);
 }
@@ -95,8 +99,8 @@ void PianoRollViewModel::requestIssueRefresh()
         return;
     }
     m_pendingCheck = PendingCheck{++m_lastTicket, stamp};
-    liveChecker().runInBackground({m_pendingCheck->ticket, m_document, m_currentTrackIndex,
-                                   ScoreCheck::voiceRangesOf(m_document), m_checkedIssues, m_checkedMarks});
+    liveChecker().runInBackground({m_pendingCheck->ticket, m_document, m_currentTrackIndex, stamp.voiceRanges,
+                                   stamp.language, m_checkedIssues, m_checkedMarks});
 }
 
 void PianoRollViewModel::takeBackgroundCheck()
@@ -108,7 +112,7 @@ void PianoRollViewModel::takeBackgroundCheck()
     // it is the latest asked for; an older one is of some earlier song and
     // is shown as not current.
     const bool latest = m_pendingCheck && m_pendingCheck->ticket == result->ticket;
-    const CheckStamp stamp = latest ? m_pendingCheck->stamp : CheckStamp{0, 0, -1};
+    const CheckStamp stamp = latest ? m_pendingCheck->stamp : CheckStamp{};
     if (latest)
         m_pendingCheck.reset();
     // A result older than what is shown (a check here overtook it) is dropped.
@@ -127,6 +131,10 @@ void PianoRollViewModel::applyCheck(Result result, const CheckStamp &stamp)
     // lists here.
     QList<ValidationIssue> oldIssues = m_liveIssues;
     NoteIssueMap oldMarks = m_noteIssues;
+    // Said before the issues arrive, while the list is still the short one
+    // a new song starts with, so that the summary is renewed once over the
+    // new issues.
+    setNewSongUnchecked(false);
     if (!m_liveIssues.isSharedWith(result.shownIssues))
         setLiveIssues(std::move(result.issues));
     else if (result.issuesDiffer)
@@ -151,10 +159,33 @@ void PianoRollViewModel::applyCheck(Result result, const CheckStamp &stamp)
 
 void PianoRollViewModel::restoreCheckedIssues()
 {
+    setNewSongUnchecked(false);
     setLiveIssues(m_checkedIssues);
     setLiveValidationRan(true);
     setNoteIssues(m_checkedMarks);
     Q_EMIT liveIssuesChecked();
+}
+
+void PianoRollViewModel::forgetLiveIssues()
+{
+    // A check of the song before that is still under way, or whose result
+    // has not been taken yet, counts as older than what is shown now and is
+    // dropped when it lands.
+    m_pendingCheck.reset();
+    m_shownTicket = ++m_lastTicket;
+    m_shownCheck.reset();
+    // A long list takes milliseconds to free; the background thread, when
+    // there is one, frees what was shown and what was checked.
+    LiveValidationWorker::Result old;
+    old.issues = std::exchange(m_checkedIssues, {});
+    old.marks = std::exchange(m_checkedMarks, {});
+    old.shownIssues = m_liveIssues;
+    old.shownMarks = m_noteIssues;
+    setLiveIssues({});
+    setNoteIssues({});
+    setNewSongUnchecked(true);
+    if (m_liveChecker)
+        m_liveChecker->discard(std::move(old));
 }
 
 void PianoRollViewModel::appendToConversionLog(const QList<ConversionLogEntry> &rows)

@@ -307,6 +307,7 @@ void PianoRollViewModel::resetUndoHistory()
     setUndoStack({});
     setRedoStack({});
     ++m_documentSwapSeq;
+    forgetLiveIssues();
 }
 
 bool PianoRollViewModel::performDocumentEdit(const QString &label, MusicDocument edited)

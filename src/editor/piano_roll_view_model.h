@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/waveform_data.h"
+#include "base/app_language.h"
 #include "base/observed_write.h"
 #include "editor/arrange_x_mapping.h"
 #include "editor/bar_boundary.h"
@@ -22,6 +23,7 @@
 #include "model/scale_assist.h"
 #include "model/validation_issue.h"
 #include "synthesis/synthesis_log_analysis.h"
+#include "validation/score_check.h"
 
 #include <QFuture>
 #include <QHash>
@@ -69,6 +71,7 @@ class VoiceColorStore;
     X(Silent,     bool,                             scaleOnlyDisplay,        setScaleOnlyDisplay,        false) \
     X(Silent,     QList<ValidationIssue>,           liveIssues,              setLiveIssues,              {}) \
     X(Silent,     bool,                             liveValidationRan,       setLiveValidationRan,       false) \
+    X(Silent,     bool,                             newSongUnchecked,        setNewSongUnchecked,        false) \
     X(Silent,     QList<ConversionLogEntry>,        conversionLog,           setConversionLog,           {}) \
     X(Silent,     std::optional<QUuid>,             pendingScrollToNoteID,   setPendingScrollToNoteID,   {}) \
     X(Silent,     std::optional<int64_t>,           pendingScrollToTick,     setPendingScrollToTick,     {}) \
@@ -211,6 +214,9 @@ public:
     void redo();
     QStringList undoHistoryLabels() const;
     QStringList redoHistoryLabels() const;
+    // Another song has taken the editor's place: the undo history starts
+    // empty, and the live issues and note marks, which were of the song
+    // before, are dropped until a check of this one lands (newSongUnchecked).
     void resetUndoHistory();
     // Counts the undos and redos that put a state back. A gesture that
     // records one step for all its changes (a drag, a brush stroke, a run
@@ -429,8 +435,15 @@ public:
     // song (issues put in without a check count as current). While they
     // are, the fixes they offer are not to be applied.
     bool liveIssuesAreCurrent() const;
+    // A check of the open song has landed: the live issues are this song's
+    // (the first check of the program run, liveValidationRan, may have been
+    // of a song opened before).
+    bool openSongChecked() const { return m_liveValidationRan && !m_newSongUnchecked; }
     // How many live checks have run to their end so far, wherever they ran.
     uint64_t liveChecksRun() const;
+    // A background check waits, runs, or has a result not yet applied or
+    // dropped here.
+    bool backgroundCheckOutstanding() const;
     // Longest song checked on the main thread when a check is only asked
     // for: a full check of this many notes fits well within a frame.
     static constexpr qsizetype kForegroundCheckNotes = 4000;
@@ -488,13 +501,16 @@ private:
     bool currentTrackIsChecked() const;
 
     // Live check helpers.
-    // What a live check's result is of: the song's revision, the voice
-    // ranges and the interface language.
+    // What a live check's result is of: the song's revision, the ranges of
+    // the voices its tracks name and the interface language. A settings
+    // write that leaves those ranges as they were leaves the issues current.
     struct CheckStamp
     {
         uint64_t revision = 0;
-        uint64_t voiceRanges = 0;
-        int language = 0;
+        ScoreCheck::VoiceRanges voiceRanges;
+        // Never System for a state the song had: System stamps a result of
+        // an earlier song, which is never current.
+        AppLanguage::Lang language = AppLanguage::Lang::System;
         friend bool operator==(const CheckStamp &, const CheckStamp &) = default;
     };
     CheckStamp currentCheckStamp() const;
@@ -503,6 +519,7 @@ private:
     template <typename Result>
     void applyCheck(Result result, const CheckStamp &stamp);
     void restoreCheckedIssues();
+    void forgetLiveIssues();
     double clampedArrangeScroll(double scroll) const;
     void restoreFrom(QList<UndoEntry> &source, QList<UndoEntry> &target, bool fromUndo);
     void appendUndo(UndoEntry entry);

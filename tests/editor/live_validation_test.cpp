@@ -3,7 +3,9 @@
 // its fixes held back until the check of the song as it is has arrived.
 #include "editor_fixture.h"
 
+#include "editor/issue_list_model.h"
 #include "editor/live_validation.h"
+#include "editor/live_validation_worker.h"
 #include "support/voiced_song.h"
 #include "validation/voice_range.h"
 
@@ -61,6 +63,20 @@ class LiveValidationTest : public EditorFixture {
     QList<ValidationIssue> freshCheck() const
     {
         return ValidationIssue::validate(m_model->document(), m_model->currentTrackIndex(), false);
+    }
+
+    // Turns the event loop until no background check waits, runs or has a
+    // result the model has not taken.
+    void settleBackground()
+    {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(60'000);
+        while (model().backgroundCheckOutstanding() && limit.isActive())
+            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        ASSERT_FALSE(model().backgroundCheckOutstanding()) << "a background check never ended";
+        QCoreApplication::processEvents();
     }
 
     int revisions = 0;
@@ -188,6 +204,138 @@ TEST_F(LiveValidationTest, ARefreshPutsBackTheChecksOwnMarksAndIssues)
     model().refreshNoteIssues();
     EXPECT_EQ(model().noteIssues(), marks);
     EXPECT_EQ(model().liveIssues(), issues);
+}
+
+// The check of an edit may still run in the background when another edit
+// is checked here in the same turn (a fix, the AI channel's refresh); its
+// result lands after that one and is dropped: the issues shown stay those
+// of the song as it is, and their fixes apply.
+TEST_F(LiveValidationTest, ABackgroundResultOvertakenByACheckHereIsDropped)
+{
+    model().setDocument(test::voicedSong(3, 1'600, 7));
+    LiveValidation live(model());
+    waitForChecks(1);
+
+    MusicDocument edited = model().document();
+    edited.tracks[1].notes[10].lyric = QString();
+    model().setDocument(edited);
+    QCoreApplication::processEvents(); // the background check starts
+    ASSERT_TRUE(model().backgroundCheckOutstanding());
+    edited.tracks[2].notes[20].lyric = QString();
+    model().setDocument(edited);
+    model().refreshNoteIssues();
+    ASSERT_TRUE(model().liveIssuesAreCurrent());
+    const QList<ValidationIssue> shown = model().liveIssues();
+
+    settleBackground();
+    EXPECT_TRUE(model().liveIssuesAreCurrent()) << "the older result was shown over the current one";
+    EXPECT_EQ(model().liveIssues(), shown);
+    const QUuid emptied = edited.tracks[2].notes[20].id;
+    const auto fixable = std::find_if(shown.cbegin(), shown.cend(), [&](const ValidationIssue &issue) {
+        return issue.noteID == emptied && !issue.suggestions.isEmpty();
+    });
+    ASSERT_NE(fixable, shown.cend());
+    model().applyIssueSuggestion(*fixable, fixable->suggestions.first());
+    EXPECT_FALSE(model().document().tracks[2].notes[20].lyric.isEmpty());
+}
+
+// The check is written in the language it was asked in, on either thread,
+// whatever the interface language says when it runs.
+TEST_F(LiveValidationTest, ACheckIsWrittenInTheLanguageOfItsJob)
+{
+    const MusicDocument checked =
+        song({track({note(0, 480), note(480, 480, 62, QString()), note(960, 480, 64, QStringLiteral("la"))})});
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    const QList<ValidationIssue> english = withoutIDs(ValidationIssue::validate(checked, 0, false));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    const QList<ValidationIssue> japanese = withoutIDs(ValidationIssue::validate(checked, 0, false));
+    ASSERT_NE(english, japanese);
+
+    LiveValidationWorker worker;
+    const LiveValidationWorker::Job job{1, checked, 0, ScoreCheck::voiceRangesOf(checked), AppLanguage::Lang::En,
+                                        {}, {}};
+    EXPECT_EQ(withoutIDs(worker.runHere(job).issues), english) << "on the calling thread";
+
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    LiveValidationWorker::Job background = job;
+    background.ticket = 2;
+    background.language = AppLanguage::Lang::Ja;
+    worker.runInBackground(background);
+    const std::optional<LiveValidationWorker::Result> result = worker.waitFor(2);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(withoutIDs(result->issues), japanese) << "on the background thread";
+}
+
+// Another song in the editor: the issues and marks of the song before go at
+// once, and the issues list says the song is not checked yet (never "no
+// issues") until a check of this song lands; a check of the song before
+// that was still under way never shows.
+TEST_F(LiveValidationTest, AnotherSongStartsUncheckedAndShowsOnlyItsOwnIssues)
+{
+    struct Case
+    {
+        const char *name;
+        MusicDocument next;
+    };
+    const MusicDocument shortSong = song({track({note(0, 480), note(480, 480, 62, QString())})});
+    const Case cases[] = {{"a short song", shortSong}, {"a long song", test::voicedSong(3, 1'600, 5)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicDocument first = test::voicedSong(3, 1'600, 7);
+        first.tracks[1].notes[5].lyric = QString(); // a note the canvas marks
+        model().setDocument(first);
+        model().resetUndoHistory();
+        auto live = std::make_unique<LiveValidation>(model());
+        IssueListModel rows(model());
+        settleBackground();
+        ASSERT_TRUE(model().openSongChecked());
+        ASSERT_FALSE(model().liveIssues().isEmpty());
+        ASSERT_FALSE(model().noteIssues().isEmpty());
+
+        // An edit of the first song, checked in the background as the
+        // second song comes in.
+        MusicDocument edited = model().document();
+        edited.tracks[0].notes[3].lyric = QString();
+        model().setDocument(edited);
+        QCoreApplication::processEvents();
+        QSet<QUuid> nextNotes;
+        for (const MusicTrack &track : c.next.tracks) {
+            for (const NoteEvent &n : track.notes)
+                nextNotes.insert(n.id);
+        }
+        // Whether each list of issues shown is of the second song's notes.
+        QList<bool> shownOfNext;
+        QObject context;
+        QObject::connect(&model(), &PianoRollViewModel::propertyChanged, &context,
+                         [&](PianoRollViewModel::Property property) {
+                             if (property != PianoRollViewModel::Property::liveIssues
+                                 || model().liveIssues().isEmpty())
+                                 return;
+                             const QList<ValidationIssue> &issues = model().liveIssues();
+                             shownOfNext.append(std::all_of(issues.cbegin(), issues.cend(), [&](const ValidationIssue &i) {
+                                 return !i.noteID || nextNotes.contains(*i.noteID);
+                             }));
+                         });
+
+        model().setDocument(c.next);
+        model().resetUndoHistory();
+        EXPECT_TRUE(model().liveIssues().isEmpty());
+        EXPECT_TRUE(model().noteIssues().isEmpty());
+        EXPECT_FALSE(model().openSongChecked());
+        EXPECT_TRUE(model().liveValidationRan()) << "a check has run in this program";
+        EXPECT_EQ(rows.summary().statusLabel, QStringLiteral("未検査"));
+        EXPECT_EQ(rows.summary().emptyState.form, IssuesSummary::EmptyForm::unchecked);
+
+        QCoreApplication::processEvents(); // the check asked for on the song's arrival
+        settleBackground();
+        EXPECT_TRUE(model().openSongChecked());
+        EXPECT_TRUE(model().liveIssuesAreCurrent());
+        EXPECT_TRUE(withoutIDs(model().liveIssues()) == withoutIDs(freshCheck()));
+        EXPECT_NE(rows.summary().statusLabel, QStringLiteral("未検査"));
+        EXPECT_EQ(rows.rowCount(), model().liveIssues().size());
+        EXPECT_FALSE(shownOfNext.isEmpty());
+        EXPECT_FALSE(shownOfNext.contains(false)) << "issues of the song before were shown over this one";
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/background_task.h"
+#include "editor/live_validation_worker.h"
 #include "web/crash_handler.h"
 #include "web/crash_report_text.h"
 
@@ -95,22 +96,47 @@ int descend(int depth)
     return descend(depth + 1) + frame[0];
 }
 
-[[noreturn]] void overflowOnAPoolThread(const QString &folder)
+// Each kind of thread the program runs its own code on, made to overflow
+// its stack there.
+struct OverflowingThread
+{
+    const char *kind;
+    void (*overflow)();
+};
+
+const OverflowingThread kOverflowingThreads[] = {
+    {"PoolTask",
+     [] {
+         QObject context;
+         runInBackground(&context, [] { return descend(0); }, [](int) {});
+         std::this_thread::sleep_for(std::chrono::seconds(60));
+     }},
+    {"ScoreCheckThread",
+     [] {
+         LiveValidationWorker worker([](ScoreCheck &, const LiveValidationWorker::Job &) {
+             return QList<ValidationIssue>(descend(0), ValidationIssue());
+         });
+         worker.runInBackground({});
+         std::this_thread::sleep_for(std::chrono::seconds(60));
+     }},
+};
+
+[[noreturn]] void overflowOn(const OverflowingThread &thread, const QString &folder)
 {
     if (!CrashHandler::install({folder, QStringLiteral("1.2.0"), QStringLiteral("120"),
                                 QStringLiteral("TestOS")}))
         ::_exit(3);
-    QObject context;
-    runInBackground(&context, [] { return descend(0); }, [](int) {});
-    std::this_thread::sleep_for(std::chrono::seconds(60));
+    thread.overflow();
     ::_exit(4);
 }
+
+class CrashHandlerOverflowTest : public ::testing::TestWithParam<OverflowingThread> {};
 
 // A thread's stack overflow needs a signal stack of that thread's own for
 // the handler to run on. The child is a fresh start of this program (the
 // death test's threadsafe style) told not to give threads the sanitizer's
 // own alternate stacks, so only Orvel's can catch the overflow.
-TEST(CrashHandlerTest, AStackOverflowOnAPoolThreadLeavesAReport)
+TEST_P(CrashHandlerOverflowTest, AStackOverflowLeavesAReport)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char *folderVariable = "ORVEL_TEST_CRASH_FOLDER";
@@ -122,18 +148,23 @@ TEST(CrashHandlerTest, AStackOverflowOnAPoolThreadLeavesAReport)
     const QString folder = qEnvironmentVariable(folderVariable);
     const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
     qputenv("ASAN_OPTIONS", sanitizer + ":use_sigaltstack=0");
-    EXPECT_EXIT(overflowOnAPoolThread(folder), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(overflowOn(GetParam(), folder), ::testing::KilledBySignal(SIGSEGV), "");
     qputenv("ASAN_OPTIONS", sanitizer);
     qunsetenv(folderVariable);
 
     const QStringList names = QDir(folder).entryList({QStringLiteral("Orvel-*.ips")}, QDir::Files);
-    ASSERT_EQ(names.size(), 1) << "no report from the overflowing pool thread";
+    ASSERT_EQ(names.size(), 1) << "no report from the overflowing thread";
     QFile report(QDir(folder).filePath(names.first()));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QByteArray text = report.readAll();
     EXPECT_TRUE(text.contains("\"signal\" : \"SIGSEGV\"")) << text.constData();
     EXPECT_TRUE(text.contains("Backtrace:\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadKinds, CrashHandlerOverflowTest, ::testing::ValuesIn(kOverflowingThreads),
+                         [](const ::testing::TestParamInfo<OverflowingThread> &info) {
+                             return std::string(info.param.kind);
+                         });
 
 TEST(CrashHandlerTest, RefusesAFolderItCannotMake)
 {

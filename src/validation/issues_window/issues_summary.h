@@ -14,9 +14,10 @@ namespace orvel {
 // What the issues tab says about the live issues of the open song: its
 // title and number, the status line, the header colour, the empty state and
 // which issues the list and the bulk fix take. A pure function of the
-// issues, whether a check has run, whether every track with notes is muted,
-// whether the song is a blank new project, and the severity filter; only
-// the list depends on the filter.
+// issues, whether a check of the open song has landed (a song just opened
+// is unchecked until then, never "no issues"), whether every track with
+// notes is muted, whether the song is a blank new project, and the severity
+// filter; only the list depends on the filter.
 struct IssuesSummary
 {
     struct Input
