@@ -1,8 +1,8 @@
 // The editor view with a real song: the toolbar with the re-synthesis
 // button, the recovery and stale pitch-curve banners, the drop zone, the
 // mixdown menu, the snapshot prompt, the history sheet with its settings
-// popover and its restore question, and the bulk lyric sheet; and the
-// history sheet of a song that has none yet.
+// popover and its restore and Trash questions, and the bulk lyric sheet;
+// and the history sheet of a song that has none yet.
 #include "app/app_state.h"
 #include "app/auto_save_manager.h"
 #include "app/editor_controller.h"
@@ -169,13 +169,16 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
             Shot::settle();
             shot.saveWidget(sheet, QStringLiteral("editor-view-history"));
             if (!snapshots.isEmpty()) {
-                // The restore question over the sheet, answered with its
-                // cancel button.
-                view->prompts().runBox = [&shot](QMessageBox &box) {
-                    shot.save(&box, QStringLiteral("editor-view-restore-question"));
+                // The restore and Trash questions over the sheet, each
+                // answered with its cancel button.
+                QString question = QStringLiteral("editor-view-restore-question");
+                view->prompts().runBox = [&shot, &question](QMessageBox &box) {
+                    shot.save(&box, question);
                     return 1;
                 };
                 sheet->restoreButton()->click();
+                question = QStringLiteral("editor-view-trash-question");
+                sheet->trashButton()->click();
                 view->prompts().runBox = [](QMessageBox &) { return 0; };
             }
             sheet->toggleSettings();
