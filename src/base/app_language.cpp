@@ -1,5 +1,6 @@
 #include "base/app_language.h"
 
+#include "base/looked_up_keys.h"
 #include "base/translation_table.h"
 #include "base/user_defaults.h"
 
@@ -92,6 +93,8 @@ AppLanguage::Lang AppLanguage::resolve(Lang choice, const QStringList &preferred
 
 QString AppLanguage::localized(const QString &key) const
 {
+    if (LookedUpKeys::isRecording())
+        LookedUpKeys::note(key);
     const Lang shown = resolved();
     // A Japanese run never builds the table.
     if (shown == Lang::Ja)

@@ -57,7 +57,7 @@ const QList<CleanupExample> &cleanupExamples()
     static const QList<CleanupExample> examples = {
         {"世界", "せかい", "漢字 → ひらがな"},
         {"ｱｲｳ", "アイウ", "半角カナ → 全角"},
-        {"R強", "（削除）", "UTAU の印を消す"},
+        {"R強", kRemovedLyric, "UTAU の印を消す"},
         {"か！", "か", "記号を消す"},
         {"さくら", "さ｜く｜ら", "何音も入った音符を1音ずつに分ける"},
         {"を", "お", "助詞「を」→「お」"},

@@ -24,9 +24,11 @@ struct FileType {
 };
 struct CleanupExample {
     const char *before; // as written
-    const char *after;  // key
+    const char *after;  // a lyric, as written; kRemovedLyric is a key
     const char *fix;    // key
 };
+// What a row shows for a lyric the clean-up takes away.
+inline constexpr const char *kRemovedLyric = "（削除）";
 struct DiagramRow {
     enum class Kind { Icon, Logo, Glyph };
     Kind kind;

@@ -115,6 +115,31 @@ TEST(TranslationTableTest, BarAndBeatKeepTheirOrderInEveryLanguage)
                   QString::fromUtf8(c.expected));
 }
 
+// The clean-up is one command with one name: every text that names it, the
+// button's and the guide's and the issues' alike, names it the same way in
+// each language.
+TEST(TranslationTableTest, EveryTextNamingTheCleanUpNamesItOneWay)
+{
+    const QString command = QStringLiteral("歌詞と音符を自動で直す");
+    const struct {
+        Lang lang;
+        QString name;
+    } names[] = {{Lang::En, QStringLiteral("Fix Lyrics and Notes Automatically")},
+                 {Lang::Zh, QStringLiteral("自动修正歌词和音符")},
+                 {Lang::Ko, QStringLiteral("가사와 음표 자동 수정")}};
+    int naming = 0;
+    for (const TranslationTable::Row &row : TranslationTable::compiledRows()) {
+        if (!row.ja.contains(command))
+            continue;
+        ++naming;
+        for (const auto &n : names) {
+            const QString text = n.lang == Lang::En ? row.en : n.lang == Lang::Zh ? row.zh : row.ko;
+            EXPECT_TRUE(text.contains(n.name)) << row.ja.toStdString() << "\n" << text.toStdString();
+        }
+    }
+    EXPECT_GT(naming, 20);
+}
+
 // Each area keeps its rows in a file of its own; they are part of the table.
 TEST(TranslationTableTest, RowsOfTheAreaFilesAreInTheTable)
 {

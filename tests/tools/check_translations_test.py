@@ -7,6 +7,7 @@ Usage: check_translations_test.py PATH/TO/check-translations
 """
 
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
@@ -31,10 +32,22 @@ QString e() { return localized(QStringLiteral("主の表")); } // in the main ta
 """
 
 
-def run_check(extra_source="", extra_table=""):
+def files_named_by_the_check():
+    """The files the check's wrappers and key files name."""
+    named = runpy.run_path(CHECK)
+    paths = {entry.rpartition(":")[0] for entry in named["WRAPPERS"]} | set(named["KEY_FILES"])
+    return sorted(path for path in paths if path)
+
+
+def run_check(extra_source="", extra_table="", absent=()):
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, "resources/data/translations"))
         os.makedirs(os.path.join(root, "src/app"))
+        # The files the check names, empty, but for those left absent.
+        for path in files_named_by_the_check():
+            if path not in absent:
+                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                open(os.path.join(root, path), "w").close()
         with open(os.path.join(root, "resources/data/translations/app.tsv"), "w",
                   encoding="utf-8") as f:
             f.write(TABLE)
@@ -96,6 +109,18 @@ class CheckTranslationsTest(unittest.TestCase):
         for key in ("書いたまま", "保存", "入れ子の呼び出し", "中身"):
             self.assertNotIn(f'"{key}"', output)
         self.assertEqual(len(output.splitlines()), 4, output)
+
+    def test_a_wrapper_or_key_file_that_names_no_file_is_refused(self):
+        # A file moved away takes its wrapper's keys out of the check unseen.
+        for absent, expected in (
+                ("src/app/ui/app_menu_bar.cpp",
+                 'the wrapper "addItem" names src/app/ui/app_menu_bar.cpp, which is no file'),
+                ("src/synthesis/progress_parser.cpp",
+                 "the key file src/synthesis/progress_parser.cpp is no file")):
+            with self.subTest(absent):
+                code, output = run_check(absent=(absent,))
+                self.assertEqual(code, 1)
+                self.assertIn(expected, output)
 
     def test_a_row_with_an_empty_or_missing_language_is_named(self):
         code, output = run_check(extra_table="空の英語\t\t空的英语\t빈 영어\n"

@@ -32,7 +32,8 @@ struct GuideSectionShot {
     int height = 860;
     // The demos stopped a third into their loop, so every run draws the same frame.
     bool stillDemos = false;
-    // Also <name>-whole: the section's block alone, however tall.
+    // Also <name>-whole: the section's block alone, however tall. The
+    // text-fit check always reads it so.
     bool wholeSection = false;
     // Also <name>-more: the window scrolled further down when the section
     // is taller than the visible page.

@@ -7,11 +7,15 @@
 //   orvel-screenshots --check-text-fit <scene file> ...
 // walks every scene of the named files of scenes/ (home_scenes, ...) in each
 // language at the standard and the largest text size, lists each text a
-// window shows cut, and fails when there is one. tools/check-text-fit runs
-// it on a display of its own.
+// window shows cut, and fails when there is one. It also fails on every text
+// looked up on the way that has no row in the translation table, or a row
+// with a language left blank. tools/check-text-fit runs it on a display of
+// its own.
 #include "screenshot_scene.h"
 
 #include "base/app_language.h"
+#include "base/looked_up_keys.h"
+#include "base/translation_table.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_style.h"
 #include "base/ui/text_fit.h"
@@ -37,9 +41,29 @@ QList<Scene> sortedScenes()
     return scenes;
 }
 
+// One line per key looked up during `scene` that some language would show
+// untranslated.
+QStringList untranslatedKeys(const QString &scene)
+{
+    QStringList lines;
+    for (const QString &key : orvel::LookedUpKeys::take()) {
+        const QString problem = orvel::LookedUpKeys::problem(orvel::TranslationTable::shared(), key);
+        if (problem.isEmpty())
+            continue;
+        QString shown = key;
+        shown.replace(QLatin1Char('\n'), QStringLiteral("⏎"));
+        lines.append(QStringLiteral("%1: text lookup: %2 for «%3»").arg(scene, problem, shown));
+    }
+    for (const QString &line : std::as_const(lines))
+        std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+    return lines;
+}
+
 int checkTextFit(const QStringList &files)
 {
     orvel::TextFit::setRecording(true);
+    orvel::LookedUpKeys::setRecording(true);
     // The check writes no pictures; a scene's scratch files go to a folder
     // of its own.
     QTemporaryDir scratch;
@@ -50,6 +74,7 @@ int checkTextFit(const QStringList &files)
     QStringList withoutCorpus;
     QStringList otherwiseSkipped;
     QStringList cuts;
+    QStringList untranslated = untranslatedKeys(QStringLiteral("(before the scenes)"));
     bool ok = true;
     for (const Scene &scene : sortedScenes()) {
         if (!files.contains(scene.file))
@@ -59,6 +84,7 @@ int checkTextFit(const QStringList &files)
         Shot shot(out, Shot::Purpose::TextFitCheck, name);
         ok &= scene.function(shot) && shot.ok();
         cuts += shot.cutTexts();
+        untranslated += untranslatedKeys(name);
         if (shot.skippedWithoutCorpus())
             withoutCorpus.append(name);
         else if (!shot.skipped().isEmpty())
@@ -82,7 +108,9 @@ int checkTextFit(const QStringList &files)
                     qlonglong(otherwiseSkipped.size()),
                     qPrintable(otherwiseSkipped.join(QStringLiteral(", "))));
     std::printf("text fit: %lld cut texts\n", qlonglong(cuts.size()));
-    return ok && cuts.isEmpty() && otherwiseSkipped.isEmpty() ? 0 : 1;
+    std::printf("text fit: %lld texts looked up without their translations\n",
+                qlonglong(untranslated.size()));
+    return ok && cuts.isEmpty() && untranslated.isEmpty() && otherwiseSkipped.isEmpty() ? 0 : 1;
 }
 
 } // namespace

@@ -88,6 +88,8 @@ AutoSaveHistoryView::AutoSaveHistoryView(EditorController &controller, DialogUse
     m_list->setItemDelegate(new HistoryRowDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(false);
+    // The empty-history text wraps again when the list changes width.
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     body->addWidget(m_list, 0);
     body->addWidget(new VerticalLine(this));

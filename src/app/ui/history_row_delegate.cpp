@@ -7,8 +7,11 @@
 #include "base/ui/studio_symbol.h"
 #include "base/ui/text_fit.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace orvel {
 namespace {
@@ -34,16 +37,36 @@ RowKind kindOf(const QModelIndex &index)
     return static_cast<RowKind>(index.data(AutoSaveHistoryModel::KindRole).toInt());
 }
 
+// Rows keep 10 points clear at each side; the empty-history text keeps 8
+// more above and below.
+constexpr int kRowInset = 10;
+constexpr int kEmptyTextInset = 8;
+
+// The width the empty-history text wraps in: the list's, less the insets.
+int emptyTextWidth(const QStyleOptionViewItem &option)
+{
+    const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
+    const int width = list ? list->viewport()->width() : option.rect.width();
+    return std::max(1, width - 2 * kRowInset);
+}
+
+// The empty-history text wrapped into `width`: two sentences that take a
+// third line, or more, where the list is narrow or the text large.
+QRect emptyTextBounds(const QString &text, int width)
+{
+    return QFontMetrics(scaledFont(13))
+        .boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, text);
+}
+
 } // namespace
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = option.rect.width();
     switch (kindOf(index)) {
-    case RowKind::empty: {
-        const QFontMetrics metrics(scaledFont(13));
-        return {width, 2 * metrics.height() + 24};
-    }
+    case RowKind::empty:
+        return {width, emptyTextBounds(index.data().toString(), emptyTextWidth(option)).height() +
+                           2 * kEmptyTextInset + 8};
     case RowKind::heading:
         return {width, QFontMetrics(boldFont(12)).height() + 14};
     case RowKind::snapshot:
@@ -58,13 +81,16 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect area = option.rect.adjusted(10, 0, -10, 0);
+    const QRect area = option.rect.adjusted(kRowInset, 0, -kRowInset, 0);
     const RowKind kind = kindOf(index);
     if (kind == RowKind::empty) {
+        // Held to its row: a line the row has no room for shows as cut
+        // rather than over the row below.
+        painter->setClipRect(option.rect);
         painter->setFont(scaledFont(13));
         painter->setPen(StudioLook::color(SettingsPalette::kTextSecondary));
-        painter->drawText(area.adjusted(0, 8, 0, -8), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                          index.data().toString());
+        painter->drawText(area.adjusted(0, kEmptyTextInset, 0, -kEmptyTextInset),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, index.data().toString());
         painter->restore();
         return;
     }

@@ -1,6 +1,8 @@
 #include "base/ui/text_fit.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QtMath>
 #include <QVariant>
 
 #include <algorithm>
@@ -84,6 +86,17 @@ QString shortened(const QFontMetricsF &metrics, const QString &text, Qt::TextEli
                   qreal width)
 {
     return metrics.elidedText(text, mode, width);
+}
+
+int titleBarWidth(const QString &title)
+{
+    // The window managers draw the icon and up to three buttons beside the
+    // title (about 110 pixels in the common themes), often in a bolder or
+    // larger face than Qt's own guess for the title font.
+    constexpr int kDecorations = 130;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return qCeil(QFontMetricsF(font).horizontalAdvance(title)) + kDecorations;
 }
 
 void markScrolling(QWidget *view)

@@ -33,6 +33,11 @@ QString shortened(const QFontMetricsF &metrics, const QString &text, Qt::TextEli
 // needed > given); for views that shorten a text by rules of their own.
 void noteFit(const QWidget *view, const QString &text, qreal needed, qreal given);
 
+// The width a window needs for the window manager to write `title` whole in
+// its title bar: the title in the title-bar font, and room beside it for the
+// window's icon and buttons.
+int titleBarWidth(const QString &title);
+
 // A view whose texts cross its edges as its content scrolls under them (a
 // canvas, a ruler): what lies past an edge is scrolled away, not cut.
 void markScrolling(QWidget *view);

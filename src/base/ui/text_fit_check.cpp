@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintDevice>
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QTextItem>
 
 #include <algorithm>
@@ -276,11 +278,27 @@ std::optional<TextCut> cutOf(const DrawnText &line)
 {
     const FitFrame &f = line.frame;
     const QRectF &box = line.box;
-    // Wholly outside its frame, a text is not shown at all (scrolled away,
-    // or drawn for a place outside the view), not cut.
-    if (box.right() <= f.left.at || box.left() >= f.right.at || box.bottom() <= f.top.at ||
-        box.top() >= f.bottom.at)
-        return std::nullopt;
+    // Wholly outside its frame, a text is not shown at all: past an edge
+    // its content scrolls across, it is scrolled away; past any other edge
+    // (a page taller than its window, a row squeezed to nothing) it is lost,
+    // which is the worst of cuts.
+    const bool beyondLeft = box.right() <= f.left.at;
+    const bool beyondRight = box.left() >= f.right.at;
+    const bool beyondTop = box.bottom() <= f.top.at;
+    const bool beyondBottom = box.top() >= f.bottom.at;
+    if (beyondLeft || beyondRight || beyondTop || beyondBottom) {
+        if ((beyondLeft && f.left.crossable) || (beyondRight && f.right.crossable) ||
+            (beyondTop && f.top.crossable) || (beyondBottom && f.bottom.crossable))
+            return std::nullopt;
+        const bool across = beyondLeft || beyondRight;
+        return TextCut{describeView(line.widget),
+                       line.text,
+                       QStringLiteral("outside its frame"),
+                       across ? box.width() : box.height(),
+                       across ? std::max(0.0, f.right.at - f.left.at)
+                              : std::max(0.0, f.bottom.at - f.top.at),
+                       !across};
+    }
     if (crosses(f.left, box.left(), false, kWidthSlack) ||
         crosses(f.right, box.right(), true, kWidthSlack))
         return TextCut{describeView(line.widget),
@@ -352,6 +370,107 @@ void checkPlaceholders(const QWidget *root, QList<TextCut> &cuts)
     }
 }
 
+// Whether `widget` lies wholly outside the rectangle of one of its ancestors
+// up to `root` that does not scroll: a page taller than its window, a row a
+// layout had no room for. Such a widget is never painted, so its texts are
+// lost; past the edge of a scrolled area it is only scrolled away.
+bool liesOutside(const QWidget *widget, const QWidget *root)
+{
+    QRect frame = widget->rect();
+    for (const QWidget *child = widget; child != root && !child->isWindow();) {
+        const QWidget *parent = child->parentWidget();
+        if (!parent || scrollAreaOfViewport(parent) || TextFit::isScrolling(parent))
+            return false;
+        frame.translate(child->pos());
+        if (!frame.intersects(parent->rect()))
+            return true;
+        child = parent;
+    }
+    return false;
+}
+
+// The texts of the widgets that lie wholly outside their frame, each drawn
+// on its own since the window's drawing passes them by.
+void checkWidgetsOutside(QWidget *root, QList<TextCut> &cuts)
+{
+    QSet<const QWidget *> outside;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->isWindow() || TextFit::isCutOnPurpose(widget))
+            continue;
+        if (outside.contains(widget->parentWidget())) {
+            outside.insert(widget);
+            continue;
+        }
+        if (!liesOutside(widget, root))
+            continue;
+        outside.insert(widget);
+        TextFitDevice device(widget);
+        widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (const DrawnText &line : joinRuns(device.engine().texts))
+            if (line.widget)
+                cuts.append(TextCut{describeView(line.widget), line.text,
+                                    QStringLiteral("outside its frame"), line.box.width(), 0,
+                                    false});
+    }
+}
+
+// A header section narrower than its title: the header shortens the title
+// with an ellipsis of its own, which no drawn text shows. (What the cells
+// under it show is the view's to shorten.)
+void checkHeaders(const QWidget *root, QList<TextCut> &cuts)
+{
+    QList<const QHeaderView *> headers = root->findChildren<const QHeaderView *>();
+    for (const QHeaderView *header : std::as_const(headers)) {
+        const QAbstractItemModel *model = header->model();
+        if (!header->isVisible() || !model)
+            continue;
+        for (int logical = 0; logical < header->count(); ++logical) {
+            const int given = header->sectionSize(logical);
+            if (header->isSectionHidden(logical) || given <= 0)
+                continue;
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.section = logical;
+            option.orientation = header->orientation();
+            option.text =
+                model->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+            if (option.text.isEmpty())
+                continue;
+            const QVariant font = model->headerData(logical, header->orientation(), Qt::FontRole);
+            option.fontMetrics = font.isValid() ? QFontMetrics(qvariant_cast<QFont>(font))
+                                                : header->fontMetrics();
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+                option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder
+                                           ? QStyleOptionHeader::SortDown
+                                           : QStyleOptionHeader::SortUp;
+            const QSize needed =
+                header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+            const int neededAlong = header->orientation() == Qt::Horizontal ? needed.width()
+                                                                             : needed.height();
+            if (neededAlong > given + kWidthSlack)
+                // Named as the header's drawn titles are, so a title drawn
+                // cut (a style that clips rather than shortens) counts once.
+                cuts.append(TextCut{describeView(header->viewport()), option.text,
+                                    QStringLiteral("shortened"),
+                                    double(neededAlong), double(given),
+                                    header->orientation() == Qt::Vertical});
+        }
+    }
+}
+
+// A window of fixed size whose title the window manager has no room to
+// write whole (its width cannot be changed to show the rest).
+void checkTitle(const QWidget *root, QList<TextCut> &cuts)
+{
+    if (!root->isWindow() || root->windowTitle().isEmpty() ||
+        root->minimumWidth() != root->maximumWidth())
+        return;
+    const int needed = TextFit::titleBarWidth(root->windowTitle());
+    if (needed > root->width())
+        cuts.append(TextCut{describeView(root) + QStringLiteral(" (title bar)"), root->windowTitle(),
+                            QStringLiteral("shortened"), double(needed), double(root->width()), false});
+}
+
 } // namespace
 
 QString TextCut::describe() const
@@ -381,6 +500,8 @@ QList<TextCut> TextFitCheck::inspect(QWidget *root)
 
     TextFitDevice device(root);
     root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<TextCut> lost;
+    checkWidgetsOutside(root, lost);
     for (const QPointer<QGraphicsEffect> &effect : std::as_const(switchedOff))
         if (effect)
             effect->setEnabled(true);
@@ -397,6 +518,9 @@ QList<TextCut> TextFitCheck::inspect(QWidget *root)
     QSet<const QWidget *> shortLabels;
     checkLabels(root, found, shortLabels);
     checkPlaceholders(root, found);
+    checkTitle(root, found);
+    checkHeaders(root, found);
+    found += lost;
     for (const TextCut &cut : std::as_const(found))
         add(cut);
     for (const DrawnText &line : joinRuns(device.engine().texts)) {

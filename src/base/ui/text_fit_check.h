@@ -9,7 +9,10 @@
 // cut. Texts a view shortened with an ellipsis are read from the record of
 // TextFit (text_fit.h), which must be on. What moves past the edge of a
 // scrolled area is scrolled, not cut; a view that shortens a text on purpose
-// says so where it does.
+// says so where it does. A text wholly outside a frame that does not scroll
+// is not shown at all, and listed as well; so is a header section narrower
+// than its title, and the title of a window of fixed size that the title
+// bar has no room for.
 
 #include <QList>
 #include <QString>
@@ -21,7 +24,9 @@ namespace orvel {
 struct TextCut {
     QString view; // the widget, by class and object names
     QString text;
-    QString how; // "cut" (clipped by a frame) or "shortened" (an ellipsis)
+    // "cut" (clipped by a frame), "shortened" (an ellipsis) or "outside its
+    // frame" (not shown at all)
+    QString how;
     double needed = 0;
     double given = 0;
     bool vertical = false; // the lines need more height than they have

@@ -58,11 +58,11 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
     column->addLayout(what);
 
     // Suggestion labels run long, so each takes its own line rather than
-    // widening the card past the window.
+    // widening the card past the window. Like the message, they come from the
+    // score check already in the interface language.
     for (const ValidationIssue::Suggestion &suggestion : issue.suggestions) {
-        auto *button = actionButton(QStringLiteral("checkmark.circle"),
-                                    AppLanguage::shared().localized(suggestion.label), StudioButton::Kind::Primary,
-                                    this);
+        auto *button = actionButton(QStringLiteral("checkmark.circle"), suggestion.label,
+                                    StudioButton::Kind::Primary, this);
         connect(button, &QAbstractButton::clicked, this,
                 [this, suggestion] { m_state.applyDecision(m_issue, suggestion); });
         column->addWidget(button, 0, Qt::AlignLeft);
@@ -106,8 +106,6 @@ CleanupDecisionCard::CleanupDecisionCard(const ValidationIssue &issue, CleanupSh
 
 void CleanupDecisionCard::retranslate()
 {
-    for (qsizetype i = 0; i < m_suggestionButtons.size() && i < m_issue.suggestions.size(); ++i)
-        m_suggestionButtons[i]->setLabelText(AppLanguage::shared().localized(m_issue.suggestions[i].label));
     m_skip->setLabelText(text("スキップ"));
     if (m_policyMenu) {
         m_policyMenu->setText(text("今後は自動で"));

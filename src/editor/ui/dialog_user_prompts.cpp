@@ -4,10 +4,12 @@
 #include "base/file_panel_folder.h"
 #include "base/localized_text.h"
 #include "base/ui/file_panel_dialog.h"
+#include "base/ui/text_fit.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QPushButton>
 
 namespace orvel {
@@ -58,6 +60,13 @@ std::unique_ptr<QMessageBox> DialogUserPrompts::makeWarning(QWidget *parent, con
             box->setEscapeButton(made[escape]);
     }
     box->setProperty("orvelEscape", escape);
+    // A short question makes a narrow box, and its title, the same question,
+    // would be shortened in the title bar: the box is made as wide as the
+    // title needs. (The box lays itself out to the minimum of its grid.)
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(TextFit::titleBarWidth(box->windowTitle()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

@@ -40,10 +40,13 @@ QWidget *line()
 }
 
 // A whole-row button drawn as a symbol and one or two lines of text on a
-// rounded ground.
+// rounded ground. Its title is an interface text (a mode's name), meant to
+// fit whole, or a name from outside (a device's), cut at its end when long.
 class ChoiceRow : public QAbstractButton {
   public:
-    ChoiceRow(QMargins padding, int spacing) : m_padding(padding), m_spacing(spacing)
+    enum class Title { Interface, Name };
+
+    ChoiceRow(Title kind, QMargins padding, int spacing) : m_kind(kind), m_padding(padding), m_spacing(spacing)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         followTextScale(this);
@@ -93,7 +96,9 @@ class ChoiceRow : public QAbstractButton {
         p.setFont(titleFont());
         p.setPen(StudioLook::color(StudioColor::StudioText));
         const QString title =
-            TextFit::shortened(titleMetrics, m_title, Qt::ElideRight, textArea.width());
+            m_kind == Title::Interface
+                ? TextFit::elided(titleMetrics, m_title, Qt::ElideRight, textArea.width(), this)
+                : TextFit::shortened(titleMetrics, m_title, Qt::ElideRight, textArea.width());
         if (m_detail.isEmpty()) {
             p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, title);
             return;
@@ -133,6 +138,7 @@ class ChoiceRow : public QAbstractButton {
         return font;
     }
 
+    Title m_kind;
     QMargins m_padding;
     int m_spacing;
     QString m_symbol;
@@ -175,7 +181,7 @@ MIDIInputSettingsView::MIDIInputSettingsView(MIDIInputManager &midi, QWidget *pa
     auto *modeRows = new QVBoxLayout;
     modeRows->setSpacing(4);
     for (Mode mode : MIDIInputManager::kModes) {
-        auto *row = new ChoiceRow({6, 6, 6, 6}, 8);
+        auto *row = new ChoiceRow(ChoiceRow::Title::Interface, {6, 6, 6, 6}, 8);
         connect(row, &QAbstractButton::clicked, this, [this, mode] {
             if (m_midi.mode() != mode)
                 m_midi.setMode(mode);
@@ -283,7 +289,7 @@ void MIDIInputSettingsView::rebuildSources()
         QColor ground = raised;
         if (!connected)
             ground.setAlphaF(raised.alphaF() * 0.5f);
-        auto *row = new ChoiceRow({8, 5, 8, 5}, 6);
+        auto *row = new ChoiceRow(ChoiceRow::Title::Name, {8, 5, 8, 5}, 6);
         row->set(connected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                  connected ? StudioColor::StudioSuccess : StudioColor::StudioTextTertiary, source.displayName, QString(),
                  ground);

@@ -7,6 +7,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
+#include "base/ui/text_fit.h"
 #include "base/ui/tool_button.h"
 #include "editor/ui/picture_crop_area.h"
 #include "editor/ui/picture_alert.h"
@@ -89,7 +90,7 @@ UserImageAdjustSheet::UserImageAdjustSheet(QImage picture, UserImageShape shape,
 
     m_area = new PictureCropArea(std::move(picture), shape, this);
     m_area->setAccessibleName(title);
-    column->addWidget(m_area);
+    column->addWidget(m_area, 0, Qt::AlignHCenter);
 
     auto *zoomRow = new QHBoxLayout;
     zoomRow->setSpacing(8);
@@ -122,6 +123,12 @@ UserImageAdjustSheet::UserImageAdjustSheet(QImage picture, UserImageShape shape,
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
+    // The window manager writes the title again in the title bar, beside
+    // the window's buttons: the sheet is at least as wide as that needs, so
+    // a long title (English) is not shortened there.
+    const QMargins margins = column->contentsMargins();
+    column->addItem(new QSpacerItem(TextFit::titleBarWidth(title) - margins.left() - margins.right(), 0,
+                                    QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     connect(m_zoomOut, &QAbstractButton::clicked, this,
             [this] { m_area->setZoom(m_area->geometry().zoom / PictureCropGeometry::kZoomStep); });

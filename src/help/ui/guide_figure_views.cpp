@@ -412,7 +412,11 @@ QWidget *cleanupExamples()
         row->addWidget(
             new SymbolLabel(QStringLiteral("arrow.right"), 11, StudioColor::StudioAccent, box), 0,
             Qt::AlignVCenter);
-        StudioLabel *after = chipText(example.after, StudioLabel::Text::LookedUp,
+        // The lyric after the fix reads the same in every language; only
+        // the mark of a removed lyric is a word.
+        const bool removed = qstrcmp(example.after, GuideFigures::kRemovedLyric) == 0;
+        StudioLabel *after = chipText(example.after,
+                                      removed ? StudioLabel::Text::LookedUp : StudioLabel::Text::AsWritten,
                                       StudioColor::StudioSuccess, "cleanupAfter");
         after->setWeight(QFont::Bold);
         row->addWidget(chip(after, StudioColor::StudioSuccess, 0.12), 0, Qt::AlignVCenter);

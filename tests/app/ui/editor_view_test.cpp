@@ -609,6 +609,34 @@ TEST_F(EditorViewTest, HistorySheetListsRestoresAndKeepsATrashFailureVisible)
     EXPECT_FALSE(controller().showHistory());
 }
 
+TEST_F(EditorViewTest, TheEmptyHistoryTextKeepsEveryLineInEachLanguageAndSize)
+{
+    // Its two sentences take a third line in the list's width, and more at
+    // the largest text size: the row is as tall as all of them.
+    const TextScale::Size size = TextScale::shared().size();
+    for (const AppLanguage::Lang language : {AppLanguage::Lang::Ja, AppLanguage::Lang::En})
+        for (const TextScale::Size textSize : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+            AppLanguage::shared().setLanguage(language);
+            TextScale::shared().setSize(textSize);
+            controller().setShowHistory(true);
+            settle();
+            AutoSaveHistoryView *sheet = view->historyView();
+            ASSERT_TRUE(sheet);
+            ASSERT_EQ(sheet->model().rowCount(), 1);
+            const QModelIndex empty = sheet->model().index(0);
+            const QRect row = sheet->list()->visualRect(empty);
+            const QRect text = QFontMetrics(scaledFont(13)).boundingRect(
+                QRect(0, 0, row.width() - 20, 10000), Qt::AlignLeft | Qt::TextWordWrap,
+                empty.data().toString());
+            EXPECT_GE(row.height(), text.height() + 16)
+                << int(language) << " " << int(textSize) << ": " << row.height() << " for "
+                << text.height();
+            sheet->closeButton()->click();
+            settle();
+        }
+    TextScale::shared().setSize(size);
+}
+
 TEST_F(EditorViewTest, SettingsViewShowsLastSaveAndError)
 {
     AutoSaveSettingsView settings(state->autoSave());

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -227,6 +230,123 @@ TEST_F(TextFitCheckTest, TellsScrolledTextFromCutText)
     const QList<TextCut> cuts = inspect();
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_EQ(cuts[0].text, outside->text());
+}
+
+// A text wholly outside a frame that does not scroll is not shown at all:
+// a widget a layout pushed past its window, or a text a view drew beside
+// itself. Past the edges of a scrolled area it is only scrolled away.
+TEST_F(TextFitCheckTest, ATextWhollyOutsideAFrameThatDoesNotScrollIsLost)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(QWidget &window)> make;
+        bool lost;
+    } cases[] = {
+        {"a label below the window",
+         [](QWidget &window) {
+             auto *label = new QLabel(kLong, &window);
+             label->setGeometry(10, 320, 380, 30);
+             return label;
+         },
+         true},
+        {"a label beyond the box that holds it",
+         [](QWidget &window) {
+             auto *box = new QWidget(&window);
+             box->setGeometry(10, 10, 380, 100);
+             auto *label = new QLabel(QStringLiteral("Pushed out"), box);
+             label->setGeometry(10, 140, 200, 30);
+             return box;
+         },
+         true},
+        {"a text drawn above its view",
+         [](QWidget &window) {
+             auto *view = new HandDrawn(
+                 [](HandDrawn &, QPainter &p) { p.drawText(QPointF(4, -30), kLong); }, &window);
+             view->setGeometry(10, 100, 380, 20);
+             return view;
+         },
+         true},
+        {"a text a canvas scrolled past its edge",
+         [](QWidget &window) {
+             auto *view = new HandDrawn(
+                 [](HandDrawn &, QPainter &p) { p.drawText(QPointF(4, -30), kLong); }, &window);
+             view->setGeometry(10, 100, 380, 20);
+             TextFit::markScrolling(view);
+             return view;
+         },
+         false},
+        {"a row scrolled out of its list",
+         [](QWidget &window) {
+             auto *area = new QScrollArea(&window);
+             area->setGeometry(10, 10, 200, 80);
+             auto *content = new QWidget;
+             auto *column = new QVBoxLayout(content);
+             for (int i = 0; i < 12; ++i)
+                 column->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+             area->setWidget(content);
+             return area;
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *made = c.make(window);
+        made->show();
+        const QList<TextCut> cuts = inspect();
+        if (c.lost) {
+            ASSERT_EQ(cuts.size(), 1);
+            EXPECT_EQ(cuts[0].how, QStringLiteral("outside its frame"));
+        } else {
+            EXPECT_TRUE(cuts.isEmpty()) << cuts.value(0).describe().toStdString();
+        }
+        delete made;
+    }
+}
+
+// A header shortens a title its section is too narrow for with an ellipsis
+// of its own; the cells under it are the view's to shorten.
+TEST_F(TextFitCheckTest, AHeaderSectionNarrowerThanItsTitleIsShortened)
+{
+    auto *table = place(new QTableView, QRect(0, 0, 400, 200));
+    auto *model = new QStandardItemModel(2, 2, table);
+    model->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Date Modified")});
+    model->setItem(0, 0, new QStandardItem(kLong));
+    table->setModel(model);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->resizeSection(0, 120);
+    table->horizontalHeader()->resizeSection(1, 200);
+    EXPECT_TRUE(inspect().isEmpty()) << inspect().value(0).describe().toStdString();
+
+    table->horizontalHeader()->resizeSection(1, width(QStringLiteral("Date")));
+    const QList<TextCut> cuts = inspect();
+    ASSERT_EQ(cuts.size(), 1) << cuts.value(1).describe().toStdString();
+    EXPECT_EQ(cuts[0].text, QStringLiteral("Date Modified"));
+    EXPECT_EQ(cuts[0].how, QStringLiteral("shortened"));
+}
+
+// The window manager writes a window's title beside its buttons: a window
+// of fixed size too narrow for it shows it shortened for good.
+TEST_F(TextFitCheckTest, AFixedWindowTooNarrowForItsTitleIsListed)
+{
+    const QString title = QStringLiteral("Restore this version of the song?");
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "resizable");
+        QWidget box;
+        box.setWindowTitle(title);
+        if (fixed)
+            box.setFixedSize(width(title), 100);
+        else
+            box.resize(width(title), 100);
+        box.show();
+        const QList<TextCut> cuts = TextFitCheck::inspect(&box);
+        if (fixed) {
+            ASSERT_EQ(cuts.size(), 1);
+            EXPECT_EQ(cuts[0].text, title);
+            EXPECT_GT(cuts[0].needed, width(title));
+        } else {
+            EXPECT_TRUE(cuts.isEmpty());
+        }
+    }
 }
 
 TEST_F(TextFitCheckTest, FindsAPlaceholderTheFieldShortens)

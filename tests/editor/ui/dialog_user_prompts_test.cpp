@@ -5,6 +5,8 @@
 #include "app/qt_translations.h"
 #include "base/file_panel_folder.h"
 #include "base/ui/file_panel_dialog.h"
+#include "base/ui/text_fit.h"
+#include "base/ui/text_fit_check.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -166,6 +168,25 @@ TEST_F(DialogUserPromptsTest, QtsOwnTextsFollowTheInterfaceLanguage)
     EXPECT_EQ(seen[1].first(), QStringLiteral("開く"));
     EXPECT_EQ(seen[2], (QStringList{QStringLiteral("Open"), QStringLiteral("Cancel"),
                                     QStringLiteral("Look in:")}));
+}
+
+// A short question makes a narrow box, and the window manager, which writes
+// the same question as the box's title beside its buttons, would shorten
+// it: the box is as wide as its title needs, and the check finds nothing.
+TEST_F(DialogUserPromptsTest, AShortQuestionsBoxIsAsWideAsItsTitleNeeds)
+{
+    const QString question = QStringLiteral("このバージョンを復元しますか？");
+    const std::unique_ptr<QMessageBox> box = DialogUserPrompts::makeWarning(
+        nullptr, question, question,
+        QStringLiteral("現在の編集内容は失われます。事前にスナップショットを保存することをおすすめします。"),
+        {{QStringLiteral("復元"), QMessageBox::DestructiveRole},
+         {QStringLiteral("キャンセル"), QMessageBox::RejectRole}},
+        1);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_GE(box->width(), TextFit::titleBarWidth(question));
+    const QList<TextCut> cuts = TextFitCheck::inspect(box.get());
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.value(0).describe().toStdString();
 }
 
 } // namespace

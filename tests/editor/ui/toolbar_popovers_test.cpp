@@ -5,6 +5,7 @@
 
 #include "app/fake_audio_devices.h"
 #include "base/text_scale.h"
+#include "base/ui/text_fit.h"
 #include "editor/editor_fixture.h"
 #include "model/note_color_catalog.h"
 
@@ -119,6 +120,29 @@ TEST_F(PopoverViewTest, MIDIPopoverConnectsDisconnectsAndShowsTheLastNote)
     midi.handleNoteOn(60, 90);
     EXPECT_FALSE(view.lastInputRow()->isHidden());
     EXPECT_EQ(view.lastInputText(), QStringLiteral("直近入力: C4 (60)"));
+}
+
+TEST_F(PopoverViewTest, MIDIPopoverCountsACutModeNameButNotACutDeviceName)
+{
+    // A mode's name is an interface text, meant to fit; a device's name is
+    // the system's, of any length, and cut at its end by design.
+    useJapanese();
+    TextFit::setRecording(true);
+    testing::FakeMIDIInputManager midi;
+    const QString device = QStringLiteral("USB MIDI Keyboard with a very long name from its maker");
+    midi.systemSources = {{11, device}};
+    midi.refreshSources();
+    MIDIInputSettingsView view(midi);
+    view.setFixedWidth(96);
+    view.show();
+    for (QWidget *row : view.modeRows() + view.sourceRows())
+        row->grab();
+    QStringList noted;
+    for (const TextFit::Cut &cut : TextFit::recordedCuts())
+        noted.append(cut.text);
+    TextFit::setRecording(false);
+    EXPECT_TRUE(noted.contains(QStringLiteral("リアルタイム録音"))) << noted.join(u',').toStdString();
+    EXPECT_FALSE(noted.contains(device));
 }
 
 TEST_F(PopoverViewTest, ShortcutGuideKeepsItsWidthAtTheLargestTextSize)

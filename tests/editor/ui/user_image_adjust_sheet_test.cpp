@@ -3,6 +3,8 @@
 #include "base/app_language.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/text_fit.h"
+#include "base/ui/text_fit_check.h"
 #include "base/ui/tool_button.h"
 #include "editor/ui/picture_alert.h"
 #include "editor/ui/picture_crop_area.h"
@@ -107,6 +109,25 @@ TEST_F(UserImageAdjustSheetTest, StartsCentredAndTheControlsFollowTheZoom)
     view->resetButton()->click();
     EXPECT_EQ(view->cropRect(), QRectF(250, 0, 500, 500));
     EXPECT_FALSE(view->resetButton()->isEnabled());
+}
+
+// The title is written again in the title bar by the window manager: a long
+// one (the English of the voice's picture) widens the sheet rather than
+// being shortened there; the crop frame keeps its size.
+TEST_F(UserImageAdjustSheetTest, TheSheetIsAsWideAsItsTitleNeeds)
+{
+    for (const QString &title : {QStringLiteral("声の絵"),
+                                 QStringLiteral("Position and Size of the Voice's Picture")}) {
+        SCOPED_TRACE(title.toStdString());
+        UserImageAdjustSheet view(testing::solidPicture(400, 400, Qt::red), UserImageShape::RoundedSquare,
+                                  title, [](const QImage &, const QRectF &) { return true; });
+        view.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(view.width(), TextFit::titleBarWidth(title));
+        EXPECT_EQ(view.cropArea()->size(), QSize(320, 320));
+        const QList<TextCut> cuts = TextFitCheck::inspect(&view);
+        EXPECT_TRUE(cuts.isEmpty()) << cuts.value(0).describe().toStdString();
+    }
 }
 
 TEST_F(UserImageAdjustSheetTest, DraggingMovesTheCropTowardsTheOtherEdge)

@@ -1,8 +1,12 @@
 // The piano-roll canvas in its scroll host: a real song with Japanese lyrics
 // on several tracks, and the same song after a run of the stand-in NEUTRINO
-// (waveform, pitch curves, phonemes and the pitch-curve edit range).
+// (waveform, pitch curves, phonemes and the pitch-curve edit range). And
+// the time ruler's questions: tempo, time signature and key.
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/key_signature_dialog.h"
 #include "editor/ui/piano_roll_canvas_host.h"
+#include "editor/ui/tempo_dialog.h"
+#include "editor/ui/time_signature_dialog.h"
 #include "editor/voice_color_store.h"
 #include "screenshot_scene.h"
 #include "stand_in_singer.h"
@@ -122,5 +126,24 @@ ORVEL_SCREENSHOT_SCENE(canvas_synthesis)
     model.setPendingScrollToNoteID(moved.id);
     shot.eachLook([&] { shot.save(roll.host.get(), QStringLiteral("canvas-synthesis")); });
     roll.host->close();
+    return true;
+}
+
+ORVEL_SCREENSHOT_SCENE(canvas_ruler_questions)
+{
+    shot.eachLook([&] {
+        TempoDialog added(true, QStringLiteral("120"), nullptr);
+        shot.save(&added, QStringLiteral("ruler-tempo-new"));
+        added.hide();
+        TempoDialog edited(false, QStringLiteral("96.5"), nullptr);
+        shot.save(&edited, QStringLiteral("ruler-tempo-edit"));
+        edited.hide();
+        TimeSignatureDialog signature(QStringLiteral("6"), 8, nullptr);
+        shot.save(&signature, QStringLiteral("ruler-time-signature"));
+        signature.hide();
+        KeySignatureDialog key(qsizetype(7), nullptr);
+        shot.save(&key, QStringLiteral("ruler-key-signature"));
+        key.hide();
+    });
     return true;
 }

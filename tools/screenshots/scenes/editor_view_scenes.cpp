@@ -1,7 +1,8 @@
 // The editor view with a real song: the toolbar with the re-synthesis
 // button, the recovery and stale pitch-curve banners, the drop zone, the
 // mixdown menu, the snapshot prompt, the history sheet with its settings
-// popover, and the bulk lyric sheet.
+// popover and its restore and Trash questions, and the bulk lyric sheet;
+// and the history sheet of a song that has none yet.
 #include "app/app_state.h"
 #include "app/auto_save_manager.h"
 #include "app/editor_controller.h"
@@ -10,6 +11,7 @@
 #include "app/ui/editor_view.h"
 #include "app/ui/f0_stale_banner_row.h"
 #include "app/ui/snapshot_prompt.h"
+#include "base/ui/studio_button.h"
 #include "base/ui/popover_frame.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/bulk_lyric_input_view.h"
@@ -34,6 +36,19 @@ namespace {
 using namespace orvel;
 using screenshots::Shot;
 using screenshots::StandInSinger;
+
+AppStateEnvironment editorViewEnvironment(Shot &shot, const QString &name)
+{
+    AppStateEnvironment env;
+    env.supportFolder = shot.scratchPath(name + QStringLiteral("-support"));
+    env.defaults = std::make_shared<QSettings>(shot.scratchPath(name + QStringLiteral(".conf")),
+                                               QSettings::IniFormat);
+    env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    env.moveToTrash = [](const QString &) { return false; };
+    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
+    env.observeTermination = false;
+    return env;
+}
 
 struct EditorHost {
     explicit EditorHost(AppState &state)
@@ -68,14 +83,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
     }
     song->tracks.append(harmony);
 
-    AppStateEnvironment env;
-    env.supportFolder = shot.scratchPath(QStringLiteral("editor-view-support"));
-    env.defaults = std::make_shared<QSettings>(shot.scratchPath(QStringLiteral("editor-view.conf")),
-                                               QSettings::IniFormat);
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.moveToTrash = [](const QString &) { return false; };
-    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
-    env.observeTermination = false;
+    const AppStateEnvironment env = editorViewEnvironment(shot, QStringLiteral("editor-view"));
     AppState state(env);
     PianoRollViewModel &vm = state.pianoRollVM();
     vm.setDocument(*song);
@@ -160,6 +168,19 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
                 sheet->select(snapshots.constFirst().path);
             Shot::settle();
             shot.saveWidget(sheet, QStringLiteral("editor-view-history"));
+            if (!snapshots.isEmpty()) {
+                // The restore and Trash questions over the sheet, each
+                // answered with its cancel button.
+                QString question = QStringLiteral("editor-view-restore-question");
+                view->prompts().runBox = [&shot, &question](QMessageBox &box) {
+                    shot.save(&box, question);
+                    return 1;
+                };
+                sheet->restoreButton()->click();
+                question = QStringLiteral("editor-view-trash-question");
+                sheet->trashButton()->click();
+                view->prompts().runBox = [](QMessageBox &) { return 0; };
+            }
             sheet->toggleSettings();
             Shot::settle();
             if (sheet->settingsPopover())
@@ -174,6 +195,31 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
         Shot::settle();
         shot.saveWidget(&bulk, QStringLiteral("editor-view-bulk-lyrics"));
         bulk.reject();
+    });
+    return true;
+}
+
+ORVEL_SCREENSHOT_SCENE(editor_view_history_empty)
+{
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/star_song.musicxml"));
+    if (!song)
+        return shot.skip(QStringLiteral("the fixture song did not import"));
+    const AppStateEnvironment env = editorViewEnvironment(shot, QStringLiteral("history-empty"));
+    AppState state(env);
+    state.pianoRollVM().setDocument(*song);
+    state.pianoRollVM().resetUndoHistory();
+    state.setShowHome(false);
+    EditorHost host(state);
+    host.window.show();
+    Shot::settle(20);
+    shot.eachLook([&] {
+        host.view->controller().setShowHistory(true);
+        Shot::settle();
+        if (AutoSaveHistoryView *sheet = host.view->historyView()) {
+            shot.saveWidget(sheet, QStringLiteral("editor-view-history-empty"));
+            sheet->reject();
+            Shot::settle();
+        }
     });
     return true;
 }

@@ -1,11 +1,14 @@
 // The mixer panel with a ten-track song: strips scrolled, one soloed, one
 // muted, one waiting for synthesis; a take the program writes playing
-// through the meters; and a synthesis in progress.
+// through the meters; and a synthesis in progress. And the lines of a
+// strip with a three-track song: a long track name, a voice's name, the
+// settings voice and the hint for a track without a voice.
 #include "app/app_state.h"
 #include "app/ui/mixer_panel_controller.h"
 #include "app/ui/mixer_view.h"
 #include "audio/mixer_meter_model.h"
 #include "audio/wav_player.h"
+#include "synthesis/character_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "screenshot_scene.h"
 
@@ -15,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
+#include <QUuid>
 
 #include <sndfile.h>
 
@@ -120,5 +124,38 @@ ORVEL_SCREENSHOT_SCENE(mixer)
     shot.eachLook({{true, QStringLiteral("ja"), 0}, {false, QStringLiteral("en"), 0}},
                   [&] { shot.save(panel, QStringLiteral("mixer-synthesising")); });
     app->setIsSynthesizing(false);
+    return true;
+}
+
+ORVEL_SCREENSHOT_SCENE(mixer_strip_lines)
+{
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/star_song.musicxml"));
+    if (!song || song->tracks.isEmpty())
+        return shot.skip(QStringLiteral("the fixture song did not import"));
+    MusicTrack melody = song->tracks[0];
+    song->tracks[0].name = QStringLiteral("メインメロディ（サビのハモり付き）");
+    song->tracks[0].characterName = QStringLiteral("ALTO_VOICE_LONG_NAME");
+    for (const char *name : {"Harmony", "ハモリ"}) {
+        MusicTrack track = melody;
+        track.id = QUuid::createUuid();
+        track.name = QString::fromUtf8(name);
+        track.characterName.clear();
+        song->tracks.append(track);
+    }
+    std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("mixer-lines"));
+    app->pianoRollVM().setDocument(*song);
+    app->setTracksNeedingSynthesis({song->tracks[0].id});
+    MixerPanelController controller;
+    controller.show(*app);
+    QWidget *panel = controller.panel();
+    if (!panel)
+        return shot.skip(QStringLiteral("no panel"));
+    Shot::settle(20);
+    // No voice chosen in the settings, then one chosen there.
+    shot.eachLook([&] { shot.save(panel, QStringLiteral("mixer-strip-lines")); });
+    app->editConfig([](NEUTRINOConfig &c) { c.selectedCharacterName = QStringLiteral("Kiritan"); });
+    app->setSelectedCharacter(CharacterModel{QUuid::createUuid(), QStringLiteral("Kiritan"), QString()});
+    Shot::settle(10);
+    shot.eachLook([&] { shot.save(panel, QStringLiteral("mixer-strip-lines-settings-voice")); });
     return true;
 }

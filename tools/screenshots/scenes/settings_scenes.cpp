@@ -1,11 +1,13 @@
-// The settings pane over a stand-in NEUTRINO folder (one program without
+// The settings window over a stand-in NEUTRINO folder (one program without
 // execute permission, so the repair card has something to offer, and one
-// automated clean-up rule), the synthesis parameters window, and voice
-// cards in their audition states.
+// automated clean-up rule), its page taken whole however tall it grows, the
+// synthesis parameters window, and voice cards in their audition states.
 #include "app/app_state.h"
 #include "app/ui/character_card_view.h"
 #include "app/ui/neutrino_settings_view.h"
+#include "app/ui/parameters_window_controller.h"
 #include "app/ui/run_sh_parameters_view.h"
+#include "app/ui/settings_window_controller.h"
 #include "audio/audio_engine.h"
 #include "audio/character_preview_player.h"
 #include "editor/voice_color_store.h"
@@ -73,6 +75,24 @@ void wait(const std::function<bool()> &done, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The page a window scrolls, taken whole: however tall it grows in a
+// language and text size, every text of it is seen.
+void saveWholePage(Shot &shot, QWidget *window, const QString &name)
+{
+    if (auto *page = window ? window->findChild<QScrollArea *>() : nullptr; page && page->widget())
+        shot.saveWidget(page->widget(), name);
+}
+
+// Closes an auxiliary window for good, so the next show makes it afresh in
+// the look of the moment.
+void closeForGood(QWidget *window)
+{
+    if (!window)
+        return;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 ORVEL_SCREENSHOT_SCENE(settings_pane)
@@ -84,24 +104,27 @@ ORVEL_SCREENSHOT_SCENE(settings_pane)
     CleanupPolicyStore policy(env.defaults);
     policy.set(CleanupDecision::autoSkip, AmbiguousPattern::ghostVelocity);
 
-    shot.eachLook([&] {
+    SettingsWindowController windows([&] {
         NEUTRINOSettingsView::Services services = NEUTRINOSettingsView::Services::standard();
         services.ai.defaults = env.defaults;
         services.ai.switchOn = [] { return true; };
         services.ai.switchOff = [] {};
         services.ai.bridgePath = QStringLiteral("/usr/lib/orvel/orvel-mcp");
         services.cleanupPolicy = &policy;
-        NEUTRINOSettingsView pane(state, services);
-        pane.setWindowTitle(QStringLiteral("Settings"));
-        pane.resize(820, 760);
-        pane.show();
-        wait([&] { return pane.checkList()->testStart().has_value(); }, 10'000);
+        return services;
+    });
+    shot.eachLook([&] {
+        windows.show(state);
+        QWidget *window = windows.window();
+        NEUTRINOSettingsView *pane = windows.view();
+        if (!window || !pane)
+            return;
+        window->resize(820, 760);
+        wait([&] { return pane->checkList()->testStart().has_value(); }, 10'000);
         Shot::settle(10);
-        shot.save(&pane, QStringLiteral("settings-pane-top"));
-        // The whole page, as it scrolls.
-        pane.resize(820, 2100);
-        Shot::settle(10);
-        shot.save(&pane, QStringLiteral("settings-pane-full"));
+        shot.save(window, QStringLiteral("settings-pane-top"));
+        saveWholePage(shot, window, QStringLiteral("settings-pane-full"));
+        closeForGood(window);
     });
     return true;
 }
@@ -122,13 +145,17 @@ ORVEL_SCREENSHOT_SCENE(settings_parameters)
     for (const char *name : {"ALTO_VOICE", "Bell", "Kiritan"})
         voices.append({QUuid::createUuid(), QLatin1String(name), QStringLiteral("/n/model/") + QLatin1String(name)});
     state.setCharacters(voices);
+    ParametersWindowController windows;
     shot.eachLook([&] {
-        RunShParametersView view(state);
-        view.setWindowTitle(QStringLiteral("Parameters"));
-        view.resize(760, 1080);
-        view.show();
+        windows.show(state);
+        QWidget *window = windows.window();
+        if (!window)
+            return;
+        window->resize(760, 1080);
         Shot::settle(10);
-        shot.save(&view, QStringLiteral("settings-parameters"));
+        shot.save(window, QStringLiteral("settings-parameters"));
+        saveWholePage(shot, window, QStringLiteral("settings-parameters-full"));
+        closeForGood(window);
     });
     return true;
 }
