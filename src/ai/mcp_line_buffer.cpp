@@ -19,6 +19,7 @@ QList<McpLineBuffer::Item> McpLineBuffer::append(QByteArrayView bytes)
         }
         if (lineFeed < 0)
             break;
+        ++m_lineEnds;
         if (m_discarding) {
             m_discarding = false;
         } else {

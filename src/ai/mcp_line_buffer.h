@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 namespace orvel {
 
 // Cuts one connection's bytes into request lines. A line feed ends a line;
@@ -27,10 +29,15 @@ class McpLineBuffer {
 
     // Bytes of the unfinished line held so far.
     qsizetype pendingBytes() const { return m_pending.size(); }
+    // Whether a line has begun and not yet ended (a too-long one included).
+    bool isInsideLine() const { return !m_pending.isEmpty() || m_discarding; }
+    // Line feeds seen so far, the end of a skipped too-long line included.
+    uint64_t lineEnds() const { return m_lineEnds; }
 
   private:
     QByteArray m_pending;
     bool m_discarding = false;
+    uint64_t m_lineEnds = 0;
 };
 
 } // namespace orvel

@@ -165,6 +165,10 @@ class McpMessages {
 
     // --- Save and export ------------------------------------------------------------------------
     static QString outputPathInvalid() { return QStringLiteral("path は、/ で始まるファイルの道で渡してください"); }
+    static QString outputPathControlCharacter()
+    {
+        return QStringLiteral("path に制御文字（NUL・改行など）は使えません");
+    }
     static QString outputPathNeeded() { return QStringLiteral("path を渡してください（今の曲にファイルがありません）"); }
     static QString outputFolderMissing(const QString &folder)
     {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -82,6 +83,12 @@ QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host
         const QString *text = value->asString();
         if (!text || !text->startsWith(QLatin1Char('/')) || text->endsWith(QLatin1Char('/')))
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathInvalid()};
+        // The file system ends a name at a NUL, so "key\u0000.mid" would pass
+        // the extension rule and write "key"; a line break or another control
+        // character makes a name no user means either.
+        if (std::any_of(text->cbegin(), text->cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
+            throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathControlCharacter()};
         const QString name = text->section(QLatin1Char('/'), -1);
         // A leading dot names a hidden file and a trailing one no extension.
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -8,9 +8,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -46,22 +49,6 @@ bool fillAddress(sockaddr_un &address, const QByteArray &path)
         return false;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     return true;
-}
-
-// mkdir -p with 0700 for every folder it makes.
-int makeFolders(const QByteArray &folder)
-{
-    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
-        const QByteArray prefix = slash < 0 ? folder : folder.left(slash);
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
-            return errno;
-        if (slash < 0)
-            break;
-    }
-    struct stat info {};
-    if (::stat(folder.constData(), &info) != 0)
-        return errno;
-    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
 // Writes everything, waiting at most `stall` for each bit of progress.
@@ -135,7 +122,8 @@ std::optional<McpSocketServer::StartError> McpSocketServer::start()
     const qsizetype lastSlash = path.lastIndexOf('/');
     if (lastSlash > 0) {
         const QByteArray folder = path.left(lastSlash);
-        if (const int error = makeFolders(folder))
+        int error = 0;
+        if (!SupportFolder::makePrivateFolders(QString::fromUtf8(folder), &error))
             return StartError{Kind::folderFailed, error};
         ::chmod(folder.constData(), 0700); // also when it existed: the folder is the user's alone
     }
@@ -340,14 +328,31 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
     const Options &options = shared->options;
     McpLineBuffer lines;
     std::unique_ptr<char[]> block(new char[size_t(kReadBytes)]);
+    // Set while a line is unfinished: when its time is up.
+    std::optional<std::chrono::steady_clock::time_point> lineDeadline;
     bool open = true;
     while (open) {
         // Only the wait for the client counts as silence, not the time a
         // request takes (waiting for the editor included).
+        std::chrono::milliseconds wait = options.idleTimeout;
+        bool waitingOnLine = false;
+        if (lineDeadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *lineDeadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                qWarning("[MCP] ⚠ closed a connection whose line was unfinished after %lld ms",
+                         static_cast<long long>(options.lineTimeout.count()));
+                break; // an unfinished line gets no reply
+            }
+            waitingOnLine = left < wait;
+            wait = std::min(wait, left);
+        }
         pollfd waiting{fd, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, int(options.idleTimeout.count()));
+        const int ready = ::poll(&waiting, 1, int(wait.count()));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0 && waitingOnLine)
+            continue; // the line's time is up: said and closed above
         if (ready <= 0)
             break;
         const ssize_t got = ::recv(fd, block.get(), size_t(kReadBytes), 0);
@@ -355,6 +360,7 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
             continue;
         if (got <= 0)
             break; // an unfinished line gets no reply
+        const uint64_t endsBefore = lines.lineEnds();
         for (const McpLineBuffer::Item &item : lines.append(QByteArrayView(block.get(), got))) {
             QByteArray reply;
             if (item.kind == McpLineBuffer::Item::Kind::tooLong) {
@@ -369,6 +375,14 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
                 break;
             }
         }
+        // A line that began in these bytes gets its time from now, after the
+        // replies to the lines before it were written.
+        if (lines.lineEnds() != endsBefore)
+            lineDeadline.reset();
+        if (!lines.isInsideLine())
+            lineDeadline.reset();
+        else if (!lineDeadline)
+            lineDeadline = std::chrono::steady_clock::now() + options.lineTimeout;
     }
     std::lock_guard guard(shared->lock);
     shared->connections.erase(fd);

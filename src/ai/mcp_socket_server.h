@@ -18,8 +18,9 @@ namespace orvel {
 // live one or anything that is not a socket is left alone, and the file is
 // 0600 in a 0700 folder. Connections come only from this user (the peer's
 // credentials are read before a byte is), at most maxConnections at once,
-// and a connection silent for idleTimeout, or whose reply makes no progress
-// for writeStallTimeout, is closed. The accept loop runs on a thread of its
+// and a connection silent for idleTimeout, whose line is still unfinished
+// lineTimeout after its first byte, or whose reply makes no progress for
+// writeStallTimeout, is closed. The accept loop runs on a thread of its
 // own and every connection on another; the handler is called on the
 // connection's thread, one line at a time. Nothing here touches a Qt object.
 //
@@ -41,6 +42,10 @@ class McpSocketServer {
         std::function<std::optional<PeerCredentials>(int fd)> peerCredentials;
         int maxConnections = 16;
         std::chrono::milliseconds idleTimeout = std::chrono::minutes(10);
+        // From a line's first byte to its line feed: a client that trickles
+        // bytes would otherwise hold its slot for ever, and sixteen of them
+        // every slot. Only the wait for the client counts.
+        std::chrono::milliseconds lineTimeout = std::chrono::seconds(30);
         std::chrono::milliseconds writeStallTimeout = std::chrono::seconds(30);
     };
 

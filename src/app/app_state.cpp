@@ -196,7 +196,7 @@ void AppState::applicationWillTerminate()
     if (!m_pianoRollVM->isDirty()) {
         if (m_env.traceStep)
             m_env.traceStep("quit: autosave clean-up");
-        m_autoSave->cleanUpOnQuit();
+        m_autoSave->cleanUpOnQuit(m_recoverableSnapshots);
     }
 }
 

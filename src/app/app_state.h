@@ -11,6 +11,7 @@
 #include "base/observed_write.h"
 #include "audio/midi_input_manager.h"
 #include "editor/mixdown_kind.h"
+#include "editor/note_start_in_range_cache.h"
 #include "model/music_document.h"
 #include "synthesis/character_model.h"
 #include "synthesis/neutrino_config.h"
@@ -419,6 +420,9 @@ class AppState : public QObject {
     QStringList m_staleLiveMixes;
 
     QFuture<void> m_bundledSetup;
+    // The range mixdowns' "a note starts in the range" answers, which the
+    // menus read on every menu key.
+    mutable NoteStartInRangeCache m_rangeNotes;
 
     std::unique_ptr<PianoRollViewModel> m_pianoRollVM;
     std::unique_ptr<MIDIPreviewPlayer> m_midiPlayer;

@@ -19,12 +19,6 @@
 namespace orvel {
 namespace {
 
-bool hasNoteStartingIn(const MusicTrack &track, int64_t from, int64_t to)
-{
-    return std::any_of(track.notes.cbegin(), track.notes.cend(),
-                       [&](const NoteEvent &n) { return n.tick >= from && n.tick < to; });
-}
-
 constexpr double kAuditionSeconds = 0.35;
 constexpr double kDefaultCountInBPM = 120.0;
 constexpr int kDefaultCountInBeats = 4;
@@ -165,10 +159,13 @@ std::optional<QString> AppState::mixdownUnavailableReason(MixdownKind kind) cons
     if (!m_pianoRollVM->hasValidLoopRange() || saturatingSub(to, from) < shortest)
         return text("区間が選ばれていません（物差しを Shift+ドラッグ）");
     if (kind == MixdownKind::rangeAllTracks) {
-        if (std::none_of(song.tracks.cbegin(), song.tracks.cend(),
-                         [&](const MusicTrack &t) { return hasNoteStartingIn(t, from, to); }))
+        bool found = false;
+        for (qsizetype t = 0; t < song.tracks.size() && !found; ++t)
+            found = m_rangeNotes.hasNoteStartingIn(t, song.tracks.at(t).notes, from, to);
+        if (!found)
             return text("区間の中に音符がありません");
-    } else if (!hasNoteStartingIn(current, from, to)) {
+    } else if (!m_rangeNotes.hasNoteStartingIn(m_pianoRollVM->currentTrackIndex(), current.notes,
+                                               from, to)) {
         return text("区間の中に選択中のトラックの音符がありません");
     }
     return std::nullopt;

@@ -3,11 +3,12 @@
 #include "app/app_state.h"
 
 #include "app/auto_save_manager.h"
+#include "base/bounded_file.h"
 #include "editor/piano_roll_view_model.h"
+#include "import/score_reader_route.h"
 #include "model/song_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -49,7 +50,7 @@ void AppState::addRecentFile(const QString &path, const QString &title, int64_t 
 {
     QList<RecentFile> files = m_recentFiles;
     files.removeIf([&path](const RecentFile &f) { return f.path == path; });
-    files.prepend(RecentFile{QUuid::createUuid(), path, title, now(), totalNotes});
+    files.prepend(RecentFile{QUuid::createUuid(), path, MusicDocument::shownTitle(title), now(), totalNotes});
     if (files.size() > kRecentFilesLimit)
         files.resize(kRecentFilesLimit);
     setRecentFiles(std::move(files));
@@ -136,10 +137,10 @@ void AppState::removeRecoveryEntriesOf(const QString &folder)
 
 bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
 {
-    QFile file(snapshot.path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result bytes = m_env.readFile(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!bytes.ok())
         return false;
-    SongFileReadResult read = SongFile::read(file.readAll());
+    SongFileReadResult read = SongFile::read(*bytes.bytes);
     if (!read.ok())
         return false;
     stopPreviewAndRecording();
@@ -147,7 +148,12 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
     m_pianoRollVM->resetUndoHistory();
     detachProjectFile();
     m_pianoRollVM->setIsDirty(true);
-    m_autoSave->discardFolder(snapshot.path);
+    // The old folder is the restored work's only copy until the song has a
+    // snapshot of its own, written now: a crash or a quit right after the
+    // restore still finds the work. Should that write fail, the old folder
+    // waits for the next one.
+    m_autoSave->discardFolderOnceCovered(snapshot.path);
+    m_autoSave->writeSnapshot(m_pianoRollVM->document(), false);
     removeRecoveryEntriesOf(snapshot.folderPath());
     return true;
 }

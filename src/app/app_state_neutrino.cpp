@@ -6,6 +6,7 @@
 #include "app/background_task.h"
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
+#include "base/support_folder.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voice_color_store.h"
 #include "synthesis/neutrino_setup_helper.h"
@@ -92,7 +93,7 @@ void AppState::runConfigHook()
 
 bool AppState::saveConfig(QString *error)
 {
-    QDir().mkpath(m_env.supportFolder);
+    SupportFolder::makePrivate(m_env.supportFolder);
     QString failure;
     if (m_configUnreadable) {
         // The user's file may be one they edited by hand and broke; it goes
@@ -126,30 +127,8 @@ bool AppState::saveConfig(QString *error)
 
 bool AppState::keepUnreadableConfigAside(QString *failure)
 {
-    const QString path = configFilePath();
-    const QFileInfo info(path);
-    // Gone since start-up (the user moved it): nothing left to keep.
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    // Each file kept aside keeps its name: the first is config.json.bad,
-    // then config.json.bad-2, -3 and so on, never one over another.
-    for (int n = 1; n <= kConfigAsideNames; ++n) {
-        const QString aside = n == 1 ? path + QStringLiteral(".bad")
-                                     : path + QStringLiteral(".bad-%1").arg(n);
-        QString reason;
-        switch (claimFileName(path, aside, &reason)) {
-        case NameClaim::claimed:
-            qWarning().noquote() << "the unreadable settings file was kept aside as" << aside;
-            return true;
-        case NameClaim::taken:
-            continue;
-        case NameClaim::failed:
-            *failure = QStringLiteral("%1: %2").arg(aside, reason);
-            return false;
-        }
-    }
-    *failure = QStringLiteral("%1: every name for keeping it aside is taken").arg(path);
-    return false;
+    // Gone since start-up (the user moved it): nothing is left to keep.
+    return keepFileAside(configFilePath(), kConfigAsideNames, failure);
 }
 
 void AppState::loadConfig()
@@ -384,7 +363,7 @@ QFuture<void> AppState::runBundledSetup()
 
     auto copy = [source = *shipped, installed, marker, supportFolder]() -> std::optional<QString> {
         QDir(installed).removeRecursively();
-        if (!QDir().mkpath(supportFolder))
+        if (!SupportFolder::makePrivate(supportFolder))
             return QStringLiteral("cannot create %1").arg(supportFolder);
         if (std::optional<QString> failure = copyFolder(source, installed))
             return failure;

@@ -110,7 +110,7 @@ QString AutoSaveHistoryModel::detailLine(const AutoSaveSnapshot &snapshot, bool 
 {
     const QString date = autoSaveDateText(snapshot, now());
     if (showTitle && !snapshot.title.isEmpty())
-        return snapshot.title + QStringLiteral(" · ") + date;
+        return MusicDocument::shownTitle(snapshot.title) + QStringLiteral(" · ") + date;
     return date;
 }
 

@@ -1,6 +1,7 @@
 #include "app/auto_save_manager.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_file.h"
 #include "base/support_folder.h"
 #include "model/song_file.h"
 
@@ -16,6 +17,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -109,13 +111,30 @@ QString AutoSaveManager::newSessionKey() const
 
 // --- Settings ------------------------------------------------------------------
 
+QString AutoSaveManager::settingsPath() const
+{
+    return m_env.supportFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+}
+
 void AutoSaveManager::loadSettings()
 {
-    QFile file(m_env.supportFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    if (const std::optional<AutoSaveSettings> stored = AutoSaveSettings::fromJson(file.readAll()))
-        setSettings(*stored);
+    // Never a blocking read: a FIFO or a device of that name is refused at once.
+    const QString path = settingsPath();
+    const BoundedFile::Result read = BoundedFile::read(path, kSettingsFileLimit);
+    if (read.ok()) {
+        if (const std::optional<AutoSaveSettings> stored = AutoSaveSettings::fromJson(*read.bytes)) {
+            setSettings(*stored);
+            return;
+        }
+    }
+    // Only a path with nothing there is absent; anything else is the
+    // user's, left as it is until a change must be saved.
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        m_settingsUnreadable = true;
+        qWarning().noquote() << "[AutoSaveManager] the settings file" << path
+                             << "cannot be read; using the defaults";
+    }
 }
 
 void AutoSaveManager::setSettings(const AutoSaveSettings &settings)
@@ -130,9 +149,16 @@ void AutoSaveManager::setSettings(const AutoSaveSettings &settings)
 
 void AutoSaveManager::saveSettings()
 {
-    QDir().mkpath(m_env.supportFolder);
-    writeFileAtomically(m_env.supportFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName),
-                        m_settings.toJson());
+    SupportFolder::makePrivate(m_env.supportFolder);
+    if (m_settingsUnreadable) {
+        QString failure;
+        if (!keepFileAside(settingsPath(), kSettingsAsideNames, &failure)) {
+            qWarning().noquote() << "[AutoSaveManager] could not write the settings file:" << failure;
+            return;
+        }
+        m_settingsUnreadable = false;
+    }
+    writeFileAtomically(settingsPath(), m_settings.toJson());
 }
 
 void AutoSaveManager::restartTimer()
@@ -176,7 +202,8 @@ void AutoSaveManager::setLastSaveError(const std::optional<QString> &error)
 QString AutoSaveManager::rootFolder() const
 {
     const QString root = m_env.supportFolder + QLatin1Char('/') + QLatin1String(kRootFolderName);
-    QDir().mkpath(root);
+    SupportFolder::makePrivate(m_env.supportFolder);
+    SupportFolder::makePrivateFolders(root);
     return root;
 }
 
@@ -251,12 +278,13 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) cons
     else
         snapshot.date = now();
 
-    QFile sidecar(sidecarPath(snapshotPath));
-    if (!sidecar.open(QIODevice::ReadOnly))
+    const BoundedFile::Result sidecar = BoundedFile::read(sidecarPath(snapshotPath), kSidecarLimit);
+    if (!sidecar.ok())
         return snapshot;
-    const QJsonDocument document = QJsonDocument::fromJson(sidecar.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*sidecar.bytes);
     if (!document.isObject())
         return snapshot;
+    snapshot.sidecarRead = true;
     const QJsonObject o = document.object();
     const QJsonValue label = o.value(QStringLiteral("label"));
     if (label.isString() && !label.toString().isEmpty())
@@ -324,7 +352,7 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
                                                                const std::optional<QString> &label)
 {
     const QString folder = currentFolder();
-    QDir().mkpath(folder);
+    SupportFolder::makePrivateFolders(folder);
 
     const SongFileWriteResult encoded = SongFile::write(document);
     if (!encoded.ok()) {
@@ -335,13 +363,18 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
     if (!manual) {
         // An unchanged song would otherwise fill the history with copies of
         // itself and push the real earlier states out.
+        // One without its sidecar is no whole snapshot: it is never offered.
         const QList<AutoSaveSnapshot> existing = snapshotsIn(folder);
-        const auto newestAutomatic = std::find_if(existing.cbegin(), existing.cend(),
-                                                  [](const auto &s) { return !s.manual; });
+        const auto newestAutomatic =
+            std::find_if(existing.cbegin(), existing.cend(),
+                         [](const auto &s) { return s.sidecarRead && !s.manual; });
         if (newestAutomatic != existing.cend()) {
-            QFile previous(newestAutomatic->path);
-            if (previous.open(QIODevice::ReadOnly) && previous.readAll() == encoded.bytes)
+            const BoundedFile::Result previous =
+                BoundedFile::read(newestAutomatic->path, encoded.bytes.size());
+            if (previous.ok() && *previous.bytes == encoded.bytes) {
+                discardCoveredFolder();
                 return *newestAutomatic;
+            }
         }
     }
 
@@ -364,6 +397,7 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
     writeFileAtomically(sidecarPath(path), QJsonDocument(meta).toJson(QJsonDocument::Compact));
 
     setLastSaveDate(now());
+    discardCoveredFolder();
     if (!manual)
         prune();
     return loadSnapshot(path);
@@ -422,16 +456,21 @@ void AutoSaveManager::setProjectPath(const std::optional<QString> &path)
     }
     if (!path) {
         setCurrentKey(newSessionKey());
+        m_discardOnceCovered.reset();
         return;
     }
     const QString newKey = key(*path);
     setCurrentKey(newKey);
+    if (m_discardOnceCovered && m_discardOnceCovered->key != newKey)
+        m_discardOnceCovered.reset();
     if (oldKey.startsWith(QLatin1String(kSessionPrefix)) && oldKey != newKey)
         discardAutomaticSnapshots(rootFolder() + QLatin1Char('/') + oldKey);
 }
 
 void AutoSaveManager::adoptSessionSnapshots(const QString &path)
 {
+    // The restored work now lives in the song's own file.
+    discardCoveredFolder();
     const QString newKey = key(path);
     if (!m_currentKey.startsWith(QLatin1String(kSessionPrefix)) || newKey == m_currentKey)
         return;
@@ -439,13 +478,24 @@ void AutoSaveManager::adoptSessionSnapshots(const QString &path)
     for (const AutoSaveSnapshot &snapshot : snapshots()) {
         if (!snapshot.manual)
             continue;
-        QDir().mkpath(destination);
+        SupportFolder::makePrivateFolders(destination);
         const QString target = destination + QLatin1Char('/') + QFileInfo(snapshot.path).fileName();
         if (QFileInfo::exists(target))
             continue;
         if (QFile::rename(snapshot.path, target) && QFileInfo::exists(sidecarPath(snapshot.path)))
             QFile::rename(sidecarPath(snapshot.path), sidecarPath(target));
     }
+}
+
+void AutoSaveManager::discardFolderOnceCovered(const QString &snapshotPath)
+{
+    m_discardOnceCovered = CoveredDiscard{snapshotPath, m_currentKey};
+}
+
+void AutoSaveManager::discardCoveredFolder()
+{
+    if (m_discardOnceCovered && m_discardOnceCovered->key == m_currentKey)
+        discardFolder(std::exchange(m_discardOnceCovered, std::nullopt)->snapshotPath);
 }
 
 void AutoSaveManager::discardAutomaticSnapshots(const QString &folder)

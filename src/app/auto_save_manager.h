@@ -58,6 +58,11 @@ class AutoSaveManager : public QObject {
     using DocumentProvider = std::function<std::optional<DocumentState>()>;
 
     static constexpr const char *kSettingsFileName = "autosave.json";
+    // autosave.json is two numbers; a sidecar holds the song's title, which
+    // may be as long as a song file.
+    static constexpr int64_t kSettingsFileLimit = 65'536;
+    static constexpr int64_t kSidecarLimit = 268'435'456;
+    static constexpr int kSettingsAsideNames = 1000;
     static constexpr const char *kRootFolderName = "AutoSaves";
     static constexpr const char *kSessionPrefix = "session-";
 
@@ -107,7 +112,14 @@ class AutoSaveManager : public QObject {
     // leaving an unsaved song for a file discards its automatic snapshots.
     void setProjectPath(const std::optional<QString> &path);
     // Moves the unsaved song's manual snapshots to the folder of `path`.
+    // Called once the song was written there.
     void adoptSessionSnapshots(const QString &path);
+    // The folder of `snapshotPath` was restored into the open song: its
+    // automatic snapshots are that work's only copy until the song has one
+    // of its own. They are discarded once a snapshot under the current key
+    // is written or the song is saved; another song replacing this one
+    // first leaves them, to be offered again at the next start.
+    void discardFolderOnceCovered(const QString &snapshotPath);
     void discardAutomaticSnapshots(const QString &folder);
 
     // --- Start-up and quit --------------------------------------------------------
@@ -117,7 +129,9 @@ class AutoSaveManager : public QObject {
     // Discards the automatic snapshots of the snapshot's folder; nothing for
     // a file that does not lie strictly inside the root.
     void discardFolder(const QString &snapshotPath);
-    void cleanUpOnQuit();
+    // The current song's automatic snapshots, at a quit without unsaved
+    // changes; a folder still offered for recovery (`offered`) is kept whole.
+    void cleanUpOnQuit(const QList<AutoSaveSnapshot> &offered = {});
 
     // The time a snapshot name encodes, or none.
     static std::optional<QDateTime> dateFromFileName(const QString &fileName);
@@ -135,6 +149,9 @@ class AutoSaveManager : public QObject {
     // folder compare equal.
     static QString standardised(const QString &path);
     void loadSettings();
+    QString settingsPath() const;
+    // Runs the discard discardFolderOnceCovered() left for the current key.
+    void discardCoveredFolder();
     void recordFailure(const QString &shortText, const QString &description);
     QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
     QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
@@ -151,6 +168,14 @@ class AutoSaveManager : public QObject {
     std::optional<QDateTime> m_lastSaveDate;
     std::optional<QString> m_lastSaveError;
     std::optional<QString> m_currentProjectPath;
+    // autosave.json was there but could not be read: kept aside before the
+    // first write rather than written over.
+    bool m_settingsUnreadable = false;
+    struct CoveredDiscard {
+        QString snapshotPath; // in the folder to discard
+        QString key;          // the restored song's key
+    };
+    std::optional<CoveredDiscard> m_discardOnceCovered;
     QTimer m_timer;
 };
 

@@ -38,8 +38,12 @@ QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) co
         if (name == m_currentKey)
             continue;
         const QList<AutoSaveSnapshot> found = snapshotsIn(entry.absoluteFilePath());
-        const auto candidate = std::find_if(found.cbegin(), found.cend(),
-                                            [](const AutoSaveSnapshot &s) { return !s.manual; });
+        // A crash between a snapshot and its sidecar leaves the newest one
+        // unread (it would read as 0 notes); the one before it still
+        // describes the work, so the folder is offered with that.
+        const auto candidate =
+            std::find_if(found.cbegin(), found.cend(),
+                         [](const AutoSaveSnapshot &s) { return s.sidecarRead && !s.manual; });
         if (candidate == found.cend() || candidate->date < cutoff || candidate->noteCount < 1 ||
             !isRecoverable(*candidate, name))
             continue;
@@ -77,9 +81,15 @@ void AutoSaveManager::discardFolder(const QString &snapshotPath)
     discardAutomaticSnapshots(folder);
 }
 
-void AutoSaveManager::cleanUpOnQuit()
+void AutoSaveManager::cleanUpOnQuit(const QList<AutoSaveSnapshot> &offered)
 {
     if (m_currentKey.isEmpty())
+        return;
+    // A song reopened from the recovery offer and left clean still has its
+    // unsaved work from the crash here: kept for the next start's offer.
+    const QString current = standardised(currentFolder());
+    if (std::any_of(offered.cbegin(), offered.cend(),
+                    [&](const AutoSaveSnapshot &s) { return standardised(s.folderPath()) == current; }))
         return;
     bool anyManual = false;
     for (const AutoSaveSnapshot &snapshot : snapshots()) {

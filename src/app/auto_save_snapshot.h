@@ -17,6 +17,9 @@ struct AutoSaveSnapshot {
     int64_t noteCount = 0;
     QString title;
     std::optional<QString> projectPath;
+    // Whether the sidecar was read; without it the fields above are their
+    // defaults (a crash between the snapshot and its sidecar leaves that).
+    bool sidecarRead = false;
 
     // The song folder: the parent folder of the snapshot file.
     QString folderPath() const;

@@ -160,13 +160,16 @@ class EditorController : public QObject {
     // True to go on: at once for a clean song, else the user's answer.
     bool confirmDiscardingChanges(const QString &informativeText);
     // Writes the song to its file, asking for one when it has none; true
-    // when the song was written. A failure shows in "合成エラー".
+    // when the song was written. A failure shows in "合成エラー". A chosen
+    // file becomes the song's, with its unsaved snapshots, only once it is
+    // written: a failed first save leaves the song untitled.
     bool saveProject();
     // The save command: to the song's file, or through the save panel.
     void save();
+    // The same rule as saveProject for the chosen file.
     void saveProjectAs();
-    // A failure shows in "エラー".
-    void writeProject(const QString &path);
+    // A failure shows in "エラー"; true when written.
+    bool writeProject(const QString &path);
     // Forgets the previous song's synthesis results in the editing model:
     // waveform, pitch curves, phonemes, the f0 file and its calibration.
     void clearSynthesisResults();

@@ -225,21 +225,24 @@ bool EditorController::writeSong(const QString &path, QString *error)
 
 bool EditorController::saveProject()
 {
-    if (!m_state.projectFilePath()) {
+    std::optional<QString> path = m_state.projectFilePath();
+    const bool chosenNow = !path;
+    if (chosenNow) {
         UserPrompts::FilePanel panel = songSavePanel(m_state.pianoRollVM().document().title);
         panel.prompt.clear();
-        const std::optional<QString> chosen = m_prompts.chooseFileToSave(panel);
-        if (!chosen)
+        path = m_prompts.chooseFileToSave(panel);
+        if (!path)
             return false;
-        m_state.projectSaved(*chosen);
     }
-    if (!m_state.projectFilePath())
-        return false;
     QString error;
-    if (!writeSong(*m_state.projectFilePath(), &error)) {
+    if (!writeSong(*path, &error)) {
         showSynthesisError(localizedFormat(QStringLiteral("保存に失敗: %@"), error));
         return false;
     }
+    // Adopting the path first would move the unsaved song's snapshots
+    // away and point the song at a file that a failed write never made.
+    if (chosenNow)
+        m_state.projectSaved(*path);
     return true;
 }
 
@@ -257,15 +260,17 @@ void EditorController::saveProjectAs()
         m_prompts.chooseFileToSave(songSavePanel(m_state.pianoRollVM().document().title));
     if (!chosen)
         return;
-    m_state.projectSaved(*chosen);
-    writeProject(*chosen);
+    if (writeProject(*chosen))
+        m_state.projectSaved(*chosen);
 }
 
-void EditorController::writeProject(const QString &path)
+bool EditorController::writeProject(const QString &path)
 {
     QString error;
-    if (!writeSong(path, &error))
-        showError(localizedFormat(QStringLiteral("保存に失敗しました: %@"), error));
+    if (writeSong(path, &error))
+        return true;
+    showError(localizedFormat(QStringLiteral("保存に失敗しました: %@"), error));
+    return false;
 }
 
 } // namespace orvel

@@ -6,11 +6,12 @@
 #include "app/app_state.h"
 #include "app/auto_save_manager.h"
 #include "base/app_language.h"
+#include "base/bounded_file.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
+#include "import/score_reader_route.h"
 #include "model/song_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace orvel {
@@ -26,10 +27,12 @@ int64_t noteCountOf(const MusicDocument &song)
 
 std::optional<MusicDocument> readSnapshotSong(const AutoSaveSnapshot &snapshot)
 {
-    QFile file(snapshot.path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Bounded like an opened song file: a FIFO or a device planted in the
+    // autosave folder is refused, never waited on.
+    const BoundedFile::Result bytes = BoundedFile::read(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!bytes.ok())
         return std::nullopt;
-    SongFileReadResult read = SongFile::read(file.readAll());
+    SongFileReadResult read = SongFile::read(*bytes.bytes);
     if (!read.ok())
         return std::nullopt;
     return std::move(read.document);
@@ -44,7 +47,7 @@ QString unreadableSnapshotText()
 
 QString EditorController::snapshotTitle(const AutoSaveSnapshot &snapshot)
 {
-    return snapshot.title.isEmpty() ? text("無題") : snapshot.title;
+    return snapshot.title.isEmpty() ? text("無題") : MusicDocument::shownTitle(snapshot.title);
 }
 
 EditorController::RecoveryBannerText

@@ -151,8 +151,8 @@ void EditorController::finishRevocode(bool success, const RevocodeRun &run)
     const QString takeWAV = QDir(run.takeFolder).filePath(QStringLiteral("output.wav"));
     m_state.setLastSynthesizedWAV(wav);
     requestWaveform(wav);
-    recordTake(wav, voiceOrNone(run.config.selectedCharacterName), vm.document().title,
-               totalNoteCount(vm.document()));
+    recordTake(wav, voiceOrNone(run.config.selectedCharacterName),
+               MusicDocument::shownTitle(vm.document().title), totalNoteCount(vm.document()));
 
     // The take was a track's voice of the live remix: the new WAV takes its
     // place there before the voices are mixed again.

@@ -1,6 +1,7 @@
 #include "app/recent_file.h"
 
 #include "app/stored_record_json.h"
+#include "model/music_document.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,8 @@ std::optional<QList<RecentFile>> RecentFile::decodeList(const QByteArray &bytes)
         const auto totalNotes = storedjson::integer(o.value(QStringLiteral("totalNotes")));
         if (!id || !path || !title || !lastOpened || !totalNotes)
             return std::nullopt;
-        files.append(RecentFile{*id, *path, *title, *lastOpened, *totalNotes});
+        // An entry stored before titles were shortened is shortened as it loads.
+        files.append(RecentFile{*id, *path, MusicDocument::shownTitle(*title), *lastOpened, *totalNotes});
     }
     return files;
 }

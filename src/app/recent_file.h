@@ -15,7 +15,7 @@ namespace orvel {
 struct RecentFile {
     QUuid id;
     QString path;
-    QString title;
+    QString title; // the song's title as shown: at most 256 characters and "…"
     QDateTime lastOpened;
     int64_t totalNotes = 0;
 

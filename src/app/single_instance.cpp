@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "base/support_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +25,7 @@ const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
 
 bool makePrivateFolder(const QString &folder)
 {
-    if (!QDir().mkpath(folder))
+    if (!SupportFolder::makePrivateFolders(folder))
         return false;
     // An existing folder is made private too: another user's files never
     // reach us through a folder they could write to.

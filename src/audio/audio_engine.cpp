@@ -4,7 +4,14 @@
 #include "audio/null_audio_output.h"
 #include "audio/rtaudio_output.h"
 
+#include <QObject>
+
 namespace orvel {
+namespace {
+
+const QString kEngineDeviceStopped = QStringLiteral("the device stopped");
+
+} // namespace
 
 AudioEngine::AudioEngine()
     : AudioEngine([] { return std::make_unique<RtAudioOutput>(); },
@@ -13,7 +20,8 @@ AudioEngine::AudioEngine()
 }
 
 AudioEngine::AudioEngine(OutputFactory device, std::unique_ptr<AudioOutput> fallback, Clock clock)
-    : m_makeDevice(std::move(device)), m_fallback(std::move(fallback)), m_clock(std::move(clock))
+    : m_mainThread(std::make_unique<QObject>()), m_makeDevice(std::move(device)),
+      m_fallback(std::move(fallback)), m_clock(std::move(clock))
 {
 }
 
@@ -43,7 +51,7 @@ bool AudioEngine::ensureRunning(QString *reason)
         // The device failed while running: its clock stopped with it.
         m_device->close();
         m_device.reset();
-        m_lastReason = QStringLiteral("the device stopped");
+        m_lastReason = kEngineDeviceStopped;
     }
     const double now = m_clock();
     if (m_lastAttempt && now - *m_lastAttempt < kRetrySeconds) {
@@ -61,6 +69,12 @@ bool AudioEngine::ensureRunning(QString *reason)
         if (m_fallback)
             m_fallback->close();
         m_graph.setSampleRate(device->sampleRate());
+        QObject *mainThread = m_mainThread.get();
+        device->setFailureHandler([this, mainThread] {
+            // A hand-over still queued when the engine goes is dropped with
+            // its context object.
+            QMetaObject::invokeMethod(mainThread, [this] { deviceFailed(); }, Qt::QueuedConnection);
+        });
         if (device->start(m_graph, &why)) {
             m_device = std::move(device);
             m_lastReason.clear();
@@ -73,6 +87,17 @@ bool AudioEngine::ensureRunning(QString *reason)
     if (reason)
         *reason = why;
     return false;
+}
+
+void AudioEngine::deviceFailed()
+{
+    // A device that has been replaced, or closed since, has nothing to hand over.
+    if (!m_device || m_device->isRunning())
+        return;
+    m_device->close();
+    m_device.reset();
+    m_lastReason = kEngineDeviceStopped;
+    runFallback();
 }
 
 void AudioEngine::runFallback()

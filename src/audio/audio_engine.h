@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 namespace orvel {
 
 class AudioOutput;
@@ -24,8 +26,11 @@ class AudioSource;
 //
 // The graph is pulled by the sound device when one opens, else by the null
 // output on a steady clock, so everything keeps time silently. A device that
-// failed is tried again by a later ensureRunning, at most every 5 seconds, so
-// a machine without sound does not stall each click. Main thread only.
+// fails while running (its sound server went away) hands the graph to the
+// null output at the next turn of the main thread's event loop, from where
+// its clock stopped. A device that failed is tried again by a later
+// ensureRunning, at most every 5 seconds after the last attempt, so a
+// machine without sound does not stall each click. Main thread only.
 class AudioEngine {
   public:
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
@@ -58,9 +63,13 @@ class AudioEngine {
     double sampleRate() const { return m_graph.sampleRate(); }
 
   private:
+    // The running device failed: the null output takes over the graph.
+    void deviceFailed();
     void runFallback();
 
     AudioGraph m_graph;
+    // Where a device's failure, found on another thread, is handed to.
+    std::unique_ptr<QObject> m_mainThread;
     OutputFactory m_makeDevice;
     std::unique_ptr<AudioOutput> m_device;
     std::unique_ptr<AudioOutput> m_fallback;

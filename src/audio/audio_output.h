@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace orvel {
 
 class AudioGraph;
@@ -26,6 +29,21 @@ class AudioOutput {
     // Pulling now; a device that failed while running reads false.
     virtual bool isRunning() const = 0;
     virtual double sampleRate() const = 0;
+
+    // Called once when a started stream fails, on whichever thread found it
+    // (the render thread, or the audio library's own); isRunning() reads
+    // false by then. Set before start().
+    void setFailureHandler(std::function<void()> handler) { m_failureHandler = std::move(handler); }
+
+  protected:
+    void reportFailure() const
+    {
+        if (m_failureHandler)
+            m_failureHandler();
+    }
+
+  private:
+    std::function<void()> m_failureHandler;
 };
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "audio/rtaudio_output.h"
 
 #include "audio/audio_graph.h"
+#include "audio/null_audio_output.h"
 #include "base/signal_stack.h"
 
 #include <RtAudio.h>
@@ -8,15 +9,17 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace orvel {
 namespace {
 
 // Once a stream is open RtAudio reports its errors to a plain function
-// instead of throwing them on the audio thread. The open output registers
+// instead of throwing them on the audio thread. The started output registers
 // itself here; a start on the main thread collects the text.
-std::atomic<std::atomic<bool> *> g_streamFailed{nullptr};
+std::atomic<RtAudioOutput *> g_startedOutput{nullptr};
 thread_local QString *t_startError = nullptr;
 
 void onStreamError(RtAudioError::Type type, const std::string &text)
@@ -27,8 +30,8 @@ void onStreamError(RtAudioError::Type type, const std::string &text)
         *t_startError = QString::fromStdString(text);
         return;
     }
-    if (std::atomic<bool> *failed = g_streamFailed.load())
-        failed->store(true);
+    if (RtAudioOutput *output = g_startedOutput.load())
+        output->streamFailed();
 }
 
 QString apiName(RtAudio::Api api)
@@ -127,8 +130,10 @@ bool RtAudioOutput::start(AudioGraph &graph, QString *reason)
         return false;
     }
     m_failed = false;
+    m_secondsAhead = 0.0;
+    m_lastPull = -1.0;
     m_graph.store(&graph);
-    g_streamFailed.store(&m_failed);
+    g_startedOutput.store(this);
     QString error;
     t_startError = &error;
     try {
@@ -147,6 +152,9 @@ bool RtAudioOutput::start(AudioGraph &graph, QString *reason)
 
 void RtAudioOutput::close()
 {
+    // A stream being closed no longer reports its errors.
+    RtAudioOutput *mine = this;
+    g_startedOutput.compare_exchange_strong(mine, nullptr);
     if (m_audio) {
         try {
             if (m_audio->isStreamRunning())
@@ -158,14 +166,30 @@ void RtAudioOutput::close()
         }
         m_audio.reset();
     }
-    std::atomic<bool> *mine = &m_failed;
-    g_streamFailed.compare_exchange_strong(mine, nullptr);
     m_graph.store(nullptr);
+}
+
+void RtAudioOutput::streamFailed()
+{
+    if (!m_failed.exchange(true))
+        reportFailure();
 }
 
 bool RtAudioOutput::isRunning() const
 {
     return m_audio && m_graph.load() && !m_failed.load() && m_audio->isStreamRunning();
+}
+
+bool RtAudioOutput::outrunsRealTime(unsigned frames)
+{
+    const double now = NullAudioOutput::steadySeconds();
+    const double elapsed = m_lastPull < 0.0 ? 0.0 : now - m_lastPull;
+    m_lastPull = now;
+    // Time the stream fell behind (a stall, a suspended machine) is not
+    // owed back: a device never takes more than its buffer ahead.
+    m_secondsAhead = std::max(0.0, m_secondsAhead + double(frames) / m_sampleRate -
+                                       elapsed * kClockTolerance);
+    return m_secondsAhead > kMostAheadSeconds;
 }
 
 int RtAudioOutput::callback(void *output, void *, unsigned frames, double, unsigned, void *user)
@@ -174,10 +198,19 @@ int RtAudioOutput::callback(void *output, void *, unsigned frames, double, unsig
     SignalStack::ensureForThisThread();
     auto *self = static_cast<RtAudioOutput *>(user);
     auto *stereo = static_cast<float *>(output);
-    if (AudioGraph *graph = self->m_graph.load(std::memory_order_acquire))
+    AudioGraph *graph = self->m_graph.load(std::memory_order_acquire);
+    if (graph && !self->m_failed.load() && self->outrunsRealTime(frames))
+        self->streamFailed();
+    if (graph && !self->m_failed.load()) {
         graph->render(stereo, static_cast<int>(frames));
-    else
-        std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
+        return 0;
+    }
+    std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
+    if (graph) {
+        // The sound goes nowhere: leave the clock where it stopped, and wait
+        // the block's length rather than spin until the stream is closed.
+        std::this_thread::sleep_for(std::chrono::duration<double>(double(frames) / self->m_sampleRate));
+    }
     return 0;
 }
 

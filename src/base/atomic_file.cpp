@@ -1,6 +1,8 @@
 #include "base/atomic_file.h"
 
+#include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -23,12 +25,20 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    // A disk that takes part of the bytes (full, or past the file-size
+    // limit) fails the next write call; Qt then records no cause of its own
+    // and says "Unknown error", so the system's word is taken instead.
+    auto failWriting = [&] {
+        const int cause = errno;
+        return fail(cause != 0 ? qt_error_string(cause) : file.errorString());
+    };
+    errno = 0;
     if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
+        return failWriting();
     // A small write only fills the buffer; a disk that takes part of it
     // must fail here, or the commit would keep the cut file.
     if (!file.flush() || file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return failWriting();
     if (beforeCommit && !beforeCommit())
         return fail(QStringLiteral("interrupted"));
     if (!file.commit()) {
@@ -58,6 +68,33 @@ NameClaim claimFileName(const QString &from, const QString &to, QString *error)
     if (error)
         *error = QString::fromLocal8Bit(std::strerror(cause));
     return cause == EEXIST ? NameClaim::taken : NameClaim::failed;
+}
+
+bool keepFileAside(const QString &path, int names, QString *failure)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // Each file kept aside keeps its name: the first is <path>.bad, then
+    // <path>.bad-2, -3 and so on, never one over another.
+    for (int n = 1; n <= names; ++n) {
+        const QString aside = n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".bad-%1").arg(n);
+        QString reason;
+        switch (claimFileName(path, aside, &reason)) {
+        case NameClaim::claimed:
+            qWarning().noquote() << "the unreadable settings file was kept aside as" << aside;
+            return true;
+        case NameClaim::taken:
+            continue;
+        case NameClaim::failed:
+            if (failure)
+                *failure = QStringLiteral("%1: %2").arg(aside, reason);
+            return false;
+        }
+    }
+    if (failure)
+        *failure = QStringLiteral("%1: every name for keeping it aside is taken").arg(path);
+    return false;
 }
 
 } // namespace orvel

@@ -22,4 +22,11 @@ enum class NameClaim { claimed, taken, failed };
 // they were, so the caller can try the next name.
 NameClaim claimFileName(const QString &from, const QString &to, QString *error = nullptr);
 
+// Moves the file at `path` (or whatever holds the name: a folder, a FIFO)
+// to "<path>.bad", else "<path>.bad-2" and on up to "-<names>", never over
+// anything: a settings file that could not be read may be one the user
+// edited by hand and broke, and is kept rather than written over. True when
+// it went, or when nothing is at the path; otherwise `failure` says why.
+bool keepFileAside(const QString &path, int names, QString *failure);
+
 } // namespace orvel

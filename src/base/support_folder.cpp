@@ -1,6 +1,12 @@
 #include "base/support_folder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace orvel {
 
@@ -17,6 +23,45 @@ QString SupportFolder::file(const QString &name) { return path() + QLatin1Char('
 QString SupportFolder::musicFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::MusicLocation) + QStringLiteral("/Orvel");
+}
+
+bool SupportFolder::makePrivateFolders(const QString &folder, int *error)
+{
+    auto failed = [error](int cause) {
+        if (error)
+            *error = cause;
+        return false;
+    };
+    if (folder.isEmpty())
+        return failed(ENOENT);
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    // An existing folder answers EEXIST before any other refusal (a
+    // read-only file system, no write permission above it), so the walk
+    // passes the folders that are there and makes only the missing ones.
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray prefix = slash < 0 ? path : path.left(slash);
+        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
+            return failed(errno);
+        if (slash < 0)
+            break;
+    }
+    if (::stat(path.constData(), &info) != 0)
+        return failed(errno);
+    return S_ISDIR(info.st_mode) ? true : failed(ENOTDIR);
+}
+
+bool SupportFolder::makePrivate(const QString &folder)
+{
+    if (!makePrivateFolders(folder))
+        return false;
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && (info.st_mode & 077) != 0)
+        ::chmod(path.constData(), info.st_mode & 07700);
+    return true;
 }
 
 } // namespace orvel

@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace orvel {
@@ -142,6 +144,41 @@ QList<qsizetype> UnicodeText::characterEnds(const QString &text)
     // The alias must not outlive this call.
     it->setText(icu::UnicodeString());
     return ends;
+}
+
+QString UnicodeText::leadingCharacters(const QString &text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    // A character is at least one UTF-16 unit.
+    if (text.size() <= count)
+        return text;
+    const qsizetype n = std::min<qsizetype>(text.size(), std::numeric_limits<int32_t>::max());
+    qsizetype end = 0;
+    if (icu::BreakIterator *it = characterIterator()) {
+        // The iterator walks the text as it is asked: only the prefix is read.
+        const icu::UnicodeString alias(false, reinterpret_cast<const UChar *>(text.utf16()),
+                                       static_cast<int32_t>(n));
+        it->setText(alias);
+        it->first();
+        for (qsizetype found = 0; found < count; ++found) {
+            const int32_t next = it->next();
+            if (next == icu::BreakIterator::DONE) {
+                end = text.size();
+                break;
+            }
+            end = next;
+        }
+        // The alias must not outlive this call.
+        it->setText(icu::UnicodeString());
+    } else {
+        for (qsizetype found = 0; found < count && end < n; ++found) {
+            const bool pair = QChar::isHighSurrogate(text.at(end).unicode()) && end + 1 < n &&
+                              QChar::isLowSurrogate(text.at(end + 1).unicode());
+            end += pair ? 2 : 1;
+        }
+    }
+    return end >= text.size() ? text : text.left(end);
 }
 
 bool UnicodeText::isSingleScalar(const QString &character, char32_t scalar)

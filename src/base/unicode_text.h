@@ -27,6 +27,10 @@ public:
     // Where each of those characters ends, in UTF-16 units: a walk over the
     // characters of a long text that copies none of them.
     static QList<qsizetype> characterEnds(const QString &text);
+    // The first `count` characters of the text (all of it when it has no
+    // more), reading only as far as they go: a text of millions of
+    // characters costs no more than a short one.
+    static QString leadingCharacters(const QString &text, qsizetype count);
     // True when the text is exactly one scalar equal to the given one.
     static bool isSingleScalar(const QString &character, char32_t scalar);
     // The scalar of a one-scalar text; 0 otherwise.

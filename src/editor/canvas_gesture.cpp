@@ -59,9 +59,9 @@ void CanvasGesture::press(const CanvasInput &input)
         return;
     reset();
     m_pressed = true;
-    if (m_model->f0EditMode()) {
+    if (m_model->f0EditActive()) {
         f0Press(input);
-    } else if (m_model->timingEditMode()) {
+    } else if (m_model->timingEditActive()) {
         boundaryPress(input);
     } else if (input.clickCount == 2) {
         // The second click of a double click edits the lyric, never a tool gesture.
@@ -191,19 +191,21 @@ void CanvasGesture::drag(const CanvasInput &input)
     if (!m_model || !m_pressed)
         return;
     PianoRollViewModel &model = *m_model;
-    if (model.f0EditMode()) {
+    if (model.f0EditActive()) {
         f0Drag(input);
         return;
     }
-    if (model.timingEditMode() && m_draggingBoundary) {
+    if (model.timingEditActive() && m_draggingBoundary) {
         boundaryDrag(input);
         return;
     }
     m_isDragging = true;
+    endStepAfterUndo();
     const bool moving = m_state == State::Moving && !m_draggingNotes.isEmpty();
     if (!m_dragDidSaveUndo && (m_state == State::Resizing || moving)) {
         model.pushUndo(m_state == State::Resizing ? resizeLabel() : moveLabel());
         m_dragDidSaveUndo = true;
+        m_undoRecordedAt = model.historyRestores();
     }
     const int64_t tick = canvasTickAt(input.point.x(), model.pixelsPerTick());
     const int64_t pitch = model.pitch(input.point.y());
@@ -249,11 +251,34 @@ void CanvasGesture::boundaryDrag(const CanvasInput &input)
     PianoRollViewModel &model = *m_model;
     // Recorded once per drag, so Undo puts the boundary back instead of
     // reverting an unrelated earlier step.
+    endStepAfterUndo();
     if (!m_boundaryUndoRecorded) {
         model.pushTimingUndo(boundaryLabel());
         m_boundaryUndoRecorded = true;
+        m_undoRecordedAt = model.historyRestores();
     }
     model.movePhonemeBoundary(*m_draggingBoundary, model.secondsAtX(input.point.x()) + model.f0DisplayOffsetSec());
+}
+
+void CanvasGesture::endStepAfterUndo()
+{
+    if ((!m_dragDidSaveUndo && !m_boundaryUndoRecorded) || m_model->historyRestores() == m_undoRecordedAt)
+        return;
+    // Writing on without a step would leave the rest of the drag outside
+    // the history, and undoing the step before it would take it back too.
+    m_dragDidSaveUndo = false;
+    m_boundaryUndoRecorded = false;
+    // The song under the drag was put back: the next position is written
+    // even when it equals the last one.
+    m_lastMoveTargets.clear();
+    if (m_resizingNote) {
+        for (const NoteEvent &note : m_model->currentTrack().notes) {
+            if (note.id == m_resizingNote->id) {
+                m_resizingNote = note;
+                break;
+            }
+        }
+    }
 }
 
 void CanvasGesture::move(int64_t tick, int64_t pitch)
@@ -374,6 +399,7 @@ void CanvasGesture::reset()
     m_isDragging = false;
     m_lastDragPitch = -1;
     m_dragDidSaveUndo = false;
+    m_undoRecordedAt = 0;
     m_pencilArmedPoint.reset();
     m_draggingBoundary.reset();
     m_boundaryUndoRecorded = false;

@@ -38,7 +38,8 @@ struct CanvasInput
 // A gesture that moves notes or changes a length records one undo step at
 // its first drag event and then writes the song on every drag event without
 // another, so the whole drag undoes at once. A boundary drag likewise records
-// one timing step at its first movement.
+// one timing step at its first movement. An undo or a redo from elsewhere
+// during the drag ends that step; the rest of the drag records its own.
 class CanvasGesture
 {
 public:
@@ -88,6 +89,7 @@ private:
     void boundaryPress(const CanvasInput &input);
     void f0Drag(const CanvasInput &input);
     void boundaryDrag(const CanvasInput &input);
+    void endStepAfterUndo();
     void move(int64_t tick, int64_t pitch);
     void resize(int64_t tick, bool unsnapped);
     void startBand(QPointF anchor);
@@ -114,6 +116,8 @@ private:
     bool m_isDragging = false;
     int m_lastDragPitch = -1;
     bool m_dragDidSaveUndo = false;
+    // The model's historyRestores() when the drag recorded its step.
+    uint64_t m_undoRecordedAt = 0;
     std::optional<QPointF> m_pencilArmedPoint;
     int64_t m_pencilArmedTick = 0;
     int64_t m_pencilArmedPitch = 0;

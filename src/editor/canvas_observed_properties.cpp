@@ -19,6 +19,7 @@ bool canvasDrawsProperty(PianoRollViewModel::Property property)
     case P::showWaveform:
     case P::originalPitchCurve:
     case P::editedPitchCurve:
+    case P::pitchCurveTrackID:
     case P::showPitchCurve:
     case P::synthSnapshot:
     case P::phonemes:

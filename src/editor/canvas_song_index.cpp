@@ -4,6 +4,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace orvel {
 
@@ -68,12 +69,20 @@ CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
     const NoteList &notes = tracks[trackIndex].notes;
     e.source = notes;
     const auto byTick = [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; };
+    e.stored.clear();
     if (std::is_sorted(notes.cbegin(), notes.cend(), byTick)) {
         e.notes = notes; // shares the chunks
     } else {
-        QList<NoteEvent> sorted = notes.toList();
-        std::stable_sort(sorted.begin(), sorted.end(), byTick);
+        QList<qsizetype> order(notes.size());
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&notes](qsizetype a, qsizetype b) { return notes.at(a).tick < notes.at(b).tick; });
+        QList<NoteEvent> sorted;
+        sorted.reserve(notes.size());
+        for (const qsizetype place : order)
+            sorted.append(notes.at(place));
         e.notes = NoteList(sorted);
+        e.stored = std::move(order);
     }
     e.reach.resize(e.notes.size());
     int64_t farthest = kInt64Min;
@@ -100,6 +109,14 @@ CanvasSongIndex::Range CanvasSongIndex::notesReaching(qsizetype trackIndex, int6
     const qsizetype begin = first - e->reach.cbegin();
     const qsizetype end = firstNoteIndexAfterTick(e->notes, toTick);
     return {begin, std::max(begin, end)};
+}
+
+qsizetype CanvasSongIndex::storedIndex(qsizetype trackIndex, qsizetype index)
+{
+    const TrackEntry *e = entry(trackIndex);
+    if (!e || e->stored.isEmpty() || index < 0 || index >= e->stored.size())
+        return index;
+    return e->stored.at(index);
 }
 
 std::optional<qsizetype> CanvasSongIndex::noteCovering(qsizetype trackIndex, int64_t tick)

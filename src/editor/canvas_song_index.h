@@ -49,6 +49,11 @@ public:
     // (however long ago it started) to the last that starts at or before toTick.
     Range notesReaching(qsizetype trackIndex, int64_t fromTick, int64_t toTick);
 
+    // Where the note at `index` of notesInTickOrder() stands in the track's
+    // own list: the order in which notes are picked (of overlapping notes
+    // the later one), and so the order their shapes are stacked in.
+    qsizetype storedIndex(qsizetype trackIndex, qsizetype index);
+
     // The index (into notesInTickOrder()) of the first note with
     // tick <= t < tick + duration, if any.
     std::optional<qsizetype> noteCovering(qsizetype trackIndex, int64_t tick);
@@ -70,6 +75,7 @@ private:
         bool built = false;
         NoteList source;            // the track's notes the entry was built from
         NoteList notes;             // in tick order
+        QList<qsizetype> stored;    // stored[i] = place of notes[i] in source; empty when alike
         QList<int64_t> reach;       // reach[i] = largest note end among notes 0...i
         std::optional<bool> hasLyric;
     };

@@ -52,6 +52,7 @@ EditorKeyAction editorKeyAction(const EditorKey &key)
         if (key.text == QLatin1String("/"))
             return of(Kind::toggleShortcutSheet);
         switch (letter) {
+        case Qt::Key_A: return of(Kind::selectAll);
         case Qt::Key_X: return of(Kind::cut);
         case Qt::Key_C: return of(Kind::copy);
         case Qt::Key_V: return of(Kind::paste);
@@ -106,6 +107,9 @@ bool performEditorKeyAction(const EditorKeyAction &action, PianoRollViewModel &m
         return true;
     case Kind::mergeOrSlur:
         model.mergeSelectedNotes();
+        return true;
+    case Kind::selectAll:
+        model.selectAllNotes();
         return true;
     }
     return false;

@@ -39,6 +39,7 @@ struct EditorKeyAction {
         copy,
         paste,
         mergeOrSlur,
+        selectAll,
     };
     Kind kind = Kind::none;
     PianoRollTool tool = PianoRollTool::Arrow; // for Kind::tool

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstdint>
+
 namespace orvel {
 
 class PianoRollViewModel;
@@ -12,7 +14,9 @@ class PianoRollViewModel;
 // text the editor reports as it opens neither marks the song changed nor
 // records a step. The first real change records one "編集" step, and the
 // rest of this session's changes fold into it, so one Undo brings back the
-// lyric the note had when the popover opened.
+// lyric the note had when the popover opened. An undo or a redo from
+// elsewhere while the popover is open ends that step; typing on records a
+// new one.
 class LyricEditSession
 {
 public:
@@ -27,6 +31,7 @@ public:
 private:
     QUuid m_noteID;
     bool m_undoRecorded = false;
+    uint64_t m_undoRecordedAt = 0; // the model's historyRestores() then
 };
 
 } // namespace orvel

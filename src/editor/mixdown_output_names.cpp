@@ -23,7 +23,9 @@ MixdownOutputNames mixdownOutputNames(const MusicDocument &document, MixdownKind
     const long long firstBar = ruler.barNumber(loopStart);
     const long long lastBar = ruler.barNumber(std::max(saturatingSub(loopEnd, int64_t{1}), loopStart));
     const QString bars = QStringLiteral("_bars%1-%2").arg(firstBar).arg(lastBar);
-    const QString &title = document.title;
+    // The label names the take in the take history: a long title shortened
+    // as everywhere it is shown.
+    const QString title = MusicDocument::shownTitle(document.title);
 
     switch (kind) {
     case MixdownKind::allTracks:

@@ -1,6 +1,9 @@
 // The editing model's pitch-curve tools: the brush the canvas drags across
 // the curve, and vibrato, smoothing, straightening and reset over the
 // selected notes or around the playhead. Each is one pitch-curve undo step.
+// None acts while another track than the one the curve was sung for is
+// shown: its notes and selection would steer an edit of a curve they never
+// made.
 #include "editor/piano_roll_view_model.h"
 
 #include "editor/pitch_curve_edits.h"
@@ -33,13 +36,18 @@ PianoRollViewModel::SecondsRange PianoRollViewModel::f0EditRange()
 
 void PianoRollViewModel::brushF0(double atSeconds, double pitch)
 {
-    if (!m_editedPitchCurve)
+    if (!m_editedPitchCurve || !showsTake())
         return;
     if (!m_f0BrushDragInProgress) {
         pushF0Undo(QStringLiteral("F0 ブラシ"));
+        m_f0BrushRecordedAt = m_historyRestores;
         setF0BrushDragInProgress(true);
         setF0LastBrushSec(std::nullopt);
         setF0LastBrushPitch(std::nullopt);
+    } else if (m_f0BrushRecordedAt != m_historyRestores) {
+        // The curve was put back under the stroke: the rest is a step of its own.
+        pushF0Undo(QStringLiteral("F0 ブラシ"));
+        m_f0BrushRecordedAt = m_historyRestores;
     }
     PitchCurveEdits::BrushStroke stroke;
     stroke.seconds = atSeconds;
@@ -58,7 +66,7 @@ void PianoRollViewModel::brushF0(double atSeconds, double pitch)
 
 void PianoRollViewModel::applyVibrato(double depthCents, double rateHz)
 {
-    if (!m_editedPitchCurve)
+    if (!m_editedPitchCurve || !showsTake())
         return;
     pushF0Undo(QStringLiteral("ビブラート"));
     const SecondsRange range = f0EditRange();
@@ -73,7 +81,7 @@ void PianoRollViewModel::applyVibrato(double depthCents, double rateHz)
 
 void PianoRollViewModel::smoothF0(int window)
 {
-    if (!m_editedPitchCurve)
+    if (!m_editedPitchCurve || !showsTake())
         return;
     pushF0Undo(QStringLiteral("スムージング"));
     const SecondsRange range = f0EditRange();
@@ -84,7 +92,7 @@ void PianoRollViewModel::smoothF0(int window)
 
 void PianoRollViewModel::straightenF0()
 {
-    if (!m_editedPitchCurve)
+    if (!m_editedPitchCurve || !showsTake())
         return;
     pushF0Undo(QStringLiteral("直線化"));
     const SecondsRange range = f0EditRange();
@@ -123,7 +131,7 @@ void PianoRollViewModel::straightenF0()
 
 void PianoRollViewModel::resetF0()
 {
-    if (!m_originalPitchCurve)
+    if (!m_originalPitchCurve || !showsTake())
         return;
     pushF0Undo(QStringLiteral("全リセット"));
     setEditedPitchCurve(*m_originalPitchCurve);

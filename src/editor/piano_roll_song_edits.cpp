@@ -79,10 +79,11 @@ void PianoRollViewModel::endSongSettingsGesture()
 // undoing a later edit never takes it back silently; a gesture shares one.
 void PianoRollViewModel::recordSongSettingUndo()
 {
-    if (m_songGestureOpen && m_songGestureRecorded)
+    if (m_songGestureOpen && m_songGestureRecorded && m_songGestureRecordedAt == m_historyRestores)
         return;
     pushUndo(UndoEntry::editLabel());
     m_songGestureRecorded = m_songGestureOpen;
+    m_songGestureRecordedAt = m_historyRestores;
 }
 
 void PianoRollViewModel::setSongTempo(double bpm)

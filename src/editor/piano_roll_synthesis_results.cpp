@@ -37,6 +37,13 @@ double curveDuration(const PitchCurve &curve)
 
 } // namespace
 
+bool PianoRollViewModel::showsTake() const
+{
+    if (!m_pitchCurveTrackID)
+        return true;
+    return hasCurrentTrack() && m_document.tracks[m_currentTrackIndex].id == *m_pitchCurveTrackID;
+}
+
 // --- Snapshot and change tracking ---------------------------------------
 
 void PianoRollViewModel::storeSynthesisSnapshot()
@@ -288,7 +295,7 @@ void PianoRollViewModel::updateDisplayOffset(std::optional<int64_t> firstTick)
 
 std::optional<qsizetype> PianoRollViewModel::phonemeBoundary(double nearX, double tolerance)
 {
-    if (!m_phonemes)
+    if (!m_phonemes || !showsTake())
         return std::nullopt;
     return phonemeBoundaryNear(m_phonemes->phonemes, nearX, tolerance, m_f0DisplayOffsetSec,
                                pixelsPerTick(), [this](double s) { return tick(s); });
@@ -296,7 +303,7 @@ std::optional<qsizetype> PianoRollViewModel::phonemeBoundary(double nearX, doubl
 
 void PianoRollViewModel::movePhonemeBoundary(qsizetype index, double seconds)
 {
-    if (!m_phonemes)
+    if (!m_phonemes || !showsTake())
         return;
     std::optional<QList<Phoneme>> moved = movedPhonemeBoundary(m_phonemes->phonemes, index, seconds);
     if (!moved)

@@ -253,6 +253,7 @@ void PianoRollViewModel::restoreFrom(QList<UndoEntry> &source, QList<UndoEntry> 
     }
     UndoEntry entry = source.takeLast();
     storeSource();
+    ++m_historyRestores;
     switch (entry.kind()) {
     case UndoEntry::Kind::Doc: {
         // A voice's colour lives in the voice colour store, outside the

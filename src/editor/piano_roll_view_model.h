@@ -211,6 +211,12 @@ public:
     QStringList undoHistoryLabels() const;
     QStringList redoHistoryLabels() const;
     void resetUndoHistory();
+    // Counts the undos and redos that put a state back. A gesture that
+    // records one step for all its changes (a drag, a brush stroke, a run
+    // of tempo taps) compares it with the count at its step: an undo or a
+    // redo from elsewhere (the AI channel) mid-gesture ends that step, and
+    // the rest of the gesture records its own.
+    uint64_t historyRestores() const { return m_historyRestores; }
     // Records one step and puts `edited` in; the AI channel's way to edit.
     bool performDocumentEdit(const QString &label, MusicDocument edited);
     // Grouped operations: records the group's own step, then suppresses the
@@ -235,6 +241,16 @@ public:
     void markNotesFromSynthesisLog(const QString &log, const LogAnalyser &analyse);
 
     // --- Synthesis results ------------------------------------------------
+    // The take loaded here (its waveform, pitch curves and phoneme timing)
+    // is the shown track's: the current track is the one its curve was sung
+    // for, or the curve names no track. Another track shows none of it, and
+    // the pitch and timing tools leave it alone there.
+    bool showsTake() const;
+    // The pitch-curve and timing edit modes as they act on the shown track:
+    // the stored flag where the take is shown, off elsewhere (the flag is
+    // kept for the take's own track).
+    bool f0EditActive() const { return m_f0EditMode && showsTake(); }
+    bool timingEditActive() const { return m_timingEditMode && showsTake(); }
     void loadSynthesizedF0(const QString &path, int64_t transposeSemitones,
                            std::optional<int64_t> scoreFirstTick,
                            const std::optional<QString> &audioPath);
@@ -529,6 +545,11 @@ private:
     // starting over: the piano roll keeps its zoom.
     bool m_keepZoomThroughTrackChanges = false;
     bool m_songGestureRecorded = false;
+    uint64_t m_historyRestores = 0;
+    // historyRestores() when the open song-settings gesture and the brush
+    // stroke recorded their steps.
+    uint64_t m_songGestureRecordedAt = 0;
+    uint64_t m_f0BrushRecordedAt = 0;
 
     // The live check: what the shown live issues are of, the check the
     // background thread was last asked for, and what the last applied

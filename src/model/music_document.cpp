@@ -1,6 +1,7 @@
 #include "model/music_document.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 
@@ -23,6 +24,14 @@ bool inRange(const QList<MusicTrack> &tracks, qsizetype index)
 }
 
 } // namespace
+
+QString MusicDocument::shownTitle(const QString &title)
+{
+    QString shown = UnicodeText::leadingCharacters(title, kShownTitleCharacters);
+    if (shown.size() < title.size())
+        shown += QChar(0x2026);
+    return shown;
+}
 
 bool MusicDocument::isTrackAudible(const MusicTrack &track) const
 {

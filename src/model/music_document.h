@@ -33,6 +33,13 @@ struct MusicDocument {
     // memory only: never written to or read from the song file.
     QList<ImportNotice> importNotices;
 
+    // --- The title where it is shown ---
+    // The song sets no limit to its title, but the window title and the
+    // recent list show at most this many characters of it, then "…": a
+    // title of millions of characters would stall the window system.
+    static constexpr qsizetype kShownTitleCharacters = 256;
+    static QString shownTitle(const QString &title);
+
     // --- Audibility (mute and solo) ---
     // False when muted; otherwise true when no track is both soloed and
     // unmuted, else only when this track is soloed.

@@ -55,6 +55,11 @@ int64_t fifthsAt(const QList<KeySignatureEvent> &sortedKeys, int64_t tick)
     return fifths;
 }
 
+// The tempo marks in tick order. A song whose first tempo change lies after
+// tick 0 is timed at that first tempo from the start (the editor's timeline
+// holds it so), while NEUTRINO would sing the bars before any mark at its
+// own default: bar 1 states the first tempo, so the singer times the lead-in
+// and the opening bars as the editor draws them.
 QList<MusicXMLMeasureWriter::Tempo> sortedTempos(const MusicDocument &document)
 {
     QList<MusicXMLMeasureWriter::Tempo> tempos;
@@ -62,6 +67,8 @@ QList<MusicXMLMeasureWriter::Tempo> sortedTempos(const MusicDocument &document)
         tempos.append({event.tick, event.bpm});
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const auto &a, const auto &b) { return a.tick < b.tick; });
+    if (!tempos.isEmpty() && tempos.front().tick > 0)
+        tempos.prepend({0, tempos.front().bpm});
     return tempos;
 }
 

@@ -1,8 +1,8 @@
 #include "web/crash_handler.h"
 
 #include "base/signal_stack.h"
+#include "base/support_folder.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <csignal>
@@ -187,7 +187,7 @@ QString parentProcessName()
 
 bool install(const Facts &facts)
 {
-    if (facts.folder.isEmpty() || !QDir().mkpath(facts.folder))
+    if (facts.folder.isEmpty() || !SupportFolder::makePrivateFolders(facts.folder))
         return false;
     QFile::setPermissions(facts.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray header = "\"app\" : \"Orvel\"\n\"version\" : \"" + plain(facts.version) +

@@ -63,6 +63,34 @@ TEST_F(McpSaveExportTest, PathsAndExtensions)
     EXPECT_FALSE(model().isDirty());
 }
 
+// A NUL would cut the name the file system sees ("keys\u0000.mid" wrote
+// "keys"), and a line break makes a name nobody means: refused before
+// anything is written, by every command that writes.
+TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWritten)
+{
+    open(test::smallSong());
+    const QByteArray prefix = folder().toUtf8() + '/';
+    const struct {
+        const char *command;
+        QByteArray name; // as escaped in the request's JSON
+    } cases[] = {
+        {"export.midi", R"(authorized_keys\u0000.mid)"},
+        {"export.musicxml", R"(score\u0000.musicxml)"},
+        {"document.save", R"(song\u0000.rkproj)"},
+        {"document.save", R"(two\nlines.rkproj)"},
+        {"export.midi", R"(tab\there)"},
+        {"export.musicxml", R"(delete\u007F.musicxml)"},
+        {"document.save", R"(next\u0085line)"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray args = R"({"path":")" + prefix + c.name + R"("})";
+        EXPECT_EQ(call(QString::fromUtf8(c.command), args),
+                  failure(Code::badRequest, QStringLiteral("path に制御文字（NUL・改行など）は使えません")))
+            << args.toStdString();
+    }
+    EXPECT_TRUE(files().isEmpty()) << files().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(McpSaveExportTest, NeverReplacesAFileAndNumbersTheNext)
 {
     open(test::smallSong());

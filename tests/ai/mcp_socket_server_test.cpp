@@ -252,6 +252,44 @@ TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
     EXPECT_TRUE(silent.closedByServer(5s));
 }
 
+// A client that trickles a line a byte at a time is never silent for the
+// idle limit, so without a limit of its own the line would hold the slot
+// for ever (and sixteen such clients every slot). A line has its time from
+// its first byte; a line sent in parts within it, and silence between
+// lines, are not affected.
+TEST_F(McpSocketServerTest, ALineUnfinishedPastItsTimeEndsTheConnection)
+{
+    McpSocketServer::Options options;
+    options.lineTimeout = 1s;
+    McpSocketServer server(socketPath(), echo(), options);
+    ASSERT_FALSE(server.start());
+
+    SocketClient steady(socketPath());
+    ASSERT_TRUE(steady.send("first\n"));
+    EXPECT_EQ(steady.readLine(), QByteArray("got first"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(steady.send("sec"));
+    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(steady.send("ond\nthi"));
+    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(steady.send("rd\n"));
+    EXPECT_EQ(steady.readLine(), QByteArray("got second"));
+    EXPECT_EQ(steady.readLine(), QByteArray("got third"));
+
+    SocketClient trickling(socketPath());
+    const auto started = std::chrono::steady_clock::now();
+    bool cut = false;
+    while (!cut && std::chrono::steady_clock::now() - started < 20s) {
+        cut = !trickling.send("x");
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(cut) << "the trickling client kept its connection";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+
+    ASSERT_TRUE(steady.send("fourth\n"));
+    EXPECT_EQ(steady.readLine(), QByteArray("got fourth")) << "the other connection is untouched";
+}
+
 TEST_F(McpSocketServerTest, ClosesAConnectionWhoseReplyMakesNoProgress)
 {
     McpSocketServer::Options options;

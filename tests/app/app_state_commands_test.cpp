@@ -213,6 +213,54 @@ TEST_F(AppStateCommandsTest, MixdownPreflightTable)
     }
 }
 
+// The range items are asked again and again while nothing changes; each
+// answer still follows the notes, the range and the current track.
+TEST_F(AppStateCommandsTest, RangeReasonsFollowEditsRangeMovesAndTrackSwitches)
+{
+    using K = MixdownKind;
+    const QString noneInRange = QStringLiteral("区間の中に音符がありません");
+    const QString noneOfTrack = QStringLiteral("区間の中に選択中のトラックの音符がありません");
+    AppState &s = ready();
+    MusicDocument song;
+    song.tracks.clear();
+    for (int64_t start : {0, 3840}) {
+        MusicTrack t;
+        t.notes = {note(start)};
+        song.tracks.append(t);
+    }
+    setSong(s, song);
+    PianoRollViewModel &vm = s.pianoRollVM();
+    vm.setLoopStartTick(1920);
+    vm.setLoopEndTick(3840);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeAllTracks), noneInRange);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeSelectedTrack), noneOfTrack);
+
+    // A note added into the range, then moved out of it again.
+    vm.addNote(note(1920));
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeAllTracks), std::nullopt);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeSelectedTrack), std::nullopt);
+    vm.undo();
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeAllTracks), noneInRange);
+
+    // The range moves over the second track's note: the current track
+    // (the first) still has none there, until the second is current.
+    vm.setLoopEndTick(3841);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeAllTracks), std::nullopt);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeSelectedTrack), noneOfTrack);
+    vm.selectTrack(qsizetype(1));
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeSelectedTrack), std::nullopt);
+
+    // Another song with equal tracks stored apart, in the other order.
+    std::swap(song.tracks[0], song.tracks[1]);
+    setSong(s, song);
+    vm.setCurrentTrackIndex(1);
+    vm.setLoopStartTick(1920);
+    vm.setLoopEndTick(3841);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeSelectedTrack), noneOfTrack);
+    vm.setCurrentTrackIndex(0);
+    EXPECT_EQ(s.mixdownUnavailableReason(K::rangeSelectedTrack), std::nullopt);
+}
+
 TEST_F(AppStateCommandsTest, MixdownKindsRoundTripTheirRawValues)
 {
     for (MixdownKind kind : allMixdownKinds())

@@ -2,10 +2,13 @@
 
 #include "app_state_fixture.h"
 #include "model/song_file.h"
+#include "support/fifo_release.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -81,6 +84,26 @@ TEST_F(AppStateDocumentsTest, TakesWhoseFileIsGoneAreDroppedAtLoadOnly)
     s.addTake(take(scratch(QStringLiteral("kept.wav"))));
     EXPECT_EQ(s.takeHistory().size(), AppState::kTakeHistoryLimit);
     EXPECT_EQ(Take::decodeList(stored(AppState::kTakeHistoryKey)), s.takeHistory());
+}
+
+// A song's title may be millions of characters long; its recent-list entry
+// holds the title as shown, at most 256 characters and "…", also for an
+// entry stored before.
+TEST_F(AppStateDocumentsTest, ARecentEntryHoldsALongTitleShortened)
+{
+    const QString path = scratch(QStringLiteral("long.rkproj"));
+    writeFile(path, "{}");
+    const QString shown = QString(256, QChar(u'歌')) + QChar(0x2026);
+    {
+        AppState &s = makeState();
+        s.addRecentFile(path, QString(16 << 20, QChar(u'歌')), 1);
+        EXPECT_TRUE(s.recentFiles().first().title == shown) << s.recentFiles().first().title.size();
+        EXPECT_LT(stored(AppState::kRecentFilesKey).size(), 4096);
+        state.reset();
+    }
+    QList<RecentFile> older = {RecentFile{QUuid::createUuid(), path, QString(1000, QLatin1Char('x')), clock, 1}};
+    defaults()->setValue(QLatin1String(AppState::kRecentFilesKey), RecentFile::encodeList(older));
+    EXPECT_EQ(makeState().recentFiles().first().title, QString(256, QLatin1Char('x')) + QChar(0x2026));
 }
 
 TEST_F(AppStateDocumentsTest, RecentFilesKeepTwelveDistinctPathsNewestFirst)
@@ -193,6 +216,81 @@ TEST_F(AppStateRecoveryTest, RestoreGivesAnUntitledUnsavedSong)
     QDir folder(offered.folderPath());
     EXPECT_EQ(folder.entryList({QStringLiteral("*.rkproj")}, QDir::Files).size(), 1)
         << "the manual snapshot survives";
+}
+
+// Until the restored song has a snapshot of its own, the old folder is the
+// only copy of the work: a crash or a quit at once after the restore (the
+// restored song is unsaved, so the quit cleans nothing) must find it.
+TEST_F(AppStateRecoveryTest, ACrashOrQuitRightAfterARestoreStillOffersTheWork)
+{
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "crash");
+        QDir(autoSaves()).removeRecursively();
+        AppState &s = startAfterCrash();
+        ASSERT_EQ(s.recoverableSnapshots().size(), 1);
+        ASSERT_TRUE(s.restoreRecoverySnapshot(s.recoverableSnapshots()[0]));
+        if (quit)
+            s.applicationWillTerminate();
+        state.reset();
+        clock = clock.addSecs(10);
+        AppState &next = makeState();
+        ASSERT_EQ(next.recoverableSnapshots().size(), 1);
+        EXPECT_EQ(next.recoverableSnapshots()[0].title, QStringLiteral("recovered"));
+        EXPECT_EQ(next.recoverableSnapshots()[0].projectPath, std::nullopt) << "the restored song is untitled";
+        state.reset();
+    }
+}
+
+// When the restored song's snapshot cannot be written, the old folder
+// stays until one is.
+TEST_F(AppStateRecoveryTest, TheOldSnapshotsWaitForTheRestoredSongsOwn)
+{
+    AppState &s = startAfterCrash();
+    const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
+    // A file holds the name of the untitled song's folder.
+    const QString blocked = autoSaves() + QLatin1Char('/') + s.autoSave().currentKey();
+    writeFile(blocked, "in the way");
+    ASSERT_TRUE(s.restoreRecoverySnapshot(offered));
+    EXPECT_TRUE(s.autoSave().lastSaveError());
+    EXPECT_TRUE(QFileInfo::exists(offered.path));
+    EXPECT_TRUE(s.recoverableSnapshots().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(blocked));
+    clock = clock.addSecs(60);
+    s.autoSave().timerTick();
+    ASSERT_EQ(s.autoSave().snapshots().size(), 1);
+    EXPECT_EQ(s.autoSave().snapshots()[0].title, QStringLiteral("recovered"));
+    EXPECT_FALSE(QFileInfo::exists(offered.path)) << "trashed once the restored song had its own";
+}
+
+// A crashed song opened again from its file and left clean still has the
+// crash's work in its folder: the quit keeps it while it is offered.
+TEST_F(AppStateRecoveryTest, AQuitKeepsTheWorkOfACrashedSongThatWasOnlyReopened)
+{
+    AppState &s = startAfterCrash();
+    const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
+    s.setProjectFilePath(scratch(QStringLiteral("song.rkproj")));
+    s.pianoRollVM().setIsDirty(false);
+    s.setRecoveryDismissed(true); // the banner closed: offered again next time
+    s.applicationWillTerminate();
+    EXPECT_TRUE(QFileInfo::exists(offered.path));
+    state.reset();
+    EXPECT_EQ(makeState().recoverableSnapshots().size(), 1);
+}
+
+// A snapshot that is a FIFO is refused, never waited on.
+TEST_F(AppStateRecoveryTest, RestoreOfAFifoChangesNothingAndNeverWaits)
+{
+    AppState &s = startAfterCrash();
+    const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
+    ASSERT_TRUE(QFile::remove(offered.path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(offered.path).constData(), 0600), 0);
+    testing::FifoRelease release(offered.path);
+    const QString title = s.pianoRollVM().document().title;
+    EXPECT_FALSE(s.restoreRecoverySnapshot(offered));
+    EXPECT_FALSE(release.released()) << "the restore waited on the FIFO";
+    EXPECT_EQ(s.pianoRollVM().document().title, title);
+    EXPECT_EQ(s.recoverableSnapshots().size(), 1);
 }
 
 TEST_F(AppStateRecoveryTest, RestoreOfAVanishedFileChangesNothing)

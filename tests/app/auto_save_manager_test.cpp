@@ -2,12 +2,15 @@
 
 #include "app_state_fixture.h"
 #include "model/song_file.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -26,6 +29,24 @@ MusicDocument song(const QString &title, int notes)
 QStringList fileNames(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool isFifo(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+int folderMode(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 class AutoSaveManagerTest : public testing::AppStateFixture {
@@ -93,6 +114,82 @@ TEST_F(AutoSaveManagerTest, SettingsFileTable)
     }
 }
 
+// autosave.json that is there but cannot be read (a FIFO, a folder, a
+// broken file) is never waited on, gives the defaults, and is kept aside
+// under a name of its own at the first change instead of written over.
+TEST_F(AutoSaveManagerTest, AnUnreadableSettingsFileIsNeverWaitedOnAndIsKeptAside)
+{
+    const QString path = support() + QStringLiteral("/autosave.json");
+    ASSERT_TRUE(QDir().mkpath(support()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    {
+        testing::FifoRelease release(path);
+        EXPECT_EQ(manager().settings(), AutoSaveSettings{});
+        EXPECT_FALSE(release.released()) << "start-up waited on the FIFO";
+    }
+    manager().setSettings({AutoSaveSettings::Interval::sec30, 20});
+    EXPECT_TRUE(isFifo(path + QStringLiteral(".bad")));
+    EXPECT_EQ(AutoSaveSettings::fromJson(contentsOf(path)),
+              (AutoSaveSettings{AutoSaveSettings::Interval::sec30, 20}));
+
+    const struct {
+        const char *what;
+        QByteArray file;
+        QString aside;
+    } broken[] = {
+        {"not JSON", "{\"interval\":", path + QStringLiteral(".bad-2")},
+        {"an interval of no case", R"({"interval":45,"maxGenerations":10})", path + QStringLiteral(".bad-3")},
+    };
+    for (const auto &c : broken) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.file);
+        reset();
+        EXPECT_EQ(manager().settings(), AutoSaveSettings{});
+        EXPECT_EQ(contentsOf(path), c.file) << "left alone until a change is saved";
+        manager().setSettings({AutoSaveSettings::Interval::min3, 7});
+        EXPECT_EQ(contentsOf(c.aside), c.file);
+        EXPECT_EQ(AutoSaveSettings::fromJson(contentsOf(path)),
+                  (AutoSaveSettings{AutoSaveSettings::Interval::min3, 7}));
+    }
+    EXPECT_TRUE(isFifo(path + QStringLiteral(".bad")));
+
+    // A readable file is not set aside.
+    reset();
+    manager().setSettings({AutoSaveSettings::Interval::min5, 8});
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bad-4")));
+}
+
+// The data folder holds whole songs and the settings: whether an autosave
+// setting, the first snapshot or the NEUTRINO settings make it (the AI
+// channel never started), it and the folders made in it are the user's
+// alone; a start closes one left open to others.
+TEST_F(AutoSaveManagerTest, TheDataFolderIsTheUsersAlone)
+{
+    const struct {
+        const char *what;
+        std::function<void()> make;
+    } makers[] = {
+        {"autosave settings", [this] { manager().setSettings({AutoSaveSettings::Interval::sec30, 5}); }},
+        {"NEUTRINO settings", [this] { ASSERT_TRUE(makeState().saveConfig()); }},
+        {"a snapshot", [this] { ASSERT_TRUE(manager().writeSnapshot(song(QStringLiteral("a"), 1), false)); }},
+    };
+    for (const auto &m : makers) {
+        SCOPED_TRACE(m.what);
+        state.reset();
+        reset();
+        ASSERT_TRUE(QDir(support()).removeRecursively());
+        m.make();
+        EXPECT_EQ(folderMode(support()), 0700);
+    }
+    EXPECT_EQ(folderMode(autoSaves()), 0700);
+    EXPECT_EQ(folderMode(manager().currentFolder()), 0700);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(support()).constData(), 0755), 0);
+    reset();
+    manager().purgeSessions(14);
+    EXPECT_EQ(folderMode(support()), 0700);
+}
+
 TEST_F(AutoSaveManagerTest, SettingsChangeSavesAndRestartsTimer)
 {
     manager().setSettings({AutoSaveSettings::Interval::off, 50});
@@ -139,10 +236,11 @@ TEST_F(AutoSaveManagerTest, SidecarDefaultsForMissingOrDamagedMeta)
         std::optional<QString> label;
         std::optional<QString> project;
         int64_t notes;
+        bool read = true;
     } cases[] = {
-        {nullptr, false, {}, {}, 0},
-        {"not json", false, {}, {}, 0},
-        {"[1,2]", false, {}, {}, 0},
+        {nullptr, false, {}, {}, 0, false},
+        {"not json", false, {}, {}, 0, false},
+        {"[1,2]", false, {}, {}, 0, false},
         {R"({"label":"","manual":true,"noteCount":4,"title":"t","projectPath":null})",
          true,
          {},
@@ -163,6 +261,7 @@ TEST_F(AutoSaveManagerTest, SidecarDefaultsForMissingOrDamagedMeta)
         EXPECT_EQ(s.label, c.label) << c.meta;
         EXPECT_EQ(s.projectPath, c.project) << c.meta;
         EXPECT_EQ(s.noteCount, c.notes) << c.meta;
+        EXPECT_EQ(s.sidecarRead, c.read) << c.meta;
         EXPECT_EQ(s.date, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC))
             << "the date comes from the name, not the file system";
     }

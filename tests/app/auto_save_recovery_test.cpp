@@ -2,9 +2,12 @@
 
 #include "app_state_fixture.h"
 #include "base/app_language.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -56,6 +59,31 @@ TEST_F(AutoSaveRecoveryTest, OffersNewestAutomaticSnapshotOfInterruptedUnsavedSo
     for (const AutoSaveSnapshot &s : offered)
         titles.append(s.title);
     EXPECT_EQ(titles, (QStringList{"newest", "exactly 14 days"}));
+}
+
+// A crash between a snapshot and its sidecar, or during the sidecar's
+// write, leaves the newest snapshot without a description: the snapshot
+// before it still describes the work, and the song is offered with it. A
+// FIFO in a sidecar's place is never waited on.
+TEST_F(AutoSaveRecoveryTest, TheNewestSnapshotWithAReadableSidecarIsOffered)
+{
+    leave(QStringLiteral("session-A"), 2.0, false, 3, {}, QStringLiteral("before the lost sidecar"));
+    const QString lost = leave(QStringLiteral("session-A"), 1.9, false, 3);
+    ASSERT_TRUE(QFile::remove(lost + QStringLiteral(".meta")));
+    leave(QStringLiteral("session-B"), 1.0, false, 4, {}, QStringLiteral("before the cut sidecar"));
+    const QString cut = leave(QStringLiteral("session-B"), 0.9, false, 4);
+    writeFile(cut + QStringLiteral(".meta"), R"({"label":null,"manu)");
+    leave(QStringLiteral("session-C"), 0.5, false, 5, {}, QStringLiteral("before the FIFO"));
+    const QString fifo = leave(QStringLiteral("session-C"), 0.4, false, 5) + QStringLiteral(".meta");
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    testing::FifoRelease release(fifo);
+    QStringList titles;
+    for (const AutoSaveSnapshot &s : manager().recoverableSnapshots(14))
+        titles.append(s.title);
+    EXPECT_FALSE(release.released()) << "the recovery list waited on the FIFO";
+    EXPECT_EQ(titles, (QStringList{"before the FIFO", "before the cut sidecar", "before the lost sidecar"}));
 }
 
 TEST_F(AutoSaveRecoveryTest, SavedSongsAreOfferedOnlyWhenTheFileIsOlderThanTheSnapshot)
@@ -144,6 +172,26 @@ TEST_F(AutoSaveRecoveryTest, CleanQuitTrashesAutomaticSnapshotsOfTheCurrentSong)
     manager().writeSnapshot(d, false);
     manager().cleanUpOnQuit();
     EXPECT_FALSE(QFileInfo::exists(manager().currentFolder()));
+}
+
+// A crashed song reopened from its file and left clean still has the
+// crash's unsaved work in its folder: while the start-up offer holds that
+// folder, a clean quit keeps it whole, so it is offered again.
+TEST_F(AutoSaveRecoveryTest, CleanQuitKeepsAFolderStillOfferedForRecovery)
+{
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    const QString crashed = leave(AutoSaveManager::key(path), 1, false, 3, path);
+    const QList<AutoSaveSnapshot> offered = manager().recoverableSnapshots(14);
+    ASSERT_EQ(offered.size(), 1);
+
+    manager().setProjectPath(path);
+    manager().cleanUpOnQuit(offered);
+    EXPECT_TRUE(QFileInfo::exists(crashed));
+    EXPECT_TRUE(trashed().isEmpty());
+
+    // Offered no more (restored or discarded): the quit cleans as before.
+    manager().cleanUpOnQuit({});
+    EXPECT_FALSE(QFileInfo::exists(crashed));
 }
 
 TEST_F(AutoSaveRecoveryTest, RelativeDateTextFollowsTheInterfaceLanguage)

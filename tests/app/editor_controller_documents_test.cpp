@@ -7,6 +7,11 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace orvel;
 using namespace orvel::testing;
 using Answer = UserPrompts::ThreeWayAnswer;
@@ -317,13 +322,73 @@ TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)
     EXPECT_TRUE(controller->quickSynthFailed());
     EXPECT_TRUE(controller->quickSynthFailMsg().startsWith(QStringLiteral("保存に失敗: ")));
     EXPECT_EQ(openTitle(), QStringLiteral("Open")) << "the open stops";
-    EXPECT_EQ(state->projectFilePath(), nowhere) << "the chosen path is kept";
+    EXPECT_EQ(state->projectFilePath(), std::nullopt) << "a file never written is not the song's";
     EXPECT_TRUE(state->pianoRollVM().isDirty());
 
+    // Still untitled, so the save command asks for a place again.
+    prompts.saveAnswers = {nowhere};
     controller->save();
     EXPECT_TRUE(controller->showImportError());
     EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("保存に失敗しました: ")));
     EXPECT_TRUE(state->pianoRollVM().isDirty());
+}
+
+// A first save that fails (no such folder, a full disk) leaves the song
+// untitled with its unsaved snapshots where they were; the save that works
+// then takes the file and the named snapshots along.
+TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndItsSnapshots)
+{
+    AutoSaveManager &autoSave = state->autoSave();
+    const QString session = autoSave.currentKey();
+    ASSERT_TRUE(session.startsWith(QStringLiteral("session-")));
+    edit();
+    ASSERT_TRUE(autoSave.writeSnapshot(state->pianoRollVM().document(), true, QStringLiteral("named")));
+    clock = clock.addSecs(1);
+    ASSERT_TRUE(autoSave.writeSnapshot(state->pianoRollVM().document(), false));
+
+    const struct {
+        const char *what;
+        QString path;
+        rlim_t fileSizeLimit; // RLIM_INFINITY: none
+    } failures[] = {
+        {"no such folder", scratch(QStringLiteral("missing/folder/song.rkproj")), RLIM_INFINITY},
+        {"a full disk", scratch(QStringLiteral("full.rkproj")), 64},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.what);
+        prompts.saveAnswers = {f.path};
+        struct sigaction ignore {};
+        struct sigaction before {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &before);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = std::min(f.fileSizeLimit, saved.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        controller->save();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &before, nullptr);
+
+        EXPECT_TRUE(controller->showImportError());
+        EXPECT_EQ(state->projectFilePath(), std::nullopt);
+        EXPECT_TRUE(state->pianoRollVM().isDirty());
+        EXPECT_EQ(autoSave.currentKey(), session);
+        EXPECT_EQ(autoSave.snapshots().size(), 2) << "both snapshots stay with the untitled song";
+        EXPECT_TRUE(trashed().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(f.path));
+        controller->setShowImportError(false);
+    }
+    EXPECT_TRUE(controller->importErrorMsg().endsWith(qt_error_string(EFBIG)))
+        << "the system's cause, not \"Unknown error\": " << controller->importErrorMsg().toStdString();
+
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    prompts.saveAnswers = {path};
+    controller->save();
+    EXPECT_EQ(state->projectFilePath(), path);
+    EXPECT_FALSE(state->pianoRollVM().isDirty());
+    ASSERT_EQ(autoSave.snapshots().size(), 1);
+    EXPECT_TRUE(autoSave.snapshots()[0].manual) << "the named snapshot came along";
 }
 
 } // namespace

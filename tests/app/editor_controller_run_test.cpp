@@ -356,35 +356,46 @@ TEST_F(EditorControllerRunTest, ATrackLeftOutOfTheMixIsReported)
 
 
 // A take lines up with its notes whether the song starts on its first tick
-// (NEUTRINO then sings a bar of rest first) or later: no lead-in mismatch,
-// only known phonemes, every phoneme boundary on its note's tick within a
-// grid step, and the pitch curve and the sound where the notes are.
+// (NEUTRINO then sings a bar of rest first) or later, and whether its first
+// tempo and signature stand at tick 0 or later (the first of each holds from
+// the start): no lead-in mismatch, only known phonemes, every phoneme
+// boundary on its note's tick within a grid step, and the pitch curve and
+// the sound where the notes are.
 TEST_F(EditorControllerRunTest, ATakeLinesUpWithItsNotesWhereverTheSongStarts)
 {
     struct Case {
         const char *name;
-        int64_t numerator;
-        double bpm;
+        QList<TimeSignatureEvent> signatures;
+        QList<TempoEvent> tempos;
         QList<NoteEvent> notes;
         double leadIn;
     };
     const QList<Case> cases = {
-        {"first note at tick 0, in 3/4 at 90 BPM", 3, 90.0,
+        {"first note at tick 0, in 3/4 at 90 BPM", {{0, 3, 4}}, {{0, 90.0}},
          {NoteEvent(0, 480, 69, 100, QStringLiteral("ら")), NoteEvent(480, 480, 72, 100, QStringLiteral("か")),
           NoteEvent(1440, 960, 67, 100, QStringLiteral("さ"))},
          2.0},
-        {"first note later, in 4/4 at 120 BPM", 4, 120.0,
+        {"first note later, in 4/4 at 120 BPM", {{0, 4, 4}}, {{0, 120.0}},
          {NoteEvent(960, 480, 69, 100, QStringLiteral("な")), NoteEvent(1440, 480, 71, 100, QStringLiteral("ま")),
           NoteEvent(2400, 480, 74, 100, QStringLiteral("た"))},
          0.0},
+        // 90 BPM holds from the start, so the bar of rest lasts 4 × 60 / 90 s.
+        {"first tempo at bar 2, first note at tick 0", {{0, 4, 4}}, {{1920, 90.0}, {3840, 150.0}},
+         {NoteEvent(0, 480, 69, 100, QStringLiteral("ら")), NoteEvent(960, 960, 72, 100, QStringLiteral("か")),
+          NoteEvent(2400, 480, 67, 100, QStringLiteral("さ")), NoteEvent(3840, 480, 71, 100, QStringLiteral("な"))},
+         8.0 / 3.0},
+        {"first signature at bar 2, in 3/4 at 100 BPM", {{1440, 3, 4}}, {{0, 100.0}},
+         {NoteEvent(0, 480, 69, 100, QStringLiteral("ま")), NoteEvent(480, 960, 72, 100, QStringLiteral("た")),
+          NoteEvent(1920, 480, 74, 100, QStringLiteral("ら"))},
+         1.8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MusicTrack track = sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"));
         track.notes = c.notes;
         MusicDocument song = songOf(QStringLiteral("Aligned"), {track});
-        song.timeSignatures = {TimeSignatureEvent{0, c.numerator, 4}};
-        song.tempoMap = {TempoEvent{0, c.bpm}};
+        song.timeSignatures = c.signatures;
+        song.tempoMap = c.tempos;
         openSong(song);
         QStringList logged;
         {

@@ -5,6 +5,7 @@
 #include "audio/null_audio_output.h"
 #include "audio/rtaudio_output.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,6 +50,13 @@ class FakeDevice final : public AudioOutput {
     void close() override { m_running = false; }
     bool isRunning() const override { return m_running; }
     double sampleRate() const override { return m_rate; }
+    // The stream stops working under its clients, as found on a thread of
+    // the audio library's.
+    void fail()
+    {
+        m_running = false;
+        std::thread([this] { reportFailure(); }).join();
+    }
 
   private:
     bool m_opens;
@@ -167,6 +175,40 @@ TEST(AudioEngineTest, FallsBackSilentlyAndRetriesAtMostEveryFiveSeconds)
     EXPECT_EQ(engine.sampleRate(), 44100.0) << "at the device's rate";
     EXPECT_TRUE(engine.ensureRunning(&reason));
     EXPECT_EQ(attempts, 2);
+}
+
+TEST(AudioEngineTest, ADeviceThatFailsWhileRunningHandsTheGraphToTheFallbackAtOnce)
+{
+    double now = 100.0;
+    int attempts = 0;
+    FakeDevice *device = nullptr;
+    auto fallback = std::make_unique<NullAudioOutput>([&] { return now; }, false);
+    NullAudioOutput *null = fallback.get();
+    AudioEngine engine(
+        [&] {
+            auto made = std::make_unique<FakeDevice>(true, 44100.0, &attempts);
+            device = made.get();
+            return made;
+        },
+        std::move(fallback), [&] { return now; });
+    QString reason;
+    ASSERT_TRUE(engine.ensureRunning(&reason));
+    engine.graph().render(4410); // what the device played before it failed
+    const double stoppedAt = engine.seconds();
+
+    device->fail();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(null->isRunning()) << "the null output keeps time without waiting for the next play";
+    EXPECT_FALSE(engine.isDeviceRunning());
+    now += 0.1;
+    null->pump();
+    EXPECT_NEAR(engine.seconds(), stoppedAt + 0.1, 1e-4) << "from where the device's clock stopped";
+
+    // The next play opens the device again.
+    now += AudioEngine::kRetrySeconds;
+    EXPECT_TRUE(engine.ensureRunning(&reason));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(null->isRunning());
 }
 
 // The sound device itself: where one opens it pulls the graph; elsewhere

@@ -32,6 +32,17 @@ ScratchSoundServer::ScratchSoundServer()
 
 ScratchSoundServer::~ScratchSoundServer()
 {
+    stop();
+    if (m_pointed) {
+        if (m_hadServer)
+            qputenv("PULSE_SERVER", m_previousServer);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+}
+
+void ScratchSoundServer::stop()
+{
     for (std::unique_ptr<QProcess> *process : {&m_recorder, &m_daemon}) {
         if (!*process || (*process)->state() == QProcess::NotRunning)
             continue;
@@ -40,12 +51,6 @@ ScratchSoundServer::~ScratchSoundServer()
             (*process)->kill();
             (*process)->waitForFinished(5'000);
         }
-    }
-    if (m_pointed) {
-        if (m_hadServer)
-            qputenv("PULSE_SERVER", m_previousServer);
-        else
-            qunsetenv("PULSE_SERVER");
     }
 }
 
@@ -123,15 +128,20 @@ bool ScratchSoundServer::start(QString *why)
         QTest::qWait(100);
     }
 
-    m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
-    m_previousServer = qgetenv("PULSE_SERVER");
+    if (!m_pointed) {
+        m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+        m_previousServer = qgetenv("PULSE_SERVER");
+        m_pointed = true;
+    }
     qputenv("PULSE_SERVER", server.toLocal8Bit());
-    m_pointed = true;
     return true;
 }
 
 bool ScratchSoundServer::startRecording(QString *why)
 {
+    m_samples.clear();
+    m_partial.clear();
+    m_offset = 1e9;
     m_recorder = std::make_unique<QProcess>();
     m_recorder->setChildProcessModifier(endWithTheTest);
     QObject::connect(m_recorder.get(), &QProcess::readyReadStandardOutput,

@@ -32,10 +32,15 @@ class ScratchSoundServer {
     static bool programsInstalled();
 
     // Starts the daemon and points the process's clients at it; false with
-    // the reason when it does not answer.
+    // the reason when it does not answer. After stop() it starts a new
+    // daemon on the same socket, as a user's restarted sound server.
     bool start(QString *why);
+    // Ends the recorder and the daemon, as a sound server that goes away
+    // under its clients; the process's clients stay pointed at its socket.
+    void stop();
     // Starts recording the null sink's monitor as stereo float at kRate;
-    // false with the reason when no sound arrives.
+    // false with the reason when no sound arrives. A new recording (after
+    // a restart) replaces the one before.
     bool startRecording(QString *why);
 
     // Seconds of the test's clock, the one the recording is timed on.

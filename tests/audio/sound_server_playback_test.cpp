@@ -7,6 +7,7 @@
 #include "audio/audio_test_support.h"
 #include "audio/fluid_synth_preview_player.h"
 #include "audio/sndfile_wav_player.h"
+#include "model/music_document.h"
 #include "scratch_sound_server.h"
 
 #include <QFile>
@@ -50,6 +51,27 @@ QString writeTake(const QString &path, double lead, double tone, float amplitude
     sf_close(file);
     return path;
 }
+
+// A steady song: a quarter note on every beat for a couple of minutes, at
+// 120 BPM and 480 ticks per quarter, so its playhead moves 960 ticks a second.
+MusicDocument steadySong()
+{
+    MusicDocument song;
+    song.ppq = 480;
+    song.tempoMap = {{0, 120.0}};
+    QList<NoteEvent> notes;
+    for (int64_t beat = 0; beat < 256; ++beat) {
+        NoteEvent note;
+        note.tick = beat * 480;
+        note.duration = 400;
+        note.pitch = 60 + beat % 12;
+        note.velocity = 100;
+        notes.append(note);
+    }
+    song.tracks[0].notes = NoteList(notes);
+    return song;
+}
+constexpr double kSteadySongTicksPerSecond = 960.0;
 
 class SoundServerPlaybackTest : public ::testing::Test {
   protected:
@@ -171,6 +193,58 @@ TEST_F(SoundServerPlaybackTest, ATakePlaysOnTimeAtItsOwnLevelAndLength)
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_NEAR(decibels(server->rms(channel, from, to)), decibels(0.5 / std::sqrt(2.0)), 0.5)
             << "channel " << channel;
+}
+
+// The sound server goes away under a running playback and comes back: the
+// playhead keeps real time throughout, silently while there is no server,
+// and the first play once it is back is heard again.
+TEST_F(SoundServerPlaybackTest, PlaybackKeepsTimeWhileTheServerIsGoneAndIsHeardOnceItIsBack)
+{
+    FluidSynthPreviewPlayer player({engine});
+    const MusicDocument song = steadySong();
+    // How fast the playhead moves over `seconds` of the test's clock.
+    const auto playheadSpeed = [&](double seconds) {
+        const int64_t fromTick = player.playheadTick();
+        const double from = server->now();
+        server->waitSeconds(seconds);
+        return double(player.playheadTick() - fromTick) / (server->now() - from) /
+               kSteadySongTicksPerSecond;
+    };
+
+    player.play(song, 0, std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(engine->isDeviceRunning()) << "no sound device opened: the engine runs on its null output";
+    server->waitSeconds(1.0);
+    EXPECT_NEAR(playheadSpeed(1.0), 1.0, 0.15) << "with the server";
+
+    server->stop();
+    for (double waited = 0.0; engine->isDeviceRunning() && waited < 5.0; waited += 0.05)
+        server->waitSeconds(0.05);
+    EXPECT_FALSE(engine->isDeviceRunning()) << "the stream still counts as running without its server";
+    server->waitSeconds(0.1);
+    EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "the playback under way once the server went";
+    EXPECT_TRUE(player.isPlaying());
+
+    const double failedAttempt = server->now();
+    player.play(song, 0, std::nullopt, std::nullopt, false);
+    EXPECT_FALSE(engine->isDeviceRunning());
+    server->waitSeconds(0.3);
+    EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "a play without the server";
+    EXPECT_TRUE(player.isPlaying());
+
+    QString why;
+    ASSERT_TRUE(server->start(&why)) << why.toStdString();
+    ASSERT_TRUE(server->startRecording(&why)) << why.toStdString();
+    // The device is tried again at the first play once the retry interval
+    // has passed since the last attempt (at the latest, the play above).
+    server->waitSeconds(std::max(0.0, failedAttempt + AudioEngine::kRetrySeconds + 0.2 - server->now()));
+    const double asked = server->now();
+    player.play(song, 0, std::nullopt, std::nullopt, false);
+    EXPECT_TRUE(engine->isDeviceRunning()) << "the device did not open again once the server was back";
+    server->waitSeconds(0.5);
+    EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "a play once the server is back";
+    const std::optional<size_t> heard = server->firstFrameAbove(asked, 0.01f);
+    ASSERT_TRUE(heard) << "the play once the server was back never reached it";
+    EXPECT_LT(server->timeOfFrame(*heard) - asked, 0.5);
 }
 
 } // namespace

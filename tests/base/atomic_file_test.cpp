@@ -1,9 +1,14 @@
 #include "base/atomic_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace orvel {
 namespace {
@@ -37,6 +42,37 @@ TEST(AtomicFileTest, ClaimTakesOnlyAFreeName)
     EXPECT_EQ(claimFileName(work, dir.filePath(QStringLiteral("x.wav")), &error),
               NameClaim::failed)
         << "the source is gone";
+}
+
+// A full disk takes part of the bytes and refuses the rest; a file-size
+// limit does the same to this process. The failure names the system's
+// cause, the old file stays and no temporary file is left.
+TEST(AtomicFileTest, AShortWriteReportsTheSystemsCause)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("song.rkproj"));
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = writeFileAtomically(path, QByteArray(1 << 20, 'x'), &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, qt_error_string(EFBIG));
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("song.rkproj")});
 }
 
 } // namespace

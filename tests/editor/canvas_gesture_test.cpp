@@ -154,6 +154,56 @@ TEST_F(CanvasGestureTest, EachStatesPressDragAndRelease)
     }
 }
 
+// An undo from elsewhere (the AI channel) during a drag puts the song back
+// under the user's hand: the drag's step ends there and the rest of the
+// drag records its own, so undoing the AI's step before the drag never
+// takes the rest of the drag back with it.
+TEST_F(CanvasGestureTest, AnUndoDuringADragEndsItsStep)
+{
+    const NoteEvent added = note(2400, 480, 64);
+    const struct {
+        const char *what;
+        QPointF press;
+        QList<QPointF> before;
+        QList<QPointF> after;
+        QString label;
+        std::function<void()> check;
+    } cases[] = {
+        {"move", {100, kRow60}, {{120, kRow60}}, {{140, kRow60}, {160, kRow60}}, CanvasGesture::moveLabel(),
+         [this] { EXPECT_EQ(find(a.id)->tick, 840); }},
+        {"resize", {158, kRow60}, {{190, kRow60}}, {{205, kRow60}}, CanvasGesture::resizeLabel(),
+         [this] { EXPECT_EQ(find(a.id)->duration, 720); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model().setDocument(song({track({a, b})}));
+        model().resetUndoHistory();
+        model().setSelectedNoteIDs({});
+        model().setCurrentTool(PianoRollTool::Arrow);
+        model().performDocumentEdit(QStringLiteral("AI step"), song({track({a, b, added})}));
+
+        gesture.press(at(c.press));
+        for (const QPointF &p : c.before)
+            gesture.drag(at(p));
+        ASSERT_EQ(undoLabels(), (QStringList{QStringLiteral("AI step"), c.label}));
+        model().undo(); // the drag's step so far, undone by the AI channel
+        EXPECT_EQ(find(a.id), a);
+        for (const QPointF &p : c.after)
+            gesture.drag(at(p));
+        gesture.release();
+
+        EXPECT_EQ(undoLabels(), (QStringList{QStringLiteral("AI step"), c.label}))
+            << "the rest of the drag is a step of its own";
+        c.check();
+        model().undo();
+        EXPECT_EQ(find(a.id), a);
+        EXPECT_TRUE(find(added.id)) << "the AI's step is still there";
+        model().undo();
+        EXPECT_FALSE(find(added.id));
+        EXPECT_EQ(find(a.id), a);
+    }
+}
+
 TEST_F(CanvasGestureTest, ABandShowsItsRectangleAndAutoscrollsWhileItRuns)
 {
     gesture.press(at({300, 900}));
@@ -335,6 +385,37 @@ TEST_F(CanvasGestureTest, BoundaryIsGrabbedWithinTenPointsAndItsDragUndoesInOneS
     EXPECT_EQ(model().phonemes(), list);
     // The notes are not touched in this mode.
     EXPECT_EQ(notes(), (QList<NoteEvent>{a, b}));
+}
+
+// On a track the take was not sung for, neither edit mode takes the press:
+// the arrow tool moves this track's notes, and the take stays as sung.
+TEST_F(CanvasGestureTest, OnAnotherTracksTakeThePressGoesToTheNotes)
+{
+    model().setDocument(song({track({note(3840, 480, 72)}), track({a, b})}));
+    model().setCurrentTrackIndex(1);
+    model().setPitchCurveTrackID(model().document().tracks[0].id);
+    PitchCurve curve;
+    curve.frequencies = QList<float>(1000, 220.0f);
+    model().setEditedPitchCurve(curve);
+    PhonemeList list;
+    list.phonemes = {Phoneme{0, 5'000'000, QStringLiteral("a")}, Phoneme{5'000'000, 20'000'000, QStringLiteral("i")}};
+    model().setPhonemes(list);
+    gesture.setCanvasSize({2000, 14 * 128});
+
+    for (const bool f0 : {true, false}) {
+        SCOPED_TRACE(f0 ? "pitch-curve mode" : "timing mode");
+        model().setF0EditMode(f0);
+        model().setTimingEditMode(!f0);
+        model().setSelectedNoteIDs({});
+        // Note a starts at x 80, and a phoneme boundary lies there too.
+        gesture.press(at({82, kRow60}));
+        EXPECT_EQ(gesture.state(), State::Moving);
+        EXPECT_EQ(model().selectedNoteIDs(), QSet<QUuid>{a.id});
+        gesture.release();
+    }
+    EXPECT_EQ(model().editedPitchCurve()->frequencies, curve.frequencies);
+    EXPECT_EQ(model().phonemes(), list);
+    EXPECT_TRUE(model().undoStack().isEmpty());
 }
 
 } // namespace

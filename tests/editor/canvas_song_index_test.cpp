@@ -71,6 +71,14 @@ TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOnce
     EXPECT_EQ(indexTicksOf(sorted), (QList<int64_t>{0, 480, 960}));
     // Every note of the visible stretch is found, none vanishes.
     EXPECT_EQ(index.notesReaching(0, 0, 2000), (CanvasSongIndex::Range{0, 3}));
+    // Each note still knows its place in the track (the order notes stack in).
+    const auto storedOrder = [&index](qsizetype count) {
+        QList<qsizetype> places;
+        for (qsizetype i = 0; i < count; ++i)
+            places.append(index.storedIndex(0, i));
+        return places;
+    };
+    EXPECT_EQ(storedOrder(3), (QList<qsizetype>{1, 2, 0}));
     const uint64_t revision = index.revision();
     EXPECT_EQ(&index.notesInTickOrder(0), &sorted);
     EXPECT_EQ(index.revision(), revision);
@@ -80,7 +88,12 @@ TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOnce
     model().setDocument(edited);
     EXPECT_GT(index.revision(), revision);
     EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480, 960}));
+    EXPECT_EQ(storedOrder(4), (QList<qsizetype>{1, 3, 2, 0}));
     EXPECT_TRUE(index.notesInTickOrder(7).isEmpty());
+
+    // A track in order is its own tick order.
+    model().setDocument(song({track({note(0, 480), note(0, 240), note(480, 480)})}));
+    EXPECT_EQ(storedOrder(3), (QList<qsizetype>{0, 1, 2}));
 }
 
 TEST_F(CanvasSongIndexTest, AnEditRebuildsOnlyTheTracksWhoseNotesChanged)

@@ -66,7 +66,11 @@ TEST(EditorKeyActionTest, KeyTable)
         {"ctrl-V", key(Qt::Key_V, kCtrl, true), act(EditorKind::paste)},
         {"ctrl-M", key(Qt::Key_M, kCtrl, true), act(EditorKind::mergeOrSlur)},
         {"ctrl-Z is not the map's", key(Qt::Key_Z, kCtrl, true), act(EditorKind::none)},
-        {"ctrl-A is not a tool", key(Qt::Key_A, kCtrl, true), act(EditorKind::none)},
+        {"ctrl-A selects every note, not the arrow tool", key(Qt::Key_A, kCtrl, true),
+         act(EditorKind::selectAll)},
+        {"ctrl-A in the main window", key(Qt::Key_A, kCtrl, false), act(EditorKind::none)},
+        {"A's place with ctrl typing q", key(Qt::Key_Q, kCtrl, true, EditorScanCode::A),
+         act(EditorKind::selectAll)},
         // Tools, with or without Shift, never with Alt or Meta.
         {"A", key(Qt::Key_A, kNone, true), tool(PianoRollTool::Arrow)},
         {"S", key(Qt::Key_S, kNone, true), tool(PianoRollTool::Pencil)},
@@ -135,6 +139,19 @@ TEST_F(EditorKeyPerformTest, PasteWithAnEmptyClipboardIsTakenAndChangesNothing)
     EXPECT_EQ(model().undoStack().size(), steps);
     EXPECT_EQ(model().document().tracks[0].notes.size(), 1);
     EXPECT_FALSE(model().isDirty());
+}
+
+TEST_F(EditorKeyPerformTest, SelectAllTakesEveryNoteOfTheCurrentTrackOnly)
+{
+    using orvel::test::note;
+    using orvel::test::track;
+    model().setDocument(orvel::test::song({track({note(0, 480), note(480, 480)}), track({note(0, 960)})}));
+    model().selectTrack(qsizetype(0));
+    const qsizetype steps = model().undoStack().size();
+    EXPECT_TRUE(perform(EditorKind::selectAll));
+    const NoteList &notes = model().document().tracks[0].notes;
+    EXPECT_EQ(model().selectedNoteIDs(), (QSet<QUuid>{notes[0].id, notes[1].id}));
+    EXPECT_EQ(model().undoStack().size(), steps) << "a selection is no edit";
 }
 
 TEST_F(EditorKeyPerformTest, ToolsAndTheSheetKey)

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QThreadPool>
 
+#include <functional>
 #include <limits>
 
 namespace orvel {
@@ -251,6 +252,76 @@ TEST_F(PianoRollSynthesisResultsTest, FindsAndDragsPhonemeBoundaries)
     model().movePhonemeBoundary(1, 1e300);
     model().movePhonemeBoundary(7, 0.5);
     EXPECT_EQ(*model().phonemes(), before);
+}
+
+// A take is shown, and its pitch and timing tools act, only on the track its
+// curve was sung for; a curve that names no track shows on every track.
+TEST_F(PianoRollSynthesisResultsTest, TheTakeBelongsToTheTrackItWasSungFor)
+{
+    model().setDocument(song({track({note(0, 480, 60)}), track({note(0, 480, 64)}), track({note(0, 480, 67)})}));
+    const QList<MusicTrack> tracks = model().document().tracks;
+    struct Shown { const char *what; std::optional<QUuid> sungFor; qsizetype current; bool shown; };
+    const Shown cases[] = {
+        {"its own track", tracks[0].id, 0, true},
+        {"the second track", tracks[0].id, 1, false},
+        {"the third track", tracks[2].id, 1, false},
+        {"a track no longer in the song", QUuid::createUuid(), 0, false},
+        {"a curve that names no track", std::nullopt, 1, true},
+    };
+    for (const Shown &c : cases) {
+        model().setPitchCurveTrackID(c.sungFor);
+        model().setCurrentTrackIndex(c.current);
+        EXPECT_EQ(model().showsTake(), c.shown) << c.what;
+    }
+}
+
+TEST_F(PianoRollSynthesisResultsTest, ThePitchAndTimingToolsLeaveATakeSungForAnotherTrack)
+{
+    model().setDocument(song({track({note(0, 960, 60)}), track({note(0, 960, 64)})}));
+    PitchCurve sung;
+    sung.frequencies = QList<float>(400, 220.0f);
+    PitchCurve edited = sung;
+    edited.frequencies[10] = 230.0f;
+    const PhonemeList rows{{{0, 5000000, QStringLiteral("pau")},
+                            {5000000, 10000000, QStringLiteral("a")},
+                            {10000000, 20000000, QStringLiteral("i")}}};
+    model().setPitchCurveTrackID(model().document().tracks[0].id);
+    model().setF0EditMode(true);
+    model().setTimingEditMode(true);
+    model().setSelectedNoteIDs({});
+    model().setPlayheadTick(480);
+
+    const std::pair<const char *, std::function<void()>> tools[] = {
+        {"brush", [this] { model().brushF0(0.5, 72.0); }},
+        {"vibrato", [this] { model().applyVibrato(40.0, 5.5); }},
+        {"smoothing", [this] { model().smoothF0(9); }},
+        {"straightening", [this] { model().straightenF0(); }},
+        {"reset", [this] { model().resetF0(); }},
+        {"boundary drag", [this] { model().movePhonemeBoundary(1, 0.2); }},
+    };
+    for (const qsizetype current : {qsizetype(1), qsizetype(0)}) {
+        model().setCurrentTrackIndex(current);
+        const bool own = current == 0;
+        EXPECT_EQ(model().f0EditActive(), own);
+        EXPECT_EQ(model().timingEditActive(), own);
+        EXPECT_EQ(model().phonemeBoundary(80.0, 10.0).has_value(), own);
+        for (const auto &[what, use] : tools) {
+            model().setOriginalPitchCurve(sung);
+            model().setEditedPitchCurve(edited);
+            model().setPhonemes(rows);
+            model().resetUndoHistory();
+            model().setF0BrushDragInProgress(false);
+            use();
+            const bool changed = model().editedPitchCurve()->frequencies != edited.frequencies
+                                 || model().phonemes() != rows;
+            EXPECT_EQ(changed, own) << what << " on track " << current;
+            EXPECT_EQ(model().undoStack().isEmpty(), !own || QByteArray(what) == "boundary drag")
+                << what << " on track " << current;
+        }
+    }
+    // The stored modes are kept for the take's own track.
+    EXPECT_TRUE(model().f0EditMode());
+    EXPECT_TRUE(model().timingEditMode());
 }
 
 TEST_F(PianoRollSynthesisResultsTest, ComparesTheEditedCurveWithTheAudioLength)

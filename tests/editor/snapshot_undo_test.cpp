@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include "editor/lyric_edit_session.h"
+
 #include <functional>
 
 namespace orvel {
@@ -202,6 +204,56 @@ TEST_F(SnapshotUndoTest, AMixerDragIsOneStep)
     EXPECT_EQ(model().document().tracks[0].volume, 0.6);
     model().undo();
     EXPECT_EQ(model().document().tracks[0].volume, 1.0);
+}
+
+// An undo from elsewhere (the AI channel) in the middle of a gesture that
+// folds its changes into one step (a tempo drag, a brush stroke, typing a
+// lyric) ends that step: the rest records its own, so undoing the step
+// before the gesture never takes the rest back silently.
+TEST_F(SnapshotUndoTest, AnUndoFromElsewhereEndsTheStepOfAGestureInProgress)
+{
+    const NoteEvent sung = note(0, 480, 60, QStringLiteral("あ"));
+    const struct {
+        const char *what;
+        std::function<void()> begin;
+        std::function<void()> more;
+        std::function<void()> end;
+        std::function<void()> checkUndone; // after undoing the rest of the gesture
+    } gestures[] = {
+        {"tempo drag", [this] { model().beginSongSettingsGesture(); model().setSongTempo(130.0); },
+         [this] { model().setSongTempo(140.0); }, [this] { model().endSongSettingsGesture(); },
+         [this] { EXPECT_EQ(model().document().tempoMap[0].bpm, 120.0); }},
+        {"brush stroke", [this] { model().brushF0(0.5, 60.0); }, [this] { model().brushF0(0.6, 62.0); },
+         [this] { model().setF0BrushDragInProgress(false); },
+         [this] { EXPECT_EQ(model().editedPitchCurve()->frequencies, QList<float>(400, 220.0f)); }},
+    };
+    for (const auto &g : gestures) {
+        SCOPED_TRACE(g.what);
+        model().setDocument(song({track({sung})}));
+        loadCurve(QList<float>(400, 220.0f));
+        model().resetUndoHistory();
+        editPitch(62, QStringLiteral("AI step"));
+        g.begin();
+        model().undo(); // the gesture's step so far
+        g.more();
+        g.end();
+        EXPECT_EQ(model().undoStack().size(), 2) << "the rest of the gesture is a step of its own";
+        model().undo();
+        g.checkUndone();
+        EXPECT_EQ(pitch(), 62) << "the AI's step is still there";
+    }
+
+    model().setDocument(song({track({sung})}));
+    model().resetUndoHistory();
+    editPitch(62, QStringLiteral("AI step"));
+    LyricEditSession typing(sung.id);
+    typing.apply(model(), QStringLiteral("か"));
+    model().undo();
+    typing.apply(model(), QStringLiteral("かい"));
+    EXPECT_EQ(model().undoStack().size(), 2);
+    model().undo();
+    EXPECT_EQ(model().document().tracks[0].notes[0].lyric, QStringLiteral("あ"));
+    EXPECT_EQ(pitch(), 62);
 }
 
 TEST_F(SnapshotUndoTest, HistoryMenusShowTheNewestTwentyNewestFirst)

@@ -6,7 +6,8 @@
 // ("start end pitch measure symbol"); mono.lab carries "start end symbol"
 // like a monophone label. Like the real converter, it puts a bar of rest in
 // front of a score that starts with a note, and every time it writes then
-// lies that bar later than in the score.
+// lies that bar later than in the score; how long that bar lasts is the
+// lead-in rule it shares with the editor (score_reader.h).
 //
 // Behaviour for tests, through the environment:
 //   FAKE_NEUTRINO_UNDEFINED=<lyric>  fail on that lyric, naming its measure

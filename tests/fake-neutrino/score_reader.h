@@ -17,8 +17,12 @@ struct ScoreNote {
 
 struct Score {
     QList<ScoreNote> notes;
-    // One bar of the first time signature at the opening tempo: the rest the
-    // converter puts in front of a score that starts with a note.
+    // The rest the converter puts in front of a score that starts with a
+    // note: one bar of the score's first time signature at the tempo bar 1
+    // opens with (120 BPM when no mark stands before its first note). The
+    // editor reckons the same lead-in from the song's first signature and
+    // first tempo event, wherever those lie, and its export states that
+    // tempo at the start of bar 1, so the two agree.
     double firstBarSeconds = 2.0;
     QString error;        // empty when the score was read
 };

@@ -4,12 +4,13 @@ window manager, a scratch home with the stand-in NEUTRINO, real key and
 pointer events sent to the window the user is in, and the song read back
 through the AI command channel.
 
-  journey.py --orvel BIN --neutrino DIR --corpus DIR [--keep]
+  journey.py --orvel BIN --neutrino DIR [--keep]
 
 One scenario: songs handed at launch, the piano-roll window, undo and redo
 in both windows, the mixer and the settings, a sung take saved through the
-save dialog, quit, and a new process opening the saved song. It prints how
-long its steps took."""
+save dialog and read back, quit, and a new process opening the saved song.
+It prints how long its steps took. Its songs are its own, in
+tests/fixtures/journey."""
 
 import argparse
 import json
@@ -29,7 +30,15 @@ from desktop import Desktop, DesktopError, wait_for  # noqa: E402
 PIANO_ROLL = "ピアノロール"
 MIXER = "ミキサー"
 SETTINGS = "設定"
-LAST_SONG = "sasara_kaeru"
+SONGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "fixtures", "journey")
+# Handed at launch in this order: three formats, the last one stays open.
+LAUNCH_SONGS = ("hoshi.musicxml", "ame.ust", "kaze_no_uta.ccs")
+LAST_SONG = "kaze_no_uta"
+LAST_SONG_NOTES = 17
+# Labels of silence in a take's phoneme timing.
+SILENCE = ("pau", "sil")
+# How long a window may take to show what a pixel search looks for.
+PAINTED = 20
 
 
 class JourneyFailure(AssertionError):
@@ -200,9 +209,19 @@ class Journey:
     def expect_key_window(self, window, what):
         wait_for(lambda: self.desktop.active() == window, 20, f"{what} to have the keyboard")
 
+    def seen(self, window, search, what):
+        """Looks at the window until `search` finds what it looks for in its
+        picture: a window may be mapped before it is painted."""
+        return wait_for(lambda: search(self.desktop.picture(window)), PAINTED, what, interval=0.3)
+
     def lane_point(self, main):
         """A point on the first track's lane in the main window."""
-        picture = self.desktop.picture(main)
+        x, y = self.seen(main, self.lane_in, "a track lane in the main window")
+        gx, gy, _, _ = self.desktop.geometry(main)
+        return gx + x, gy + y
+
+    @staticmethod
+    def lane_in(picture):
         best = (0, 0, 0)
         for y in range(40, picture.height // 2, 3):
             run = start = 0
@@ -215,14 +234,19 @@ class Journey:
                         best = (run, start, y)
                 else:
                     run = 0
-        check(best[0] > 300, "no track lane in the main window")
-        gx, gy, _, _ = self.desktop.geometry(main)
-        return gx + best[1] + best[0] // 2, gy + best[2]
+        if best[0] <= 300:
+            return None
+        return best[1] + best[0] // 2, best[2]
 
     def first_note(self, roll):
         """The left edge and middle of the leftmost note in the piano roll's
         canvas, and the note's height on screen."""
-        picture = self.desktop.picture(roll)
+        x, y, height = self.seen(roll, self.first_note_in, "a note in the piano-roll window")
+        gx, gy, _, _ = self.desktop.geometry(roll)
+        return gx + x, gy + y, height
+
+    @staticmethod
+    def first_note_in(picture):
         top, bottom = int(picture.height * 0.35), int(picture.height * 0.8)
         for x in range(70, picture.width - 40):
             y = top
@@ -234,41 +258,37 @@ class Journey:
                     # A note's run, not a velocity bar's or a swatch's.
                     if 6 <= end - y <= 40 and any(teal(picture.rgb(x + dx, yy))
                                                   for dx in (36, 44) for yy in (y + 1, end - 2)):
-                        gx, gy, _, _ = self.desktop.geometry(roll)
-                        return gx + x, gy + (y + end) // 2, end - y
+                        return x, (y + end) // 2, end - y
                     y = end
                 y += 1
-        raise JourneyFailure("no note found in the piano-roll window")
+        return None
 
     def gear_point(self, main):
         """The editor toolbar's settings button: the rightmost control on the
         row of the mixdown button."""
-        picture = self.desktop.picture(main)
+        x, y = self.seen(main, self.gear_in, "the settings button on the main window's toolbar")
+        gx, gy, _, _ = self.desktop.geometry(main)
+        return gx + x, gy + y
 
+    @staticmethod
+    def gear_in(picture):
         def blue_row(y):
             return sum(1 for x in range(picture.width // 2, picture.width, 4)
                        if (lambda c: c[2] > c[0] + 60 and c[2] > 150)(picture.rgb(x, y))) > 10
         rows = [y for y in range(20, 200) if blue_row(y)]
-        check(rows, "no mixdown button in the main window")
+        if not rows:
+            return None
         row = (rows[0] + next((y for y in rows if y + 1 not in rows), rows[0])) // 2
         ground = picture.rgb(picture.width - 3, row)
         for x in range(picture.width - 4, picture.width // 2, -1):
             if sum(abs(a - b) for a, b in zip(picture.rgb(x, row), ground)) > 24:
-                gx, gy, _, _ = self.desktop.geometry(main)
-                return gx + x - 12, gy + row
-        raise JourneyFailure("no settings button on the toolbar")
+                return x - 12, row
+        return None
 
     # --- The parts ------------------------------------------------------------
 
     def launch(self):
-        corpus = os.path.realpath(self.o.corpus)
-        files = [os.path.join(corpus, "musicxml", "lily_61a-Lyrics.xml"),
-                 os.path.join(corpus, "ust", "gotau_EmptyOptionalValues.ust"),
-                 os.path.join(corpus, "ccs", "sasara_kaeru.ccs")]
-        for f in files:
-            if not os.path.exists(f):
-                print(f"journey: the shared corpus lacks {f}; skipped")
-                sys.exit(77)
+        files = [os.path.realpath(os.path.join(SONGS, name)) for name in LAUNCH_SONGS]
         self.desktop.start()
         self.orvel = Orvel(self.o.orvel, self.home, self.desktop, self.log)
         self.orvel.prepare(self.o.neutrino)
@@ -295,7 +315,8 @@ class Journey:
     def edit(self, main):
         d, o = self.desktop, self.orvel
         original = o.notes()
-        check(len(original) == 29, f"expected the 29 notes of {LAST_SONG}, read {len(original)}")
+        check(len(original) == LAST_SONG_NOTES,
+              f"expected the {LAST_SONG_NOTES} notes of {LAST_SONG}, read {len(original)}")
 
         self.step("the piano-roll window from the lane")
         d.activate(main)
@@ -315,33 +336,47 @@ class Journey:
         check(moved["tick"] == picked["tick"] and moved["pitch"] > picked["pitch"],
               f"the drag did not move the note up: {picked} → {moved}")
         d.key("Delete")
-        wait_for(lambda: len(o.notes()) == 28, 10, "Delete to remove the selected note")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 10, "Delete to remove the selected note")
         without = o.notes()
 
         self.step("undo and redo in the piano-roll window")
         d.key("ctrl+z")
-        wait_for(lambda: len(o.notes()) == 29, 10, "Ctrl+Z in the piano-roll window to undo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES, 10, "Ctrl+Z in the piano-roll window to undo")
         d.key("ctrl+shift+z")
-        wait_for(lambda: len(o.notes()) == 28, 10, "Ctrl+Shift+Z in the piano-roll window to redo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 10,
+                 "Ctrl+Shift+Z in the piano-roll window to redo")
 
         self.step("undo and redo in the main window")
         d.activate(main)
         d.key("ctrl+z")
-        wait_for(lambda: len(o.notes()) == 29, 10, "Ctrl+Z in the main window to undo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES, 10, "Ctrl+Z in the main window to undo")
         d.key("ctrl+shift+z")
-        wait_for(lambda: len(o.notes()) == 28, 10, "Ctrl+Shift+Z in the main window to redo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 10, "Ctrl+Shift+Z in the main window to redo")
 
         self.step("a lyric field keeps its own undo")
         d.activate(roll)
         x, y, _ = self.first_note(roll)
         d.click(x + 30, y, count=2)
+        # The field writes its text into its note as it changes, so the
+        # note's lyric shows what the field holds.
+        index = wait_for(lambda: (lambda s: s if s["count"] == 1 else None)(o.call("selection.read")), 10,
+                         "the double-clicked note to be selected")["indices"][0]
+        before = o.notes()[index]["lyric"]
         d.type("ra")
+        typed = wait_for(lambda: (lambda l: l if l != before else None)(o.notes()[index]["lyric"]), 10,
+                         f"the typing to reach the lyric field (its note still sings {before!r})")
         check(not o.call("history.read")["canRedo"], "nothing to redo while typing")
         d.key("ctrl+z")
+        try:
+            wait_for(lambda: o.notes()[index]["lyric"] == before, 10,
+                     "Ctrl+Z in the lyric field to take the typing back")
+        except DesktopError as failure:
+            raise JourneyFailure(f"{failure}: the field still holds {o.notes()[index]['lyric']!r} "
+                                 f"(typed {typed!r} over {before!r})")
         # The song's undo would have left a step to redo; the field's leaves none.
         check(not o.call("history.read")["canRedo"], "Ctrl+Z in the lyric field undid the song")
         d.key("Escape")
-        check(len(o.notes()) == 28, "the lyric field's undo reached the deleted note")
+        check(len(o.notes()) == LAST_SONG_NOTES - 1, "the lyric field's undo reached the deleted note")
 
         self.step("F8 in the piano-roll window opens the mixer")
         d.activate(roll)
@@ -394,11 +429,33 @@ class Journey:
         recent = o.recent_paths()
         check(os.path.realpath(self.saved) not in [os.path.realpath(p) for p in recent],
               "Save As changed the recent list")
+        self.read_take()
 
         self.step("quit")
         d.activate(main)
         d.key("ctrl+q")
         o.wait_exit()
+
+    def read_take(self):
+        """The take as the editor holds it, through the AI channel: a pitch
+        curve, phonemes, and the first sung phoneme on the first note."""
+        o = self.orvel
+        self.step("the take read back: pitch curve and phonemes on the notes")
+        timing = wait_for(lambda: (lambda t: t if t.get("available") and t["count"] > 0 else None)(
+            o.call("timing.read", {"limit": 50})), 30, "the take's phoneme timing")
+        pitch = o.call("pitch.summary")
+        check(pitch.get("available") and pitch["frames"] > 0, f"the take has no pitch curve: {pitch}")
+        sung = next((p for p in timing["phonemes"] if p["symbol"] not in SILENCE), None)
+        check(sung is not None, f"the take's first phonemes are all silence: {timing['phonemes']}")
+        notes = o.notes()
+        first = min(notes, key=lambda n: n["tick"])
+        # A consonant starts a little before its note; by less than a
+        # sixteenth, not by a beat or a bar.
+        lead = o.summary()["ppq"] // 4
+        check(first["tick"] - lead <= sung["tick"] < first["tick"] + first["duration"],
+              f"the take is drawn off its notes: the first sung phoneme {sung['symbol']!r} lies at tick "
+              f"{sung['tick']}, the first note ({first['lyric']!r}) spans ticks {first['tick']} to "
+              f"{first['tick'] + first['duration']}")
 
     def reopen(self, expected):
         self.step("a new process opens the saved song")
@@ -451,7 +508,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--orvel", required=True)
     parser.add_argument("--neutrino", required=True)
-    parser.add_argument("--corpus", required=True)
     parser.add_argument("--keep", action="store_true")
     options = parser.parse_args()
     options.orvel = os.path.abspath(options.orvel)

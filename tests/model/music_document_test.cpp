@@ -47,6 +47,36 @@ TEST(MusicDocumentTest, NewDocumentDefaults)
     EXPECT_NE(MusicDocument().tracks.first().id, first.id); // fresh ids
 }
 
+// The song keeps any title; where it is shown, at most 256 user-perceived
+// characters of it and "…". A character of several code points (a kana
+// with its voicing mark, a family emoji) is never cut through.
+TEST(MusicDocumentTest, AShownTitleIsAtMost256CharactersOfIt)
+{
+    const QString voiced = QStringLiteral("か\u3099");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *what;
+        QString title;
+        QString shown;
+    } cases[] = {
+        {"short", QStringLiteral("ふるさと"), QStringLiteral("ふるさと")},
+        {"empty", QString(), QString()},
+        {"exactly 256", QString(256, QLatin1Char('a')), QString(256, QLatin1Char('a'))},
+        {"257", QString(257, QLatin1Char('a')), QString(256, QLatin1Char('a')) + ellipsis},
+        {"voiced kana", voiced.repeated(300), voiced.repeated(256) + ellipsis},
+        {"joined emoji", family.repeated(256), family.repeated(256)},
+        {"joined emoji past the limit", QStringLiteral("x") + family.repeated(256), QStringLiteral("x") + family.repeated(255) + ellipsis},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MusicDocument::shownTitle(c.title), c.shown) << c.what;
+
+    const QString huge(16 << 20, QChar(u'歌'));
+    const QString shown = MusicDocument::shownTitle(huge);
+    EXPECT_EQ(shown.size(), 257);
+    EXPECT_TRUE(shown.startsWith(QString(256, QChar(u'歌'))));
+}
+
 TEST(MusicDocumentTest, MutedSoloNeitherSoundsNorSilencesOthers)
 {
     const MusicDocument document =

@@ -201,6 +201,31 @@ TEST(MusicXMLExporterTest, KeyInForceIsTheLastSignatureAtOrBeforeTheTick)
     EXPECT_EQ(MusicXMLExporter::keyFifths(song, 5000), 0);
 }
 
+// The editor times a song at its first tempo from tick 0 on, wherever that
+// tempo's event lies: bar 1 states it before its first note, and every
+// event is still written where it lies. Without any tempo nothing is written.
+TEST(MusicXMLExporterTest, BarOneStatesTheFirstTempoWhereverItsEventLies)
+{
+    const QString mark90 = QStringLiteral("<sound tempo=\"90\"/>");
+    MusicDocument song;
+    song.tracks[0].notes = {note(0, 480, 60, QStringLiteral("ら")), note(1920, 480, 62, QStringLiteral("ら")),
+                            note(3840, 480, 64, QStringLiteral("ら"))};
+    song.tempoMap = {{3840, 140}, {1920, 90}};
+    const QString text = MusicXMLExporter::exportDocument(song);
+    const qsizetype bar1 = text.indexOf(QStringLiteral("<measure number=\"1\">"));
+    const qsizetype bar2 = text.indexOf(QStringLiteral("<measure number=\"2\">"));
+    const qsizetype bar3 = text.indexOf(QStringLiteral("<measure number=\"3\">"));
+    ASSERT_TRUE(bar1 >= 0 && bar2 > bar1 && bar3 > bar2);
+    const qsizetype opening = text.indexOf(mark90, bar1);
+    EXPECT_TRUE(opening > bar1 && opening < text.indexOf(QStringLiteral("<note>"), bar1)) << text.toStdString();
+    const qsizetype atBar2 = text.indexOf(mark90, opening + 1);
+    EXPECT_TRUE(atBar2 > bar2 && atBar2 < bar3) << text.toStdString();
+    EXPECT_TRUE(text.indexOf(QStringLiteral("<sound tempo=\"140\"/>")) > bar3);
+
+    song.tempoMap.clear();
+    EXPECT_FALSE(MusicXMLExporter::exportDocument(song).contains(QStringLiteral("<sound")));
+}
+
 TEST(MusicXMLExporterTest, OneTrackDocumentIsPartOne)
 {
     const MusicDocument song = lyricsSong();

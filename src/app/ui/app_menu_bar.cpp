@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
 #include <QLineEdit>
@@ -64,9 +65,19 @@ QList<QPointer<AppMenuBar>> &menuBarsByUse()
     return bars;
 }
 
-// Reads the items' states again before Qt matches a key to them: an item
-// disabled when its menu last opened would otherwise swallow its key for
-// good (the mixdowns, right after a song is opened).
+// The items' stand-ins in the floating panels (relayKeysTo).
+QList<QPointer<QAction>> &relayedItems()
+{
+    static QList<QPointer<QAction>> relays;
+    relays.removeAll(nullptr);
+    return relays;
+}
+
+// Reads the items' states again before Qt matches one of their keys: an
+// item disabled when its menu last opened would otherwise swallow its key
+// for good (the mixdowns, right after a song is opened), or take a key it
+// cannot act on. Other keys, typing among them, cost nothing here: reading
+// the states asks the song about the mixdown ranges.
 class MenuKeyStateRefresher : public QObject {
   public:
     static void install()
@@ -80,10 +91,15 @@ class MenuKeyStateRefresher : public QObject {
     }
 
   protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShortcutOverride) {
-            for (const QPointer<AppMenuBar> &bar : menuBarsByUse())
+        // A key's override request travels from its window to the focus
+        // widget and up its parents; its first stop, the window, is enough.
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWindowType())
+            return false;
+        const auto &key = *static_cast<const QKeyEvent *>(event);
+        for (const QPointer<AppMenuBar> &bar : menuBarsByUse()) {
+            if (bar->isItemKey(key))
                 bar->refreshStates();
         }
         return false;
@@ -146,6 +162,18 @@ AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
     undo->setShortcutContext(Qt::WindowShortcut);
     redo->setShortcutContext(Qt::WindowShortcut);
     edit->addSeparator();
+    // The text commands: they act on the focused text field. Elsewhere in
+    // the piano-roll window the editor takes their keys for the notes first.
+    addTextItem(edit, QStringLiteral("切り取り"), TextEditCommand::cut,
+                QKeySequence(Qt::CTRL | Qt::Key_X));
+    addTextItem(edit, QStringLiteral("コピー"), TextEditCommand::copy,
+                QKeySequence(Qt::CTRL | Qt::Key_C));
+    addTextItem(edit, QStringLiteral("貼り付け"), TextEditCommand::paste,
+                QKeySequence(Qt::CTRL | Qt::Key_V));
+    addTextItem(edit, QStringLiteral("削除"), TextEditCommand::erase);
+    addTextItem(edit, QStringLiteral("全選択"), TextEditCommand::selectAll,
+                QKeySequence(Qt::CTRL | Qt::Key_A));
+    edit->addSeparator();
     addItem(edit, QStringLiteral("パラメータ…"), c.parameters);
 
     QMenu *mixdown = addMenu(bar, QStringLiteral("ミックスダウン"));
@@ -207,11 +235,22 @@ AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
     addItem(help, QStringLiteral("Orvel ユーザーガイドを表示"), c.userGuide,
             QKeySequence(Qt::CTRL | Qt::Key_Slash));
     help->addSeparator();
-    addItem(help, QStringLiteral("チュートリアルを最初から表示"), c.tutorial,
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Question));
+    QAction *tutorial = addItem(help, QStringLiteral("チュートリアルを最初から表示"), c.tutorial,
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Question));
+    // X11 matches a key by the character Shift gives it: Shift+/ with Ctrl
+    // is Ctrl+? there, and Ctrl+Shift+? (shown) elsewhere.
+    tutorial->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Question),
+                            QKeySequence(Qt::CTRL | Qt::Key_Question)});
     help->addSeparator();
     addItem(help, QStringLiteral("ご意見を送る"), c.feedback);
     addItem(help, QStringLiteral("更新を確認"), c.checkUpdate);
+
+    for (const QAction *item : std::as_const(m_actions)) {
+        for (const QKeySequence &shortcut : item->shortcuts()) {
+            if (shortcut.count() == 1)
+                m_itemKeys.insert(shortcut[0].toCombined());
+        }
+    }
 
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &AppMenuBar::retranslate);
     retranslate();
@@ -260,7 +299,30 @@ QAction *AppMenuBar::addItem(QMenu *menu, const QString &key, const MenuCommands
     else
         disableWithReason(item, unavailableReasonKey());
     m_actions.append(item);
+    m_byKey.insert(key, item);
     return item;
+}
+
+void AppMenuBar::addTextItem(QMenu *menu, const QString &key, TextEditCommand command,
+                             const QKeySequence &shortcut)
+{
+    // The focus widget is read when the item is chosen: after its menu has
+    // closed, or in the window whose key it was.
+    QAction *item = addItem(
+        menu, key, [command] { performTextEditCommand(QApplication::focusWidget(), command); },
+        shortcut);
+    item->setShortcutContext(Qt::WindowShortcut);
+    m_textItems.append({item, command});
+}
+
+bool AppMenuBar::isItemKey(const QKeyEvent &event) const
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    const auto key = Qt::Key(event.key());
+    const Qt::KeyboardModifiers unshifted = modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier);
+    return m_itemKeys.contains(QKeyCombination(modifiers, key).toCombined()) ||
+           m_itemKeys.contains(QKeyCombination(unshifted, key).toCombined());
 }
 
 void AppMenuBar::disableWithReason(QAction *action, const QString &reasonKey)
@@ -273,11 +335,7 @@ void AppMenuBar::disableWithReason(QAction *action, const QString &reasonKey)
 
 QAction *AppMenuBar::action(const QString &key) const
 {
-    for (QAction *a : m_actions) {
-        if (a->objectName() == key)
-            return a;
-    }
-    return nullptr;
+    return m_byKey.value(key);
 }
 
 QMenu *AppMenuBar::menu(const QString &key) const
@@ -331,9 +389,11 @@ void AppMenuBar::relayKeysTo(QWidget *window)
             continue;
         auto *relay = new QAction(window);
         relay->setObjectName(item->objectName());
-        relay->setShortcut(item->shortcut());
+        relay->setShortcuts(item->shortcuts());
         relay->setShortcutContext(Qt::WindowShortcut);
+        relay->setEnabled(item->isEnabled());
         window->addAction(relay);
+        relayedItems().append(relay);
         connect(relay, &QAction::triggered, relay, [key = item->objectName()] {
             if (AppMenuBar *bar = front())
                 bar->triggerFromElsewhere(key);
@@ -377,6 +437,21 @@ void AppMenuBar::refreshStates()
     if (m_commands.autoPlayAfterSynthesis) {
         const QSignalBlocker quiet(m_autoPlay);
         m_autoPlay->setChecked(m_commands.autoPlayAfterSynthesis());
+    }
+    QWidget *focus = QApplication::focusWidget();
+    for (const auto &[item, command] : std::as_const(m_textItems))
+        item->setEnabled(canPerformTextEditCommand(focus, command));
+    if (front() == this)
+        refreshRelays();
+}
+
+// A stand-in takes its key only while its item could act, so a key the
+// item leaves alone goes on to the panel's own widgets.
+void AppMenuBar::refreshRelays()
+{
+    for (const QPointer<QAction> &relay : relayedItems()) {
+        if (const QAction *item = action(relay->objectName()))
+            relay->setEnabled(item->isEnabled());
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/ui/menu_commands.h"
+#include "base/ui/text_edit_command.h"
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -16,8 +20,9 @@ namespace orvel {
 // The menu bar of a main window: Orvel, File, Edit, Mixdown, NEUTRINO,
 // Window and Help. Titles are Japanese keys shown in the interface language
 // and relabelled at once when it changes; states that depend on the
-// application (recent files, mixdown reasons, a running synthesis) are read
-// again each time a menu opens.
+// application (recent files, mixdown reasons, a running synthesis, the text
+// field the Edit menu's text commands would act on) are read again each
+// time a menu opens, and before a key that is one of the items' is matched.
 class AppMenuBar : public QObject {
     Q_OBJECT
 
@@ -33,6 +38,9 @@ class AppMenuBar : public QObject {
     void refresh();
     // The same without the recent files, which only their menu shows.
     void refreshStates();
+    // Whether a key press is one of the items' keys, as this desktop may
+    // report it (Shift+/ with Ctrl arrives as Ctrl+Shift+? or Ctrl+?).
+    bool isItemKey(const QKeyEvent &event) const;
 
     // Gives a window of its own (the floating piano roll, mixer or home
     // panel) the menus' keys. Each reaches the item of the main window the
@@ -50,6 +58,9 @@ class AppMenuBar : public QObject {
     QMenu *addSubmenu(QMenu *parent, const QString &key);
     QAction *addItem(QMenu *menu, const QString &key, const MenuCommands::Action &command,
                      const QKeySequence &shortcut = {});
+    void addTextItem(QMenu *menu, const QString &key, TextEditCommand command,
+                     const QKeySequence &shortcut = {});
+    void refreshRelays();
     void disableWithReason(QAction *action, const QString &reasonKey);
     void retranslate();
     void rebuildRecentFiles();
@@ -59,11 +70,14 @@ class AppMenuBar : public QObject {
 
     MenuCommands m_commands;
     QList<QAction *> m_actions; // every item with a looked-up key
+    QHash<QString, QAction *> m_byKey;
     QList<QMenu *> m_menus;     // every menu with a looked-up title
     QMenu *m_recentMenu = nullptr;
     QList<QPair<QAction *, MixdownKind>> m_mixdownItems;
+    QList<QPair<QAction *, TextEditCommand>> m_textItems;
     QAction *m_cancelSynthesis = nullptr;
     QAction *m_autoPlay = nullptr;
+    QSet<int> m_itemKeys; // every item's key combinations
 };
 
 } // namespace orvel

@@ -5,24 +5,23 @@
 #include "app/editor_controller.h"
 #include "app/ui/auto_save_settings_view.h"
 #include "app/ui/history_row_delegate.h"
+#include "app/ui/settings_palette.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
-#include "base/text_scale.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/reveal_in_file_manager.h"
-#include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_divider.h"
+#include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
-#include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
+#include "base/ui/symbol_label.h"
 #include "base/ui/wrap_row_layout.h"
 #include "editor/ui/dialog_user_prompts.h"
 #include "editor/ui/studio_symbol_button.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QStackedWidget>
@@ -31,24 +30,10 @@
 namespace orvel {
 namespace {
 
-QString historyColored(StudioColor color)
+// A text of the sheet in a role's colour, recoloured when the look changes.
+StudioLabel *historyText(const QString &shown, double points, StudioColor color, QWidget *parent)
 {
-    return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
-}
-
-QLabel *symbolLabel(const QString &symbol, StudioColor color, double points, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(studioSymbol(symbol, StudioLook::color(color), TextScale::shared().fontSize(points),
-                                  parent->devicePixelRatioF()));
-    return label;
-}
-
-// Digits of equal width: the interface fonts (Noto Sans, DejaVu Sans) draw
-// historyTabular figures by default, and Qt 6.4 offers no font-feature switch.
-QFont historyTabular(QFont font)
-{
-    return font;
+    return new StudioLabel(shown, StudioLabel::Text::AsWritten, points, color, parent);
 }
 
 // The header bar's fill under the row.
@@ -72,7 +57,7 @@ class VerticalLine : public QWidget {
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), StudioLook::color(StudioColor::StudioShadowStrong));
+        p.fillRect(rect(), StudioLook::color(SettingsPalette::kBorder));
     }
 };
 
@@ -129,12 +114,9 @@ QWidget *AutoSaveHistoryView::makeHeader()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);
-    row->addWidget(symbolLabel(QStringLiteral("clock.arrow.circlepath"), StudioColor::StudioAccent, 17, bar));
-    auto *title = new QLabel(text("曲の履歴"), bar);
-    QFont font = scaledFont(17);
-    font.setBold(true);
-    title->setFont(font);
-    title->setStyleSheet(historyColored(StudioColor::StudioText));
+    row->addWidget(new SymbolLabel(QStringLiteral("clock.arrow.circlepath"), 17, SettingsPalette::kAccent, bar));
+    StudioLabel *title = historyText(text("曲の履歴"), 17, SettingsPalette::kTextPrimary, bar);
+    title->setWeight(QFont::Bold);
     row->addWidget(title);
     row->addStretch(1);
     m_settingsButton = new StudioSymbolButton(QStringLiteral("gearshape"), StudioButton::Kind::Standard, bar);
@@ -153,14 +135,12 @@ QWidget *AutoSaveHistoryView::makePlaceholder()
     auto *pane = new QWidget(this);
     auto *column = new QVBoxLayout(pane);
     column->addStretch(1);
-    auto *icon = symbolLabel(QStringLiteral("doc.text.magnifyingglass"), StudioColor::StudioTextTertiary, 32, pane);
+    auto *icon = new SymbolLabel(QStringLiteral("doc.text.magnifyingglass"), 32, SettingsPalette::kTextTertiary, pane);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     column->addSpacing(8);
-    auto *hint = new QLabel(text("左のリストから選択してください"), pane);
+    StudioLabel *hint = historyText(text("左のリストから選択してください"), 13, SettingsPalette::kTextSecondary, pane);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setFont(scaledFont(13));
-    hint->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
     column->addWidget(hint);
     column->addStretch(1);
     return pane;
@@ -175,18 +155,15 @@ QWidget *AutoSaveHistoryView::makeDetails()
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
-    m_detailIcon = new QLabel(pane);
+    m_detailIcon = new SymbolLabel(QStringLiteral("clock.fill"), 20, SettingsPalette::kTextSecondary, pane);
     heading->addWidget(m_detailIcon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_detailTitle = new QLabel(pane);
-    QFont titleFont = scaledFont(17);
-    titleFont.setBold(true);
-    m_detailTitle->setFont(titleFont);
-    m_detailTitle->setStyleSheet(historyColored(StudioColor::StudioText));
-    m_detailDate = new QLabel(pane);
-    m_detailDate->setFont(historyTabular(scaledFont(13)));
-    m_detailDate->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
+    m_detailTitle = historyText(QString(), 17, SettingsPalette::kTextPrimary, pane);
+    m_detailTitle->setWeight(QFont::Bold);
+    // The interface fonts (Noto Sans, DejaVu Sans) draw digits of equal width
+    // by default, which the date and the facts want; Qt 6.4 has no switch for it.
+    m_detailDate = historyText(QString(), 13, SettingsPalette::kTextSecondary, pane);
     titles->addWidget(m_detailTitle);
     titles->addWidget(m_detailDate);
     heading->addLayout(titles);
@@ -198,15 +175,11 @@ QWidget *AutoSaveHistoryView::makeDetails()
     const char *labels[4] = {"タイトル", "音符数", "作成", "種別"};
     for (int i = 0; i < 4; ++i) {
         auto *row = new QHBoxLayout;
-        auto *label = new QLabel(text(labels[i]), pane);
+        StudioLabel *label = historyText(text(labels[i]), 13, SettingsPalette::kTextSecondary, pane);
         // The frame is 70 wide; a longer label takes a second line.
         label->setFixedWidth(70);
         label->setWordWrap(true);
-        label->setFont(scaledFont(13));
-        label->setStyleSheet(historyColored(StudioColor::StudioTextSecondary));
-        m_facts[i] = new QLabel(pane);
-        m_facts[i]->setFont(historyTabular(scaledFont(13)));
-        m_facts[i]->setStyleSheet(historyColored(StudioColor::StudioText));
+        m_facts[i] = historyText(QString(), 13, SettingsPalette::kTextPrimary, pane);
         row->addWidget(label);
         row->addWidget(m_facts[i]);
         row->addStretch(1);
@@ -232,8 +205,8 @@ QWidget *AutoSaveHistoryView::makeDetails()
     });
     auto *trash = new StudioSymbolButton(QStringLiteral("trash"), StudioButton::Kind::Standard, pane);
     trash->setLabelText(text("ゴミ箱へ移す…"));
-    trash->setSymbolColor(StudioColor::StudioDanger);
-    trash->setTextColorRole(StudioColor::StudioDanger);
+    trash->setSymbolColor(SettingsPalette::kError);
+    trash->setTextColorRole(SettingsPalette::kError);
     m_trash = trash;
     connect(m_trash, &QAbstractButton::clicked, this, &AutoSaveHistoryView::askDelete);
     buttons->addWidget(m_restore);
@@ -241,12 +214,10 @@ QWidget *AutoSaveHistoryView::makeDetails()
     buttons->addTrailingWidget(m_trash);
     column->addLayout(buttons);
 
-    m_deleteFailed = new QLabel(
+    m_deleteFailed = historyText(
         text("ゴミ箱へ移せませんでした。この保存はそのまま残っています。ファイルマネージャーで表示して、手でゴミ箱へ移してください。"),
-        pane);
+        13, SettingsPalette::kError, pane);
     m_deleteFailed->setWordWrap(true);
-    m_deleteFailed->setFont(scaledFont(13));
-    m_deleteFailed->setStyleSheet(historyColored(StudioColor::StudioDanger));
     column->addWidget(m_deleteFailed);
     return pane;
 }
@@ -285,17 +256,16 @@ void AutoSaveHistoryView::refreshDetails()
         return;
     }
     m_detailStack->setCurrentIndex(1);
-    const bool manual = snapshot->manual;
-    m_detailIcon->setPixmap(studioSymbol(manual ? QStringLiteral("camera.fill") : QStringLiteral("clock.fill"),
-                                         StudioLook::color(manual ? StudioColor::StudioAccent
-                                                                  : StudioColor::StudioTextSecondary),
-                                         TextScale::shared().fontSize(20), devicePixelRatioF()));
-    m_detailTitle->setText(AutoSaveHistoryModel::detailTitle(*snapshot));
-    m_detailDate->setText(AutoSaveHistoryModel::absoluteDateText(snapshot->date));
-    m_facts[0]->setText(snapshot->title);
-    m_facts[1]->setText(QString::number(snapshot->noteCount));
-    m_facts[2]->setText(autoSaveDateText(*snapshot, m_model.now()));
-    m_facts[3]->setText(AutoSaveHistoryModel::kindText(*snapshot));
+    if (snapshot->manual)
+        m_detailIcon->setSymbol(QStringLiteral("camera.fill"), SettingsPalette::kAccent);
+    else
+        m_detailIcon->setSymbol(QStringLiteral("clock.fill"), SettingsPalette::kTextSecondary);
+    m_detailTitle->setSource(AutoSaveHistoryModel::detailTitle(*snapshot));
+    m_detailDate->setSource(AutoSaveHistoryModel::absoluteDateText(snapshot->date));
+    m_facts[0]->setSource(snapshot->title);
+    m_facts[1]->setSource(QString::number(snapshot->noteCount));
+    m_facts[2]->setSource(autoSaveDateText(*snapshot, m_model.now()));
+    m_facts[3]->setSource(AutoSaveHistoryModel::kindText(*snapshot));
 }
 
 void AutoSaveHistoryView::askRestore()

@@ -2,13 +2,13 @@
 
 #include "app/auto_save_history_model.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/studio_label.h"
 
 #include <QDialog>
 #include <QPointer>
 
 #include <functional>
 
-class QLabel;
 class QListView;
 class QStackedWidget;
 
@@ -18,6 +18,7 @@ class DialogUserPrompts;
 class EditorController;
 class StudioButton;
 class StudioSymbolButton;
+class SymbolLabel;
 
 // The song's history sheet (720 × 540): its snapshots and those other
 // unsaved songs left, the selected one's details with restore, reveal and
@@ -40,10 +41,10 @@ class AutoSaveHistoryView : public QDialog {
     const QString &selectedPath() const { return m_selectedPath; }
     void select(const QString &path);
     bool showsDetails() const;
-    QLabel *detailTitle() const { return m_detailTitle; }
-    QLabel *detailDate() const { return m_detailDate; }
-    QLabel *factValue(int row) const { return m_facts[row]; }
-    QLabel *deleteFailedLabel() const { return m_deleteFailed; }
+    StudioLabel *detailTitle() const { return m_detailTitle; }
+    StudioLabel *detailDate() const { return m_detailDate; }
+    StudioLabel *factValue(int row) const { return m_facts[row]; }
+    StudioLabel *deleteFailedLabel() const { return m_deleteFailed; }
     StudioButton *restoreButton() const { return m_restore; }
     StudioSymbolButton *revealButton() const { return m_reveal; }
     StudioButton *trashButton() const { return m_trash; }
@@ -74,11 +75,11 @@ class AutoSaveHistoryView : public QDialog {
     QString m_selectedPath;
     QListView *m_list = nullptr;
     QStackedWidget *m_detailStack = nullptr;
-    QLabel *m_detailIcon = nullptr;
-    QLabel *m_detailTitle = nullptr;
-    QLabel *m_detailDate = nullptr;
-    QLabel *m_facts[4] = {};
-    QLabel *m_deleteFailed = nullptr;
+    SymbolLabel *m_detailIcon = nullptr;
+    StudioLabel *m_detailTitle = nullptr;
+    StudioLabel *m_detailDate = nullptr;
+    StudioLabel *m_facts[4] = {};
+    StudioLabel *m_deleteFailed = nullptr;
     StudioButton *m_restore = nullptr;
     StudioSymbolButton *m_reveal = nullptr;
     StudioButton *m_trash = nullptr;

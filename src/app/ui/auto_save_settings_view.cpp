@@ -1,16 +1,15 @@
 #include "app/ui/auto_save_settings_view.h"
 
 #include "app/auto_save_manager.h"
+#include "app/ui/settings_palette.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
-#include "base/text_scale.h"
-#include "base/ui/scaled_font.h"
+#include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
-#include "base/ui/studio_symbol.h"
+#include "base/ui/symbol_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -40,11 +39,6 @@ QString intervalLabel(AutoSaveSettings::Interval interval)
     return {};
 }
 
-QString settingsColored(StudioColor color)
-{
-    return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
-}
-
 // A bold accent caption with its symbol in front.
 QWidget *groupCaption(const QString &symbol, const QString &caption, QWidget *parent)
 {
@@ -52,14 +46,9 @@ QWidget *groupCaption(const QString &symbol, const QString &caption, QWidget *pa
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    const QColor accent = StudioLook::color(StudioColor::StudioAccent);
-    auto *icon = new QLabel(row);
-    icon->setPixmap(studioSymbol(symbol, accent, TextScale::shared().fontSize(13), row->devicePixelRatioF()));
-    auto *label = new QLabel(caption, row);
-    QFont font = scaledFont(13);
-    font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(settingsColored(StudioColor::StudioAccent));
+    auto *icon = new SymbolLabel(symbol, 13, SettingsPalette::kAccent, row);
+    auto *label = new StudioLabel(caption, StudioLabel::Text::AsWritten, 13, SettingsPalette::kAccent, row);
+    label->setWeight(QFont::Bold);
     // The popover keeps its width; a long caption takes a second line.
     label->setWordWrap(true);
     layout->addWidget(icon, 0, Qt::AlignTop);
@@ -77,11 +66,9 @@ AutoSaveSettingsView::AutoSaveSettingsView(AutoSaveManager &autoSave, QWidget *p
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
-    auto *title = new QLabel(text("オートセーブ設定"), this);
-    QFont titleFont = scaledFont(15);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    title->setStyleSheet(settingsColored(StudioColor::StudioText));
+    auto *title = new StudioLabel(text("オートセーブ設定"), StudioLabel::Text::AsWritten, 15,
+                                  SettingsPalette::kTextPrimary, this);
+    title->setWeight(QFont::DemiBold);
     column->addWidget(title);
 
     auto *intervalGroup = new QVBoxLayout;
@@ -106,20 +93,15 @@ AutoSaveSettingsView::AutoSaveSettingsView(AutoSaveManager &autoSave, QWidget *p
     m_generations->setKeyboardTracking(false);
     m_generations->setFixedWidth(90);
     generationsGroup->addWidget(m_generations);
-    auto *note = new QLabel(text("手動スナップショットは制限の対象外で、削除されません。"), this);
+    auto *note = new StudioLabel(text("手動スナップショットは制限の対象外で、削除されません。"),
+                                 StudioLabel::Text::AsWritten, 12, SettingsPalette::kTextSecondary, this);
     note->setWordWrap(true);
-    note->setFont(scaledFont(12));
-    note->setStyleSheet(settingsColored(StudioColor::StudioTextSecondary));
     generationsGroup->addWidget(note);
     column->addLayout(generationsGroup);
 
-    m_lastSave = new QLabel(this);
-    m_lastSave->setFont(scaledFont(12));
-    m_lastSave->setStyleSheet(settingsColored(StudioColor::StudioTextTertiary));
-    m_error = new QLabel(this);
+    m_lastSave = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, SettingsPalette::kTextTertiary, this);
+    m_error = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, SettingsPalette::kError, this);
     m_error->setWordWrap(true);
-    m_error->setFont(scaledFont(12));
-    m_error->setStyleSheet(settingsColored(StudioColor::StudioDanger));
     column->addWidget(m_lastSave);
     column->addWidget(m_error);
 
@@ -162,20 +144,20 @@ void AutoSaveSettingsView::refresh()
     if (last) {
         AutoSaveSnapshot probe;
         probe.date = *last;
-        m_lastSave->setText(AppLanguage::shared().localizedFormat(
+        m_lastSave->setSource(AppLanguage::shared().localizedFormat(
             QStringLiteral("最後の自動保存: %@"), {FormatArg(autoSaveDateText(probe, now()))}));
     }
     const std::optional<QString> &error = m_autoSave.lastSaveError();
     m_error->setVisible(error.has_value());
     if (error)
-        m_error->setText(
+        m_error->setSource(
             AppLanguage::shared().localizedFormat(QStringLiteral("自動保存できていません: %@"), {FormatArg(*error)}));
 }
 
 void AutoSaveSettingsView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), StudioLook::color(StudioColor::StudioPanel));
+    p.fillRect(rect(), StudioLook::color(SettingsPalette::kSurface));
 }
 
 } // namespace orvel

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/ui/studio_label.h"
+
 #include <QDateTime>
 #include <QWidget>
 
 #include <functional>
 
 class QComboBox;
-class QLabel;
 class QSpinBox;
 
 namespace orvel {
@@ -27,8 +28,8 @@ class AutoSaveSettingsView : public QWidget {
 
     QComboBox *intervalPicker() const { return m_interval; }
     QSpinBox *generationsField() const { return m_generations; }
-    QLabel *lastSaveLabel() const { return m_lastSave; }
-    QLabel *errorLabel() const { return m_error; }
+    StudioLabel *lastSaveLabel() const { return m_lastSave; }
+    StudioLabel *errorLabel() const { return m_error; }
     // Stores a typed or stepped generation count, held to 1...1000.
     void commitGenerations(qint64 value);
     void refresh();
@@ -40,8 +41,8 @@ class AutoSaveSettingsView : public QWidget {
     AutoSaveManager &m_autoSave;
     QComboBox *m_interval = nullptr;
     QSpinBox *m_generations = nullptr;
-    QLabel *m_lastSave = nullptr;
-    QLabel *m_error = nullptr;
+    StudioLabel *m_lastSave = nullptr;
+    StudioLabel *m_error = nullptr;
     bool m_refreshing = false;
 };
 

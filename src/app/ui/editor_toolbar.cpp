@@ -18,6 +18,7 @@
 #include "base/ui/text_fit.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/studio_symbol_button.h"
+#include "model/music_document.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -253,7 +254,9 @@ void EditorToolbar::refresh()
     PianoRollViewModel &vm = state.pianoRollVM();
     setEnabled(!state.showHome());
 
-    m_fullTitle = displayTitle(vm.document().title);
+    // Shortened first: fitting a title of millions of characters to the
+    // label would measure all of them.
+    m_fullTitle = displayTitle(MusicDocument::shownTitle(vm.document().title));
     m_title->setText(TextFit::shortened(QFontMetrics(m_title->font()), m_fullTitle, Qt::ElideMiddle,
                                         int(kTitleMaxWidth)));
     m_title->setMaximumWidth(int(kTitleMaxWidth));

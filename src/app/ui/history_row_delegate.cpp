@@ -1,6 +1,7 @@
 #include "app/ui/history_row_delegate.h"
 
 #include "app/auto_save_history_model.h"
+#include "app/ui/settings_palette.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
@@ -61,7 +62,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const RowKind kind = kindOf(index);
     if (kind == RowKind::empty) {
         painter->setFont(scaledFont(13));
-        painter->setPen(StudioLook::color(StudioColor::StudioTextSecondary));
+        painter->setPen(StudioLook::color(SettingsPalette::kTextSecondary));
         painter->drawText(area.adjusted(0, 8, 0, -8), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                           index.data().toString());
         painter->restore();
@@ -86,7 +87,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const bool manual = index.data(AutoSaveHistoryModel::ManualRole).toBool();
     const QColor symbolColor =
-        StudioLook::color(manual ? StudioColor::StudioAccent : StudioColor::StudioTextSecondary);
+        StudioLook::color(manual ? SettingsPalette::kAccent : SettingsPalette::kTextSecondary);
     const QPixmap symbol = studioSymbol(manual ? QStringLiteral("camera.fill") : QStringLiteral("clock"),
                                         symbolColor, 13, painter->device()->devicePixelRatioF());
     const int mid = area.center().y();
@@ -104,19 +105,19 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int textRight = area.right() - countWidth - 8;
 
     painter->setFont(titleFont);
-    painter->setPen(StudioLook::color(StudioColor::StudioText));
+    painter->setPen(StudioLook::color(SettingsPalette::kTextPrimary));
     painter->drawText(QRect(textLeft, top, textRight - textLeft, titleHeight),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       TextFit::shortened(QFontMetrics(titleFont), index.data().toString(),
                                          Qt::ElideRight, textRight - textLeft));
     painter->setFont(lineFont);
-    painter->setPen(StudioLook::color(StudioColor::StudioTextSecondary));
+    painter->setPen(StudioLook::color(SettingsPalette::kTextSecondary));
     painter->drawText(QRect(textLeft, top + titleHeight + 2, textRight - textLeft, lineHeight),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       TextFit::elided(QFontMetrics(lineFont),
                                       index.data(AutoSaveHistoryModel::DetailLineRole).toString(),
                                       Qt::ElideRight, textRight - textLeft, option.widget));
-    painter->setPen(StudioLook::color(StudioColor::StudioTextTertiary));
+    painter->setPen(StudioLook::color(SettingsPalette::kTextTertiary));
     painter->drawText(QRect(area.right() - countWidth, option.rect.top(), countWidth, option.rect.height()),
                       Qt::AlignRight | Qt::AlignVCenter, count);
     painter->restore();

@@ -8,6 +8,7 @@
 #include "base/text_scale.h"
 #include "base/theme_preference.h"
 #include "base/ui/card_view.h"
+#include "base/ui/file_panel_dialog.h"
 #include "base/ui/path_row_view.h"
 #include "base/ui/section_header.h"
 #include "base/ui/studio_button.h"
@@ -39,7 +40,8 @@ NEUTRINOSettingsView::Services NEUTRINOSettingsView::Services::standard()
     Services services;
     services.chooseFolder = [](QWidget *parent) -> std::optional<QString> {
         const AppLanguage &language = AppLanguage::shared();
-        QFileDialog dialog(parent, language.localized(QStringLiteral("NEUTRINOのルートフォルダを選択")));
+        QFileDialog dialog(parent);
+        prepareFilePanel(dialog, language.localized(QStringLiteral("NEUTRINOのルートフォルダを選択")));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         dialog.setLabelText(QFileDialog::Accept, language.localized(QStringLiteral("選択")));

@@ -108,14 +108,15 @@ PianoRollEditRow::PianoRollEditRow(PianoRollViewModel &model, AppState &app, QWi
 
     m_waveform = toolSwitch(QStringLiteral("waveform"));
     attachStudioTooltip(m_waveform, [this] {
-        return m_model.waveform() ? text("波形表示 ON/OFF") : text("合成WAVなし（合成すると波形が表示されます）");
+        return m_model.waveform() && m_model.showsTake() ? text("波形表示 ON/OFF")
+                                                         : text("合成WAVなし（合成すると波形が表示されます）");
     });
     connect(m_waveform, &QAbstractButton::clicked, this, [this] { m_model.setShowWaveform(!m_model.showWaveform()); });
     row->addWidget(m_waveform);
 
     m_pitchCurve = toolSwitch(QStringLiteral("waveform.path"));
     attachStudioTooltip(m_pitchCurve, [this] {
-        if (!m_model.editedPitchCurve())
+        if (!m_model.editedPitchCurve() || !m_model.showsTake())
             return text("f0なし（合成するとピッチカーブが表示されます）");
         return m_model.isF0Edited() ? text("ピッチカーブ表示中（編集済み・赤線）") : text("ピッチカーブ表示 ON/OFF（オレンジ線）");
     });
@@ -176,7 +177,8 @@ PianoRollEditRow::PianoRollEditRow(PianoRollViewModel &model, AppState &app, QWi
 
     m_phonemes = toolSwitch(QStringLiteral("character.book.closed.fill"));
     attachStudioTooltip(m_phonemes, [this] {
-        return m_model.phonemes() ? text("音素表示 ON/OFF") : text("音素なし（合成するとtiming.labから音素が表示されます）");
+        return m_model.phonemes() && m_model.showsTake() ? text("音素表示 ON/OFF")
+                                                         : text("音素なし（合成するとtiming.labから音素が表示されます）");
     });
     connect(m_phonemes, &QAbstractButton::clicked, this, [this] { m_model.setShowPhonemes(!m_model.showPhonemes()); });
     row->addWidget(m_phonemes);
@@ -202,7 +204,15 @@ PianoRollEditRow::PianoRollEditRow(PianoRollViewModel &model, AppState &app, QWi
         case P::f0EditMode:
         case P::timingEditMode:
         case P::selectedNoteIDs:
+        case P::pitchCurveTrackID:
+        case P::currentTrackIndex:
             refresh();
+            break;
+        case P::document:
+            // A track deleted, put back or moved can change whether the
+            // shown track is the take's.
+            if (m_model.showsTake() != m_takeShown)
+                refresh();
             break;
         default:
             break;
@@ -223,10 +233,12 @@ QString PianoRollEditRow::rangeText() const
 
 void PianoRollEditRow::refresh()
 {
-    const bool hasWaveform = m_model.waveform() != nullptr;
-    const bool hasCurve = m_model.editedPitchCurve().has_value();
-    const bool hasPhonemes = m_model.phonemes().has_value();
-    const bool edited = m_model.isF0Edited();
+    // On a track the take was not sung for, the row is as before any synthesis.
+    m_takeShown = m_model.showsTake();
+    const bool hasWaveform = m_takeShown && m_model.waveform() != nullptr;
+    const bool hasCurve = m_takeShown && m_model.editedPitchCurve().has_value();
+    const bool hasPhonemes = m_takeShown && m_model.phonemes().has_value();
+    const bool edited = m_takeShown && m_model.isF0Edited();
     const bool f0Mode = m_model.f0EditMode();
 
     m_waveform->setSymbol(m_model.showWaveform() ? QStringLiteral("waveform") : QStringLiteral("waveform.slash"));

@@ -58,6 +58,7 @@ class PianoRollEditRow : public QWidget {
     StudioSymbolButton *m_resetAll = nullptr;
     ToolButton *m_phonemes = nullptr;
     ToolButton *m_inspector = nullptr;
+    bool m_takeShown = true; // as the row last showed it
 };
 
 } // namespace orvel

@@ -247,7 +247,7 @@ PianoRollToolbar::PianoRollToolbar(PianoRollViewModel &model, AppState &app, QWi
     for (PianoRollTool tool : allPianoRollTools()) {
         auto *button = new ToolButton(ToolPicker::symbolName(tool));
         button->setLabelFrame({22, 22});
-        attachStudioTooltip(button, [this, tool] { return helpText(tool, m_model.f0EditMode()); });
+        attachStudioTooltip(button, [this, tool] { return helpText(tool, m_model.f0EditActive()); });
         connect(button, &QAbstractButton::clicked, this, [this, tool] {
             if (m_model.currentTool() != tool)
                 m_model.setCurrentTool(tool);

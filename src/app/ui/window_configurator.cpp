@@ -2,6 +2,7 @@
 
 #include "app/ui/floating_panel_level_keeper.h"
 #include "base/app_language.h"
+#include "model/music_document.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -19,7 +20,8 @@ QString WindowConfigurator::displayTitle(const QString &documentTitle)
 
 QString WindowConfigurator::windowTitle(const QString &title, bool isDirty)
 {
-    return isDirty ? QStringLiteral("\u25CF ") + title : title;
+    const QString shown = MusicDocument::shownTitle(title);
+    return isDirty ? QStringLiteral("\u25CF ") + shown : shown;
 }
 
 void WindowConfigurator::configure(const QString &title, bool isDirty,

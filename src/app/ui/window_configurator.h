@@ -21,7 +21,8 @@ class WindowConfigurator : public QObject {
 
     // The title a document shows: "Untitled" is the looked-up "無題".
     static QString displayTitle(const QString &documentTitle);
-    // The window title: "● " before the title while there are unsaved changes.
+    // The window title: "● " before the title while there are unsaved
+    // changes; a long title shortened (MusicDocument::shownTitle).
     static QString windowTitle(const QString &title, bool isDirty);
 
     void configure(const QString &title, bool isDirty, const std::optional<QString> &filePath);

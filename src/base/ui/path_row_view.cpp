@@ -6,6 +6,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/text_fit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,6 +61,10 @@ PathRowView::PathRowView(const QString &label, const QString &path, const QStrin
                               m_box);
     m_field->setFamilyHint(QFont::Monospace);
     m_field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The field's own width and font decide how much of the path it shows;
+    // they settle after the row's (the layouts inside it run later), so the
+    // path is shortened again whenever they change.
+    m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
     m_browse = new StudioButton(AppLanguage::shared().localized(QStringLiteral("参照...")),
                                 StudioButton::Kind::Standard, m_box);
@@ -89,10 +94,11 @@ QString PathRowView::shownText(int width) const
     return TextFit::shortened(QFontMetrics(m_field->font()), m_path, Qt::ElideMiddle, width);
 }
 
-void PathRowView::resizeEvent(QResizeEvent *event)
+bool PathRowView::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    refreshField();
+    if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        refreshField();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PathRowView::refreshField()

@@ -28,7 +28,7 @@ class PathRowView : public QWidget {
     StudioButton *browseButton() const { return m_browse; }
 
   protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void refreshField();

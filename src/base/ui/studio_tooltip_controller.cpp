@@ -50,6 +50,18 @@ class TooltipPanel : public QWidget {
     }
 };
 
+// Whether a tooltip raised in `tooltipWindow` goes when `hidden` goes: it is
+// that window, or one the tooltip's window lies in (a popover of a dialog).
+bool tooltipWindowGoesWith(const QWidget *tooltipWindow, const QWidget *hidden)
+{
+    for (const QWidget *window = tooltipWindow; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (window == hidden)
+            return true;
+    }
+    return false;
+}
+
 QFont labelFont()
 {
     QFont font = fixedFont(11, QApplication::font());
@@ -78,7 +90,7 @@ class TooltipHover : public QObject {
             const QString shown = text();
             m_widget->setAccessibleName(shown);
             m_hovered = true;
-            StudioTooltipController::hoverChanged(true, shown);
+            StudioTooltipController::hoverChanged(true, shown, m_widget);
             break;
         }
         case QEvent::Leave:
@@ -153,14 +165,16 @@ StudioTooltipController &StudioTooltipController::shared()
     return *controller;
 }
 
-void StudioTooltipController::hoverChanged(bool entered, const QString &text)
+void StudioTooltipController::hoverChanged(bool entered, const QString &text, const QWidget *source)
 {
-    shared().hover(entered, text);
+    shared().hover(entered, text, source);
 }
 
-void StudioTooltipController::hover(bool entered, const QString &text)
+void StudioTooltipController::hover(bool entered, const QString &text, const QWidget *source)
 {
     ++m_token;
+    if (entered)
+        m_panelWindow = source ? source->window() : nullptr;
     if (!entered) {
         if (m_panel)
             m_panel->hide();
@@ -181,18 +195,40 @@ void StudioTooltipController::applicationStateChanged(Qt::ApplicationState state
         m_panel->hide();
 }
 
-void StudioTooltipController::windowHidden()
+void StudioTooltipController::windowHidden(const QWidget *window)
 {
-    ++m_token;
-    if (m_panel)
-        m_panel->hide();
-    if (QToolTip::isVisible())
+    if (!m_panelWindow || tooltipWindowGoesWith(m_panelWindow, window)) {
+        ++m_token;
+        if (m_panel)
+            m_panel->hide();
+    }
+    if (QToolTip::isVisible() && (!m_qtTipWindow || tooltipWindowGoesWith(m_qtTipWindow, window)))
         QToolTip::hideText();
 }
 
 bool StudioTooltipController::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ToolTip) {
+        // Qt raises its own tooltip for the widget that gets this event
+        // (a menu for its items): note whose window it will belong to.
+        if (auto *widget = qobject_cast<QWidget *>(watched)) {
+            m_qtTipWindow = widget->window();
+            m_qtTipRequested = true;
+        }
+        return false;
+    }
+    if (type == QEvent::Show) {
+        // Qt's tooltip shown with no such event before it (a widget calling
+        // QToolTip itself): whose it is is not known.
+        auto *shown = qobject_cast<QWidget *>(watched);
+        if (shown && shown->isWindow() && shown->windowType() == Qt::ToolTip && shown != m_panel) {
+            if (!m_qtTipRequested)
+                m_qtTipWindow = nullptr;
+            m_qtTipRequested = false;
+        }
+        return false;
+    }
     if (type != QEvent::Hide && type != QEvent::Close)
         return false;
     // The window that raised a tooltip may go without the pointer ever
@@ -200,7 +236,7 @@ bool StudioTooltipController::eventFilter(QObject *watched, QEvent *event)
     // Qt's tooltips would stay up until their own time runs out.
     auto *window = qobject_cast<QWidget *>(watched);
     if (window && window->isWindow() && window->windowType() != Qt::ToolTip && window != m_panel)
-        windowHidden();
+        windowHidden(window);
     return false;
 }
 

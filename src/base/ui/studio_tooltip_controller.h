@@ -26,7 +26,8 @@ namespace orvel {
 // moved (the pointer left, or entered another control) does nothing, so only
 // the last control's text is ever shown. Nothing shows while another
 // application is active, and the panel hides when the application stops
-// being active, and when any window of the application hides or closes.
+// being active, and when the window of its control (or a window that window
+// lies in) hides or closes; another window coming and going leaves it up.
 class StudioTooltipController : public QObject {
     Q_OBJECT
 
@@ -58,18 +59,21 @@ class StudioTooltipController : public QObject {
     // What a control reports: `entered` true when the pointer came in, false
     // when it left (the text is then unused). Acts on shared(). The text is
     // shown as it is given, already in the interface language, as plain text.
-    static void hoverChanged(bool entered, const QString &text);
+    // `source` is the control: the tooltip goes when its window goes. A
+    // tooltip of no known control goes with any window.
+    static void hoverChanged(bool entered, const QString &text, const QWidget *source = nullptr);
 
     // hoverChanged on this controller.
-    void hover(bool entered, const QString &text);
+    void hover(bool entered, const QString &text, const QWidget *source = nullptr);
 
     // Hides the panel unless the application is active.
     void applicationStateChanged(Qt::ApplicationState state);
 
-    // A window of the application hid or closed (a menu, a dialog): every
-    // tooltip goes with it, this panel and Qt's own (menu items, plain
-    // widgets), and a show still waiting is dropped.
-    void windowHidden();
+    // A window of the application hid or closed (a menu, a dialog): the
+    // tooltips raised in it go with it, this panel and Qt's own (menu items,
+    // plain widgets), and a show still waiting for one of its controls is
+    // dropped.
+    void windowHidden(const QWidget *window);
 
     // Replaces the environment (for tests that go through shared()).
     void setEnvironment(Environment environment);
@@ -91,6 +95,11 @@ class StudioTooltipController : public QObject {
     QPointer<QWidget> m_panel;
     QLabel *m_label = nullptr;
     std::uint64_t m_token = 0;
+    // The windows whose controls raised the panel (or its waiting show) and
+    // Qt's own tooltip; none known for a tooltip of no known control.
+    QPointer<const QWidget> m_panelWindow;
+    QPointer<const QWidget> m_qtTipWindow;
+    bool m_qtTipRequested = false;
 };
 
 // Gives `widget` the application's tooltip: entering the widget shows the

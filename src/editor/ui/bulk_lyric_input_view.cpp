@@ -2,16 +2,15 @@
 
 #include "base/app_language.h"
 #include "base/localized_text.h"
-#include "base/text_scale.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
+#include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
-#include "base/ui/studio_symbol.h"
+#include "base/ui/symbol_label.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/bulk_lyric_preview_strip.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -20,9 +19,22 @@
 namespace orvel {
 namespace {
 
-QString colored(StudioColor color)
+// The roles of the sheet's texts as palette colours.
+constexpr StudioColor kBulkPrimary = StudioColor::StudioText;
+constexpr StudioColor kBulkSecondary = StudioColor::StudioTextTertiary;
+
+StudioLabel *bulkText(const QString &shown, double points, StudioColor color, QWidget *parent)
 {
-    return QStringLiteral("color: %1;").arg(StudioLook::color(color).name(QColor::HexArgb));
+    return new StudioLabel(shown, StudioLabel::Text::AsWritten, points, color, parent);
+}
+
+// The text field's own ground and frame, in the look of the moment.
+QString bulkFieldStyle()
+{
+    return QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 6px; }")
+        .arg(StudioLook::color(kBulkPrimary).name(QColor::HexArgb),
+             StudioLook::color(StudioColor::StudioRaised).name(),
+             StudioLook::color(StudioColor::StudioHairline).name());
 }
 
 } // namespace
@@ -50,25 +62,18 @@ BulkLyricInputView::BulkLyricInputView(PianoRollViewModel &model, std::optional<
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(studioSymbol(QStringLiteral("text.cursor"), StudioLook::color(StudioColor::StudioText),
-                                 TextScale::shared().fontSize(15), devicePixelRatioF()));
-    auto *title = new QLabel(text("歌詞の一括入力"), this);
-    QFont titleFont = scaledFont(15);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setStyleSheet(colored(StudioColor::StudioText));
+    auto *icon = new SymbolLabel(QStringLiteral("text.cursor"), 15, kBulkPrimary, this);
+    StudioLabel *title = bulkText(text("歌詞の一括入力"), 15, kBulkPrimary, this);
+    title->setWeight(QFont::Bold);
     titleRow->addWidget(icon);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
 
-    m_noteLine = new QLabel(AppLanguage::shared().localizedFormat(
-                                QStringLiteral("1文字ずつ音符に割り当てます（%d音符）"),
-                                {FormatArg(static_cast<long long>(track.notes.size()))}),
-                            this);
-    m_noteLine->setFont(scaledFont(13));
-    m_noteLine->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    m_noteLine = bulkText(AppLanguage::shared().localizedFormat(
+                              QStringLiteral("1文字ずつ音符に割り当てます（%d音符）"),
+                              {FormatArg(static_cast<long long>(track.notes.size()))}),
+                          13, kBulkSecondary, this);
     column->addWidget(m_noteLine);
 
     m_preview = new BulkLyricPreviewStrip(this);
@@ -77,28 +82,21 @@ BulkLyricInputView::BulkLyricInputView(PianoRollViewModel &model, std::optional<
 
     auto *fieldGroup = new QVBoxLayout;
     fieldGroup->setSpacing(4);
-    auto *caption = new QLabel(text("歌詞テキスト（改行・スペース無視）"), this);
-    caption->setFont(scaledFont(13));
-    caption->setStyleSheet(colored(StudioColor::StudioTextSecondary));
+    StudioLabel *caption = bulkText(text("歌詞テキスト（改行・スペース無視）"), 13, kBulkSecondary, this);
     m_editor = new QPlainTextEdit(this);
     m_editor->setFixedHeight(80);
     m_editor->setFont(scaledFont(15));
-    m_editor->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { %1 background: %2; border: 1px solid %3; border-radius: 6px; }")
-            .arg(colored(StudioColor::StudioText),
-                 StudioLook::color(StudioColor::StudioRaised).name(),
-                 StudioLook::color(StudioColor::StudioHairline).name()));
+    m_editor->setStyleSheet(bulkFieldStyle());
+    connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, m_editor,
+            [this] { m_editor->setStyleSheet(bulkFieldStyle()); });
     fieldGroup->addWidget(caption);
     fieldGroup->addWidget(m_editor);
     column->addLayout(fieldGroup);
 
     auto *countRow = new QHBoxLayout;
     countRow->setSpacing(0);
-    m_countLine = new QLabel(this);
-    m_countLine->setFont(scaledFont(13));
-    m_surplusLine = new QLabel(this);
-    m_surplusLine->setFont(scaledFont(13));
-    m_surplusLine->setStyleSheet(colored(StudioColor::StudioWarning));
+    m_countLine = bulkText(QString(), 13, kBulkSecondary, this);
+    m_surplusLine = bulkText(QString(), 13, StudioColor::StudioWarning, this);
     countRow->addWidget(m_countLine);
     countRow->addWidget(m_surplusLine);
     countRow->addStretch(1);
@@ -127,12 +125,12 @@ void BulkLyricInputView::recount()
 {
     m_count = BulkLyricCount::of(m_editor->toPlainText(), m_preview->lyrics().size());
     const int64_t surplus = m_count.surplus();
-    m_countLine->setText(AppLanguage::shared().localizedFormat(
+    m_countLine->setSource(AppLanguage::shared().localizedFormat(
         QStringLiteral("%d 文字"), {FormatArg(static_cast<long long>(m_count.characters))}));
-    m_countLine->setStyleSheet(colored(surplus > 0 ? StudioColor::StudioWarning : StudioColor::StudioTextSecondary));
+    m_countLine->setColorRole(surplus > 0 ? StudioColor::StudioWarning : kBulkSecondary);
     m_surplusLine->setVisible(surplus > 0);
     if (surplus > 0)
-        m_surplusLine->setText(AppLanguage::shared().localizedFormat(
+        m_surplusLine->setSource(AppLanguage::shared().localizedFormat(
             QStringLiteral("（%d 文字余ります）"), {FormatArg(static_cast<long long>(surplus))}));
     m_assign->setEnabled(m_count.canAssign());
 }

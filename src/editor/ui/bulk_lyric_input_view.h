@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/ui/studio_label.h"
 #include "editor/bulk_lyric_count.h"
 
 #include <QDialog>
 
 #include <optional>
 
-class QLabel;
 class QPlainTextEdit;
 
 namespace orvel {
@@ -38,9 +38,9 @@ class BulkLyricInputView : public QDialog {
     const BulkLyricCount &count() const { return m_count; }
     QPlainTextEdit *textEditor() const { return m_editor; }
     BulkLyricPreviewStrip *preview() const { return m_preview; }
-    QLabel *noteCountLabel() const { return m_noteLine; }
-    QLabel *characterCountLabel() const { return m_countLine; }
-    QLabel *surplusLabel() const { return m_surplusLine; }
+    StudioLabel *noteCountLabel() const { return m_noteLine; }
+    StudioLabel *characterCountLabel() const { return m_countLine; }
+    StudioLabel *surplusLabel() const { return m_surplusLine; }
     StudioButton *assignButton() const { return m_assign; }
     StudioButton *clearButton() const { return m_clear; }
     StudioButton *cancelButton() const { return m_cancel; }
@@ -58,9 +58,9 @@ class BulkLyricInputView : public QDialog {
     BulkLyricCount m_count;
     BulkLyricPreviewStrip *m_preview = nullptr;
     QPlainTextEdit *m_editor = nullptr;
-    QLabel *m_noteLine = nullptr;
-    QLabel *m_countLine = nullptr;
-    QLabel *m_surplusLine = nullptr;
+    StudioLabel *m_noteLine = nullptr;
+    StudioLabel *m_countLine = nullptr;
+    StudioLabel *m_surplusLine = nullptr;
     StudioButton *m_cancel = nullptr;
     StudioButton *m_clear = nullptr;
     StudioButton *m_assign = nullptr;

@@ -82,7 +82,7 @@ void BulkLyricPreviewStrip::paintCells(QPainter &p)
     }();
     const QColor field = StudioLook::color(StudioColor::StudioRaised);
     const QColor primary = StudioLook::color(StudioColor::StudioText);
-    const QColor tertiary = StudioLook::color(StudioColor::StudioTextTertiary);
+    const QColor tertiary = StudioLook::color(StudioColor::StudioTextFaint);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(scaledFont(11));
     for (qsizetype i = first; i < last; ++i) {

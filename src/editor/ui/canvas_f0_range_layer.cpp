@@ -38,7 +38,7 @@ QRectF rangeLabelBox(const PianoRollViewModel &model, double xa)
 
 QRectF f0EditRangeExtent(PianoRollViewModel &model, const CanvasTimeAxis &axis, double canvasHeight)
 {
-    if (!model.f0EditMode())
+    if (!model.f0EditActive())
         return {};
     const PianoRollViewModel::SecondsRange range = model.f0EditRange();
     const double xa = axis.xAtSeconds(range.start);
@@ -51,7 +51,7 @@ QRectF f0EditRangeExtent(PianoRollViewModel &model, const CanvasTimeAxis &axis, 
 
 void drawF0EditRange(CanvasPaintContext &c)
 {
-    if (!c.model.f0EditMode())
+    if (!c.model.f0EditActive())
         return;
     const PianoRollViewModel::SecondsRange range = c.model.f0EditRange();
     const double xa = c.time.xAtSeconds(range.start);

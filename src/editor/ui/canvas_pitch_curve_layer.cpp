@@ -170,7 +170,8 @@ void drawCurveEnd(CanvasPaintContext &c, const PitchCurve &edited)
 void drawPitchCurves(CanvasPaintContext &c)
 {
     const std::optional<PitchCurve> &edited = c.model.editedPitchCurve();
-    if (!c.model.showPitchCurve() || !edited)
+    // Another track's curve over this track's notes would read as this track's.
+    if (!c.model.showPitchCurve() || !edited || !c.model.showsTake())
         return;
     const double xa = std::max(0.0, c.dirty.left());
     const double xb = std::min(c.canvasWidth, c.dirty.right());

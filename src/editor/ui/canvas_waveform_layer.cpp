@@ -58,7 +58,8 @@ void paintEnvelope(const CanvasPaintContext &c, QPainter &painter, const Wavefor
 void drawWaveform(CanvasPaintContext &c)
 {
     const WaveformData::Shared &waveform = c.model.waveform();
-    if (!c.model.showWaveform() || !waveform || waveform->peaks().isEmpty())
+    // The sung audio is drawn over the notes of the track it was sung for only.
+    if (!c.model.showWaveform() || !waveform || waveform->peaks().isEmpty() || !c.model.showsTake())
         return;
     if (c.overlays) {
         QByteArray key = overlayKey(c);

@@ -287,6 +287,8 @@ void NoteInspectorView::modelPropertyChanged(PianoRollViewModel::Property proper
     using P = PianoRollViewModel::Property;
     if (property == P::selectedNoteIDs)
         refillBuffers();
+    else if (property == P::document || property == P::currentTrackIndex)
+        followShownLyric();
     if (property == P::selectedNoteIDs || property == P::document || property == P::currentTrackIndex)
         scheduleRefresh();
 }
@@ -334,6 +336,26 @@ void NoteInspectorView::refillBuffers()
     m_filling = false;
 }
 
+void NoteInspectorView::followShownLyric()
+{
+    // What the user typed and has not committed stays theirs; a hidden panel
+    // refills when it is shown again.
+    if (!m_model || m_lyric->isModified() || !isVisible())
+        return;
+    const QSet<QUuid> &selection = m_model->selectedNoteIDs();
+    if (selection.isEmpty())
+        return;
+    // The shown note is the first selected one in the track.
+    const MusicTrack track = m_model->currentTrack();
+    for (const NoteEvent &note : track.notes) {
+        if (!selection.contains(note.id))
+            continue;
+        if (note.lyric != m_lyric->text())
+            m_lyric->setText(note.lyric);
+        return;
+    }
+}
+
 void NoteInspectorView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -363,6 +385,8 @@ void NoteInspectorView::commitLyric()
     if (!m_model)
         return;
     m_model->setLyricOfSelectedNotes(m_lyric->text());
+    // Committed, the text is the notes' again: the field follows them on.
+    m_lyric->setModified(false);
     focusCanvas();
 }
 

@@ -24,7 +24,9 @@ class StudioLabel;
 // and semitone up and down and delete. Every edit is one undo step of the
 // model. The lyric and velocity controls are edit buffers: they refill from
 // the first selected note when the selection changes, and otherwise hold
-// what the user typed or dragged.
+// what the user typed or dragged. The lyric field also follows its note's
+// lyric as it changes elsewhere (the lyric popover, undo) while the user has
+// not typed in it, so that Return never writes an older lyric back.
 class NoteInspectorView : public QWidget
 {
     Q_OBJECT
@@ -60,6 +62,7 @@ private:
     void modelPropertyChanged(PianoRollViewModel::Property property);
     void scheduleRefresh();
     void refillBuffers();
+    void followShownLyric();
     void commitLyric();
     void velocityMoved(int value);
     void applyVelocity();

@@ -98,7 +98,7 @@ void PanSlider::mouseReleaseEvent(QMouseEvent *event)
 void PanSlider::enterEvent(QEnterEvent *)
 {
     m_hovered = true;
-    StudioTooltipController::hoverChanged(true, panHelpText());
+    StudioTooltipController::hoverChanged(true, panHelpText(), this);
 }
 
 void PanSlider::leaveEvent(QEvent *)

@@ -238,7 +238,7 @@ void PianoRollCanvasHost::followPlayhead(bool repaintAll)
     const bool moved = tick != m_lastDrawnPlayheadTick;
     // The pitch-curve edit band rides on the playhead while no note is
     // selected; where it was and where it is now are repainted with it.
-    const QRectF band = m_model->f0EditMode() && m_model->selectedNoteIDs().isEmpty()
+    const QRectF band = m_model->f0EditActive() && m_model->selectedNoteIDs().isEmpty()
                             ? f0EditRangeExtent(*m_model, CanvasTimeAxis::of(*m_model), contentSize().height())
                             : QRectF();
     const QRectF lastBand = std::exchange(m_lastDrawnF0Band, band);

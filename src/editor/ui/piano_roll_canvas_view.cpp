@@ -214,7 +214,7 @@ void PianoRollCanvasView::paintCanvas(QPainter &painter, const QRectF &dirty)
         drawSlurs(c, current);
     }
 
-    if (model.showPhonemes() && model.phonemes())
+    if (model.showPhonemes() && model.phonemes() && model.showsTake())
         drawPhonemes(c, phonemeLabels(c));
     drawPitchCurves(c);
     drawPlayhead(c);

@@ -1,10 +1,10 @@
 #include "editor/ui/picture_files.h"
 
 #include "base/atomic_file.h"
+#include "base/support_folder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -96,7 +96,7 @@ bool writeCroppedPNG(const QImage &picture, const QString &path, const QRectF &c
     if (bytes.isEmpty())
         return false;
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!SupportFolder::makePrivateFolders(folder))
         return false;
     return writeFileAtomically(path, bytes);
 }

@@ -1,6 +1,7 @@
 #include "editor/ui/user_image_chooser.h"
 
 #include "base/app_language.h"
+#include "base/ui/file_panel_dialog.h"
 #include "editor/ui/picture_alert.h"
 #include "editor/ui/user_image_adjust_presenter.h"
 
@@ -42,10 +43,9 @@ void chooseUserImage(UserImageShape shape, const QString &title,
         return;
     }
     QWidget *host = pictureHostWindow();
-    auto *dialog = new QFileDialog(
-        host,
-        AppLanguage::shared().localized(
-            QStringLiteral("絵を選んでください（このコンピューターの中にだけ置きます）")));
+    auto *dialog = new QFileDialog(host);
+    prepareFilePanel(*dialog, AppLanguage::shared().localized(
+                                  QStringLiteral("絵を選んでください（このコンピューターの中にだけ置きます）")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -89,11 +89,20 @@ void VelocityLaneView::paintEvent(QPaintEvent *event)
     const qsizetype trackIndex = m_model->currentTrackIndex();
     const NoteList &ordered = m_index->notesInTickOrder(trackIndex);
     const CanvasSongIndex::Range range = m_index->notesReaching(trackIndex, fromTick, toTick);
+    // Bars are stacked in the track's own order, the order a press searches
+    // (from the last): of overlapping bars the one on top is the one taken.
+    QList<std::pair<qsizetype, qsizetype>> drawn; // place in the track, place in tick order
     for (qsizetype i = range.begin; i < range.end; ++i) {
-        const NoteEvent &note = ordered.at(i);
-        const QRectF bar = lane.barRect(note);
+        const QRectF bar = lane.barRect(ordered.at(i));
         if (bar.right() < dirty.left() || bar.left() > dirty.right())
             continue;
+        drawn.append({m_index->storedIndex(trackIndex, i), i});
+    }
+    if (!std::is_sorted(drawn.cbegin(), drawn.cend()))
+        std::sort(drawn.begin(), drawn.end());
+    for (const auto &[stored, i] : drawn) {
+        const NoteEvent &note = ordered.at(i);
+        const QRectF bar = lane.barRect(note);
         QColor color = selection.contains(note.id) ? selected : plain;
         const QColor cap = color;
         color.setAlphaF(0.8);

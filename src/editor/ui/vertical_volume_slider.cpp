@@ -101,7 +101,7 @@ void VerticalVolumeSlider::mouseReleaseEvent(QMouseEvent *event)
 void VerticalVolumeSlider::enterEvent(QEnterEvent *)
 {
     m_hovered = true;
-    StudioTooltipController::hoverChanged(true, volumeHelpText());
+    StudioTooltipController::hoverChanged(true, volumeHelpText(), this);
 }
 
 void VerticalVolumeSlider::leaveEvent(QEvent *)

@@ -130,7 +130,7 @@ bool VoiceAuditionButton::event(QEvent *event)
         m_hovered = true;
         // The ring has no help text, so no empty panel.
         if (const QString help = look().help; !help.isEmpty())
-            StudioTooltipController::hoverChanged(true, help);
+            StudioTooltipController::hoverChanged(true, help, this);
         break;
     case QEvent::Leave:
     case QEvent::Hide:

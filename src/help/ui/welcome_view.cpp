@@ -4,6 +4,7 @@
 #include "app/ui/orvel_logo.h"
 #include "app/web_links.h"
 #include "base/app_language.h"
+#include "base/ui/file_panel_dialog.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
@@ -211,12 +212,10 @@ WelcomeModel::Services WelcomeView::standardServices(QWidget *panelParent)
     services.home = QDir::homePath();
     QPointer<QWidget> owner(panelParent);
     services.chooseFolder = [owner]() -> std::optional<QString> {
-        QFileDialog panel(owner ? owner->window() : nullptr,
-                          localized("NEUTRINOフォルダを選択（bin/ と model/ を含む親フォルダ）"));
+        QFileDialog panel(owner ? owner->window() : nullptr);
+        prepareFilePanel(panel, localized("NEUTRINOフォルダを選択（bin/ と model/ を含む親フォルダ）"));
         panel.setFileMode(QFileDialog::Directory);
         panel.setOption(QFileDialog::ShowDirsOnly);
-        // The desktop's own panel may ignore the label of its button.
-        panel.setOption(QFileDialog::DontUseNativeDialog);
         panel.setLabelText(QFileDialog::Accept, localized("選択"));
         if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
             return std::nullopt;

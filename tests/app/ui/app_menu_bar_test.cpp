@@ -95,11 +95,34 @@ TEST_F(AppMenuBarTest, ShortcutsUseCtrlAndAltForTheOtherPlatformsKeys)
         {"キャラクターを再スキャン", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
         {"ミキサー", QKeySequence(Qt::Key_F8)},
         {"MIDI…", QKeySequence()},
+        {"切り取り", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"コピー", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"貼り付け", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"削除", QKeySequence()},
+        {"全選択", QKeySequence(Qt::CTRL | Qt::Key_A)},
     };
     for (const auto &c : cases) {
         QAction *item = menus.action(QString::fromUtf8(c.key));
         ASSERT_NE(item, nullptr) << c.key;
         EXPECT_EQ(item->shortcut(), c.shortcut) << c.key;
+    }
+}
+
+// The Edit menu: undo and redo, the text commands, then the parameters.
+TEST_F(AppMenuBarTest, TheEditMenuHoldsTheTextCommandsBeforeTheParameters)
+{
+    QMenuBar bar;
+    AppMenuBar menus(&bar, {});
+    QStringList shown;
+    for (QAction *item : menus.menu(QStringLiteral("編集"))->actions())
+        shown.append(item->isSeparator() ? QStringLiteral("—") : item->objectName());
+    EXPECT_EQ(shown, (QStringList{"取り消し", "やり直し", "—", "切り取り", "コピー", "貼り付け", "削除",
+                                  "全選択", "—", "パラメータ…"}));
+    // Without a text field to act on, the text commands wait.
+    for (const char *key : {"切り取り", "コピー", "貼り付け", "削除", "全選択"}) {
+        QAction *item = menus.action(QString::fromUtf8(key));
+        ASSERT_TRUE(item) << key;
+        EXPECT_FALSE(item->isEnabled()) << key;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/null_web_services.h"
 #include "app/ui/floating_panel_level_keeper.h"
 #include "app/ui/main_window_column.h"
+#include "app/ui/orvel_logo.h"
 #include "app/ui/take_history_button.h"
 #include "app/ui/take_history_list_view.h"
 #include "app/ui/window_configurator.h"
@@ -16,8 +17,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 
 namespace orvel {
 namespace {
@@ -101,6 +104,8 @@ TEST_F(MainWindowTest, TheConfiguratorFollowsTitleChangesAndTheFileOnDisk)
         {"saved song", QStringLiteral("ふるさと"), false, true, QStringLiteral("ふるさと"), false},
         {"empty title", QString(), false, false, QString(), false},
         {"empty title, changed", QString(), true, false, QStringLiteral("● "), true},
+        {"a long title", QString(300, QLatin1Char('t')), true, false,
+         QStringLiteral("● ") + QString(256, QLatin1Char('t')) + QChar(0x2026), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +129,11 @@ TEST_F(MainWindowTest, TheConfiguratorFollowsTitleChangesAndTheFileOnDisk)
     QTest::qWait(1);
     EXPECT_EQ(target.windowFilePath(), QString());
 
+    // A title of millions of characters reaches the window system shortened.
+    configurator.configure(QString(16 << 20, QLatin1Char('t')), false, std::nullopt);
+    QTest::qWait(1);
+    EXPECT_EQ(target.windowTitle().size(), 257);
+
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     EXPECT_EQ(WindowConfigurator::displayTitle(QStringLiteral("Untitled")), QStringLiteral("Untitled"));
     EXPECT_EQ(WindowConfigurator::displayTitle(QStringLiteral("untitled")), QStringLiteral("untitled"));
@@ -135,6 +145,22 @@ TEST_F(MainWindowTest, TheWindowRegistersItselfAndShowsTheSongTitle)
     QTest::qWait(1);
     EXPECT_TRUE(FloatingPanelLevel::isRegisteredAuxiliary(w.get()));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("無題"));
+}
+
+// The window's toolbar is the editor's own row inside the column (mixdown,
+// mixer, the song's name beside the logo): no row of the window's own with
+// a logo sits between the menu bar and the column.
+TEST_F(MainWindowTest, NoLogoRowSitsAboveTheColumn)
+{
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_TRUE(w->findChildren<QToolBar *>().isEmpty());
+    EXPECT_EQ(w->centralWidget(), w->column());
+    EXPECT_EQ(w->column()->geometry().top(), w->menuBar()->geometry().bottom() + 1);
+    const QList<OrvelLogo *> logos = w->findChildren<OrvelLogo *>();
+    for (const OrvelLogo *logo : logos)
+        EXPECT_TRUE(w->column()->isAncestorOf(logo));
 }
 
 TEST_F(MainWindowTest, TheCornerClusterShowsWhileARunGoesOnOrTheTakeFileExists)

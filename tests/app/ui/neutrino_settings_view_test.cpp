@@ -122,6 +122,40 @@ TEST_F(NEUTRINOSettingsViewTest, EnglishRelabelsEverythingButTheLanguageNames)
     EXPECT_TRUE(pane->languagePicker()->button(int(AppLanguage::Lang::En))->isChecked());
 }
 
+// The folder path shows as much of itself as its field holds, whatever
+// changed the field's width: a language switch (which builds the row
+// again), a narrower or wider window.
+TEST_F(NEUTRINOSettingsViewTest, TheFolderPathFillsItsFieldAfterALanguageSwitchOrAResize)
+{
+    const QString folder = scratch(QStringLiteral("voices/NEUTRINO"));
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    state->editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = folder; });
+    auto pane = makePane();
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        bool whole;
+    } steps[] = {
+        {"English", [] { AppLanguage::shared().setLanguage(AppLanguage::Lang::En); }, true},
+        {"narrow", [&] { pane->resize(420, 760); }, false},
+        {"wide again", [&] { pane->resize(820, 760); }, true},
+        {"Japanese", [] { AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja); }, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const PathRowView *row = pane->folderRow();
+        const StudioLabel *field = row->fieldLabel();
+        EXPECT_EQ(field->text(), row->shownText(field->width()));
+        if (step.whole)
+            EXPECT_EQ(field->text(), folder);
+        else
+            EXPECT_LT(field->text().size(), folder.size());
+    }
+}
+
 TEST_F(NEUTRINOSettingsViewTest, PickersSetTheirOwnersAndExtraLargeTextScales)
 {
     auto pane = makePane();

@@ -206,10 +206,10 @@ TEST_F(StudioTooltipControllerTest, AWindowThatClosesTakesItsTooltipsAlong)
         QWidget dialog;
         auto *field = new QLabel(QStringLiteral("x"), &dialog);
         dialog.show();
-        controller.hover(true, QStringLiteral("ミュート"));
+        controller.hover(true, QStringLiteral("ミュート"), field);
         desktop.fireAll();
         ASSERT_TRUE(shown());
-        controller.hover(true, QStringLiteral("ソロ")); // waiting
+        controller.hover(true, QStringLiteral("ソロ"), field); // waiting
         QToolTip::showText(field->mapToGlobal(QPoint(2, 2)), QStringLiteral("理由"), field);
         ASSERT_TRUE(QToolTip::isVisible());
 
@@ -224,6 +224,64 @@ TEST_F(StudioTooltipControllerTest, AWindowThatClosesTakesItsTooltipsAlong)
         desktop.fireAll();
         EXPECT_FALSE(shown()) << "the show that waited is dropped";
     }
+}
+
+// Another window closing (a popover, a menu) leaves the tooltip of a
+// control in this one up, and a show still waiting for it; they go when
+// their own window does.
+TEST_F(StudioTooltipControllerTest, AnUnrelatedWindowThatClosesLeavesTheTooltipUp)
+{
+    QWidget window;
+    auto *button = new QLabel(QStringLiteral("x"), &window);
+    window.show();
+    QWidget popover(&window, Qt::Popup);
+    popover.resize(60, 40);
+
+    for (const QEvent::Type gone : {QEvent::Hide, QEvent::Close}) {
+        SCOPED_TRACE(gone == QEvent::Hide ? "hidden" : "closed");
+        popover.show();
+        controller.hover(true, QStringLiteral("ミュート"), button);
+        desktop.fireAll();
+        ASSERT_TRUE(shown());
+        controller.hover(true, QStringLiteral("ソロ"), button); // waiting
+
+        if (gone == QEvent::Hide)
+            popover.hide();
+        else
+            popover.close();
+        EXPECT_TRUE(shown());
+        desktop.fireAll();
+        ASSERT_TRUE(shown()) << "the show that waited still comes";
+        EXPECT_EQ(controller.label()->text(), QStringLiteral("ソロ"));
+    }
+
+    window.hide();
+    EXPECT_FALSE(shown());
+}
+
+// Qt's own tooltip belongs to the widget Qt raised it for: another window
+// going leaves it to Qt, its own window going takes it.
+TEST_F(StudioTooltipControllerTest, QtsOwnTooltipGoesWithItsOwnWindow)
+{
+    QWidget window;
+    auto *field = new QLabel(QStringLiteral("x"), &window);
+    field->setToolTip(QStringLiteral("理由"));
+    window.show();
+    // Qt hides its tooltip itself when the active window changes.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget other;
+    // Raised as Qt raises it: by the help event to the widget.
+    const QPoint at(2, 2);
+    QHelpEvent help(QEvent::ToolTip, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+
+    controller.windowHidden(&other);
+    QTest::qWait(400); // longer than Qt's fade-out delay
+    EXPECT_TRUE(QToolTip::isVisible());
+    controller.windowHidden(&window);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
 }
 
 } // namespace

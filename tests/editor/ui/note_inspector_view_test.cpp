@@ -157,6 +157,44 @@ TEST_F(NoteInspectorViewTest, ReturnCommitsTheLyricAndHandsTheKeysToTheCanvas)
     EXPECT_EQ(field->text(), QStringLiteral("る"));
 }
 
+// A lyric changed elsewhere (the lyric popover, undo) shows in the field
+// while the user is not typing in it, so Return never writes an older lyric
+// over a newer one; a lyric being typed stays until Return or a new selection.
+TEST_F(NoteInspectorViewTest, TheLyricFieldFollowsItsNoteUntilTheUserTypes)
+{
+    select({ids[0]});
+    QLineEdit *field = inspector->lyricField();
+    const auto lyric = [this] { return model().document().tracks[0].notes[0].lyric; };
+    const auto changeElsewhere = [this](const QString &text) {
+        NoteEvent changed = model().document().tracks[0].notes[0];
+        changed.lyric = text;
+        model().pushUndo(QStringLiteral("編集"));
+        model().updateNote(changed, 0);
+    };
+
+    changeElsewhere(QStringLiteral("か"));
+    EXPECT_EQ(field->text(), QStringLiteral("か"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(lyric(), QStringLiteral("か"));
+    EXPECT_EQ(model().undoHistoryLabels().size(), 1) << "the same lyric again is no edit";
+    model().undo();
+    EXPECT_EQ(field->text(), QStringLiteral("ら"));
+
+    // Typed, not yet committed: a change elsewhere leaves the typing alone,
+    // and Return writes what was typed.
+    field->setFocus();
+    field->selectAll();
+    typeText(*field, QStringLiteral("き"));
+    changeElsewhere(QStringLiteral("く"));
+    EXPECT_EQ(field->text(), QStringLiteral("き"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(lyric(), QStringLiteral("き"));
+    // Committed, the field follows its note again.
+    model().undo();
+    EXPECT_EQ(field->text(), QStringLiteral("く"));
+}
+
 TEST_F(NoteInspectorViewTest, ButtonsEditTheSelection)
 {
     select({ids[0], ids[1]});

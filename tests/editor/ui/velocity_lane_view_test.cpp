@@ -128,6 +128,41 @@ TEST_F(VelocityLaneViewTest, AnArrowKeyAtTheLimitRecordsNothing)
     EXPECT_TRUE(model().isDirty());
 }
 
+// Of two overlapping bars the one on top is the one a press takes: the later
+// note in the track, also when the track is not stored in tick order.
+TEST_F(VelocityLaneViewTest, ThePressTakesTheBarDrawnOnTop)
+{
+    // Stored second but starting first, the long note's bar (x 0...240)
+    // covers the short one's (x 80...160), which stands taller.
+    NoteEvent shortNote = note(480, 480, 62);
+    shortNote.velocity = 127;
+    NoteEvent longNote = note(0, 1440, 60);
+    longNote.velocity = 64;
+    model().setDocument(song({track({shortNote, longNote})}));
+    ASSERT_EQ(model().document().tracks[0].notes[1].id, longNote.id);
+    model().setSelectedNoteIDs({longNote.id});
+
+    // The long bar's cap (its top 2 points, drawn opaque) at y 51.6...53.6
+    // shows unmixed over the short bar.
+    const QImage shown = lane->grab().toImage();
+    const QColor cap = shown.pixelColor(QPoint(120, 53));
+    const QColor selected = StudioLook::color(StudioColor::VelocityBlue);
+    EXPECT_TRUE(near(cap, selected, 2)) << describe(cap) << " " << describe(selected);
+
+    press(*lane, {120, 53});
+    move(*lane, {120, 30});
+    release(*lane, {120, 30});
+    // (An edit puts the notes back in tick order.)
+    const auto velocityOf = [this](const QUuid &id) {
+        for (const NoteEvent &n : model().document().tracks[0].notes)
+            if (n.id == id)
+                return n.velocity;
+        return int64_t(-1);
+    };
+    EXPECT_EQ(velocityOf(shortNote.id), 127);
+    EXPECT_EQ(velocityOf(longNote.id), 93);
+}
+
 TEST_F(VelocityLaneViewTest, BarsFollowTheCanvasScrollAndANewHost)
 {
     model().setDocument(song({track({note(0, 480), note(400 * 1920, 480)})}));
