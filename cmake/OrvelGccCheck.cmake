@@ -3,10 +3,10 @@
 # the bridge without writing code (-fsyntax-only, tools/gcc-syntax-only), so
 # code only clang accepts fails `make test` too.
 #
-# GCC reads a whole folder's files as one unit, which costs far less than a
-# unit per file (most of a unit's time is the standard library and Qt
-# headers): about the price of the clang build's batches once more, where a
-# file at a time would cost several times the whole test build. The files of
+# GCC reads a whole folder's files as one unit: most of a unit's time is the
+# standard library and Qt headers (seconds a file, with or without a GCC
+# precompiled header, which is slow to load), so a unit per file would cost
+# more than the rest of the test build together. The files of
 # a folder are read in the reverse of the order the builds batch them in, so
 # a file that uses a header only its batch neighbours before it include (and
 # passes every build until the batches shift) is read ahead of them here and
