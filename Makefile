@@ -35,7 +35,10 @@ $(RUN_DIR)/build.ninja: | deps
 
 # The sanitized test build uses clang: it compiles this code about twice as
 # fast as GCC, and it is the compiler of the fuzz build, whose code would
-# otherwise be compiled by clang only there.
+# otherwise be compiled by clang only there. The build also has GCC, the
+# compiler of `make run` and `make bench`, read every source of src/ and the
+# bridge (cmake/OrvelGccCheck.cmake), and links each fuzz harness program as
+# `make fuzz` does (fuzz/CMakeLists.txt).
 $(TEST_DIR)/build.ninja: | deps
 	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

@@ -7,12 +7,15 @@ file(GLOB_RECURSE ORVEL_ALL_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 set(ORVEL_CORE_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
+# What the readers reach: the layers below validation, the importers, and
+# the export preparation the after-import passes use. The fuzz build's core
+# holds only these; the test build links the readers' fuzz harnesses against
+# them too (fuzz/CMakeLists.txt).
+set(ORVEL_READER_FOLDERS "base|lyrics|model|import")
+set(ORVEL_READER_EXTRA ${PROJECT_SOURCE_DIR}/src/validation/export_preparation.cpp)
 if(ORVEL_FUZZ)
-  # The fuzz build only needs what the readers reach: the layers below
-  # validation, the importers, and the export preparation the after-import
-  # passes use.
   list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
-       "/src/(base|lyrics|model|import)/|/src/validation/export_preparation\\.")
+       "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.")
 endif()
 set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")

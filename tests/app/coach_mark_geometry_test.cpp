@@ -8,13 +8,13 @@
 namespace orvel {
 namespace {
 
-using namespace CoachMarkGeometry;
 using Side = CoachStep::BubbleSide;
 
 const QSizeF kWindow(1440, 900);
 
 TEST(CoachMarkGeometryTest, VisibleTargetCountsOnlyMostlyShownTargets)
 {
+    using namespace CoachMarkGeometry;
     const QSizeF overlay(1000, 800);
     struct Case {
         const char *name;
@@ -48,11 +48,13 @@ TEST(CoachMarkGeometryTest, VisibleTargetCountsOnlyMostlyShownTargets)
 
 TEST(CoachMarkGeometryTest, HoleGrowsTenOnEverySide)
 {
+    using namespace CoachMarkGeometry;
     EXPECT_EQ(hole(QRectF(100, 50, 30, 20)), QRectF(90, 40, 50, 40));
 }
 
 TEST(CoachMarkGeometryTest, TheHoleStaysInsideTheOverlayWithRoomForItsRing)
 {
+    using namespace CoachMarkGeometry;
     const QSizeF overlay(800, 600);
     const struct {
         const char *name;
@@ -70,6 +72,7 @@ TEST(CoachMarkGeometryTest, TheHoleStaysInsideTheOverlayWithRoomForItsRing)
 
 TEST(CoachMarkGeometryTest, PlacementPerSide)
 {
+    using namespace CoachMarkGeometry;
     const QRectF t(600, 300, 100, 40); // midX 650, midY 320
     struct Case {
         Side preferred;
@@ -93,6 +96,7 @@ TEST(CoachMarkGeometryTest, PlacementPerSide)
 
 TEST(CoachMarkGeometryTest, PlacementFallsBackOnceAndClamps)
 {
+    using namespace CoachMarkGeometry;
     struct Case {
         const char *name;
         QRectF target;
@@ -133,6 +137,7 @@ TEST(CoachMarkGeometryTest, PlacementFallsBackOnceAndClamps)
 
 TEST(CoachMarkGeometryTest, NarrowWindowKeepsTheRightMargin)
 {
+    using namespace CoachMarkGeometry;
     const QSizeF narrow(400, 900);
     const QRectF targets[] = {QRectF(0, 100, 20, 20), QRectF(190, 400, 20, 20),
                               QRectF(380, 700, 20, 20)};
@@ -147,6 +152,7 @@ TEST(CoachMarkGeometryTest, NarrowWindowKeepsTheRightMargin)
 
 TEST(CoachMarkGeometryTest, PlacementFollowsTheBubblesRealSize)
 {
+    using namespace CoachMarkGeometry;
     // A bubble laid out with the system fonts: 290 high rather than 200.
     const QSizeF bubble(380, 290);
     struct Case {
@@ -181,6 +187,7 @@ TEST(CoachMarkGeometryTest, PlacementFollowsTheBubblesRealSize)
 
 TEST(CoachMarkGeometryTest, PlacedBubbleStaysInsideAndOffAControlWithRoom)
 {
+    using namespace CoachMarkGeometry;
     // Small controls all over the window, every preferred side, bubbles of the
     // nominal and of taller real heights: the bubble keeps 18 from every
     // edge, and whenever its side had room it does not cover the control.
@@ -215,6 +222,7 @@ TEST(CoachMarkGeometryTest, PlacedBubbleStaysInsideAndOffAControlWithRoom)
 
 TEST(CoachMarkGeometryTest, ArrowTipBouncesAlongTheArrow)
 {
+    using namespace CoachMarkGeometry;
     struct Case {
         QPointF from, to;
         double bounce;
@@ -238,6 +246,7 @@ TEST(CoachMarkGeometryTest, ArrowTipBouncesAlongTheArrow)
 
 TEST(CoachMarkGeometryTest, ArrowHeadCornersSitOnTheCircle)
 {
+    using namespace CoachMarkGeometry;
     const double pi = std::numbers::pi;
     // Pointing right: the point at +8 x, the back corners 153° either side.
     const auto right = arrowHeadCorners(QPointF(8, 8), 0, 16);

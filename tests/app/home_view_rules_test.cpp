@@ -13,10 +13,9 @@
 namespace orvel {
 namespace {
 
-using namespace HomeViewRules;
-
 TEST(HomeViewRulesTest, ScaleFollowsTheViewSizeWithinItsRange)
 {
+    using namespace HomeViewRules;
     struct Case {
         double width, height, scale;
     };
@@ -30,6 +29,7 @@ TEST(HomeViewRulesTest, ScaleFollowsTheViewSizeWithinItsRange)
 
 TEST(HomeViewRulesTest, LeftColumnIsAThirdOfTheWidthWithinLimits)
 {
+    using namespace HomeViewRules;
     EXPECT_DOUBLE_EQ(leftColumnWidth(400), 200);
     EXPECT_DOUBLE_EQ(leftColumnWidth(624), 200);
     EXPECT_DOUBLE_EQ(leftColumnWidth(1000), 320);
@@ -39,6 +39,7 @@ TEST(HomeViewRulesTest, LeftColumnIsAThirdOfTheWidthWithinLimits)
 
 TEST(HomeViewRulesTest, RecentMaxHeightEndsBetweenRowsOnlyWhenTheyOverflow)
 {
+    using namespace HomeViewRules;
     // s = 1: pad 44, half gap 11. Rows 148 high, 22 apart.
     const QList<double> rows = {148, 318, 488};
     struct Case {
@@ -60,6 +61,7 @@ TEST(HomeViewRulesTest, RecentMaxHeightEndsBetweenRowsOnlyWhenTheyOverflow)
 
 TEST(HomeViewRulesTest, SplitsTheFormatsSentence)
 {
+    using namespace HomeViewRules;
     const FormatLine ja = splitFormatLine(QStringLiteral(
         "「読込作成」で読み込める物：.musicxml / .svp（Synthesizer V Studio）/ .ppsf（Piapro "
         "Studio）/ .mid / .ust（UTAU）/ .ustx（OpenUtau）/ .vsqx（VOCALOID）/ "
@@ -88,6 +90,7 @@ TEST(HomeViewRulesTest, SplitsTheFormatsSentence)
 
 TEST(HomeWrapLinesTest, BreaksPlacesAndSizesLines)
 {
+    using namespace HomeViewRules;
     const HomeWrapLines wrap{4, 2};
     const QList<QSizeF> sizes = {{50, 10}, {60, 10}, {70, 10}};
     auto widths = [&](std::optional<double> maxWidth) {
@@ -120,6 +123,7 @@ TEST(HomeWrapLinesTest, BreaksPlacesAndSizesLines)
 
 TEST(HomeWrapLinesTest, KeepsWideItemsWholeAndTopAlignsMixedHeights)
 {
+    using namespace HomeViewRules;
     const HomeWrapLines wrap{4, 2};
     EXPECT_EQ(wrap.sizeThatFits({{200, 10}}, 80), QSizeF(80, 10));
     EXPECT_EQ(wrap.place({{200, 10}}, QRectF(0, 0, 80, 10)), (QList<QPointF>{{-60, 0}}));
@@ -132,6 +136,7 @@ TEST(HomeWrapLinesTest, KeepsWideItemsWholeAndTopAlignsMixedHeights)
 
 TEST(HomePanelFrameTest, PlacesHalfTheWindowInsideTheScreen)
 {
+    using namespace HomeViewRules;
     const QRectF screen(0, 0, 2560, 1440);
     struct Case {
         const char *name;
@@ -168,6 +173,7 @@ class RecentRowCardTest : public ::testing::Test {
 
 TEST_F(RecentRowCardTest, SizesFollowTheScale)
 {
+    using namespace HomeViewRules;
     EXPECT_DOUBLE_EQ(RecentRowCard::height(1), 148);
     EXPECT_DOUBLE_EQ(RecentRowCard::bandWidth(1), 46);
     EXPECT_DOUBLE_EQ(RecentRowCard::pictureWidth(1), 273.8);
@@ -181,6 +187,7 @@ TEST_F(RecentRowCardTest, SizesFollowTheScale)
 
 TEST_F(RecentRowCardTest, TextsAndColourComeFromTheSummaryThenTheEntry)
 {
+    using namespace HomeViewRules;
     VoiceColorStore colors(nullptr);
     colors.setOverride(QStringLiteral("#123456"), QStringLiteral("Voice A"));
     RecentFile file;

@@ -217,5 +217,7 @@ TEST(FluidSynthRenderTest, TheMetronomeClicksOnThePercussionKit)
     EXPECT_GT(rms(out).left, 0.001) << "so is a plain beat";
 }
 
+#undef REQUIRE_SOUND_FONT
+
 } // namespace
 } // namespace orvel

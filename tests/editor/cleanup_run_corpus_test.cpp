@@ -17,10 +17,9 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 
 // Every label a row of the run can carry, with the errors that row says
@@ -160,4 +159,4 @@ TEST_F(CleanupRunCorpusTest, EverySampleCleansToASoundSong)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

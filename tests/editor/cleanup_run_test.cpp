@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Property = PianoRollViewModel::Property;
 using Category = ValidationIssue::Category;
 
@@ -248,4 +247,4 @@ TEST_F(CleanupRunTest, NothingLeftToSingIsReportedOnlyWhenTheRunTookItAway)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -13,10 +13,9 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 
 // Songs compare by their stored form.
@@ -319,4 +318,4 @@ TEST_F(CleanupSheetStateTest, TheEntryListMakesTextsOnlyForTheRowsAskedFor)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -7,18 +7,17 @@
 namespace orvel {
 namespace {
 
-using namespace GuideDemoFrames;
-
 constexpr double W = 300, H = 110, RowH = H / 5;
 constexpr double JustBefore = 1 - 1e-9;
 
-double noteLeft(const Note &n, double nominalWidth)
+double noteLeft(const GuideDemoFrames::Note &n, double nominalWidth)
 {
     return n.rect.center().x() - nominalWidth / 2;
 }
 
 TEST(GuideDemoFramesTest, PencilAndEraserAtTheEndsOfTheLoop)
 {
+    using namespace GuideDemoFrames;
     const Frame start = frame(Demo::Pencil, 0, W, H);
     EXPECT_TRUE(start.notes.isEmpty());
     EXPECT_NEAR(start.iconCentre.x(), 0.1 * W, 1e-9);
@@ -43,6 +42,7 @@ TEST(GuideDemoFramesTest, PencilAndEraserAtTheEndsOfTheLoop)
 
 TEST(GuideDemoFramesTest, ArrowRestsThenJumpsBack)
 {
+    using namespace GuideDemoFrames;
     for (double t : {0.7143, 0.8, JustBefore}) {
         const Frame f = frame(Demo::Arrow, t, W, H);
         ASSERT_EQ(f.notes.size(), 1);
@@ -57,6 +57,7 @@ TEST(GuideDemoFramesTest, ArrowRestsThenJumpsBack)
 
 TEST(GuideDemoFramesTest, ResizeGrowsWithoutAJump)
 {
+    using namespace GuideDemoFrames;
     EXPECT_NEAR(frame(Demo::Resize, 0, W, H).notes[0].rect.width(), 0.12 * W, 1e-9);
     for (double t : {0.6, 0.7, JustBefore})
         EXPECT_NEAR(frame(Demo::Resize, t, W, H).notes[0].rect.width(), 0.64 * W, 1e-9) << t;
@@ -68,6 +69,7 @@ TEST(GuideDemoFramesTest, ResizeGrowsWithoutAJump)
 
 TEST(GuideDemoFramesTest, ScissorsCutAtFiftyFivePercent)
 {
+    using namespace GuideDemoFrames;
     EXPECT_EQ(frame(Demo::Scissors, 0.5499, W, H).notes.size(), 1);
     const Frame cut = frame(Demo::Scissors, 0.55, W, H);
     ASSERT_EQ(cut.notes.size(), 2);
@@ -88,6 +90,7 @@ TEST(GuideDemoFramesTest, ScissorsCutAtFiftyFivePercent)
 
 TEST(GuideDemoFramesTest, DegenerateAreas)
 {
+    using namespace GuideDemoFrames;
     // The brush's span never falls below one point.
     const Frame narrow = frame(Demo::F0Brush, JustBefore, 10, H);
     EXPECT_NEAR(narrow.iconCentre.x(), 7, 1e-6);
@@ -101,6 +104,7 @@ TEST(GuideDemoFramesTest, DegenerateAreas)
 
 TEST(GuideDemoFramesTest, F0BrushGrowsToTheBrush)
 {
+    using namespace GuideDemoFrames;
     const Frame f = frame(Demo::F0Brush, 0.5, W, H);
     ASSERT_TRUE(f.midLine);
     EXPECT_EQ(*f.midLine, H / 2);
@@ -113,6 +117,7 @@ TEST(GuideDemoFramesTest, F0BrushGrowsToTheBrush)
 
 TEST(GuideDemoFramesTest, PhaseWrapsAtEveryPeriod)
 {
+    using namespace GuideDemoFrames;
     for (double k : {0.0, 1.0, 2.0, 1e6, 2e8})
         EXPECT_EQ(phase(k * kPeriod), 0) << k;
     EXPECT_NEAR(phase(4 * 1000 + 1), 0.25, 1e-9);
@@ -126,6 +131,7 @@ TEST(GuideDemoFramesTest, PhaseWrapsAtEveryPeriod)
 
 TEST(GuideDemoFramesTest, BackdropLines)
 {
+    using namespace GuideDemoFrames;
     const QList<QLineF> lines = backdropLines(5, 8, 200, 100);
     ASSERT_EQ(lines.size(), 6 + 9);
     int horizontal = 0;
@@ -138,6 +144,7 @@ TEST(GuideDemoFramesTest, BackdropLines)
 
 TEST(GuideDemoFramesTest, SketchPoints)
 {
+    using namespace GuideDemoFrames;
     const QList<QPointF> points = sketchPoints(400, 76);
     ASSERT_EQ(points.size(), 108 + 1);
     EXPECT_EQ(points.first(), QPointF(6, 38));
@@ -165,6 +172,7 @@ TEST(GuideDemoFramesTest, SketchPoints)
 
 TEST(GuideDemoFramesTest, DemoColumns)
 {
+    using namespace GuideDemoFrames;
     struct Case {
         double width;
         int columns;

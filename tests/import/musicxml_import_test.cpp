@@ -7,10 +7,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Kind = MusicXMLError::Kind;
 
 MusicXMLImportResult importBytes(const QByteArray &bytes,
@@ -370,4 +369,4 @@ TEST(MusicXMLImportTest, CorpusScoresImport)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

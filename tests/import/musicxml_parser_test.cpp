@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 struct ExpectedNote {
     int64_t tick;
@@ -155,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, MusicXMLNotesTest, ::testing::ValuesIn(notesCase
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -43,7 +43,10 @@ def write_tree(root, files):
         with open(full, "w", encoding="utf-8") as stream:
             stream.write("#pragma once\n")
             for include in includes:
-                stream.write(f'#include "{include}"\n')
+                if include.startswith("<"):
+                    stream.write(f"#include {include}\n")
+                else:
+                    stream.write(f'#include "{include}"\n')
             stream.write("#include <QString>\n")
 
 
@@ -91,6 +94,18 @@ class CheckLayersTest(unittest.TestCase):
              "src/validation/rules.h:2: validation includes validation/ui, a higher layer"),
             ("src/lyrics/kana.h", ["../model/not_written_yet.h"],
              "src/lyrics/kana.h:2: lyrics includes model, a higher layer"),
+            # src/ is on every target's include path, so an angle-bracket
+            # include of an area compiles anywhere and counts the same.
+            ("src/editor/canvas.h", ["<app/state.h>"],
+             "src/editor/canvas.h:2: editor includes app, a higher layer (app/state.h)"),
+            ("src/base/ui/button.h", ["<vector>", "<app/ui/window.h>"],
+             "src/base/ui/button.h:3: base/ui includes app/ui, a higher layer (app/ui/window.h)"),
+            ("src/import/reader.cpp", ["<synthesis/engine.h>"],
+             "src/import/reader.cpp:2: import includes synthesis, an area beside it"),
+            ("src/model/song.h", ["<app/not_written_yet.h>"],
+             "src/model/song.h:2: model includes app, a higher layer"),
+            ("src/lyrics/kana.h", ["<shelf/thing.h>"],
+             "src/lyrics/kana.h:2: lyrics includes shelf, which is not in the layer table"),
         ]
         for path, includes, expected in cases:
             with self.subTest(path=path, includes=includes):
@@ -110,6 +125,16 @@ class CheckLayersTest(unittest.TestCase):
         files["src/editor/ui/canvas_view.h"] = ["../canvas.h", "../../base/ui/button.h"]
         files["src/app/state.h"] = ["../../tests/helper.h", "editor/canvas.h"]
         files["src/app/ui/window.h"] = ["../state.h", "window_parts.h"]
+        code, output = run_check(files)
+        self.assertEqual(code, 0, output)
+
+    def test_angle_bracket_includes_that_keep_the_layers_pass(self):
+        files = dict(CLEAN)
+        # Areas reached through the include path, and outside libraries
+        # (their first folder is no folder of src/).
+        files["src/editor/canvas.h"] = ["<import/reader.h>", "<synthesis/engine.h>", "<editor/ui_free.h>"]
+        files["src/app/ui/window.h"] = ["<editor/ui/canvas_view.h>", "<QtWidgets/QWidget>", "<gtest/gtest.h>",
+                                        "<vector>"]
         code, output = run_check(files)
         self.assertEqual(code, 0, output)
 

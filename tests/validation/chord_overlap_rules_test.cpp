@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 using Action = SuggestionAction;
 
@@ -100,4 +99,4 @@ TEST_F(ChordOverlapRulesTest, OverlapOfAChordNoteGetsTheShortDetail)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

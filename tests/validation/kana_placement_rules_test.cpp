@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 
 class KanaPlacementRulesTest : public ValidationFixture {
@@ -121,4 +120,4 @@ TEST_F(KanaPlacementRulesTest, UnreadableKanaOnlyInsideReadableLyrics)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

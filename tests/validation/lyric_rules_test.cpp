@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 using Action = SuggestionAction;
@@ -172,4 +171,4 @@ TEST_F(LyricRulesTest, HundredAndOnePhonemeNotesListAHundredPlaces)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 using Action = SuggestionAction;
@@ -153,4 +152,4 @@ TEST_F(RangeRulesTest, PhrasesLongerThanEightSeconds)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -14,10 +14,8 @@
 
 #include <functional>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 // Issue ids are drawn afresh by every check; everything else must agree.
 QList<ValidationIssue> withoutIDs(QList<ValidationIssue> issues)
@@ -256,4 +254,4 @@ TEST_F(ScoreCheckTest, SampleSongsKeptAcrossEditsCheckAsFresh)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 using Action = SuggestionAction;
@@ -124,4 +123,4 @@ TEST_F(TimingRulesTest, SlurRepeatsTheSyllable)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 class ValidationCorpusTest : public ValidationFixture {};
 
@@ -80,4 +78,4 @@ TEST_F(ValidationCorpusTest, EveryReadableSampleValidates)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

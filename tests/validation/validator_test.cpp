@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Category = ValidationIssue::Category;
 using Severity = ValidationIssue::Severity;
 using Action = SuggestionAction;
@@ -332,4 +331,4 @@ TEST_F(ValidatorTest, EmptyNoteThatIsNotSungGetsNoEmptyLyricIssue)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -103,6 +103,8 @@ ORVEL_MIDI_KIND(midiArpeggioMoved, Severity::info, Handling::converted, Category
                 "の長さで歌います。",
                 nullptr, {"このまま", "元に戻す"})
 
+#undef ORVEL_MIDI_KIND
+
 const QList<ImportNoticeKind> &MIDIImportNoticeKinds::all()
 {
     static const QList<ImportNoticeKind> kinds = {

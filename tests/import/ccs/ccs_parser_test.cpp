@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::testing {
 namespace {
 
-using namespace orvel::testing;
 using Error = CCSParser::ParseError;
 using Kinds = CeVIONoticeKinds;
 
@@ -496,4 +495,4 @@ TEST_F(CCSParserTest, ErrorsAreTranslated)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::testing

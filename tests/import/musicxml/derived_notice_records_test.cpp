@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Fixes = QList<QList<SuggestionAction>>;
 
 const QString kFermata = QStringLiteral("<notations><fermata/></notations>");
@@ -114,4 +113,4 @@ TEST(DerivedNoticeRecordsTest, VerseKeyOrder)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 QString notesText(const NoteList &notes)
 {
@@ -135,4 +133,4 @@ TEST(GraceNotesPlacementTest, PlacementsLeaveNotesAloneWhenNothingFits)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

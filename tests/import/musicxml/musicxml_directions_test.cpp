@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 QString metronome(const QString &unit, const QString &perMinute, const QString &dots = {})
 {
@@ -228,4 +226,4 @@ TEST(MusicXMLDirectionsTest, RitardandoRampFixes)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -7,10 +7,9 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using Fixes = QList<QList<SuggestionAction>>;
 
 // The findings of the pass arrive as notices with the fixes their kinds offer.
@@ -125,4 +124,4 @@ TEST(MusicXMLImportNoticesTest, EveryShownTextIsTranslated)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

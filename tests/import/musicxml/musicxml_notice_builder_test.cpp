@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 const QString kTrill =
     QStringLiteral("<notations><ornaments><trill-mark/></ornaments></notations>");
@@ -107,4 +105,4 @@ TEST(MusicXMLNoticeBuilderTest, EveryFurtherTrackWithLyricsIsReported)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

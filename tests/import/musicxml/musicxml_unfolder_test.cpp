@@ -8,10 +8,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 const QString kForward =
     QStringLiteral("<barline location=\"left\"><repeat direction=\"forward\"/></barline>");
@@ -355,4 +353,4 @@ TEST(MusicXMLUnfolderTest, MeasureMarksAreReadFromTheRawText)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

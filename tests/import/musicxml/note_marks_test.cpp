@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 QString notations(const QString &inner)
 {
@@ -109,4 +107,4 @@ TEST(NoteMarksHummingTest, HummingOffersTheSyllableN)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -18,10 +18,8 @@
 
 #include <cstring>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 // What a handler is told, one line per element start or end, with the text
 // an element holds (references resolved) and the measures' pass and number.
@@ -305,4 +303,4 @@ TEST(ScoreWalkerTest, DecodingToUtf8MatchesDecodingToText)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

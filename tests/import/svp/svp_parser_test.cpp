@@ -6,10 +6,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::testing {
 namespace {
-
-using namespace orvel::testing;
 
 QJsonArray oneNote()
 {
@@ -172,4 +170,4 @@ TEST_F(SVPParserTest, TheNoteLimitCountsEveryPlacementOfAGroup)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::testing

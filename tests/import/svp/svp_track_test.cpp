@@ -6,10 +6,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::testing {
 namespace {
-
-using namespace orvel::testing;
 
 QJsonObject note(int64_t tick, int64_t duration, const char *lyric)
 {
@@ -320,4 +318,4 @@ TEST_F(SVPTrackTest, NoticesFollowTheReadersOrder)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::testing

@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::testing {
 namespace {
 
-using namespace orvel::testing;
 using Error = TSSLNParser::ParseError;
 using Kinds = CeVIONoticeKinds;
 
@@ -394,4 +393,4 @@ TEST_F(TSSLNParserTest, EveryErrorAndNoticeTextIsTranslated)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::testing

@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace orvel {
+namespace orvel::testing {
 namespace {
 
-using namespace orvel::testing;
 using Failure = TSSLNReadFailure;
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -251,4 +250,4 @@ TEST(TSSLNReaderTest, ValueReadings)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::testing

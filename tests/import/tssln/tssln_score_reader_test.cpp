@@ -8,10 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::testing {
 namespace {
-
-using namespace orvel::testing;
 
 TEST(TSSLNScoreReaderTest, ProjectsOpenThroughTheImportEntry)
 {
@@ -54,4 +52,4 @@ TEST(TSSLNScoreReaderTest, ErrorsKeepTheirOwnMessage)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::testing

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
-
-using namespace orvel::test;
 
 class DecidedFixTest : public CleanupFixture {};
 
@@ -57,4 +55,4 @@ TEST_F(DecidedFixTest, AMissingNoteOrAnotherActionChangesAndRecordsNothing)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using CharPasses = LyricCharacterPasses;
 
 struct LyricCase {
@@ -188,4 +187,4 @@ TEST_F(LyricCharacterPassesTest, MutedAndEmptyTracksAreLeftAlone)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using ReadingPasses = LyricReadingPasses;
 
 class LyricReadingPassesTest : public CleanupFixture {
@@ -100,4 +99,4 @@ TEST_F(LyricReadingPassesTest, MutedTracksKeepEveryLyric)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

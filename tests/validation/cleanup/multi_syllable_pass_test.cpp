@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using SyllablePass = MultiSyllablePass;
 
 class MultiSyllablePassTest : public CleanupFixture {};
@@ -114,4 +113,4 @@ TEST_F(MultiSyllablePassTest, FeatureNoticesExtendToTheNewParts)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using StructurePasses = NoteStructurePasses;
 
 class NoteStructurePassesTest : public CleanupFixture {};
@@ -112,4 +111,4 @@ TEST_F(NoteStructurePassesTest, ASlurOntoTheSamePitchComesOff)
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using KanaPasses = StandaloneKanaPasses;
 
 class StandaloneKanaPassesTest : public CleanupFixture {
@@ -172,4 +171,4 @@ TEST_F(StandaloneKanaPassesTest, NeighboursAreTakenInStartOrderWithinOneUnmutedT
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test

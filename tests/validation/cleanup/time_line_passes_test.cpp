@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::test {
 namespace {
 
-using namespace orvel::test;
 using TimePasses = TimeLinePasses;
 
 class TimeLinePassesTest : public CleanupFixture {
@@ -145,4 +144,4 @@ TEST_F(TimeLinePassesTest, ANoteInBarOneOfAMutedTrackOrNoNotesAtAllPreventTheTri
 }
 
 } // namespace
-} // namespace orvel
+} // namespace orvel::test
