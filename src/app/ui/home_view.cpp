@@ -4,8 +4,14 @@
 #include "app/app_version.h"
 #include "app/home_view_rules.h"
 #include "app/ui/home_big_button.h"
+#include "app/ui/home_footer.h"
 #include "app/ui/home_pictures.h"
+#include "app/ui/home_pixel_font.h"
+#include "app/ui/home_recovery_link.h"
 #include "app/ui/home_recent_row_label.h"
+#include "app/ui/home_rounded_panel.h"
+#include "app/ui/home_site_pill.h"
+#include "app/ui/home_text.h"
 #include "app/ui/home_user_badge.h"
 #include "app/ui/home_user_editor.h"
 #include "app/ui/home_wrap_layout.h"
@@ -46,232 +52,6 @@ constexpr const char *kFormatsKey =
     ".mid / .ust（UTAU）/ .ustx（OpenUtau）/ .vsqx（VOCALOID）/ .vpr（VOCALOID5・6）/ .ccs（CeVIO）"
     "/ .tssln（VoiSona）";
 
-int px(double value)
-{
-    return int(std::lround(value));
-}
-
-QFont pixelFont(double size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, px(size)));
-    font.setWeight(weight);
-    return font;
-}
-
-// A text in a palette colour whose font the view sets at each scale.
-class HomeText : public QLabel {
-  public:
-    HomeText(StudioColor color, QWidget *parent) : QLabel(parent), m_color(color)
-    {
-        setTextFormat(Qt::PlainText);
-        recolour();
-    }
-    void recolour()
-    {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, StudioLook::color(m_color));
-        setPalette(p);
-    }
-
-  private:
-    StudioColor m_color;
-};
-
-// A capsule link to one of the two web sites.
-class SitePill : public QAbstractButton {
-  public:
-    SitePill(const char *titleKey, QWidget *parent) : QAbstractButton(parent), m_key(titleKey)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    void setScale(double s)
-    {
-        m_scale = s;
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(font());
-        const double symbol = metrics.height();
-        return QSize(px(10 + symbol + 5 + metrics.horizontalAdvance(text()) + 10 + 1),
-                     px(metrics.height() + 10));
-    }
-    QString text() const { return orvel::text(m_key); }
-
-  protected:
-    QFont font() const { return pixelFont(std::max(14 * m_scale, 11.0), QFont::DemiBold); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area(rect());
-        QPainterPath capsule;
-        capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
-        painter.fillPath(capsule, StudioLook::color(StudioColor::StudioRaised));
-        const QColor ink = StudioLook::color(StudioColor::StudioTextSecondary);
-        const QFont f = font();
-        const double symbol = QFontMetricsF(f).height() * 0.85;
-        const qreal ratio = devicePixelRatioF();
-        const QPixmap arrow = studioSymbol(QStringLiteral("arrow.up.right.square"), ink, symbol, ratio);
-        painter.drawPixmap(QPointF(10, (area.height() - arrow.height() / ratio) / 2), arrow);
-        painter.setFont(f);
-        painter.setPen(ink);
-        painter.drawText(area.adjusted(10 + QFontMetricsF(f).height() + 5, 0, -10, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-  private:
-    const char *m_key;
-    double m_scale = 1;
-};
-
-// The link to the autosave of the last session.
-class RecoveryLink : public QAbstractButton {
-  public:
-    explicit RecoveryLink(QWidget *parent) : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setScale(double s)
-    {
-        m_scale = s;
-        setFixedHeight(heightForWidth(std::max(width(), 200)));
-        updateGeometry();
-        update();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override
-    {
-        const QFontMetricsF metrics(font());
-        const double textHeight =
-            std::min(textRect(w, 1000).height(), metrics.lineSpacing() * 2 + 1);
-        return px(textHeight + 2 * 14 * m_scale);
-    }
-    QSize sizeHint() const override { return QSize(300, heightForWidth(300)); }
-    QString text() const
-    {
-        return orvel::text("前回の作業の自動保存があります。エディタで確かめる");
-    }
-
-  protected:
-    QFont font() const { return pixelFont(std::max(16 * m_scale, 11.0), QFont::DemiBold); }
-    double symbolSide() const { return QFontMetricsF(font()).height(); }
-    QRectF textRect(int w, double h) const
-    {
-        const double pad = 14 * m_scale;
-        const double left = pad + symbolSide() + 10;
-        const double right = w - pad - symbolSide() - 10;
-        return QFontMetricsF(font()).boundingRect(QRectF(left, 0, std::max(1.0, right - left), h),
-                                                  Qt::TextWordWrap, text());
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QAbstractButton::resizeEvent(event);
-        const int h = heightForWidth(width());
-        if (h != height())
-            setFixedHeight(h);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area(rect());
-        QPainterPath shape;
-        shape.addRoundedRect(area, 12, 12);
-        painter.fillPath(shape, StudioLook::color(StudioColor::StudioRaised));
-        const QColor ink = StudioLook::color(StudioColor::StudioWarning);
-        const double pad = 14 * m_scale;
-        const double side = symbolSide();
-        const qreal ratio = devicePixelRatioF();
-        painter.drawPixmap(QPointF(pad, (area.height() - side) / 2),
-                           studioSymbol(QStringLiteral("clock.arrow.circlepath"), ink, side, ratio));
-        painter.drawPixmap(QPointF(area.width() - pad - side, (area.height() - side) / 2),
-                           studioSymbol(QStringLiteral("chevron.right"), ink, side, ratio));
-        painter.setFont(font());
-        painter.setPen(ink);
-        const QRectF text(pad + side + 10, pad, area.width() - 2 * (pad + side + 10),
-                          area.height() - 2 * pad);
-        painter.save();
-        painter.setClipRect(text);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, this->text());
-        painter.restore();
-    }
-
-  private:
-    double m_scale = 1;
-};
-
-// A rounded surface in a palette colour.
-class RoundedPanel : public QWidget {
-  public:
-    RoundedPanel(StudioColor color, QWidget *parent) : QWidget(parent), m_color(color) {}
-    void setRadius(double radius)
-    {
-        m_radius = radius;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        painter.fillPath(shape, StudioLook::color(m_color));
-    }
-
-  private:
-    StudioColor m_color;
-    double m_radius = 0;
-};
-
-// The bar at the bottom with the product name and version.
-class Footer : public QWidget {
-  public:
-    explicit Footer(QWidget *parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setScale(double s)
-    {
-        m_scale = s;
-        setFixedHeight(px(std::max(58 * s, 30.0)));
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), colorFromHex(chromaScaledHex(QStringLiteral("#4A72C8"), 0.5)));
-        QFont name = pixelFont(std::max(20 * m_scale, 10.0), QFont::DemiBold);
-        name.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-        QFont version = name;
-        version.setWeight(QFont::Normal);
-        const QString product = QStringLiteral("Orvel");
-        const QString rest = QStringLiteral("  ") + AppVersion::appVersionString();
-        const double left = 38 * m_scale;
-        const QFontMetricsF metrics(name);
-        const double baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
-        painter.setPen(Qt::white);
-        painter.setFont(name);
-        painter.drawText(QPointF(left, baseline), product);
-        QColor dim(Qt::white);
-        dim.setAlphaF(0.72);
-        painter.setPen(dim);
-        painter.setFont(version);
-        painter.drawText(QPointF(left + metrics.horizontalAdvance(product), baseline), rest);
-    }
-
-  private:
-    double m_scale = 1;
-};
-
 } // namespace
 
 HomeView::HomeView(AppState &state, QWidget *parent)
@@ -292,7 +72,7 @@ HomeView::HomeView(AppState &state, QWidget *parent)
     m_column->addSpacing(18);
     buildMainRow(m_column);
     m_column->addSpacing(18);
-    m_footer = new Footer(this);
+    m_footer = new HomeFooter(this);
     m_column->addWidget(m_footer);
 
     connect(&state, &AppState::propertyChanged, this, [this](AppState::Property p) {
@@ -333,7 +113,7 @@ void HomeView::buildHeader(QVBoxLayout *column)
     auto *pills = new QHBoxLayout;
     pills->setSpacing(8);
     for (SiteLink link : {SiteLink::Orvel, SiteLink::Neutrino}) {
-        auto *pill = new SitePill(link == SiteLink::Orvel ? "Orvel 公式サイト" : "NEUTRINO 公式サイト",
+        auto *pill = new HomeSitePill(link == SiteLink::Orvel ? "Orvel 公式サイト" : "NEUTRINO 公式サイト",
                                   m_header);
         connect(pill, &QAbstractButton::clicked, this, [this, link] { openSite(link); });
         attachStudioTooltip(pill, [link] { return siteAccessibleText(link); });
@@ -383,7 +163,7 @@ void HomeView::buildMainRow(QVBoxLayout *column)
     });
     row->addWidget(m_leftColumn, 0, Qt::AlignTop);
 
-    auto *panel = new RoundedPanel(StudioColor::StudioBackground, m_mainRow);
+    auto *panel = new HomeRoundedPanel(StudioColor::StudioBackground, m_mainRow);
     m_recentPanel = panel;
     auto *panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(0, 0, 0, 0);
@@ -426,7 +206,7 @@ void HomeView::rebuildRecent()
         delete item;
 
     if (!m_recovery) {
-        auto *link = new RecoveryLink(m_recentContent);
+        auto *link = new HomeRecoveryLink(m_recentContent);
         connect(link, &QAbstractButton::clicked, this, [this] { m_state.setShowHome(false); });
         m_recovery = link;
     }
@@ -472,7 +252,7 @@ QWidget *HomeView::makeEmptyState(QWidget *parent)
     auto *column = new QVBoxLayout(empty);
     column->setSpacing(10);
     const double s = m_scale;
-    column->setContentsMargins(0, px(60 * s), 0, px(60 * s));
+    column->setContentsMargins(0, homePixels(60 * s), 0, homePixels(60 * s));
     const QColor ink = StudioLook::color(StudioColor::StudioTextTertiary);
 
     auto *symbol = new QLabel(empty);
@@ -483,24 +263,24 @@ QWidget *HomeView::makeEmptyState(QWidget *parent)
 
     auto *heading = new HomeText(StudioColor::StudioTextTertiary, empty);
     heading->setText(text("最近開いた曲はまだありません"));
-    heading->setFont(pixelFont(std::max(18 * s, 12.0), QFont::DemiBold));
+    heading->setFont(homePixelFont(std::max(18 * s, 12.0), QFont::DemiBold));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
     column->addWidget(heading);
 
     auto *hint = new HomeText(StudioColor::StudioTextTertiary, empty);
     hint->setText(text("「新規作成」か「読込作成」から始めてください"));
-    hint->setFont(pixelFont(std::max(14 * s, 10.0)));
+    hint->setFont(homePixelFont(std::max(14 * s, 10.0)));
     hint->setAlignment(Qt::AlignHCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     const HomeViewRules::FormatLine line = HomeViewRules::splitFormatLine(orvel::text(kFormatsKey));
-    const QFont small = pixelFont(std::max(12 * s, 10.0));
+    const QFont small = homePixelFont(std::max(12 * s, 10.0));
     auto *formats = new QWidget(empty);
     formats->setObjectName(QStringLiteral("HomeFormats"));
     auto *block = new QVBoxLayout(formats);
-    block->setContentsMargins(px(24 * s), 0, px(24 * s), 0);
+    block->setContentsMargins(homePixels(24 * s), 0, homePixels(24 * s), 0);
     block->setSpacing(2);
     auto *title = new HomeText(StudioColor::StudioTextTertiary, formats);
     title->setText(line.title);
@@ -544,35 +324,35 @@ void HomeView::applyScale()
 {
     const double s = HomeViewRules::scale(width(), height());
     m_scale = s;
-    m_header->layout()->setContentsMargins(px(24 * s), px(16 * s), px(28 * s), 0);
+    m_header->layout()->setContentsMargins(homePixels(24 * s), homePixels(16 * s), homePixels(28 * s), 0);
     for (QWidget *pill : std::as_const(m_pills))
-        static_cast<SitePill *>(pill)->setScale(s);
+        static_cast<HomeSitePill *>(pill)->setScale(s);
     if (auto *row = static_cast<QHBoxLayout *>(m_header->layout()); row->count() > 0) {
         if (QLayout *pills = row->itemAt(0)->layout())
-            pills->setContentsMargins(0, px(8 * s), 0, 0);
+            pills->setContentsMargins(0, homePixels(8 * s), 0, 0);
     }
     m_badge->setScale(s);
-    m_title->setFont(pixelFont(std::max(46 * s, 20.0), QFont::DemiBold));
+    m_title->setFont(homePixelFont(std::max(46 * s, 20.0), QFont::DemiBold));
     m_title->setContentsMargins(0, 2, 0, 0);
     for (int i = 0; i < m_column->count(); ++i) {
         if (QSpacerItem *spacer = m_column->itemAt(i)->spacerItem())
-            spacer->changeSize(0, px(18 * s), QSizePolicy::Minimum, QSizePolicy::Fixed);
+            spacer->changeSize(0, homePixels(18 * s), QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
     m_column->invalidate();
 
     auto *row = static_cast<QHBoxLayout *>(m_mainRow->layout());
-    row->setSpacing(px(44 * s));
-    row->setContentsMargins(px(60 * s), 0, px(60 * s), 0);
-    m_leftColumn->setFixedWidth(px(HomeViewRules::leftColumnWidth(width())));
-    m_leftColumn->layout()->setSpacing(px(14 * s));
+    row->setSpacing(homePixels(44 * s));
+    row->setContentsMargins(homePixels(60 * s), 0, homePixels(60 * s), 0);
+    m_leftColumn->setFixedWidth(homePixels(HomeViewRules::leftColumnWidth(width())));
+    m_leftColumn->layout()->setSpacing(homePixels(14 * s));
     m_newSong->setScale(s);
     m_import->setScale(s);
 
-    static_cast<RoundedPanel *>(m_recentPanel)->setRadius(34 * s);
-    m_recentPanel->setMaximumHeight(px(556 * s));
-    m_recentColumn->setContentsMargins(px(44 * s), px(44 * s), px(44 * s), px(44 * s));
-    m_recentColumn->setSpacing(px(22 * s));
-    static_cast<RecoveryLink *>(m_recovery)->setScale(s);
+    static_cast<HomeRoundedPanel *>(m_recentPanel)->setRadius(34 * s);
+    m_recentPanel->setMaximumHeight(homePixels(556 * s));
+    m_recentColumn->setContentsMargins(homePixels(44 * s), homePixels(44 * s), homePixels(44 * s), homePixels(44 * s));
+    m_recentColumn->setSpacing(homePixels(22 * s));
+    static_cast<HomeRecoveryLink *>(m_recovery)->setScale(s);
     for (HomeRecentRowLabel *r : std::as_const(m_rows))
         r->setScale(s);
     if (m_empty) {
@@ -586,7 +366,7 @@ void HomeView::applyScale()
             old->deleteLater();
         }
     }
-    static_cast<Footer *>(m_footer)->setScale(s);
+    static_cast<HomeFooter *>(m_footer)->setScale(s);
     measureRecent();
 }
 
@@ -598,7 +378,7 @@ void HomeView::refreshTexts()
     for (QWidget *pill : std::as_const(m_pills))
         pill->updateGeometry();
     if (m_recovery)
-        m_recovery->setAccessibleName(static_cast<RecoveryLink *>(m_recovery)->text());
+        m_recovery->setAccessibleName(static_cast<HomeRecoveryLink *>(m_recovery)->text());
     update();
 }
 
@@ -634,7 +414,7 @@ void HomeView::measureRecent()
     if (limit == m_recentMaxHeight)
         return;
     m_recentMaxHeight = limit;
-    m_scroll->scrollView()->setMaximumHeight(limit ? px(*limit) : QWIDGETSIZE_MAX);
+    m_scroll->scrollView()->setMaximumHeight(limit ? homePixels(*limit) : QWIDGETSIZE_MAX);
 }
 
 void HomeView::paintEvent(QPaintEvent *)
