@@ -17,9 +17,12 @@
 #include "editor/ui/note_color_picker_view.h"
 #include "editor/ui/pan_slider.h"
 #include "editor/ui/track_card_accessible.h"
+#include "editor/ui/track_card_frame.h"
+#include "editor/ui/track_name_label.h"
 #include "editor/ui/track_toggle_button.h"
 #include "editor/ui/user_image_chooser.h"
 #include "editor/ui/user_image_store.h"
+#include "editor/ui/track_voice_button.h"
 #include "editor/ui/vertical_volume_slider.h"
 #include "editor/ui/voice_avatar_view.h"
 #include "editor/voice_color_store.h"
@@ -45,83 +48,6 @@ namespace orvel {
 namespace {
 
 constexpr double kDimmedOpacity = 0.45;
-constexpr const char *kDarkLabelHex = "#1D1D23";
-
-// The track's name: one bold line, cut short with an ellipsis.
-class NameLabel : public QWidget {
-  public:
-    explicit NameLabel(QWidget *parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    const QString &text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        return {40, QFontMetrics(nameFont()).height()};
-    }
-    QSize minimumSizeHint() const override { return {10, sizeHint().height()}; }
-    static QFont nameFont()
-    {
-        QFont font = scaledFont(14);
-        font.setBold(true);
-        return font;
-    }
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QFont font = nameFont();
-        painter.setFont(font);
-        painter.setPen(StudioLook::color(StudioColor::StudioText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         TextFit::shortened(QFontMetrics(font), m_text, Qt::ElideRight, width()));
-    }
-    // Clicks fall through to the card.
-    void mousePressEvent(QMouseEvent *event) override { event->ignore(); }
-    void mouseDoubleClickEvent(QMouseEvent *event) override { event->ignore(); }
-
-  private:
-    QString m_text;
-};
-
-// Rounds the card's corners over its children and draws the selection
-// border on top of them; clicks pass through.
-class CardFrame : public QWidget {
-  public:
-    explicit CardFrame(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    bool selected = false;
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds(rect());
-        QPainterPath card;
-        card.addRoundedRect(bounds, TrackHeaderCard::kCornerRadius, TrackHeaderCard::kCornerRadius);
-        QPainterPath outside;
-        outside.addRect(bounds);
-        painter.fillPath(outside.subtracted(card),
-                         StudioLook::color(StudioColor::StudioWindowBackground));
-        if (selected) {
-            QPainterPath border;
-            border.addRoundedRect(bounds.adjusted(1, 1, -1, -1), TrackHeaderCard::kCornerRadius - 1,
-                                  TrackHeaderCard::kCornerRadius - 1);
-            painter.strokePath(border, QPen(StudioLook::color(StudioColor::StudioAccent), 2.0));
-        }
-    }
-};
 
 TrackHeaderCard::Switch plainSwitch(QWidget *parent, TrackHeaderCard::SwitchKind kind,
                                     const QColor &onColor, std::function<QString()> tooltipKey,
@@ -156,73 +82,6 @@ TrackHeaderCard::Fader plainFader(QWidget *parent, TrackHeaderCard::FaderKind ki
 }
 
 } // namespace
-
-// The voice button: a note, the voice's name and a chevron on a capsule of
-// the track's colour.
-class TrackVoiceButton : public QAbstractButton {
-  public:
-    explicit TrackVoiceButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(22);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QString voice;
-    QColor tint;
-    QString colorHex;
-    bool expanded = false;
-
-    QSize sizeHint() const override { return {80, 22}; }
-    QSize minimumSizeHint() const override { return {30, 22}; }
-    QString label() const { return voice.isEmpty() ? orvel::text("声を選ぶ") : voice; }
-
-  protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(capsule, voice.isEmpty() ? StudioLook::color(StudioColor::StudioBorder) : tint);
-        if (isDown())
-            painter.fillPath(capsule, QColor(0, 0, 0, 40));
-        const QColor ink = voice.isEmpty()
-                               ? StudioLook::color(StudioColor::StudioText)
-                               : (prefersDarkText(colorHex) ? QColor(QString::fromLatin1(kDarkLabelHex))
-                                                            : QColor(Qt::white));
-        QFont font = scaledFont(13);
-        font.setBold(true);
-        QFont small = scaledFont(9);
-        small.setBold(true);
-        const QFontMetricsF metrics(font);
-        // The note and the chevron at their text sizes; the paddings and the
-        // gaps of 4 are measured from their drawings, not from their squares.
-        const double symbol = fontPoints(font);
-        const double chevron = fontPoints(small);
-        const QString note = QStringLiteral("music.note");
-        const QString arrow =
-            expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
-        const SymbolInk noteInk = studioSymbolInk(note, symbol);
-        const SymbolInk arrowInk = studioSymbolInk(arrow, chevron);
-        const qreal ratio = devicePixelRatioF();
-        const double noteLeft = 10 - noteInk.left;
-        const double arrowLeft = width() - 10 - arrowInk.right;
-        painter.drawPixmap(QPointF(noteLeft, (height() - symbol) / 2),
-                           studioSymbol(note, ink, symbol, ratio));
-        const double x = noteLeft + noteInk.right + 4;
-        const double textWidth = std::max(0.0, arrowLeft + arrowInk.left - 4 - x);
-        painter.setFont(font);
-        painter.setPen(ink);
-        // A voice's name may be of any length; the invitation must fit.
-        const QString shown =
-            voice.isEmpty() ? TextFit::elided(metrics, label(), Qt::ElideRight, textWidth, this)
-                            : TextFit::shortened(metrics, label(), Qt::ElideRight, textWidth);
-        painter.drawText(QRectF(x, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         shown);
-        painter.drawPixmap(QPointF(arrowLeft, (height() - chevron) / 2),
-                           studioSymbol(arrow, ink, chevron, ratio));
-    }
-};
 
 TrackHeaderCard::Parts &TrackHeaderCard::parts()
 {
@@ -260,7 +119,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     column->addStretch(1);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
-    auto *name = new NameLabel(this);
+    auto *name = new TrackNameLabel(this);
     m_name = name;
     attachStudioTooltip(m_name, [] { return text("ダブルクリックでピアノロールを開く"); });
     nameRow->addWidget(m_name, 1);
@@ -343,7 +202,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     faderColumn->addWidget(m_volume.widget);
     row->addLayout(faderColumn);
 
-    m_frame = new CardFrame(this);
+    m_frame = new TrackCardFrame(this);
     m_frame->raise();
 
     using Property = PianoRollViewModel::Property;
@@ -427,7 +286,7 @@ void TrackHeaderCard::present(const Shown &shown)
     m_shown = shown;
     const QColor tint = colorFromHex(shown.colorHex);
     setAccessibleName(shown.name);
-    static_cast<NameLabel *>(m_name)->setText(shown.name);
+    static_cast<TrackNameLabel *>(m_name)->setText(shown.name);
     m_avatar.show(shown.voice, tint);
     if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_avatar.widget->graphicsEffect()))
         effect->setOpacity(shown.audible ? 1.0 : kDimmedOpacity);
@@ -450,7 +309,7 @@ void TrackHeaderCard::present(const Shown &shown)
     m_solo.show(shown.solo);
     m_pan.show(shown.pan, tint);
     m_volume.show(shown.volume, tint);
-    static_cast<CardFrame *>(m_frame)->selected = shown.selected;
+    static_cast<TrackCardFrame *>(m_frame)->selected = shown.selected;
     m_frame->update();
     update();
 }
