@@ -2,9 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
-#include "base/ui/studio_tooltip_controller.h"
 #include "editor/pan_slider_geometry.h"
-#include "editor/ui/track_control_accessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,20 +20,7 @@ QString panHelpText()
 
 } // namespace
 
-PanSlider::PanSlider(QWidget *parent) : QWidget(parent)
-{
-    TrackControlAccessible::install();
-    setObjectName(QStringLiteral("panSlider"));
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void PanSlider::setValue(double value)
-{
-    if (value == m_value)
-        return;
-    m_value = value;
-    update();
-}
+PanSlider::PanSlider(QWidget *parent) : TrackSlider(QStringLiteral("panSlider"), 0.0, parent) {}
 
 void PanSlider::setTint(const QColor &tint)
 {
@@ -52,7 +37,7 @@ QSize PanSlider::sizeHint() const
 
 void PanSlider::paintEvent(QPaintEvent *)
 {
-    const PanSliderGeometry g{QSizeF(size()), m_value};
+    const PanSliderGeometry g{QSizeF(size()), value()};
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF groove = g.grooveRect();
@@ -68,50 +53,15 @@ void PanSlider::paintEvent(QPaintEvent *)
     painter.drawEllipse(knob);
 }
 
-void PanSlider::changeTo(const QMouseEvent &event)
+double PanSlider::valueAt(const QMouseEvent &event) const
 {
-    const PanSliderGeometry g{QSizeF(size()), m_value};
-    m_drag.change(g.valueAt(event.position().x(), event.modifiers().testFlag(Qt::AltModifier)), onBegin, onChange);
+    const PanSliderGeometry g{QSizeF(size()), value()};
+    return g.valueAt(event.position().x(), event.modifiers().testFlag(Qt::AltModifier));
 }
 
-void PanSlider::mousePressEvent(QMouseEvent *event)
+QString PanSlider::helpText() const
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    changeTo(*event);
-}
-
-void PanSlider::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_drag.dragging() && event->buttons().testFlag(Qt::LeftButton))
-        changeTo(*event);
-}
-
-void PanSlider::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_drag.end();
-}
-
-void PanSlider::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    StudioTooltipController::hoverChanged(true, panHelpText(), this);
-}
-
-void PanSlider::leaveEvent(QEvent *)
-{
-    if (std::exchange(m_hovered, false))
-        StudioTooltipController::hoverChanged(false, QString());
-}
-
-void PanSlider::hideEvent(QHideEvent *)
-{
-    m_drag.end();
-    if (std::exchange(m_hovered, false))
-        StudioTooltipController::hoverChanged(false, QString());
+    return panHelpText();
 }
 
 } // namespace orvel

@@ -2,8 +2,6 @@
 
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
-#include "base/ui/studio_tooltip_controller.h"
-#include "editor/ui/track_control_accessible.h"
 #include "editor/volume_fader_geometry.h"
 
 #include <QMouseEvent>
@@ -29,19 +27,9 @@ void fillCapsule(QPainter &painter, const QRectF &rect, const QColor &color)
 
 } // namespace
 
-VerticalVolumeSlider::VerticalVolumeSlider(QWidget *parent) : QWidget(parent)
+VerticalVolumeSlider::VerticalVolumeSlider(QWidget *parent)
+    : TrackSlider(QStringLiteral("volumeFader"), 1.0, parent)
 {
-    TrackControlAccessible::install();
-    setObjectName(QStringLiteral("volumeFader"));
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void VerticalVolumeSlider::setValue(double value)
-{
-    if (value == m_value)
-        return;
-    m_value = value;
-    update();
 }
 
 QSize VerticalVolumeSlider::sizeHint() const
@@ -51,7 +39,7 @@ QSize VerticalVolumeSlider::sizeHint() const
 
 void VerticalVolumeSlider::paintEvent(QPaintEvent *)
 {
-    const VolumeFaderGeometry g{QSizeF(size()), m_value};
+    const VolumeFaderGeometry g{QSizeF(size()), value()};
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     fillCapsule(painter, g.grooveRect(), StudioLook::color(StudioColor::StudioBackground));
@@ -71,50 +59,15 @@ void VerticalVolumeSlider::paintEvent(QPaintEvent *)
     }
 }
 
-void VerticalVolumeSlider::changeTo(const QMouseEvent &event)
+double VerticalVolumeSlider::valueAt(const QMouseEvent &event) const
 {
-    const VolumeFaderGeometry g{QSizeF(size()), m_value};
-    m_drag.change(g.valueAt(event.position().y(), event.modifiers().testFlag(Qt::AltModifier)), onBegin, onChange);
+    const VolumeFaderGeometry g{QSizeF(size()), value()};
+    return g.valueAt(event.position().y(), event.modifiers().testFlag(Qt::AltModifier));
 }
 
-void VerticalVolumeSlider::mousePressEvent(QMouseEvent *event)
+QString VerticalVolumeSlider::helpText() const
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    changeTo(*event);
-}
-
-void VerticalVolumeSlider::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_drag.dragging() && event->buttons().testFlag(Qt::LeftButton))
-        changeTo(*event);
-}
-
-void VerticalVolumeSlider::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_drag.end();
-}
-
-void VerticalVolumeSlider::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    StudioTooltipController::hoverChanged(true, volumeHelpText(), this);
-}
-
-void VerticalVolumeSlider::leaveEvent(QEvent *)
-{
-    if (std::exchange(m_hovered, false))
-        StudioTooltipController::hoverChanged(false, QString());
-}
-
-void VerticalVolumeSlider::hideEvent(QHideEvent *)
-{
-    m_drag.end();
-    if (std::exchange(m_hovered, false))
-        StudioTooltipController::hoverChanged(false, QString());
+    return volumeHelpText();
 }
 
 } // namespace orvel
