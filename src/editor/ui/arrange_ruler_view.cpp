@@ -240,13 +240,7 @@ void ArrangeRulerView::mouseReleaseEvent(QMouseEvent *event)
 
 void ArrangeRulerView::wheelEvent(QWheelEvent *event)
 {
-    const ArrangeWheelInput input = ArrangeWheelInput::from(*event);
-    if (const std::optional<double> distance =
-            ArrangeWheel::arrangeScroll(input.dx, input.dy, input.precise)) {
-        if (m_model)
-            m_model->setArrangeScrollX(m_model->arrangeScrollX() + *distance);
-    }
-    event->accept();
+    ArrangeWheelInput::scrollArrangement(m_model, *event);
 }
 
 bool ArrangeRulerView::event(QEvent *event)
