@@ -7,7 +7,7 @@
 #include "ai/mcp_app_host.h"
 #include "ai/mcp_command_layer.h"
 #include "app/app_state.h"
-#include "editor/live_validation.h"
+#include "editor/live_check/live_validation.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"

@@ -6,9 +6,9 @@
 // for which the menus read their states before Qt matches it.
 #include "app/app_state.h"
 #include "app/null_web_services.h"
-#include "app/ui/app_shell.h"
-#include "app/ui/main_window.h"
-#include "app/ui/piano_roll_view.h"
+#include "app/ui/shell/app_shell.h"
+#include "app/ui/main_window/main_window.h"
+#include "app/ui/piano_roll_window/piano_roll_view.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"

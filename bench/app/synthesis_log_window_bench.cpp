@@ -2,8 +2,8 @@
 // one line appended while it is open (the list model, the list's layout and
 // paint, and the diagnosis worked out once for the turn).
 #include "app/app_state.h"
-#include "app/ui/synthesis_log_view.h"
-#include "app/ui/synthesis_log_window_controller.h"
+#include "app/ui/synthesis_log/synthesis_log_view.h"
+#include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 // strip (the model write, the track row's update and the strip's repaint),
 // and one meter tick with the master strip's repaint.
 #include "app/app_state.h"
-#include "app/ui/mixer_channel_strip.h"
-#include "app/ui/mixer_master_strip.h"
-#include "app/ui/mixer_view.h"
+#include "app/ui/mixer/mixer_channel_strip.h"
+#include "app/ui/mixer/mixer_master_strip.h"
+#include "app/ui/mixer/mixer_view.h"
 #include "audio/mixer_meter_model.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/vertical_volume_slider.h"
+#include "editor/ui/arrangement/vertical_volume_slider.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 

@@ -3,10 +3,10 @@
 // step (16 lanes and the ruler), and one wheel step (scroll, ruler, scroll
 // bar and 16 lanes).
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/arrange_ruler_view.h"
-#include "editor/ui/arrange_scroll_bar.h"
-#include "editor/ui/track_lane_binding.h"
-#include "editor/ui/track_lane_view.h"
+#include "editor/ui/arrangement/arrange_ruler_view.h"
+#include "editor/ui/arrangement/arrange_scroll_bar.h"
+#include "editor/ui/arrangement/track_lane_binding.h"
+#include "editor/ui/arrangement/track_lane_view.h"
 #include "support/bench_targets.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // 16-track song of 200,000 notes, and of a rubber band over a single
 // 200,000-note track, each with its model write and the repaint of a
 // 1600 x 900 canvas host.
-#include "editor/canvas_gesture_geometry.h"
+#include "editor/canvas/canvas_gesture_geometry.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/piano_roll_canvas_host.h"
-#include "editor/ui/piano_roll_canvas_view.h"
+#include "editor/ui/canvas/piano_roll_canvas_host.h"
+#include "editor/ui/canvas/piano_roll_canvas_view.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 

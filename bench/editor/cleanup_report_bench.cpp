@@ -2,12 +2,12 @@
 // 200,000 changes, from the list model's reset through the count rows and
 // the layout to the first paint of the rows in view. Only those rows make
 // their texts; the figure after the timing says how many did.
-#include "editor/cleanup_entry_list_model.h"
-#include "editor/cleanup_sheet_state.h"
+#include "editor/cleanup/cleanup_entry_list_model.h"
+#include "editor/cleanup/cleanup_sheet_state.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/cleanup_report_view.h"
-#include "editor/ui/cleanup_sheet_view.h"
-#include "editor/voice_color_store.h"
+#include "editor/ui/cleanup/cleanup_report_view.h"
+#include "editor/ui/cleanup/cleanup_sheet_view.h"
+#include "editor/voices/voice_color_store.h"
 #include "support/bench_targets.h"
 #include "validation/cleanup_policy_store.h"
 

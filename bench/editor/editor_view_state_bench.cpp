@@ -5,10 +5,10 @@
 // over a 200,000-note track.
 #include "app/app_state.h"
 #include "app/mixdown_menu_model.h"
-#include "editor/bulk_lyric_count.h"
-#include "editor/f0_stale_banner_model.h"
+#include "editor/notes/bulk_lyric_count.h"
+#include "editor/synthesis_results/f0_stale_banner_model.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/bulk_lyric_preview_strip.h"
+#include "editor/ui/toolbar/bulk_lyric_preview_strip.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 

@@ -8,10 +8,10 @@
 // what is counted, so its idle wait for that check is not. The canvas's
 // share of a drag event is BM_CanvasMoveDragEvent's. The benchmark's own
 // time per move is the wall time until the new issues are shown.
-#include "editor/issue_list_model.h"
-#include "editor/live_validation.h"
+#include "editor/live_check/issue_list_model.h"
+#include "editor/live_check/live_validation.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/piano_roll_canvas_host.h"
+#include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 #include "validation/voice_range.h"

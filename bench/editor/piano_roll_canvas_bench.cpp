@@ -3,8 +3,8 @@
 // 10-minute take, and repaints only the playhead strip during playback; and
 // one host update after a single-note edit.
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/piano_roll_canvas_host.h"
-#include "editor/ui/piano_roll_canvas_view.h"
+#include "editor/ui/canvas/piano_roll_canvas_host.h"
+#include "editor/ui/canvas/piano_roll_canvas_view.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 

@@ -1,8 +1,8 @@
 // Voice pictures: reading a large photo the user chose, and one drag step of
 // the crop sheet's square over a 4096 x 4096 picture at the smallest and the
 // largest zoom (the preview is kept scaled, so a drag only moves it).
-#include "editor/ui/picture_crop_area.h"
-#include "editor/ui/picture_files.h"
+#include "editor/ui/pictures/picture_crop_area.h"
+#include "editor/ui/pictures/picture_files.h"
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // Drawing the strips beside the piano roll: the time ruler and the velocity
 // lane together repaint a 1600-point window in the middle of a one-track
 // song of 200,000 notes with 2,000 tempo changes.
-#include "editor/canvas_scroll_state.h"
+#include "editor/canvas/canvas_scroll_state.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/time_ruler_view.h"
-#include "editor/ui/velocity_lane_view.h"
+#include "editor/ui/rulers/time_ruler_view.h"
+#include "editor/ui/canvas/velocity_lane_view.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 

@@ -1,9 +1,9 @@
 // The toolbar's work per redraw: the position readout's three texts at a
 // moving playhead on a song with 5,000 tempo and 1,000 time-signature
 // changes, and the issue counter's look over 200,000 live issues.
-#include "editor/issue_counter_look.h"
+#include "editor/live_check/issue_counter_look.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/transport_readout_texts.h"
+#include "editor/transport/transport_readout_texts.h"
 
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"

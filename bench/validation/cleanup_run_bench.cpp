@@ -3,7 +3,7 @@
 // one undo step. The user waits for it with the clean-up sheet open, on
 // imports of up to 200,000 notes, so it must stay under a second and grow
 // linearly with the song.
-#include "editor/cleanup_run.h"
+#include "editor/cleanup/cleanup_run.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"

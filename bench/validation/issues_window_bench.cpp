@@ -2,7 +2,7 @@
 // notes: the issue list model rebuilt with its counts and filtered rows when
 // the live issues change, a switch of the severity filter, and one repaint
 // of a window full of rows.
-#include "editor/issue_list_model.h"
+#include "editor/live_check/issue_list_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"

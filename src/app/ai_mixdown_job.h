@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/mixdown_kind.h"
+#include "editor/synthesis_results/mixdown_kind.h"
 
 #include <QString>
 

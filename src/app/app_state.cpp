@@ -8,7 +8,7 @@
 #include "base/app_language.h"
 #include "base/file_panel_folder.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/voice_color_store.h"
+#include "editor/voices/voice_color_store.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "base/bounded_file.h"
 #include "base/support_folder.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/voice_color_store.h"
+#include "editor/voices/voice_color_store.h"
 #include "synthesis/neutrino_setup_helper.h"
 #include "validation/voice_range.h"
 

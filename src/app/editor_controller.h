@@ -3,7 +3,7 @@
 #include "app/ai_mixdown_job.h"
 #include "app/auto_save_snapshot.h"
 #include "base/observed_write.h"
-#include "editor/mixdown_kind.h"
+#include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/user_prompts.h"
 #include "model/music_document.h"
 #include "synthesis/multi_track_synthesizer.h"

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
-#include "editor/mixdown_output_names.h"
+#include "editor/synthesis_results/mixdown_output_names.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 

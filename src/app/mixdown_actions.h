@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ai_mixdown_job.h"
-#include "editor/mixdown_kind.h"
+#include "editor/synthesis_results/mixdown_kind.h"
 
 #include <QUuid>
 

@@ -2,4 +2,4 @@
 
 // MixdownKind lives with the editing model, where the mixdown's names are
 // made; this header keeps the older include working.
-#include "editor/mixdown_kind.h"
+#include "editor/synthesis_results/mixdown_kind.h"

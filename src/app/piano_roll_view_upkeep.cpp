@@ -1,6 +1,6 @@
 #include "app/piano_roll_view_upkeep.h"
 
-#include "editor/live_validation.h"
+#include "editor/live_check/live_validation.h"
 
 namespace orvel {
 

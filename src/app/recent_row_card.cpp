@@ -2,7 +2,7 @@
 
 #include "app/home_view_rules.h"
 #include "base/app_language.h"
-#include "editor/voice_color_store.h"
+#include "editor/voices/voice_color_store.h"
 #include "model/music_track.h"
 #include "model/note_color_catalog.h"
 

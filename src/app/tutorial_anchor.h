@@ -10,7 +10,7 @@
 namespace orvel {
 
 // The controls the first-run tutorial points at. The views that own them
-// tag them (app/ui/tutorial_anchor_registry.h); the overlay looks them up.
+// tag them (app/ui/tutorial/tutorial_anchor_registry.h); the overlay looks them up.
 enum class TutorialAnchor { openFolder, trackCard, trackVoice, synthButton, mixerButton };
 
 inline size_t qHash(TutorialAnchor anchor, size_t seed = 0) noexcept

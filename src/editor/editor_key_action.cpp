@@ -1,7 +1,7 @@
 #include "editor/editor_key_action.h"
 
 #include "audio/midi_preview_player.h"
-#include "editor/editor_transport.h"
+#include "editor/transport/editor_transport.h"
 #include "editor/piano_roll_view_model.h"
 
 namespace orvel {

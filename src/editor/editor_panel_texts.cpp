@@ -1,7 +1,7 @@
 #include "editor/editor_panel_texts.h"
 
 #include "base/app_language.h"
-#include "editor/voice_color_store.h"
+#include "editor/voices/voice_color_store.h"
 #include "model/music_track.h"
 
 namespace orvel::EditorPanelTexts {

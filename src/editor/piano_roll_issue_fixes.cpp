@@ -4,9 +4,9 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "base/app_language.h"
-#include "editor/live_validation_worker.h"
-#include "editor/note_fix_applier.h"
-#include "editor/note_issue_marks.h"
+#include "editor/live_check/live_validation_worker.h"
+#include "editor/live_check/note_fix_applier.h"
+#include "editor/live_check/note_issue_marks.h"
 #include "model/song_file.h"
 #include "model/song_import_notices.h"
 #include "validation/score_check.h"

@@ -4,7 +4,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "base/checked_arithmetic.h"
-#include "editor/note_list_edits.h"
+#include "editor/notes/note_list_edits.h"
 #include "lyrics/lyric_syllables.h"
 #include "model/ticks.h"
 #include "validation/validation_helpers.h"

@@ -6,7 +6,7 @@
 // made.
 #include "editor/piano_roll_view_model.h"
 
-#include "editor/pitch_curve_edits.h"
+#include "editor/notes/pitch_curve_edits.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // deleting time.
 #include "editor/piano_roll_view_model.h"
 
-#include "editor/song_event_edits.h"
+#include "editor/rulers/song_event_edits.h"
 #include "model/time_edit.h"
 
 namespace orvel {

@@ -6,7 +6,7 @@
 #include "audio/audio_file_duration.h"
 #include "base/app_language.h"
 #include "base/text_format.h"
-#include "editor/synthesis_alignment.h"
+#include "editor/synthesis_results/synthesis_alignment.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -5,8 +5,8 @@
 
 #include "base/app_language.h"
 #include "base/localized_text.h"
-#include "editor/track_list_edits.h"
-#include "editor/voice_color_store.h"
+#include "editor/arrangement/track_list_edits.h"
+#include "editor/voices/voice_color_store.h"
 #include "model/note_color_catalog.h"
 
 #include <cmath>

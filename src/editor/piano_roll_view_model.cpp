@@ -1,8 +1,8 @@
 #include "editor/piano_roll_view_model.h"
 
-#include "editor/mix_signature.h"
-#include "editor/live_validation_worker.h"
-#include "editor/voice_color_store.h"
+#include "editor/arrangement/mix_signature.h"
+#include "editor/live_check/live_validation_worker.h"
+#include "editor/voices/voice_color_store.h"
 #include "validation/score_check.h"
 
 #include <QSettings>

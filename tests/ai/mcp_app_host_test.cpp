@@ -2,7 +2,7 @@
 
 #include "ai/mcp_arg_error.h"
 #include "app/app_state_fixture.h"
-#include "editor/live_validation.h"
+#include "editor/live_check/live_validation.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 #include "mcp_test_support.h"

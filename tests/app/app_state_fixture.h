@@ -4,7 +4,7 @@
 #include "app/app_state.h"
 #include "app/auto_save_manager.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/voice_color_store.h"
+#include "editor/voices/voice_color_store.h"
 #include "fake_audio_devices.h"
 #include "validation/voice_range.h"
 

@@ -1,7 +1,7 @@
 #include "app/piano_roll_view_upkeep.h"
 
 #include "app/app_state_fixture.h"
-#include "editor/live_validation.h"
+#include "editor/live_check/live_validation.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // file, songs built from short note lists, and a record of notifications.
 #include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/voice_color_store.h"
+#include "editor/voices/voice_color_store.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

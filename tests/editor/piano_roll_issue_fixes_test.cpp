@@ -2,7 +2,7 @@
 // the conversion log, undo steps, the dirty flag and retired notices.
 #include "editor_fixture.h"
 
-#include "editor/live_validation.h"
+#include "editor/live_check/live_validation.h"
 #include "model/song_import_notices.h"
 #include "validation/voice_range.h"
 

@@ -1,6 +1,6 @@
 #include "editor_fixture.h"
 
-#include "editor/lyric_edit_session.h"
+#include "editor/notes/lyric_edit_session.h"
 
 #include <functional>
 

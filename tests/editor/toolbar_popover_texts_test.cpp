@@ -1,8 +1,8 @@
 // The popovers' fixed tables and small rules: shortcut guide, scale assist,
 // note colours and MIDI input.
-#include "editor/midi_input_texts.h"
-#include "editor/note_color_picker_texts.h"
-#include "editor/scale_assist_texts.h"
+#include "editor/transport/midi_input_texts.h"
+#include "editor/notes/note_color_picker_texts.h"
+#include "editor/notes/scale_assist_texts.h"
 #include "editor/shortcut_guide_table.h"
 #include "editor_fixture.h"
 #include "model/note_color_catalog.h"

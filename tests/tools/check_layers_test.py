@@ -138,6 +138,40 @@ class CheckLayersTest(unittest.TestCase):
         code, output = run_check(files)
         self.assertEqual(code, 0, output)
 
+    def test_sub_folders_belong_to_their_area(self):
+        # A concern's folder inside an area (src/<area>/<concern>/, and
+        # src/<area>/ui/<concern>/ for its views) has the area's layer: it
+        # includes its neighbours and lower layers freely, never upwards.
+        files = dict(CLEAN)
+        files["src/editor/canvas/grid.h"] = ["editor/rulers/bars.h", "../canvas.h", "model/song.h"]
+        files["src/editor/rulers/bars.h"] = ["editor/canvas/grid.h"]
+        files["src/editor/ui/canvas/grid_view.h"] = ["editor/canvas/grid.h", "editor/ui/canvas_view.h",
+                                                     "../rulers/ruler_view.h", "base/ui/button.h"]
+        files["src/editor/ui/rulers/ruler_view.h"] = ["editor/ui/canvas/grid_view.h"]
+        files["src/app/ui/home/home_view.h"] = ["editor/ui/canvas/grid_view.h", "app/ui/window.h"]
+        code, output = run_check(files)
+        self.assertEqual(code, 0, output)
+
+        cases = [
+            ("src/editor/canvas/grid.h", ["editor/ui/canvas/grid_view.h"],
+             "src/editor/canvas/grid.h:2: editor includes editor/ui, a higher layer"),
+            ("src/editor/canvas/grid.h", ["../ui/canvas/grid_view.h"],
+             "src/editor/canvas/grid.h:2: editor includes editor/ui, a higher layer"),
+            ("src/editor/ui/canvas/grid_view.h", ["app/ui/home/home_view.h"],
+             "src/editor/ui/canvas/grid_view.h:2: editor/ui includes app/ui, a higher layer"),
+            ("src/editor/ui/canvas/grid_view.h", ["app/state.h"], None),
+        ]
+        for path, includes, expected in cases:
+            with self.subTest(path=path, includes=includes):
+                broken = dict(files)
+                broken[path] = includes
+                code, output = run_check(broken)
+                if expected is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn(expected, output)
+
     def test_a_folder_missing_from_the_table_fails(self):
         files = dict(CLEAN)
         files["src/shelf/thing.h"] = []

@@ -113,8 +113,8 @@ class CheckTranslationsTest(unittest.TestCase):
     def test_a_wrapper_or_key_file_that_names_no_file_is_refused(self):
         # A file moved away takes its wrapper's keys out of the check unseen.
         for absent, expected in (
-                ("src/app/ui/app_menu_bar.cpp",
-                 'the wrapper "addItem" names src/app/ui/app_menu_bar.cpp, which is no file'),
+                ("src/app/ui/shell/app_menu_bar.cpp",
+                 'the wrapper "addItem" names src/app/ui/shell/app_menu_bar.cpp, which is no file'),
                 ("src/synthesis/progress_parser.cpp",
                  "the key file src/synthesis/progress_parser.cpp is no file")):
             with self.subTest(absent):

@@ -1,5 +1,5 @@
 #include "app/background_task.h"
-#include "editor/live_validation_worker.h"
+#include "editor/live_check/live_validation_worker.h"
 #include "web/crash_handler.h"
 #include "web/crash_report_text.h"
 

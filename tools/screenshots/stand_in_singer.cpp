@@ -1,7 +1,7 @@
 #include "stand_in_singer.h"
 
 #include "editor/piano_roll_view_model.h"
-#include "editor/synthesis_alignment.h"
+#include "editor/synthesis_results/synthesis_alignment.h"
 #include "screenshot_scene.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"

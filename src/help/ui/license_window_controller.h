@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/auxiliary_window_controller.h"
+#include "app/ui/shell/auxiliary_window_controller.h"
 
 namespace orvel {
 

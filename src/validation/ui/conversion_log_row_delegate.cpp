@@ -5,7 +5,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/text_fit.h"
-#include "editor/conversion_log_model.h"
+#include "editor/live_check/conversion_log_model.h"
 #include "validation/cleanup_label_wording.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/text_fit.h"
-#include "editor/issue_list_model.h"
+#include "editor/live_check/issue_list_model.h"
 #include "validation/issues_window/issue_row.h"
 #include "validation/ui/button_face_painter.h"
 #include "validation/ui/issue_row_layout.h"

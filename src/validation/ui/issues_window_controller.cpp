@@ -2,7 +2,7 @@
 
 #include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/synthesis_stop.h"
+#include "editor/synthesis_results/synthesis_stop.h"
 #include "validation/ui/issues_alert_runner.h"
 
 #include <QGuiApplication>

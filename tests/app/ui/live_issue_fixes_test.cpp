@@ -5,7 +5,7 @@
 #include "app/app_state_fixture.h"
 #include "app/piano_roll_view_upkeep.h"
 #include "base/app_language.h"
-#include "editor/issue_list_model.h"
+#include "editor/live_check/issue_list_model.h"
 #include "validation/ui/issues_window_view.h"
 #include "validation/ui/symbol_text_button.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the piano-roll side-view tests: real mouse and key events
 // sent to a widget, and the canvas fixture's model and look.
-#include "editor/ui/canvas_fixture.h"
+#include "editor/ui/canvas/canvas_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>

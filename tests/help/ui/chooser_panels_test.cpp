@@ -2,11 +2,11 @@
 // of the welcome sheet, a voice's or the user's picture) open as every other
 // file panel does: Qt's own dialog, beside the open song, with their message
 // shown inside it rather than as the window title.
-#include "app/ui/neutrino_settings_view.h"
+#include "app/ui/settings/neutrino_settings_view.h"
 #include "base/app_language.h"
 #include "base/file_panel_folder.h"
 #include "base/ui/file_panel_dialog.h"
-#include "editor/ui/user_image_chooser.h"
+#include "editor/ui/pictures/user_image_chooser.h"
 #include "help/ui/welcome_view.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/app_state_fixture.h"
 #include "app/main_window_state.h"
 #include "app/null_web_services.h"
-#include "app/ui/main_window.h"
+#include "app/ui/main_window/main_window.h"
 #include "base/app_language.h"
 #include "help/ui/orvel_intro_view.h"
 #include "help/ui/welcome_view.h"

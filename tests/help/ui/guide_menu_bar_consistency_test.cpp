@@ -3,7 +3,7 @@
 #include "guide_menu_support.h"
 #include "help_view_support.h"
 
-#include "app/ui/app_menu_bar.h"
+#include "app/ui/shell/app_menu_bar.h"
 #include "help/guide_content.h"
 #include "help/guide_content_support.h"
 

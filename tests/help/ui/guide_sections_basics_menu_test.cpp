@@ -1,6 +1,6 @@
 // The menu items and shortcuts the first five sections of the guide name
 // are the menu bar's own.
-#include "app/ui/app_menu_bar.h"
+#include "app/ui/shell/app_menu_bar.h"
 #include "base/app_language.h"
 #include "help/guide_content.h"
 #include "help/guide_content_support.h"

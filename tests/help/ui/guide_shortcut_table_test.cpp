@@ -1,6 +1,6 @@
 #include "guide_view_support.h"
 
-#include "app/ui/app_menu_bar.h"
+#include "app/ui/shell/app_menu_bar.h"
 #include "base/ui/studio_label.h"
 #include "help/guide_content_support.h"
 #include "help/guide_shortcut.h"

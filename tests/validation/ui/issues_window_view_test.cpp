@@ -1,8 +1,8 @@
 #include "issues_window_fixture.h"
 
 #include "base/ui/studio_button.h"
-#include "editor/conversion_log_model.h"
-#include "editor/issue_list_model.h"
+#include "editor/live_check/conversion_log_model.h"
+#include "editor/live_check/issue_list_model.h"
 #include "validation/ui/conversion_log_row_delegate.h"
 #include "validation/ui/empty_state_view.h"
 #include "validation/ui/issue_row_delegate.h"

@@ -3,9 +3,9 @@
 // back past its neighbours, a rubber band being drawn, and the tool picker. The popups are windows of their own, so
 // each picture lays the popup over the grabbed roll where it stands.
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/piano_roll_canvas_host.h"
-#include "editor/ui/piano_roll_canvas_view.h"
-#include "editor/ui/tool_picker.h"
+#include "editor/ui/canvas/piano_roll_canvas_host.h"
+#include "editor/ui/canvas/piano_roll_canvas_view.h"
+#include "editor/ui/toolbar/tool_picker.h"
 #include "base/ui/popover_frame.h"
 #include "screenshot_scene.h"
 

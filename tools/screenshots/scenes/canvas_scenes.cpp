@@ -3,11 +3,11 @@
 // (waveform, pitch curves, phonemes and the pitch-curve edit range). And
 // the time ruler's questions: tempo, time signature and key.
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/key_signature_dialog.h"
-#include "editor/ui/piano_roll_canvas_host.h"
-#include "editor/ui/tempo_dialog.h"
-#include "editor/ui/time_signature_dialog.h"
-#include "editor/voice_color_store.h"
+#include "editor/ui/rulers/key_signature_dialog.h"
+#include "editor/ui/canvas/piano_roll_canvas_host.h"
+#include "editor/ui/rulers/tempo_dialog.h"
+#include "editor/ui/rulers/time_signature_dialog.h"
+#include "editor/voices/voice_color_store.h"
 #include "screenshot_scene.h"
 #include "stand_in_singer.h"
 

@@ -1,13 +1,13 @@
 // The clean-up window: its options page, the report after a run over a
 // UTAU song, a report with cards left to settle, and the help sheet.
 #include "base/text_scale.h"
-#include "editor/cleanup_sheet_state.h"
+#include "editor/cleanup/cleanup_sheet_state.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/cleanup_help_sheet.h"
-#include "editor/ui/cleanup_sheet_view.h"
-#include "editor/ui/cleanup_window_controller.h"
-#include "editor/ui/studio_symbol_button.h"
-#include "editor/voice_color_store.h"
+#include "editor/ui/cleanup/cleanup_help_sheet.h"
+#include "editor/ui/cleanup/cleanup_sheet_view.h"
+#include "editor/ui/cleanup/cleanup_window_controller.h"
+#include "editor/ui/toolbar/studio_symbol_button.h"
+#include "editor/voices/voice_color_store.h"
 #include "screenshot_scene.h"
 #include "validation/cleanup_policy_store.h"
 

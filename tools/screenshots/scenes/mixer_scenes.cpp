@@ -4,8 +4,8 @@
 // strip with a three-track song: a long track name, a voice's name, the
 // settings voice and the hint for a track without a voice.
 #include "app/app_state.h"
-#include "app/ui/mixer_panel_controller.h"
-#include "app/ui/mixer_view.h"
+#include "app/ui/mixer/mixer_panel_controller.h"
+#include "app/ui/mixer/mixer_view.h"
 #include "audio/mixer_meter_model.h"
 #include "audio/wav_player.h"
 #include "synthesis/character_model.h"

@@ -2,11 +2,11 @@
 // a ten-track song, the floating panel with a song open (also with the note
 // inspector), and the keyboard-shortcut sheet.
 #include "app/app_state.h"
-#include "app/ui/keyboard_shortcut_sheet.h"
-#include "app/ui/piano_roll_editor_panel.h"
-#include "app/ui/piano_roll_panel.h"
-#include "app/ui/piano_roll_view.h"
-#include "app/ui/piano_roll_window_controller.h"
+#include "app/ui/piano_roll_window/keyboard_shortcut_sheet.h"
+#include "app/ui/piano_roll_window/piano_roll_editor_panel.h"
+#include "app/ui/piano_roll_window/piano_roll_panel.h"
+#include "app/ui/piano_roll_window/piano_roll_view.h"
+#include "app/ui/piano_roll_window/piano_roll_window_controller.h"
 #include "editor/piano_roll_view_model.h"
 #include "screenshot_scene.h"
 

@@ -1,7 +1,7 @@
 // The main window's empty state and the About window.
-#include "app/ui/about_view.h"
-#include "app/ui/app_shell.h"
-#include "app/ui/main_window.h"
+#include "app/ui/about/about_view.h"
+#include "app/ui/shell/app_shell.h"
+#include "app/ui/main_window/main_window.h"
 #include "screenshot_scene.h"
 
 ORVEL_SCREENSHOT_SCENE(shell)

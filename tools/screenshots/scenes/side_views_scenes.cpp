@@ -4,14 +4,14 @@
 // with its value bubble, and the note inspector on a selection. A second
 // picture holds an Alt+drag on the ruler, its insert overlay showing.
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/keyboard_column_view.h"
-#include "editor/ui/note_inspector_view.h"
-#include "editor/ui/piano_roll_canvas_host.h"
-#include "editor/ui/time_ruler_view.h"
-#include "editor/ui/velocity_divider_handle.h"
-#include "editor/ui/velocity_lane_view.h"
-#include "editor/ui/velocity_popup_label.h"
-#include "editor/voice_color_store.h"
+#include "editor/ui/canvas/keyboard_column_view.h"
+#include "editor/ui/toolbar/note_inspector_view.h"
+#include "editor/ui/canvas/piano_roll_canvas_host.h"
+#include "editor/ui/rulers/time_ruler_view.h"
+#include "editor/ui/canvas/velocity_divider_handle.h"
+#include "editor/ui/canvas/velocity_lane_view.h"
+#include "editor/ui/canvas/velocity_popup_label.h"
+#include "editor/voices/voice_color_store.h"
 #include "screenshot_scene.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // save-as button), the save-as dialog, and the synthesis log window after a
 // failed run with its diagnosis.
 #include "app/app_state.h"
-#include "app/ui/synthesis_log_window_controller.h"
+#include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"

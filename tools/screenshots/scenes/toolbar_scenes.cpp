@@ -2,12 +2,12 @@
 // over a real song sung through the stand-in NEUTRINO with the pitch-curve
 // edit mode on, and each of the toolbar's popovers open.
 #include "app/app_state.h"
-#include "app/ui/editor_transport_bar.h"
-#include "app/ui/piano_roll_toolbar.h"
+#include "app/ui/piano_roll_window/editor_transport_bar.h"
+#include "app/ui/piano_roll_window/piano_roll_toolbar.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "base/ui/popover_frame.h"
-#include "editor/ui/undo_redo_button.h"
+#include "editor/ui/toolbar/undo_redo_button.h"
 #include "editor/piano_roll_view_model.h"
 #include "screenshot_scene.h"
 #include "stand_in_singer.h"

@@ -3,11 +3,11 @@
 // the lanes, the splitter and the scroll bar; a voice list open under a
 // card; and a card's colour popover.
 #include "app/app_state.h"
-#include "app/ui/arrangement_track_row.h"
-#include "app/ui/piano_roll_view.h"
+#include "app/ui/piano_roll_window/arrangement_track_row.h"
+#include "app/ui/piano_roll_window/piano_roll_view.h"
 #include "base/ui/popover_frame.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/track_header_card.h"
+#include "editor/ui/arrangement/track_header_card.h"
 #include "screenshot_scene.h"
 
 #include <QDateTime>

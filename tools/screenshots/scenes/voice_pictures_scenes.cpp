@@ -2,15 +2,15 @@
 // three voices (one with a picture of its own, one with its folder's
 // icon.png, one with initials), and the crop sheet over a drawn photo.
 #include "app/app_state.h"
-#include "app/ui/track_voice_panel.h"
+#include "app/ui/voices/track_voice_panel.h"
 #include "audio/audio_engine.h"
 #include "audio/character_preview_player.h"
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/ui/picture_crop_area.h"
-#include "editor/ui/user_image_adjust_sheet.h"
-#include "editor/ui/user_image_store.h"
+#include "editor/ui/pictures/picture_crop_area.h"
+#include "editor/ui/pictures/user_image_adjust_sheet.h"
+#include "editor/ui/pictures/user_image_store.h"
 #include "screenshot_scene.h"
 #include "synthesis/audition_store.h"
 

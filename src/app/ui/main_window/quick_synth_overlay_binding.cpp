@@ -1,0 +1,63 @@
+#include "app/ui/main_window/quick_synth_overlay_binding.h"
+
+#include "app/app_state.h"
+
+#include <QPointer>
+
+namespace orvel {
+
+QuickSynthOverlayBinding::QuickSynthOverlayBinding(AppState &state, QuickSynthOverlay &overlay,
+                                                   std::function<void()> showLog)
+    : QObject(&overlay), m_state(state), m_overlay(overlay), m_showLog(std::move(showLog))
+{
+    connect(&state, &AppState::propertyChanged, this, [this](AppState::Property p) {
+        using P = AppState::Property;
+        switch (p) {
+        case P::isSynthesizing:
+        case P::synthesisProgress:
+        case P::synthesisStage:
+        case P::synthesisETA:
+        case P::synthesisStalledMessage:
+        case P::lastSynthesizedWAV:
+            rebuild();
+            break;
+        default:
+            break;
+        }
+    });
+    rebuild();
+}
+
+QuickSynthOverlay::State QuickSynthOverlayBinding::stateFrom(AppState &state,
+                                                             std::function<void()> showLog)
+{
+    QuickSynthOverlay::State s;
+    s.isSynthesizing = state.isSynthesizing();
+    s.progress = state.synthesisProgress();
+    s.stage = state.synthesisStage();
+    s.eta = state.synthesisETA();
+    s.wavPath = state.lastSynthesizedWAV();
+    QPointer<AppState> weak(&state);
+    s.onCancel = [weak] {
+        if (!weak)
+            return;
+        // A copy: the run may clear its cancel while it runs.
+        const std::function<void()> cancel = weak->cancelSynthesis();
+        if (cancel)
+            cancel();
+    };
+    s.onDismiss = [weak] {
+        if (weak)
+            weak->setShowMiniPlayer(false);
+    };
+    s.stalledMessage = state.synthesisStalledMessage();
+    s.onShowLog = std::move(showLog);
+    return s;
+}
+
+void QuickSynthOverlayBinding::rebuild()
+{
+    m_overlay.setState(stateFrom(m_state, m_showLog));
+}
+
+} // namespace orvel

@@ -1,0 +1,155 @@
+#include "editor/canvas/canvas_song_index.h"
+
+#include "editor/canvas/canvas_note_search.h"
+#include "editor/piano_roll_view_model.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace orvel {
+
+namespace {
+
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+const NoteList &emptyNotes()
+{
+    static const NoteList none;
+    return none;
+}
+
+} // namespace
+
+CanvasSongIndex::CanvasSongIndex(PianoRollViewModel &model, QObject *parent)
+    : QObject(parent), m_model(&model)
+{
+    using Property = PianoRollViewModel::Property;
+    connect(&model, &PianoRollViewModel::propertyChanged, this, [this](Property property) {
+        if (property == Property::document)
+            invalidate();
+        else if (property == Property::synthSnapshot)
+            m_changedRanges.reset();
+    });
+}
+
+CanvasSongIndex::~CanvasSongIndex() = default;
+
+void CanvasSongIndex::invalidate()
+{
+    // The entries stay until the next look-up, which keeps those of tracks
+    // whose notes are still the very same.
+    m_tracksValid = false;
+    m_changedRanges.reset();
+    ++m_revision;
+}
+
+CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
+{
+    if (!m_model)
+        return nullptr;
+    const QList<MusicTrack> &tracks = m_model->document().tracks;
+    if (!m_tracksValid) {
+        QList<TrackEntry> kept(tracks.size());
+        for (qsizetype t = 0; t < std::min(tracks.size(), m_tracks.size()); ++t) {
+            TrackEntry &previous = m_tracks[t];
+            if (previous.built && previous.source.isSharedWith(tracks.at(t).notes))
+                kept[t] = std::move(previous);
+        }
+        m_tracks = std::move(kept);
+        m_tracksValid = true;
+    }
+    if (trackIndex < 0 || trackIndex >= tracks.size() || trackIndex >= m_tracks.size())
+        return nullptr;
+    TrackEntry &e = m_tracks[trackIndex];
+    if (e.built)
+        return &e;
+    const NoteList &notes = tracks[trackIndex].notes;
+    e.source = notes;
+    const auto byTick = [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; };
+    e.stored.clear();
+    if (std::is_sorted(notes.cbegin(), notes.cend(), byTick)) {
+        e.notes = notes; // shares the chunks
+    } else {
+        QList<qsizetype> order(notes.size());
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&notes](qsizetype a, qsizetype b) { return notes.at(a).tick < notes.at(b).tick; });
+        QList<NoteEvent> sorted;
+        sorted.reserve(notes.size());
+        for (const qsizetype place : order)
+            sorted.append(notes.at(place));
+        e.notes = NoteList(sorted);
+        e.stored = std::move(order);
+    }
+    e.reach.resize(e.notes.size());
+    int64_t farthest = kInt64Min;
+    for (qsizetype i = 0; i < e.notes.size(); ++i) {
+        farthest = std::max(farthest, e.notes.at(i).endTick());
+        e.reach[i] = farthest;
+    }
+    e.built = true;
+    return &e;
+}
+
+const NoteList &CanvasSongIndex::notesInTickOrder(qsizetype trackIndex)
+{
+    const TrackEntry *e = entry(trackIndex);
+    return e ? e->notes : emptyNotes();
+}
+
+CanvasSongIndex::Range CanvasSongIndex::notesReaching(qsizetype trackIndex, int64_t fromTick, int64_t toTick)
+{
+    const TrackEntry *e = entry(trackIndex);
+    if (!e)
+        return {};
+    const auto first = std::upper_bound(e->reach.cbegin(), e->reach.cend(), fromTick);
+    const qsizetype begin = first - e->reach.cbegin();
+    const qsizetype end = firstNoteIndexAfterTick(e->notes, toTick);
+    return {begin, std::max(begin, end)};
+}
+
+qsizetype CanvasSongIndex::storedIndex(qsizetype trackIndex, qsizetype index)
+{
+    const TrackEntry *e = entry(trackIndex);
+    if (!e || e->stored.isEmpty() || index < 0 || index >= e->stored.size())
+        return index;
+    return e->stored.at(index);
+}
+
+std::optional<qsizetype> CanvasSongIndex::noteCovering(qsizetype trackIndex, int64_t tick)
+{
+    const TrackEntry *e = entry(trackIndex);
+    if (!e)
+        return std::nullopt;
+    // The first note whose running farthest end passes `tick` is the first
+    // note that ends after it; it covers the tick unless it starts later.
+    const auto first = std::upper_bound(e->reach.cbegin(), e->reach.cend(), tick);
+    const qsizetype index = first - e->reach.cbegin();
+    if (index >= e->notes.size() || e->notes.at(index).tick > tick)
+        return std::nullopt;
+    return index;
+}
+
+bool CanvasSongIndex::hasLyric(qsizetype trackIndex)
+{
+    TrackEntry *e = entry(trackIndex);
+    if (!e)
+        return false;
+    if (!e->hasLyric) {
+        e->hasLyric = std::any_of(e->notes.cbegin(), e->notes.cend(),
+                                  [](const NoteEvent &note) { return !isBlank(note.lyric); });
+    }
+    return *e->hasLyric;
+}
+
+const QList<TimeRange> &CanvasSongIndex::changedTimeRanges()
+{
+    if (!m_changedRanges)
+        m_changedRanges = m_model ? m_model->changedTimeRangesSinceSynthesis() : QList<TimeRange>{};
+    return *m_changedRanges;
+}
+
+} // namespace orvel

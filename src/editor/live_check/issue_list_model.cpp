@@ -1,0 +1,118 @@
+#include "editor/live_check/issue_list_model.h"
+
+#include "editor/piano_roll_view_model.h"
+#include "model/song_import_notices.h"
+
+namespace orvel {
+
+IssueListModel::IssueListModel(PianoRollViewModel &viewModel, QObject *parent)
+    : QAbstractListModel(parent), m_viewModel(viewModel)
+{
+    using Property = PianoRollViewModel::Property;
+    connect(&viewModel, &PianoRollViewModel::propertyChanged, this, [this](Property property) {
+        switch (property) {
+        case Property::liveIssues:
+            rebuild();
+            break;
+        case Property::liveValidationRan:
+        case Property::newSongUnchecked:
+        case Property::document:
+            followFacts();
+            break;
+        default:
+            break;
+        }
+    });
+    m_issues = viewModel.liveIssues();
+    refreshSummary();
+}
+
+int IssueListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_summary.filtered.size());
+}
+
+QVariant IssueListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ValidationIssue &issue = issueAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return issue.message;
+    case IssueIDRole:
+        return issue.id;
+    case SeverityRole:
+        return static_cast<int>(issue.severity);
+    case CategoryRole:
+        return ValidationIssue::rawValue(issue.category);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> IssueListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IssueIDRole, "issueID");
+    names.insert(SeverityRole, "severity");
+    names.insert(CategoryRole, "category");
+    return names;
+}
+
+void IssueListModel::setFilter(IssuesFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    beginResetModel();
+    m_filter = filter;
+    m_summary.filtered = IssuesSummary::filteredPositions(m_issues, m_filter);
+    endResetModel();
+    Q_EMIT summaryChanged();
+}
+
+const ValidationIssue &IssueListModel::issueAt(int row) const
+{
+    return m_issues.at(m_summary.filtered.at(row));
+}
+
+IssueListModel::Facts IssueListModel::currentFacts() const
+{
+    return {m_viewModel.openSongChecked(), m_viewModel.document().allNoteTracksMuted(),
+            isBlankNewProject(m_viewModel.document())};
+}
+
+IssuesSummary IssueListModel::summarise(const Facts &facts) const
+{
+    return IssuesSummary::make({&m_issues, facts.checked, facts.allMuted, facts.blankNewProject, m_filter});
+}
+
+void IssueListModel::rebuild()
+{
+    beginResetModel();
+    m_issues = m_viewModel.liveIssues();
+    m_facts = currentFacts();
+    m_summary = summarise(m_facts);
+    endResetModel();
+    Q_EMIT summaryChanged();
+}
+
+void IssueListModel::refreshSummary()
+{
+    // The issues and the filter are unchanged, so the rows come out the same;
+    // only the status can differ.
+    m_facts = currentFacts();
+    m_summary = summarise(m_facts);
+    Q_EMIT summaryChanged();
+}
+
+void IssueListModel::followFacts()
+{
+    // Every edit writes the song; the summary, a pass over every issue,
+    // is made again only when what it says about the song can differ.
+    if (currentFacts() != m_facts)
+        refreshSummary();
+}
+
+} // namespace orvel

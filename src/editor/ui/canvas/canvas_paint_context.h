@@ -1,0 +1,104 @@
+#pragma once
+// What every drawing layer of the piano-roll canvas reads during one pass,
+// and the layers themselves in their drawing order. Each layer is its own
+// small file (canvas_*_layer.cpp); a layer that changes clipping, opacity,
+// antialiasing or a dash saves and restores the painter around it, so no
+// state leaks into the next layer. All coordinates are canvas coordinates:
+// the canvas view translates the painter by its scroll origin first.
+#include "base/studio_palette.h"
+#include "editor/canvas/canvas_rows.h"
+#include "editor/canvas/canvas_time_axis.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QRectF>
+
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+namespace orvel {
+
+class CanvasOverlayTiles;
+class CanvasSongIndex;
+class PianoRollViewModel;
+struct NoteEvent;
+struct PhonemeLabel;
+
+// The kept pictures of the costly synthesis overlays, owned by the view.
+struct CanvasOverlayCaches
+{
+    CanvasOverlayCaches();
+    ~CanvasOverlayCaches();
+    std::unique_ptr<CanvasOverlayTiles> waveform;
+    std::unique_ptr<CanvasOverlayTiles> pitchCurves;
+    // Counts changes of the take's data (audio, curves), which the tiles'
+    // keys cannot compare cheaply.
+    uint64_t takeRevision = 0;
+};
+
+struct CanvasPaintContext
+{
+    QPainter &painter;
+    PianoRollViewModel &model;
+    CanvasSongIndex &index;
+    QRectF dirty;                 // the rectangle to repaint
+    double pixelsPerTick = 0.0;
+    double canvasWidth = 0.0;     // the canvas frame
+    double canvasHeight = 0.0;
+    PitchRowTable rows;           // pitch -> row, resolved once per pass
+    CanvasTimeAxis time;
+    Appearance appearance = Appearance::Dark;
+    // 0.6 in the light appearance, 1.0 in the dark one: scales the alpha of
+    // grid and row lines, which would otherwise look heavier on white.
+    double lightFactor = 1.0;
+    // None: the overlays are drawn directly on every pass.
+    CanvasOverlayCaches *overlays = nullptr;
+
+    // A palette colour resolved for this pass's appearance.
+    QColor color(StudioColor which) const;
+    // The same with its alpha replaced.
+    QColor color(StudioColor which, double alpha) const;
+
+    double tickX(int64_t tick) const { return static_cast<double>(tick) * pixelsPerTick; }
+    // The whole tick at a canvas x, never below 0; saturates far outside the song.
+    int64_t tickAtX(double x) const;
+};
+
+QColor withAlpha(QColor color, double alpha);
+
+// What every overlay tile depends on: the time axis (zoom, tempo map,
+// offset), the canvas width, the look, the device pixel ratio and the take.
+QByteArray overlayKey(const CanvasPaintContext &context);
+
+// A line of `width` points at `alpha`. Lines thinner than a device pixel are
+// drawn one pixel wide with their coverage folded into the alpha: the ink of
+// an antialiased hairline without its cost or its blur over two pixels.
+QPen hairlinePen(const QColor &color, double width, double alpha, double devicePixelRatio);
+double devicePixelRatio(const QPainter &painter);
+
+// The layers, in drawing order after the background.
+void drawPitchRows(CanvasPaintContext &context);
+void drawGrid(CanvasPaintContext &context);
+void drawRowLines(CanvasPaintContext &context);
+void drawWaveform(CanvasPaintContext &context);
+void drawF0EditRange(CanvasPaintContext &context);
+// Where the pitch-curve edit band and its label paint, in canvas
+// coordinates; empty outside the pitch-curve edit mode.
+QRectF f0EditRangeExtent(PianoRollViewModel &model, const CanvasTimeAxis &axis, double canvasHeight);
+// One track's notes; the current track also gets its tail strips, lyrics,
+// scale warnings and issue marks.
+void drawTrackNotes(CanvasPaintContext &context, qsizetype trackIndex, bool isCurrent);
+void drawSlurs(CanvasPaintContext &context, qsizetype trackIndex);
+void drawPhonemes(CanvasPaintContext &context, const QList<PhonemeLabel> &labels);
+// The face of the phoneme labels, for measuring them when they are placed.
+QFont phonemeLabelFont();
+void drawPitchCurves(CanvasPaintContext &context);
+void drawPlayhead(CanvasPaintContext &context);
+void drawSelectionRect(CanvasPaintContext &context, const QRectF &rect);
+void drawResizeLabel(CanvasPaintContext &context, const NoteEvent &note, const QString &text);
+
+} // namespace orvel

@@ -1,0 +1,104 @@
+#include "editor/ui/pictures/picture_files.h"
+
+#include "base/atomic_file.h"
+#include "base/support_folder.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel {
+
+QImage loadUserPicture(const QString &path, int longestSide)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
+    if (!reader.canRead())
+        return {};
+    const int cap = std::max(1, longestSide);
+    const QSize stored = reader.size();
+    const int longer = stored.isValid() ? std::max(stored.width(), stored.height()) : 0;
+    if (longer > cap) {
+        const double factor = double(cap) / double(longer);
+        QSize scaled(std::max(1, int(std::lround(stored.width() * factor))),
+                     std::max(1, int(std::lround(stored.height() * factor))));
+        if (stored.width() >= stored.height())
+            scaled.setWidth(cap);
+        else
+            scaled.setHeight(cap);
+        reader.setScaledSize(scaled);
+    }
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {};
+    // A reader without scaled decoding hands back the full picture.
+    if (std::max(image.width(), image.height()) > cap)
+        image = image.scaled(QSize(cap, cap), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+QByteArray pngData(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture))
+        return {};
+    return bytes;
+}
+
+bool writeCroppedPNG(const QImage &picture, const QString &path, const QRectF &crop)
+{
+    if (!(crop.width() > 0) || !(crop.height() > 0) || picture.isNull())
+        return false;
+    const int side = PictureFiles::kStoredSide;
+    QImage canvas(side, side, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull())
+        return false;
+    canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    canvas.fill(Qt::transparent);
+
+    const double scale = side / crop.width();
+    QImage source = picture;
+    // The painter's smooth transform is bilinear, which aliases when a large
+    // photo is shrunk several times over; shrinking with area averaging
+    // first keeps the stored picture as smooth as the source.
+    if (scale < 0.5) {
+        const QSize shrunk(std::max(1, int(std::lround(picture.width() * scale))),
+                           std::max(1, int(std::lround(picture.height() * scale))));
+        source = picture.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The whole picture goes into this rectangle, so the crop square
+        // fills the canvas; the scale comes from the crop width alone.
+        const QRectF target(-crop.x() * scale, -crop.y() * scale, picture.width() * scale,
+                            picture.height() * scale);
+        painter.drawImage(target, source);
+    }
+    const QByteArray bytes = pngData(canvas);
+    if (bytes.isEmpty())
+        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!SupportFolder::makePrivateFolders(folder))
+        return false;
+    return writeFileAtomically(path, bytes);
+}
+
+} // namespace orvel

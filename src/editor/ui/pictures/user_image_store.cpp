@@ -1,0 +1,123 @@
+#include "editor/ui/pictures/user_image_store.h"
+
+#include "base/support_folder.h"
+#include "editor/ui/pictures/picture_files.h"
+#include "editor/pictures/user_image_names.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvel {
+
+UserImageStore::UserImageStore(QString folder, QObject *parent)
+    : QObject(parent), m_folder(std::move(folder))
+{
+}
+
+UserImageStore::~UserImageStore() = default;
+
+UserImageStore &UserImageStore::shared()
+{
+    static UserImageStore *const store =
+        new UserImageStore(SupportFolder::file(QStringLiteral("Images")));
+    return *store;
+}
+
+QString UserImageStore::userIconPath() const
+{
+    return m_folder + QLatin1Char('/') + UserImageNames::userIconFileName();
+}
+
+QString UserImageStore::voiceImagePath(const QString &voice) const
+{
+    return m_folder + QLatin1Char('/') + UserImageNames::voiceFileName(voice);
+}
+
+void UserImageStore::setRevision(int revision)
+{
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    Q_EMIT revisionChanged(m_revision);
+}
+
+QImage UserImageStore::userIcon()
+{
+    return cachedImage(userIconPath());
+}
+
+bool UserImageStore::saveUserIcon(const QImage &picture, const QRectF &crop)
+{
+    return save(userIconPath(), picture, crop);
+}
+
+void UserImageStore::removeUserIcon()
+{
+    remove(userIconPath());
+}
+
+QImage UserImageStore::voiceImage(const QString &voice, const QList<CharacterModel> &voices)
+{
+    if (voice.isEmpty())
+        return {};
+    QImage own = cachedImage(voiceImagePath(voice));
+    if (!own.isNull())
+        return own;
+    const auto folderVoice = UserImageNames::fallbackVoice(voice, voices);
+    if (!folderVoice)
+        return {};
+    return cachedImage(UserImageNames::voiceFolderIconPath(*folderVoice));
+}
+
+bool UserImageStore::hasVoiceImage(const QString &voice) const
+{
+    return QFileInfo::exists(voiceImagePath(voice));
+}
+
+bool UserImageStore::saveVoiceImage(const QString &voice, const QImage &picture,
+                                    const QRectF &crop)
+{
+    return save(voiceImagePath(voice), picture, crop);
+}
+
+void UserImageStore::removeVoiceImage(const QString &voice)
+{
+    remove(voiceImagePath(voice));
+}
+
+QImage UserImageStore::cachedImage(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        // A picture that is gone gives its memory back.
+        m_cache.remove(path);
+        return {};
+    }
+    const QDateTime stamp = info.lastModified();
+    if (!stamp.isValid())
+        return {};
+    const auto found = m_cache.constFind(path);
+    if (found != m_cache.cend() && found->stamp == stamp)
+        return found->image;
+    QImage image = loadUserPicture(path, kDisplaySide);
+    if (image.isNull())
+        return {};
+    m_cache.insert(path, Entry{stamp, image});
+    return image;
+}
+
+bool UserImageStore::save(const QString &path, const QImage &picture, const QRectF &crop)
+{
+    if (!writeCroppedPNG(picture, path, crop))
+        return false;
+    setRevision(m_revision + 1);
+    return true;
+}
+
+void UserImageStore::remove(const QString &path)
+{
+    QFile::remove(path);
+    setRevision(m_revision + 1);
+}
+
+} // namespace orvel

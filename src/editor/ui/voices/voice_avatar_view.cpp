@@ -1,0 +1,232 @@
+#include "editor/ui/voices/voice_avatar_view.h"
+
+#include "base/color_functions.h"
+#include "base/ui/hex_color.h"
+#include "base/ui/studio_symbol.h"
+#include "base/unicode_text.h"
+#include "editor/voices/character_card.h"
+#include "editor/ui/pictures/user_image_store.h"
+#include "editor/voices/voice_color_store.h"
+#include "model/music_track.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel {
+
+namespace {
+
+UserImageStore &imagesOf(const VoiceAvatarView::Sources &sources)
+{
+    return sources.images ? *sources.images : UserImageStore::shared();
+}
+
+const VoiceColorStore &colorsOf(const VoiceAvatarView::Sources &sources)
+{
+    return sources.colors ? *sources.colors : VoiceColorStore::shared();
+}
+
+QString voiceHex(const QString &voice, const VoiceColorStore &colors)
+{
+    return colors.colorHex(voice).value_or(MusicTrack::defaultColorHex());
+}
+
+QPainterPath shapePath(const QRectF &rect, VoiceAvatarView::Shape shape, double radius)
+{
+    QPainterPath path;
+    switch (shape) {
+    case VoiceAvatarView::Shape::Rectangle:
+        path.addRect(rect);
+        break;
+    case VoiceAvatarView::Shape::Circle: {
+        const double side = std::min(rect.width(), rect.height());
+        path.addEllipse(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side));
+        break;
+    }
+    case VoiceAvatarView::Shape::RoundedSquare:
+        path.addRoundedRect(rect, radius, radius);
+        break;
+    }
+    return path;
+}
+
+// The picture scaled to cover the rectangle, its overflow cut evenly.
+void paintCovering(QPainter &painter, const QRectF &rect, const QImage &image)
+{
+    const double scale = std::max(rect.width() / image.width(), rect.height() / image.height());
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    const QRectF target(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2,
+                        size.width(), size.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+}
+
+void paintInitials(QPainter &painter, const QRectF &rect, const QString &text, const QString &hex)
+{
+    const double side = std::min(rect.width(), rect.height());
+    const double disc = side * 0.62;
+    const QRectF square(rect.center().x() - disc / 2, rect.center().y() - disc / 2, disc, disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colorFromHex(hex));
+    painter.drawEllipse(square);
+    // The ring lies inside the disc's edge.
+    const double ring = std::max(1.0, side * 0.02);
+    QColor ringColor(Qt::white);
+    ringColor.setAlphaF(0.45);
+    painter.setPen(QPen(ringColor, ring));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(square.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+
+    // Sized in pixels of the avatar, not in text points: the initials scale
+    // with the picture, whatever the user's text size.
+    QFont font;
+    font.setBold(true);
+    const double full = std::max(1.0, side * 0.34);
+    font.setPixelSize(std::max(1, int(std::lround(full))));
+    // One line; a label too wide for the disc shrinks, down to half size.
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > disc && width > 0)
+        font.setPixelSize(std::max(1, int(std::lround(std::max(full / 2, full * disc / width)))));
+    painter.setFont(font);
+    painter.setPen(prefersDarkText(hex) ? colorFromHex(QStringLiteral("#1D1D23")) : QColor(Qt::white));
+    painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+VoiceAvatarView::VoiceAvatarView(QWidget *parent) : QWidget(parent)
+{
+    follow();
+}
+
+VoiceAvatarView::VoiceAvatarView(const QString &voice, const QColor &tint, QWidget *parent)
+    : QWidget(parent)
+{
+    m_look.voice = voice;
+    m_look.tint = tint;
+    follow();
+}
+
+VoiceAvatarView::Content VoiceAvatarView::content(const QString &voice,
+                                                  const QList<CharacterModel> &voices,
+                                                  const Sources &sources)
+{
+    if (!imagesOf(sources).voiceImage(voice, voices).isNull())
+        return Content::Picture;
+    return voice.isEmpty() ? Content::Placeholder : Content::Initials;
+}
+
+QString VoiceAvatarView::initials(const QString &voice, const QList<CharacterModel> &voices,
+                                  const Sources &sources)
+{
+    if (voice.isEmpty())
+        return {};
+    const auto badges = CharacterCard::badges(voices, colorsOf(sources));
+    const auto badge = badges.constFind(voice);
+    if (badge != badges.cend())
+        return badge->label;
+    const QStringList characters = UnicodeText::characters(voice);
+    return characters.isEmpty() ? QString() : characters.first().toUpper();
+}
+
+void VoiceAvatarView::paint(QPainter &painter, const QRectF &rect, const Look &look,
+                            const QList<CharacterModel> &voices, const Sources &sources)
+{
+    if (rect.isEmpty())
+        return;
+    painter.save();
+    // The rectangle itself is clipped hard; a rounder shape is antialiased.
+    if (look.shape == Shape::Rectangle) {
+        painter.setClipRect(rect);
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(shapePath(rect, look.shape, look.cornerRadius));
+    }
+    QColor back = look.tint.isValid() ? look.tint : colorFromHex(MusicTrack::defaultColorHex());
+    back.setAlphaF(back.alphaF() * 0.85);
+    painter.fillRect(rect, back);
+
+    const double side = std::min(rect.width(), rect.height());
+    const QImage picture = imagesOf(sources).voiceImage(look.voice, voices);
+    if (!picture.isNull()) {
+        paintCovering(painter, rect, picture);
+    } else if (!look.voice.isEmpty()) {
+        paintInitials(painter, rect, initials(look.voice, voices, sources),
+                      voiceHex(look.voice, colorsOf(sources)));
+    } else {
+        QColor symbolColor(Qt::white);
+        symbolColor.setAlphaF(0.85);
+        const double points = side * 0.38;
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QPixmap symbol =
+            studioSymbol(QStringLiteral("person.fill.questionmark"), symbolColor, points, dpr);
+        painter.drawPixmap(QRectF(rect.center().x() - points / 2, rect.center().y() - points / 2,
+                                  points, points),
+                           symbol, QRectF(QPointF(0, 0), QSizeF(symbol.size())));
+    }
+    painter.restore();
+}
+
+void VoiceAvatarView::setVoice(const QString &voice)
+{
+    if (voice == m_look.voice)
+        return;
+    m_look.voice = voice;
+    update();
+}
+
+void VoiceAvatarView::setTint(const QColor &tint)
+{
+    if (tint == m_look.tint)
+        return;
+    m_look.tint = tint;
+    update();
+}
+
+void VoiceAvatarView::setShape(Shape shape, double cornerRadius)
+{
+    m_look.shape = shape;
+    m_look.cornerRadius = cornerRadius;
+    update();
+}
+
+void VoiceAvatarView::setCharacters(const QList<CharacterModel> &voices)
+{
+    if (voices == m_voices)
+        return;
+    m_voices = voices;
+    update();
+}
+
+void VoiceAvatarView::setSources(const Sources &sources)
+{
+    m_sources = sources;
+    follow();
+    update();
+}
+
+void VoiceAvatarView::follow()
+{
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    auto repaint = [this] { update(); };
+    m_connections.append(
+        connect(&imagesOf(m_sources), &UserImageStore::revisionChanged, this, repaint));
+    const VoiceColorStore *colors = &colorsOf(m_sources);
+    m_connections.append(connect(colors, &VoiceColorStore::overridesChanged, this, repaint));
+    m_connections.append(connect(colors, &VoiceColorStore::assignedChanged, this, repaint));
+}
+
+void VoiceAvatarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_look, m_voices, m_sources);
+}
+
+} // namespace orvel

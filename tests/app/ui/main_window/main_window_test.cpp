@@ -1,0 +1,315 @@
+#include "app/ui/main_window/main_window.h"
+
+#include "app/app_state_fixture.h"
+#include "app/null_web_services.h"
+#include "app/ui/shell/floating_panel_level_keeper.h"
+#include "app/ui/main_window/main_window_column.h"
+#include "app/ui/orvel_logo.h"
+#include "app/ui/main_window/take_history_button.h"
+#include "app/ui/main_window/take_history_list_view.h"
+#include "app/ui/shell/window_configurator.h"
+#include "base/app_language.h"
+#include "base/text_scale.h"
+#include "base/ui/popover_frame.h"
+#include "base/ui/studio_button.h"
+#include "base/ui/studio_label.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+namespace orvel {
+namespace {
+
+Take take(const QString &title, const QString &wav, std::optional<QString> voice = std::nullopt)
+{
+    Take t;
+    t.id = QUuid::createUuid();
+    t.createdAt = QDateTime(QDate(2026, 3, 5), QTime(9, 4, 5)); // local time
+    t.wavPath = wav;
+    t.characterName = std::move(voice);
+    t.title = title;
+    t.noteCount = 1;
+    t.durationSec = 12.34;
+    return t;
+}
+
+QStringList labelTexts(const QWidget *w)
+{
+    QStringList texts;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        texts.append(l->text());
+    return texts;
+}
+
+class MainWindowTest : public testing::AppStateFixture {
+  protected:
+    void SetUp() override
+    {
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        defaults()->setValue(MainWindowState::kHasSeenIntroKey, true);
+        defaults()->setValue(MainWindowState::kHasSeenTutorialKey, true);
+        makeState();
+        state->editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory = QStringLiteral("/opt/N"); });
+        wavA = scratch(QStringLiteral("a.wav"));
+        wavB = scratch(QStringLiteral("b.wav"));
+        writeFile(wavA, "RIFF");
+        writeFile(wavB, "RIFF");
+    }
+    void TearDown() override
+    {
+        TextScale::shared().setSize(TextScale::Size::Standard);
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    }
+
+    std::unique_ptr<MainWindow> window()
+    {
+        return std::make_unique<MainWindow>(*state, services, MenuCommands{});
+    }
+
+    NullWebServices services;
+    QString wavA, wavB;
+};
+
+TEST_F(MainWindowTest, TheMinimumWidthGrowsWithTheTextSize)
+{
+    auto w = window();
+    const std::pair<TextScale::Size, int> cases[] = {
+        {TextScale::Size::Standard, 1180}, {TextScale::Size::Large, 1357}, {TextScale::Size::XLarge, 1534}};
+    for (auto [size, width] : cases) {
+        TextScale::shared().setSize(size);
+        EXPECT_EQ(w->minimumSize(), QSize(width, 640));
+    }
+}
+
+TEST_F(MainWindowTest, TheConfiguratorFollowsTitleChangesAndTheFileOnDisk)
+{
+    QWidget target;
+    WindowConfigurator configurator(&target);
+    struct Case {
+        const char *name;
+        QString documentTitle;
+        bool dirty;
+        bool withFile;
+        QString title;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"new song", QStringLiteral("Untitled"), false, false, QStringLiteral("無題"), false},
+        {"new song, changed", QStringLiteral("Untitled"), true, false, QStringLiteral("● 無題"), true},
+        {"saved song", QStringLiteral("ふるさと"), false, true, QStringLiteral("ふるさと"), false},
+        {"empty title", QString(), false, false, QString(), false},
+        {"empty title, changed", QString(), true, false, QStringLiteral("● "), true},
+        {"a long title", QString(300, QLatin1Char('t')), true, false,
+         QStringLiteral("● ") + QString(256, QLatin1Char('t')) + QChar(0x2026), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        configurator.configure(WindowConfigurator::displayTitle(c.documentTitle), c.dirty,
+                               c.withFile ? std::optional(wavA) : std::nullopt);
+        QTest::qWait(1);
+        EXPECT_EQ(target.windowTitle(), c.title);
+        EXPECT_EQ(target.isWindowModified(), c.modified);
+        EXPECT_EQ(target.windowFilePath(), c.withFile ? wavA : QString());
+    }
+
+    // Several changes in one turn apply once, the last winning; a deleted
+    // file is no longer shown.
+    configurator.configure(QStringLiteral("first"), true, wavA);
+    configurator.configure(QStringLiteral("last"), false, wavA);
+    QTest::qWait(1);
+    EXPECT_EQ(target.windowTitle(), QStringLiteral("last"));
+    EXPECT_EQ(target.windowFilePath(), wavA);
+    QFile::remove(wavA);
+    configurator.configure(QStringLiteral("last"), false, wavA);
+    QTest::qWait(1);
+    EXPECT_EQ(target.windowFilePath(), QString());
+
+    // A title of millions of characters reaches the window system shortened.
+    configurator.configure(QString(16 << 20, QLatin1Char('t')), false, std::nullopt);
+    QTest::qWait(1);
+    EXPECT_EQ(target.windowTitle().size(), 257);
+
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(WindowConfigurator::displayTitle(QStringLiteral("Untitled")), QStringLiteral("Untitled"));
+    EXPECT_EQ(WindowConfigurator::displayTitle(QStringLiteral("untitled")), QStringLiteral("untitled"));
+}
+
+TEST_F(MainWindowTest, TheWindowRegistersItselfAndShowsTheSongTitle)
+{
+    auto w = window();
+    QTest::qWait(1);
+    EXPECT_TRUE(FloatingPanelLevel::isRegisteredAuxiliary(w.get()));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("無題"));
+}
+
+// The window's toolbar is the editor's own row inside the column (mixdown,
+// mixer, the song's name beside the logo): no row of the window's own with
+// a logo sits between the menu bar and the column.
+TEST_F(MainWindowTest, NoLogoRowSitsAboveTheColumn)
+{
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_TRUE(w->findChildren<QToolBar *>().isEmpty());
+    EXPECT_EQ(w->centralWidget(), w->column());
+    EXPECT_EQ(w->column()->geometry().top(), w->menuBar()->geometry().bottom() + 1);
+    const QList<OrvelLogo *> logos = w->findChildren<OrvelLogo *>();
+    for (const OrvelLogo *logo : logos)
+        EXPECT_TRUE(w->column()->isAncestorOf(logo));
+}
+
+TEST_F(MainWindowTest, TheCornerClusterShowsWhileARunGoesOnOrTheTakeFileExists)
+{
+    auto w = window();
+    w->resize(1200, 700);
+    w->show();
+    MiniPlayerCluster *cluster = w->column()->cluster();
+    EXPECT_FALSE(cluster->isVisible()) << "no run, no take";
+
+    state->setIsSynthesizing(true);
+    EXPECT_TRUE(cluster->isVisible());
+    EXPECT_TRUE(cluster->toggle()->isOpen());
+    EXPECT_TRUE(cluster->openStack()->isVisible());
+    EXPECT_FALSE(cluster->takeHistoryButton()->isVisible()) << "no takes yet";
+    state->setIsSynthesizing(false);
+    EXPECT_FALSE(cluster->isVisible());
+
+    state->setLastSynthesizedWAV(wavA);
+    state->setShowMiniPlayer(false); // collapsed: only the toggle
+    EXPECT_TRUE(cluster->isVisible());
+    EXPECT_FALSE(cluster->toggle()->isOpen());
+    EXPECT_EQ(cluster->toggle()->helpText(), QStringLiteral("合成結果を再生 / ミニプレイヤーを開く"));
+    QTest::mouseClick(cluster->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(state->showMiniPlayer());
+    EXPECT_EQ(cluster->toggle()->helpText(), QStringLiteral("ミニプレイヤーを閉じる"));
+    const QRect column = w->column()->rect();
+    EXPECT_EQ(cluster->geometry().right(), column.right() - 16);
+    EXPECT_EQ(cluster->geometry().bottom(), column.bottom() - 16);
+
+    QFile::remove(wavA);
+    EXPECT_TRUE(cluster->isVisible()) << "nothing told the window yet";
+    state->setShowNoteInspector(true); // any change of the state
+    EXPECT_FALSE(cluster->isVisible());
+}
+
+TEST_F(MainWindowTest, WhileHomeShowsTheColumnTakesNoClicksAndIsHiddenFromAccessibility)
+{
+    auto w = window();
+    w->resize(1200, 700);
+    state->setLastSynthesizedWAV(wavA);
+    state->setShowMiniPlayer(false);
+    state->setShowHome(true);
+    w->show();
+    MiniPlayerToggle *toggle = w->column()->cluster()->toggle();
+    ASSERT_TRUE(toggle->isVisible()) << "still drawn";
+    const QPoint inWindow = toggle->mapTo(w.get(), toggle->rect().center());
+    EXPECT_NE(w->childAt(inWindow), toggle);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w->column());
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->state().invisible);
+
+    state->setShowHome(false);
+    EXPECT_EQ(w->childAt(inWindow), toggle);
+    EXPECT_FALSE(a->state().invisible);
+}
+
+TEST_F(MainWindowTest, ThePillAndTheListReadAsTheTakesAre)
+{
+    state->setTakeHistory({take(QStringLiteral("ふるさと"), wavA, QStringLiteral("ITAKO"))});
+    TakeHistoryButton pill(*state);
+    EXPECT_EQ(pill.text(), QStringLiteral("テイク 1"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(pill.text(), QStringLiteral("Take 1"));
+    EXPECT_EQ(pill.accessibleName(), QStringLiteral("Take History"));
+    EXPECT_EQ(pill.accessibleDescription(), QStringLiteral("1 items"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+
+    EXPECT_EQ(TakeHistoryListView::durationText(12.34), QStringLiteral("12.3s"));
+    EXPECT_EQ(TakeHistoryListView::noteCountText(1), QStringLiteral("1音符"));
+    EXPECT_EQ(TakeHistoryListView::timeText(QDateTime(QDate(2026, 3, 5), QTime(21, 4, 5))),
+              QStringLiteral("21:04:05"));
+
+    state->setTakeHistory({take(QStringLiteral("新しい"), wavB), take(QStringLiteral("古い"), wavA)});
+    TakeHistoryListView list(*state, {});
+    EXPECT_TRUE(labelTexts(&list).contains(QStringLiteral("2 / 10")));
+    ASSERT_EQ(list.rows().size(), 2);
+    const QList<TakeBadge *> badges = list.findChildren<TakeBadge *>();
+    ASSERT_EQ(badges.size(), 2);
+    EXPECT_EQ(std::count_if(badges.begin(), badges.end(), [](TakeBadge *b) { return b->isNewest(); }), 1);
+    EXPECT_TRUE(list.rows().first()->findChild<TakeBadge *>()->isNewest());
+    const QStringList first = labelTexts(list.rows().first());
+    EXPECT_TRUE(first.contains(QStringLiteral("新しい")));
+    EXPECT_TRUE(first.contains(QStringLiteral("12.3s")));
+    EXPECT_TRUE(first.contains(QStringLiteral("09:04:05")));
+    EXPECT_EQ(list.rows().first()->findChild<StudioLabel *>(QStringLiteral("takeVoice")), nullptr)
+        << "a take without a voice shows duration and notes only";
+}
+
+TEST_F(MainWindowTest, ChoosingATakeLoadsItAndClearSavesTheEmptyList)
+{
+    state->setTakeHistory({take(QStringLiteral("新しい"), wavB), take(QStringLiteral("古い"), wavA)});
+    state->setLastSynthesizedWAV(wavB);
+    QWidget host;
+    host.resize(400, 200);
+    auto *pill = new TakeHistoryButton(*state, &host);
+    host.show();
+
+    QTest::mouseClick(pill, Qt::LeftButton);
+    ASSERT_TRUE(pill->isMenuShown());
+    EXPECT_EQ(pill->popover()->contentSize(), QSize(360, 320));
+    QTest::mouseClick(pill->list()->rows().at(1), Qt::LeftButton);
+    EXPECT_EQ(wav->loads.last(), wavA);
+    EXPECT_EQ(state->lastSynthesizedWAV(), wavA);
+    EXPECT_FALSE(pill->isMenuShown());
+
+    // The current take again: loaded again, and nobody hears of a change.
+    pill->setMenuShown(true);
+    QSignalSpy changes(state.get(), &AppState::propertyChanged);
+    QTest::mouseClick(pill->list()->rows().at(1), Qt::LeftButton);
+    EXPECT_EQ(wav->loads.size(), 2);
+    EXPECT_EQ(changes.count(), 0);
+
+    pill->setMenuShown(true);
+    TakeHistoryListView *list = pill->list();
+    ASSERT_TRUE(list->clearButton()->isEnabled());
+    QTest::mouseClick(list->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(state->takeHistory().isEmpty());
+    EXPECT_FALSE(list->clearButton()->isEnabled());
+    EXPECT_TRUE(labelTexts(list).contains(QStringLiteral("0 / 10")));
+    state->loadTakeHistory();
+    EXPECT_TRUE(state->takeHistory().isEmpty()) << "a restart finds the list cleared";
+}
+
+TEST_F(MainWindowTest, SheetsOpenAsWindowModalDialogsAndTheirCloseRunsTheFlow)
+{
+    defaults()->setValue(MainWindowState::kHasSeenIntroKey, false);
+    state->setShowHome(false);
+    auto w = window();
+    w->show();
+    QCoreApplication::processEvents(); // sheets come a turn after the window
+    QDialog *intro = w->sheetDialog(MainWindowState::Sheet::Intro);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->windowModality(), Qt::WindowModal);
+    auto *close = intro->findChild<StudioButton *>(QStringLiteral("sheetClose"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_FALSE(defaults()->value(MainWindowState::kHasSeenIntroKey).toBool())
+        << "closing is not finishing";
+    EXPECT_EQ(w->sheetDialog(MainWindowState::Sheet::Intro), nullptr);
+    EXPECT_FALSE(w->windowState()->isShown(MainWindowState::Sheet::Intro));
+
+    // The update-check result: Qt's own message box with its OK.
+    w->windowState()->requestedUpdateCheckFinished(false);
+    QDialog *alert = w->sheetDialog(MainWindowState::Sheet::NoUpdate);
+    ASSERT_NE(alert, nullptr);
+    alert->reject();
+    EXPECT_FALSE(w->windowState()->isShown(MainWindowState::Sheet::NoUpdate));
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,328 @@
+#include "app/ui/settings/neutrino_settings_view.h"
+
+#include "app/ui/settings/settings_fixture.h"
+#include "app/ui/settings/cleanup_policy_card.h"
+#include "app/ui/settings/settings_palette.h"
+#include "base/ui/card_view.h"
+#include "base/ui/path_row_view.h"
+#include "base/ui/studio_button.h"
+#include "base/ui/studio_label.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+namespace orvel {
+namespace {
+
+class NEUTRINOSettingsViewTest : public testing::SettingsFixture {
+  protected:
+    // Every visible text of the pane.
+    static QStringList shownTexts(const QWidget &pane)
+    {
+        QStringList texts;
+        for (const QLabel *label : pane.findChildren<QLabel *>()) {
+            if (label->isVisibleTo(&pane) && !label->text().isEmpty())
+                texts << label->text();
+        }
+        for (const QAbstractButton *button : pane.findChildren<QAbstractButton *>()) {
+            if (button->isVisibleTo(&pane) && !button->text().isEmpty())
+                texts << button->text();
+        }
+        return texts;
+    }
+
+    static StudioLabel *labelShowing(const QWidget &pane, const QString &text)
+    {
+        for (StudioLabel *label : pane.findChildren<StudioLabel *>()) {
+            if (label->text() == text)
+                return label;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(NEUTRINOSettingsViewTest, WithoutAFolderThereIsNoCheckListOrRepairCard)
+{
+    auto pane = makePane();
+    EXPECT_FALSE(pane->checkList()->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->fixupCard()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->cleanupCard()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->aiCard()->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->folderRow()->shownText(600), QStringLiteral("フォルダを選択してください"));
+    EXPECT_EQ(checks.load(), 0) << "nothing is test-started without a folder";
+}
+
+TEST_F(NEUTRINOSettingsViewTest, AChosenFolderShowsBothCardsAndIsStoredWhileACancelWritesNothing)
+{
+    auto pane = makePane();
+    const QByteArray before = configBytes();
+    chosen.reset();
+    pane->chooseFolder();
+    EXPECT_EQ(configBytes(), before);
+    EXPECT_FALSE(pane->checkList()->isVisibleTo(pane.get()));
+
+    const QString folder = scratch(QStringLiteral("NEUTRINO"));
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    chosen = folder;
+    pane->chooseFolder();
+    EXPECT_EQ(state->config().neutrinoDirectory, folder);
+    EXPECT_TRUE(configBytes().contains(folder.toUtf8()));
+    EXPECT_TRUE(pane->checkList()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->fixupCard()->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->folderRow()->path(), folder);
+    EXPECT_EQ(pane->checkList()->folder(), folder);
+    EXPECT_EQ(pane->fixupCard()->folder(), folder);
+    EXPECT_TRUE(waitFor([&] { return checks.load() == 1; }));
+}
+
+TEST_F(NEUTRINOSettingsViewTest, ARecheckAdvancesTheTokenAndStartsNeutrinoAgain)
+{
+    const QString folder = scratch(QStringLiteral("NEUTRINO"));
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    state->editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = folder; });
+    auto pane = makePane();
+    EXPECT_EQ(pane->refreshToken(), QStringLiteral("0-0"));
+    ASSERT_TRUE(waitFor([&] { return pane->checkList()->testStart().has_value(); }));
+    const int before = checks.load();
+
+    pane->fixupCard()->recheckButton()->click();
+    EXPECT_EQ(pane->refreshToken(), QStringLiteral("1-0"));
+    EXPECT_EQ(pane->checkList()->refreshToken(), QStringLiteral("1-0"));
+    EXPECT_FALSE(pane->checkList()->testStart().has_value()) << "checking again at once";
+    EXPECT_TRUE(waitFor([&] { return checks.load() == before + 1; }));
+
+    // The application's own repair counts too.
+    state->setNeutrinoFixupRevision(1);
+    EXPECT_EQ(pane->checkList()->refreshToken(), QStringLiteral("1-1"));
+}
+
+TEST_F(NEUTRINOSettingsViewTest, EnglishRelabelsEverythingButTheLanguageNames)
+{
+    auto pane = makePane();
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    QCoreApplication::processEvents();
+    const QStringList texts = shownTexts(*pane);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Text Size")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Restart App")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Choose a folder")) ||
+                pane->folderRow()->shownText(600) == QStringLiteral("Choose a folder"));
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+    const QStringList asWritten{QStringLiteral("日本語"), QStringLiteral("简体中文")};
+    for (const QString &text : texts) {
+        if (!asWritten.contains(text)) {
+            EXPECT_FALSE(text.contains(japanese)) << text.toStdString();
+        }
+    }
+    for (const QString &name : {QStringLiteral("日本語"), QStringLiteral("English"),
+                                QStringLiteral("简体中文"), QStringLiteral("한국어")})
+        EXPECT_TRUE(texts.contains(name)) << name.toStdString();
+    EXPECT_TRUE(pane->languagePicker()->button(int(AppLanguage::Lang::En))->isChecked());
+}
+
+// The folder path shows as much of itself as its field holds, whatever
+// changed the field's width: a language switch (which builds the row
+// again), a narrower or wider window.
+TEST_F(NEUTRINOSettingsViewTest, TheFolderPathFillsItsFieldAfterALanguageSwitchOrAResize)
+{
+    const QString folder = scratch(QStringLiteral("voices/NEUTRINO"));
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    state->editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = folder; });
+    auto pane = makePane();
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        bool whole;
+    } steps[] = {
+        {"English", [] { AppLanguage::shared().setLanguage(AppLanguage::Lang::En); }, true},
+        {"narrow", [&] { pane->resize(420, 760); }, false},
+        {"wide again", [&] { pane->resize(820, 760); }, true},
+        {"Japanese", [] { AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja); }, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const PathRowView *row = pane->folderRow();
+        const StudioLabel *field = row->fieldLabel();
+        EXPECT_EQ(field->text(), row->shownText(field->width()));
+        if (step.whole)
+            EXPECT_EQ(field->text(), folder);
+        else
+            EXPECT_LT(field->text().size(), folder.size());
+    }
+}
+
+TEST_F(NEUTRINOSettingsViewTest, PickersSetTheirOwnersAndExtraLargeTextScales)
+{
+    auto pane = makePane();
+    pane->textSizePicker()->button(int(TextScale::Size::XLarge))->click();
+    EXPECT_EQ(TextScale::shared().size(), TextScale::Size::XLarge);
+    EXPECT_EQ(labelShowing(*pane, QStringLiteral("文字サイズ"))->font().pixelSize(), 18);
+    EXPECT_EQ(labelShowing(*pane, QStringLiteral("アプリの表示言語を切り替えます（即時反映・再起動不要）。"))
+                  ->font()
+                  .pixelSize(),
+              17);
+    EXPECT_EQ(labelShowing(*pane, QStringLiteral("標準のボタンやファイル選択の画面に反映するには、アプリの再起動が必要です。"))
+                  ->font()
+                  .pixelSize(),
+              16);
+    pane->themePicker()->button(int(ThemePreference::Mode::Light))->click();
+    EXPECT_EQ(ThemePreference::shared().mode(), ThemePreference::Mode::Light);
+    EXPECT_TRUE(pane->themePicker()->button(int(ThemePreference::Mode::Light))->isChecked());
+    EXPECT_FALSE(pane->themePicker()->button(int(ThemePreference::Mode::Dark))->isChecked());
+}
+
+TEST_F(NEUTRINOSettingsViewTest, TheThemeCardIsAsWideAsItsContentWithItsCaptionOnOneLine)
+{
+    for (const auto lang : {AppLanguage::Lang::Ja, AppLanguage::Lang::En}) {
+        SCOPED_TRACE(AppLanguage::rawValue(lang).toStdString());
+        AppLanguage::shared().setLanguage(lang);
+        auto pane = makePane();
+        pane->resize(1200, 900);
+        QCoreApplication::processEvents();
+        const auto cardOf = [&](const char *title) {
+            QWidget *w = labelShowing(*pane, AppLanguage::shared().localized(QString::fromUtf8(title)));
+            while (w && !qobject_cast<CardView *>(w))
+                w = w->parentWidget();
+            return w;
+        };
+        QWidget *theme = cardOf("テーマ");
+        QWidget *textSize = cardOf("文字サイズ");
+        ASSERT_TRUE(theme && textSize);
+        StudioLabel *caption = labelShowing(
+            *pane, AppLanguage::shared().localized(QStringLiteral("アプリ全体の配色を切り替えます（即時反映・再起動不要）。")));
+        ASSERT_TRUE(caption);
+        // One line, and the card no wider than the line and its insets need.
+        EXPECT_EQ(caption->height(), caption->heightForWidth(100000));
+        const int line = caption->fontMetrics().horizontalAdvance(caption->text());
+        EXPECT_GE(caption->width(), line);
+        EXPECT_LE(theme->width() - line, 14 + 14 + 4);
+        EXPECT_LT(theme->width(), textSize->width());
+        EXPECT_EQ(theme->mapTo(pane.get(), QPoint()).x(), textSize->mapTo(pane.get(), QPoint()).x());
+    }
+}
+
+TEST_F(NEUTRINOSettingsViewTest, ARestartThatCannotStartKeepsTheApplicationAndSaysWhy)
+{
+    auto pane = makePane();
+    launchWorks = false;
+    EXPECT_FALSE(pane->relaunchApplication());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quitCount, 0);
+    EXPECT_TRUE(pane->relaunchMessage()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->relaunchMessage()->text().contains(QStringLiteral("no such program")));
+
+    launchWorks = true;
+    EXPECT_TRUE(pane->relaunchApplication());
+    EXPECT_EQ(quitCount, 0) << "the quit is queued";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quitCount, 1);
+    EXPECT_EQ(launchedProgram, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(launchedEnvironment.value(QLatin1String(AppRelaunch::kWaitVariable)),
+              QString::number(QCoreApplication::applicationPid()));
+    EXPECT_FALSE(pane->relaunchMessage()->isVisibleTo(pane.get()));
+}
+
+// --- The AI card ---------------------------------------------------------------------------
+
+TEST_F(NEUTRINOSettingsViewTest, AICardStoresWhatTheSwitchDidAndShowsAFailure)
+{
+    auto pane = makePane();
+    AIConnectCard *card = pane->aiCard();
+    EXPECT_FALSE(card->isEnabled()) << "no stored default: off";
+    EXPECT_FALSE(card->failureRow()->isVisibleTo(card));
+
+    aiStarts = false;
+    card->toggle()->click();
+    EXPECT_FALSE(card->isEnabled());
+    EXPECT_FALSE(card->toggle()->isChecked());
+    EXPECT_TRUE(card->failureRow()->isVisibleTo(card));
+    EXPECT_EQ(defaults()->value(QStringLiteral("orvelMcpEnabled")), QVariant(false));
+
+    aiStarts = true;
+    card->toggle()->click();
+    EXPECT_TRUE(card->isEnabled());
+    EXPECT_FALSE(card->failureRow()->isVisibleTo(card));
+    EXPECT_EQ(defaults()->value(QStringLiteral("orvelMcpEnabled")), QVariant(true));
+
+    card->toggle()->click();
+    EXPECT_EQ(aiStops, 1);
+    EXPECT_FALSE(card->isEnabled());
+    EXPECT_EQ(defaults()->value(QStringLiteral("orvelMcpEnabled")), QVariant(false));
+
+    // A new card starts from what was stored.
+    defaults()->setValue(QStringLiteral("orvelMcpEnabled"), true);
+    AIConnectCard again(services().ai);
+    EXPECT_TRUE(again.isEnabled());
+    EXPECT_TRUE(again.toggle()->isChecked());
+}
+
+TEST_F(NEUTRINOSettingsViewTest, AICardCopiesOneLineAndMarksOnlyItsRow)
+{
+    auto pane = makePane();
+    AIConnectCard *card = pane->aiCard();
+    ASSERT_EQ(card->copyButtons().size(), 3);
+    card->copyButtons()[1]->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("codex mcp add orvel -- /opt/orvel/bin/orvel-mcp"));
+    EXPECT_EQ(card->copied(), QStringLiteral("Codex"));
+    QStringList labels;
+    for (StudioButton *b : card->copyButtons())
+        labels << b->text();
+    EXPECT_EQ(labels, (QStringList{"コピー", "コピーしました", "コピー"}));
+
+    card->copyButtons()[2]->click();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("gemini ")));
+    EXPECT_EQ(card->copyButtons()[1]->text(), QStringLiteral("コピー"));
+    EXPECT_EQ(card->copyButtons()[2]->text(), QStringLiteral("コピーしました"));
+}
+
+// --- The rules card --------------------------------------------------------------------------
+
+TEST_F(NEUTRINOSettingsViewTest, RulesCardListsAutomatedRulesInPatternOrderAndResetsThem)
+{
+    auto pane = makePane();
+    CleanupPolicyCard *card = pane->cleanupCard();
+    EXPECT_TRUE(card->showsEmptyState());
+    EXPECT_FALSE(card->resetAllButton()->isVisibleTo(card));
+
+    policy->set(CleanupDecision::autoSkip, AmbiguousPattern::ghostVelocity);
+    EXPECT_EQ(card->shownPatterns(), QList<AmbiguousPattern>{AmbiguousPattern::ghostVelocity});
+    EXPECT_EQ(card->rowSymbol(AmbiguousPattern::ghostVelocity), QStringLiteral("minus.circle.fill"));
+    EXPECT_NE(labelShowing(*card, QStringLiteral("強さ 0 の音符（ゴーストノート）")), nullptr);
+    StudioLabel *handling = labelShowing(*card, QStringLiteral("スキップ（無視）"));
+    ASSERT_NE(handling, nullptr);
+    EXPECT_EQ(handling->colorRole(), SettingsPalette::kTextSecondary);
+
+    policy->set(CleanupDecision::autoFix, AmbiguousPattern::tieLyricDup);
+    policy->set(CleanupDecision::autoFix, AmbiguousPattern::invalidYouon);
+    EXPECT_EQ(card->shownPatterns(),
+              (QList<AmbiguousPattern>{AmbiguousPattern::invalidYouon, AmbiguousPattern::tieLyricDup,
+                                       AmbiguousPattern::ghostVelocity}));
+    EXPECT_EQ(card->rowSymbol(AmbiguousPattern::tieLyricDup),
+              QStringLiteral("checkmark.circle.fill"));
+    EXPECT_TRUE(card->resetAllButton()->isVisibleTo(card));
+
+    card->resetButton(AmbiguousPattern::tieLyricDup)->click();
+    EXPECT_EQ(policy->decision(AmbiguousPattern::tieLyricDup), CleanupDecision::ask);
+    EXPECT_EQ(card->shownPatterns().size(), 2);
+
+    card->resetAllButton()->click();
+    EXPECT_TRUE(card->showsEmptyState());
+    EXPECT_FALSE(card->resetAllButton()->isVisibleTo(card));
+    for (AmbiguousPattern pattern : allAmbiguousPatterns())
+        EXPECT_EQ(defaults()->value(CleanupPolicyStore::settingsKey(pattern)).toString(),
+                  QStringLiteral("ask"));
+
+    // Resetting the last one with its own button empties the list at once.
+    policy->set(CleanupDecision::autoFix, AmbiguousPattern::invalidYouon);
+    card->resetButton(AmbiguousPattern::invalidYouon)->click();
+    EXPECT_TRUE(card->showsEmptyState());
+}
+
+} // namespace
+} // namespace orvel

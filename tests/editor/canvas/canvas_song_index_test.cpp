@@ -1,0 +1,183 @@
+#include "editor/canvas/canvas_note_search.h"
+#include "editor/canvas/canvas_song_index.h"
+
+#include "editor/editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using test::note;
+using test::song;
+using test::track;
+
+NoteList notesAt(const QList<int64_t> &ticks)
+{
+    NoteList notes;
+    for (int64_t tick : ticks)
+        notes.append(note(tick, 10));
+    return notes;
+}
+
+QList<int64_t> indexTicksOf(const NoteList &notes)
+{
+    QList<int64_t> ticks;
+    for (const NoteEvent &n : notes)
+        ticks.append(n.tick);
+    return ticks;
+}
+
+TEST(CanvasNoteSearchTest, FindsTheFirstNoteAtOrAfterAndAfterATick)
+{
+    struct Case
+    {
+        QList<int64_t> ticks;
+        int64_t tick;
+        qsizetype atOrAfter;
+        qsizetype after;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 0},
+        {{}, 100, 0, 0},
+        {{0, 10, 10, 20}, 10, 1, 3},
+        {{0, 10, 10, 20}, -1, 0, 0},
+        {{0, 10, 10, 20}, 25, 4, 4},
+        {{0, 10, 10, 20}, 20, 3, 4},
+        {{5}, 5, 0, 1},
+    };
+    for (const Case &c : cases) {
+        const NoteList notes = notesAt(c.ticks);
+        EXPECT_EQ(firstNoteIndexAtOrAfterTick(notes, c.tick), c.atOrAfter) << c.tick;
+        EXPECT_EQ(firstNoteIndexAfterTick(notes, c.tick), c.after) << c.tick;
+    }
+
+    NoteList many;
+    for (int64_t i = 0; i < 100000; ++i)
+        many.append(note(i * 240, 240));
+    EXPECT_EQ(firstNoteIndexAtOrAfterTick(many, 240 * 77777), 77777);
+    EXPECT_EQ(firstNoteIndexAfterTick(many, 240 * 77777), 77778);
+    EXPECT_EQ(firstNoteIndexAfterTick(many, 240 * 77777 + 1), 77778);
+}
+
+class CanvasSongIndexTest : public test::EditorFixture
+{};
+
+TEST_F(CanvasSongIndexTest, ATrackOutOfOrderIsSearchedThroughASortedCopyMadeOncePerRevision)
+{
+    model().setDocument(song({track({note(960, 480), note(0, 480), note(480, 480)})}));
+    CanvasSongIndex index(model());
+    const NoteList &sorted = index.notesInTickOrder(0);
+    EXPECT_EQ(indexTicksOf(sorted), (QList<int64_t>{0, 480, 960}));
+    // Every note of the visible stretch is found, none vanishes.
+    EXPECT_EQ(index.notesReaching(0, 0, 2000), (CanvasSongIndex::Range{0, 3}));
+    // Each note still knows its place in the track (the order notes stack in).
+    const auto storedOrder = [&index](qsizetype count) {
+        QList<qsizetype> places;
+        for (qsizetype i = 0; i < count; ++i)
+            places.append(index.storedIndex(0, i));
+        return places;
+    };
+    EXPECT_EQ(storedOrder(3), (QList<qsizetype>{1, 2, 0}));
+    const uint64_t revision = index.revision();
+    EXPECT_EQ(&index.notesInTickOrder(0), &sorted);
+    EXPECT_EQ(index.revision(), revision);
+
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes.append(note(240, 10));
+    model().setDocument(edited);
+    EXPECT_GT(index.revision(), revision);
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480, 960}));
+    EXPECT_EQ(storedOrder(4), (QList<qsizetype>{1, 3, 2, 0}));
+    EXPECT_TRUE(index.notesInTickOrder(7).isEmpty());
+
+    // A track in order is its own tick order.
+    model().setDocument(song({track({note(0, 480), note(0, 240), note(480, 480)})}));
+    EXPECT_EQ(storedOrder(3), (QList<qsizetype>{0, 1, 2}));
+}
+
+TEST_F(CanvasSongIndexTest, AnEditRebuildsOnlyTheTracksWhoseNotesChanged)
+{
+    model().setDocument(song({track({note(480, 10), note(0, 10)}), track({note(960, 10), note(0, 10)}),
+                              track({note(30, 10), note(20, 10)})}));
+    CanvasSongIndex index(model());
+    for (qsizetype t = 0; t < 3; ++t)
+        index.notesInTickOrder(t);
+    const NoteList secondBefore = index.notesInTickOrder(1);
+
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes.append(note(240, 10));
+    model().setDocument(edited);
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{0, 240, 480}));
+    // The untouched track's sorted copy is the one made before the edit.
+    EXPECT_TRUE(index.notesInTickOrder(1).isSharedWith(secondBefore));
+
+    // Tracks that trade places are looked up by what they now hold.
+    edited = model().document();
+    edited.tracks.swapItemsAt(1, 2);
+    edited.tracks.removeFirst();
+    model().setDocument(edited);
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(0)), (QList<int64_t>{20, 30}));
+    EXPECT_EQ(indexTicksOf(index.notesInTickOrder(1)), (QList<int64_t>{0, 960}));
+    EXPECT_EQ(index.notesReaching(1, 900, 1000), (CanvasSongIndex::Range{1, 2}));
+    EXPECT_TRUE(index.notesInTickOrder(2).isEmpty());
+}
+
+TEST_F(CanvasSongIndexTest, ANoteLongerThanSixteenQuarterNotesIsStillFoundWhereItReaches)
+{
+    const int64_t ppq = 480;
+    // Starts 20 quarter notes before the stretch and reaches into it.
+    model().setDocument(song({track({note(0, 24 * ppq), note(20 * ppq + 1, 10), note(30 * ppq, 10)})}));
+    CanvasSongIndex index(model());
+    EXPECT_EQ(index.notesReaching(0, 20 * ppq, 21 * ppq), (CanvasSongIndex::Range{0, 2}));
+    // Past its end only the later notes remain.
+    EXPECT_EQ(index.notesReaching(0, 25 * ppq, 31 * ppq), (CanvasSongIndex::Range{2, 3}));
+    // Before everything, nothing; an empty track, nothing.
+    EXPECT_EQ(index.notesReaching(0, 40 * ppq, 50 * ppq).begin, index.notesReaching(0, 40 * ppq, 50 * ppq).end);
+}
+
+TEST_F(CanvasSongIndexTest, FindsTheNoteCoveringATick)
+{
+    model().setDocument(song({track({note(0, 100), note(50, 10), note(200, 100)})}));
+    CanvasSongIndex index(model());
+    struct Case
+    {
+        int64_t tick;
+        std::optional<qsizetype> note;
+    };
+    const Case cases[] = {{0, 0}, {55, 0}, {99, 0}, {100, std::nullopt}, {150, std::nullopt},
+                          {200, 2}, {299, 2}, {300, std::nullopt}, {-5, std::nullopt}};
+    for (const Case &c : cases)
+        EXPECT_EQ(index.noteCovering(0, c.tick), c.note) << c.tick;
+    EXPECT_EQ(index.noteCovering(3, 0), std::nullopt);
+}
+
+TEST_F(CanvasSongIndexTest, KnowsWhetherATrackHasAnyLyricUntilTheSongChanges)
+{
+    model().setDocument(song({track({note(0, 10, 60, QStringLiteral(" ")), note(10, 10, 60, QString())})}));
+    CanvasSongIndex index(model());
+    EXPECT_FALSE(index.hasLyric(0));
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes[1].lyric = QStringLiteral("ら");
+    model().setDocument(edited);
+    EXPECT_TRUE(index.hasLyric(0));
+}
+
+TEST_F(CanvasSongIndexTest, ChangedRangesAreReadAgainAfterTheSnapshotChanges)
+{
+    model().setDocument(song({track({note(0, 480), note(480, 480)})}));
+    CanvasSongIndex index(model());
+    EXPECT_TRUE(index.changedTimeRanges().isEmpty());
+    model().storeSynthesisSnapshot();
+    EXPECT_TRUE(index.changedTimeRanges().isEmpty());
+    MusicDocument edited = model().document();
+    edited.tracks[0].notes[1].pitch = 62;
+    model().setDocument(edited);
+    ASSERT_EQ(index.changedTimeRanges().size(), 1);
+    EXPECT_DOUBLE_EQ(index.changedTimeRanges().first().start, 0.5);
+    model().storeSynthesisSnapshot();
+    EXPECT_TRUE(index.changedTimeRanges().isEmpty());
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,161 @@
+#include "editor/ui/pictures/picture_files.h"
+
+#include "editor/ui/pictures/picture_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace orvel {
+namespace {
+
+using testing::near;
+
+class PictureFilesTest : public ::testing::Test {
+  protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PictureFilesTest, ALargePhotoIsDecodedToTheLongestSideKeepingItsProportions)
+{
+    ASSERT_TRUE(testing::writePicture(testing::solidPicture(6000, 4000, Qt::darkCyan),
+                                      path("large.jpg"), "jpeg", 40));
+    const QImage large = loadUserPicture(path("large.jpg"));
+    EXPECT_EQ(large.width(), 4096);
+    EXPECT_NEAR(large.height(), 4096.0 * 4000 / 6000, 1.0);
+
+    ASSERT_TRUE(testing::writePicture(testing::solidPicture(1000, 800, Qt::red), path("small.png")));
+    EXPECT_EQ(loadUserPicture(path("small.png")).size(), QSize(1000, 800)) << "never enlarged";
+    EXPECT_EQ(loadUserPicture(path("small.png"), 500).size(), QSize(500, 400));
+}
+
+TEST_F(PictureFilesTest, APhotoTakenSidewaysLoadsUpright)
+{
+    // Red on the left, blue on the right, stored as the sensor saw it; the
+    // tag says the camera was turned a quarter clockwise.
+    const QImage sensor = testing::bandedPicture(60, 40, {Qt::red, Qt::blue});
+    ASSERT_TRUE(testing::writeBytes(path("turned.jpg"), testing::jpegWithOrientation(sensor, 6)));
+    const QImage upright = loadUserPicture(path("turned.jpg"));
+    ASSERT_EQ(upright.size(), QSize(40, 60));
+    EXPECT_TRUE(near(upright.pixelColor(20, 5), Qt::red)) << "the left edge turns to the top";
+    EXPECT_TRUE(near(upright.pixelColor(20, 55), Qt::blue));
+}
+
+TEST_F(PictureFilesTest, UnreadableFilesGiveNoPicture)
+{
+    ASSERT_TRUE(testing::writeBytes(path("huge.png"), testing::pngHeaderClaiming(60000, 60000)));
+    ASSERT_TRUE(testing::writeBytes(path("broken.png"), QByteArray("\x89PNG\r\nnot really", 16)));
+    ASSERT_TRUE(testing::writeBytes(path("empty.jpg"), {}));
+    ASSERT_TRUE(testing::writeBytes(path("notes.txt"), "just words"));
+    for (const char *name : {"huge.png", "broken.png", "empty.jpg", "notes.txt", "missing.png"})
+        EXPECT_TRUE(loadUserPicture(path(QString::fromLatin1(name))).isNull()) << name;
+}
+
+TEST_F(PictureFilesTest, TheCropFillsTheStoredSquare)
+{
+    const QImage wide = testing::bandedPicture(1000, 500, {Qt::red, Qt::green, Qt::green, Qt::blue});
+    const QString target = path("Images/nested/voice.png");
+    ASSERT_TRUE(writeCroppedPNG(wide, target, QRectF(250, 0, 500, 500))) << "folders are made";
+
+    QImageReader reader(target);
+    EXPECT_EQ(QByteArray(reader.format()), QByteArray("png"));
+    const QImage stored = reader.read();
+    ASSERT_EQ(stored.size(), QSize(512, 512));
+    EXPECT_TRUE(stored.hasAlphaChannel());
+    for (const QPoint corner : {QPoint(1, 1), QPoint(510, 1), QPoint(1, 510), QPoint(510, 510),
+                                QPoint(256, 256)})
+        EXPECT_TRUE(near(stored.pixelColor(corner), Qt::green, 4)) << corner.x() << "," << corner.y();
+}
+
+TEST_F(PictureFilesTest, ACropPastThePictureLeavesTheRestTransparent)
+{
+    const QImage square = testing::solidPicture(100, 100, Qt::red);
+    ASSERT_TRUE(writeCroppedPNG(square, path("half.png"), QRectF(50, 0, 100, 100)));
+    const QImage stored(path("half.png"));
+    EXPECT_TRUE(near(stored.pixelColor(100, 256), Qt::red, 4));
+    EXPECT_EQ(stored.pixelColor(400, 256).alpha(), 0);
+}
+
+TEST_F(PictureFilesTest, AFailedWriteWritesNothingAndKeepsTheOldFile)
+{
+    const QImage square = testing::solidPicture(100, 100, Qt::red);
+    EXPECT_FALSE(writeCroppedPNG(square, path("zero.png"), QRectF(0, 0, 0, 100)));
+    EXPECT_FALSE(writeCroppedPNG(square, path("flat.png"), QRectF(0, 0, 100, -1)));
+    EXPECT_FALSE(QFileInfo::exists(path("zero.png")));
+    EXPECT_FALSE(QFileInfo::exists(path("flat.png")));
+
+    // Root may write anywhere, so the write fails on a folder that is a file.
+    ASSERT_TRUE(testing::writeBytes(path("blocker"), "keep me"));
+    EXPECT_FALSE(writeCroppedPNG(square, path("blocker/voice.png"), QRectF(0, 0, 100, 100)));
+    QFile blocker(path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), QByteArray("keep me"));
+
+    ASSERT_TRUE(writeCroppedPNG(square, path("old.png"), QRectF(0, 0, 100, 100)));
+    const QByteArray before = [&] {
+        QFile f(path("old.png"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_FALSE(writeCroppedPNG(QImage(), path("old.png"), QRectF(0, 0, 100, 100)));
+    QFile after(path("old.png"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
+// The picture is made and encoded, the write is reached, and the replace
+// fails with something already at the destination: that stays as it was.
+TEST_F(PictureFilesTest, AReplaceThatFailsKeepsWhatWasThere)
+{
+    const QImage red = testing::solidPicture(100, 100, Qt::red);
+    const QImage blue = testing::solidPicture(100, 100, Qt::blue);
+    auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+
+    // A folder of the picture's name, holding a file of the user's.
+    ASSERT_TRUE(QDir().mkpath(path("taken.png")));
+    ASSERT_TRUE(testing::writeBytes(path("taken.png/notes.txt"), "keep me"));
+    EXPECT_FALSE(writeCroppedPNG(red, path("taken.png"), QRectF(0, 0, 100, 100)));
+    EXPECT_TRUE(QFileInfo(path("taken.png")).isDir());
+    EXPECT_EQ(bytesOf(path("taken.png/notes.txt")), QByteArray("keep me"));
+
+    // An earlier picture, and a file system that takes no file as large as
+    // the new one (a size limit, which holds for root too): the new bytes
+    // cannot be written, and the old picture must not be cut short by it.
+    ASSERT_TRUE(writeCroppedPNG(red, path("old.png"), QRectF(0, 0, 100, 100)));
+    const QByteArray before = bytesOf(path("old.png"));
+    ASSERT_GT(before.size(), 64);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    const sighandler_t oversize = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeCroppedPNG(blue, path("old.png"), QRectF(0, 0, 100, 100));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oversize);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytesOf(path("old.png")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.png")})
+        << "no half-written file is left beside it";
+}
+
+TEST_F(PictureFilesTest, PngDataEncodesAndRefusesANullPicture)
+{
+    EXPECT_TRUE(pngData(QImage()).isEmpty());
+    const QByteArray bytes = pngData(testing::solidPicture(3, 2, Qt::blue));
+    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(bytes).size(), QSize(3, 2));
+}
+
+} // namespace
+} // namespace orvel
