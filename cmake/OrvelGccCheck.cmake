@@ -42,6 +42,10 @@ function(orvel_gcc_check target)
       continue()
     endif()
     get_filename_component(folder "${relative}" DIRECTORY)
+    # The concern folders of these areas began as one folder each and keep
+    # their file-local names apart across the area: one unit per area, as a
+    # unit costs seconds of headers whatever it holds.
+    string(REGEX REPLACE "^(src/editor(/ui)?|src/app/ui)/.+$" "\\1" folder "${folder}")
     string(MAKE_C_IDENTIFIER "${folder}" key)
     # A file with definitions of its own is read alone, with them, and so
     # is each file of a target the builds do not batch (the bridge).
