@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/support_folder.h"
+#include "editor/ui/pictures/jpeg_photo_reader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -25,17 +26,29 @@ QImage loadUserPicture(const QString &path, int longestSide)
     const int cap = std::max(1, longestSide);
     const QSize stored = reader.size();
     const int longer = stored.isValid() ? std::max(stored.width(), stored.height()) : 0;
+    QSize scaled = stored;
     if (longer > cap) {
         const double factor = double(cap) / double(longer);
-        QSize scaled(std::max(1, int(std::lround(stored.width() * factor))),
-                     std::max(1, int(std::lround(stored.height() * factor))));
+        scaled = QSize(std::max(1, int(std::lround(stored.width() * factor))),
+                       std::max(1, int(std::lround(stored.height() * factor))));
         if (stored.width() >= stored.height())
             scaled.setWidth(cap);
         else
             scaled.setHeight(cap);
-        reader.setScaledSize(scaled);
     }
-    QImage image = reader.read();
+    QImage image;
+    // A colour photo from a camera or phone, the usual choice, is decoded
+    // and shrunk in one pass. A name like "face@2x.jpg" is left to the
+    // general reader, which marks such a picture as drawn for a dense screen.
+    if (reader.format() == "jpeg" && stored.isValid() &&
+        !QFileInfo(path).baseName().contains(QLatin1Char('@')))
+        image = JpegPhotoReader::read(path, scaled, reader.transformation(),
+                                      PictureFiles::kAllocationLimitMB);
+    if (image.isNull()) {
+        if (longer > cap)
+            reader.setScaledSize(scaled);
+        image = reader.read();
+    }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
     // A reader without scaled decoding hands back the full picture.

@@ -2,6 +2,7 @@
 
 #include "editor/ui/pictures/picture_fixture.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,45 @@ class PictureFilesTest : public ::testing::Test {
     QString path(const QString &name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
+
+// What Qt's own image reader makes of a file: decoded to `stored` (the
+// size before any turn) when given, turned upright, in sRGB.
+QImage readByQt(const QString &file, QSize stored = {})
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    if (stored.isValid())
+        reader.setScaledSize(stored);
+    QImage image = reader.read();
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+// The colour at the middle of each quarter of an upright picture, clockwise
+// from the top left.
+QList<QColor> quarterColours(const QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    return {image.pixelColor(w / 4, h / 4), image.pixelColor(w * 3 / 4, h / 4),
+            image.pixelColor(w * 3 / 4, h * 3 / 4), image.pixelColor(w / 4, h * 3 / 4)};
+}
+
+double meanChannelDifference(const QImage &a, const QImage &b)
+{
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
 
 TEST_F(PictureFilesTest, ALargePhotoIsDecodedToTheLongestSideKeepingItsProportions)
 {
@@ -46,6 +86,77 @@ TEST_F(PictureFilesTest, APhotoTakenSidewaysLoadsUpright)
     ASSERT_EQ(upright.size(), QSize(40, 60));
     EXPECT_TRUE(near(upright.pixelColor(20, 5), Qt::red)) << "the left edge turns to the top";
     EXPECT_TRUE(near(upright.pixelColor(20, 55), Qt::blue));
+}
+
+// Colour JPEGs are read by a one-pass decoder of the application's own;
+// what comes out must be what Qt's reader gives, pixel for pixel where
+// nothing is shrunk.
+TEST_F(PictureFilesTest, AJpegAtItsOwnSizeIsReadAsQtReadsIt)
+{
+    const QImage quarters = testing::quarteredPicture(60, 40);
+    QImage wideGamut = quarters;
+    wideGamut.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    const QByteArray plain = testing::jpegBytes(quarters);
+    std::vector<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("plain.jpg"), plain},
+        {QStringLiteral("progressive.jpg"), testing::jpegBytes(quarters, true)},
+        {QStringLiteral("grey.jpg"),
+         testing::jpegBytes(quarters.convertToFormat(QImage::Format_Grayscale8))},
+        {QStringLiteral("adobe-rgb.jpg"), testing::jpegBytes(wideGamut)},
+        {QStringLiteral("cut-short.jpg"), plain.left(plain.size() * 2 / 3)},
+        // Qt's reader takes such a name for a picture drawn for a dense screen.
+        {QStringLiteral("face@2x.jpg"), plain},
+    };
+    for (quint16 tag = 1; tag <= 8; ++tag)
+        files.emplace_back(QStringLiteral("tag-%1.jpg").arg(tag),
+                           testing::jpegWithOrientation(quarters, tag));
+    for (const auto &[name, bytes] : files) {
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        const QImage expected = readByQt(path(name));
+        ASSERT_FALSE(expected.isNull()) << name.toStdString();
+        const QImage read = loadUserPicture(path(name));
+        EXPECT_EQ(read.size(), expected.size()) << name.toStdString();
+        EXPECT_EQ(read.format(), expected.format()) << name.toStdString();
+        EXPECT_TRUE(read == expected) << name.toStdString() << ": pixel for pixel";
+        EXPECT_EQ(read.devicePixelRatio(), expected.devicePixelRatio()) << name.toStdString();
+    }
+}
+
+TEST_F(PictureFilesTest, AJpegShrunkWhileReadingAgreesWithQtsReader)
+{
+    struct Case {
+        QSize stored;
+        quint16 tag;
+        int longestSide;
+        QSize scaled; // before the turn
+    };
+    const Case cases[] = {
+        {{240, 160}, 1, 180, {180, 120}}, // averaged from the whole picture
+        {{240, 160}, 6, 180, {180, 120}}, // and turned a quarter
+        {{240, 160}, 5, 200, {200, 133}}, // mirrored and turned
+        {{400, 300}, 1, 100, {100, 75}},  // decoded at a quarter, nothing left
+        {{400, 300}, 3, 90, {90, 68}},    // decoded at a quarter, then averaged
+        {{31, 300}, 8, 7, {1, 7}},        // one pixel wide
+    };
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("shrunk-%1x%2-%3-%4.jpg")
+                                 .arg(c.stored.width())
+                                 .arg(c.stored.height())
+                                 .arg(c.tag)
+                                 .arg(c.longestSide);
+        ASSERT_TRUE(testing::writeBytes(
+            path(name),
+            testing::jpegWithOrientation(
+                testing::quarteredPicture(c.stored.width(), c.stored.height()), c.tag)));
+        const QImage expected = readByQt(path(name), c.scaled);
+        const QImage read = loadUserPicture(path(name), c.longestSide);
+        ASSERT_EQ(read.size(), expected.size()) << name.toStdString();
+        EXPECT_LE(meanChannelDifference(read, expected), 2.0) << name.toStdString();
+        const QList<QColor> ours = quarterColours(read);
+        const QList<QColor> theirs = quarterColours(expected);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(near(ours[i], theirs[i], 12)) << name.toStdString() << " quarter " << i;
+    }
 }
 
 TEST_F(PictureFilesTest, UnreadableFilesGiveNoPicture)
