@@ -11,11 +11,12 @@ list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
 # the export preparation the after-import passes use. The fuzz build's core
 # holds only these; the test build links the readers' fuzz harnesses against
 # them too (fuzz/CMakeLists.txt).
+# ORVEL_READER_FILES matches their sources and headers.
 set(ORVEL_READER_FOLDERS "base|lyrics|model|import")
 set(ORVEL_READER_EXTRA ${PROJECT_SOURCE_DIR}/src/validation/export_preparation.cpp)
+set(ORVEL_READER_FILES "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.")
 if(ORVEL_FUZZ)
-  list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
-       "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.")
+  list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX "${ORVEL_READER_FILES}")
 endif()
 set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")
