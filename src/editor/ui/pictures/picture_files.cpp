@@ -10,16 +10,37 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvel {
 
+namespace {
+
+// The picture as stored, turned the way its orientation tag says: mirrored
+// and flipped first, then turned a quarter clockwise, as Qt's reader does.
+// Qt's reader turns pictures itself, but drops the colour space when it
+// turns one a quarter, so the colours of a phone's sideways photo would go
+// unconverted.
+QImage turnedUpright(QImage picture, QImageIOHandler::Transformations orientation)
+{
+    if (orientation == QImageIOHandler::TransformationNone)
+        return picture;
+    picture = std::move(picture).mirrored(orientation & QImageIOHandler::TransformationMirror,
+                                          orientation & QImageIOHandler::TransformationFlip);
+    if (orientation & QImageIOHandler::TransformationRotate90)
+        picture = picture.transformed(QTransform().rotate(90));
+    return picture;
+}
+
+} // namespace
+
 QImage loadUserPicture(const QString &path, int longestSide)
 {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(false);
     reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
     if (!reader.canRead())
         return {};
@@ -44,7 +65,9 @@ QImage loadUserPicture(const QString &path, int longestSide)
         !QFileInfo(path).baseName().contains(QLatin1Char('@')))
         image = JpegPhotoReader::read(path, scaled, reader.transformation(),
                                       PictureFiles::kAllocationLimitMB);
-    if (image.isNull()) {
+    // The general reader hands the picture back as stored.
+    const bool asStored = image.isNull();
+    if (asStored) {
         if (longer > cap)
             reader.setScaledSize(scaled);
         image = reader.read();
@@ -57,6 +80,8 @@ QImage loadUserPicture(const QString &path, int longestSide)
     const QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (asStored)
+        image = turnedUpright(std::move(image), reader.transformation());
     return image;
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,16 +101,19 @@ TEST_F(PictureFilesTest, AJpegAtItsOwnSizeIsReadAsQtReadsIt)
     std::vector<std::pair<QString, QByteArray>> files = {
         {QStringLiteral("plain.jpg"), plain},
         {QStringLiteral("progressive.jpg"), testing::jpegBytes(quarters, true)},
-        {QStringLiteral("grey.jpg"),
-         testing::jpegBytes(quarters.convertToFormat(QImage::Format_Grayscale8))},
         {QStringLiteral("adobe-rgb.jpg"), testing::jpegBytes(wideGamut)},
         {QStringLiteral("cut-short.jpg"), plain.left(plain.size() * 2 / 3)},
         // Qt's reader takes such a name for a picture drawn for a dense screen.
         {QStringLiteral("face@2x.jpg"), plain},
     };
-    for (quint16 tag = 1; tag <= 8; ++tag)
+    // Grey pictures are left to Qt's reader, and turned afterwards.
+    const QImage greyQuarters = quarters.convertToFormat(QImage::Format_Grayscale8);
+    for (quint16 tag = 1; tag <= 8; ++tag) {
         files.emplace_back(QStringLiteral("tag-%1.jpg").arg(tag),
                            testing::jpegWithOrientation(quarters, tag));
+        files.emplace_back(QStringLiteral("grey-tag-%1.jpg").arg(tag),
+                           testing::jpegWithOrientation(greyQuarters, tag));
+    }
     for (const auto &[name, bytes] : files) {
         ASSERT_TRUE(testing::writeBytes(path(name), bytes));
         const QImage expected = readByQt(path(name));
@@ -119,6 +123,31 @@ TEST_F(PictureFilesTest, AJpegAtItsOwnSizeIsReadAsQtReadsIt)
         EXPECT_EQ(read.format(), expected.format()) << name.toStdString();
         EXPECT_TRUE(read == expected) << name.toStdString() << ": pixel for pixel";
         EXPECT_EQ(read.devicePixelRatio(), expected.devicePixelRatio()) << name.toStdString();
+    }
+}
+
+// A phone's photo is often stored sideways and with a wide-gamut profile:
+// turned upright, its colours are still converted to sRGB.
+TEST_F(PictureFilesTest, ATurnedPictureWithAColourProfileComesOutInSrgb)
+{
+    const QColor stored(20, 200, 40);
+    QImage picture = testing::solidPicture(60, 40, stored);
+    picture.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage converted = picture.copy(0, 0, 1, 1);
+    converted.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QColor srgb = converted.pixelColor(0, 0);
+    ASSERT_FALSE(near(srgb, stored, 12)) << "the profile must make a visible difference";
+
+    QImageWriter tiff(path("turned.tiff"), "tiff");
+    tiff.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(tiff.write(picture));
+    ASSERT_TRUE(testing::writeBytes(path("turned.jpg"), testing::jpegWithOrientation(picture, 6)));
+    for (const char *name : {"turned.jpg", "turned.tiff"}) {
+        const QImage upright = loadUserPicture(path(QString::fromLatin1(name)));
+        ASSERT_EQ(upright.size(), QSize(40, 60)) << name;
+        EXPECT_TRUE(near(upright.pixelColor(20, 30), srgb, 6))
+            << name << ": " << upright.pixelColor(20, 30).name().toStdString() << " for "
+            << srgb.name().toStdString();
     }
 }
 
