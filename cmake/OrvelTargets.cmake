@@ -73,7 +73,7 @@ foreach(_lib IN LISTS _orvel_core_libs)
 endforeach()
 
 add_library(orvel_ui STATIC ${ORVEL_UI_SOURCES} ${ORVEL_UI_RESOURCES})
-target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::DBus)
+target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::DBus JPEG::JPEG)
 target_precompile_headers(orvel_ui PRIVATE ${ORVEL_PCH_HEADERS} <QtWidgets/QWidget>)
 orvel_unity_by_folder(orvel_ui)
 
