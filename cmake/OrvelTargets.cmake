@@ -11,11 +11,12 @@ list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
 # the export preparation the after-import passes use. The fuzz build's core
 # holds only these; the test build links the readers' fuzz harnesses against
 # them too (fuzz/CMakeLists.txt).
+# ORVEL_READER_FILES matches their sources and headers.
 set(ORVEL_READER_FOLDERS "base|lyrics|model|import")
 set(ORVEL_READER_EXTRA ${PROJECT_SOURCE_DIR}/src/validation/export_preparation.cpp)
+set(ORVEL_READER_FILES "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.")
 if(ORVEL_FUZZ)
-  list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX
-       "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.")
+  list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX "${ORVEL_READER_FILES}")
 endif()
 set(ORVEL_UI_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_UI_SOURCES INCLUDE REGEX "/ui/")
@@ -72,7 +73,7 @@ foreach(_lib IN LISTS _orvel_core_libs)
 endforeach()
 
 add_library(orvel_ui STATIC ${ORVEL_UI_SOURCES} ${ORVEL_UI_RESOURCES})
-target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::DBus)
+target_link_libraries(orvel_ui PUBLIC orvel_core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::DBus JPEG::JPEG)
 target_precompile_headers(orvel_ui PRIVATE ${ORVEL_PCH_HEADERS} <QtWidgets/QWidget>)
 orvel_unity_by_folder(orvel_ui)
 

@@ -377,11 +377,9 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
         }
         // A line that began in these bytes gets its time from now, after the
         // replies to the lines before it were written.
-        if (lines.lineEnds() != endsBefore)
-            lineDeadline.reset();
         if (!lines.isInsideLine())
             lineDeadline.reset();
-        else if (!lineDeadline)
+        else if (!lineDeadline || lines.lineEnds() != endsBefore)
             lineDeadline = std::chrono::steady_clock::now() + options.lineTimeout;
     }
     std::lock_guard guard(shared->lock);

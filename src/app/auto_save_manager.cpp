@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/support_folder.h"
+#include "import/score_reader_route.h"
 #include "model/song_file.h"
 
 #include <QCryptographicHash>
@@ -278,7 +279,9 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) cons
     else
         snapshot.date = now();
 
-    const BoundedFile::Result sidecar = BoundedFile::read(sidecarPath(snapshotPath), kSidecarLimit);
+    // A sidecar holds the song's title, which may be as long as a song file.
+    const BoundedFile::Result sidecar =
+        BoundedFile::read(sidecarPath(snapshotPath), ScoreReaderRoute::kMaxSongFileSize);
     if (!sidecar.ok())
         return snapshot;
     const QJsonDocument document = QJsonDocument::fromJson(*sidecar.bytes);

@@ -58,10 +58,8 @@ class AutoSaveManager : public QObject {
     using DocumentProvider = std::function<std::optional<DocumentState>()>;
 
     static constexpr const char *kSettingsFileName = "autosave.json";
-    // autosave.json is two numbers; a sidecar holds the song's title, which
-    // may be as long as a song file.
+    // autosave.json is two numbers.
     static constexpr int64_t kSettingsFileLimit = 65'536;
-    static constexpr int64_t kSidecarLimit = 268'435'456;
     static constexpr int kSettingsAsideNames = 1000;
     static constexpr const char *kRootFolderName = "AutoSaves";
     static constexpr const char *kSessionPrefix = "session-";

@@ -139,14 +139,9 @@ void EditorController::discardRecoveryCandidate(const AutoSaveSnapshot &snapshot
 
 bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
 {
-    // The state's restore says nothing when the file is unreadable; check
-    // first so the user learns why nothing happened.
-    if (!readSnapshotSong(snapshot)) {
-        showError(unreadableSnapshotText());
-        return false;
-    }
-    // The file may still change between the check and the restore: the
-    // results of the song in the editor go only when another song came in.
+    // The state's restore reads the file before it changes anything: when
+    // it cannot, the user learns why nothing happened, and the results of
+    // the song in the editor go only when another song came in.
     if (!m_state.restoreRecoverySnapshot(snapshot)) {
         showError(unreadableSnapshotText());
         return false;

@@ -7,11 +7,6 @@
 #include <QObject>
 
 namespace orvel {
-namespace {
-
-const QString kEngineDeviceStopped = QStringLiteral("the device stopped");
-
-} // namespace
 
 AudioEngine::AudioEngine()
     : AudioEngine([] { return std::make_unique<RtAudioOutput>(); },
@@ -47,12 +42,8 @@ bool AudioEngine::ensureRunning(QString *reason)
 {
     if (isDeviceRunning())
         return true;
-    if (m_device) {
-        // The device failed while running: its clock stopped with it.
-        m_device->close();
-        m_device.reset();
-        m_lastReason = kEngineDeviceStopped;
-    }
+    if (m_device)
+        dropStoppedDevice(); // its failure is not handed over yet
     const double now = m_clock();
     if (m_lastAttempt && now - *m_lastAttempt < kRetrySeconds) {
         runFallback();
@@ -94,10 +85,16 @@ void AudioEngine::deviceFailed()
     // A device that has been replaced, or closed since, has nothing to hand over.
     if (!m_device || m_device->isRunning())
         return;
+    dropStoppedDevice();
+    runFallback();
+}
+
+void AudioEngine::dropStoppedDevice()
+{
+    // The device failed while running: its clock stopped with it.
     m_device->close();
     m_device.reset();
-    m_lastReason = kEngineDeviceStopped;
-    runFallback();
+    m_lastReason = QStringLiteral("the device stopped");
 }
 
 void AudioEngine::runFallback()

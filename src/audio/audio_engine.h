@@ -65,6 +65,8 @@ class AudioEngine {
   private:
     // The running device failed: the null output takes over the graph.
     void deviceFailed();
+    // Closes and forgets the device that stopped, noting why.
+    void dropStoppedDevice();
     void runFallback();
 
     AudioGraph m_graph;

@@ -38,16 +38,17 @@ void PianoRollViewModel::brushF0(double atSeconds, double pitch)
 {
     if (!m_editedPitchCurve || !showsTake())
         return;
-    if (!m_f0BrushDragInProgress) {
+    // A stroke records its step as it starts, and again when the curve was
+    // put back under it: the rest is then a step of its own.
+    const bool starting = !m_f0BrushDragInProgress;
+    if (starting || m_f0BrushRecordedAt != m_historyRestores) {
         pushF0Undo(QStringLiteral("F0 ブラシ"));
         m_f0BrushRecordedAt = m_historyRestores;
+    }
+    if (starting) {
         setF0BrushDragInProgress(true);
         setF0LastBrushSec(std::nullopt);
         setF0LastBrushPitch(std::nullopt);
-    } else if (m_f0BrushRecordedAt != m_historyRestores) {
-        // The curve was put back under the stroke: the rest is a step of its own.
-        pushF0Undo(QStringLiteral("F0 ブラシ"));
-        m_f0BrushRecordedAt = m_historyRestores;
     }
     PitchCurveEdits::BrushStroke stroke;
     stroke.seconds = atSeconds;

@@ -187,7 +187,7 @@ QString parentProcessName()
 
 bool install(const Facts &facts)
 {
-    if (facts.folder.isEmpty() || !SupportFolder::makePrivateFolders(facts.folder))
+    if (!SupportFolder::makePrivateFolders(facts.folder)) // false for no folder too
         return false;
     QFile::setPermissions(facts.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray header = "\"app\" : \"Orvel\"\n\"version\" : \"" + plain(facts.version) +

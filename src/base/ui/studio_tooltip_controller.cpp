@@ -173,13 +173,12 @@ void StudioTooltipController::hoverChanged(bool entered, const QString &text, co
 void StudioTooltipController::hover(bool entered, const QString &text, const QWidget *source)
 {
     ++m_token;
-    if (entered)
-        m_panelWindow = source ? source->window() : nullptr;
     if (!entered) {
         if (m_panel)
             m_panel->hide();
         return;
     }
+    m_panelWindow = source ? source->window() : nullptr;
     const std::uint64_t token = m_token;
     QPointer<StudioTooltipController> self(this);
     m_environment.schedule(kShowDelay, [self, token, text] {

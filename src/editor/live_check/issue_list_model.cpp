@@ -83,17 +83,17 @@ IssueListModel::Facts IssueListModel::currentFacts() const
             isBlankNewProject(m_viewModel.document())};
 }
 
-IssuesSummary IssueListModel::summarise(const Facts &facts) const
+void IssueListModel::summarise(const Facts &facts)
 {
-    return IssuesSummary::make({&m_issues, facts.checked, facts.allMuted, facts.blankNewProject, m_filter});
+    m_facts = facts;
+    m_summary = IssuesSummary::make({&m_issues, facts.checked, facts.allMuted, facts.blankNewProject, m_filter});
 }
 
 void IssueListModel::rebuild()
 {
     beginResetModel();
     m_issues = m_viewModel.liveIssues();
-    m_facts = currentFacts();
-    m_summary = summarise(m_facts);
+    summarise(currentFacts());
     endResetModel();
     Q_EMIT summaryChanged();
 }
@@ -102,8 +102,7 @@ void IssueListModel::refreshSummary()
 {
     // The issues and the filter are unchanged, so the rows come out the same;
     // only the status can differ.
-    m_facts = currentFacts();
-    m_summary = summarise(m_facts);
+    summarise(currentFacts());
     Q_EMIT summaryChanged();
 }
 
@@ -111,8 +110,11 @@ void IssueListModel::followFacts()
 {
     // Every edit writes the song; the summary, a pass over every issue,
     // is made again only when what it says about the song can differ.
-    if (currentFacts() != m_facts)
-        refreshSummary();
+    const Facts facts = currentFacts();
+    if (facts == m_facts)
+        return;
+    summarise(facts);
+    Q_EMIT summaryChanged();
 }
 
 } // namespace orvel

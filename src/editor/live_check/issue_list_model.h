@@ -56,7 +56,8 @@ private:
         friend bool operator==(const Facts &, const Facts &) = default;
     };
     Facts currentFacts() const;
-    IssuesSummary summarise(const Facts &facts) const;
+    // Keeps `facts` and makes the summary of the issues kept under them.
+    void summarise(const Facts &facts);
     void rebuild();
     void followFacts();
 

@@ -109,12 +109,6 @@ void LiveValidationWorker::discard(Result result)
     m_changed.notify_all();
 }
 
-bool LiveValidationWorker::isBusy() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_waiting.has_value() || m_running.has_value();
-}
-
 bool LiveValidationWorker::isOutstanding() const
 {
     std::lock_guard lock(m_mutex);

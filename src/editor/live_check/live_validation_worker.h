@@ -89,8 +89,6 @@ class LiveValidationWorker : public QObject {
     void discard(QList<ValidationIssue> issues, NoteIssueMap marks);
     void discard(Result result);
 
-    // Whether a background check is waiting or under way.
-    bool isBusy() const;
     // Whether a background check is waiting or under way, or its result has
     // not been taken.
     bool isOutstanding() const;

@@ -15,9 +15,8 @@ bool LyricEditSession::apply(PianoRollViewModel &model, const QString &text)
                                     [&](const NoteEvent &note) { return note.id == m_noteID; });
     if (found == track.notes.cend() || found->lyric == text)
         return false;
-    if (!m_undoRecorded || m_undoRecordedAt != model.historyRestores()) {
+    if (m_undoRecordedAt != model.historyRestores()) {
         model.pushUndo(QStringLiteral("編集"));
-        m_undoRecorded = true;
         m_undoRecordedAt = model.historyRestores();
     }
     NoteEvent edited = *found;

@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <optional>
 
 namespace orvel {
 
@@ -30,8 +31,9 @@ public:
 
 private:
     QUuid m_noteID;
-    bool m_undoRecorded = false;
-    uint64_t m_undoRecordedAt = 0; // the model's historyRestores() then
+    // The model's historyRestores() when this session recorded its step;
+    // none before the first change.
+    std::optional<uint64_t> m_undoRecordedAt;
 };
 
 } // namespace orvel

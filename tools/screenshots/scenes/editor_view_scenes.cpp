@@ -17,6 +17,7 @@
 #include "editor/ui/toolbar/bulk_lyric_input_view.h"
 #include "editor/ui/dialog_user_prompts.h"
 #include "model/song_file.h"
+#include "returning_user_environment.h"
 #include "screenshot_scene.h"
 #include "stand_in_singer.h"
 
@@ -25,8 +26,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QSettings>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,19 +35,6 @@ namespace {
 using namespace orvel;
 using screenshots::Shot;
 using screenshots::StandInSinger;
-
-AppStateEnvironment editorViewEnvironment(Shot &shot, const QString &name)
-{
-    AppStateEnvironment env;
-    env.supportFolder = shot.scratchPath(name + QStringLiteral("-support"));
-    env.defaults = std::make_shared<QSettings>(shot.scratchPath(name + QStringLiteral(".conf")),
-                                               QSettings::IniFormat);
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.moveToTrash = [](const QString &) { return false; };
-    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
-    env.observeTermination = false;
-    return env;
-}
 
 struct EditorHost {
     explicit EditorHost(AppState &state)
@@ -83,7 +69,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view)
     }
     song->tracks.append(harmony);
 
-    const AppStateEnvironment env = editorViewEnvironment(shot, QStringLiteral("editor-view"));
+    const AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("editor-view"));
     AppState state(env);
     PianoRollViewModel &vm = state.pianoRollVM();
     vm.setDocument(*song);
@@ -204,7 +190,7 @@ ORVEL_SCREENSHOT_SCENE(editor_view_history_empty)
     std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/star_song.musicxml"));
     if (!song)
         return shot.skip(QStringLiteral("the fixture song did not import"));
-    const AppStateEnvironment env = editorViewEnvironment(shot, QStringLiteral("history-empty"));
+    const AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("history-empty"));
     AppState state(env);
     state.pianoRollVM().setDocument(*song);
     state.pianoRollVM().resetUndoHistory();

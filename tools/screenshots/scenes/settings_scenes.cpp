@@ -11,6 +11,7 @@
 #include "audio/audio_engine.h"
 #include "audio/character_preview_player.h"
 #include "editor/voices/voice_color_store.h"
+#include "returning_user_environment.h"
 #include "screenshot_scene.h"
 #include "synthesis/audition_store.h"
 #include "validation/cleanup_policy_store.h"
@@ -22,8 +23,6 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
-#include <QTimer>
 
 namespace {
 
@@ -52,19 +51,6 @@ QString standInNeutrino(Shot &shot, const QString &name, const QByteArray &neutr
     for (const char *voice : {"ALTO_VOICE", "Bell", "bass", "Kiritan", "Yoko"})
         QDir().mkpath(folder + QStringLiteral("/model/") + QLatin1String(voice));
     return folder;
-}
-
-AppStateEnvironment environment(Shot &shot, const QString &name)
-{
-    AppStateEnvironment env;
-    env.supportFolder = shot.scratchPath(name + QStringLiteral("-support"));
-    env.defaults = std::make_shared<QSettings>(shot.scratchPath(name + QStringLiteral(".conf")),
-                                               QSettings::IniFormat);
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.moveToTrash = [](const QString &) { return false; };
-    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
-    env.observeTermination = false;
-    return env;
 }
 
 void wait(const std::function<bool()> &done, int milliseconds)
@@ -98,7 +84,7 @@ void closeForGood(QWidget *window)
 ORVEL_SCREENSHOT_SCENE(settings_pane)
 {
     const QString folder = standInNeutrino(shot, QStringLiteral("settings-neutrino"), "exit 0\n");
-    AppStateEnvironment env = environment(shot, QStringLiteral("settings"));
+    AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("settings"));
     AppState state(env);
     state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = folder; });
     CleanupPolicyStore policy(env.defaults);
@@ -131,7 +117,7 @@ ORVEL_SCREENSHOT_SCENE(settings_pane)
 
 ORVEL_SCREENSHOT_SCENE(settings_parameters)
 {
-    AppStateEnvironment env = environment(shot, QStringLiteral("parameters"));
+    AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("parameters"));
     AppState state(env);
     state.editConfig([](NEUTRINOConfig &c) {
         c.selectedCharacterName = QStringLiteral("Kiritan");

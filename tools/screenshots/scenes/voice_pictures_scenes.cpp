@@ -11,6 +11,7 @@
 #include "editor/ui/pictures/picture_crop_area.h"
 #include "editor/ui/pictures/user_image_adjust_sheet.h"
 #include "editor/ui/pictures/user_image_store.h"
+#include "returning_user_environment.h"
 #include "screenshot_scene.h"
 #include "synthesis/audition_store.h"
 
@@ -19,8 +20,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QSettings>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <sndfile.h>
 
@@ -81,19 +80,6 @@ void writeTone(const QString &path)
     sf_close(file);
 }
 
-AppStateEnvironment environment(Shot &shot)
-{
-    AppStateEnvironment env;
-    env.supportFolder = shot.scratchPath(QStringLiteral("voice-pictures-support"));
-    env.defaults = std::make_shared<QSettings>(shot.scratchPath(QStringLiteral("voice-pictures.conf")),
-                                               QSettings::IniFormat);
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.moveToTrash = [](const QString &) { return false; };
-    env.schedule = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
-    env.observeTermination = false;
-    return env;
-}
-
 } // namespace
 
 ORVEL_SCREENSHOT_SCENE(voice_pictures_panel)
@@ -119,7 +105,7 @@ ORVEL_SCREENSHOT_SCENE(voice_pictures_panel)
         writeTone(auditions.cachedWAVPath(name));
     CharacterPreviewPlayer player(std::make_shared<AudioEngine>());
 
-    AppState state(environment(shot));
+    AppState state(screenshots::scratchEnvironment(shot, QStringLiteral("voice-pictures")));
     state.editConfig([&](NEUTRINOConfig &c) {
         c.neutrinoDirectory = neutrino;
         c.selectedCharacterName = names[2];

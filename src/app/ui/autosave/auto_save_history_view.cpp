@@ -19,6 +19,7 @@
 #include "base/ui/wrap_row_layout.h"
 #include "editor/ui/dialog_user_prompts.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
+#include "model/music_document.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -264,7 +265,7 @@ void AutoSaveHistoryView::refreshDetails()
         m_detailIcon->setSymbol(QStringLiteral("clock.fill"), SettingsPalette::kTextSecondary);
     m_detailTitle->setSource(AutoSaveHistoryModel::detailTitle(*snapshot));
     m_detailDate->setSource(AutoSaveHistoryModel::absoluteDateText(snapshot->date));
-    m_facts[0]->setSource(snapshot->title);
+    m_facts[0]->setSource(MusicDocument::shownTitle(snapshot->title));
     m_facts[1]->setSource(QString::number(snapshot->noteCount));
     m_facts[2]->setSource(autoSaveDateText(*snapshot, m_model.now()));
     m_facts[3]->setSource(AutoSaveHistoryModel::kindText(*snapshot));

@@ -1,7 +1,6 @@
 #include "app/ui/home/home_view.h"
 
 #include "app/app_state.h"
-#include "app/app_version.h"
 #include "app/home_view_rules.h"
 #include "app/ui/home/home_big_button.h"
 #include "app/ui/home/home_footer.h"
@@ -17,9 +16,7 @@
 #include "app/ui/home/home_wrap_layout.h"
 #include "app/web_links.h"
 #include "base/app_language.h"
-#include "base/color_functions.h"
 #include "base/localized_text.h"
-#include "base/ui/hex_color.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/reveal_in_file_manager.h"
 #include "base/ui/scroll_more_below.h"
@@ -35,13 +32,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvel {
 
@@ -314,6 +309,11 @@ QList<HomeRecentRowLabel *> HomeView::rows() const
     return m_rows;
 }
 
+QWidget *HomeView::recoveryLink() const
+{
+    return m_recovery;
+}
+
 void HomeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -325,8 +325,8 @@ void HomeView::applyScale()
     const double s = HomeViewRules::scale(width(), height());
     m_scale = s;
     m_header->layout()->setContentsMargins(homePixels(24 * s), homePixels(16 * s), homePixels(28 * s), 0);
-    for (QWidget *pill : std::as_const(m_pills))
-        static_cast<HomeSitePill *>(pill)->setScale(s);
+    for (HomeSitePill *pill : std::as_const(m_pills))
+        pill->setScale(s);
     if (auto *row = static_cast<QHBoxLayout *>(m_header->layout()); row->count() > 0) {
         if (QLayout *pills = row->itemAt(0)->layout())
             pills->setContentsMargins(0, homePixels(8 * s), 0, 0);
@@ -348,11 +348,11 @@ void HomeView::applyScale()
     m_newSong->setScale(s);
     m_import->setScale(s);
 
-    static_cast<HomeRoundedPanel *>(m_recentPanel)->setRadius(34 * s);
+    m_recentPanel->setRadius(34 * s);
     m_recentPanel->setMaximumHeight(homePixels(556 * s));
     m_recentColumn->setContentsMargins(homePixels(44 * s), homePixels(44 * s), homePixels(44 * s), homePixels(44 * s));
     m_recentColumn->setSpacing(homePixels(22 * s));
-    static_cast<HomeRecoveryLink *>(m_recovery)->setScale(s);
+    m_recovery->setScale(s);
     for (HomeRecentRowLabel *r : std::as_const(m_rows))
         r->setScale(s);
     if (m_empty) {
@@ -366,19 +366,19 @@ void HomeView::applyScale()
             old->deleteLater();
         }
     }
-    static_cast<HomeFooter *>(m_footer)->setScale(s);
+    m_footer->setScale(s);
     measureRecent();
 }
 
 void HomeView::refreshTexts()
 {
     m_title->setText(text("Orvelへようこそ。"));
-    static_cast<HomeText *>(m_title)->recolour();
+    m_title->recolour();
     m_newSong->setAccessibleName(m_newSong->title());
     for (QWidget *pill : std::as_const(m_pills))
         pill->updateGeometry();
     if (m_recovery)
-        m_recovery->setAccessibleName(static_cast<HomeRecoveryLink *>(m_recovery)->text());
+        m_recovery->setAccessibleName(m_recovery->text());
     update();
 }
 

@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QMenu;
 class QVBoxLayout;
 
@@ -23,7 +22,12 @@ namespace orvel {
 
 class AppState;
 class HomeBigButton;
+class HomeFooter;
 class HomeRecentRowLabel;
+class HomeRecoveryLink;
+class HomeRoundedPanel;
+class HomeSitePill;
+class HomeText;
 class HomeUserBadge;
 class HomeUserEditor;
 class PopoverFrame;
@@ -74,7 +78,7 @@ class HomeView : public QWidget {
 
     // Parts, for tests and screenshots.
     QList<HomeRecentRowLabel *> rows() const;
-    QWidget *recoveryLink() const { return m_recovery; }
+    QWidget *recoveryLink() const;
     QWidget *emptyState() const { return m_empty; }
     HomeBigButton *newSongButton() const { return m_newSong; }
     HomeBigButton *importButton() const { return m_import; }
@@ -111,21 +115,21 @@ class HomeView : public QWidget {
 
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
-    QList<QWidget *> m_pills;
+    QList<HomeSitePill *> m_pills;
     HomeUserBadge *m_badge = nullptr;
-    QLabel *m_title = nullptr;
+    HomeText *m_title = nullptr;
     QWidget *m_mainRow = nullptr;
     QWidget *m_leftColumn = nullptr;
     HomeBigButton *m_newSong = nullptr;
     HomeBigButton *m_import = nullptr;
-    QWidget *m_recentPanel = nullptr;
+    HomeRoundedPanel *m_recentPanel = nullptr;
     ScrollMoreBelow *m_scroll = nullptr;
     QWidget *m_recentContent = nullptr;
     QVBoxLayout *m_recentColumn = nullptr;
-    QWidget *m_recovery = nullptr;
+    HomeRecoveryLink *m_recovery = nullptr;
     QWidget *m_empty = nullptr;
     QList<HomeRecentRowLabel *> m_rows;
-    QWidget *m_footer = nullptr;
+    HomeFooter *m_footer = nullptr;
     QPointer<PopoverFrame> m_popover;
     bool m_measurePending = false;
 };

@@ -1,7 +1,6 @@
 #include "editor/ui/arrangement/track_header_card.h"
 
 #include "base/app_language.h"
-#include "base/color_functions.h"
 #include "base/localized_text.h"
 #include "base/studio_palette.h"
 #include "base/ui/hex_color.h"
@@ -10,7 +9,6 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
-#include "base/ui/text_fit.h"
 #include "editor/editor_panel_texts.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/arrangement/track_card_actions.h"
@@ -29,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,7 +36,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -119,8 +117,7 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     column->addStretch(1);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
-    auto *name = new TrackNameLabel(this);
-    m_name = name;
+    m_name = new TrackNameLabel(this);
     attachStudioTooltip(m_name, [] { return text("ダブルクリックでピアノロールを開く"); });
     nameRow->addWidget(m_name, 1);
     m_nameField = new QLineEdit(this);
@@ -286,7 +283,7 @@ void TrackHeaderCard::present(const Shown &shown)
     m_shown = shown;
     const QColor tint = colorFromHex(shown.colorHex);
     setAccessibleName(shown.name);
-    static_cast<TrackNameLabel *>(m_name)->setText(shown.name);
+    m_name->setText(shown.name);
     m_avatar.show(shown.voice, tint);
     if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_avatar.widget->graphicsEffect()))
         effect->setOpacity(shown.audible ? 1.0 : kDimmedOpacity);
@@ -309,7 +306,7 @@ void TrackHeaderCard::present(const Shown &shown)
     m_solo.show(shown.solo);
     m_pan.show(shown.pan, tint);
     m_volume.show(shown.volume, tint);
-    static_cast<TrackCardFrame *>(m_frame)->selected = shown.selected;
+    m_frame->selected = shown.selected;
     m_frame->update();
     update();
 }

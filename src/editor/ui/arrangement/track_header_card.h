@@ -18,6 +18,8 @@ namespace orvel {
 
 class PianoRollViewModel;
 class PopoverFrame;
+class TrackCardFrame;
+class TrackNameLabel;
 class TrackVoiceButton;
 
 // The card at the left of a track's row: the voice's picture, the track's
@@ -96,7 +98,7 @@ class TrackHeaderCard : public QWidget {
     bool isSelected() const { return m_shown.selected; }
     bool isRenaming() const { return m_renaming; }
     QLineEdit *nameField() const { return m_nameField; }
-    QWidget *nameLabel() const { return m_name; }
+    TrackNameLabel *nameLabel() const { return m_name; }
     QAbstractButton *voiceButton() const;
     QWidget *warning() const { return m_warning; }
     QWidget *avatar() const { return m_avatar.widget; }
@@ -149,7 +151,7 @@ class TrackHeaderCard : public QWidget {
     QUuid m_trackID;
     Shown m_shown;
     Avatar m_avatar;
-    QWidget *m_name = nullptr;
+    TrackNameLabel *m_name = nullptr;
     QLineEdit *m_nameField = nullptr;
     QWidget *m_warning = nullptr;
     TrackVoiceButton *m_voiceButton = nullptr;
@@ -157,7 +159,7 @@ class TrackHeaderCard : public QWidget {
     Switch m_solo;
     Fader m_pan;
     Fader m_volume;
-    QWidget *m_frame = nullptr;
+    TrackCardFrame *m_frame = nullptr;
     QPointer<PopoverFrame> m_colorPopover;
     bool m_renaming = false;
     std::optional<QUuid> m_renamingID;

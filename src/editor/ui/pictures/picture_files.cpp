@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/support_folder.h"
+#include "editor/ui/pictures/jpeg_photo_reader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -9,33 +10,68 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvel {
 
+namespace {
+
+// The picture as stored, turned the way its orientation tag says: mirrored
+// and flipped first, then turned a quarter clockwise, as Qt's reader does.
+// Qt's reader turns pictures itself, but drops the colour space when it
+// turns one a quarter, so the colours of a phone's sideways photo would go
+// unconverted.
+QImage turnedUpright(QImage picture, QImageIOHandler::Transformations orientation)
+{
+    if (orientation == QImageIOHandler::TransformationNone)
+        return picture;
+    picture = std::move(picture).mirrored(orientation & QImageIOHandler::TransformationMirror,
+                                          orientation & QImageIOHandler::TransformationFlip);
+    if (orientation & QImageIOHandler::TransformationRotate90)
+        picture = picture.transformed(QTransform().rotate(90));
+    return picture;
+}
+
+} // namespace
+
 QImage loadUserPicture(const QString &path, int longestSide)
 {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(false);
     reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
     if (!reader.canRead())
         return {};
     const int cap = std::max(1, longestSide);
     const QSize stored = reader.size();
     const int longer = stored.isValid() ? std::max(stored.width(), stored.height()) : 0;
+    QSize scaled = stored;
     if (longer > cap) {
         const double factor = double(cap) / double(longer);
-        QSize scaled(std::max(1, int(std::lround(stored.width() * factor))),
-                     std::max(1, int(std::lround(stored.height() * factor))));
+        scaled = QSize(std::max(1, int(std::lround(stored.width() * factor))),
+                       std::max(1, int(std::lround(stored.height() * factor))));
         if (stored.width() >= stored.height())
             scaled.setWidth(cap);
         else
             scaled.setHeight(cap);
-        reader.setScaledSize(scaled);
     }
-    QImage image = reader.read();
+    QImage image;
+    // A colour photo from a camera or phone, the usual choice, is decoded
+    // and shrunk in one pass. A name like "face@2x.jpg" is left to the
+    // general reader, which marks such a picture as drawn for a dense screen.
+    if (reader.format() == "jpeg" && stored.isValid() &&
+        !QFileInfo(path).baseName().contains(QLatin1Char('@')))
+        image = JpegPhotoReader::read(path, scaled, reader.transformation(),
+                                      PictureFiles::kAllocationLimitMB);
+    // The general reader hands the picture back as stored.
+    const bool asStored = image.isNull();
+    if (asStored) {
+        if (longer > cap)
+            reader.setScaledSize(scaled);
+        image = reader.read();
+    }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
     // A reader without scaled decoding hands back the full picture.
@@ -44,6 +80,8 @@ QImage loadUserPicture(const QString &path, int longestSide)
     const QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (asStored)
+        image = turnedUpright(std::move(image), reader.transformation());
     return image;
 }
 

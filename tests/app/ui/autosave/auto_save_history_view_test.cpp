@@ -1,6 +1,7 @@
 // The song's history sheet and the windows opened over it, drawn in the
 // look of the moment: what they show after the look changes while they are
-// open, and the colours of their texts and lines in both looks.
+// open, the colours of their texts and lines in both looks, and a long song
+// title in the details.
 #include "app/ui/autosave/auto_save_history_view.h"
 
 #include "app/auto_save_manager.h"
@@ -109,6 +110,29 @@ class AutoSaveHistoryViewTest : public testing::EditorControllerFixture {
     AppLanguage::Lang m_language = AppLanguage::Lang::System;
     Appearance m_appearance = Appearance::Dark;
 };
+
+// A snapshot of a song with a very long title: the details show its start,
+// shortened as the window title is, not the whole text.
+TEST_F(AutoSaveHistoryViewTest, TheDetailsShowALongTitleShortened)
+{
+    QString title;
+    for (int i = 0; i < 2000; ++i)
+        title += QStringLiteral("長い歌の題、");
+    MusicDocument song = songOf(title, {sungTrack(QStringLiteral("A"), QStringLiteral("v"))});
+    openSong(song);
+    clock = clock.addSecs(1);
+    const AutoSaveSnapshot snapshot = *state->autoSave().writeSnapshot(state->pianoRollVM().document(), false);
+    ASSERT_EQ(snapshot.title, title);
+
+    AutoSaveHistoryView sheet(*controller, *dialogs);
+    sheet.show();
+    sheet.select(snapshot.path);
+    settle();
+    ASSERT_TRUE(sheet.showsDetails());
+    const QString shown = sheet.factValue(0)->text();
+    EXPECT_EQ(shown, MusicDocument::shownTitle(title));
+    EXPECT_LE(shown.size(), MusicDocument::kShownTitleCharacters + 1);
+}
 
 // Each look in turn with the sheet, its settings and the bulk lyric input all
 // open: every text takes the colour of the new look at once, none keeps the

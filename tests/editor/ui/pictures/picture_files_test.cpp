@@ -2,10 +2,12 @@
 
 #include "editor/ui/pictures/picture_fixture.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,45 @@ class PictureFilesTest : public ::testing::Test {
     QString path(const QString &name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
+
+// What Qt's own image reader makes of a file: decoded to `stored` (the
+// size before any turn) when given, turned upright, in sRGB.
+QImage readByQt(const QString &file, QSize stored = {})
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    if (stored.isValid())
+        reader.setScaledSize(stored);
+    QImage image = reader.read();
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+// The colour at the middle of each quarter of an upright picture, clockwise
+// from the top left.
+QList<QColor> quarterColours(const QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    return {image.pixelColor(w / 4, h / 4), image.pixelColor(w * 3 / 4, h / 4),
+            image.pixelColor(w * 3 / 4, h * 3 / 4), image.pixelColor(w / 4, h * 3 / 4)};
+}
+
+double meanChannelDifference(const QImage &a, const QImage &b)
+{
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
 
 TEST_F(PictureFilesTest, ALargePhotoIsDecodedToTheLongestSideKeepingItsProportions)
 {
@@ -46,6 +87,105 @@ TEST_F(PictureFilesTest, APhotoTakenSidewaysLoadsUpright)
     ASSERT_EQ(upright.size(), QSize(40, 60));
     EXPECT_TRUE(near(upright.pixelColor(20, 5), Qt::red)) << "the left edge turns to the top";
     EXPECT_TRUE(near(upright.pixelColor(20, 55), Qt::blue));
+}
+
+// Colour JPEGs are read by a one-pass decoder of the application's own;
+// what comes out must be what Qt's reader gives, pixel for pixel where
+// nothing is shrunk.
+TEST_F(PictureFilesTest, AJpegAtItsOwnSizeIsReadAsQtReadsIt)
+{
+    const QImage quarters = testing::quarteredPicture(60, 40);
+    QImage wideGamut = quarters;
+    wideGamut.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    const QByteArray plain = testing::jpegBytes(quarters);
+    std::vector<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("plain.jpg"), plain},
+        {QStringLiteral("progressive.jpg"), testing::jpegBytes(quarters, true)},
+        {QStringLiteral("adobe-rgb.jpg"), testing::jpegBytes(wideGamut)},
+        {QStringLiteral("cut-short.jpg"), plain.left(plain.size() * 2 / 3)},
+        // Qt's reader takes such a name for a picture drawn for a dense screen.
+        {QStringLiteral("face@2x.jpg"), plain},
+    };
+    // Grey pictures are left to Qt's reader, and turned afterwards.
+    const QImage greyQuarters = quarters.convertToFormat(QImage::Format_Grayscale8);
+    for (quint16 tag = 1; tag <= 8; ++tag) {
+        files.emplace_back(QStringLiteral("tag-%1.jpg").arg(tag),
+                           testing::jpegWithOrientation(quarters, tag));
+        files.emplace_back(QStringLiteral("grey-tag-%1.jpg").arg(tag),
+                           testing::jpegWithOrientation(greyQuarters, tag));
+    }
+    for (const auto &[name, bytes] : files) {
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        const QImage expected = readByQt(path(name));
+        ASSERT_FALSE(expected.isNull()) << name.toStdString();
+        const QImage read = loadUserPicture(path(name));
+        EXPECT_EQ(read.size(), expected.size()) << name.toStdString();
+        EXPECT_EQ(read.format(), expected.format()) << name.toStdString();
+        EXPECT_TRUE(read == expected) << name.toStdString() << ": pixel for pixel";
+        EXPECT_EQ(read.devicePixelRatio(), expected.devicePixelRatio()) << name.toStdString();
+    }
+}
+
+// A phone's photo is often stored sideways and with a wide-gamut profile:
+// turned upright, its colours are still converted to sRGB.
+TEST_F(PictureFilesTest, ATurnedPictureWithAColourProfileComesOutInSrgb)
+{
+    const QColor stored(20, 200, 40);
+    QImage picture = testing::solidPicture(60, 40, stored);
+    picture.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage converted = picture.copy(0, 0, 1, 1);
+    converted.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QColor srgb = converted.pixelColor(0, 0);
+    ASSERT_FALSE(near(srgb, stored, 12)) << "the profile must make a visible difference";
+
+    QImageWriter tiff(path("turned.tiff"), "tiff");
+    tiff.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(tiff.write(picture));
+    ASSERT_TRUE(testing::writeBytes(path("turned.jpg"), testing::jpegWithOrientation(picture, 6)));
+    for (const char *name : {"turned.jpg", "turned.tiff"}) {
+        const QImage upright = loadUserPicture(path(QString::fromLatin1(name)));
+        ASSERT_EQ(upright.size(), QSize(40, 60)) << name;
+        EXPECT_TRUE(near(upright.pixelColor(20, 30), srgb, 6))
+            << name << ": " << upright.pixelColor(20, 30).name().toStdString() << " for "
+            << srgb.name().toStdString();
+    }
+}
+
+TEST_F(PictureFilesTest, AJpegShrunkWhileReadingAgreesWithQtsReader)
+{
+    struct Case {
+        QSize stored;
+        quint16 tag;
+        int longestSide;
+        QSize scaled; // before the turn
+    };
+    const Case cases[] = {
+        {{240, 160}, 1, 180, {180, 120}}, // averaged from the whole picture
+        {{240, 160}, 6, 180, {180, 120}}, // and turned a quarter
+        {{240, 160}, 5, 200, {200, 133}}, // mirrored and turned
+        {{400, 300}, 1, 100, {100, 75}},  // decoded at a quarter, nothing left
+        {{400, 300}, 3, 90, {90, 68}},    // decoded at a quarter, then averaged
+        {{31, 300}, 8, 7, {1, 7}},        // one pixel wide
+    };
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("shrunk-%1x%2-%3-%4.jpg")
+                                 .arg(c.stored.width())
+                                 .arg(c.stored.height())
+                                 .arg(c.tag)
+                                 .arg(c.longestSide);
+        ASSERT_TRUE(testing::writeBytes(
+            path(name),
+            testing::jpegWithOrientation(
+                testing::quarteredPicture(c.stored.width(), c.stored.height()), c.tag)));
+        const QImage expected = readByQt(path(name), c.scaled);
+        const QImage read = loadUserPicture(path(name), c.longestSide);
+        ASSERT_EQ(read.size(), expected.size()) << name.toStdString();
+        EXPECT_LE(meanChannelDifference(read, expected), 2.0) << name.toStdString();
+        const QList<QColor> ours = quarterColours(read);
+        const QList<QColor> theirs = quarterColours(expected);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(near(ours[i], theirs[i], 12)) << name.toStdString() << " quarter " << i;
+    }
 }
 
 TEST_F(PictureFilesTest, UnreadableFilesGiveNoPicture)

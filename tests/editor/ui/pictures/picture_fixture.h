@@ -43,14 +43,37 @@ inline bool writePicture(const QImage &image, const QString &path, const char *f
     return writer.write(image);
 }
 
-// The JPEG encoding of `image` with an EXIF block whose orientation tag is
-// `orientation` (6: the camera was turned 90 degrees clockwise).
-inline QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
+// Four quarters of different colours: any turn or mirror of it shows.
+inline QImage quarteredPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    painter.fillRect(0, 0, halfWidth, halfHeight, QColor(200, 30, 30));
+    painter.fillRect(halfWidth, 0, width - halfWidth, halfHeight, QColor(30, 170, 60));
+    painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, QColor(40, 60, 210));
+    painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight,
+                     QColor(230, 210, 40));
+    return image;
+}
+
+inline QByteArray jpegBytes(const QImage &image, bool progressive = false)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return jpeg;
+}
+
+// The JPEG encoding of `image` with an EXIF block whose orientation tag is
+// `orientation` (6: the camera was turned 90 degrees clockwise).
+inline QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
+{
+    const QByteArray jpeg = jpegBytes(image);
     QByteArray tiff("MM\0*\0\0\0\x08", 8);
     auto u16 = [&tiff](quint16 v) {
         tiff.append(char(v >> 8));

@@ -1,0 +1,167 @@
+#include "model/song_file_head.h"
+
+#include "model/json_cursor.h"
+#include "model/json_nesting.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cstring>
+#include <utility>
+
+namespace orvel {
+
+namespace {
+
+template <size_t N>
+bool isHeadKey(QByteArrayView key, const char (&literal)[N])
+{
+    return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+// The head's rules over the values JsonCursor reads. A known key seen twice
+// is left to QJsonDocument, which keeps the last of them.
+class HeadScanner {
+  public:
+    explicit HeadScanner(QByteArrayView bytes) : m_json(bytes) {}
+
+    std::optional<SongFileHead> head();
+
+  private:
+    bool optionalHeadString(std::optional<QString> &out)
+    {
+        if (m_json.takeNull())
+            return true;
+        QString text;
+        if (!m_json.string(text))
+            return false;
+        out = std::move(text);
+        return true;
+    }
+    bool optionalHeadFlag(std::optional<bool> &out)
+    {
+        if (m_json.takeNull())
+            return true;
+        bool flag = false;
+        if (!m_json.boolean(flag))
+            return false;
+        out = flag;
+        return true;
+    }
+    static bool firstTime(bool &seen) { return !std::exchange(seen, true); }
+    bool track(SongFileHead::Track &track);
+
+    JsonCursor m_json;
+};
+
+bool HeadScanner::track(SongFileHead::Track &track)
+{
+    bool voiceSeen = false, colorSeen = false, muteSeen = false;
+    return m_json.object([&](QByteArrayView key) {
+        if (isHeadKey(key, "characterName"))
+            return firstTime(voiceSeen) && optionalHeadString(track.characterName);
+        if (isHeadKey(key, "colorHex"))
+            return firstTime(colorSeen) && optionalHeadString(track.colorHex);
+        if (isHeadKey(key, "isMuted"))
+            return firstTime(muteSeen) && optionalHeadFlag(track.isMuted);
+        // The notes above all: checked as they stand, never built.
+        return m_json.skipValue();
+    });
+}
+
+std::optional<SongFileHead> HeadScanner::head()
+{
+    SongFileHead head;
+    bool tracksSeen = false;
+    const bool read = m_json.object([&](QByteArrayView key) {
+        if (!isHeadKey(key, "tracks"))
+            return m_json.skipValue();
+        if (!firstTime(tracksSeen))
+            return false;
+        if (m_json.takeNull())
+            return true;
+        QList<SongFileHead::Track> tracks;
+        if (!m_json.array([&] {
+                SongFileHead::Track one;
+                if (!track(one))
+                    return false;
+                tracks.append(std::move(one));
+                return true;
+            }))
+            return false;
+        head.tracks = std::move(tracks);
+        return true;
+    });
+    if (!read || !m_json.atEnd())
+        return std::nullopt;
+    return head;
+}
+
+// A key that is present must carry its type; a null counts as absent.
+bool readHeadString(const QJsonObject &object, QLatin1StringView key, std::optional<QString> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+} // namespace
+
+std::optional<SongFileHead> SongFileHead::read(const QByteArray &bytes)
+{
+    // Nearly every file is one the scan vouches for, and it never builds the
+    // notes, which are most of a song's bytes.
+    if (std::optional<SongFileHead> head = scan(bytes))
+        return head;
+    return parse(bytes);
+}
+
+std::optional<SongFileHead> SongFileHead::scan(QByteArrayView bytes)
+{
+    return HeadScanner(bytes).head();
+}
+
+std::optional<SongFileHead> SongFileHead::parse(const QByteArray &bytes)
+{
+    if (jsonNestingDepth(bytes) > jsonNestingLimit)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    SongFileHead head;
+    const QJsonValue tracks = document.object().value(QLatin1StringView("tracks"));
+    if (tracks.isUndefined() || tracks.isNull())
+        return head;
+    if (!tracks.isArray())
+        return std::nullopt;
+    const QJsonArray array = tracks.toArray();
+    QList<Track> list;
+    list.reserve(array.size());
+    for (const QJsonValue &entry : array) {
+        if (!entry.isObject())
+            return std::nullopt;
+        const QJsonObject object = entry.toObject();
+        Track track;
+        if (!readHeadString(object, QLatin1StringView("characterName"), track.characterName) ||
+            !readHeadString(object, QLatin1StringView("colorHex"), track.colorHex))
+            return std::nullopt;
+        const QJsonValue muted = object.value(QLatin1StringView("isMuted"));
+        if (!muted.isUndefined() && !muted.isNull()) {
+            if (!muted.isBool())
+                return std::nullopt;
+            track.isMuted = muted.toBool();
+        }
+        list.append(std::move(track));
+    }
+    head.tracks = std::move(list);
+    return head;
+}
+
+} // namespace orvel
