@@ -16,6 +16,9 @@ MIDIImportResult MIDIFileParser::parse(const QByteArray &data, const QString &na
     if (auto error =
             MIDIDocumentAssembler::assemble(*read.records, document, name, isKaraoke, outcome))
         return {std::nullopt, error};
+    // The chunks' notes and texts live on in the song's tracks; the end
+    // notices read only what the records say of the whole file.
+    read.records->tracks = {};
     MIDIEndNotices::finish(document, outcome, *read.records);
     return {std::move(document), std::nullopt};
 }

@@ -2,6 +2,7 @@
 
 #include "base/checked_arithmetic.h"
 #include "import/midi/midi_conventions.h"
+#include "import/midi/midi_huge_pages.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_onset_index.h"
 #include "import/midi/midi_sounding_notes.h"
@@ -40,6 +41,7 @@ class PlacementRun {
         // Cutting held notes adds about one note per lyric; room made once
         // spares copying the whole part as the list grows.
         m_result.notes.reserve(notes.size() + m_groups.size());
+        MIDIHugePages::prefer(m_result.notes);
         m_result.notes.append(notes);
         m_index = MIDIOnsetIndex(m_result.notes);
         m_result.lyricSources.reserve(m_result.notes.capacity());
@@ -79,6 +81,16 @@ class PlacementRun {
         return std::binary_search(m_lyricTicks.cbegin(), m_lyricTicks.cend(), tick);
     }
     int64_t nextNumber() { return m_counter++; }
+    // Each lyric placed off the note starts cuts held notes or pulls one
+    // start: the first record of a kind makes room for one per such lyric,
+    // instead of growing the list a copy at a time.
+    template <typename Record> void makeRoomFor(QList<Record> &records)
+    {
+        if (!records.isEmpty() || records.capacity() >= m_lyricsOffOnsets)
+            return;
+        records.reserve(m_lyricsOffOnsets);
+        MIDIHugePages::prefer(records);
+    }
 
     void sing(qsizetype position, const QString &lyric, int64_t number)
     {
@@ -107,6 +119,7 @@ class PlacementRun {
     // The notes sounding at the lyric being placed off the note starts.
     std::optional<MIDISoundingNotes> m_sounding;
     int64_t m_counter = 0;
+    qsizetype m_lyricsOffOnsets = 0;
 };
 
 // The notes starting at the tick, earliest note-on first (higher pitch first
@@ -223,6 +236,7 @@ void PlacementRun::placeOffOnsets()
     // only touch notes at or after the lyric, so one sweep answers every
     // "what sounds here" without walking the song once per lyric.
     m_sounding.emplace(m_result.notes);
+    m_lyricsOffOnsets = std::count(m_placed.cbegin(), m_placed.cend(), false);
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         if (placed(g))
             continue;
@@ -284,6 +298,7 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
     // join the index once it has been walked.
     const MIDIOnsetIndex::Positions chord = m_index.at(chosenTick);
     QVarLengthArray<qsizetype, 4> addedPositions;
+    makeRoomFor(m_result.cutNotes);
     for (qsizetype position : chord) {
         if (!m_sounding->holds(position, heldPast) ||
             midi::isBlank(note(position).lyric) != chosenBlank ||
@@ -334,6 +349,7 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
                 midi::trimmed(m_result.notes.at(m_index.at(*before).front()).lyric));
     }
 
+    makeRoomFor(m_result.movedNotes);
     MIDILyricPlacement::Moved moved;
     const MIDIOnsetIndex::Positions chord = m_index.at(*next);
     moved.ids.reserve(qsizetype(chord.size()));

@@ -140,17 +140,19 @@ void MIDILyricRepairNotices::appendLyricWithoutOnsetNotices(
         if (!a || !b)
             continue;
         // Discarding the lyric joins the two pieces into one note again.
-        const QList<SuggestionAction> discard{
-            SuggestionAction::setTiming(
-                {NoteTimingEdit{a->id, a->tick, std::max<int64_t>(1, b->endTick() - a->tick)}}),
-            SuggestionAction::removeNotes({b->id})};
+        const NoteTimingEdit joined{a->id, a->tick, std::max<int64_t>(1, b->endTick() - a->tick)};
+        const QUuid addedID = b->id;
         MIDIPendingNotice notice;
         notice.kind = ImportNoticeKind::midiLyricWithoutOnset();
         notice.noteID = b->id;
         notice.tick = b->tick;
         notice.text = record.text;
         notice.count = record.count;
-        notice.fixes = MIDIPendingNotice::constantFixes({MIDIPendingNotice::keepAsIs(), discard});
+        notice.fixes = [joined, addedID](std::optional<int64_t>) {
+            return Fixes{MIDIPendingNotice::keepAsIs(),
+                         {SuggestionAction::setTiming({joined}),
+                          SuggestionAction::removeNotes({addedID})}};
+        };
         notices.append(std::move(notice));
     }
 }
@@ -177,25 +179,33 @@ void MIDILyricRepairNotices::appendLyricMovedNoteNotices(
         }
         if (found.isEmpty())
             continue;
-        // Discarding the lyric puts the notes back where they started; without
-        // a lyric to give them back there is nothing to offer.
-        QList<SuggestionAction> restore;
-        if (record.restoreLyric) {
-            for (const auto &[m, k] : std::as_const(found)) {
-                const int64_t tick = record.oldTicks.value(k, m->tick);
-                restore.append(SuggestionAction::setTiming(
-                    {NoteTimingEdit{m->id, tick, std::max<int64_t>(1, m->endTick() - tick)}}));
-                restore.append(
-                    SuggestionAction::setLyrics({NoteLyricEdit{m->id, *record.restoreLyric}}));
-            }
-        }
         MIDIPendingNotice notice;
         notice.kind = MIDIImportNoticeKinds::midiLyricMovedNote();
         notice.noteID = found.first().first->id;
         notice.tick = record.tick;
         notice.text = record.text;
         notice.count = record.count;
-        notice.fixes = MIDIPendingNotice::constantFixes({MIDIPendingNotice::keepAsIs(), restore});
+        // Discarding the lyric puts the notes back where they started; without
+        // a lyric to give them back there is nothing to offer.
+        if (!record.restoreLyric) {
+            notice.fixes = MIDIPendingNotice::constantFixes({MIDIPendingNotice::keepAsIs(), {}});
+            notices.append(std::move(notice));
+            continue;
+        }
+        QList<NoteTimingEdit> starts; // of the found notes, before the pull
+        starts.reserve(found.size());
+        for (const auto &[m, k] : std::as_const(found)) {
+            const int64_t tick = record.oldTicks.value(k, m->tick);
+            starts.append({m->id, tick, std::max<int64_t>(1, m->endTick() - tick)});
+        }
+        notice.fixes = [starts, lyric = *record.restoreLyric](std::optional<int64_t>) {
+            QList<SuggestionAction> restore;
+            for (const NoteTimingEdit &start : starts) {
+                restore.append(SuggestionAction::setTiming({start}));
+                restore.append(SuggestionAction::setLyrics({NoteLyricEdit{start.id, lyric}}));
+            }
+            return Fixes{MIDIPendingNotice::keepAsIs(), restore};
+        };
         notices.append(std::move(notice));
     }
 }

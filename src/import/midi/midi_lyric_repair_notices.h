@@ -15,7 +15,10 @@ namespace orvel {
 // Turns what lyric placement recorded about a line's notes into notices
 // whose fixes finish or undo its work: lyrics that did not fit on a note,
 // held notes cut at a lyric, and notes pulled back to a lyric in a rest.
-// Records whose notes are not among the given notes raise nothing.
+// Records whose notes are not among the given notes raise nothing. A large
+// line raises a cut or pull notice per note, each kept until the song's
+// tracks are final: these keep only the few values their fixes need and
+// make the action lists when the notice is filed.
 class MIDILyricRepairNotices {
   public:
     MIDILyricRepairNotices() = delete;

@@ -93,6 +93,9 @@ void MIDILyricSources::decodeTexts(QList<MIDIRawTrack> &tracks, QList<GarbledLyr
     for (MIDIRawTrack &track : tracks) {
         track.lyrics = decodedEvents(track.lyricBytes, decoded, position, garbled);
         track.texts = decodedEvents(track.textBytes, decoded, position, garbled);
+        // Read no more: a large file's payloads are let go before its parts are made.
+        track.lyricBytes = {};
+        track.textBytes = {};
     }
 }
 

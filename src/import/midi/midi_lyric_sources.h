@@ -24,6 +24,7 @@ class MIDILyricSources {
     // Decodes every lyric and text payload once for the whole file and puts
     // the texts back on their tracks: karaoke marks ("\", "/") and line
     // breaks removed, blank texts dropped, unreadable ones kept as U+FFFD.
+    // The payloads are emptied once decoded.
     static void decodeTexts(QList<MIDIRawTrack> &tracks, QList<GarbledLyric> &garbled);
 
     // For a file without lyric events: its text events become its lyrics,

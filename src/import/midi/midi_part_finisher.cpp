@@ -4,6 +4,7 @@
 #include "base/checked_arithmetic.h"
 #include "base/run_sort.h"
 #include "import/midi/midi_conventions.h"
+#include "import/midi/midi_huge_pages.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_placer.h"
 #include "import/midi/midi_lyric_repair_notices.h"
@@ -16,12 +17,43 @@
 #include <QSet>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace orvel {
 
 namespace {
 
 using Fixes = MIDIPendingNotice::Fixes;
+
+// Lengthens every note that ends up to a thirty-second note before the next
+// start; the positions of the lengthened notes, by tick.
+QList<qsizetype> closeGaps(QList<NoteEvent> &line, int64_t ppq)
+{
+    const int64_t tolerance = midi::placementWindow(ppq);
+    QList<int64_t> starts;
+    starts.reserve(line.size());
+    for (const NoteEvent &note : std::as_const(line))
+        starts.append(note.tick);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        NoteEvent &note = line[i];
+        const int64_t end = note.endTick();
+        const auto next = std::lower_bound(starts.cbegin(), starts.cend(), end);
+        if (next == starts.cend())
+            continue;
+        const int64_t gap = *next - end;
+        if (gap < 1 || gap > tolerance)
+            continue;
+        note.duration += gap;
+        positions.append(i);
+    }
+    stableSortRuns(positions.begin(), positions.end(),
+                   [&](qsizetype a, qsizetype b) { return line.at(a).tick < line.at(b).tick; });
+    return positions;
+}
 
 void appendNormalized(const QList<NoteEvent> &notes, MusicTrack &track)
 {
@@ -77,26 +109,44 @@ QHash<QUuid, int64_t> onOrderByID(const MIDIPartFinisher::Part &part)
     return order;
 }
 
+// Room for `count` notices in all, made once. The notices there are moved
+// into the larger list, where a reserve would copy each, and no more room is
+// taken than asked for: a large part raises a notice per note, and each page
+// of a list that size is fresh memory the system hands over one by one.
+void makeRoom(MIDIPendingNotices &pending, qsizetype count)
+{
+    static_assert(std::is_nothrow_move_constructible_v<MIDIPendingNotice>,
+                  "the notices are moved, not copied, into the larger list");
+    if (count <= pending.capacity())
+        return;
+    MIDIPendingNotices grown;
+    grown.reserve(count);
+    MIDIHugePages::prefer(grown);
+    grown.append(std::move(pending));
+    pending = std::move(grown);
+}
+
 // What the later passes of every line read of the part.
 struct PartContext {
     const MIDIPartFinisher::Part &part;
     const MIDILyricPlacement &placement;
     MIDIPendingNotices &pending;
 
+    // Each record raises at most one notice.
+    qsizetype records() const
+    {
+        return placement.combinedLyrics.size() + placement.overflowLyrics.size() +
+               placement.cutNotes.size() + placement.movedNotes.size();
+    }
+
     void repairs(const QList<NoteEvent> &notes) const
     {
-        const qsizetype records = placement.combinedLyrics.size() +
-                                  placement.overflowLyrics.size() + placement.cutNotes.size() +
-                                  placement.movedNotes.size();
-        if (records == 0)
+        const qsizetype count = records();
+        if (count == 0)
             return; // without the table over every note
         // Every pass appends straight to the part's list, finding the notes
-        // through one lookup. Room to spare for the passes that add after
-        // these: a list of this size moved again for a handful of notices
-        // costs more than the room.
-        const qsizetype count = pending.size() + records;
-        if (count > pending.capacity())
-            pending.reserve(std::max(count, pending.capacity() * 2));
+        // through one lookup.
+        makeRoom(pending, pending.size() + count);
         const MIDINoteLookup lookup(notes);
         MIDISyllableNotices::appendTwoLyricsNotices(placement.combinedLyrics, lookup, part.ppq,
                                                     pending);
@@ -150,18 +200,39 @@ struct PartContext {
 
     void finishLine(QList<NoteEvent> &line, const QUuid &trackID) const
     {
-        for (const NoteEvent &lengthened : MIDIPartFinisher::closeTinyGaps(line, part.ppq)) {
+        QList<int64_t> closedGapEnds;
+        for (qsizetype position : closeGaps(line, part.ppq))
+            closedGapEnds.append(line.at(position).endTick());
+        MIDIPendingNotices melismas =
+            MIDIMelismaMarker::markMelismaNotes(line, part.notes, part.ppq);
+        MIDIPendingNotices elisions = MIDISyllableNotices::joinElisions(line);
+        // One room for every notice the line raises, the repairs' too.
+        makeRoom(pending, pending.size() + closedGapEnds.size() + melismas.size() +
+                              elisions.size() + records());
+        for (int64_t end : std::as_const(closedGapEnds)) {
             MIDIPendingNotice notice;
             notice.kind = ImportNoticeKind::midiTinyGapsClosed();
             notice.trackID = trackID;
-            notice.tick = lengthened.endTick();
+            notice.tick = end;
             pending.append(std::move(notice));
         }
-        pending += MIDIMelismaMarker::markMelismaNotes(line, part.notes, part.ppq);
-        pending += MIDISyllableNotices::joinElisions(line);
+        pending += std::move(melismas);
+        pending += std::move(elisions);
         repairs(line);
     }
 };
+
+// The records and lyric sources are read while the lines are made and their
+// notices raised; after that they are let go, so the track's notes can take
+// their room.
+void releaseRecords(MIDILyricPlacement &placement)
+{
+    placement.lyricSources = {};
+    placement.combinedLyrics = {};
+    placement.cutNotes = {};
+    placement.movedNotes = {};
+    placement.overflowLyrics = {};
+}
 
 MusicTrack accompanimentTrack(const QList<NoteEvent> &notes)
 {
@@ -244,6 +315,7 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
     if (part.channelUndecided) {
         const qsizetype firstNotice = pending.size();
         context.repairs(placement.notes);
+        releaseRecords(placement);
         fillTrack(first, placement.notes, pending, firstNotice);
         return {first};
     }
@@ -273,6 +345,8 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
             moved = context.moveArpeggios(line);
             context.finishLine(line, track.id);
         }
+        if (i + 1 == lines.size())
+            releaseRecords(placement);
         fillTrack(track, line, pending, firstNotice);
         line = {}; // in the track now
         tracks.append(track);
@@ -324,32 +398,10 @@ MIDIPartFinisher::findArpeggioCompanions(const QList<NoteEvent> &line, int64_t p
 
 QList<NoteEvent> MIDIPartFinisher::closeTinyGaps(QList<NoteEvent> &line, int64_t ppq)
 {
-    const int64_t tolerance = midi::placementWindow(ppq);
-    QList<int64_t> starts;
-    starts.reserve(line.size());
-    for (const NoteEvent &note : std::as_const(line))
-        starts.append(note.tick);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-
-    QList<qsizetype> positions;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        NoteEvent &note = line[i];
-        const int64_t end = note.endTick();
-        const auto next = std::lower_bound(starts.cbegin(), starts.cend(), end);
-        if (next == starts.cend())
-            continue;
-        const int64_t gap = *next - end;
-        if (gap < 1 || gap > tolerance)
-            continue;
-        note.duration += gap;
-        positions.append(i);
-    }
-    stableSortRuns(positions.begin(), positions.end(),
-                   [&](qsizetype a, qsizetype b) { return line.at(a).tick < line.at(b).tick; });
+    const QList<qsizetype> positions = closeGaps(line, ppq);
     QList<NoteEvent> lengthened;
     lengthened.reserve(positions.size());
-    for (qsizetype position : std::as_const(positions))
+    for (qsizetype position : positions)
         lengthened.append(line.at(position));
     return lengthened;
 }

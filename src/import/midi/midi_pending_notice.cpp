@@ -1,5 +1,6 @@
 #include "import/midi/midi_pending_notice.h"
 
+#include "import/midi/midi_huge_pages.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 
@@ -8,6 +9,53 @@
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+
+// How many places the pending notices give one notice of the song, which
+// holds the places of one kind on one track.
+struct PlaceCount {
+    QString key;
+    std::optional<qsizetype> trackIndex;
+    qsizetype places = 0;
+    bool roomMade = false;
+};
+
+PlaceCount &placeCount(QList<PlaceCount> &counts, const QString &key,
+                       std::optional<qsizetype> trackIndex)
+{
+    // A handful of kinds and tracks, and the notices of a pass come together.
+    for (qsizetype i = counts.size() - 1; i >= 0; --i) {
+        if (counts[i].trackIndex == trackIndex && counts[i].key == key)
+            return counts[i];
+    }
+    counts.append({key, trackIndex});
+    return counts.last();
+}
+
+void countPlace(QList<PlaceCount> &counts, const QString &key, std::optional<qsizetype> trackIndex)
+{
+    ++placeCount(counts, key, trackIndex).places;
+}
+
+void makeRoomForPlaces(MusicDocument &document, QList<PlaceCount> &counts, const QString &key,
+                       std::optional<qsizetype> trackIndex)
+{
+    PlaceCount &count = placeCount(counts, key, trackIndex);
+    if (count.roomMade)
+        return;
+    count.roomMade = true;
+    for (ImportNotice &notice : document.importNotices) {
+        if (notice.kind.key == key && notice.trackIndex == trackIndex) {
+            // The place just filed is among those counted.
+            notice.places.reserve(notice.places.size() - 1 + count.places);
+            MIDIHugePages::prefer(notice.places);
+            return;
+        }
+    }
+}
+
+} // namespace
 
 MIDIPendingNotice::FixBuilder MIDIPendingNotice::noFixes()
 {
@@ -48,16 +96,26 @@ void MIDIPendingNotice::appendToDocument(MusicDocument &document,
                 trackOfNote.insert(note.id, t);
         }
     }
+    const auto indexOf = [&](const MIDIPendingNotice &notice) -> std::optional<qsizetype> {
+        if (notice.trackID && trackIndex.contains(*notice.trackID))
+            return trackIndex.value(*notice.trackID);
+        if (notice.noteID && trackOfNote.contains(*notice.noteID))
+            return trackOfNote.value(*notice.noteID);
+        return std::nullopt;
+    };
+    // A large file files a place per note under a few notices: each of those
+    // gets room for all its places when it takes its first, instead of
+    // growing a copy at a time.
+    QList<PlaceCount> counts;
+    for (const MIDIPendingNotice &notice : std::as_const(pending))
+        countPlace(counts, notice.kind.key, indexOf(notice));
     // Each notice's text and fixes move into the song.
     for (MIDIPendingNotice &notice : pending) {
-        std::optional<qsizetype> index;
-        if (notice.trackID && trackIndex.contains(*notice.trackID))
-            index = trackIndex.value(*notice.trackID);
-        else if (notice.noteID && trackOfNote.contains(*notice.noteID))
-            index = trackOfNote.value(*notice.noteID);
+        const std::optional<qsizetype> index = indexOf(notice);
         Fixes fixes = notice.fixes.take(index ? std::optional<int64_t>(*index) : std::nullopt);
         addImportNotice(document, notice.kind, index, notice.noteID, notice.tick,
                         std::move(notice.text), notice.count, std::move(fixes));
+        makeRoomForPlaces(document, counts, notice.kind.key, index);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/midi/midi_fix_builder.h"
+#include "import/midi/midi_notice_kind.h"
 #include "model/import_notice_kind.h"
 #include "model/suggestion_action.h"
 
@@ -25,7 +26,7 @@ struct MIDIPendingNotice {
     // (fewer lists leave the last buttons without actions).
     using FixBuilder = MIDIFixBuilder;
 
-    ImportNoticeKind kind;
+    MIDINoticeKind kind;
     std::optional<QUuid> trackID;
     std::optional<QUuid> noteID;
     int64_t tick = 0;
@@ -53,8 +54,8 @@ using MIDIPendingNotices = QList<MIDIPendingNotice>;
 } // namespace orvel
 
 // A large file gives a notice per note; the list of them grows by moving
-// bytes. Every member moves as bytes, the fix builder too where the standard
-// library keeps a small functor in place only when it is trivially copyable.
+// bytes. Every member moves as bytes: Qt's implicitly shared values, and the
+// standard library's optionals, shared pointers and variant of them.
 #if defined(__GLIBCXX__)
 Q_DECLARE_TYPEINFO(orvel::MIDIPendingNotice, Q_RELOCATABLE_TYPE);
 #endif

@@ -62,7 +62,7 @@ struct MIDIRawTrack {
     QList<MIDITextEvent> lyrics; // decoded by the document assembly
     QList<MIDITextEvent> texts;
     bool karaokeTag = false; // a text event began with "@K" after blanks
-    QList<MIDIByteRecord> lyricBytes;
+    QList<MIDIByteRecord> lyricBytes; // until the document assembly decodes them
     QList<MIDIByteRecord> textBytes;
     QMap<int, MIDIChannelControls> controls; // by channel
     // Parallel to notes: the position of each note's note-on among the

@@ -4,6 +4,7 @@
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/midi/midi_file_reader.h"
+#include "import/midi/midi_huge_pages.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/ticks.h"
@@ -273,7 +274,7 @@ void MIDITrackChunkReader::closeNote(int channel, int key, int64_t endTick)
     const int64_t end = scaled(endTick);
     NoteEvent note(start, clampTick(saturatingSub(end, start), 1, tickCeiling), key, open.velocity);
     m_track.onOrder.append(open.seq);
-    m_track.notes.append(std::move(note));
+    MIDIHugePages::append(m_track.notes, std::move(note));
     m_track.channels.append(channel);
 }
 

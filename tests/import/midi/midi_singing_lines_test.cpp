@@ -14,15 +14,15 @@ struct LinesN {
     int64_t placement;
 };
 
-struct Part {
+struct LinesPart {
     QList<NoteEvent> notes;
     QList<int64_t> sources; // parallel to notes
     QList<int64_t> onOrder; // parallel to notes
 };
 
-Part linesPartOf(const QList<LinesN> &spec)
+LinesPart linesPartOf(const QList<LinesN> &spec)
 {
-    Part part;
+    LinesPart part;
     for (const LinesN &n : spec) {
         part.notes.append(NoteEvent(n.tick, n.duration, n.pitch, 100, QString::fromUtf8(n.lyric)));
         part.sources.append(n.placement);
@@ -31,7 +31,7 @@ Part linesPartOf(const QList<LinesN> &spec)
     return part;
 }
 
-QString linesOf(const Part &part)
+QString linesOf(const LinesPart &part)
 {
     const auto split =
         MIDISingingLines::separateSingingLines(part.notes, part.sources, part.onOrder, 480);
@@ -109,7 +109,7 @@ TEST(MIDISingingLinesTest, OnlyRepeatedClashesOfSungNotesSplitAPart)
 
 TEST(MIDISingingLinesTest, TheRepresentativeIsTheEarliestStruckNote)
 {
-    const Part part = linesPartOf({{0, 480, 60, "", -1}, {0, 480, 72, "", -1}, {0, 480, 67, "", -1}});
+    const LinesPart part = linesPartOf({{0, 480, 60, "", -1}, {0, 480, 72, "", -1}, {0, 480, 67, "", -1}});
     const QList<qsizetype> chord{0, 1, 2};
     EXPECT_EQ(MIDISingingLines::lineRepresentative(chord, part.notes, {1, 2, 0}), 2);
     // A tie goes to the higher pitch; a note without an order counts as the latest.

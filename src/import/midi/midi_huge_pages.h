@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace orvel {
+
+// A large file's lists of notes and notices are tens of megabytes of fresh
+// memory each, and touching it one small page at a time costs more than the
+// work done in it. Asking for huge pages (where the system hands them out on
+// request) makes that a few dozen faults. Only advice: where it is refused,
+// or the room is smaller than a few huge pages, nothing changes.
+struct MIDIHugePages {
+    MIDIHugePages() = delete;
+
+    // For the whole room of the list, its unused part too.
+    template <typename T> static void prefer(QList<T> &list)
+    {
+        prefer(list.data(), size_t(list.capacity()) * sizeof(T));
+    }
+    static void prefer(void *data, size_t bytes);
+
+    // Appends to a list that may grow large. Once full at a few megabytes it
+    // grows to twice its room, as it would anyway, but in huge pages.
+    template <typename T> static void append(QList<T> &list, T &&value)
+    {
+        static_assert(std::is_nothrow_move_constructible_v<T>,
+                      "the items are moved, not copied, into the larger room");
+        if (list.size() == list.capacity() && size_t(list.size()) * sizeof(T) >= grownFrom) {
+            QList<T> grown;
+            grown.reserve(2 * list.capacity());
+            prefer(grown);
+            grown.append(std::move(list));
+            list = std::move(grown);
+        }
+        list.append(std::move(value));
+    }
+
+  private:
+    static constexpr size_t grownFrom = size_t(4) << 20;
+};
+
+} // namespace orvel
