@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace orvel {
 
@@ -237,6 +238,28 @@ bool JsonCursor::boolean(bool &out)
         return true;
     }
     return false;
+}
+
+bool JsonCursor::optionalString(std::optional<QString> &out)
+{
+    if (takeNull())
+        return true;
+    QString text;
+    if (!string(text))
+        return false;
+    out = std::move(text);
+    return true;
+}
+
+bool JsonCursor::optionalBoolean(std::optional<bool> &out)
+{
+    if (takeNull())
+        return true;
+    bool flag = false;
+    if (!boolean(flag))
+        return false;
+    out = flag;
+    return true;
 }
 
 bool JsonCursor::skipValue()

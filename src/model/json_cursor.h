@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace orvel {
 
@@ -60,7 +61,18 @@ class JsonCursor {
     bool integer(int64_t &out);
     bool number(double &out);
     bool boolean(bool &out);
+    // A string or a boolean where null counts as absent: `out` is set only
+    // when the value is not null.
+    bool optionalString(std::optional<QString> &out);
+    bool optionalBoolean(std::optional<bool> &out);
     bool skipValue();
+
+    // Whether an object's key, as `object()` hands it over, is `literal`.
+    template <size_t N>
+    static bool isKey(QByteArrayView key, const char (&literal)[N])
+    {
+        return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), literal, N - 1) == 0;
+    }
 
     // The value of an ASCII hex digit, either case; -1 for any other byte.
     // A table, not comparisons: the digits of an id are random, and a

@@ -1,5 +1,8 @@
 #include "model/json_nesting.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <algorithm>
 
 namespace orvel {
@@ -38,6 +41,17 @@ int jsonNestingDepth(const QByteArray &bytes, int stopAbove)
         }
     }
     return static_cast<int>(deepest);
+}
+
+std::optional<QJsonObject> parseJSONObject(const QByteArray &bytes)
+{
+    if (jsonNestingDepth(bytes) > jsonNestingLimit)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 } // namespace orvel

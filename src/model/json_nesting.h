@@ -3,6 +3,9 @@
 // channel, importers of JSON formats), checked on the raw bytes before a
 // parser sees them.
 #include <QByteArray>
+#include <QJsonObject>
+
+#include <optional>
 
 namespace orvel {
 
@@ -15,5 +18,9 @@ inline constexpr int jsonNestingLimit = 64;
 // result is then stopAbove + 1. Malformed text is scanned all the same; the
 // parser reports it.
 int jsonNestingDepth(const QByteArray &bytes, int stopAbove = jsonNestingLimit);
+
+// The root object of a JSON text, or nothing when the text is not JSON,
+// nests deeper than the limit, or its top level is not an object.
+std::optional<QJsonObject> parseJSONObject(const QByteArray &bytes);
 
 } // namespace orvel

@@ -1,51 +1,26 @@
 #include "model/pretty_json_writer.h"
 
+#include "base/huge_pages.h"
+
 #include <QLocale>
 
 #include <charconv>
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace orvel {
-
-namespace {
-
-// A large song's text is tens of megabytes of fresh memory, and touching it
-// one small page at a time cost more than writing it. Asking for huge pages
-// (where the system hands them out on request) makes that a few dozen faults.
-void preferHugePages(QByteArray &buffer)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-    if (buffer.size() < qsizetype(4 * kHugePage))
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t to = (start + static_cast<std::uintptr_t>(buffer.size())) & ~(kHugePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE); // only advice: failure is harmless
-#else
-    Q_UNUSED(buffer);
-#endif
-}
-
-} // namespace
 
 void PrettyJsonWriter::reserve(qsizetype bytes)
 {
     if (bytes > m_out.size()) {
         m_out.resize(bytes);
-        preferHugePages(m_out);
+        HugePages::prefer(m_out.data(), size_t(m_out.size()));
     }
 }
 
 void PrettyJsonWriter::grow(qsizetype bytes)
 {
     m_out.resize(std::max(m_used + bytes, 2 * m_out.size() + 4096));
-    preferHugePages(m_out);
+    HugePages::prefer(m_out.data(), size_t(m_out.size()));
 }
 
 void PrettyJsonWriter::newline()

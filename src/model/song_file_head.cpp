@@ -4,22 +4,13 @@
 #include "model/json_nesting.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
-#include <cstring>
 #include <utility>
 
 namespace orvel {
 
 namespace {
-
-template <size_t N>
-bool isHeadKey(QByteArrayView key, const char (&literal)[N])
-{
-    return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), literal, N - 1) == 0;
-}
 
 // The head's rules over the values JsonCursor reads. A known key seen twice
 // is left to QJsonDocument, which keeps the last of them.
@@ -30,26 +21,6 @@ class HeadScanner {
     std::optional<SongFileHead> head();
 
   private:
-    bool optionalHeadString(std::optional<QString> &out)
-    {
-        if (m_json.takeNull())
-            return true;
-        QString text;
-        if (!m_json.string(text))
-            return false;
-        out = std::move(text);
-        return true;
-    }
-    bool optionalHeadFlag(std::optional<bool> &out)
-    {
-        if (m_json.takeNull())
-            return true;
-        bool flag = false;
-        if (!m_json.boolean(flag))
-            return false;
-        out = flag;
-        return true;
-    }
     static bool firstTime(bool &seen) { return !std::exchange(seen, true); }
     bool track(SongFileHead::Track &track);
 
@@ -60,12 +31,12 @@ bool HeadScanner::track(SongFileHead::Track &track)
 {
     bool voiceSeen = false, colorSeen = false, muteSeen = false;
     return m_json.object([&](QByteArrayView key) {
-        if (isHeadKey(key, "characterName"))
-            return firstTime(voiceSeen) && optionalHeadString(track.characterName);
-        if (isHeadKey(key, "colorHex"))
-            return firstTime(colorSeen) && optionalHeadString(track.colorHex);
-        if (isHeadKey(key, "isMuted"))
-            return firstTime(muteSeen) && optionalHeadFlag(track.isMuted);
+        if (JsonCursor::isKey(key, "characterName"))
+            return firstTime(voiceSeen) && m_json.optionalString(track.characterName);
+        if (JsonCursor::isKey(key, "colorHex"))
+            return firstTime(colorSeen) && m_json.optionalString(track.colorHex);
+        if (JsonCursor::isKey(key, "isMuted"))
+            return firstTime(muteSeen) && m_json.optionalBoolean(track.isMuted);
         // The notes above all: checked as they stand, never built.
         return m_json.skipValue();
     });
@@ -76,7 +47,7 @@ std::optional<SongFileHead> HeadScanner::head()
     SongFileHead head;
     bool tracksSeen = false;
     const bool read = m_json.object([&](QByteArrayView key) {
-        if (!isHeadKey(key, "tracks"))
+        if (!JsonCursor::isKey(key, "tracks"))
             return m_json.skipValue();
         if (!firstTime(tracksSeen))
             return false;
@@ -129,14 +100,11 @@ std::optional<SongFileHead> SongFileHead::scan(QByteArrayView bytes)
 
 std::optional<SongFileHead> SongFileHead::parse(const QByteArray &bytes)
 {
-    if (jsonNestingDepth(bytes) > jsonNestingLimit)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> root = parseJSONObject(bytes);
+    if (!root)
         return std::nullopt;
     SongFileHead head;
-    const QJsonValue tracks = document.object().value(QLatin1StringView("tracks"));
+    const QJsonValue tracks = root->value(QLatin1StringView("tracks"));
     if (tracks.isUndefined() || tracks.isNull())
         return head;
     if (!tracks.isArray())

@@ -12,12 +12,6 @@ namespace orvel {
 
 namespace {
 
-template <size_t N>
-bool isKey(QByteArrayView key, const char (&literal)[N])
-{
-    return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), literal, N - 1) == 0;
-}
-
 // The song file's rules over the values JsonCursor reads: null counts as
 // absent, a required key must be there, each known key is read once (a
 // repeated one is left to the general reader, as is every failure).
@@ -34,7 +28,7 @@ class SongReader {
     bool requiredDouble(double &out) { return !m_json.takeNull() && m_json.number(out); }
     bool optionalBool(bool &out) { return m_json.takeNull() || m_json.boolean(out); }
     bool optionalString(QString &out) { return m_json.takeNull() || m_json.string(out); }
-    bool optionalString(std::optional<QString> &out);
+    bool optionalString(std::optional<QString> &out) { return m_json.optionalString(out); }
     bool uuid(QUuid &out);
     bool lyric(QString &out);
     bool note(NoteEvent &note);
@@ -63,17 +57,6 @@ class SongReader {
     // a file's notes nearly always bring their own.
     const NoteEvent m_newNote;
 };
-
-bool SongReader::optionalString(std::optional<QString> &out)
-{
-    if (m_json.takeNull())
-        return true;
-    QString text;
-    if (!m_json.string(text))
-        return false;
-    out = std::move(text);
-    return true;
-}
 
 // Canonical 8-4-4-4-12 hexadecimal, either case, read as QUuid reads it.
 bool SongReader::uuid(QUuid &out)
@@ -144,25 +127,25 @@ bool SongReader::note(NoteEvent &note)
     int64_t tick = 0, duration = 0, pitch = 0;
     uint32_t seen = 0;
     const bool read = m_json.object([&](QByteArrayView key) {
-        if (isKey(key, "tick"))
+        if (JsonCursor::isKey(key, "tick"))
             return once(seen, 0) && requiredInt(tick);
-        if (isKey(key, "duration"))
+        if (JsonCursor::isKey(key, "duration"))
             return once(seen, 1) && requiredInt(duration);
-        if (isKey(key, "pitch"))
+        if (JsonCursor::isKey(key, "pitch"))
             return once(seen, 2) && requiredInt(pitch);
-        if (isKey(key, "id")) {
+        if (JsonCursor::isKey(key, "id")) {
             hasID = m_json.atString();
             return once(seen, 3) && uuid(note.id);
         }
-        if (isKey(key, "velocity"))
+        if (JsonCursor::isKey(key, "velocity"))
             return once(seen, 4) && optionalInt(note.velocity);
-        if (isKey(key, "lyric"))
+        if (JsonCursor::isKey(key, "lyric"))
             return once(seen, 5) && lyric(note.lyric);
-        if (isKey(key, "slurToNext"))
+        if (JsonCursor::isKey(key, "slurToNext"))
             return once(seen, 6) && optionalBool(note.slurToNext);
-        if (isKey(key, "hasBreathAfter"))
+        if (JsonCursor::isKey(key, "hasBreathAfter"))
             return once(seen, 7) && optionalBool(note.hasBreathAfter);
-        if (isKey(key, "sourcePhonemes"))
+        if (JsonCursor::isKey(key, "sourcePhonemes"))
             return once(seen, 8) && optionalString(note.sourcePhonemes);
         return m_json.skipValue();
     });
@@ -181,7 +164,7 @@ bool SongReader::track(MusicTrack &track)
 {
     uint32_t seen = 0;
     const bool read = m_json.object([&](QByteArrayView key) {
-        if (isKey(key, "notes")) {
+        if (JsonCursor::isKey(key, "notes")) {
             if (!once(seen, 0))
                 return false;
             if (m_json.takeNull())
@@ -198,21 +181,21 @@ bool SongReader::track(MusicTrack &track)
             track.notes = std::move(notes);
             return true;
         }
-        if (isKey(key, "id"))
+        if (JsonCursor::isKey(key, "id"))
             return once(seen, 1) && uuid(track.id);
-        if (isKey(key, "name"))
+        if (JsonCursor::isKey(key, "name"))
             return once(seen, 2) && optionalString(track.name);
-        if (isKey(key, "isMuted"))
+        if (JsonCursor::isKey(key, "isMuted"))
             return once(seen, 3) && optionalBool(track.isMuted);
-        if (isKey(key, "isSolo"))
+        if (JsonCursor::isKey(key, "isSolo"))
             return once(seen, 4) && optionalBool(track.isSolo);
-        if (isKey(key, "volume"))
+        if (JsonCursor::isKey(key, "volume"))
             return once(seen, 5) && optionalDouble(track.volume);
-        if (isKey(key, "pan"))
+        if (JsonCursor::isKey(key, "pan"))
             return once(seen, 6) && optionalDouble(track.pan);
-        if (isKey(key, "characterName"))
+        if (JsonCursor::isKey(key, "characterName"))
             return once(seen, 7) && optionalString(track.characterName);
-        if (isKey(key, "colorHex"))
+        if (JsonCursor::isKey(key, "colorHex"))
             return once(seen, 8) && optionalString(track.colorHex);
         return m_json.skipValue();
     });
@@ -254,7 +237,7 @@ std::optional<MusicDocument> SongReader::document()
                     return once(found, bit) && requiredInt(*value);
                 ++bit;
             }
-            if (bpm && isKey(key, "bpm"))
+            if (bpm && JsonCursor::isKey(key, "bpm"))
                 return once(found, 30) && requiredDouble(*bpm);
             return m_json.skipValue();
         });
@@ -263,20 +246,20 @@ std::optional<MusicDocument> SongReader::document()
     };
     uint32_t seen = 0;
     const bool read = m_json.object([&](QByteArrayView key) {
-        if (isKey(key, "schemaVersion"))
+        if (JsonCursor::isKey(key, "schemaVersion"))
             return once(seen, 0) && optionalInt(document.schemaVersion);
-        if (isKey(key, "title"))
+        if (JsonCursor::isKey(key, "title"))
             return once(seen, 1) && optionalString(document.title);
-        if (isKey(key, "ppq"))
+        if (JsonCursor::isKey(key, "ppq"))
             return once(seen, 2) && optionalInt(document.ppq);
-        if (isKey(key, "tracks"))
+        if (JsonCursor::isKey(key, "tracks"))
             return once(seen, 3) &&
                    replacingArray(document.tracks, [&](MusicTrack &t) { return track(t); });
-        if (isKey(key, "tempoMap"))
+        if (JsonCursor::isKey(key, "tempoMap"))
             return once(seen, 4) && replacingArray(document.tempoMap, [&](TempoEvent &e) {
                        return event({{"tick", &e.tick}}, &e.bpm);
                    });
-        if (isKey(key, "timeSignatures"))
+        if (JsonCursor::isKey(key, "timeSignatures"))
             return once(seen, 5) &&
                    replacingArray(document.timeSignatures, [&](TimeSignatureEvent &e) {
                        return event({{"tick", &e.tick},
@@ -284,7 +267,7 @@ std::optional<MusicDocument> SongReader::document()
                                      {"denominator", &e.denominator}},
                                     nullptr);
                    });
-        if (isKey(key, "keySignatures"))
+        if (JsonCursor::isKey(key, "keySignatures"))
             return once(seen, 6) &&
                    replacingArray(document.keySignatures, [&](KeySignatureEvent &e) {
                        return event({{"tick", &e.tick}, {"fifths", &e.fifths}}, nullptr);

@@ -2,10 +2,9 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/huge_pages.h"
 #include "base/run_sort.h"
 #include "validation/rule_predicates.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -191,14 +190,7 @@ void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
 void ValidationHelpers::reserveIssues(QList<ValidationIssue> &issues, qsizetype count)
 {
     issues.reserve(count);
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
-    const auto start = reinterpret_cast<uintptr_t>(issues.data());
-    const uintptr_t begin = (start + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t end = (start + static_cast<uintptr_t>(issues.capacity()) * sizeof(ValidationIssue)) & ~(hugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    HugePages::prefer(issues);
 }
 
 void ValidationHelpers::sortIntsAscending(QList<int64_t> &values) { std::sort(values.begin(), values.end()); }

@@ -16,5 +16,16 @@ TEST(JsonNestingTest, CountsArraysAndObjectsOutsideStrings)
     EXPECT_EQ(jsonNestingDepth("]]]]{"), 1); // malformed text is left to the parser
 }
 
+TEST(JsonNestingTest, OnlyAnObjectWithinTheNestingLimitIsARoot)
+{
+    EXPECT_TRUE(parseJSONObject(R"({"a": [1, {"b": 2}]})"));
+    for (const char *notRoot : {"[]", "5", "\"text\"", "{\"a\": 1", "", "{} {}"})
+        EXPECT_FALSE(parseJSONObject(notRoot)) << notRoot;
+
+    const QByteArray deep = QByteArray("{\"a\":") + QByteArray(jsonNestingLimit, '[') +
+                            QByteArray(jsonNestingLimit, ']') + "}";
+    EXPECT_FALSE(parseJSONObject(deep));
+}
+
 } // namespace
 } // namespace orvel

@@ -1,8 +1,8 @@
 #include "import/midi/midi_lyric_placer.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/huge_pages.h"
 #include "import/midi/midi_conventions.h"
-#include "import/midi/midi_huge_pages.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_onset_index.h"
 #include "import/midi/midi_sounding_notes.h"
@@ -41,7 +41,7 @@ class PlacementRun {
         // Cutting held notes adds about one note per lyric; room made once
         // spares copying the whole part as the list grows.
         m_result.notes.reserve(notes.size() + m_groups.size());
-        MIDIHugePages::prefer(m_result.notes);
+        HugePages::prefer(m_result.notes);
         m_result.notes.append(notes);
         m_index = MIDIOnsetIndex(m_result.notes);
         m_result.lyricSources.reserve(m_result.notes.capacity());
@@ -89,7 +89,7 @@ class PlacementRun {
         if (!records.isEmpty() || records.capacity() >= m_lyricsOffOnsets)
             return;
         records.reserve(m_lyricsOffOnsets);
-        MIDIHugePages::prefer(records);
+        HugePages::prefer(records);
     }
 
     void sing(qsizetype position, const QString &lyric, int64_t number)

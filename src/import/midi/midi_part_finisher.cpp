@@ -2,9 +2,9 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
+#include "base/huge_pages.h"
 #include "base/run_sort.h"
 #include "import/midi/midi_conventions.h"
-#include "import/midi/midi_huge_pages.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_placer.h"
 #include "import/midi/midi_lyric_repair_notices.h"
@@ -121,7 +121,7 @@ void makeRoom(MIDIPendingNotices &pending, qsizetype count)
         return;
     MIDIPendingNotices grown;
     grown.reserve(count);
-    MIDIHugePages::prefer(grown);
+    HugePages::prefer(grown);
     grown.append(std::move(pending));
     pending = std::move(grown);
 }

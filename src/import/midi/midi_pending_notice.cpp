@@ -1,6 +1,6 @@
 #include "import/midi/midi_pending_notice.h"
 
-#include "import/midi/midi_huge_pages.h"
+#include "base/huge_pages.h"
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 
@@ -49,7 +49,7 @@ void makeRoomForPlaces(MusicDocument &document, QList<PlaceCount> &counts, const
         if (notice.kind.key == key && notice.trackIndex == trackIndex) {
             // The place just filed is among those counted.
             notice.places.reserve(notice.places.size() - 1 + count.places);
-            MIDIHugePages::prefer(notice.places);
+            HugePages::prefer(notice.places);
             return;
         }
     }

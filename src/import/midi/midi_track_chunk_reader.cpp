@@ -1,10 +1,10 @@
 #include "import/midi/midi_track_chunk_reader.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/huge_pages.h"
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/midi/midi_file_reader.h"
-#include "import/midi/midi_huge_pages.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/ticks.h"
@@ -274,7 +274,7 @@ void MIDITrackChunkReader::closeNote(int channel, int key, int64_t endTick)
     const int64_t end = scaled(endTick);
     NoteEvent note(start, clampTick(saturatingSub(end, start), 1, tickCeiling), key, open.velocity);
     m_track.onOrder.append(open.seq);
-    MIDIHugePages::append(m_track.notes, std::move(note));
+    HugePages::append(m_track.notes, std::move(note));
     m_track.channels.append(channel);
 }
 

@@ -7,6 +7,7 @@
 #include "import/source/source_json_values.h"
 #include "import/source_value_text.h"
 #include "import/zip_reader.h"
+#include "model/json_nesting.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
 
@@ -240,7 +241,7 @@ QList<SourceMeterEntry> PPSFParser::meterEntries(const QJsonArray &sequence)
 PPSFParser::Result PPSFParser::parse(const QByteArray &data, const QString &name)
 {
     Result result;
-    const std::optional<QJsonObject> root = parseSourceJSONObject(data);
+    const std::optional<QJsonObject> root = parseJSONObject(data);
     const std::optional<QJsonObject> ppsf =
         root ? sourceObject(root->value(u"ppsf")) : std::nullopt;
     const std::optional<QJsonObject> project =

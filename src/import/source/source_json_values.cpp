@@ -1,10 +1,5 @@
 #include "import/source/source_json_values.h"
 
-#include "model/json_nesting.h"
-
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 namespace orvel {
 
 std::optional<double> sourceNumber(const QJsonValue &value)
@@ -61,17 +56,6 @@ std::optional<QJsonArray> sourceArray(const QJsonValue &value)
     if (value.isArray())
         return value.toArray();
     return std::nullopt;
-}
-
-std::optional<QJsonObject> parseSourceJSONObject(const QByteArray &bytes)
-{
-    if (jsonNestingDepth(bytes) > jsonNestingLimit)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
 }
 
 } // namespace orvel

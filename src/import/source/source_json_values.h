@@ -35,9 +35,4 @@ std::optional<QJsonArray> sourceObjectArray(const QJsonValue &value);
 // Any array (where only its length matters).
 std::optional<QJsonArray> sourceArray(const QJsonValue &value);
 
-// The root object of a project's JSON text, or nothing when the text is not
-// JSON, nests deeper than the program reads, or its top level is not an
-// object.
-std::optional<QJsonObject> parseSourceJSONObject(const QByteArray &bytes);
-
 } // namespace orvel

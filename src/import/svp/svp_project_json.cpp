@@ -5,6 +5,7 @@
 #include "import/svp/svp_parser.h"
 
 #include "import/source/source_json_values.h"
+#include "model/json_nesting.h"
 
 namespace orvel {
 
@@ -34,7 +35,7 @@ double versionOf(const QJsonObject &object)
 
 std::optional<QJsonObject> SVPParser::readProjectJSON(const QByteArray &data)
 {
-    if (auto root = parseSourceJSONObject(cleaned(data)))
+    if (auto root = parseJSONObject(cleaned(data)))
         return root;
     if (!data.contains('\0'))
         return std::nullopt;
@@ -44,7 +45,7 @@ std::optional<QJsonObject> SVPParser::readProjectJSON(const QByteArray &data)
         const QByteArray text = cleaned(piece);
         if (text.isEmpty())
             continue;
-        std::optional<QJsonObject> object = parseSourceJSONObject(text);
+        std::optional<QJsonObject> object = parseJSONObject(text);
         if (!object)
             continue;
         if (!newest || versionOf(*object) > versionOf(*newest))

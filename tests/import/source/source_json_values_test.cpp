@@ -1,7 +1,5 @@
 #include "import/source/source_json_values.h"
 
-#include "model/json_nesting.h"
-
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -65,17 +63,6 @@ TEST(SourceJsonValuesTest, FieldsOfAnotherKindAreAbsent)
         EXPECT_EQ(sourceArray(value).has_value(), c.array) << c.json;
         EXPECT_EQ(sourceObjectArray(value).has_value(), c.objectArray) << c.json;
     }
-}
-
-TEST(SourceJsonValuesTest, OnlyAnObjectWithinTheNestingLimitIsARoot)
-{
-    EXPECT_TRUE(parseSourceJSONObject(R"({"a": [1, {"b": 2}]})"));
-    for (const char *notRoot : {"[]", "5", "\"text\"", "{\"a\": 1", "", "{} {}"})
-        EXPECT_FALSE(parseSourceJSONObject(notRoot)) << notRoot;
-
-    const QByteArray deep = QByteArray("{\"a\":") + QByteArray(jsonNestingLimit, '[') +
-                            QByteArray(jsonNestingLimit, ']') + "}";
-    EXPECT_FALSE(parseSourceJSONObject(deep));
 }
 
 } // namespace

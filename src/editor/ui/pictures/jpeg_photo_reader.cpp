@@ -1,5 +1,6 @@
 #include "editor/ui/pictures/jpeg_photo_reader.h"
 
+#include "base/huge_pages.h"
 #include "editor/pictures/photo_row_shrinker.h"
 
 #include <QByteArray>
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#include <sys/mman.h>
 
 // jpeglib.h needs FILE declared before it.
 #include <jpeglib.h>
@@ -29,46 +28,15 @@ namespace {
 // Rows handed to libjpeg at a time.
 constexpr int kJpegPhotoBatch = 16;
 
-// A bitmap this large or larger is mapped in large pages where the system
-// offers them: a photo-sized bitmap otherwise costs one page fault per
-// 4 KiB on its first write, which takes longer than decoding it.
-constexpr qsizetype kJpegPhotoLargePage = qsizetype(2) << 20;
-constexpr qsizetype kJpegPhotoLargeBitmap = 4 * kJpegPhotoLargePage;
-
-struct JpegPhotoMapping {
-    void *start;
-    size_t length;
-};
-
-void releaseJpegPhotoMapping(void *info)
-{
-    auto *mapping = static_cast<JpegPhotoMapping *>(info);
-    munmap(mapping->start, mapping->length);
-    delete mapping;
-}
-
-// An RGB32 bitmap of `size` whose pixels nobody has written yet.
+// An RGB32 bitmap of `size` whose pixels nobody has written yet, in huge
+// pages where the system offers them: a photo-sized bitmap otherwise costs
+// one page fault per 4 KiB on its first write, which takes longer than
+// decoding it.
 QImage jpegPhotoBitmap(QSize size)
 {
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const qsizetype bytes = bytesPerLine * size.height();
-    if (bytes < kJpegPhotoLargeBitmap)
-        return QImage(size, QImage::Format_RGB32);
-    const auto length = size_t(bytes + kJpegPhotoLargePage);
-    void *mapped =
-        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return QImage(size, QImage::Format_RGB32);
-    const quintptr alignMask = quintptr(kJpegPhotoLargePage) - 1;
-    auto *pixels = reinterpret_cast<uchar *>((quintptr(mapped) + alignMask) & ~alignMask);
-#ifdef MADV_HUGEPAGE
-    madvise(pixels, size_t(bytes), MADV_HUGEPAGE);
-#endif
-    auto *mapping = new JpegPhotoMapping{mapped, length};
-    QImage image(pixels, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
-                 releaseJpegPhotoMapping, mapping);
-    if (image.isNull())
-        releaseJpegPhotoMapping(mapping);
+    QImage image(size, QImage::Format_RGB32);
+    if (!image.isNull())
+        HugePages::prefer(image.bits(), size_t(image.sizeInBytes()));
     return image;
 }
 

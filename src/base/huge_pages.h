@@ -8,20 +8,21 @@
 
 namespace orvel {
 
-// A large file's lists of notes and notices are tens of megabytes of fresh
-// memory each, and touching it one small page at a time costs more than the
-// work done in it. Asking for huge pages (where the system hands them out on
+// A large song's lists, texts and bitmaps are tens of megabytes of fresh
+// memory, and touching it one small page at a time costs more than the work
+// done in it. Asking for huge pages (where the system hands them out on
 // request) makes that a few dozen faults. Only advice: where it is refused,
-// or the room is smaller than a few huge pages, nothing changes.
-struct MIDIHugePages {
-    MIDIHugePages() = delete;
+// or the room holds fewer than four huge pages, nothing changes.
+struct HugePages {
+    HugePages() = delete;
 
+    // For the whole huge pages inside the bytes, before they are written.
+    static void prefer(void *data, size_t bytes);
     // For the whole room of the list, its unused part too.
     template <typename T> static void prefer(QList<T> &list)
     {
         prefer(list.data(), size_t(list.capacity()) * sizeof(T));
     }
-    static void prefer(void *data, size_t bytes);
 
     // Appends to a list that may grow large. Once full at a few megabytes it
     // grows to twice its room, as it would anyway, but in huge pages.

@@ -1,4 +1,4 @@
-#include "import/midi/midi_huge_pages.h"
+#include "base/huge_pages.h"
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@
 
 namespace orvel {
 
-void MIDIHugePages::prefer(void *data, size_t bytes)
+void HugePages::prefer(void *data, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
