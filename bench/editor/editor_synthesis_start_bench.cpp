@@ -7,6 +7,7 @@
 #include "model/song_file.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
+#include "support/median.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -171,11 +171,8 @@ void BM_EditorOpenOverImport(benchmark::State &state)
             opens.push_back(double(clock.nsecsElapsed()));
         }
     }
-    const auto median = [](std::vector<double> samples) {
-        std::sort(samples.begin(), samples.end());
-        return samples[samples.size() / 2];
-    };
-    bench::printFigure("editor_open_over_import/" + std::to_string(state.range(0)), median(opens) / median(imports),
+    bench::printFigure("editor_open_over_import/" + std::to_string(state.range(0)),
+                       bench::median(opens) / bench::median(imports),
                        "x");
 }
 BENCHMARK(BM_EditorOpenOverImport)->Arg(kNotes)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,12 +6,12 @@
 // 100,000-note file may take at most 15 times the 10,000-note one.
 #include "import/midi/midi_file_parser.h"
 #include "support/bench_targets.h"
+#include "support/median.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,12 +112,6 @@ double importMilliseconds(const QByteArray &file)
     return result.ok() ? elapsed : -1;
 }
 
-double placementMedian(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 // Each iteration imports the 10,000-note file and the 100,000-note one in
 // turn, so both sides see the same machine; each side's median over the
 // iterations goes into the ratio, which one slow import cannot decide.
@@ -137,8 +131,8 @@ void timePlacement(benchmark::State &state, QByteArray (*generate)(int), const s
         largeMs.push_back(largeTime);
         state.SetIterationTime((smallTime + largeTime) / 1000);
     }
-    const double smallMedian = placementMedian(smallMs);
-    const double largeMedian = placementMedian(largeMs);
+    const double smallMedian = orvel::bench::median(smallMs);
+    const double largeMedian = orvel::bench::median(largeMs);
     orvel::bench::printFigure(name + "/10000_median", smallMedian, "ms");
     orvel::bench::printFigure(name + "/100000_median", largeMedian, "ms");
     orvel::bench::printFigure(name + "/ratio_100000_to_10000", largeMedian / smallMedian, "");

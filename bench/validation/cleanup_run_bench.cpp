@@ -7,6 +7,7 @@
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
+#include "support/median.h"
 #include "validation/cleanup_policy_store.h"
 #include "validation/voice_range.h"
 
@@ -14,10 +15,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,24 +81,27 @@ BENCHMARK(BM_CleanupRun)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)
 ORVEL_BENCH_TARGET(cleanupRun200k, "BM_CleanupRun/200000", orvel::bench::atMost(1000));
 
 // The time for 200,000 notes over the time for 20,000; linear work gives
-// about 10. Each size keeps its fastest run, so a busy machine does not decide.
+// about 10. The sizes run in turn and each size's median over the rounds
+// goes into the ratio, so neither one lucky round nor a slow stretch of a
+// shared machine decides it.
 void BM_CleanupRunScaling(benchmark::State &state)
 {
     CleanupBench bench;
     const orvel::MusicDocument small = cleanupSong(20000);
     const orvel::MusicDocument large = cleanupSong(200000);
-    double fastestSmall = std::numeric_limits<double>::infinity();
-    double fastestLarge = std::numeric_limits<double>::infinity();
+    std::vector<double> smallMs, largeMs;
     for (auto _ : state) {
-        fastestSmall = std::min(fastestSmall, bench.timeRun(small));
-        fastestLarge = std::min(fastestLarge, bench.timeRun(large));
+        smallMs.push_back(bench.timeRun(small) * 1000);
+        largeMs.push_back(bench.timeRun(large) * 1000);
     }
-    state.counters["ms_20000"] = fastestSmall * 1000;
-    state.counters["ms_200000"] = fastestLarge * 1000;
-    state.counters["ratio_200000_to_20000"] = fastestLarge / fastestSmall;
+    const double smallMedian = orvel::bench::median(smallMs);
+    const double largeMedian = orvel::bench::median(largeMs);
+    state.counters["ms_20000"] = smallMedian;
+    state.counters["ms_200000"] = largeMedian;
+    state.counters["ratio_200000_to_20000"] = largeMedian / smallMedian;
 }
-BENCHMARK(BM_CleanupRunScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
-ORVEL_BENCH_TARGET(cleanupRunRatio, "BM_CleanupRunScaling/iterations:5/ratio_200000_to_20000",
+BENCHMARK(BM_CleanupRunScaling)->Iterations(15)->Unit(benchmark::kMillisecond);
+ORVEL_BENCH_TARGET(cleanupRunRatio, "BM_CleanupRunScaling/iterations:15/ratio_200000_to_20000",
                    orvel::bench::atMost(12));
 
 } // namespace

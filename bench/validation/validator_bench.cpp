@@ -7,14 +7,14 @@
 #include "model/validation_issue.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
+#include "support/median.h"
 #include "validation/voice_range.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -55,29 +55,33 @@ ORVEL_BENCH_TARGET(firstCheck200k, "BM_Validate/200000/first_check_ms", orvel::b
 
 // The time for 200,000 notes over the time for 20,000; linear work gives
 // about 10, and more than 12 means something grows faster than the song.
-// Each size keeps its fastest run, so that a busy machine does not decide.
+// The two sizes are checked in turn, so both see the same machine, and each
+// size's median over the rounds goes into the ratio: on a shared machine
+// one lucky fast round of the small song, or a slow stretch over a few
+// rounds of the large one, decided the fastest-of-five ratio either way.
 void BM_ValidateScaling(benchmark::State &state)
 {
     orvel::VoiceRange::configure(QString(), QString());
     const orvel::MusicDocument small = makeSong(20000);
     const orvel::MusicDocument large = makeSong(200000);
-    double fastestSmall = std::numeric_limits<double>::infinity();
-    double fastestLarge = std::numeric_limits<double>::infinity();
+    std::vector<double> smallMs, largeMs;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(orvel::ValidationIssue::validate(small, 0, false));
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(orvel::ValidationIssue::validate(large, 0, false));
         const auto t2 = std::chrono::steady_clock::now();
-        fastestSmall = std::min(fastestSmall, std::chrono::duration<double>(t1 - t0).count());
-        fastestLarge = std::min(fastestLarge, std::chrono::duration<double>(t2 - t1).count());
+        smallMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        largeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
-    state.counters["ms_20000"] = fastestSmall * 1000;
-    state.counters["ms_200000"] = fastestLarge * 1000;
-    state.counters["ratio_200000_to_20000"] = fastestLarge / fastestSmall;
+    const double smallMedian = orvel::bench::median(smallMs);
+    const double largeMedian = orvel::bench::median(largeMs);
+    state.counters["ms_20000"] = smallMedian;
+    state.counters["ms_200000"] = largeMedian;
+    state.counters["ratio_200000_to_20000"] = largeMedian / smallMedian;
 }
-BENCHMARK(BM_ValidateScaling)->Iterations(5)->Unit(benchmark::kMillisecond);
-ORVEL_BENCH_TARGET(validateRatio, "BM_ValidateScaling/iterations:5/ratio_200000_to_20000",
+BENCHMARK(BM_ValidateScaling)->Iterations(15)->Unit(benchmark::kMillisecond);
+ORVEL_BENCH_TARGET(validateRatio, "BM_ValidateScaling/iterations:15/ratio_200000_to_20000",
                    orvel::bench::atMost(12));
 
 } // namespace
