@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -36,13 +37,26 @@ QPixmap render(const QString &name, double points, qreal dpr)
 
 QPixmap studioSymbol(const QString &name, const QColor &color, double points, qreal dpr)
 {
-    QPixmap pixmap = render(name, points, dpr);
+    // Views draw their symbols on every repaint (a meter strip thirty times
+    // a second), and reading and drawing the SVG costs far more than the
+    // copy of the finished picture kept here.
+    const QString key = QStringLiteral("orvel.symbol/%1/%2/%3/%4")
+                            .arg(name)
+                            .arg(points, 0, 'g', 17)
+                            .arg(dpr, 0, 'g', 17)
+                            .arg(quint64(color.rgba64()), 0, 16);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = render(name, points, dpr);
     if (pixmap.isNull())
         return pixmap;
     // The symbols are drawn in black; the colour replaces it, keeping coverage.
     QPainter p(&pixmap);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(QRectF(0, 0, pixmap.width(), pixmap.height()), color);
+    p.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
