@@ -7,7 +7,7 @@
 #include "editor/piano_roll_view_model.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
-#include "support/median.h"
+#include "support/scaling_ratio.h"
 #include "validation/cleanup_policy_store.h"
 #include "validation/voice_range.h"
 
@@ -80,10 +80,7 @@ void BM_CleanupRun(benchmark::State &state)
 BENCHMARK(BM_CleanupRun)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 ORVEL_BENCH_TARGET(cleanupRun200k, "BM_CleanupRun/200000", orvel::bench::atMost(1000));
 
-// The time for 200,000 notes over the time for 20,000; linear work gives
-// about 10. The sizes run in turn and each size's median over the rounds
-// goes into the ratio, so neither one lucky round nor a slow stretch of a
-// shared machine decides it.
+// The time for 200,000 notes over the time for 20,000, the sizes run in turn.
 void BM_CleanupRunScaling(benchmark::State &state)
 {
     CleanupBench bench;
@@ -94,11 +91,7 @@ void BM_CleanupRunScaling(benchmark::State &state)
         smallMs.push_back(bench.timeRun(small) * 1000);
         largeMs.push_back(bench.timeRun(large) * 1000);
     }
-    const double smallMedian = orvel::bench::median(smallMs);
-    const double largeMedian = orvel::bench::median(largeMs);
-    state.counters["ms_20000"] = smallMedian;
-    state.counters["ms_200000"] = largeMedian;
-    state.counters["ratio_200000_to_20000"] = largeMedian / smallMedian;
+    orvel::bench::setScalingCounters(state, smallMs, largeMs);
 }
 BENCHMARK(BM_CleanupRunScaling)->Iterations(15)->Unit(benchmark::kMillisecond);
 ORVEL_BENCH_TARGET(cleanupRunRatio, "BM_CleanupRunScaling/iterations:15/ratio_200000_to_20000",

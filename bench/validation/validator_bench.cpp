@@ -7,7 +7,7 @@
 #include "model/validation_issue.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
-#include "support/median.h"
+#include "support/scaling_ratio.h"
 #include "validation/voice_range.h"
 
 #include <benchmark/benchmark.h>
@@ -53,12 +53,9 @@ BENCHMARK(BM_Validate)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 ORVEL_BENCH_TARGET(validate200k, "BM_Validate/200000", orvel::bench::atMost(500));
 ORVEL_BENCH_TARGET(firstCheck200k, "BM_Validate/200000/first_check_ms", orvel::bench::atMost(600));
 
-// The time for 200,000 notes over the time for 20,000; linear work gives
-// about 10, and more than 12 means something grows faster than the song.
-// The two sizes are checked in turn, so both see the same machine, and each
-// size's median over the rounds goes into the ratio: on a shared machine
-// one lucky fast round of the small song, or a slow stretch over a few
-// rounds of the large one, decided the fastest-of-five ratio either way.
+// The time for 200,000 notes over the time for 20,000; more than 12 means
+// something grows faster than the song. The sizes are checked in turn, so
+// both see the same machine.
 void BM_ValidateScaling(benchmark::State &state)
 {
     orvel::VoiceRange::configure(QString(), QString());
@@ -74,11 +71,7 @@ void BM_ValidateScaling(benchmark::State &state)
         smallMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         largeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
-    const double smallMedian = orvel::bench::median(smallMs);
-    const double largeMedian = orvel::bench::median(largeMs);
-    state.counters["ms_20000"] = smallMedian;
-    state.counters["ms_200000"] = largeMedian;
-    state.counters["ratio_200000_to_20000"] = largeMedian / smallMedian;
+    orvel::bench::setScalingCounters(state, smallMs, largeMs);
 }
 BENCHMARK(BM_ValidateScaling)->Iterations(15)->Unit(benchmark::kMillisecond);
 ORVEL_BENCH_TARGET(validateRatio, "BM_ValidateScaling/iterations:15/ratio_200000_to_20000",

@@ -18,25 +18,29 @@ struct HugePages {
 
     // For the whole huge pages inside the bytes, before they are written.
     static void prefer(void *data, size_t bytes);
-    // For the whole room of the list, its unused part too.
-    template <typename T> static void prefer(QList<T> &list)
+
+    // Room for `count` items in all, asked for in huge pages. The items
+    // already there are moved into the new room, where QList::reserve would
+    // copy each of them.
+    template <typename T> static void reserve(QList<T> &list, qsizetype count)
     {
-        prefer(list.data(), size_t(list.capacity()) * sizeof(T));
+        static_assert(std::is_nothrow_move_constructible_v<T>,
+                      "the items are moved, not copied, into the larger room");
+        if (count <= list.capacity())
+            return;
+        QList<T> grown;
+        grown.reserve(count);
+        prefer(grown.data(), size_t(grown.capacity()) * sizeof(T));
+        grown.append(std::move(list));
+        list = std::move(grown);
     }
 
     // Appends to a list that may grow large. Once full at a few megabytes it
     // grows to twice its room, as it would anyway, but in huge pages.
     template <typename T> static void append(QList<T> &list, T &&value)
     {
-        static_assert(std::is_nothrow_move_constructible_v<T>,
-                      "the items are moved, not copied, into the larger room");
-        if (list.size() == list.capacity() && size_t(list.size()) * sizeof(T) >= grownFrom) {
-            QList<T> grown;
-            grown.reserve(2 * list.capacity());
-            prefer(grown);
-            grown.append(std::move(list));
-            list = std::move(grown);
-        }
+        if (list.size() == list.capacity() && size_t(list.size()) * sizeof(T) >= grownFrom)
+            reserve(list, 2 * list.capacity());
         list.append(std::move(value));
     }
 

@@ -145,7 +145,7 @@ bool isSpaceOrTab(QChar c)
 
 } // namespace
 
-void addImportNotice(MusicDocument &song, const ImportNoticeKind &kind, std::optional<qsizetype> trackIndex,
+ImportNotice &addImportNotice(MusicDocument &song, const ImportNoticeKind &kind, std::optional<qsizetype> trackIndex,
                      std::optional<QUuid> noteID, int64_t tick, std::optional<QString> text, int64_t count,
                      QList<QList<SuggestionAction>> fixes)
 {
@@ -154,7 +154,7 @@ void addImportNotice(MusicDocument &song, const ImportNoticeKind &kind, std::opt
         if (notice.kind.key == kind.key && notice.trackIndex == trackIndex) {
             notice.places.append(std::move(place));
             notice.count = saturatingAdd(notice.count, count);
-            return;
+            return notice;
         }
     }
     ImportNotice notice;
@@ -163,6 +163,7 @@ void addImportNotice(MusicDocument &song, const ImportNoticeKind &kind, std::opt
     notice.places.append(std::move(place));
     notice.count = count;
     song.importNotices.append(std::move(notice));
+    return song.importNotices.last();
 }
 
 void sealImportNotices(MusicDocument &song)

@@ -20,8 +20,9 @@ struct MusicDocument;
 
 // Records one place. Places of the same kind key and the same track (both
 // absent, or both equal) collect in the first such notice, which keeps its
-// first kind; otherwise a new unsealed notice is appended.
-void addImportNotice(MusicDocument &song, const ImportNoticeKind &kind, std::optional<qsizetype> trackIndex,
+// first kind; otherwise a new unsealed notice is appended. Returns the
+// notice that holds the place.
+ImportNotice &addImportNotice(MusicDocument &song, const ImportNoticeKind &kind, std::optional<qsizetype> trackIndex,
                      std::optional<QUuid> noteID, int64_t tick, std::optional<QString> text, int64_t count,
                      QList<QList<SuggestionAction>> fixes);
 

@@ -5,6 +5,7 @@
 #include "validation/score_check.h"
 
 #include "base/app_language.h"
+#include "base/huge_pages.h"
 #include "base/localized_text.h"
 #include "model/import_notice_kind.h"
 #include "model/music_document.h"
@@ -181,7 +182,7 @@ void checkTrack(SongValidationContext &song, qsizetype index)
 QList<ValidationIssue> trackIssues(SongValidationContext &song, qsizetype index)
 {
     QList<ValidationIssue> others = std::exchange(song.issues, {});
-    ValidationHelpers::reserveIssues(song.issues, song.document.tracks[index].notes.size());
+    HugePages::reserve(song.issues, song.document.tracks[index].notes.size());
     checkTrack(song, index);
     ValidationHelpers::sortIssues(song.issues);
     if (song.issues.size() * 4 < song.issues.capacity())
@@ -225,7 +226,7 @@ QList<ValidationIssue> inOrder(QList<ValidationIssue> head, QList<QList<Validati
         return std::pair(static_cast<int>(a.severity), a.tick) < std::pair(static_cast<int>(b.severity), b.tick);
     };
     QList<ValidationIssue> merged;
-    ValidationHelpers::reserveIssues(merged, total);
+    HugePages::reserve(merged, total);
     std::vector<qsizetype> next(static_cast<size_t>(parts.size()), 0);
     for (qsizetype n = 0; n < total; ++n) {
         // On a tie the earlier part goes first, as the stable order has it.
@@ -345,7 +346,7 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
         qsizetype noteCount = 0;
         for (const MusicTrack &track : document.tracks)
             noteCount += track.notes.size();
-        ValidationHelpers::reserveIssues(song.issues, song.issues.size() + noteCount);
+        HugePages::reserve(song.issues, song.issues.size() + noteCount);
     }
     song.splitNoticeNoteIDs = noticedNoteIDs(document, ImportNoticeKind::syllableSplitKeys());
     appendSongLevelIssues(song);

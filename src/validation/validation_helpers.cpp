@@ -2,7 +2,6 @@
 
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
-#include "base/huge_pages.h"
 #include "base/run_sort.h"
 #include "validation/rule_predicates.h"
 
@@ -185,12 +184,6 @@ void ValidationHelpers::sortIssues(QList<ValidationIssue> &issues)
             to = source;
         }
     }
-}
-
-void ValidationHelpers::reserveIssues(QList<ValidationIssue> &issues, qsizetype count)
-{
-    issues.reserve(count);
-    HugePages::prefer(issues);
 }
 
 void ValidationHelpers::sortIntsAscending(QList<int64_t> &values) { std::sort(values.begin(), values.end()); }

@@ -51,11 +51,6 @@ public:
     static void sortTimeSignaturesByTick(QList<std::pair<qsizetype, TimeSignatureEvent>> &signatures);
     // Errors, then warnings, then infos; each by tick; otherwise stable.
     static void sortIssues(QList<ValidationIssue> &issues);
-    // Room for at least `count` issues. A long song's list runs to tens of
-    // megabytes and is built afresh after every edit, so the room is asked
-    // for in huge pages where the system allows: faulting it in 4 KiB at a
-    // time costs more than some of the rules that fill it.
-    static void reserveIssues(QList<ValidationIssue> &issues, qsizetype count);
     static void sortIntsAscending(QList<int64_t> &values);
     static void sortLyricPairs(QList<std::pair<QString, QString>> &pairs);
     static void incrementCount(const QString &key, int64_t by, TextMap<int64_t> &counter);

@@ -40,8 +40,7 @@ class PlacementRun {
     {
         // Cutting held notes adds about one note per lyric; room made once
         // spares copying the whole part as the list grows.
-        m_result.notes.reserve(notes.size() + m_groups.size());
-        HugePages::prefer(m_result.notes);
+        HugePages::reserve(m_result.notes, notes.size() + m_groups.size());
         m_result.notes.append(notes);
         m_index = MIDIOnsetIndex(m_result.notes);
         m_result.lyricSources.reserve(m_result.notes.capacity());
@@ -81,16 +80,6 @@ class PlacementRun {
         return std::binary_search(m_lyricTicks.cbegin(), m_lyricTicks.cend(), tick);
     }
     int64_t nextNumber() { return m_counter++; }
-    // Each lyric placed off the note starts cuts held notes or pulls one
-    // start: the first record of a kind makes room for one per such lyric,
-    // instead of growing the list a copy at a time.
-    template <typename Record> void makeRoomFor(QList<Record> &records)
-    {
-        if (!records.isEmpty() || records.capacity() >= m_lyricsOffOnsets)
-            return;
-        records.reserve(m_lyricsOffOnsets);
-        HugePages::prefer(records);
-    }
 
     void sing(qsizetype position, const QString &lyric, int64_t number)
     {
@@ -119,6 +108,9 @@ class PlacementRun {
     // The notes sounding at the lyric being placed off the note starts.
     std::optional<MIDISoundingNotes> m_sounding;
     int64_t m_counter = 0;
+    // Each lyric placed off the note starts cuts held notes or pulls one
+    // start: the cut and pull records make room for one per such lyric at
+    // once, instead of growing a copy at a time.
     qsizetype m_lyricsOffOnsets = 0;
 };
 
@@ -298,7 +290,7 @@ void PlacementRun::cutHeldNotes(qsizetype chosen, int64_t heldPast, const MIDILy
     // join the index once it has been walked.
     const MIDIOnsetIndex::Positions chord = m_index.at(chosenTick);
     QVarLengthArray<qsizetype, 4> addedPositions;
-    makeRoomFor(m_result.cutNotes);
+    HugePages::reserve(m_result.cutNotes, m_lyricsOffOnsets);
     for (qsizetype position : chord) {
         if (!m_sounding->holds(position, heldPast) ||
             midi::isBlank(note(position).lyric) != chosenBlank ||
@@ -349,7 +341,7 @@ bool PlacementRun::pullNextNote(qsizetype groupIndex, const MIDILyricPlacer::Com
                 midi::trimmed(m_result.notes.at(m_index.at(*before).front()).lyric));
     }
 
-    makeRoomFor(m_result.movedNotes);
+    HugePages::reserve(m_result.movedNotes, m_lyricsOffOnsets);
     MIDILyricPlacement::Moved moved;
     const MIDIOnsetIndex::Positions chord = m_index.at(*next);
     moved.ids.reserve(qsizetype(chord.size()));

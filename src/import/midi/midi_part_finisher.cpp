@@ -17,43 +17,12 @@
 #include <QSet>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace orvel {
 
 namespace {
 
 using Fixes = MIDIPendingNotice::Fixes;
-
-// Lengthens every note that ends up to a thirty-second note before the next
-// start; the positions of the lengthened notes, by tick.
-QList<qsizetype> closeGaps(QList<NoteEvent> &line, int64_t ppq)
-{
-    const int64_t tolerance = midi::placementWindow(ppq);
-    QList<int64_t> starts;
-    starts.reserve(line.size());
-    for (const NoteEvent &note : std::as_const(line))
-        starts.append(note.tick);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-
-    QList<qsizetype> positions;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        NoteEvent &note = line[i];
-        const int64_t end = note.endTick();
-        const auto next = std::lower_bound(starts.cbegin(), starts.cend(), end);
-        if (next == starts.cend())
-            continue;
-        const int64_t gap = *next - end;
-        if (gap < 1 || gap > tolerance)
-            continue;
-        note.duration += gap;
-        positions.append(i);
-    }
-    stableSortRuns(positions.begin(), positions.end(),
-                   [&](qsizetype a, qsizetype b) { return line.at(a).tick < line.at(b).tick; });
-    return positions;
-}
 
 void appendNormalized(const QList<NoteEvent> &notes, MusicTrack &track)
 {
@@ -109,23 +78,6 @@ QHash<QUuid, int64_t> onOrderByID(const MIDIPartFinisher::Part &part)
     return order;
 }
 
-// Room for `count` notices in all, made once. The notices there are moved
-// into the larger list, where a reserve would copy each, and no more room is
-// taken than asked for: a large part raises a notice per note, and each page
-// of a list that size is fresh memory the system hands over one by one.
-void makeRoom(MIDIPendingNotices &pending, qsizetype count)
-{
-    static_assert(std::is_nothrow_move_constructible_v<MIDIPendingNotice>,
-                  "the notices are moved, not copied, into the larger list");
-    if (count <= pending.capacity())
-        return;
-    MIDIPendingNotices grown;
-    grown.reserve(count);
-    HugePages::prefer(grown);
-    grown.append(std::move(pending));
-    pending = std::move(grown);
-}
-
 // What the later passes of every line read of the part.
 struct PartContext {
     const MIDIPartFinisher::Part &part;
@@ -146,7 +98,7 @@ struct PartContext {
             return; // without the table over every note
         // Every pass appends straight to the part's list, finding the notes
         // through one lookup.
-        makeRoom(pending, pending.size() + count);
+        HugePages::reserve(pending, pending.size() + count);
         const MIDINoteLookup lookup(notes);
         MIDISyllableNotices::appendTwoLyricsNotices(placement.combinedLyrics, lookup, part.ppq,
                                                     pending);
@@ -201,14 +153,14 @@ struct PartContext {
     void finishLine(QList<NoteEvent> &line, const QUuid &trackID) const
     {
         QList<int64_t> closedGapEnds;
-        for (qsizetype position : closeGaps(line, part.ppq))
+        for (qsizetype position : MIDIPartFinisher::closeTinyGaps(line, part.ppq))
             closedGapEnds.append(line.at(position).endTick());
         MIDIPendingNotices melismas =
             MIDIMelismaMarker::markMelismaNotes(line, part.notes, part.ppq);
         MIDIPendingNotices elisions = MIDISyllableNotices::joinElisions(line);
         // One room for every notice the line raises, the repairs' too.
-        makeRoom(pending, pending.size() + closedGapEnds.size() + melismas.size() +
-                              elisions.size() + records());
+        HugePages::reserve(pending, pending.size() + closedGapEnds.size() + melismas.size() +
+                                        elisions.size() + records());
         for (int64_t end : std::as_const(closedGapEnds)) {
             MIDIPendingNotice notice;
             notice.kind = ImportNoticeKind::midiTinyGapsClosed();
@@ -396,14 +348,32 @@ MIDIPartFinisher::findArpeggioCompanions(const QList<NoteEvent> &line, int64_t p
     return found;
 }
 
-QList<NoteEvent> MIDIPartFinisher::closeTinyGaps(QList<NoteEvent> &line, int64_t ppq)
+QList<qsizetype> MIDIPartFinisher::closeTinyGaps(QList<NoteEvent> &line, int64_t ppq)
 {
-    const QList<qsizetype> positions = closeGaps(line, ppq);
-    QList<NoteEvent> lengthened;
-    lengthened.reserve(positions.size());
-    for (qsizetype position : positions)
-        lengthened.append(line.at(position));
-    return lengthened;
+    const int64_t tolerance = midi::placementWindow(ppq);
+    QList<int64_t> starts;
+    starts.reserve(line.size());
+    for (const NoteEvent &note : std::as_const(line))
+        starts.append(note.tick);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        NoteEvent &note = line[i];
+        const int64_t end = note.endTick();
+        const auto next = std::lower_bound(starts.cbegin(), starts.cend(), end);
+        if (next == starts.cend())
+            continue;
+        const int64_t gap = *next - end;
+        if (gap < 1 || gap > tolerance)
+            continue;
+        note.duration += gap;
+        positions.append(i);
+    }
+    stableSortRuns(positions.begin(), positions.end(),
+                   [&](qsizetype a, qsizetype b) { return line.at(a).tick < line.at(b).tick; });
+    return positions;
 }
 
 } // namespace orvel

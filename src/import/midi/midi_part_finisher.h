@@ -45,8 +45,8 @@ class MIDIPartFinisher {
     static QList<Companions> findArpeggioCompanions(const QList<NoteEvent> &line, int64_t ppq);
 
     // Lengthens every note that ends up to a thirty-second note before the
-    // next start; the lengthened notes, by tick.
-    static QList<NoteEvent> closeTinyGaps(QList<NoteEvent> &line, int64_t ppq);
+    // next start; the positions of the lengthened notes in the line, by tick.
+    static QList<qsizetype> closeTinyGaps(QList<NoteEvent> &line, int64_t ppq);
 
     // The localised name of the muted tracks that receive moved notes.
     static QString accompanimentName();

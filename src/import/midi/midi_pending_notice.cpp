@@ -12,47 +12,24 @@ namespace orvel {
 
 namespace {
 
-// How many places the pending notices give one notice of the song, which
-// holds the places of one kind on one track.
+// How many places the pending notices still give one notice of the song,
+// which holds the places of one kind on one track.
 struct PlaceCount {
     QString key;
     std::optional<qsizetype> trackIndex;
     qsizetype places = 0;
-    bool roomMade = false;
 };
 
-PlaceCount &placeCount(QList<PlaceCount> &counts, const QString &key,
-                       std::optional<qsizetype> trackIndex)
+qsizetype &placesToCome(QList<PlaceCount> &counts, const QString &key,
+                        std::optional<qsizetype> trackIndex)
 {
     // A handful of kinds and tracks, and the notices of a pass come together.
     for (qsizetype i = counts.size() - 1; i >= 0; --i) {
         if (counts[i].trackIndex == trackIndex && counts[i].key == key)
-            return counts[i];
+            return counts[i].places;
     }
     counts.append({key, trackIndex});
-    return counts.last();
-}
-
-void countPlace(QList<PlaceCount> &counts, const QString &key, std::optional<qsizetype> trackIndex)
-{
-    ++placeCount(counts, key, trackIndex).places;
-}
-
-void makeRoomForPlaces(MusicDocument &document, QList<PlaceCount> &counts, const QString &key,
-                       std::optional<qsizetype> trackIndex)
-{
-    PlaceCount &count = placeCount(counts, key, trackIndex);
-    if (count.roomMade)
-        return;
-    count.roomMade = true;
-    for (ImportNotice &notice : document.importNotices) {
-        if (notice.kind.key == key && notice.trackIndex == trackIndex) {
-            // The place just filed is among those counted.
-            notice.places.reserve(notice.places.size() - 1 + count.places);
-            HugePages::prefer(notice.places);
-            return;
-        }
-    }
+    return counts.last().places;
 }
 
 } // namespace
@@ -108,14 +85,16 @@ void MIDIPendingNotice::appendToDocument(MusicDocument &document,
     // growing a copy at a time.
     QList<PlaceCount> counts;
     for (const MIDIPendingNotice &notice : std::as_const(pending))
-        countPlace(counts, notice.kind.key, indexOf(notice));
+        ++placesToCome(counts, notice.kind.key, indexOf(notice));
     // Each notice's text and fixes move into the song.
     for (MIDIPendingNotice &notice : pending) {
         const std::optional<qsizetype> index = indexOf(notice);
         Fixes fixes = notice.fixes.take(index ? std::optional<int64_t>(*index) : std::nullopt);
-        addImportNotice(document, notice.kind, index, notice.noteID, notice.tick,
-                        std::move(notice.text), notice.count, std::move(fixes));
-        makeRoomForPlaces(document, counts, notice.kind.key, index);
+        ImportNotice &filed =
+            addImportNotice(document, notice.kind, index, notice.noteID, notice.tick,
+                            std::move(notice.text), notice.count, std::move(fixes));
+        const qsizetype toCome = --placesToCome(counts, notice.kind.key, index);
+        HugePages::reserve(filed.places, filed.places.size() + toCome);
     }
 }
 

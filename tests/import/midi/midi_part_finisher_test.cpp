@@ -136,9 +136,9 @@ TEST(MIDIPartFinisherTest, TinyGapsAreClosedUpToAThirtySecond)
 {
     QList<NoteEvent> line = {NoteEvent(0, 470, 60), NoteEvent(0, 480, 64), NoteEvent(480, 480, 60),
                              NoteEvent(960, 419, 62), NoteEvent(1440, 10, 60)};
-    const QList<NoteEvent> lengthened = MIDIPartFinisher::closeTinyGaps(line, 480);
+    const QList<qsizetype> lengthened = MIDIPartFinisher::closeTinyGaps(line, 480);
     ASSERT_EQ(lengthened.size(), 1);
-    EXPECT_EQ(lengthened[0].id, line[0].id);
+    EXPECT_EQ(line.at(lengthened[0]).id, line[0].id);
     EXPECT_EQ(line[0].duration, 480);
     EXPECT_EQ(line[1].duration, 480);
     EXPECT_EQ(line[3].duration, 419); // a gap of 61 stays
