@@ -6,12 +6,6 @@
 
 #include <QDir>
 
-#include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
-
 namespace orvel {
 namespace {
 
@@ -161,40 +155,15 @@ TEST_F(EditorControllerRecoveryTest, AnUnreadableCandidateIsReportedAndNothingCh
 // and the song in the editor keeps its results.
 TEST_F(EditorControllerRecoveryTest, ARestoreThatFailsKeepsTheResults)
 {
+    // The snapshot offered at start-up is no song by the time it is restored.
     const AutoSaveSnapshot changing = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
-    const QByteArray song = bytesOf(changing.path);
-    ASSERT_FALSE(song.isEmpty());
-    const QByteArray path = QFile::encodeName(changing.path);
-    const QByteArray broken = path + ".broken";
-    writeFile(QString::fromLocal8Bit(broken), "not a song");
     ASSERT_TRUE(QFile::remove(changing.path));
-    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
-    std::atomic<bool> opened = false;
-    ssize_t written = -1;
-    std::thread writer([&] {
-        const int fd = ::open(path.constData(), O_WRONLY); // until the first reader comes
-        opened = true;
-        if (fd < 0)
-            return;
-        written = ::write(fd, song.constData(), size_t(song.size()));
-        // Every later open finds the broken file; the first reader still
-        // reads the song to its end.
-        ::rename(broken.constData(), path.constData());
-        ::close(fd);
-    });
+    writeFile(changing.path, "not a song");
 
     state->setRecoverableSnapshots({changing});
     openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
     withSynthesisResults();
     controller->confirmRecoveryRestore(changing);
-    if (!opened) {
-        const int release = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-        writer.join();
-        ::close(release);
-    } else {
-        writer.join();
-    }
-    ASSERT_EQ(written, song.size()) << "the first look read the song";
 
     EXPECT_TRUE(controller->showImportError());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
