@@ -9,7 +9,7 @@ namespace orvel {
 // encoding file names take on Linux), and a name is only ever cut between
 // user-perceived characters.
 class FileNameFit {
-public:
+  public:
     // The longest file name most file systems take, in bytes.
     static constexpr qsizetype kMaxBytes = 255;
     // Room kept for the number ("-9999", " 999", "_2") a clash of names may add.

@@ -6,7 +6,10 @@ using orvel::FileNameFit;
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 } // namespace
 
@@ -32,19 +35,23 @@ TEST(FileNameFitTest, PrefixesAreCutBetweenCharacters)
         {"", 0, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FileNameFit::prefix(u(c.text), c.maxBytes), u(c.kept)) << c.text << " " << c.maxBytes;
+        EXPECT_EQ(FileNameFit::prefix(u(c.text), c.maxBytes), u(c.kept))
+            << c.text << " " << c.maxBytes;
 }
 
 // A stem leaves room for its extension and a clash's number within 255 bytes.
 TEST(FileNameFitTest, StemsLeaveRoomForTheExtensionAndANumber)
 {
     const QString kana(90, QChar(u'あ')); // 270 bytes
-    for (const QString extension : {QStringLiteral("rkproj"), QStringLiteral("mid"), QStringLiteral("musicxml")}) {
+    for (const QString extension :
+         {QStringLiteral("rkproj"), QStringLiteral("mid"), QStringLiteral("musicxml")}) {
         const QString stem = FileNameFit::stem(kana, extension);
         EXPECT_TRUE(kana.startsWith(stem));
-        const qsizetype room = FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - 1 - extension.size();
+        const qsizetype room =
+            FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - 1 - extension.size();
         EXPECT_LE(FileNameFit::bytes(stem), room) << extension.toStdString();
         EXPECT_GT(FileNameFit::bytes(stem) + 3, room) << "no kana more is cut than must be";
     }
-    EXPECT_EQ(FileNameFit::stem(QStringLiteral("Song"), QStringLiteral("mid")), QStringLiteral("Song"));
+    EXPECT_EQ(FileNameFit::stem(QStringLiteral("Song"), QStringLiteral("mid")),
+              QStringLiteral("Song"));
 }
