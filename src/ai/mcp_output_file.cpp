@@ -3,6 +3,7 @@
 #include "ai/mcp_arg_error.h"
 #include "ai/mcp_messages.h"
 #include "base/atomic_file.h"
+#include "base/file_name_fit.h"
 #include "base/unicode_text.h"
 
 #include <QDir>
@@ -106,7 +107,9 @@ QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host
             folder = host.defaultSaveFolder();
         if (!folder)
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathNeeded()};
-        path = *folder + QLatin1Char('/') + baseName + QLatin1Char('.') + extension;
+        // Cut as the editor's save and export panels cut the title, so the
+        // file system takes the name, a clash's number included.
+        path = *folder + QLatin1Char('/') + FileNameFit::stem(baseName, extension) + QLatin1Char('.') + extension;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())

@@ -12,8 +12,9 @@ namespace orvel {
 
 // Where document.save and the exports write, and how: the path the client
 // gives (absolute, with the command's extension) or a name from the song's
-// title beside the song's file or in the default folder; and a write that
-// never replaces a file but adds a number to the name instead.
+// title, cut to what the file system takes, beside the song's file or in the
+// default folder; and a write that never replaces a file but adds a number to
+// the name instead.
 class McpOutputFile {
   public:
     McpOutputFile() = delete;

@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 #include <poll.h>
@@ -26,6 +26,12 @@
 namespace orvel {
 
 struct McpSocketServer::Shared {
+    struct Connection {
+        // Admission, or the end of the last reply to a request.
+        std::chrono::steady_clock::time_point lastRequest;
+        bool busy = false; // a request is being answered
+    };
+
     Handler handler;
     Options options;
     QByteArray path;
@@ -35,7 +41,7 @@ struct McpSocketServer::Shared {
     int listenFD = -1;
     // The loop that owns listenFD ended on its own; stop() then closes it.
     bool acceptLoopEnded = false;
-    std::set<int> connections;
+    std::map<int, Connection> connections;
 };
 
 namespace {
@@ -200,7 +206,7 @@ void McpSocketServer::stop()
 void McpSocketServer::closeConnections()
 {
     std::lock_guard guard(m_shared->lock);
-    for (const int fd : m_shared->connections)
+    for (const auto &[fd, connection] : m_shared->connections)
         ::shutdown(fd, SHUT_RDWR);
 }
 
@@ -299,17 +305,40 @@ void McpSocketServer::admit(const std::shared_ptr<Shared> &shared, int fd)
         return;
     }
     bool full = false;
+    bool madeRoom = false;
     bool admitted = false;
     {
         std::lock_guard guard(shared->lock);
-        full = int(shared->connections.size()) >= shared->options.maxConnections;
+        auto &connections = shared->connections;
+        if (!shared->stopped && int(connections.size()) >= shared->options.maxConnections) {
+            // Silent clients would otherwise keep every slot for their idle
+            // time: the newcomer takes the place of the connection whose last
+            // request lies furthest back. One being answered is never cut.
+            auto idlest = connections.end();
+            for (auto it = connections.begin(); it != connections.end(); ++it) {
+                if (!it->second.busy &&
+                    (idlest == connections.end() || it->second.lastRequest < idlest->second.lastRequest))
+                    idlest = it;
+            }
+            if (idlest != connections.end()) {
+                // Its own thread sees the end of the stream, then closes it.
+                ::shutdown(idlest->first, SHUT_RDWR);
+                connections.erase(idlest);
+                madeRoom = true;
+            }
+        }
+        full = int(connections.size()) >= shared->options.maxConnections;
         admitted = !shared->stopped && !full;
         if (admitted)
-            shared->connections.insert(fd);
+            connections.emplace(fd, Shared::Connection{std::chrono::steady_clock::now(), false});
     }
+    if (madeRoom)
+        qWarning("[MCP] ⚠ closed the connection idle longest to admit a new one: all %d were taken",
+                 shared->options.maxConnections);
     if (!admitted) {
         if (full)
-            qWarning("[MCP] ⚠ closed a connection: %d are open already", shared->options.maxConnections);
+            qWarning("[MCP] ⚠ closed a connection: %d are open already, each answering a request",
+                     shared->options.maxConnections);
         ::close(fd);
         return;
     }
@@ -328,32 +357,39 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
     const Options &options = shared->options;
     McpLineBuffer lines;
     std::unique_ptr<char[]> block(new char[size_t(kReadBytes)]);
+    using Clock = std::chrono::steady_clock;
+    // Only a request counts as activity: empty lines and the bytes of an
+    // unfinished one keep no connection alive. Only the wait for the client
+    // counts as silence, not the time a request takes (waiting for the
+    // editor included).
+    Clock::time_point lastRequest = Clock::now();
+    const auto markRequest = [&](bool busy) {
+        lastRequest = Clock::now();
+        std::lock_guard guard(shared->lock);
+        const auto found = shared->connections.find(fd);
+        if (found != shared->connections.end())
+            found->second = Shared::Connection{lastRequest, busy};
+    };
     // Set while a line is unfinished: when its time is up.
-    std::optional<std::chrono::steady_clock::time_point> lineDeadline;
+    std::optional<Clock::time_point> lineDeadline;
     bool open = true;
     while (open) {
-        // Only the wait for the client counts as silence, not the time a
-        // request takes (waiting for the editor included).
-        std::chrono::milliseconds wait = options.idleTimeout;
-        bool waitingOnLine = false;
-        if (lineDeadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                *lineDeadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                qWarning("[MCP] ⚠ closed a connection whose line was unfinished after %lld ms",
-                         static_cast<long long>(options.lineTimeout.count()));
-                break; // an unfinished line gets no reply
-            }
-            waitingOnLine = left < wait;
-            wait = std::min(wait, left);
+        const auto now = Clock::now();
+        if (lineDeadline && *lineDeadline <= now) {
+            qWarning("[MCP] ⚠ closed a connection whose line was unfinished after %lld ms",
+                     static_cast<long long>(options.lineTimeout.count()));
+            break; // an unfinished line gets no reply
         }
+        const Clock::time_point idleEnd = lastRequest + options.idleTimeout;
+        if (idleEnd <= now)
+            break;
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(std::min(idleEnd, lineDeadline.value_or(idleEnd)) - now);
         pollfd waiting{fd, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, int(wait.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0 && waitingOnLine)
-            continue; // the line's time is up: said and closed above
-        if (ready <= 0)
+        if ((ready < 0 && errno == EINTR) || ready == 0)
+            continue; // a time that is up is told above
+        if (ready < 0)
             break;
         const ssize_t got = ::recv(fd, block.get(), size_t(kReadBytes), 0);
         if (got < 0 && errno == EINTR)
@@ -368,9 +404,13 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
             } else if (item.text.isEmpty()) {
                 continue;
             } else {
+                markRequest(true);
                 reply = shared->handler(item.text).toUtf8() + '\n';
             }
-            if (!sendAll(fd, reply, options.writeStallTimeout)) {
+            const bool sent = sendAll(fd, reply, options.writeStallTimeout);
+            if (item.kind != McpLineBuffer::Item::Kind::tooLong)
+                markRequest(false);
+            if (!sent) {
                 open = false;
                 break;
             }
@@ -380,7 +420,7 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
         if (!lines.isInsideLine())
             lineDeadline.reset();
         else if (!lineDeadline || lines.lineEnds() != endsBefore)
-            lineDeadline = std::chrono::steady_clock::now() + options.lineTimeout;
+            lineDeadline = Clock::now() + options.lineTimeout;
     }
     std::lock_guard guard(shared->lock);
     shared->connections.erase(fd);

@@ -17,10 +17,12 @@ namespace orvel {
 // Plain POSIX rather than QLocalServer: a stale socket file is replaced, a
 // live one or anything that is not a socket is left alone, and the file is
 // 0600 in a 0700 folder. Connections come only from this user (the peer's
-// credentials are read before a byte is), at most maxConnections at once,
-// and a connection silent for idleTimeout, whose line is still unfinished
-// lineTimeout after its first byte, or whose reply makes no progress for
-// writeStallTimeout, is closed. The accept loop runs on a thread of its
+// credentials are read before a byte is), at most maxConnections at once:
+// when every slot is taken, a newcomer takes the place of the connection
+// whose last request lies furthest back (none that is being answered). A
+// connection that sends no request for idleTimeout (an empty line is none),
+// whose line is still unfinished lineTimeout after its first byte, or whose
+// reply makes no progress for writeStallTimeout, is closed. The accept loop runs on a thread of its
 // own and every connection on another; the handler is called on the
 // connection's thread, one line at a time. Nothing here touches a Qt object.
 //

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/file_name_fit.h"
 #include "base/localized_text.h"
 #include "base/unicode_text.h"
 #include "editor/piano_roll_view_model.h"
@@ -17,12 +18,13 @@
 namespace orvel {
 namespace {
 
-// A save panel proposes one file name: a "/" of the title would make it a path.
+// A save panel proposes one file name: a "/" of the title would make it a
+// path, and a long title one the file system refuses.
 QString proposedSongFileName(const QString &title)
 {
     QString name = title;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return name + QStringLiteral(".rkproj");
+    return FileNameFit::stem(name, QStringLiteral("rkproj")) + QStringLiteral(".rkproj");
 }
 
 UserPrompts::FilePanel songSavePanel(const QString &title)

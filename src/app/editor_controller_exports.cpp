@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "base/app_language.h"
 #include "base/atomic_file.h"
+#include "base/file_name_fit.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/midi/midi_file_writer.h"
@@ -17,11 +18,12 @@
 namespace orvel {
 namespace {
 
-// A panel proposes one file name; a "/" of the title would make it a path.
-QString oneName(QString name)
+// A panel proposes one file name: a "/" of the title would make it a path,
+// and a long title one the file system refuses.
+QString proposedFileName(QString stem, const QString &extension)
 {
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return name;
+    stem.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return FileNameFit::stem(stem, extension) + QLatin1Char('.') + extension;
 }
 
 int tracksWithNotes(const MusicDocument &song)
@@ -78,7 +80,7 @@ void EditorController::exportMusicXML()
     UserPrompts::FilePanel panel;
     panel.message = message;
     panel.nameFilters = UserPrompts::musicXMLWriteFilters();
-    panel.proposedName = oneName(proposed) + QStringLiteral(".musicxml");
+    panel.proposedName = proposedFileName(proposed, QStringLiteral("musicxml"));
     panel.defaultSuffix = QStringLiteral("musicxml");
     const std::optional<QString> picked = m_prompts.chooseFileToSave(panel);
     if (!picked)
@@ -103,7 +105,7 @@ void EditorController::exportMIDI()
     UserPrompts::FilePanel panel;
     panel.message = text("Standard MIDI File として書き出す");
     panel.nameFilters = UserPrompts::midiFilters();
-    panel.proposedName = oneName(song.title) + QStringLiteral(".mid");
+    panel.proposedName = proposedFileName(song.title, QStringLiteral("mid"));
     const std::optional<QString> path = m_prompts.chooseFileToSave(panel);
     if (!path)
         return;

@@ -9,6 +9,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/atomic_file.h"
+#include "base/file_name_fit.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/musicxml_exporter.h"
@@ -16,44 +17,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace orvel {
-namespace {
-
-// The longest file name most file systems take, in bytes.
-constexpr qsizetype kNameMaxBytes = 255;
-// Room for the "-9999" a clash of folder names may add.
-constexpr qsizetype kClashSuffixBytes = 5;
-
-qsizetype utf8Size(const QString &s)
-{
-    return s.toUtf8().size();
-}
-
-// The longest start of `text` that fits `maxBytes` in UTF-8, cut between
-// user-perceived characters.
-QString fittedPrefix(const QString &text, qsizetype maxBytes)
-{
-    if (utf8Size(text) <= maxBytes)
-        return text;
-    if (maxBytes <= 0)
-        return {};
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    qsizetype fitting = 0;
-    qsizetype bytes = 0;
-    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
-        bytes += utf8Size(text.mid(fitting, at - fitting));
-        if (bytes > maxBytes)
-            break;
-        fitting = at;
-    }
-    return text.left(fitting);
-}
-
-} // namespace
 
 EditorController::RunNames EditorController::runNames(const QString &title, const QDateTime &now,
                                                       const QString &folderSuffix)
@@ -67,14 +34,15 @@ EditorController::RunNames EditorController::runNames(const QString &title, cons
     // A long title would make every run of the song fail on the name, so it
     // is cut to what the folder and the score can hold; a long track name in
     // the suffix is cut too, keeping room for the title.
+    const auto bytes = &FileNameFit::bytes;
     const QString tail = QLatin1Char('_') + stamp;
-    const qsizetype room = kNameMaxBytes - kClashSuffixBytes - utf8Size(tail);
+    const qsizetype room = FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - bytes(tail);
     QString suffix = folderSuffix;
-    if (utf8Size(safeTitle) + utf8Size(suffix) > room)
-        suffix = fittedPrefix(suffix, std::max(room - utf8Size(safeTitle), room / 2));
+    if (bytes(safeTitle) + bytes(suffix) > room)
+        suffix = FileNameFit::prefix(suffix, std::max(room - bytes(safeTitle), room / 2));
     const QString scoreExtension = QStringLiteral(".musicxml");
-    safeTitle = fittedPrefix(safeTitle, std::min(room - utf8Size(suffix),
-                                                 kNameMaxBytes - utf8Size(scoreExtension)));
+    safeTitle = FileNameFit::prefix(safeTitle, std::min(room - bytes(suffix),
+                                                        FileNameFit::kMaxBytes - bytes(scoreExtension)));
     return {safeTitle + tail + suffix, safeTitle + scoreExtension};
 }
 

@@ -1,5 +1,7 @@
 #include "base/user_defaults.h"
 
+#include "base/support_folder.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -12,10 +14,14 @@ std::shared_ptr<QSettings> openUserDefaults()
     };
     // Named in full: Qt's own INI location ends in ".ini", but the bridge
     // reads orvelMcpEnabled from Orvel.conf, so both must meet in one file.
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QLatin1Char('/') + nameOr(QCoreApplication::organizationName()) +
-                         QLatin1Char('/') + nameOr(QCoreApplication::applicationName()) +
-                         QStringLiteral(".conf");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QLatin1Char('/') + nameOr(QCoreApplication::organizationName());
+    // The recent list there names the user's songs and their titles: the
+    // folder is made the user's alone before Qt would make it by the umask,
+    // and one an older version left open is closed to group and others.
+    SupportFolder::makePrivate(folder);
+    const QString file = folder + QLatin1Char('/') +
+                         nameOr(QCoreApplication::applicationName()) + QStringLiteral(".conf");
     return std::make_shared<QSettings>(file, QSettings::IniFormat);
 }
 

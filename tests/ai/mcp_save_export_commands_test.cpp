@@ -177,6 +177,43 @@ TEST_F(McpSaveExportTest, DefaultNamesAndFolders)
               failure(Code::badRequest, QStringLiteral("path を渡してください（今の曲にファイルがありません）")));
 }
 
+// A title longer than a file name takes (90 kana, 270 bytes): each command
+// without a path writes under the title cut between characters, a second
+// time under a numbered name; the same names the editor's panels propose.
+TEST_F(McpSaveExportTest, LongTitlesMakeNamesTheFileSystemTakes)
+{
+    MusicDocument song = test::smallSong();
+    song.title = QString(90, QChar(u'あ'));
+    open(song);
+    McpHost fresh = host();
+    fresh.documentPath = [] { return std::optional<QString>(); };
+    fresh.defaultSaveFolder = [this] { return std::optional<QString>(folder()); };
+    const struct {
+        const char *command;
+        const char *extension;
+        const char *clash;
+        qsizetype kana; // kept of the title
+    } cases[] = {{"document.save", ".rkproj", " 2", 81},
+                 {"export.midi", ".mid", " 2", 82},
+                 {"export.musicxml", ".musicxml", "_2", 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString extension = QString::fromUtf8(c.extension);
+        const McpResponse first = call(fresh, QString::fromUtf8(c.command));
+        ASSERT_TRUE(first.ok) << first.error->message.toStdString();
+        const QString name = QFileInfo(written(*first.result)).fileName();
+        EXPECT_TRUE(QFileInfo(written(*first.result)).isFile());
+        EXPECT_EQ(name, song.title.left(c.kana) + extension);
+        EXPECT_LE(name.toUtf8().size(), 250) << "room for a number";
+
+        const McpResponse second = call(fresh, QString::fromUtf8(c.command));
+        ASSERT_TRUE(second.ok) << second.error->message.toStdString();
+        EXPECT_EQ(written(*second.result),
+                  folder() + QLatin1Char('/') + name.chopped(extension.size()) + QString::fromUtf8(c.clash) + extension);
+        EXPECT_TRUE(QFileInfo(written(*second.result)).isFile());
+    }
+}
+
 TEST_F(McpSaveExportTest, MusicXMLWritesTheSungTrackAndSaysWhy)
 {
     const auto song = [](bool leadMuted, bool secondMuted, bool secondHasNotes) {

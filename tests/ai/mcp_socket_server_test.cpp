@@ -213,24 +213,73 @@ TEST_F(McpSocketServerTest, AnotherUsersConnectionIsClosedUnread)
     EXPECT_TRUE(unknownPeer.closedByServer());
 }
 
-TEST_F(McpSocketServerTest, ServesSixteenConnectionsAtOnceAndClosesTheSeventeenthUnread)
+// Sixteen clients that stay silent, or send only empty lines, would hold
+// every slot for their idle time: a newcomer is served in the place of the
+// connection whose last request lies furthest back.
+TEST_F(McpSocketServerTest, WhenEverySlotIsTakenTheConnectionIdleLongestMakesRoom)
 {
     McpSocketServer server(socketPath(), echo());
     ASSERT_FALSE(server.start());
     std::list<SocketClient> clients;
     for (int i = 0; i < 16; ++i) {
-        SocketClient &client = clients.emplace_back(socketPath());
-        ASSERT_TRUE(client.send("hello\n"));
-        ASSERT_EQ(client.readLine(), QByteArray("got hello")) << i;
+        clients.emplace_back(socketPath());
+        ASSERT_TRUE(connectionsBecome(server, i + 1));
     }
+    // The first stays silent but for empty lines; the rest ask once, in turn.
+    SocketClient &silent = clients.front();
+    for (auto it = std::next(clients.begin()); it != clients.end(); ++it) {
+        ASSERT_TRUE(it->send("hello\n"));
+        ASSERT_EQ(it->readLine(), QByteArray("got hello"));
+        ASSERT_TRUE(silent.send("\n"));
+    }
+
+    SocketClient newcomer(socketPath());
+    ASSERT_TRUE(newcomer.send("again\n"));
+    EXPECT_EQ(newcomer.readLine(), QByteArray("got again"));
+    EXPECT_TRUE(silent.closedByServer());
+    EXPECT_TRUE(connectionsBecome(server, 16));
+
+    // The next to go is the one that asked first.
+    SocketClient second(socketPath());
+    ASSERT_TRUE(second.send("more\n"));
+    EXPECT_EQ(second.readLine(), QByteArray("got more"));
+    EXPECT_TRUE(std::next(clients.begin())->closedByServer());
+    for (auto it = std::next(clients.begin(), 2); it != clients.end(); ++it) {
+        ASSERT_TRUE(it->send("still\n"));
+        EXPECT_EQ(it->readLine(), QByteArray("got still"));
+    }
+}
+
+// A connection whose request is being answered keeps its slot: with every
+// slot busy the newcomer is closed unread, and the answers still arrive.
+TEST_F(McpSocketServerTest, NoConnectionIsCutWhileItsRequestIsAnswered)
+{
+    McpSocketServer::Options options;
+    options.maxConnections = 2;
+    std::atomic<bool> release = false;
+    std::atomic<int> waiting = 0;
+    McpSocketServer server(socketPath(),
+                           [&](const QString &line) {
+                               ++waiting;
+                               while (!release)
+                                   std::this_thread::sleep_for(5ms);
+                               return line;
+                           },
+                           options);
+    ASSERT_FALSE(server.start());
+    SocketClient first(socketPath());
+    SocketClient second(socketPath());
+    ASSERT_TRUE(first.send("one\n"));
+    ASSERT_TRUE(second.send("two\n"));
+    for (int i = 0; i < 500 && waiting < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(waiting, 2);
+
     SocketClient extra(socketPath());
     EXPECT_TRUE(extra.closedByServer());
-
-    clients.pop_front();
-    ASSERT_TRUE(connectionsBecome(server, 15));
-    SocketClient next(socketPath());
-    ASSERT_TRUE(next.send("again\n"));
-    EXPECT_EQ(next.readLine(), QByteArray("got again"));
+    release = true;
+    EXPECT_EQ(first.readLine(), QByteArray("one"));
+    EXPECT_EQ(second.readLine(), QByteArray("two"));
 }
 
 TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
@@ -250,6 +299,30 @@ TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
 
     SocketClient silent(socketPath());
     EXPECT_TRUE(silent.closedByServer(5s));
+}
+
+// Empty lines are no request: a client that sends only them is closed once
+// its idle time is up, while one that asks keeps its connection.
+TEST_F(McpSocketServerTest, OnlyARequestKeepsAConnectionOpen)
+{
+    McpSocketServer::Options options;
+    options.idleTimeout = 600ms;
+    McpSocketServer server(socketPath(), echo(), options);
+    ASSERT_FALSE(server.start());
+    SocketClient asking(socketPath());
+    SocketClient blank(socketPath());
+    const auto started = std::chrono::steady_clock::now();
+    bool cut = false;
+    while (!cut && std::chrono::steady_clock::now() - started < 20s) {
+        ASSERT_TRUE(asking.send("ping\n"));
+        ASSERT_EQ(asking.readLine(), QByteArray("got ping"));
+        cut = !blank.send("\r\n");
+        std::this_thread::sleep_for(150ms);
+    }
+    EXPECT_TRUE(cut) << "empty lines kept the connection";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    ASSERT_TRUE(asking.send("last\n"));
+    EXPECT_EQ(asking.readLine(), QByteArray("got last"));
 }
 
 // A client that trickles a line a byte at a time is never silent for the

@@ -308,6 +308,26 @@ TEST_F(EditorControllerDocumentsTest, ASavedSongReadsBackEqual)
     EXPECT_TRUE(state->recentFiles().isEmpty()) << "saving does not add to the recent list";
 }
 
+// A title longer than a file name takes (90 kana, 270 bytes) is proposed cut
+// between characters with ".rkproj" kept, and the song saves under it.
+TEST_F(EditorControllerDocumentsTest, TheSavePanelProposesANameTheFileSystemTakes)
+{
+    const QString title(90, QChar(u'あ'));
+    openSong(songOf(title, {sungTrack(QStringLiteral("Lead"), {})}));
+    edit();
+    controller->save(); // cancelled
+    ASSERT_EQ(prompts.savePanels.size(), 1);
+    const QString proposed = prompts.savePanels[0].proposedName;
+    EXPECT_LE(proposed.toUtf8().size(), 250) << "room for a number";
+    EXPECT_EQ(proposed, title.left(81) + QStringLiteral(".rkproj"));
+
+    prompts.saveAnswers = {scratch(proposed)};
+    controller->save();
+    EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
+    EXPECT_EQ(state->projectFilePath(), scratch(proposed));
+    EXPECT_FALSE(state->pianoRollVM().isDirty());
+}
+
 // The save a confirmation asks for reports in "合成エラー" and stops the
 // flow; the save command reports in "エラー"; the song stays unsaved.
 TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)

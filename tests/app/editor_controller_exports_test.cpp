@@ -196,4 +196,27 @@ TEST_F(EditorControllerExportsTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(bytesOf(mid), QByteArray("old midi"));
 }
 
+
+// A title longer than a file name takes (90 kana, 270 bytes) is proposed cut
+// between characters with its extension, and the proposed name can be written.
+TEST_F(EditorControllerExportsTest, PanelsProposeANameTheFileSystemTakes)
+{
+    const QString title(90, QChar(u'あ'));
+    openSong(songOf(title, {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    for (const QString extension : {QStringLiteral("musicxml"), QStringLiteral("mid")}) {
+        SCOPED_TRACE(extension.toStdString());
+        prompts.savePanels.clear();
+        extension == QStringLiteral("mid") ? controller->exportMIDI() : controller->exportMusicXML();
+        ASSERT_EQ(prompts.savePanels.size(), 1);
+        const QString proposed = prompts.savePanels[0].proposedName; // the panel was cancelled
+        EXPECT_LE(proposed.toUtf8().size(), 250) << "room for a number";
+        EXPECT_EQ(proposed, title.left(extension == QStringLiteral("mid") ? 82 : 80) + QLatin1Char('.') + extension);
+
+        prompts.saveAnswers = {scratch(proposed)};
+        extension == QStringLiteral("mid") ? controller->exportMIDI() : controller->exportMusicXML();
+        EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
+        EXPECT_TRUE(QFileInfo(scratch(proposed)).isFile());
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The notes of one track: body, border, tail strip, scale warning, issue
-// mark, breath mark and lyric, in that order for each note.
+// mark, breath mark and lyric, in that order for each note, the notes
+// stacked in the track's own order.
 #include "base/ui/hex_color.h"
 #include "editor/canvas/canvas_song_index.h"
 #include "editor/piano_roll_view_model.h"
@@ -164,9 +165,18 @@ void drawTrackNotes(CanvasPaintContext &c, qsizetype trackIndex, bool isCurrent)
     const QPen plainBorder(plain.darker, 0.75);
     const QPen warningPen(c.color(StudioColor::StudioDanger, 0.85), 1.5);
 
+    // Notes are stacked in the track's own order, the order a press searches
+    // (from the last): of overlapping notes the one on top is the one taken.
+    QList<std::pair<qsizetype, qsizetype>> stacked; // place in the track, place in tick order
+    stacked.reserve(range.end - range.begin);
+    for (qsizetype i = range.begin; i < range.end; ++i)
+        stacked.append({c.index.storedIndex(trackIndex, i), i});
+    if (!std::is_sorted(stacked.cbegin(), stacked.cend()))
+        std::sort(stacked.begin(), stacked.end());
+
     c.painter.save();
     c.painter.setRenderHint(QPainter::Antialiasing, false);
-    for (qsizetype i = range.begin; i < range.end; ++i) {
+    for (const auto &[stored, i] : stacked) {
         const NoteEvent &note = notes.at(i);
         const QRectF rect(c.tickX(note.tick), c.rows.top(note.pitch),
                           std::max(kMinNoteWidth, static_cast<double>(note.duration) * c.pixelsPerTick), height);

@@ -201,6 +201,28 @@ TEST_F(PianoRollCanvasInputTest, EachEditIsOneUndoStepAndMarksTheSongChanged)
     EXPECT_EQ(model().selectedNoteIDs(), QSet<QUuid>{a.id});
 }
 
+// Of two overlapping notes at one pitch a click takes the one drawn on top:
+// the later note in the track, also when the track is not stored in tick
+// order (as a song file may hold it).
+TEST_F(PianoRollCanvasInputTest, AClickTakesTheNoteDrawnOnTop)
+{
+    // Stored first but starting later, the short note (x 80...160) lies
+    // within the long one (x 0...240), which is stored second.
+    const NoteEvent shortNote = note(480, 480, 60);
+    const NoteEvent longNote = note(0, 1440, 60);
+    model().setDocument(song({test::coloured({shortNote, longNote}, "#3060C0")}));
+    ASSERT_EQ(model().currentTrack().notes.at(1).id, longNote.id);
+    model().setCurrentTool(PianoRollTool::Arrow);
+
+    press({120, kRow60});
+    release({120, kRow60});
+    EXPECT_EQ(model().selectedNoteIDs(), QSet<QUuid>{longNote.id});
+    // The taken note, now orange, shows where the short one lies under it.
+    const QColor shown = picture(canvas(), QRect(120, int(kRow60), 1, 1)).pixelColor(0, 0);
+    EXPECT_GT(shown.red(), 220) << test::describe(shown);
+    EXPECT_LT(shown.blue(), 130) << test::describe(shown);
+}
+
 TEST_F(PianoRollCanvasInputTest, ABandPastTheEdgeAutoscrolls)
 {
     const double startX = canvas().origin().x();

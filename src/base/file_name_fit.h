@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// Names made from a song's title that the file system takes: most file
+// systems hold at most 255 bytes in one name, counted here in UTF-8 (the
+// encoding file names take on Linux), and a name is only ever cut between
+// user-perceived characters.
+class FileNameFit {
+  public:
+    // The longest file name most file systems take, in bytes.
+    static constexpr qsizetype kMaxBytes = 255;
+    // Room kept for the number ("-9999", " 999", "_2") a clash of names may add.
+    static constexpr qsizetype kNumberRoom = 5;
+
+    static qsizetype bytes(const QString &text);
+
+    // The longest start of `text` that fits `maxBytes`; empty when none does.
+    static QString prefix(const QString &text, qsizetype maxBytes);
+
+    // `stem` cut so that it, a clash's number and `extension` (without its
+    // dot) fit one name.
+    static QString stem(const QString &stem, const QString &extension);
+};
+
+} // namespace orvel

@@ -1,0 +1,57 @@
+#include "base/file_name_fit.h"
+
+#include <gtest/gtest.h>
+
+using orvel::FileNameFit;
+
+namespace {
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+// Cut by UTF-8 bytes and only between user-perceived characters: a kana
+// with a separate voicing mark or a thumb with its skin tone stays whole or
+// goes whole.
+TEST(FileNameFitTest, PrefixesAreCutBetweenCharacters)
+{
+    const struct {
+        const char *text;
+        qsizetype maxBytes;
+        const char *kept;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"abc", 2, "ab"},
+        {"あい", 5, "あ"},
+        {"か\u3099き", 5, ""},
+        {"か\u3099き", 8, "か\u3099"},
+        {"👍🏽x", 7, ""},
+        {"👍🏽x", 8, "👍🏽"},
+        {"a", 0, ""},
+        {"a", -3, ""},
+        {"", 0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileNameFit::prefix(u(c.text), c.maxBytes), u(c.kept))
+            << c.text << " " << c.maxBytes;
+}
+
+// A stem leaves room for its extension and a clash's number within 255 bytes.
+TEST(FileNameFitTest, StemsLeaveRoomForTheExtensionAndANumber)
+{
+    const QString kana(90, QChar(u'あ')); // 270 bytes
+    for (const QString extension :
+         {QStringLiteral("rkproj"), QStringLiteral("mid"), QStringLiteral("musicxml")}) {
+        const QString stem = FileNameFit::stem(kana, extension);
+        EXPECT_TRUE(kana.startsWith(stem));
+        const qsizetype room =
+            FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - 1 - extension.size();
+        EXPECT_LE(FileNameFit::bytes(stem), room) << extension.toStdString();
+        EXPECT_GT(FileNameFit::bytes(stem) + 3, room) << "no kana more is cut than must be";
+    }
+    EXPECT_EQ(FileNameFit::stem(QStringLiteral("Song"), QStringLiteral("mid")),
+              QStringLiteral("Song"));
+}
