@@ -4,6 +4,7 @@
 #include "audio/null_audio_output.h"
 #include "audio/rtaudio_output.h"
 
+#include <QDebug>
 #include <QObject>
 
 namespace orvel {
@@ -45,7 +46,7 @@ bool AudioEngine::ensureRunning(QString *reason)
     if (m_device)
         dropStoppedDevice(); // its failure is not handed over yet
     const double now = m_clock();
-    if (m_lastAttempt && now - *m_lastAttempt < kRetrySeconds) {
+    if (!m_deviceLost && m_lastAttempt && now - *m_lastAttempt < kRetrySeconds) {
         runFallback();
         if (reason)
             *reason = m_lastReason;
@@ -69,6 +70,7 @@ bool AudioEngine::ensureRunning(QString *reason)
         if (device->start(m_graph, &why)) {
             m_device = std::move(device);
             m_lastReason.clear();
+            m_deviceLost = false;
             return true;
         }
         device->close();
@@ -95,6 +97,9 @@ void AudioEngine::dropStoppedDevice()
     m_device->close();
     m_device.reset();
     m_lastReason = QStringLiteral("the device stopped");
+    m_deviceLost = true;
+    qWarning().noquote() << QStringLiteral("[AudioEngine] ⚠ the sound device stopped: sound goes "
+                                           "on silently until a later play opens it again");
 }
 
 void AudioEngine::runFallback()

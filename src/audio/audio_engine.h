@@ -28,9 +28,11 @@ class AudioSource;
 // output on a steady clock, so everything keeps time silently. A device that
 // fails while running (its sound server went away) hands the graph to the
 // null output at the next turn of the main thread's event loop, from where
-// its clock stopped. A device that failed is tried again by a later
-// ensureRunning, at most every 5 seconds after the last attempt, so a
-// machine without sound does not stall each click. Main thread only.
+// its clock stopped, and is logged. From then until a device opens again
+// every ensureRunning tries the device, so the first play once the sound
+// server is back is heard. A device that never opened is tried again at most
+// every 5 seconds after the last attempt, so a machine without sound does
+// not stall each click. Main thread only.
 class AudioEngine {
   public:
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
@@ -78,6 +80,8 @@ class AudioEngine {
     Clock m_clock;
     std::optional<double> m_lastAttempt;
     QString m_lastReason;
+    // A running device was lost and none has opened since.
+    bool m_deviceLost = false;
 };
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 #include "audio/audio_source.h"
 #include "audio/null_audio_output.h"
 #include "audio/rtaudio_output.h"
+#include "model/log_capture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -181,12 +182,13 @@ TEST(AudioEngineTest, ADeviceThatFailsWhileRunningHandsTheGraphToTheFallbackAtOn
 {
     double now = 100.0;
     int attempts = 0;
+    bool deviceOpens = true;
     FakeDevice *device = nullptr;
     auto fallback = std::make_unique<NullAudioOutput>([&] { return now; }, false);
     NullAudioOutput *null = fallback.get();
     AudioEngine engine(
         [&] {
-            auto made = std::make_unique<FakeDevice>(true, 44100.0, &attempts);
+            auto made = std::make_unique<FakeDevice>(deviceOpens, 44100.0, &attempts);
             device = made.get();
             return made;
         },
@@ -196,19 +198,42 @@ TEST(AudioEngineTest, ADeviceThatFailsWhileRunningHandsTheGraphToTheFallbackAtOn
     engine.graph().render(4410); // what the device played before it failed
     const double stoppedAt = engine.seconds();
 
+    LogCapture log;
     device->fail();
     QCoreApplication::processEvents();
     EXPECT_TRUE(null->isRunning()) << "the null output keeps time without waiting for the next play";
     EXPECT_FALSE(engine.isDeviceRunning());
+    ASSERT_EQ(log.captured().size(), 1);
+    EXPECT_TRUE(log.captured().first().startsWith(QStringLiteral("[AudioEngine] ⚠ ")))
+        << log.captured().first().toStdString();
     now += 0.1;
     null->pump();
     EXPECT_NEAR(engine.seconds(), stoppedAt + 0.1, 1e-4) << "from where the device's clock stopped";
 
-    // The next play opens the device again.
-    now += AudioEngine::kRetrySeconds;
+    // Until a device opens again every play tries it, however soon after
+    // the last attempt: the first play once the server is back is heard.
+    deviceOpens = false;
+    for (int play = 0; play < 3; ++play) {
+        now += 0.5;
+        EXPECT_FALSE(engine.ensureRunning(&reason));
+        EXPECT_EQ(reason, QStringLiteral("no card"));
+    }
+    EXPECT_EQ(attempts, 4);
+    EXPECT_TRUE(null->isRunning());
+    deviceOpens = true;
+    now += 0.5;
     EXPECT_TRUE(engine.ensureRunning(&reason));
-    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(attempts, 5);
     EXPECT_FALSE(null->isRunning());
+
+    // A failure not yet handed over when the next play comes is found there,
+    // logged once, and the device tried at once.
+    device->fail();
+    EXPECT_TRUE(engine.ensureRunning(&reason));
+    EXPECT_EQ(attempts, 6);
+    QCoreApplication::processEvents(); // the late hand-over finds a running device
+    EXPECT_TRUE(engine.isDeviceRunning());
+    EXPECT_EQ(log.captured().size(), 2);
 }
 
 // The sound device itself: where one opens it pulls the graph; elsewhere

@@ -197,7 +197,7 @@ TEST_F(SoundServerPlaybackTest, ATakePlaysOnTimeAtItsOwnLevelAndLength)
 
 // The sound server goes away under a running playback and comes back: the
 // playhead keeps real time throughout, silently while there is no server,
-// and the first play once it is back is heard again.
+// and the first play once it is back is heard again, at once.
 TEST_F(SoundServerPlaybackTest, PlaybackKeepsTimeWhileTheServerIsGoneAndIsHeardOnceItIsBack)
 {
     FluidSynthPreviewPlayer player({engine});
@@ -224,19 +224,20 @@ TEST_F(SoundServerPlaybackTest, PlaybackKeepsTimeWhileTheServerIsGoneAndIsHeardO
     EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "the playback under way once the server went";
     EXPECT_TRUE(player.isPlaying());
 
-    const double failedAttempt = server->now();
     player.play(song, 0, std::nullopt, std::nullopt, false);
     EXPECT_FALSE(engine->isDeviceRunning());
     server->waitSeconds(0.3);
     EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "a play without the server";
     EXPECT_TRUE(player.isPlaying());
 
+    // One more play tries the device in vain just before the server comes
+    // back; the play right after it is back is heard all the same.
+    player.play(song, 0, std::nullopt, std::nullopt, false);
+    EXPECT_FALSE(engine->isDeviceRunning());
+    const double lastFailed = server->now();
     QString why;
     ASSERT_TRUE(server->start(&why)) << why.toStdString();
     ASSERT_TRUE(server->startRecording(&why)) << why.toStdString();
-    // The device is tried again at the first play once the retry interval
-    // has passed since the last attempt (at the latest, the play above).
-    server->waitSeconds(std::max(0.0, failedAttempt + AudioEngine::kRetrySeconds + 0.2 - server->now()));
     const double asked = server->now();
     player.play(song, 0, std::nullopt, std::nullopt, false);
     EXPECT_TRUE(engine->isDeviceRunning()) << "the device did not open again once the server was back";

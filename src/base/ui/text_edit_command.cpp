@@ -86,6 +86,12 @@ void documentPerform(Edit &edit, TextEditCommand command)
 
 } // namespace
 
+bool isTextEditCommandField(const QWidget *widget)
+{
+    return typedLineOf(widget) || qobject_cast<const QTextEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget);
+}
+
 bool canPerformTextEditCommand(const QWidget *widget, TextEditCommand command)
 {
     if (!widget)

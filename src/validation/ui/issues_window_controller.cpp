@@ -1,6 +1,7 @@
 #include "validation/ui/issues_window_controller.h"
 
 #include "base/app_language.h"
+#include "base/ui/bring_forward.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/synthesis_results/synthesis_stop.h"
 #include "validation/ui/issues_alert_runner.h"
@@ -80,9 +81,7 @@ void IssuesWindowController::show(PianoRollViewModel &viewModel, IssuesTab initi
     }
     m_window->layout()->addWidget(view);
     m_view = view;
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(m_window);
 }
 
 IssuesAlert::Role IssuesWindowController::ask(const IssuesAlert &alert) const

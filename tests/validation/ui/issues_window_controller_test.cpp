@@ -172,6 +172,10 @@ TEST_F(IssuesWindowControllerTest, ShowKeepsOneWindowAndReplacesItsContent)
     EXPECT_EQ(controller->window(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), moved);
+
+    window->showMinimized();
+    controller->show(model());
+    EXPECT_FALSE(window->isMinimized()) << "asked for again, a minimised window comes back";
 }
 
 } // namespace

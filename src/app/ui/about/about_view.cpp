@@ -4,6 +4,7 @@
 #include "app/ui/orvel_logo.h"
 #include "app/web_links.h"
 #include "base/app_language.h"
+#include "base/ui/bring_forward.h"
 #include "base/ui/studio_credit_view.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -379,9 +380,7 @@ void showAboutWindow(std::function<void()> showTerms)
             AppLanguage::shared().localized(QStringLiteral("Orvel について")));
         WindowOnScreen::centre(g_aboutWindow);
     }
-    g_aboutWindow->show();
-    g_aboutWindow->raise();
-    g_aboutWindow->activateWindow();
+    bringForward(g_aboutWindow);
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "app/ui/shell/app_menu_bar.h"
 
 #include "app/recent_file_labels.h"
+#include "app/ui/shell/text_command_target.h"
 #include "base/app_language.h"
 #include "base/ui/text_entry_focus.h"
 
@@ -97,6 +98,8 @@ class MenuKeyStateRefresher : public QObject {
         // widget and up its parents; its first stop, the window, is enough.
         if (event->type() != QEvent::ShortcutOverride || !watched->isWindowType())
             return false;
+        // A key is typed where the user is: the text items act there now.
+        TextCommandTarget::forgetLeftField();
         const auto &key = *static_cast<const QKeyEvent *>(event);
         for (const QPointer<AppMenuBar> &bar : menuBarsByUse()) {
             if (bar->isItemKey(key))
@@ -117,6 +120,7 @@ AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
     menuBarsByUse().append(this);
     if (qApp) {
         MenuKeyStateRefresher::install();
+        TextCommandTarget::install();
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
             QWidget *own = window();
             if (focused && own && own->windowHandle() == focused) {
@@ -306,10 +310,10 @@ QAction *AppMenuBar::addItem(QMenu *menu, const QString &key, const MenuCommands
 void AppMenuBar::addTextItem(QMenu *menu, const QString &key, TextEditCommand command,
                              const QKeySequence &shortcut)
 {
-    // The focus widget is read when the item is chosen: after its menu has
-    // closed, or in the window whose key it was.
+    // The field is read when the item is chosen: after its menu has closed,
+    // or in the window whose key it was.
     QAction *item = addItem(
-        menu, key, [command] { performTextEditCommand(QApplication::focusWidget(), command); },
+        menu, key, [command] { performTextEditCommand(TextCommandTarget::field(), command); },
         shortcut);
     item->setShortcutContext(Qt::WindowShortcut);
     m_textItems.append({item, command});
@@ -438,9 +442,9 @@ void AppMenuBar::refreshStates()
         const QSignalBlocker quiet(m_autoPlay);
         m_autoPlay->setChecked(m_commands.autoPlayAfterSynthesis());
     }
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *field = TextCommandTarget::field();
     for (const auto &[item, command] : std::as_const(m_textItems))
-        item->setEnabled(canPerformTextEditCommand(focus, command));
+        item->setEnabled(canPerformTextEditCommand(field, command));
     if (front() == this)
         refreshRelays();
 }

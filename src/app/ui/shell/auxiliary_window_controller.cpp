@@ -1,6 +1,7 @@
 #include "app/ui/shell/auxiliary_window_controller.h"
 
 #include "base/app_language.h"
+#include "base/ui/bring_forward.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -49,9 +50,7 @@ void AuxiliaryWindowController::show()
         }
         m_window = window;
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(m_window);
 }
 
 } // namespace orvel

@@ -10,8 +10,8 @@
 namespace orvel {
 
 // One auxiliary window (settings, parameters, user guide, terms summary):
-// the first show builds it, a later show brings the same window forward,
-// and closing it forgets it, so the next show builds it afresh.
+// the first show builds it, a later show brings the same window forward
+// (out of the minimised state too), and closing it forgets it, so the next show builds it afresh.
 class AuxiliaryWindowController {
   public:
     struct Spec {

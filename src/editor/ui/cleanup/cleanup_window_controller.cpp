@@ -1,6 +1,7 @@
 #include "editor/ui/cleanup/cleanup_window_controller.h"
 
 #include "base/app_language.h"
+#include "base/ui/bring_forward.h"
 #include "editor/cleanup/cleanup_sheet_state.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/cleanup/cleanup_sheet_view.h"
@@ -105,9 +106,7 @@ void CleanupWindowController::show(PianoRollViewModel &model)
     }
     m_sheet = sheet;
     m_window->layout()->addWidget(sheet);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(m_window);
 }
 
 void CleanupWindowController::close()

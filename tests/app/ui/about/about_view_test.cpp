@@ -117,6 +117,9 @@ TEST_F(AboutViewTest, TheWindowIsMadeOnceAndOnlyHiddenWhenClosed)
     EXPECT_EQ(first->pos(), moved);
     EXPECT_EQ(aboutWindow(), first);
     EXPECT_TRUE(first->isVisible());
+    first->showMinimized();
+    showAboutWindow();
+    EXPECT_FALSE(first->isMinimized()) << "asked for again, a minimised window comes back";
     first->close();
 }
 

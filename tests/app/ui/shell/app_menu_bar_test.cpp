@@ -6,12 +6,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orvel;
 
@@ -277,6 +281,78 @@ TEST_F(AppMenuBarTest, TheMenusKeysWorkFromAFloatingPanel)
     QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(songUndos, 1) << "the field's own undo";
     EXPECT_NE(field->text(), QStringLiteral("ab"));
+}
+
+// Choosing from the main window's menu bar activates the main window; the
+// text items still act on the field the user was typing in in the window
+// they came from, until they work in another window, or the field goes.
+TEST_F(AppMenuBarTest, TheTextItemsActOnTheFieldOfTheWindowTheUserCameFrom)
+{
+    MainWindow window{MenuCommands()};
+    window.show();
+    QWidget panel(nullptr, Qt::Tool);
+    QPointer<QLineEdit> field = new QLineEdit(QStringLiteral("la li"), &panel);
+    AppMenuBar *menus = window.appMenuBar();
+    const auto item = [&](const char *key) { return menus->action(QString::fromUtf8(key)); };
+    const auto activate = [](QWidget *w) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    // Types in the panel's field, then turns to the main window's menu bar.
+    const auto typeThenTurnToTheMenus = [&] {
+        if (!activate(&panel))
+            return false;
+        field->setFocus();
+        field->setSelection(0, 2);
+        if (!activate(&window))
+            return false;
+        // Pressing the menu bar (here where no menu is) keeps the field.
+        QMenuBar *bar = window.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+        menus->refresh();
+        return item("コピー")->isEnabled();
+    };
+
+    ASSERT_TRUE(typeThenTurnToTheMenus());
+    ASSERT_NE(QApplication::focusWidget(), field);
+    QApplication::clipboard()->clear();
+    item("コピー")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("la"));
+    item("切り取り")->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral(" li"));
+    menus->refresh();
+    EXPECT_FALSE(item("削除")->isEnabled()) << "nothing selected any more";
+    item("全選択")->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral(" li"));
+    item("貼り付け")->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("la"));
+
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a click in the main window",
+         [&] { QTest::mouseClick(window.centralWidget(), Qt::LeftButton); }},
+        {"a key typed in the main window",
+         [&] { QTest::keyClick(window.windowHandle(), Qt::Key_F12); }},
+        {"the field's window hidden", [&] { panel.hide(); }},
+        {"the field disabled", [&] { field->setEnabled(false); }},
+        {"the field destroyed", [&] { delete field; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!field)
+            field = new QLineEdit(&panel);
+        field->setEnabled(true);
+        field->setText(QStringLiteral("la li"));
+        ASSERT_TRUE(typeThenTurnToTheMenus());
+        c.leave();
+        menus->refresh();
+        for (const char *key : {"切り取り", "コピー", "貼り付け", "削除", "全選択"})
+            EXPECT_FALSE(item(key)->isEnabled()) << key;
+    }
 }
 
 // An item disabled when its menu last opened takes its key again as soon as

@@ -29,9 +29,12 @@ TEST(AuxiliaryWindowControllerTest, ShowsOneWindowAndBuildsAFreshOneAfterClosing
 
     settings.show();
     QWidget *first = settings.window();
+    first->showMinimized();
     settings.show();
     EXPECT_EQ(settings.window(), first);
     EXPECT_EQ(built, 1);
+    EXPECT_FALSE(first->isMinimized()) << "asked for again, a minimised window comes back";
+    EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->objectName(), QStringLiteral("orvel.window.settings"));
     EXPECT_EQ(first->minimumSize(), QSize(660, 420));
 

@@ -361,6 +361,10 @@ TEST_F(CleanupWindowTest, ShowingAgainKeepsTheWindowAndItsPlaceWithAFreshSheet)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+
+    window->showMinimized();
+    showSheet();
+    EXPECT_FALSE(window->isMinimized()) << "asked for again, a minimised window comes back";
 }
 
 TEST_F(CleanupWindowTest, TheFirstPlacementKeepsTheRightEdgeInsideTheScreen)
