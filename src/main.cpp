@@ -7,6 +7,7 @@
 #include "app/main_window_state.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
+#include "app/termination_signals.h"
 #include "app/ui/shell/app_shell.h"
 #include "app/ui/main_window/main_window.h"
 #include "base/app_language.h"
@@ -114,5 +115,14 @@ int main(int argc, char *argv[])
     };
     shell.setMainWindowParts(std::move(parts));
     shell.openMainWindow();
+    // A logout, a `kill` or Ctrl+C in the terminal quits as the Quit command
+    // does, so the quit still saves the newest work. Unlike the command, it
+    // ends every event loop, a modal dialog's too, and no window can refuse:
+    // the sender will not wait for a user. Set up last, so a signal during
+    // start-up, before any work exists, still ends the program at once.
+    orvel::TerminationSignals termination([](int) {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     return app.exec();
 }

@@ -197,7 +197,13 @@ void AppState::applicationWillTerminate()
         if (m_env.traceStep)
             m_env.traceStep("quit: autosave clean-up");
         m_autoSave->cleanUpOnQuit(m_recoverableSnapshots);
+        return;
     }
+    // The timer's last snapshot may be minutes old, or the timer off: the
+    // edits since then would otherwise be lost with the process.
+    if (m_env.traceStep)
+        m_env.traceStep("quit: last snapshot");
+    m_autoSave->writeSnapshot(m_pianoRollVM->document(), false);
 }
 
 // --- Synthesis progress and the stall watchdog -------------------------------------

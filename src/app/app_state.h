@@ -195,8 +195,9 @@ class AppState : public QObject {
     // A file URL joins pendingOpenURLs (always announced, duplicates too);
     // any other URL is ignored.
     void handleOpenURL(const QUrl &url);
-    // What the quit hook runs: superseded live mixes go, and with no unsaved
-    // changes the open song's automatic snapshots go to the Trash.
+    // What the quit hook runs: superseded live mixes go; with no unsaved
+    // changes the open song's automatic snapshots go to the Trash, and with
+    // some the song gets a last automatic snapshot for the next start.
     void applicationWillTerminate();
 
     // --- Synthesis settings and voices ----------------------------------------

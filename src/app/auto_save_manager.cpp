@@ -306,6 +306,20 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) cons
     return snapshot;
 }
 
+std::optional<AutoSaveSnapshot> AutoSaveManager::describedBySong(AutoSaveSnapshot snapshot) const
+{
+    const BoundedFile::Result bytes =
+        BoundedFile::read(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!bytes.ok())
+        return std::nullopt;
+    const SongFileReadResult song = SongFile::read(*bytes.bytes);
+    if (!song.ok())
+        return std::nullopt;
+    snapshot.title = song.document->title;
+    snapshot.noteCount = totalNoteCount(*song.document);
+    return snapshot;
+}
+
 QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(const QString &folder) const
 {
     QList<AutoSaveSnapshot> result;
@@ -365,13 +379,14 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
 
     if (!manual) {
         // An unchanged song would otherwise fill the history with copies of
-        // itself and push the real earlier states out.
-        // One without its sidecar is no whole snapshot: it is never offered.
+        // itself and push the real earlier states out. A newest snapshot
+        // without its sidecar is no whole snapshot: a whole one is written
+        // after it.
         const QList<AutoSaveSnapshot> existing = snapshotsIn(folder);
         const auto newestAutomatic =
             std::find_if(existing.cbegin(), existing.cend(),
-                         [](const auto &s) { return s.sidecarRead && !s.manual; });
-        if (newestAutomatic != existing.cend()) {
+                         [](const auto &s) { return !(s.sidecarRead && s.manual); });
+        if (newestAutomatic != existing.cend() && newestAutomatic->sidecarRead) {
             const BoundedFile::Result previous =
                 BoundedFile::read(newestAutomatic->path, encoded.bytes.size());
             if (previous.ok() && *previous.bytes == encoded.bytes) {
@@ -397,10 +412,18 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
         {QStringLiteral("projectPath"),
          m_currentProjectPath ? QJsonValue(*m_currentProjectPath) : QJsonValue(QJsonValue::Null)},
     };
-    writeFileAtomically(sidecarPath(path), QJsonDocument(meta).toJson(QJsonDocument::Compact));
+    QString sidecarError;
+    const bool described = writeFileAtomically(
+        sidecarPath(path), QJsonDocument(meta).toJson(QJsonDocument::Compact), &sidecarError);
+    if (!described)
+        qWarning().noquote() << "[AutoSaveManager] the description of" << path
+                             << "could not be written:" << sidecarError;
 
     setLastSaveDate(now());
-    discardCoveredFolder();
+    // A restored folder is the work's only whole copy until this snapshot
+    // is whole as well.
+    if (described)
+        discardCoveredFolder();
     if (!manual)
         prune();
     return loadSnapshot(path);

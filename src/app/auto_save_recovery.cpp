@@ -38,13 +38,8 @@ QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) co
         if (name == m_currentKey)
             continue;
         const QList<AutoSaveSnapshot> found = snapshotsIn(entry.absoluteFilePath());
-        // A crash between a snapshot and its sidecar leaves the newest one
-        // unread (it would read as 0 notes); the one before it still
-        // describes the work, so the folder is offered with that.
-        const auto candidate =
-            std::find_if(found.cbegin(), found.cend(),
-                         [](const AutoSaveSnapshot &s) { return s.sidecarRead && !s.manual; });
-        if (candidate == found.cend() || candidate->date < cutoff || candidate->noteCount < 1 ||
+        const std::optional<AutoSaveSnapshot> candidate = recoveryCandidate(found, name);
+        if (!candidate || candidate->date < cutoff || candidate->noteCount < 1 ||
             !isRecoverable(*candidate, name))
             continue;
         result.append(*candidate);
@@ -55,13 +50,47 @@ QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) co
     return result;
 }
 
+std::optional<AutoSaveSnapshot>
+AutoSaveManager::recoveryCandidate(const QList<AutoSaveSnapshot> &found,
+                                   const QString &folderName) const
+{
+    // A crash between a snapshot and its sidecar, or a sidecar that could
+    // not be written, leaves the newest snapshot undescribed: the song it
+    // holds describes it. Only a snapshot that holds no readable song
+    // passes the offer to the one before it.
+    for (const AutoSaveSnapshot &snapshot : found) {
+        if (snapshot.sidecarRead) {
+            if (snapshot.manual)
+                continue;
+            return snapshot;
+        }
+        std::optional<AutoSaveSnapshot> described = describedBySong(snapshot);
+        if (!described)
+            continue;
+        // A saved song's folder is named after its path, which any of its
+        // sidecars holds.
+        if (!folderName.startsWith(QLatin1String(kSessionPrefix))) {
+            const auto named =
+                std::find_if(found.cbegin(), found.cend(), [&](const AutoSaveSnapshot &s) {
+                    return s.projectPath && key(*s.projectPath) == folderName;
+                });
+            if (named != found.cend())
+                described->projectPath = named->projectPath;
+        }
+        return described;
+    }
+    return std::nullopt;
+}
+
 bool AutoSaveManager::isRecoverable(const AutoSaveSnapshot &snapshot,
                                     const QString &folderName) const
 {
     if (folderName.startsWith(QLatin1String(kSessionPrefix)))
         return true;
+    // A snapshot that says it belongs to no file is no saved song's work;
+    // one that says nothing may be, and its file cannot be found.
     if (!snapshot.projectPath)
-        return false;
+        return !snapshot.sidecarRead;
     const QFileInfo song(*snapshot.projectPath);
     if (!song.exists())
         return true;

@@ -183,7 +183,7 @@ TEST_F(AppStateDocumentsTest, RunFoldersAreNeverShared)
 class AppStateRecoveryTest : public AppStateDocumentsTest {
   protected:
     // An earlier run of a saved song left an automatic and a manual snapshot.
-    AppState &startAfterCrash()
+    AppState &startAfterCrash(const std::function<void(AppStateEnvironment &)> &adjust = {})
     {
         AppState &first = makeState();
         first.setProjectFilePath(scratch(QStringLiteral("song.rkproj")));
@@ -195,7 +195,11 @@ class AppStateRecoveryTest : public AppStateDocumentsTest {
         first.autoSave().writeSnapshot(song, false);
         state.reset();
         clock = clock.addSecs(3600);
-        return makeState();
+        AppStateEnvironment env = environment();
+        if (adjust)
+            adjust(env);
+        state = std::make_unique<AppState>(env);
+        return *state;
     }
 };
 
@@ -261,6 +265,58 @@ TEST_F(AppStateRecoveryTest, TheOldSnapshotsWaitForTheRestoredSongsOwn)
     ASSERT_EQ(s.autoSave().snapshots().size(), 1);
     EXPECT_EQ(s.autoSave().snapshots()[0].title, QStringLiteral("recovered"));
     EXPECT_FALSE(QFileInfo::exists(offered.path)) << "trashed once the restored song had its own";
+}
+
+// A restored song's first snapshot whose sidecar cannot be written is no
+// whole snapshot: the old folder stays until one is whole, and a crash
+// before that offers the work at the next start.
+TEST_F(AppStateRecoveryTest, TheOldSnapshotsStayWhileTheRestoredSongsSidecarCannotBeWritten)
+{
+    for (const bool crash : {true, false}) {
+        SCOPED_TRACE(crash ? "a crash follows" : "the next snapshot is whole");
+        QDir(autoSaves()).removeRecursively();
+        QDir(trash()).removeRecursively();
+        bool blockSidecars = false;
+        AppState &s = startAfterCrash([&](AppStateEnvironment &env) {
+            env.listFolder = [&](const QString &folder, QDir::Filters kinds) {
+                // Listed by the write as it picks the snapshot's name: the
+                // sidecar's name leads into a folder that is not there.
+                if (blockSidecars &&
+                    QFileInfo(folder).fileName().startsWith(QStringLiteral("session-")))
+                    QFile::link(scratch(QStringLiteral("nowhere/sidecar")),
+                                folder + QLatin1Char('/') +
+                                    AutoSaveManager::fileNameForDate(clock) +
+                                    QStringLiteral(".meta"));
+                return AutoSaveManager::Environment::listVisible(folder, kinds);
+            };
+        });
+        ASSERT_EQ(s.recoverableSnapshots().size(), 1);
+        const AutoSaveSnapshot offered = s.recoverableSnapshots()[0];
+        blockSidecars = true;
+        ASSERT_TRUE(s.restoreRecoverySnapshot(offered));
+        blockSidecars = false;
+        const QList<AutoSaveSnapshot> own = s.autoSave().snapshots();
+        ASSERT_EQ(own.size(), 1);
+        EXPECT_FALSE(own[0].sidecarRead) << "the sidecar was written after all";
+        EXPECT_TRUE(QFileInfo::exists(offered.path)) << "the old snapshots went with no whole copy";
+        EXPECT_TRUE(trashed().isEmpty());
+
+        if (crash) {
+            state.reset();
+            clock = clock.addSecs(10);
+            QStringList titles;
+            for (const AutoSaveSnapshot &snapshot : makeState().recoverableSnapshots())
+                titles.append(snapshot.title);
+            EXPECT_EQ(titles, (QStringList{"recovered", "recovered"})) << "both copies are offered";
+        } else {
+            clock = clock.addSecs(60);
+            s.autoSave().timerTick();
+            EXPECT_TRUE(s.autoSave().snapshots()[0].sidecarRead);
+            EXPECT_FALSE(QFileInfo::exists(offered.path))
+                << "trashed once the restored song had a whole one";
+        }
+        state.reset();
+    }
 }
 
 // A crashed song opened again from its file and left clean still has the

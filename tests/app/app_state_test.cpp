@@ -2,6 +2,7 @@
 
 #include "app_state_fixture.h"
 #include "base/app_language.h"
+#include "model/song_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,6 +182,43 @@ TEST_F(AppStateTest, QuitCleansAutomaticSnapshotsOnlyWithoutUnsavedChanges)
     EXPECT_EQ(trashed().size(), 2);
 }
 
+// The timer's snapshot may be minutes older than the last edit, or the timer
+// off: a quit with unsaved changes leaves the song as it is for the next
+// start's offer.
+TEST_F(AppStateTest, AQuitWithUnsavedChangesLeavesTheNewestWorkForTheNextStart)
+{
+    for (const bool timerOff : {false, true}) {
+        SCOPED_TRACE(timerOff ? "autosave off" : "a snapshot before the edit");
+        QDir(support()).removeRecursively();
+        AppState &s = makeState();
+        if (timerOff)
+            s.autoSave().setSettings({AutoSaveSettings::Interval::off, 50});
+        PianoRollViewModel &vm = s.pianoRollVM();
+        vm.addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        if (!timerOff) {
+            s.autoSave().timerTick();
+            ASSERT_EQ(s.autoSave().snapshots().size(), 1);
+        }
+        clock = clock.addSecs(50);
+        vm.addNote(NoteEvent(480, 480, 62, 100, QStringLiteral("ら")));
+        ASSERT_TRUE(vm.isDirty());
+        s.applicationWillTerminate();
+        state.reset();
+
+        clock = clock.addSecs(60);
+        AppState &next = makeState();
+        ASSERT_EQ(next.recoverableSnapshots().size(), 1);
+        const AutoSaveSnapshot offered = next.recoverableSnapshots()[0];
+        EXPECT_EQ(offered.noteCount, 2) << "the edit the timer never saw";
+        QFile file(offered.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const SongFileReadResult song = SongFile::read(file.readAll());
+        ASSERT_TRUE(song.ok());
+        EXPECT_EQ(song.document->tracks[0].notes.size(), 2);
+        state.reset();
+    }
+}
+
 TEST_F(AppStateTest, StartUpPurgesAndOffersRecovery)
 {
     {
@@ -257,7 +295,9 @@ TEST_F(AppStateTest, StartUpAndQuitRunTheirStepsInOrder)
     steps.clear();
     state->pianoRollVM().setIsDirty(true);
     state->applicationWillTerminate();
-    EXPECT_EQ(steps, QStringList{"quit: stale live mixes"}) << "unsaved changes keep their snapshots";
+    EXPECT_EQ(steps.mid(0, 2), (QStringList{"quit: stale live mixes", "quit: last snapshot"}))
+        << "unsaved changes keep their snapshots and add the newest";
+    EXPECT_FALSE(steps.contains(QStringLiteral("quit: autosave clean-up")));
 }
 
 } // namespace

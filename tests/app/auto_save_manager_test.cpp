@@ -346,6 +346,26 @@ TEST_F(AutoSaveManagerTest, UnchangedSongIsNotWrittenAgain)
     EXPECT_TRUE(trashed().isEmpty());
 }
 
+// A newest snapshot without its sidecar is offered from the song it holds:
+// a song back at an earlier state is written again after it, never taken
+// for that earlier snapshot, so the offer holds the song as it is.
+TEST_F(AutoSaveManagerTest, AnUndescribedNewestSnapshotIsFollowedByAWholeOne)
+{
+    const MusicDocument earlier = song(QStringLiteral("earlier"), 1);
+    manager().writeSnapshot(earlier, false);
+    tick(60);
+    const auto undescribed = manager().writeSnapshot(song(QStringLiteral("later"), 2), false);
+    ASSERT_TRUE(undescribed);
+    ASSERT_TRUE(QFile::remove(undescribed->path + QStringLiteral(".meta")));
+    tick(60);
+    const auto back = manager().writeSnapshot(earlier, false);
+    ASSERT_TRUE(back);
+    EXPECT_NE(back->path, undescribed->path);
+    EXPECT_EQ(manager().snapshots().size(), 3);
+    EXPECT_EQ(manager().snapshots().first(), *back);
+    EXPECT_TRUE(back->sidecarRead);
+}
+
 TEST_F(AutoSaveManagerTest, InterruptedWriteKeepsTheLastGoodSnapshot)
 {
     const QString path = scratch(QStringLiteral("song.rkproj"));

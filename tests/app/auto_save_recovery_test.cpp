@@ -2,6 +2,7 @@
 
 #include "app_state_fixture.h"
 #include "base/app_language.h"
+#include "model/song_file.h"
 #include "support/fifo_release.h"
 
 #include <QDir>
@@ -22,7 +23,11 @@ class AutoSaveRecoveryTest : public testing::AppStateFixture {
         const QDateTime at = clock.addMSecs(static_cast<qint64>(-daysAgo * 86'400'000));
         const QString path = autoSaves() + QLatin1Char('/') + key + QLatin1Char('/') +
                              AutoSaveManager::fileNameForDate(at);
-        writeFile(path, "{}");
+        MusicDocument song;
+        song.title = title;
+        for (int i = 0; i < notes; ++i)
+            song.tracks[0].notes.append(NoteEvent(480 * i, 480, 60, 100, QStringLiteral("ら")));
+        writeFile(path, SongFile::write(song).bytes);
         const QString meta =
             QStringLiteral(
                 R"({"label":null,"manual":%1,"noteCount":%2,"title":"%3","projectPath":%4})")
@@ -54,36 +59,123 @@ TEST_F(AutoSaveRecoveryTest, OffersNewestAutomaticSnapshotOfInterruptedUnsavedSo
     leave(QStringLiteral("session-D"), 14.0, false, 2, {}, QStringLiteral("exactly 14 days"));
     leave(QStringLiteral("session-E"), 3.0, false, 5); // newest has no notes:
     leave(QStringLiteral("session-E"), 2.9, false, 0); // not offered at all
+    // Only the snapshot, no sidecar: a crash before it was written.
+    const QString bare =
+        leave(QStringLiteral("session-F"), 1.5, false, 2, {}, QStringLiteral("no sidecar"));
+    const QString bareEmpty = leave(QStringLiteral("session-G"), 1.2, false, 0, {},
+                                    QStringLiteral("no sidecar, no notes"));
+    for (const QString &snapshot : {bare, bareEmpty})
+        ASSERT_TRUE(QFile::remove(snapshot + QStringLiteral(".meta")));
+
     const QList<AutoSaveSnapshot> offered = manager().recoverableSnapshots(14);
     QStringList titles;
     for (const AutoSaveSnapshot &s : offered)
         titles.append(s.title);
-    EXPECT_EQ(titles, (QStringList{"newest", "exactly 14 days"}));
+    EXPECT_EQ(titles, (QStringList{"no sidecar", "newest", "exactly 14 days"}));
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(offered[0].noteCount, 2) << "counted in the song itself";
+    EXPECT_EQ(offered[0].path, bare);
 }
 
-// A crash between a snapshot and its sidecar, or during the sidecar's
-// write, leaves the newest snapshot without a description: the snapshot
-// before it still describes the work, and the song is offered with it. A
-// FIFO in a sidecar's place is never waited on.
-TEST_F(AutoSaveRecoveryTest, TheNewestSnapshotWithAReadableSidecarIsOffered)
+// A crash between a snapshot and its sidecar, during the sidecar's write,
+// or a sidecar that could not be written leaves the newest snapshot without
+// a description: the song it holds describes it. Only a snapshot that holds
+// no song gives the offer to the one before it. A FIFO in the place of a
+// sidecar or a snapshot is never waited on.
+TEST_F(AutoSaveRecoveryTest, ASnapshotWithoutAReadableSidecarIsDescribedByItsSong)
 {
-    leave(QStringLiteral("session-A"), 2.0, false, 3, {}, QStringLiteral("before the lost sidecar"));
-    const QString lost = leave(QStringLiteral("session-A"), 1.9, false, 3);
-    ASSERT_TRUE(QFile::remove(lost + QStringLiteral(".meta")));
-    leave(QStringLiteral("session-B"), 1.0, false, 4, {}, QStringLiteral("before the cut sidecar"));
-    const QString cut = leave(QStringLiteral("session-B"), 0.9, false, 4);
-    writeFile(cut + QStringLiteral(".meta"), R"({"label":null,"manu)");
-    leave(QStringLiteral("session-C"), 0.5, false, 5, {}, QStringLiteral("before the FIFO"));
-    const QString fifo = leave(QStringLiteral("session-C"), 0.4, false, 5) + QStringLiteral(".meta");
-    ASSERT_TRUE(QFile::remove(fifo));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto fifo = [](const QString &path) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    };
+    const QString meta = QStringLiteral(".meta");
+    std::vector<std::unique_ptr<testing::FifoRelease>> releases;
+    struct Case {
+        const char *key;
+        std::function<void(const QString &newest)> damage;
+        bool newestOffered;
+    };
+    const Case cases[] = {
+        {"session-lost-sidecar", [&](const QString &p) { ASSERT_TRUE(QFile::remove(p + meta)); },
+         true},
+        {"session-cut-sidecar",
+         [&](const QString &p) { writeFile(p + meta, R"({"label":null,"manu)"); }, true},
+        {"session-fifo-sidecar",
+         [&](const QString &p) {
+             fifo(p + meta);
+             releases.push_back(std::make_unique<testing::FifoRelease>(p + meta));
+         },
+         true},
+        {"session-no-song",
+         [&](const QString &p) {
+             ASSERT_TRUE(QFile::remove(p + meta));
+             writeFile(p, "not a song");
+         },
+         false},
+        {"session-fifo-song",
+         [&](const QString &p) {
+             ASSERT_TRUE(QFile::remove(p + meta));
+             fifo(p);
+             releases.push_back(std::make_unique<testing::FifoRelease>(p));
+         },
+         false},
+    };
+    double daysAgo = 5;
+    QStringList expected;
+    for (const Case &c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        leave(key, daysAgo, false, 3, {}, key + QStringLiteral(" before"));
+        c.damage(leave(key, daysAgo - 0.1, false, 4, {}, key + QStringLiteral(" newest")));
+        expected.prepend(key +
+                         (c.newestOffered ? QStringLiteral(" newest") : QStringLiteral(" before")));
+        daysAgo -= 1;
+    }
 
-    testing::FifoRelease release(fifo);
     QStringList titles;
     for (const AutoSaveSnapshot &s : manager().recoverableSnapshots(14))
         titles.append(s.title);
-    EXPECT_FALSE(release.released()) << "the recovery list waited on the FIFO";
-    EXPECT_EQ(titles, (QStringList{"before the FIFO", "before the cut sidecar", "before the lost sidecar"}));
+    for (const auto &release : releases)
+        EXPECT_FALSE(release->released()) << "the recovery list waited on a FIFO";
+    EXPECT_EQ(titles, expected);
+}
+
+// A saved song's folder is named after the song's path: an undescribed
+// snapshot takes the path from a sidecar beside it, so a save after it
+// still withholds it. With nothing beside it, the file cannot be found and
+// the work is offered.
+TEST_F(AutoSaveRecoveryTest, AnUndescribedSnapshotOfASavedSongFindsItsFileThroughItsFolder)
+{
+    const QString edited = scratch(QStringLiteral("edited.rkproj"));
+    const QString resaved = scratch(QStringLiteral("resaved.rkproj"));
+    const QString alone = scratch(QStringLiteral("alone.rkproj"));
+    for (const QString &path : {edited, resaved, alone})
+        writeFile(path, "{}");
+    const auto touch = [](const QString &path, const QDateTime &when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    touch(edited, clock.addDays(-2));
+    touch(resaved, clock.addSecs(-60));
+    touch(alone, clock.addSecs(-60));
+    for (const QString &path : {edited, resaved}) {
+        leave(AutoSaveManager::key(path), 1.1, false, 2, path, QStringLiteral("described"));
+        const QString newest = leave(AutoSaveManager::key(path), 1, false, 3, path,
+                                     QFileInfo(path).baseName() + QStringLiteral(", undescribed"));
+        ASSERT_TRUE(QFile::remove(newest + QStringLiteral(".meta")));
+    }
+    const QString only = leave(AutoSaveManager::key(alone), 1, false, 3, alone,
+                               QStringLiteral("alone, undescribed"));
+    ASSERT_TRUE(QFile::remove(only + QStringLiteral(".meta")));
+
+    QStringList titles;
+    for (const AutoSaveSnapshot &s : manager().recoverableSnapshots(14)) {
+        titles.append(s.title);
+        if (s.title == QStringLiteral("edited, undescribed"))
+            EXPECT_EQ(s.projectPath, edited);
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"alone, undescribed", "edited, undescribed"}));
 }
 
 TEST_F(AutoSaveRecoveryTest, SavedSongsAreOfferedOnlyWhenTheFileIsOlderThanTheSnapshot)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace orvel {
+
+// Turns SIGTERM, SIGHUP and SIGINT (a logout, a `kill`, Ctrl+C in the
+// terminal) into one call of `quit` on the thread that made this object,
+// from its event loop, so the program ends the way its Quit command ends
+// it. The signal handler only writes a byte into a pipe; a socket notifier
+// on the other end makes the call.
+//
+// A second termination signal before the program has ended takes the
+// signal's default action at once: a quit that hangs, or an event loop that
+// never gets to it, cannot keep the process alive against the sender.
+// A signal the process was started ignoring (nohup) stays ignored.
+//
+// One instance at a time. Its destruction gives the signals back their
+// earlier actions.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+
+  public:
+    using Quit = std::function<void(int signal)>;
+
+    explicit TerminationSignals(Quit quit, QObject *parent = nullptr);
+    ~TerminationSignals() override;
+
+    // False when the pipe or a handler could not be set up; the signals
+    // then keep their earlier actions.
+    bool isInstalled() const { return m_installed; }
+
+    // "SIGTERM" and so on.
+    static const char *signalName(int signal);
+
+  private:
+    void readRequests();
+    // Empties the pipe; the last signal read, 0 for none.
+    static int drain();
+
+    Quit m_quit;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_installed = false;
+    bool m_quitCalled = false;
+};
+
+} // namespace orvel

@@ -1,0 +1,280 @@
+// Termination signals quit through the event loop: in this process, and in
+// the built orvel, where a SIGTERM after an edit leaves the edit for the
+// next start's recovery offer.
+#include "app/termination_signals.h"
+
+#include "app/auto_save_manager.h"
+#include "model/song_file.h"
+#include "support/scratch_session.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace orvel;
+
+namespace {
+
+void turnEventLoopUntil(const std::function<bool()> &done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool handledBy(int signal, void (*handler)(int))
+{
+    struct sigaction now {};
+    return ::sigaction(signal, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+           now.sa_handler == handler;
+}
+
+TEST(TerminationSignalsTest, EachSignalQuitsOnceFromTheEventLoopAndGetsItsActionBack)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(TerminationSignals::signalName(signal));
+        ASSERT_TRUE(handledBy(signal, SIG_DFL));
+        QList<int> quits;
+        {
+            TerminationSignals termination([&quits](int received) { quits.append(received); });
+            ASSERT_TRUE(termination.isInstalled());
+            ASSERT_EQ(::raise(signal), 0);
+            EXPECT_TRUE(quits.isEmpty()) << "quit ran inside the signal handler";
+            turnEventLoopUntil([&] { return !quits.isEmpty(); }, 10'000);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(quits, QList<int>{signal});
+        }
+        EXPECT_TRUE(handledBy(signal, SIG_DFL));
+    }
+}
+
+// nohup starts a program with SIGHUP ignored, and it must stay so.
+TEST(TerminationSignalsTest, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    bool quit = false;
+    {
+        TerminationSignals termination([&quit](int) { quit = true; });
+        EXPECT_TRUE(handledBy(SIGHUP, SIG_IGN));
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        turnEventLoopUntil([] { return false; }, 200);
+        EXPECT_FALSE(quit);
+    }
+    EXPECT_TRUE(handledBy(SIGHUP, SIG_IGN));
+    ::sigaction(SIGHUP, &before, nullptr);
+}
+
+// The first request waits for the event loop; a second one, whether the
+// loop has got to the first or hangs, ends the program with the signal.
+TEST(TerminationSignalsDeathTest, ASecondSignalEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool quitRan : {false, true}) {
+        SCOPED_TRACE(quitRan ? "after the quit ran" : "before the event loop got to it");
+        EXPECT_EXIT(
+            {
+                bool quit = false;
+                TerminationSignals termination([&quit](int) { quit = true; });
+                ::raise(SIGTERM);
+                if (quitRan)
+                    turnEventLoopUntil([&] { return quit; }, 10'000);
+                ::raise(SIGINT);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGINT), "");
+    }
+}
+
+// --- The built program ------------------------------------------------------------------
+
+// Tool calls to the running orvel through the built bridge.
+class Bridge {
+  public:
+    explicit Bridge(const QProcessEnvironment &environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(test::builtProgram(QStringLiteral("orvel-mcp")), {});
+        m_ready = request(QStringLiteral("initialize"),
+                          {{QStringLiteral("protocolVersion"), QStringLiteral("2025-06-18")},
+                           {QStringLiteral("capabilities"), QJsonObject()},
+                           {QStringLiteral("clientInfo"),
+                            QJsonObject{{QStringLiteral("name"), QStringLiteral("termination")},
+                                        {QStringLiteral("version"), QStringLiteral("1.0")}}}})
+                      .contains(QStringLiteral("result"));
+        if (m_ready)
+            send({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                  {QStringLiteral("method"), QStringLiteral("notifications/initialized")}});
+    }
+    ~Bridge()
+    {
+        m_process.closeWriteChannel();
+        test::awaitEndOrKill(m_process, 10'000);
+    }
+
+    // The answer's text as JSON, none for no answer or an error.
+    std::optional<QJsonObject> call(const QString &tool, const QJsonObject &arguments)
+    {
+        if (!m_ready)
+            return std::nullopt;
+        const QJsonObject result =
+            request(QStringLiteral("tools/call"),
+                    {{QStringLiteral("name"), tool}, {QStringLiteral("arguments"), arguments}})
+                .value(QStringLiteral("result"))
+                .toObject();
+        if (result.isEmpty() || result.value(QStringLiteral("isError")).toBool(true))
+            return std::nullopt;
+        const QString text = result.value(QStringLiteral("content"))
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value(QStringLiteral("text"))
+                                 .toString();
+        return QJsonDocument::fromJson(text.toUtf8()).object();
+    }
+
+  private:
+    void send(const QJsonObject &message)
+    {
+        m_process.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    }
+    QJsonObject request(const QString &method, const QJsonObject &params)
+    {
+        send({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+              {QStringLiteral("id"), ++m_id},
+              {QStringLiteral("method"), method},
+              {QStringLiteral("params"), params}});
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_process.canReadLine() && clock.elapsed() < 60'000 &&
+               m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(500);
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+    QProcess m_process;
+    int m_id = 0;
+    bool m_ready = false;
+};
+
+class TerminatedProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(test::builtProgram(QStringLiteral("orvel"))).isExecutable() ||
+            !QFileInfo(test::builtProgram(QStringLiteral("orvel-mcp"))).isExecutable())
+            GTEST_SKIP() << "orvel and orvel-mcp are not built beside the tests";
+        ASSERT_TRUE(m_home.isValid());
+        for (const char *folder : {".config/Orvel", ".local/share/Orvel", ".cache", "run"})
+            ASSERT_TRUE(QDir(m_home.path()).mkpath(QString::fromLatin1(folder)));
+        QFile::setPermissions(home(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSettings defaults(home(QStringLiteral(".config/Orvel/Orvel.conf")), QSettings::IniFormat);
+        defaults.setValue(QStringLiteral("orvelMcpEnabled"), true);
+        // Past the first-run sheets and the tutorial, just told about
+        // updates: nothing waits on the window.
+        defaults.setValue(QStringLiteral("orvel.hasSeenIntro"), true);
+        defaults.setValue(QStringLiteral("orvel.hasSeenTutorial"), true);
+        defaults.setValue(QStringLiteral("orvel.update.lastCheck"),
+                          double(QDateTime::currentSecsSinceEpoch()));
+        defaults.sync();
+        // With the timer off, only the quit can leave a snapshot.
+        QFile settings(supportFolder() + QStringLiteral("/autosave.json"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(AutoSaveSettings{AutoSaveSettings::Interval::off, 50}.toJson());
+    }
+
+    void TearDown() override
+    {
+        if (m_app && m_app->state() != QProcess::NotRunning) {
+            m_app->kill();
+            m_app->waitForFinished(10'000);
+        }
+    }
+
+    QString home(const QString &relative) const { return m_home.filePath(relative); }
+    QString supportFolder() const { return home(QStringLiteral(".local/share/Orvel")); }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<QProcess> m_app;
+};
+
+TEST_F(TerminatedProgramTest, ASigtermAfterAnEditLeavesTheEditForTheNextStart)
+{
+    MusicDocument song;
+    song.title = QStringLiteral("終わる前の歌");
+    for (int i = 0; i < 3; ++i)
+        song.tracks[0].notes.append(NoteEvent(480 * i, 480, 60 + i, 100, QStringLiteral("ら")));
+    const QString path = home(QStringLiteral("song.rkproj"));
+    ASSERT_FALSE(SongFile::writeToPath(song, path).has_value());
+
+    const QProcessEnvironment session = test::scratchSession(m_home.path());
+    m_app = std::make_unique<QProcess>();
+    m_app->setProcessEnvironment(session);
+    m_app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_app->setStandardOutputFile(QProcess::nullDevice());
+    m_app->start(test::builtProgram(QStringLiteral("orvel")), {path});
+    ASSERT_TRUE(m_app->waitForStarted(30'000));
+
+    // A sanitised build takes a while to come up with the song.
+    std::optional<QJsonObject> summary;
+    ASSERT_TRUE(test::pollUntil(
+        [&] {
+            if (m_app->state() == QProcess::NotRunning)
+                return true;
+            summary = Bridge(session).call(QStringLiteral("document_summary"), {});
+            return summary && summary->value(QStringLiteral("title")) == song.title;
+        },
+        120'000, 250));
+    ASSERT_EQ(m_app->state(), QProcess::Running);
+
+    {
+        Bridge bridge(session);
+        const QJsonObject note{{QStringLiteral("tick"), 480 * 3},
+                               {QStringLiteral("duration"), 480},
+                               {QStringLiteral("pitch"), 67},
+                               {QStringLiteral("lyric"), QStringLiteral("る")}};
+        ASSERT_TRUE(bridge.call(
+            QStringLiteral("notes_add"),
+            {{QStringLiteral("track"), 0}, {QStringLiteral("notes"), QJsonArray{note}}}));
+    }
+
+    m_app->terminate();
+    ASSERT_TRUE(m_app->waitForFinished(60'000));
+    EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit) << "the signal's default action ended it";
+    EXPECT_EQ(m_app->exitCode(), 0);
+
+    // What the next start offers.
+    AutoSaveManager::Environment environment;
+    environment.supportFolder = supportFolder();
+    const AutoSaveManager next(environment);
+    const QList<AutoSaveSnapshot> offered = next.recoverableSnapshots(14);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].title, song.title);
+    EXPECT_EQ(offered[0].noteCount, 4);
+    EXPECT_EQ(offered[0].projectPath, path);
+    QFile snapshot(offered[0].path);
+    ASSERT_TRUE(snapshot.open(QIODevice::ReadOnly));
+    const SongFileReadResult read = SongFile::read(snapshot.readAll());
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read.document->tracks[0].notes.size(), 4);
+    EXPECT_EQ(read.document->tracks[0].notes.at(3).lyric, QStringLiteral("る"));
+}
+
+} // namespace
