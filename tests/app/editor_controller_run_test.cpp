@@ -358,9 +358,10 @@ TEST_F(EditorControllerRunTest, AMultiTrackMixLinesUpEveryTrackWithItsNotes)
         t.notes = {NoteEvent(tick, 480, pitch, 100, QStringLiteral("あ"))};
         return t;
     };
-    MusicDocument song = songOf(QStringLiteral("Late"), {track(QStringLiteral("Alto"), 1920, 64, -1.0),
-                                                         track(QStringLiteral("Tenor"), 2400, 60, 1.0),
-                                                         track(QStringLiteral("Lead"), 0, 69, 0.0)});
+    MusicDocument song = songOf(QStringLiteral("Late"),
+                                {track(QStringLiteral("Alto"), 1920, 64, -1.0),
+                                 track(QStringLiteral("Tenor"), 2400, 60, 1.0),
+                                 track(QStringLiteral("Lead"), 0, 69, 0.0)});
     song.timeSignatures = {{0, 2, 4}};
     song.tempoMap = {{0, 60.0}};
     openSong(song);
@@ -390,14 +391,16 @@ TEST_F(EditorControllerRunTest, AMultiTrackMixLinesUpEveryTrackWithItsNotes)
     const WaveformData::Shared sungMix = vm.waveform();
     vm.setTrackVolume(0.5, 2);
     drain();
-    ASSERT_TRUE(waitUntil([&] { return state->lastLiveMixPath().has_value() && vm.waveform() != sungMix; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return state->lastLiveMixPath().has_value() && vm.waveform() != sungMix; }));
     expectPlaced(*state->lastLiveMixPath());
     EXPECT_EQ(vm.waveformOffsetSec(), 2.0);
 
     const QString exported = scratch(QStringLiteral("exported.wav"));
     AudioExporter::Options options;
     options.normalize = options.fadeIn = options.fadeOut = true;
-    ASSERT_FALSE(AudioExporter::exportFile(*state->lastLiveMixPath(), exported, AudioExporter::Format::Wav, options));
+    ASSERT_FALSE(AudioExporter::exportFile(*state->lastLiveMixPath(), exported,
+                                           AudioExporter::Format::Wav, options));
     expectPlaced(exported);
 }
 

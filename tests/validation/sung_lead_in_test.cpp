@@ -15,7 +15,13 @@ MusicTrack trackWith(QList<int64_t> ticks)
 
 TEST(SungLeadInTest, LeadInIsOneBarOfTheFirstSignatureOnlyForASongStartingAtTickZero)
 {
-    struct Case { const char *name; TimeSignatureEvent signature; double bpm; std::optional<int64_t> firstTick; double leadIn; };
+    struct Case {
+        const char *name;
+        TimeSignatureEvent signature;
+        double bpm;
+        std::optional<int64_t> firstTick;
+        double leadIn;
+    };
     const Case cases[] = {
         {"3/4 at 120", {0, 3, 4}, 120.0, 0, 1.5},
         {"6/8 at 90", {0, 6, 8}, 90.0, 0, 2.0},

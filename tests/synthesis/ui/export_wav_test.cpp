@@ -179,7 +179,8 @@ TEST_F(ExportWAVTest, AfterAFormatChangeTheQuestionNamesTheFileToBeWritten)
         }
         ExportSaveDialog dialog(c.take);
         ASSERT_EQ(dialog.directory().absolutePath(), out);
-        ASSERT_EQ(dialog.selectedFiles(), QStringList{QDir(out).filePath(c.take + QStringLiteral(".wav"))});
+        ASSERT_EQ(dialog.selectedFiles(),
+                  QStringList{QDir(out).filePath(c.take + QStringLiteral(".wav"))});
         dialog.formatPopup()->setCurrentIndex(3);
         Q_EMIT dialog.formatPopup()->activated(3);
         ASSERT_EQ(dialog.nameField()->text(), c.written);
