@@ -79,6 +79,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
         if (!self || self->m_trackVoiceWAVs.isEmpty() || !self->m_trackVoiceWAVs.contains(source))
             return;
         self->m_trackVoiceWAVs.insert(copy, self->m_trackVoiceWAVs.value(source));
+        self->m_trackVoiceLeadIns.insert(copy, self->m_trackVoiceLeadIns.value(source));
         self->refreshTracksNeedingSynthesis();
     };
 

@@ -333,6 +333,12 @@ class AppState : public QObject {
     {
         return m_trackVoiceWAVs;
     }
+    // Seconds of rest NEUTRINO sang before the score in the track's voice
+    // (sung_lead_in.h); 0 for a track without one.
+    double trackVoiceLeadIn(const QUuid &trackID) const
+    {
+        return m_trackVoiceLeadIns.value(trackID);
+    }
     const std::optional<QString> &voiceBaseWAV() const
     {
         return m_voiceBaseWAV;
@@ -362,8 +368,11 @@ class AppState : public QObject {
         return m_voiceRemixPending;
     }
 
+    // Each voice with its lead-in at the same position (0 past the end of
+    // `leadIns`).
     void setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &wavPaths,
-                        const std::optional<QString> &baseWAV, bool merge, float scale);
+                        const std::optional<QString> &baseWAV, bool merge, float scale,
+                        const QList<double> &leadIns = {});
     void clearTrackVoices();
     void scheduleVoiceRemix(double afterSeconds);
     // Mixes the remembered voices with the song's current mix into a new
@@ -411,6 +420,7 @@ class AppState : public QObject {
 #undef ORVEL_APP_STATE_MEMBERS
 
     QHash<QUuid, QString> m_trackVoiceWAVs;
+    QHash<QUuid, double> m_trackVoiceLeadIns;
     std::optional<QString> m_voiceBaseWAV;
     std::optional<QString> m_voiceRemixDir;
     float m_voiceRemixScale = 1.0f;

@@ -8,6 +8,7 @@
 #include "audio/wav_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/mix_levels.h"
+#include "synthesis/mix_placement.h"
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/wav_mixer.h"
 
@@ -22,7 +23,8 @@
 namespace orvel {
 
 void AppState::setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &wavPaths,
-                              const std::optional<QString> &baseWAV, bool merge, float scale)
+                              const std::optional<QString> &baseWAV, bool merge, float scale,
+                              const QList<double> &leadIns)
 {
     const bool merging = merge && !m_trackVoiceWAVs.isEmpty();
     ++m_voiceRemixWorkSeq; // cancels a scheduled remix
@@ -31,10 +33,14 @@ void AppState::setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &w
     purgeStaleLiveMixes();
     if (m_lastLiveMixPath)
         m_staleLiveMixes.append(*m_lastLiveMixPath);
-    if (!merging)
+    if (!merging) {
         m_trackVoiceWAVs.clear();
-    for (qsizetype i = 0; i < std::min(trackIDs.size(), wavPaths.size()); ++i)
+        m_trackVoiceLeadIns.clear();
+    }
+    for (qsizetype i = 0; i < std::min(trackIDs.size(), wavPaths.size()); ++i) {
         m_trackVoiceWAVs.insert(trackIDs[i], wavPaths[i]);
+        m_trackVoiceLeadIns.insert(trackIDs[i], leadIns.value(i));
+    }
     m_voiceBaseWAV =
         baseWAV ? baseWAV
                 : (wavPaths.isEmpty() ? std::nullopt : std::optional<QString>(wavPaths.first()));
@@ -51,6 +57,7 @@ void AppState::clearTrackVoices()
     m_voiceRemixPending = false;
     ++m_voiceRemixSeq;
     m_trackVoiceWAVs.clear();
+    m_trackVoiceLeadIns.clear();
     m_voiceBaseWAV.reset();
     if (m_lastLiveMixPath)
         m_staleLiveMixes.append(*m_lastLiveMixPath);
@@ -105,6 +112,7 @@ QFuture<void> AppState::remixTrackVoices()
     QStringList paths;
     QList<float> volumes;
     QList<float> pans;
+    QList<double> leadIns;
     for (qsizetype i = 0; i < song.tracks.size(); ++i) {
         const auto voice = m_trackVoiceWAVs.constFind(song.tracks[i].id);
         if (voice == m_trackVoiceWAVs.cend() || !QFileInfo::exists(*voice))
@@ -112,7 +120,11 @@ QFuture<void> AppState::remixTrackVoices()
         paths.append(*voice);
         volumes.append(MultiTrackSynthesizer::mixVolume(song, i));
         pans.append(MixLevels::pan(song.tracks[i].pan));
+        // The lead-in each voice was sung with, not the one the song's notes
+        // would give now: an edit since then has not moved the audio.
+        leadIns.append(m_trackVoiceLeadIns.value(song.tracks[i].id));
     }
+    const MixPlacement placement = MixPlacement::of(leadIns);
     if (paths.isEmpty() || !m_voiceRemixDir)
         return QtFuture::makeReadyFuture();
 
@@ -133,10 +145,10 @@ QFuture<void> AppState::remixTrackVoices()
 
     return runInBackground(
         this,
-        [paths, volumes, pans, work, gain = m_voiceRemixScale] {
-            return mixWAVFiles(paths, volumes, pans, work, gain);
+        [paths, volumes, pans, work, gain = m_voiceRemixScale, starts = placement.startSec] {
+            return mixWAVFiles(paths, volumes, pans, work, gain, starts);
         },
-        [this, generation, work](const WAVMixResult &result) {
+        [this, generation, work, leadIn = placement.leadInSec](const WAVMixResult &result) {
             if (!result.succeeded())
                 return;
             if (generation != m_voiceRemixSeq) {
@@ -165,7 +177,7 @@ QFuture<void> AppState::remixTrackVoices()
             const bool playerOnOldMix =
                 playing && (playing == m_lastSynthesizedWAV || playing == m_lastLiveMixPath);
             setLastSynthesizedWAV(output);
-            m_pianoRollVM->loadWaveform(output, m_pianoRollVM->documentSwapSeq());
+            m_pianoRollVM->loadWaveform(output, m_pianoRollVM->documentSwapSeq(), leadIn);
             if (playerOnOldMix) {
                 const bool wasPlaying = m_wavPlayer->isPlaying();
                 const double position = m_wavPlayer->currentTime();

@@ -341,7 +341,8 @@ class EditorController : public QObject {
                                const QString &outputFolder);
     void recordTake(const QString &wavPath, const std::optional<QString> &voice,
                     const QString &title, int64_t noteCount);
-    void requestWaveform(const QString &path);
+    // `mixLeadInSec` for a mix of several takes (PianoRollViewModel::loadWaveform).
+    void requestWaveform(const QString &path, std::optional<double> mixLeadInSec = std::nullopt);
     void checkUnityAndRemix();
 
     void runMultiTrackSynthesis(MultiRun run);

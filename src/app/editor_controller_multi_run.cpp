@@ -82,8 +82,9 @@ void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Re
     recordTake(mix, std::nullopt, run.label, totalNoteCount(run.document));
 
     if (run.kind != MixdownKind::fromFile) {
-        m_state.setTrackVoices(result.trackIDs, result.trackWAVPaths, mix, false, result.scale);
-        requestWaveform(mix);
+        m_state.setTrackVoices(result.trackIDs, result.trackWAVPaths, mix, false, result.scale,
+                               result.trackLeadIns);
+        requestWaveform(mix, result.mixLeadInSec);
         if (!result.trackWAVPaths.isEmpty()) {
             PianoRollViewModel &vm = m_state.pianoRollVM();
             const QString first = result.trackWAVPaths.first();

@@ -161,7 +161,8 @@ void EditorController::finishRevocode(bool success, const RevocodeRun &run)
         const std::optional<QString> base = m_state.voiceBaseWAV() == takeWAV
                                                 ? std::optional<QString>(wav)
                                                 : m_state.voiceBaseWAV();
-        m_state.setTrackVoices({voiceOf}, {wav}, base, true, m_state.voiceRemixScale());
+        m_state.setTrackVoices({voiceOf}, {wav}, base, true, m_state.voiceRemixScale(),
+                               {m_state.trackVoiceLeadIn(voiceOf)});
     }
     WAVPlayer &player = m_state.wavPlayer();
     if (m_state.playBaseMixIfTrackVoice(wav)) {

@@ -13,6 +13,7 @@
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/musicxml_exporter.h"
+#include "validation/sung_lead_in.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -156,7 +157,8 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
     }
 
     m_state.setTrackVoices({run.trackID}, {wav}, std::nullopt,
-                           run.kind == MixdownKind::selectedTrack, 1.0f);
+                           run.kind == MixdownKind::selectedTrack, 1.0f,
+                           {trackLeadInSeconds(run.document, 0)});
     requestWaveform(wav);
     vm.loadSynthesizedF0(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")),
                          run.config.transposeKey, run.firstTick, wav);
@@ -194,11 +196,11 @@ void EditorController::recordTake(const QString &wavPath, const std::optional<QS
     m_state.addTake(take);
 }
 
-void EditorController::requestWaveform(const QString &path)
+void EditorController::requestWaveform(const QString &path, std::optional<double> mixLeadInSec)
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
     // Lands only when no other song came in meanwhile.
-    vm.loadWaveform(path, vm.documentSwapSeq());
+    vm.loadWaveform(path, vm.documentSwapSeq(), mixLeadInSec);
 }
 
 void EditorController::checkUnityAndRemix()

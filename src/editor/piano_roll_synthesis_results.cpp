@@ -221,7 +221,8 @@ bool PianoRollViewModel::isTimingEdited() const
     return m_originalPhonemes && m_phonemes && m_originalPhonemes->phonemes != m_phonemes->phonemes;
 }
 
-QFuture<void> PianoRollViewModel::loadWaveform(const QString &path, int64_t requestedSwapSeq)
+QFuture<void> PianoRollViewModel::loadWaveform(const QString &path, int64_t requestedSwapSeq,
+                                               std::optional<double> leadInSec)
 {
     // The summary always comes back through the main thread's event queue,
     // also when the read is done before this returns, so that a song put in
@@ -233,15 +234,15 @@ QFuture<void> PianoRollViewModel::loadWaveform(const QString &path, int64_t requ
     QFuture<void> finished = done->future();
     QPointer<PianoRollViewModel> self(this);
     WaveformData::load(path, kWaveformSamplesPerPeak)
-        .then([self, done, requestedSwapSeq](WaveformData::Shared waveform) {
+        .then([self, done, requestedSwapSeq, leadInSec](WaveformData::Shared waveform) {
             QObject *mainThread = QCoreApplication::instance();
             if (!mainThread)
                 return;
             QMetaObject::invokeMethod(
                 mainThread,
-                [self, done, requestedSwapSeq, waveform = std::move(waveform)]() mutable {
+                [self, done, requestedSwapSeq, leadInSec, waveform = std::move(waveform)]() mutable {
                     if (self)
-                        self->applyLoadedWaveform(std::move(waveform), requestedSwapSeq);
+                        self->applyLoadedWaveform(std::move(waveform), requestedSwapSeq, leadInSec);
                     done->finish();
                 },
                 Qt::QueuedConnection);
@@ -249,11 +250,14 @@ QFuture<void> PianoRollViewModel::loadWaveform(const QString &path, int64_t requ
     return finished;
 }
 
-void PianoRollViewModel::applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq)
+void PianoRollViewModel::applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq,
+                                             std::optional<double> leadInSec)
 {
     // Another song was put in while the audio was read: the summary is not its.
     if (requestedSwapSeq != m_documentSwapSeq)
         return;
+    // Set before the waveform, whose change redraws it at this lead-in.
+    setWaveformLeadInSec(leadInSec);
     setWaveform(std::move(waveform));
     calibrateAgainstWaveform();
 }

@@ -86,6 +86,7 @@ class VoiceColorStore;
     X(Silent,     int64_t,                          loopStartTick,           setLoopStartTick,           0) \
     X(Silent,     int64_t,                          loopEndTick,             setLoopEndTick,             0) \
     X(EveryWrite, WaveformData::Shared,             waveform,                setWaveform,                {}) \
+    X(Silent,     std::optional<double>,            waveformLeadInSec,       setWaveformLeadInSec,       {}) \
     X(Silent,     bool,                             showWaveform,            setShowWaveform,            true) \
     X(EveryWrite, std::optional<PitchCurve>,        originalPitchCurve,      setOriginalPitchCurve,      {}) \
     X(EveryWrite, std::optional<PitchCurve>,        editedPitchCurve,        setEditedPitchCurve,        {}) \
@@ -275,9 +276,16 @@ public:
     bool isTimingEdited() const;
     // Summarises the sung audio in the background and applies the result on
     // the main thread, unless another song was swapped in since
-    // `requestedSwapSeq`. The future finishes once the result was applied or dropped.
-    QFuture<void> loadWaveform(const QString &path, int64_t requestedSwapSeq);
-    void applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq);
+    // `requestedSwapSeq`. The future finishes once the result was applied or
+    // dropped. `leadInSec` is the lead-in of a mix of several takes
+    // (MixPlacement); none for the take whose curve and timing are loaded,
+    // which shares their lead-in.
+    QFuture<void> loadWaveform(const QString &path, int64_t requestedSwapSeq,
+                               std::optional<double> leadInSec = std::nullopt);
+    void applyLoadedWaveform(WaveformData::Shared waveform, int64_t requestedSwapSeq,
+                             std::optional<double> leadInSec = std::nullopt);
+    // Seconds of the waveform's audio before the song's tick 0.
+    double waveformOffsetSec() const { return m_waveformLeadInSec.value_or(m_f0DisplayOffsetSec); }
     std::optional<qsizetype> phonemeBoundary(double nearX, double tolerance);
     void movePhonemeBoundary(qsizetype index, double seconds);
 

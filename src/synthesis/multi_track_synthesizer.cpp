@@ -2,8 +2,10 @@
 
 #include "base/app_language.h"
 #include "model/mix_levels.h"
+#include "synthesis/mix_placement.h"
 #include "synthesis/musicxml_exporter.h"
 #include "synthesis/neutrino_engine.h"
+#include "validation/sung_lead_in.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -93,6 +95,7 @@ MultiTrackSynthesizer::Planning MultiTrackSynthesizer::makePlans(const MusicDocu
         plan.wavPath = plan.outputDir + QStringLiteral("/output.wav");
         plan.volume = MixLevels::volume(track.volume);
         plan.pan = MixLevels::pan(track.pan);
+        plan.leadInSec = trackLeadInSeconds(song, index);
 
         if (!QDir().mkpath(plan.outputDir)) {
             planning.failure = Planning::Failure{
@@ -198,8 +201,10 @@ void MultiTrackSynthesizer::singPlan(qsizetype k)
         }
         self->m_onLog(trackFailedLine(name));
         Result result;
-        for (qsizetype i = 0; i < k; ++i)
+        for (qsizetype i = 0; i < k; ++i) {
             result.trackWAVPaths.append(self->m_plans[i].wavPath);
+            result.trackLeadIns.append(self->m_plans[i].leadInSec);
+        }
         self->finish(result);
     };
     m_engine->synthesizeAsync(trackConfig, plan.xmlPath, plan.outputDir, progress, log, done);
@@ -214,20 +219,26 @@ void MultiTrackSynthesizer::mixTakes()
                             static_cast<long long>(count)));
     QStringList paths;
     QList<float> volumes, pans;
+    QList<double> leadIns;
     for (const TrackPlan &plan : std::as_const(m_plans)) {
         paths.append(plan.wavPath);
         volumes.append(mixVolume(m_song, plan.trackIndex));
         pans.append(MixLevels::pan(plan.pan));
+        leadIns.append(plan.leadInSec);
     }
-    m_mixWatcher.setFuture(
-        mixWAVFilesAsync(paths, volumes, pans, m_baseFolder + QStringLiteral("/mix.wav"), 1.0f));
+    m_placement = MixPlacement::of(leadIns);
+    m_mixWatcher.setFuture(mixWAVFilesAsync(paths, volumes, pans,
+                                            m_baseFolder + QStringLiteral("/mix.wav"), 1.0f,
+                                            m_placement.startSec));
 }
 
 void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
 {
     Result result;
-    for (const TrackPlan &plan : std::as_const(m_plans))
+    for (const TrackPlan &plan : std::as_const(m_plans)) {
         result.trackWAVPaths.append(plan.wavPath);
+        result.trackLeadIns.append(plan.leadInSec);
+    }
     for (const WAVMixResult::Skip &skip : mix.skipped) {
         const TrackPlan &plan = m_plans[skip.index];
         result.droppedTracks.append(
@@ -247,6 +258,7 @@ void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
     m_onLog(QStringLiteral("✓ ミックスダウン完了: ") + mixPath);
     result.success = true;
     result.mixPath = mixPath;
+    result.mixLeadInSec = m_placement.leadInSec;
     for (const TrackPlan &plan : std::as_const(m_plans))
         result.trackIDs.append(m_song.tracks[plan.trackIndex].id);
     result.scale = *mix.scale;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/music_document.h"
+#include "synthesis/mix_placement.h"
 #include "synthesis/neutrino_config.h"
 #include "synthesis/wav_mixer.h"
 
@@ -23,7 +24,8 @@ class NEUTRINOEngine;
 // so each track is written as a single-track score into a folder of its own,
 // sung with its own voice, one track after another, and the takes are then
 // mixed into "mix.wav" in the base folder with the track gain rule and the
-// tracks' pans. Make one per synthesis and keep it alive until its completion
+// tracks' pans, each take placed by its lead-in (MixPlacement) so that every
+// track sounds at its notes' time. Make one per synthesis and keep it alive until its completion
 // has been called; destroying it earlier silences every later callback.
 class MultiTrackSynthesizer : public QObject {
     Q_OBJECT
@@ -38,6 +40,7 @@ class MultiTrackSynthesizer : public QObject {
         QString wavPath;        // outputDir + "/output.wav"
         float volume = 1.0f;    // at planning time, for the record (the mix uses mixVolume)
         float pan = 0.0f;       // at planning time (MixLevels::pan); the mix uses it
+        double leadInSec = 0.0; // the rest NEUTRINO sings before this track's score
     };
 
     // Planning writes every track's folder and score before anything is sung;
@@ -64,7 +67,9 @@ class MultiTrackSynthesizer : public QObject {
         bool success = false;
         std::optional<QString> mixPath;
         QStringList trackWAVPaths; // plan order; on failure only the tracks sung before it
+        QList<double> trackLeadIns; // seconds, alongside trackWAVPaths
         QList<QUuid> trackIDs;     // plan order; empty on failure
+        double mixLeadInSec = 0.0; // seconds of the mix before the song's tick 0
         float scale = 1.0f;        // what the mixer applied
         // Takes the mix could not include (also listed in the log). A
         // successful mix with dropped tracks is not the whole song.
@@ -127,6 +132,7 @@ class MultiTrackSynthesizer : public QObject {
     LogHandler m_onLog;
     DoneHandler m_onDone;
     QFutureWatcher<WAVMixResult> m_mixWatcher;
+    MixPlacement m_placement;
     bool m_running = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "audio/side_gains.h"
 #include "base/app_language.h"
+#include "base/checked_arithmetic.h"
 #include "base/signal_stack.h"
 #include "model/mix_levels.h"
 #include "synthesis/sndfile_handle.h"
@@ -27,8 +28,8 @@ constexpr float kPeakCeiling = 0.95f;
 // Frames mixed and written at a time.
 constexpr sf_count_t kBlockFrames = 65536;
 
-// Adds `frames` frames of an interleaved take to the start of the
-// interleaved stereo mix. The loops are plain multiply-adds over contiguous
+// Adds `frames` frames of an interleaved take to the interleaved stereo mix
+// from `mix` on. The loops are plain multiply-adds over contiguous
 // memory so the compiler can vectorise them.
 void addTake(float *mix, const float *take, sf_count_t frames, int channels, SideGains gains)
 {
@@ -98,7 +99,19 @@ struct OpenTake {
     SndfileHandle file;
     SF_INFO info{};
     SideGains gains;
+    sf_count_t startFrame = 0; // where its first frame falls in the mix
+
+    sf_count_t endFrame() const { return saturatingAdd(startFrame, info.frames); }
 };
+
+// A start in seconds as frames of the mix, at most 2^40 frames (weeks of
+// audio at any rate).
+sf_count_t startFrames(const QList<double> &startSeconds, qsizetype index, int rate)
+{
+    if (index >= startSeconds.size() || !(startSeconds[index] > 0.0))
+        return 0;
+    return clampDoubleToInt64(std::round(startSeconds[index] * rate), 0, int64_t(1) << 40, 0);
+}
 
 struct MixRun {
     bool restart = false; // a take failed part-way; mix again without it
@@ -110,8 +123,8 @@ struct MixRun {
 // peak is only known at the end, so a mix that must be scaled is scaled in
 // place in the staged file before it replaces the output.
 MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QList<float> &pans,
-               const QString &outputPath, float gain, QHash<qsizetype, QString> &failedPartWay,
-               WAVMixResult &result)
+               const QList<double> &startSeconds, const QString &outputPath, float gain,
+               QHash<qsizetype, QString> &failedPartWay, WAVMixResult &result)
 {
     result = WAVMixResult();
     std::vector<OpenTake> takes;
@@ -149,8 +162,11 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
         anyRead = true;
         if (mixRate == 0)
             mixRate = take.info.samplerate;
-        // Every take read lengthens the mix, even one left out below.
-        mixFrames = std::max(mixFrames, take.info.frames);
+        take.startFrame = startFrames(startSeconds, i, mixRate);
+        // Every take read lengthens the mix, even one left out below; an
+        // empty take adds nothing, not even its start.
+        if (take.info.frames > 0)
+            mixFrames = std::max(mixFrames, take.endFrame());
         if (take.info.samplerate != mixRate) {
             skip(Reason::SampleRateMismatch, {}, take.info.samplerate);
             continue;
@@ -195,14 +211,17 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
         const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
         std::fill_n(block.begin(), frames * 2, 0.0f);
         for (OpenTake &take : takes) {
-            if (start >= take.info.frames)
+            const sf_count_t from = std::max(start, take.startFrame);
+            const sf_count_t to = std::min(start + frames, take.endFrame());
+            if (from >= to)
                 continue;
-            const sf_count_t wanted = std::min(frames, take.info.frames - start);
+            const sf_count_t wanted = to - from;
             if (sf_readf_float(take.file.get(), scratch.data(), wanted) != wanted) {
                 failedPartWay.insert(take.index, sndfileError(take.file.get()));
                 return {true};
             }
-            addTake(block.data(), scratch.data(), wanted, take.info.channels, take.gains);
+            addTake(block.data() + 2 * (from - start), scratch.data(), wanted, take.info.channels,
+                    take.gains);
         }
         peak = std::max(peak, peakOf(block.data(), frames * 2));
         if (sf_writef_float(out.get(), block.data(), frames) != frames)
@@ -239,28 +258,31 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
 } // namespace
 
 WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
-                         const QList<float> &pans, const QString &outputPath, float gain)
+                         const QList<float> &pans, const QString &outputPath, float gain,
+                         const QList<double> &startSeconds)
 {
     // A take that fails part-way through has already been added to the
     // blocks written so far; the mix starts again without it (rare: a file
     // damaged or cut short while being mixed).
     QHash<qsizetype, QString> failedPartWay;
     WAVMixResult result;
-    while (mixOnce(paths, volumes, pans, outputPath, gain, failedPartWay, result).restart) {
+    while (mixOnce(paths, volumes, pans, startSeconds, outputPath, gain, failedPartWay, result)
+               .restart) {
     }
     return result;
 }
 
 QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<float> &volumes,
                                        const QList<float> &pans, const QString &outputPath,
-                                       float gain)
+                                       float gain, const QList<double> &startSeconds)
 {
     auto promise = std::make_shared<QPromise<WAVMixResult>>();
     QFuture<WAVMixResult> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, paths, volumes, pans, outputPath, gain] {
+    QThreadPool::globalInstance()->start([promise, paths, volumes, pans, outputPath, gain,
+                                          startSeconds] {
         SignalStack::ensureForThisThread();
-        promise->addResult(mixWAVFiles(paths, volumes, pans, outputPath, gain));
+        promise->addResult(mixWAVFiles(paths, volumes, pans, outputPath, gain, startSeconds));
         promise->finish();
     });
     return future;

@@ -45,12 +45,14 @@ struct WAVMixResult {
     bool droppedAny() const { return !skipped.isEmpty(); }
 };
 
-// Mixes sung takes into one 32-bit float stereo file. Each path's volume and
-// pan are those at the same position (volume 1 and pan 0 past the end of a
-// list); a mono take is spread by the equal-power law, a take of two or more
-// channels is balanced (its first channel left, its second right). The mix
-// runs at the rate of the first file read and is as long as the longest file
-// read; a file at another rate is left out but still lengthens the mix. The
+// Mixes sung takes into one 32-bit float stereo file. Each path's volume,
+// pan and start (seconds into the mix, see MixPlacement) are those at the
+// same position (volume 1, pan 0 and start 0 past the end of a list; a start
+// that is not a positive number is 0); a mono take is spread by the
+// equal-power law, a take of two or more channels is balanced (its first
+// channel left, its second right). The mix runs at the rate of the first file
+// read and lasts until the last file read ends; a file at another rate is left
+// out but still lengthens the mix. The
 // sum is scaled down so its peak stays at 0.95, and never by more than
 // `gain`. The output (WAV, or AIFF/CAF by extension) replaces the file at
 // `outputPath` only once it has been written whole.
@@ -58,11 +60,12 @@ struct WAVMixResult {
 // Every input left out is in the result and in the diagnostic log; the
 // caller decides what to tell the user.
 WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
-                         const QList<float> &pans, const QString &outputPath, float gain);
+                         const QList<float> &pans, const QString &outputPath, float gain,
+                         const QList<double> &startSeconds = {});
 
 // The same, on a thread of the global pool.
 QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<float> &volumes,
                                        const QList<float> &pans, const QString &outputPath,
-                                       float gain);
+                                       float gain, const QList<double> &startSeconds = {});
 
 } // namespace orvel

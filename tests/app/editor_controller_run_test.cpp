@@ -6,6 +6,7 @@
 #include "editor/piano_roll_view_model.h"
 #include "model/log_capture.h"
 #include "model/quantize_value.h"
+#include "synthesis/audio_exporter.h"
 
 #include <QDateTime>
 #include <QTextBoundaryFinder>
@@ -312,6 +313,95 @@ TEST_F(EditorControllerRunTest, AMultiTrackRunKeepsTheVoicesAndRemixesAfterAMute
     EXPECT_TRUE(state->hasPendingVoiceRemix()) << "the mute made during the run is heard";
     EXPECT_EQ(wav->filePath(), mix);
     EXPECT_TRUE(wav->isPlaying());
+}
+
+// Interleaved samples of an audio file, read whole.
+struct ReadAudio {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+
+    // The first time at or after `fromSec` where a channel sounds.
+    double onsetAfter(int channel, double fromSec) const
+    {
+        const size_t frames = channels > 0 ? samples.size() / size_t(channels) : 0;
+        for (size_t i = size_t(fromSec * rate); i < frames; ++i)
+            if (std::abs(samples[i * size_t(channels) + size_t(channel)]) > 0.01f)
+                return double(i) / rate;
+        return -1.0;
+    }
+};
+
+ReadAudio readAudio(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!sound)
+        return {};
+    ReadAudio audio{info.samplerate, info.channels,
+                    std::vector<float>(size_t(info.frames) * size_t(info.channels))};
+    sf_readf_float(sound, audio.samples.data(), info.frames);
+    sf_close(sound);
+    return audio;
+}
+
+// 2/4 at 60 BPM (a bar of 2 s): two tracks start in bar 3 and one in bar 1,
+// which alone NEUTRINO sings after a bar of rest. The mix, the live remix
+// after a mixer change and the exported take all sound each track at its
+// first note, and the waveform drawn from the mix is placed by the mix's
+// lead-in while the first track's own curve keeps its own.
+TEST_F(EditorControllerRunTest, AMultiTrackMixLinesUpEveryTrackWithItsNotes)
+{
+    auto track = [](const QString &name, int64_t tick, int64_t pitch, double pan) {
+        MusicTrack t = sungTrack(name, QStringLiteral("TestVoiceA"));
+        t.pan = pan;
+        t.notes = {NoteEvent(tick, 480, pitch, 100, QStringLiteral("あ"))};
+        return t;
+    };
+    MusicDocument song = songOf(QStringLiteral("Late"),
+                                {track(QStringLiteral("Alto"), 1920, 64, -1.0),
+                                 track(QStringLiteral("Tenor"), 2400, 60, 1.0),
+                                 track(QStringLiteral("Lead"), 0, 69, 0.0)});
+    song.timeSignatures = {{0, 2, 4}};
+    song.tempoMap = {{0, 60.0}};
+    openSong(song);
+    sing();
+    ASSERT_EQ(state->lastSynthesisSucceeded(), true) << logText();
+    EXPECT_EQ(state->trackVoiceLeadIn(song.tracks[0].id), 0.0);
+    EXPECT_EQ(state->trackVoiceLeadIn(song.tracks[2].id), 2.0);
+
+    // Each side holds one bar-3 track once the bar-1 note (2...3 s) is over.
+    const auto expectPlaced = [](const QString &path) {
+        SCOPED_TRACE(path.toStdString());
+        const ReadAudio audio = readAudio(path);
+        ASSERT_EQ(audio.channels, 2);
+        EXPECT_NEAR(audio.onsetAfter(0, 0.0), 2.0, 0.02) << "Lead";
+        EXPECT_NEAR(audio.onsetAfter(0, 3.5), 2.0 + 4.0, 0.02) << "Alto";
+        EXPECT_NEAR(audio.onsetAfter(1, 3.5), 2.0 + 5.0, 0.02) << "Tenor";
+    };
+    ASSERT_TRUE(state->lastSynthesizedWAV());
+    expectPlaced(*state->lastSynthesizedWAV());
+
+    PianoRollViewModel &vm = state->pianoRollVM();
+    ASSERT_TRUE(waitUntil([&] { return vm.waveform() != nullptr; }));
+    EXPECT_EQ(vm.pitchCurveTrackID(), song.tracks[0].id);
+    EXPECT_EQ(vm.f0DisplayOffsetSec(), 0.0) << "Alto's own take has no lead-in";
+    EXPECT_EQ(vm.waveformOffsetSec(), 2.0);
+
+    const WaveformData::Shared sungMix = vm.waveform();
+    vm.setTrackVolume(0.5, 2);
+    drain();
+    ASSERT_TRUE(waitUntil(
+        [&] { return state->lastLiveMixPath().has_value() && vm.waveform() != sungMix; }));
+    expectPlaced(*state->lastLiveMixPath());
+    EXPECT_EQ(vm.waveformOffsetSec(), 2.0);
+
+    const QString exported = scratch(QStringLiteral("exported.wav"));
+    AudioExporter::Options options;
+    options.normalize = options.fadeIn = options.fadeOut = true;
+    ASSERT_FALSE(AudioExporter::exportFile(*state->lastLiveMixPath(), exported,
+                                           AudioExporter::Format::Wav, options));
+    expectPlaced(exported);
 }
 
 // A take the mixer cannot read: the mix is recorded, but the run does not

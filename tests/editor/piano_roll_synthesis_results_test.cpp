@@ -1,4 +1,5 @@
 #include "base/app_language.h"
+#include "editor/canvas/canvas_time_axis.h"
 #include "editor_fixture.h"
 #include "neutrino_output_folder.h"
 
@@ -94,6 +95,31 @@ TEST_F(PianoRollSynthesisResultsTest, CalibratesAgainstTheAudioOrElseTheWaveform
     // Once calibrated, a later waveform does not calibrate again.
     waitFor(model().loadWaveform(out.writeAudio(2.5, 1000, QStringLiteral("other.wav")), model().documentSwapSeq()));
     EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.01);
+}
+
+// The waveform of a mix of several takes is placed by the mix's lead-in, the
+// curve and timing of the track's own take by that take's; the take's own
+// waveform shares its curve's.
+TEST_F(PianoRollSynthesisResultsTest, AMixsWaveformLeadsScoreTimeByTheMixsLeadIn)
+{
+    model().setDocument(song({track({note(1920, 480, 60, QStringLiteral("あ"))}),
+                              track({note(0, 480, 64, QStringLiteral("い"))})}));
+    model().loadSynthesizedF0(out.writePitchCurve(2000), 0, int64_t(1920), std::nullopt);
+    ASSERT_EQ(model().f0DisplayOffsetSec(), 0.0);
+    const QString audio = out.writeAudio(10.0);
+
+    waitFor(model().loadWaveform(audio, model().documentSwapSeq(), 2.0));
+    ASSERT_NE(model().waveform(), nullptr);
+    EXPECT_EQ(model().waveformOffsetSec(), 2.0);
+    const CanvasTimeAxis waveformAxis = CanvasTimeAxis::ofWaveform(model());
+    EXPECT_EQ(waveformAxis.neutrinoOffsetSec, 2.0);
+    EXPECT_DOUBLE_EQ(waveformAxis.xAtNeutrinoSeconds(2.0), 0.0);
+    EXPECT_EQ(CanvasTimeAxis::of(model()).neutrinoOffsetSec, 0.0) << "the curve keeps its own";
+
+    waitFor(model().loadWaveform(audio, model().documentSwapSeq()));
+    EXPECT_EQ(model().waveformOffsetSec(), 0.0);
+    model().loadSynthesizedF0(out.writePitchCurve(2000), 0, int64_t(0), std::nullopt);
+    EXPECT_EQ(model().waveformOffsetSec(), 2.0) << "a bar of 4/4 at 120 BPM";
 }
 
 TEST_F(PianoRollSynthesisResultsTest, AWaveformReadForAReplacedSongIsDropped)

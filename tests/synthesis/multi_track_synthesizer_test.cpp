@@ -213,6 +213,54 @@ TEST_F(MultiTrackRunTest, TracksSingIntoTheirFoldersAndMixByTheGainRule)
         << logText();
 }
 
+// The first frame at or after `fromSec` where a channel sounds.
+std::optional<double> onsetAfter(const DecodedAudio &audio, int channel, double fromSec)
+{
+    for (int64_t i = static_cast<int64_t>(fromSec * audio.sampleRate); i < audio.frames; ++i)
+        if (std::fabs(audio.sample(i, channel)) > 0.01f)
+            return static_cast<double>(i) / audio.sampleRate;
+    return std::nullopt;
+}
+
+// NEUTRINO sings a bar of rest before a score that starts with a note, so a
+// track starting in bar 1 comes back with a lead-in the tracks starting in
+// bar 3 lack. In the mix every track still sounds at its first note: 2/4 at
+// 60 BPM, a bar of 2 s, the bar-1 track in the middle, the bar-3 tracks hard
+// left (beat 1) and hard right (beat 2).
+TEST_F(MultiTrackRunTest, EveryTrackSoundsAtItsFirstNoteInTheMix)
+{
+    auto track = [](const QString &name, int64_t tick, int64_t pitch, double pan) {
+        MusicTrack t;
+        t.name = name;
+        t.characterName = QStringLiteral("TestVoiceA");
+        t.pan = pan;
+        t.notes = {NoteEvent(tick, 480, pitch, 100, QStringLiteral("あ"))};
+        return t;
+    };
+    song.timeSignatures = {{0, 2, 4}};
+    song.tempoMap = {{0, 60.0}};
+    song.tracks = {track(QStringLiteral("Alto"), 1920, 64, -1.0),
+                   track(QStringLiteral("Tenor"), 2400, 60, 1.0),
+                   track(QStringLiteral("Lead"), 0, 69, 0.0)};
+    run();
+    ASSERT_TRUE(result->success) << logText();
+    EXPECT_EQ(result->trackLeadIns, (QList<double>{0.0, 0.0, 2.0}));
+    EXPECT_EQ(result->mixLeadInSec, 2.0);
+    const auto lead = readWithSndfile(result->trackWAVPaths[2]);
+    ASSERT_TRUE(lead);
+    EXPECT_NEAR(onsetAfter(*lead, 0, 0.0).value_or(-1), 2.0, 0.02) << "the take's own lead-in";
+
+    const auto mix = readWithSndfile(*result->mixPath);
+    ASSERT_TRUE(mix);
+    const double leadIn = result->mixLeadInSec;
+    // The bar-1 note is over by 3.5 s of the mix; from there each side holds
+    // one bar-3 track.
+    EXPECT_NEAR(onsetAfter(*mix, 0, 0.0).value_or(-1), leadIn + 0.0, 0.02);
+    EXPECT_NEAR(onsetAfter(*mix, 1, 0.0).value_or(-1), leadIn + 0.0, 0.02);
+    EXPECT_NEAR(onsetAfter(*mix, 0, leadIn + 1.5).value_or(-1), leadIn + 4.0, 0.02) << "Alto";
+    EXPECT_NEAR(onsetAfter(*mix, 1, leadIn + 1.5).value_or(-1), leadIn + 5.0, 0.02) << "Tenor";
+}
+
 TEST_F(MultiTrackRunTest, ASoloedTrackSilencesTheOthersInTheMix)
 {
     song.tracks = {

@@ -182,6 +182,38 @@ TEST_F(WAVMixerTest, TheMixIsAsLongAsTheLongestTakeAndShorterOnesEnd)
     EXPECT_EQ(mix.sample(100, 0), 0.125f);
 }
 
+// Each take starts where it is placed, also across the blocks the mix is
+// written in, and a take placed late lengthens the mix; a start that is not a
+// positive number is the mix's start.
+TEST_F(WAVMixerTest, EachTakeStartsWhereItIsPlaced)
+{
+    const QString bed = mono(QStringLiteral("bed.wav"), std::vector<float>(100000, 0.125f));
+    const QString late = mono(QStringLiteral("late.wav"), std::vector<float>(1000, 0.25f));
+    const QString odd = mono(QStringLiteral("odd.wav"), std::vector<float>(10, 0.0625f));
+    const double straddling = 65000.0 / kMixerRate; // the first block ends at frame 65536
+    auto result = mixWAVFiles({bed, late, odd, odd, odd}, {}, {}, path(QStringLiteral("mix.wav")),
+                              1.0f,
+                              {0.0, straddling, std::numeric_limits<double>::quiet_NaN(), -1.0});
+    ASSERT_TRUE(result.succeeded());
+    DecodedAudio mix = mixed();
+    ASSERT_EQ(mix.frames, 100000);
+    EXPECT_EQ(mix.sample(0, 0), 0.125f + 3 * 0.0625f) << "three takes at the start";
+    EXPECT_EQ(mix.sample(10, 0), 0.125f);
+    EXPECT_EQ(mix.sample(64999, 0), 0.125f);
+    for (int64_t i = 65000; i < 66000; ++i)
+        ASSERT_EQ(mix.sample(i, 1), 0.375f) << i;
+    EXPECT_EQ(mix.sample(66000, 1), 0.125f);
+
+    result = mixWAVFiles({bed, late}, {}, {}, path(QStringLiteral("mix.wav")), 1.0f, {0.0, 2.5});
+    ASSERT_TRUE(result.succeeded());
+    mix = mixed();
+    ASSERT_EQ(mix.frames, 120000 + 1000);
+    EXPECT_EQ(mix.sample(100000, 0), 0.0f);
+    EXPECT_EQ(mix.sample(119999, 0), 0.0f);
+    EXPECT_EQ(mix.sample(120000, 0), 0.25f);
+    EXPECT_EQ(mix.sample(120999, 0), 0.25f);
+}
+
 // Every take the mix leaves out is reported with its position and reason,
 // and a take at another rate still lengthens the mix with silence.
 TEST_F(WAVMixerTest, EverySkippedTakeIsReported)

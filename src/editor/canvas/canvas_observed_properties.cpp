@@ -16,6 +16,7 @@ bool canvasDrawsProperty(PianoRollViewModel::Property property)
     case P::noteIssues:
     case P::playheadTick:
     case P::waveform:
+    case P::waveformLeadInSec:
     case P::showWaveform:
     case P::originalPitchCurve:
     case P::editedPitchCurve:

@@ -15,4 +15,11 @@ CanvasTimeAxis CanvasTimeAxis::of(PianoRollViewModel &model)
     return axis;
 }
 
+CanvasTimeAxis CanvasTimeAxis::ofWaveform(PianoRollViewModel &model)
+{
+    CanvasTimeAxis axis = of(model);
+    axis.neutrinoOffsetSec = model.waveformOffsetSec();
+    return axis;
+}
+
 } // namespace orvel

@@ -23,6 +23,9 @@ struct CanvasTimeAxis
 
     // The axis of the model as it is now; it reads the model on every call.
     static CanvasTimeAxis of(PianoRollViewModel &model);
+    // The same axis for the loaded waveform, which leads score time by its
+    // own lead-in (a mix of several takes by the longest of theirs).
+    static CanvasTimeAxis ofWaveform(PianoRollViewModel &model);
 };
 
 } // namespace orvel

@@ -1,9 +1,10 @@
 #pragma once
-// Lining up NEUTRINO's output with the score: the lead-in NEUTRINO puts before
-// a song whose first note starts at tick 0, and the phoneme boundaries the
-// canvas finds and drags. Pure functions.
+// Lining up NEUTRINO's output with the score: the song's first note, whose
+// tick decides the lead-in (validation/sung_lead_in.h), and the phoneme
+// boundaries the canvas finds and drags. Pure functions.
 #include "model/music_document.h"
 #include "model/phoneme.h"
+#include "validation/sung_lead_in.h"
 
 #include <QList>
 #include <QString>
@@ -19,13 +20,6 @@ inline constexpr double phonemeUnitsPerSecond = 10'000'000.0;
 
 // Silence, pause, breath and glottal stop: not sung, so not a note's start.
 bool isPausePhoneme(const QString &symbol);
-
-// Seconds of rest NEUTRINO sings before the score: one bar of the first time
-// signature at the first tempo, but only when the first note starts at tick 0
-// (the exported score then gets a bar of rest in front). 0 otherwise, and when
-// ppq or the tempo is not positive.
-double leadInSeconds(const MusicDocument &document, std::optional<int64_t> firstNoteTick,
-                     const QList<TempoEvent> &sortedTempoMap);
 
 // The smallest note tick of the song; none without notes.
 std::optional<int64_t> firstNoteTick(const MusicDocument &document);

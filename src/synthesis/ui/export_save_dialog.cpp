@@ -5,6 +5,7 @@
 #include "base/ui/scaled_font.h"
 #include "synthesis/export_destination.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ ExportSaveDialog::ExportSaveDialog(const QString &baseName, QWidget *parent)
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
 
     m_nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    m_fileList = findChild<QAbstractItemView *>(QStringLiteral("listView"));
     connect(m_formatPopup, &QComboBox::activated, this, &ExportSaveDialog::formatChanged);
     setName(ExportDestination::offeredName(m_baseName, format()));
 }
@@ -81,13 +83,20 @@ void ExportSaveDialog::formatChanged()
 }
 
 // The name field is set directly: selectFile leaves it alone while it has
-// the focus, which is exactly when Return accepts the dialog.
+// the focus, which is exactly when Return accepts the dialog. The file list's
+// selection goes first: the dialog reads its files, and so its overwrite
+// question, from that selection before the typed name, and setting the text
+// while the field has no focus adds the new name's file to the selection
+// without dropping the old one.
 void ExportSaveDialog::setName(const QString &name)
 {
-    if (m_nameField)
-        m_nameField->setText(name);
-    else
+    if (!m_nameField) {
         selectFile(name);
+        return;
+    }
+    if (m_fileList && m_fileList->selectionModel())
+        m_fileList->selectionModel()->clearSelection();
+    m_nameField->setText(name);
 }
 
 QString ExportSaveDialog::destination() const
@@ -111,7 +120,7 @@ void ExportSaveDialog::accept()
             const QString typed = m_nameField->text();
             // Keep any folder part the user typed in front of the name.
             const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
-            m_nameField->setText(typed.left(slash + 1) + QFileInfo(corrected).fileName());
+            setName(typed.left(slash + 1) + QFileInfo(corrected).fileName());
         }
     }
     QFileDialog::accept();

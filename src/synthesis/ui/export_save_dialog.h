@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -47,6 +48,7 @@ class ExportSaveDialog : public QFileDialog {
     QComboBox *m_formatPopup;
     QCheckBox *m_postCheck;
     QLineEdit *m_nameField = nullptr;
+    QAbstractItemView *m_fileList = nullptr; // its selection model is the detail view's too
 };
 
 } // namespace orvel

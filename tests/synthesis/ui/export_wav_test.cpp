@@ -139,6 +139,70 @@ TEST_F(ExportWAVTest, TheOverwriteQuestionNamesTheCorrectedFile)
     EXPECT_EQ(dialog.selectedFiles(), QStringList{existing});
 }
 
+// The dialog opens on the take's own name, and with that file already in the
+// folder the file list selects it. Choosing another format renames the take;
+// the overwrite question then names the file that will be written, and asks
+// nothing while that file does not exist.
+TEST_F(ExportWAVTest, AfterAFormatChangeTheQuestionNamesTheFileToBeWritten)
+{
+    for (const QString &name : {QStringLiteral("mix.wav"), QStringLiteral("keep.flac")}) {
+        QFile file(QDir(out).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old take");
+    }
+    auto song = std::make_shared<std::optional<QString>>(out + QStringLiteral("/song.rkproj"));
+    FilePanelFolder::shared().setSongFile([song] { return *song; });
+    const auto answerQuestion = [](QString *asked) {
+        QTimer::singleShot(0, [asked] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            *asked = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+    };
+    struct Case {
+        const char *name;
+        QString take;
+        QString written;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"no file of the new name", QStringLiteral("mix"), QStringLiteral("mix.flac"), false},
+        {"a file of the new name", QStringLiteral("keep"), QStringLiteral("keep.flac"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.take == QStringLiteral("keep")) {
+            QFile file(QDir(out).filePath(QStringLiteral("keep.wav")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ExportSaveDialog dialog(c.take);
+        ASSERT_EQ(dialog.directory().absolutePath(), out);
+        ASSERT_EQ(dialog.selectedFiles(),
+                  QStringList{QDir(out).filePath(c.take + QStringLiteral(".wav"))});
+        dialog.formatPopup()->setCurrentIndex(3);
+        Q_EMIT dialog.formatPopup()->activated(3);
+        ASSERT_EQ(dialog.nameField()->text(), c.written);
+
+        QString asked;
+        answerQuestion(&asked);
+        dialog.accept();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const QString written = QDir(out).filePath(c.written);
+        EXPECT_EQ(dialog.selectedFiles(), QStringList{written});
+        EXPECT_EQ(dialog.destination(), written);
+        if (c.asks) {
+            EXPECT_TRUE(asked.contains(c.written)) << asked.toStdString();
+            EXPECT_FALSE(asked.contains(QStringLiteral(".wav"))) << asked.toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+        }
+    }
+    FilePanelFolder::shared().setSongFile({});
+}
+
 TEST_F(ExportWAVTest, TheTakeIsWrittenUnderTheFormatsExtension)
 {
     exportWAV(take, prompts(Format::Flac, QStringLiteral("mix.MP3")));

@@ -27,8 +27,8 @@ std::optional<WaveformColumns> columnsOver(const CanvasPaintContext &c, const Wa
     levels.rms = [&waveform](double from, double to) { return static_cast<double>(waveform.rms(from, to)); };
     levels.maxRMS = waveform.maxRMS();
     levels.sampleRate = waveform.sampleRate();
-    return waveformColumns(levels, c.time, c.canvasWidth, c.canvasHeight, fromX - kSmoothingMargin,
-                           toX + kSmoothingMargin);
+    return waveformColumns(levels, CanvasTimeAxis::ofWaveform(c.model), c.canvasWidth, c.canvasHeight,
+                           fromX - kSmoothingMargin, toX + kSmoothingMargin);
 }
 
 void paintEnvelope(const CanvasPaintContext &c, QPainter &painter, const WaveformColumns &columns)
@@ -64,6 +64,7 @@ void drawWaveform(CanvasPaintContext &c)
     if (c.overlays) {
         QByteArray key = overlayKey(c);
         appendKey(key, c.canvasHeight);
+        appendKey(key, c.model.waveformOffsetSec());
         for (StudioColor ink : {StudioColor::WaveformOutline, StudioColor::WaveformFill, StudioColor::WaveformCentreLine})
             appendKey(key, c.color(ink).rgba64());
         const double ratio = devicePixelRatio(c.painter);
