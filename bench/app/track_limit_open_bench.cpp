@@ -18,7 +18,7 @@
 #include <memory>
 
 ORVEL_BENCH_TARGET(openAtTrackLimit, "BM_OpenSongAtTrackLimit/iterations:5",
-                   orvel::bench::atMost(3000));
+                   orvel::bench::atMost(1000));
 
 namespace orvel {
 namespace {
