@@ -13,4 +13,11 @@ QString ImportLimit::TooManyNotes::text()
     return key().replace(QStringLiteral("%d"), QString::number(maxNotes));
 }
 
+QString ImportLimit::TooManyTracks::key()
+{
+    return QStringLiteral("このファイルはトラックの数が多すぎるため（%d トラックを越えています）、"
+                          "開きませんでした。元のソフトでトラックを減らすか、曲をいくつかに分けて"
+                          "書き出してから開いてください。");
+}
+
 } // namespace orvel

@@ -5,10 +5,14 @@
 
 namespace orvel {
 
-// The note limit every importer shares: a file may hold exactly maxNotes
-// notes; an import stops at the next one.
+// The limits every importer shares: a file may hold exactly maxNotes notes
+// and maxTracks tracks; an import stops at the next note, and a song with
+// more tracks is refused once read.
 struct ImportLimit {
     static constexpr int64_t maxNotes = 200'000;
+    // Real songs have a few dozen tracks at most. Every track is a row with
+    // its own card in the editor, and the MIDI writer stops at 65,534.
+    static constexpr int64_t maxTracks = 1'000;
 
     // The error an importer reports when a file holds more notes than that.
     struct TooManyNotes {
@@ -16,6 +20,12 @@ struct ImportLimit {
         static QString key();
         // The key with the limit filled in.
         static QString text();
+    };
+
+    // The error for a song with more tracks than that: the Japanese key
+    // with its placeholder.
+    struct TooManyTracks {
+        static QString key();
     };
 };
 

@@ -59,6 +59,12 @@ ScoreImportError ScoreImportError::tooManyNotes()
                 {static_cast<long long>(ImportLimit::maxNotes)});
 }
 
+ScoreImportError ScoreImportError::tooManyTracks()
+{
+    return make(Kind::TooManyTracks, ImportLimit::TooManyTracks::key(),
+                {static_cast<long long>(ImportLimit::maxTracks)});
+}
+
 ScoreImportError ScoreImportError::notSupportedYet(const QString &formatName)
 {
     return make(Kind::NotSupportedYet,

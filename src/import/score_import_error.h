@@ -21,6 +21,7 @@ struct ScoreImportError {
         ZipRefused,         // see `refusal`
         ReaderFailed,       // the chosen reader's own error
         TooManyNotes,       // more notes than any importer takes
+        TooManyTracks,      // more tracks than any importer takes
         NotSupportedYet,    // a format whose reader this version does not have
         TemporaryFile,      // a scratch copy for a path-only reader failed
     };
@@ -38,6 +39,7 @@ struct ScoreImportError {
     static ScoreImportError songFileUnreadable(const QString &reason);
     static ScoreImportError zipRefused(const ZipImportRefusal &refusal);
     static ScoreImportError tooManyNotes();
+    static ScoreImportError tooManyTracks();
     static ScoreImportError notSupportedYet(const QString &formatName);
     static ScoreImportError temporaryFile(const QString &reason);
     static ScoreImportError readerFailed(const QString &readerCode, int errorCode,

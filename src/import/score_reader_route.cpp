@@ -37,6 +37,8 @@ ScoreImportResult readMusicXML(const ScoreReaderInput &input)
     const MusicXMLError &error = result.error.value_or(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
     if (error.kind == MusicXMLError::Kind::TooManyNotes)
         return ScoreImportResult::failure(ScoreImportError::tooManyNotes());
+    if (error.kind == MusicXMLError::Kind::TooManyTracks)
+        return ScoreImportResult::failure(ScoreImportError::tooManyTracks());
     QList<FormatArg> arguments;
     for (const QString &argument : error.arguments())
         arguments.append(FormatArg(argument));

@@ -2,6 +2,7 @@
 
 #include "base/bounded_file.h"
 #include "import/after_import_passes.h"
+#include "import/import_limit.h"
 #include "import/score_reader_route.h"
 #include "import/temporary_score_file.h"
 
@@ -44,6 +45,11 @@ ScoreImportResult runRoute(const ScoreReaderRoute &route, ScoreReaderInput input
     if (!route.archiveMember.isEmpty())
         input.member = ZipReader::dataNamed(route.archiveMember, input.bytes);
     ScoreImportResult result = route.read(input);
+    // Every reader comes through here, so the track limit is kept in one
+    // place; empty tracks pass the note limit, and each track becomes a row
+    // of the editor.
+    if (result.document && result.document->tracks.size() > ImportLimit::maxTracks)
+        return ScoreImportResult::failure(ScoreImportError::tooManyTracks());
     if (result.document && !route.isZipOfScores)
         runAfterImportPasses(*result.document);
     return result;

@@ -90,6 +90,8 @@ std::optional<SongFileHead> SongFileHead::read(const QByteArray &bytes)
     // notes, which are most of a song's bytes.
     if (std::optional<SongFileHead> head = scan(bytes))
         return head;
+    if (bytes.size() > kMaxParsedBytes)
+        return std::nullopt;
     return parse(bytes);
 }
 

@@ -27,7 +27,13 @@ struct SongFileHead {
 
     friend bool operator==(const SongFileHead &, const SongFileHead &) = default;
 
-    // The head, or nothing when it is unreadable.
+    // A file the scan does not vouch for is parsed whole only up to this
+    // size: QJsonDocument holds about nine times the file while it builds
+    // the document, and a large song is nearly all notes the head skips.
+    static constexpr qsizetype kMaxParsedBytes = 4 * 1024 * 1024;
+
+    // The head, or nothing when it is unreadable, or when only the full
+    // parse could tell and the file is larger than kMaxParsedBytes.
     static std::optional<SongFileHead> read(const QByteArray &bytes);
 
     // The two ways read() takes, each whole, for checking one against the

@@ -23,8 +23,8 @@ Track track(std::optional<QString> voice, std::optional<QString> color = {},
     return Track{std::move(voice), std::move(color), muted};
 }
 
-// Whatever the bytes, read() answers as the full parse does, and the scan
-// answers that too whenever it answers at all.
+// Whatever the bytes of a file of ordinary size, read() answers as the full
+// parse does, and the scan answers that too whenever it answers at all.
 void expectAgreement(const QByteArray &json)
 {
     const std::optional<SongFileHead> parsed = SongFileHead::parse(json);
@@ -163,6 +163,25 @@ TEST(SongFileHeadTest, LeavesTheRestToTheFullParse)
         if (c.head)
             EXPECT_EQ(read, *c.head);
     }
+}
+
+// A large file the scan does not vouch for shows no head: building its
+// whole document would take many times the file in memory. A small one
+// with the same fault still gets the full parse.
+TEST(SongFileHeadTest, ALargeFileTheScanRefusesIsNotParsedWhole)
+{
+    auto songWithRepeatedKey = [](qsizetype padding) {
+        return QByteArray(R"({"tracks": [{"characterName": "A"}], "pad": ")") +
+               QByteArray(padding, 'x') + R"(", "tracks": [{"characterName": "B"}]})";
+    };
+    const SongFileHead voiceB = headOf({track(QStringLiteral("B"))});
+    const QByteArray small = songWithRepeatedKey(1000);
+    EXPECT_EQ(SongFileHead::read(small), voiceB);
+
+    const QByteArray large = songWithRepeatedKey(SongFileHead::kMaxParsedBytes);
+    ASSERT_FALSE(SongFileHead::scan(large).has_value());
+    ASSERT_EQ(SongFileHead::parse(large), voiceB) << "the full parse would have read it";
+    EXPECT_FALSE(SongFileHead::read(large).has_value());
 }
 
 // A song file cut short anywhere (a copy stopped half-way, a full disk) is

@@ -75,6 +75,8 @@ QString MusicXMLError::key() const
                               "書き出したソフトで、MusicXML として書き出し直してください。");
     case Kind::TooManyNotes:
         return ImportLimit::TooManyNotes::key();
+    case Kind::TooManyTracks:
+        return ImportLimit::TooManyTracks::key();
     case Kind::UnfoldedTooLarge:
         return QStringLiteral("繰り返し記号（反復・D.C.・D.S."
                               "）を展開すると楽譜が大きくなりすぎるため、読み込みを止めました。"
@@ -98,6 +100,8 @@ QStringList MusicXMLError::arguments() const
         return {QString::number(limit)};
     case Kind::TooManyNotes:
         return {QString::number(ImportLimit::maxNotes)};
+    case Kind::TooManyTracks:
+        return {QString::number(ImportLimit::maxTracks)};
     default:
         return {};
     }
@@ -135,6 +139,9 @@ QString MusicXMLError::localizedText() const
         break;
     case Kind::TooManyNotes:
         args.append(static_cast<long long>(ImportLimit::maxNotes));
+        break;
+    case Kind::TooManyTracks:
+        args.append(static_cast<long long>(ImportLimit::maxTracks));
         break;
     default:
         for (const QString &argument : arguments())

@@ -20,6 +20,7 @@ struct MusicXMLError {
         MxlUnzipFailed,
         MxlNoScore,
         TooManyNotes, // the shared note limit of every importer
+        TooManyTracks, // the shared track limit, met before the notices are built
         FileUnreadable,
         UnfoldedTooLarge, // repeats played out would make the text too large
     };

@@ -1,5 +1,6 @@
 #include "import/musicxml/musicxml_parser.h"
 
+#include "import/import_limit.h"
 #include "import/musicxml/derived_notice_records.h"
 #include "import/musicxml/document_assembler.h"
 #include "import/musicxml/lyric_line_scanner.h"
@@ -112,6 +113,10 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     const QList<MusicTrack> tracks = DocumentAssembler::assemble(m_state);
     if (tracks.isEmpty())
         return failure(MusicXMLError::plain(MusicXMLError::Kind::NoNotes));
+    // Refused before the notices, which are merged by track: a score of
+    // many thousand parts would take minutes there.
+    if (tracks.size() > ImportLimit::maxTracks)
+        return failure(MusicXMLError::plain(MusicXMLError::Kind::TooManyTracks));
     m_state.result.tracks = tracks;
     m_state.result.tempoMap = TempoMapBuilder::buildTempoMap(m_state);
     m_state.result.timeSignatures = TempoMapBuilder::buildTimeSignatures(m_state);

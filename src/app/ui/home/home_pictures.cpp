@@ -39,7 +39,9 @@ HomePictures HomePictures::standard()
         VoiceAvatarView::paint(painter, rect, look, characters);
     };
     p.observe = [](QObject *context, std::function<void()> changed) {
-        QObject::connect(&UserImageStore::shared(), &UserImageStore::revisionChanged, context,
+        UserImageStore *images = &UserImageStore::shared();
+        QObject::connect(images, &UserImageStore::revisionChanged, context, [changed] { changed(); });
+        QObject::connect(images, &UserImageStore::pictureArrived, context,
                          [changed = std::move(changed)] { changed(); });
     };
     return p;

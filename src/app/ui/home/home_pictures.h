@@ -35,7 +35,8 @@ struct HomePictures {
     std::function<void(QPainter &painter, const QRectF &rect, const QString &voice,
                        const QColor &tint, const QList<CharacterModel> &characters)>
         paintVoiceAvatar;
-    // Calls `changed` in `context` whenever a picture is saved or removed.
+    // Calls `changed` in `context` whenever a picture is saved or removed,
+    // or has been decoded.
     std::function<void(QObject *context, std::function<void()> changed)> observe;
 
     // The application's pictures: the shared picture store and chooser.

@@ -97,6 +97,8 @@ HomeView::HomeView(AppState &state, QWidget *parent)
 
 HomeView::~HomeView()
 {
+    // A load still running has no view left to fill.
+    ++*m_reloadGeneration;
     delete m_popover;
 }
 
@@ -467,21 +469,24 @@ void HomeView::setURLOpener(std::function<void(const QUrl &)> open)
 
 void HomeView::reloadSummaries()
 {
-    const uint64_t generation = ++m_reloadGeneration;
+    const uint64_t generation = ++*m_reloadGeneration;
     QStringList paths;
     for (const RecentFile &file : m_state.recentFiles())
         paths.append(file.path);
     runInBackground(
         this,
-        [paths, load = m_loadSummary] {
+        [paths, load = m_loadSummary, latest = m_reloadGeneration, generation] {
             QHash<QString, RecentProjectSummary> loaded;
-            for (const QString &path : paths)
+            for (const QString &path : paths) {
+                if (latest->load() != generation)
+                    break;
                 loaded.insert(path, load(path));
+            }
             return loaded;
         },
         [this, generation](QHash<QString, RecentProjectSummary> loaded) {
             // A reload that finished after a newer one started is stale.
-            if (generation != m_reloadGeneration)
+            if (generation != m_reloadGeneration->load())
                 return;
             m_summaries = std::move(loaded);
             for (HomeRecentRowLabel *row : std::as_const(m_rows))

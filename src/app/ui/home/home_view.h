@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,7 +109,10 @@ class HomeView : public QWidget {
     std::shared_ptr<QSettings> m_defaults;
     double m_scale = 1;
     QHash<QString, RecentProjectSummary> m_summaries;
-    uint64_t m_reloadGeneration = 0;
+    // The newest reload's number, shared with the loads in flight: a stale
+    // one stops before its next file.
+    std::shared_ptr<std::atomic<uint64_t>> m_reloadGeneration =
+        std::make_shared<std::atomic<uint64_t>>(0);
     std::function<RecentProjectSummary(const QString &)> m_loadSummary;
     std::function<void(const QUrl &)> m_openURL;
     std::optional<double> m_recentMaxHeight;

@@ -23,6 +23,7 @@
 #include <QHideEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -180,12 +181,23 @@ void PianoRollView::syncRows()
     const QList<MusicTrack> &tracks = viewModel().document().tracks;
     QList<QUuid> order;
     order.reserve(tracks.size());
-    for (const MusicTrack &track : tracks)
+    QSet<QUuid> present;
+    present.reserve(tracks.size());
+    for (const MusicTrack &track : tracks) {
         order.append(track.id);
+        present.insert(track.id);
+    }
 
+    if (order != m_order) {
+        // The rows come out of the layout from the back, a step of constant
+        // time each, so that neither a row deleted below nor one put back
+        // has the layout searched for it.
+        for (int i = m_rowsLayout->count() - 1; i >= 0; --i)
+            delete m_rowsLayout->takeAt(i);
+    }
     // Rows of tracks that are gone go; new tracks get a row; the rest stay.
     for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (!order.contains(it.key())) {
+        if (!present.contains(it.key())) {
             delete it.value();
             it = m_rows.erase(it);
         } else {
@@ -204,13 +216,18 @@ void PianoRollView::syncRows()
         m_rows.insert(id, row);
     }
     if (order != m_order) {
-        for (const QUuid &id : order)
-            m_rowsLayout->removeWidget(m_rows.value(id));
-        for (qsizetype i = 0; i < order.size(); ++i) {
-            PianoRollTrackRow *row = m_rows.value(order[i]);
-            m_rowsLayout->insertWidget(static_cast<int>(i), row);
+        // A row shown in a shown list lays the whole list out again; with
+        // the layout off, the rows are laid out once, after the last.
+        m_rowsLayout->setEnabled(false);
+        for (const QUuid &id : order) {
+            PianoRollTrackRow *row = m_rows.value(id);
+            m_rowsLayout->addWidget(row);
             row->show();
         }
+        m_rowsLayout->addWidget(m_addTrackRow);
+        m_rowsLayout->addStretch(1);
+        m_rowsLayout->setEnabled(true);
+        m_rowsLayout->activate();
         m_order = order;
     }
     for (qsizetype i = 0; i < order.size(); ++i) {

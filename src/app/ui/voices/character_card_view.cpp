@@ -113,11 +113,16 @@ class StatusElement : public QAbstractButton {
     CharacterCardView *m_card;
 };
 
+QString CharacterCardView::voicePicturePath(const QString &voiceFolder)
+{
+    return voiceFolder + QStringLiteral("/icon.png");
+}
+
 QImage CharacterCardView::voicePicture(const QString &voiceFolder)
 {
     // The store's reader caps the decoded size and lets a vanished file's
     // picture go, as for every other voice picture.
-    return UserImageStore::shared().cachedImage(voiceFolder + QStringLiteral("/icon.png"));
+    return UserImageStore::shared().cachedImage(voicePicturePath(voiceFolder));
 }
 
 double CharacterCardView::arcFraction(double progress)
@@ -149,6 +154,12 @@ CharacterCardView::CharacterCardView(CharacterModel character,
         placeStatus();
         update();
     });
+    // The folder's picture is decoded on the side and shown once it is in.
+    connect(&UserImageStore::shared(), &UserImageStore::pictureArrived, this,
+            [this](const QString &path) {
+                if (path == voicePicturePath(m_character.directoryPath))
+                    update();
+            });
     placeStatus();
     updateStatusName();
 }

@@ -48,8 +48,9 @@ class CharacterCardView : public QAbstractButton {
     static double arcFraction(double progress);
 
     // The voice folder's "icon.png" through the user image store's reader
-    // (capped in size, kept until the file changes or goes); a null image
-    // when there is none.
+    // (capped in size, decoded on the side, kept until the file changes or
+    // goes); a null image when there is none or until it is decoded.
+    static QString voicePicturePath(const QString &voiceFolder);
     static QImage voicePicture(const QString &voiceFolder);
 
     // The audition button's action.

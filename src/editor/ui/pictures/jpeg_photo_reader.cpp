@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QColorSpace>
-#include <QFile>
 
 #include <array>
 #include <csetjmp>
@@ -92,6 +91,20 @@ extern "C" void failJpegPhoto(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegPhotoErrors *>(info->err)->escape, 1);
 }
 
+// libjpeg reads every block of the picture again at each scan, and a file
+// may repeat empty scans without end; cameras write about ten.
+struct JpegPhotoProgress {
+    jpeg_progress_mgr manager;
+    int maxScans = 0;
+};
+
+extern "C" void watchJpegPhotoScans(j_common_ptr info)
+{
+    const auto *progress = reinterpret_cast<const JpegPhotoProgress *>(info->progress);
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > progress->maxScans)
+        failJpegPhoto(info);
+}
+
 // Warnings about damaged data: libjpeg decodes on as far as the data goes,
 // and so does the general reader.
 extern "C" void ignoreJpegPhotoMessage(j_common_ptr) {}
@@ -123,8 +136,8 @@ QByteArray jpegPhotoIccProfile(const jpeg_decompress_struct &info)
 
 // The decode itself. libjpeg's errors jump back to the start; every object
 // with a destructor is in `job`, and the caller destroys `info`.
-bool decodeJpegPhoto(std::FILE *file, jpeg_decompress_struct *info, JpegPhotoErrors *errors,
-                     JpegPhotoJob *job)
+bool decodeJpegPhoto(const QByteArray &bytes, jpeg_decompress_struct *info,
+                     JpegPhotoErrors *errors, JpegPhotoProgress *progress, JpegPhotoJob *job)
 {
     info->err = jpeg_std_error(&errors->manager);
     errors->manager.error_exit = failJpegPhoto;
@@ -133,7 +146,10 @@ bool decodeJpegPhoto(std::FILE *file, jpeg_decompress_struct *info, JpegPhotoErr
         return false;
     jpeg_create_decompress(info);
     info->mem->max_memory_to_use = long(job->allocationLimitBytes * 2);
-    jpeg_stdio_src(info, file);
+    progress->manager.progress_monitor = watchJpegPhotoScans;
+    info->progress = &progress->manager;
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(info, TRUE);
     if (info->num_components != 3 ||
@@ -199,13 +215,11 @@ bool decodeJpegPhoto(std::FILE *file, jpeg_decompress_struct *info, JpegPhotoErr
 
 } // namespace
 
-QImage JpegPhotoReader::read(const QString &path, QSize size,
-                             QImageIOHandler::Transformations orientation, int allocationLimitMB)
+QImage JpegPhotoReader::read(const QByteArray &bytes, QSize size,
+                             QImageIOHandler::Transformations orientation, int allocationLimitMB,
+                             int maxScans)
 {
-    if (size.width() < 1 || size.height() < 1)
-        return {};
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rbe");
-    if (!file)
+    if (size.width() < 1 || size.height() < 1 || bytes.isEmpty())
         return {};
     JpegPhotoJob job;
     job.size = size;
@@ -213,9 +227,10 @@ QImage JpegPhotoReader::read(const QString &path, QSize size,
     job.allocationLimitBytes = qint64(allocationLimitMB) * 1024 * 1024;
     jpeg_decompress_struct info{};
     JpegPhotoErrors errors{};
-    const bool decoded = decodeJpegPhoto(file, &info, &errors, &job);
+    JpegPhotoProgress progress{};
+    progress.maxScans = maxScans;
+    const bool decoded = decodeJpegPhoto(bytes, &info, &errors, &progress, &job);
     jpeg_destroy_decompress(&info);
-    std::fclose(file);
     if (!decoded)
         return {};
     if (!job.iccProfile.isEmpty())

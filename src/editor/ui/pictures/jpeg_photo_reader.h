@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QSize>
-#include <QString>
 
 namespace orvel {
 
@@ -16,14 +16,15 @@ namespace orvel {
 // in large pages.
 namespace JpegPhotoReader {
 
-// The photo in `path` at `size` (no larger than the photo on either side;
+// The photo in `bytes` at `size` (no larger than the photo on either side;
 // the photo's own size copies it unchanged), turned by `orientation`, with
 // the colour space of its embedded ICC profile. Null when the file is not
 // an 8-bit three-component colour JPEG, when it would not fit within
 // `allocationLimitMB` at full size, or when libjpeg gives up on it; the
 // caller then reads it the general way, which decides about such files.
-QImage read(const QString &path, QSize size, QImageIOHandler::Transformations orientation,
-            int allocationLimitMB);
+// libjpeg gives up on a file once it goes past `maxScans` scans.
+QImage read(const QByteArray &bytes, QSize size, QImageIOHandler::Transformations orientation,
+            int allocationLimitMB, int maxScans);
 
 } // namespace JpegPhotoReader
 

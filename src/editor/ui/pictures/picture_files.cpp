@@ -1,7 +1,9 @@
 #include "editor/ui/pictures/picture_files.h"
 
 #include "base/atomic_file.h"
+#include "base/bounded_file.h"
 #include "base/support_folder.h"
+#include "editor/pictures/jpeg_survey.h"
 #include "editor/ui/pictures/jpeg_photo_reader.h"
 
 #include <QBuffer>
@@ -39,6 +41,21 @@ QImage turnedUpright(QImage picture, QImageIOHandler::Transformations orientatio
 
 QImage loadUserPicture(const QString &path, int longestSide)
 {
+    // Read whole first: a FIFO or a device is never waited on, and a file
+    // too large for any icon is never read.
+    const BoundedFile::Result file = BoundedFile::read(path, PictureFiles::kMaxFileBytes);
+    if (!file.ok())
+        return {};
+    const QByteArray &bytes = *file.bytes;
+    // Qt's reader caps only the picture it hands back, never the work or
+    // the coefficients libjpeg keeps on the way, so a JPEG is judged first.
+    if (const std::optional<JpegSurvey> jpeg = JpegSurvey::of(bytes)) {
+        if (jpeg->scans > PictureFiles::kMaxScans ||
+            jpeg->coefficientBytes > qint64(PictureFiles::kAllocationLimitMB) * 1024 * 1024)
+            return {};
+    }
+    // Qt's reader is given the name: it takes the extension as a hint of
+    // the format, and "@2x" in a name for a picture drawn for a dense screen.
     QImageReader reader(path);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
@@ -63,8 +80,8 @@ QImage loadUserPicture(const QString &path, int longestSide)
     // general reader, which marks such a picture as drawn for a dense screen.
     if (reader.format() == "jpeg" && stored.isValid() &&
         !QFileInfo(path).baseName().contains(QLatin1Char('@')))
-        image = JpegPhotoReader::read(path, scaled, reader.transformation(),
-                                      PictureFiles::kAllocationLimitMB);
+        image = JpegPhotoReader::read(bytes, scaled, reader.transformation(),
+                                      PictureFiles::kAllocationLimitMB, PictureFiles::kMaxScans);
     // The general reader hands the picture back as stored.
     const bool asStored = image.isNull();
     if (asStored) {

@@ -8,7 +8,8 @@
 namespace orvel {
 
 // Reading a picture the user chose and writing the square the crop sheet
-// cut from it. Main thread.
+// cut from it. Reading is safe on any thread; writing is for the main
+// thread.
 namespace PictureFiles {
 
 // The longest side a chosen picture is decoded to.
@@ -19,13 +20,20 @@ inline constexpr int kStoredSide = 512;
 // header claims a huge picture reads as unreadable instead of exhausting
 // memory.
 inline constexpr int kAllocationLimitMB = 256;
+// A larger file is not read at all: no picture a user shows as an icon
+// comes near it.
+inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// A JPEG of more scans is refused: cameras write about ten, and a decoder
+// reads every block of the picture again at each one.
+inline constexpr int kMaxScans = 300;
 
 } // namespace PictureFiles
 
 // The picture in the file, upright (its orientation tag applied), in sRGB,
 // decoded straight to at most `longestSide` pixels on its longer side and
 // never enlarged. A null image for a missing, unreadable or oversized file,
-// or a format this system has no reader for.
+// a file that is not a regular one, a JPEG whose decoding would pass the
+// scan or allocation limit, or a format this system has no reader for.
 QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide);
 
 // Draws `crop` (pixels of `picture`, origin top left) into a transparent

@@ -1,5 +1,6 @@
 #include "editor/ui/pictures/user_image_adjust_presenter.h"
 
+#include "app/background_task.h"
 #include "base/app_language.h"
 #include "editor/ui/pictures/picture_alert.h"
 #include "editor/ui/pictures/picture_files.h"
@@ -14,16 +15,19 @@ namespace orvel {
 void UserImageAdjustPresenter::present(const QString &path, UserImageShape shape,
                                        const QString &title, UserImageAdjustSheet::SaveAction onSave)
 {
-    const QImage picture = loadUserPicture(path);
-    if (picture.isNull()) {
-        showPictureAlert(AppLanguage::shared().localized(
-            QStringLiteral("この絵は読み込めませんでした。別の絵をお選びください。")));
-        return;
-    }
-    // The file dialog that delivered the path is still closing.
-    QTimer::singleShot(0, qApp, [picture, shape, title, onSave = std::move(onSave)] {
-        presentSheet(picture, shape, title, onSave, 0);
-    });
+    // Decoded on the side: a large photo takes a moment, and the window
+    // goes on drawing meanwhile. The sheet comes after the file dialog that
+    // delivered the path has gone.
+    runInBackground(
+        qApp, [path] { return loadUserPicture(path); },
+        [shape, title, onSave = std::move(onSave)](const QImage &picture) {
+            if (picture.isNull()) {
+                showPictureAlert(AppLanguage::shared().localized(
+                    QStringLiteral("この絵は読み込めませんでした。別の絵をお選びください。")));
+                return;
+            }
+            presentSheet(picture, shape, title, onSave, 0);
+        });
 }
 
 void UserImageAdjustPresenter::presentSheet(const QImage &picture, UserImageShape shape,

@@ -7,10 +7,10 @@
 
 namespace orvel {
 
-// Reads a chosen picture file and shows the crop sheet for it: on the main
-// window once the file dialog that delivered it has gone, else, when a
-// dialog stays attached for two seconds or there is no main window, as a
-// window of its own.
+// Reads a chosen picture file on the thread pool and shows the crop sheet
+// for it: on the main window once the file dialog that delivered it has
+// gone, else, when a dialog stays attached for two seconds or there is no
+// main window, as a window of its own.
 struct UserImageAdjustPresenter {
     static constexpr int kMaxAttempts = 40;
     static constexpr int kRetryMilliseconds = 50;

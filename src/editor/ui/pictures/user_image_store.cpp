@@ -1,5 +1,6 @@
 #include "editor/ui/pictures/user_image_store.h"
 
+#include "app/background_task.h"
 #include "base/support_folder.h"
 #include "editor/ui/pictures/picture_files.h"
 #include "editor/pictures/user_image_names.h"
@@ -60,9 +61,9 @@ QImage UserImageStore::voiceImage(const QString &voice, const QList<CharacterMod
 {
     if (voice.isEmpty())
         return {};
-    QImage own = cachedImage(voiceImagePath(voice));
-    if (!own.isNull())
-        return own;
+    const Lookup own = lookUp(voiceImagePath(voice));
+    if (!own.image.isNull() || own.decoding)
+        return own.image;
     const auto folderVoice = UserImageNames::fallbackVoice(voice, voices);
     if (!folderVoice)
         return {};
@@ -87,23 +88,48 @@ void UserImageStore::removeVoiceImage(const QString &voice)
 
 QImage UserImageStore::cachedImage(const QString &path)
 {
+    return lookUp(path).image;
+}
+
+UserImageStore::Lookup UserImageStore::lookUp(const QString &path)
+{
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         // A picture that is gone gives its memory back.
         m_cache.remove(path);
         return {};
     }
-    const QDateTime stamp = info.lastModified();
-    if (!stamp.isValid())
+    const Stamp stamp{info.size(), info.lastModified()};
+    if (!stamp.modified.isValid())
         return {};
     const auto found = m_cache.constFind(path);
-    if (found != m_cache.cend() && found->stamp == stamp)
-        return found->image;
-    QImage image = loadUserPicture(path, kDisplaySide);
-    if (image.isNull())
-        return {};
-    m_cache.insert(path, Entry{stamp, image});
-    return image;
+    const bool known = found != m_cache.cend();
+    if (known && found->stamp == stamp)
+        return {found->image, false};
+    decode(path, stamp);
+    return {known ? found->image : QImage(), true};
+}
+
+void UserImageStore::decode(const QString &path, const Stamp &stamp)
+{
+    const auto running = m_decoding.constFind(path);
+    if (running != m_decoding.cend() && *running == stamp)
+        return;
+    m_decoding.insert(path, stamp);
+    ++m_decodesStarted;
+    // A picture from outside may take long to decode however bounded, and
+    // a voice folder's icon is read at start-up with no one asking.
+    runInBackground(
+        this, [path] { return loadUserPicture(path, kDisplaySide); },
+        [this, path, stamp](QImage image) {
+            const auto running = m_decoding.constFind(path);
+            // The file changed again meanwhile: a newer decode is coming.
+            if (running == m_decoding.cend() || *running != stamp)
+                return;
+            m_decoding.erase(running);
+            m_cache.insert(path, Entry{stamp, std::move(image)});
+            Q_EMIT pictureArrived(path);
+        });
 }
 
 bool UserImageStore::save(const QString &path, const QImage &picture, const QRectF &crop)

@@ -216,8 +216,9 @@ void VoiceAvatarView::follow()
         disconnect(connection);
     m_connections.clear();
     auto repaint = [this] { update(); };
-    m_connections.append(
-        connect(&imagesOf(m_sources), &UserImageStore::revisionChanged, this, repaint));
+    UserImageStore *images = &imagesOf(m_sources);
+    m_connections.append(connect(images, &UserImageStore::revisionChanged, this, repaint));
+    m_connections.append(connect(images, &UserImageStore::pictureArrived, this, repaint));
     const VoiceColorStore *colors = &colorsOf(m_sources);
     m_connections.append(connect(colors, &VoiceColorStore::overridesChanged, this, repaint));
     m_connections.append(connect(colors, &VoiceColorStore::assignedChanged, this, repaint));

@@ -216,6 +216,37 @@ TEST_F(HomeViewTest, AStaleReloadIsIgnored)
     EXPECT_EQ(view->rows().first()->summary(), withTracks(3));
 }
 
+TEST_F(HomeViewTest, AStaleReloadStopsBeforeItsNextFile)
+{
+    const QStringList paths{scratch(QStringLiteral("a.rkproj")), scratch(QStringLiteral("b.rkproj")),
+                            scratch(QStringLiteral("c.rkproj"))};
+    QList<RecentFile> files;
+    for (const QString &path : paths)
+        files.append(recent(path));
+    state->setRecentFiles(files);
+    makeView();
+    settle();
+
+    QSemaphore entered;
+    QSemaphore gate;
+    std::atomic<int> staleLoads = 0;
+    view->setSummaryLoader([&](const QString &) {
+        ++staleLoads;
+        entered.release();
+        gate.acquire();
+        return withTracks(1);
+    });
+    view->reloadSummaries();
+    ASSERT_TRUE(entered.tryAcquire(1, 10'000)) << "the first load started";
+    view->setSummaryLoader([](const QString &) { return withTracks(3); });
+    view->reloadSummaries();
+    gate.release(int(paths.size()));
+    settle();
+    EXPECT_EQ(staleLoads, 1) << "the stale reload read no file after the one it was in";
+    for (const QString &path : paths)
+        EXPECT_EQ(view->summaries().value(path), withTracks(3));
+}
+
 TEST_F(HomeViewTest, AHomeActionWaitsForTheBundle)
 {
     const QString path = scratch(QStringLiteral("a.rkproj"));

@@ -1,3 +1,5 @@
+#include "app/ui/piano_roll_window/add_track_button.h"
+#include "app/ui/piano_roll_window/arrangement_track_row.h"
 #include "app/ui/piano_roll_window/editor_key_filter.h"
 #include "app/ui/piano_roll_window/keyboard_shortcut_sheet.h"
 #include "app/ui/piano_roll_window/main_roll_pane.h"
@@ -14,6 +16,7 @@
 #include "base/ui/symbol_label.h"
 #include "editor/canvas/canvas_scroll_state.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/arrangement/track_header_card.h"
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
 #include "base/ui/studio_button.h"
@@ -709,6 +712,96 @@ TEST_F(PianoRollWindowTest, ArrangementKeepsOneRowPerTrackAcrossNoteEdits)
     view->openRoll(0);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(model().currentTrackIndex(), 0);
+}
+
+// A row that is only a strip of fixed height.
+class PlainTrackRow : public PianoRollTrackRow {
+  public:
+    PlainTrackRow() { setFixedHeight(20); }
+    void setTrackIndex(int) override {}
+    void setColumnWidth(double) override {}
+};
+
+// Counts the moves of one widget.
+class MoveCounter : public QObject {
+  public:
+    int moves = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++moves;
+        return false;
+    }
+};
+
+TEST_F(PianoRollWindowTest, ASongOfManyTracksIsLaidOutOnceNotOncePerRow)
+{
+    struct RestoreParts {
+        PianoRollView::Parts saved = PianoRollView::parts();
+        ~RestoreParts() { PianoRollView::parts() = saved; }
+    } restore;
+    PianoRollView::parts().makeRow = [](PianoRollView &, const QUuid &) { return new PlainTrackRow; };
+    openMain();
+    MoveCounter counter;
+    QWidget *addTrackRow = view->addTrackButton()->parentWidget();
+    addTrackRow->installEventFilter(&counter);
+
+    MusicDocument song;
+    song.tracks.clear();
+    QList<QUuid> ids;
+    for (int i = 0; i < 3000; ++i) {
+        song.tracks.append(MusicTrack());
+        ids.append(song.tracks.last().id);
+    }
+    model().setDocument(song);
+    EXPECT_LE(counter.moves, 1) << "the list below the rows moved once per row shown";
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(view->rowOrder(), ids);
+    QLayout *rows = view->trackList()->widget()->layout();
+    ASSERT_EQ(rows->count(), int(ids.size()) + 2) << "the rows, the add-track row and the stretch";
+    for (int i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(rows->itemAt(i)->widget(), view->row(ids[i])) << i;
+    EXPECT_EQ(rows->itemAt(int(ids.size()))->widget(), addTrackRow);
+    EXPECT_TRUE(view->row(ids.last())->isVisible());
+    EXPECT_GT(view->row(ids.last())->y(), view->row(ids.first())->y());
+    addTrackRow->removeEventFilter(&counter);
+}
+
+// The rows are put back in order after a track comes or goes; a name being
+// typed meanwhile stays in its field with the focus.
+TEST_F(PianoRollWindowTest, ANewTrackKeepsTheRowsOrderAndTheFocusedField)
+{
+    openMain();
+    model().addTrack(QStringLiteral("Chorus"), QString());
+    model().addTrack(QStringLiteral("Bass"), QString());
+    QList<QUuid> ids;
+    for (const MusicTrack &track : model().document().tracks)
+        ids.append(track.id);
+    auto *second = qobject_cast<ArrangementTrackRow *>(view->row(ids[1]));
+    ASSERT_TRUE(second);
+    second->card()->startRename();
+    QLineEdit *name = second->card()->nameField();
+    QTest::keyClicks(name, QStringLiteral("Alt"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), name);
+
+    model().deleteTrack(0);
+    model().addTrack(QStringLiteral("Lead"), QString());
+    QCoreApplication::processEvents();
+    ids.removeFirst();
+    ids.append(model().document().tracks.last().id);
+    EXPECT_EQ(view->rowOrder(), ids);
+    EXPECT_EQ(view->row(ids[0]), second) << "the kept track keeps its row";
+    QLayout *rows = view->trackList()->widget()->layout();
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(rows->itemAt(i)->widget(), view->row(ids[i])) << i;
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("Alt"));
+    EXPECT_EQ(model().document().tracks.first().name, QStringLiteral("Chorus")) << "not committed";
 }
 
 TEST_F(PianoRollWindowTest, SplitterStoresTheDraggedWidthUnclamped)

@@ -1,4 +1,5 @@
 #include "app/ui/voices/character_card_view.h"
+#include "editor/ui/pictures/picture_fixture.h"
 #include "editor/ui/pictures/user_image_store.h"
 
 #include "audio/audio_test_support.h"
@@ -152,7 +153,9 @@ TEST_F(CharacterCardViewTest, WithoutBadgeOrPictureTheCardShowsAQuestionMark)
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(home() + QStringLiteral("/model/Alto/icon.png")));
-    const QImage picture = CharacterCardView::voicePicture(home() + QStringLiteral("/model/Alto"));
+    const QImage picture = testing::onceDecoded(UserImageStore::shared(), [&] {
+        return CharacterCardView::voicePicture(home() + QStringLiteral("/model/Alto"));
+    });
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.pixelColor(4, 4), QColor(Qt::red));
 }
@@ -167,7 +170,8 @@ TEST_F(CharacterCardViewTest, TheVoicePictureIsReadThroughTheImageStoresCappedRe
     QImage large(3000, 1500, QImage::Format_RGB32);
     large.fill(Qt::blue);
     ASSERT_TRUE(large.save(path));
-    const QImage picture = CharacterCardView::voicePicture(folder);
+    const QImage picture = testing::onceDecoded(UserImageStore::shared(),
+                                                [&] { return CharacterCardView::voicePicture(folder); });
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(std::max(picture.width(), picture.height()), UserImageStore::kDisplaySide);
     EXPECT_EQ(picture.width(), 2 * picture.height());

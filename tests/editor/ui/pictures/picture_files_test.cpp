@@ -4,11 +4,13 @@
 
 #include <QColorSpace>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -196,6 +198,88 @@ TEST_F(PictureFilesTest, UnreadableFilesGiveNoPicture)
     ASSERT_TRUE(testing::writeBytes(path("notes.txt"), "just words"));
     for (const char *name : {"huge.png", "broken.png", "empty.jpg", "notes.txt", "missing.png"})
         EXPECT_TRUE(loadUserPicture(path(QString::fromLatin1(name))).isNull()) << name;
+}
+
+// The JPEG with its last scan repeated until it has `scans` scans: each
+// repeat is read over the whole picture again, and adds nothing to it.
+QByteArray jpegWithScans(const QByteArray &jpeg, int scans)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2))
+        starts.append(at);
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    if (starts.isEmpty() || end < starts.last())
+        return {};
+    const QByteArray last = jpeg.mid(starts.last(), end - starts.last());
+    return jpeg.left(end) + last.repeated(scans - int(starts.size())) + jpeg.mid(end);
+}
+
+// The JPEG with the size its frame header claims changed.
+QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
+{
+    for (const char *frame : {"\xFF\xC0", "\xFF\xC2"}) {
+        const qsizetype at = jpeg.indexOf(frame);
+        if (at < 0)
+            continue;
+        qToBigEndian(height, jpeg.data() + at + 5);
+        qToBigEndian(width, jpeg.data() + at + 7);
+    }
+    return jpeg;
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A file can ask a decoder for endless work or memory while staying small:
+// empty scans repeated far past what any camera writes, or a progressive
+// header claiming a picture whose coefficients alone pass the allocation
+// limit. Neither gives a picture, and neither takes long or much memory,
+// whichever reader the file would go to (a grey one goes to Qt's).
+TEST_F(PictureFilesTest, AJpegAskingForEndlessWorkOrMemoryGivesNoPicture)
+{
+    const QImage colour = testing::quarteredPicture(64, 64);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    const QByteArray colourJpeg = testing::jpegBytes(colour, true);
+    const QByteArray greyJpeg = testing::jpegBytes(grey, true);
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("scans.jpg"), jpegWithScans(colourJpeg, 1000)},
+        {QStringLiteral("grey-scans.jpg"), jpegWithScans(greyJpeg, 1000)},
+        // Over 400 MB of coefficients each.
+        {QStringLiteral("huge.jpg"), jpegClaiming(colourJpeg, 12000, 12000)},
+        {QStringLiteral("grey-huge.jpg"), jpegClaiming(greyJpeg, 16000, 16000)},
+    };
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        const qint64 peakBefore = peakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+        EXPECT_LT(timer.elapsed(), 20'000);
+        EXPECT_LT(peakMemory() - peakBefore, qint64(PictureFiles::kAllocationLimitMB) << 20);
+    }
+
+    // A camera's progressive photo stays well inside the limits.
+    ASSERT_TRUE(testing::writeBytes(path("camera.jpg"), jpegWithScans(colourJpeg, 20)));
+    EXPECT_EQ(loadUserPicture(path("camera.jpg")).size(), QSize(64, 64));
+}
+
+TEST_F(PictureFilesTest, AFileLargerThanAnyIconIsNotRead)
+{
+    ASSERT_TRUE(testing::writePicture(testing::solidPicture(8, 8, Qt::red), path("padded.png")));
+    QFile file(path("padded.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(PictureFiles::kMaxFileBytes + 1)) << "the decoder ignores what follows";
+    file.close();
+    EXPECT_TRUE(loadUserPicture(path("padded.png")).isNull());
+    ASSERT_TRUE(QFile::resize(path("padded.png"), PictureFiles::kMaxFileBytes));
+    EXPECT_EQ(loadUserPicture(path("padded.png")).size(), QSize(8, 8));
 }
 
 TEST_F(PictureFilesTest, TheCropFillsTheStoredSquare)

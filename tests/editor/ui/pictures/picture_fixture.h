@@ -1,6 +1,9 @@
 #pragma once
 // Pictures written by the tests: solid or banded colours in the formats a
-// user picks, and a JPEG carrying an orientation tag.
+// user picks, and a JPEG carrying an orientation tag; and the wait for the
+// picture store's decodes.
+#include "editor/ui/pictures/user_image_store.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QString>
+#include <QTest>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -133,6 +137,23 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Asks again until the store has no decode on its way, and gives the last
+// answer: what a view shows once every picture it asked for is in (a
+// voice's own picture is looked up first, its folder's icon after).
+template <typename Ask>
+auto onceDecoded(const UserImageStore &store, Ask ask) -> decltype(ask())
+{
+    auto answer = ask();
+    // A few rounds at most: a store that decodes a file at every lookup
+    // would keep this asking for ever.
+    for (int round = 0; round < 4 && store.isDecoding(); ++round) {
+        if (!QTest::qWaitFor([&] { return !store.isDecoding(); }, 20'000))
+            break;
+        answer = ask();
+    }
+    return answer;
 }
 
 // Close enough for JPEG and resampling.

@@ -189,7 +189,7 @@ TEST_F(UserImageAdjustSheetTest, AnUnreadableFileGivesTheAlertAndNoSheet)
                     [&store](const QImage &picture, const QRectF &crop) {
                         return store.saveVoiceImage(QStringLiteral("Alto"), picture, crop);
                     });
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([] { return !openWindows<QMessageBox>().isEmpty(); }));
     const auto alerts = openWindows<QMessageBox>();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first()->text(), QStringLiteral("この絵は読み込めませんでした。別の絵をお選びください。"));
@@ -212,7 +212,8 @@ TEST_F(UserImageAdjustSheetTest, AChosenPictureIsCroppedAndStored)
     EXPECT_EQ(shown->windowModality(), pictureHostWindow() ? Qt::WindowModal : Qt::ApplicationModal);
     shown->saveButton()->click();
     EXPECT_EQ(store.revision(), 1);
-    const QImage stored = store.voiceImage(QStringLiteral("Alto"), {});
+    const QImage stored =
+        testing::onceDecoded(store, [&] { return store.voiceImage(QStringLiteral("Alto"), {}); });
     ASSERT_EQ(stored.size(), QSize(512, 512));
     EXPECT_TRUE(testing::near(stored.pixelColor(5, 256), Qt::green, 4));
     EXPECT_TRUE(waitFor([] { return openWindows<UserImageAdjustSheet>().isEmpty(); }));

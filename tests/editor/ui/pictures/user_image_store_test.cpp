@@ -1,5 +1,6 @@
 #include "editor/ui/pictures/user_image_store.h"
 
+#include "editor/ui/pictures/picture_files.h"
 #include "editor/ui/pictures/picture_fixture.h"
 #include "editor/pictures/user_image_names.h"
 
@@ -35,6 +36,20 @@ class UserImageStoreTest : public ::testing::Test {
         return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
+    // What the store answers once the decodes its lookups start are in.
+    QImage userIcon()
+    {
+        return testing::onceDecoded(store, [&] { return store.userIcon(); });
+    }
+    QImage voiceImage(const QString &voice, const QList<CharacterModel> &voices)
+    {
+        return testing::onceDecoded(store, [&] { return store.voiceImage(voice, voices); });
+    }
+    QImage cachedImage(const QString &path)
+    {
+        return testing::onceDecoded(store, [&] { return store.cachedImage(path); });
+    }
+
     QTemporaryDir dir;
     UserImageStore store{dir.filePath(QStringLiteral("support/Images"))};
     const QImage red = testing::solidPicture(100, 100, Qt::red);
@@ -45,8 +60,8 @@ class UserImageStoreTest : public ::testing::Test {
 TEST_F(UserImageStoreTest, WithoutAFolderNothingReadsAndTheFirstSaveMakesIt)
 {
     QSignalSpy revisions(&store, &UserImageStore::revisionChanged);
-    EXPECT_TRUE(store.userIcon().isNull());
-    EXPECT_TRUE(store.voiceImage(QStringLiteral("Alto"), {}).isNull());
+    EXPECT_TRUE(userIcon().isNull());
+    EXPECT_TRUE(voiceImage(QStringLiteral("Alto"), {}).isNull());
     EXPECT_FALSE(store.hasVoiceImage(QStringLiteral("Alto")));
     store.removeVoiceImage(QStringLiteral("Alto"));
     store.removeUserIcon();
@@ -57,8 +72,8 @@ TEST_F(UserImageStoreTest, WithoutAFolderNothingReadsAndTheFirstSaveMakesIt)
     EXPECT_EQ(store.revision(), 3);
     EXPECT_EQ(revisions.count(), 3);
     EXPECT_TRUE(QFileInfo::exists(images() + QStringLiteral("/avatar.png")));
-    EXPECT_TRUE(near(centre(store.userIcon()), Qt::red, 4));
-    EXPECT_EQ(store.userIcon().size(), QSize(512, 512));
+    EXPECT_TRUE(near(centre(userIcon()), Qt::red, 4));
+    EXPECT_EQ(userIcon().size(), QSize(512, 512));
 }
 
 TEST_F(UserImageStoreTest, AFailedSaveChangesNothing)
@@ -69,22 +84,22 @@ TEST_F(UserImageStoreTest, AFailedSaveChangesNothing)
     EXPECT_FALSE(store.saveVoiceImage(QStringLiteral("Alto"), blue, QRectF(0, 0, 0, 100)));
     EXPECT_EQ(store.revision(), revision);
     EXPECT_EQ(revisions.count(), 0);
-    EXPECT_TRUE(near(centre(store.voiceImage(QStringLiteral("Alto"), {})), Qt::red, 4));
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), {})), Qt::red, 4));
 }
 
 TEST_F(UserImageStoreTest, TheVoicesOwnPictureWinsOverTheFolderIcon)
 {
     const QList<CharacterModel> voices{voice(QStringLiteral("Alto"), Qt::green)};
-    EXPECT_TRUE(near(centre(store.voiceImage(QStringLiteral("Alto"), voices)), Qt::green, 4));
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), voices)), Qt::green, 4));
     EXPECT_FALSE(store.hasVoiceImage(QStringLiteral("Alto"))) << "the folder icon is not the voice's own";
 
     ASSERT_TRUE(store.saveVoiceImage(QStringLiteral("Alto"), red, whole));
     EXPECT_TRUE(store.hasVoiceImage(QStringLiteral("Alto")));
-    EXPECT_TRUE(near(centre(store.voiceImage(QStringLiteral("Alto"), voices)), Qt::red, 4));
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), voices)), Qt::red, 4));
 
     store.removeVoiceImage(QStringLiteral("Alto"));
-    EXPECT_TRUE(near(centre(store.voiceImage(QStringLiteral("Alto"), voices)), Qt::green, 4));
-    EXPECT_TRUE(store.voiceImage(QStringLiteral("Tenor"), voices).isNull()) << "no such voice";
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), voices)), Qt::green, 4));
+    EXPECT_TRUE(voiceImage(QStringLiteral("Tenor"), voices).isNull()) << "no such voice";
 }
 
 TEST_F(UserImageStoreTest, NamesMatchCanonicallyButCaseKeepsVoicesApart)
@@ -94,15 +109,15 @@ TEST_F(UserImageStoreTest, NamesMatchCanonicallyButCaseKeepsVoicesApart)
                                        voice(QStringLiteral("がくぽ"), Qt::yellow)};
     ASSERT_TRUE(store.saveVoiceImage(QStringLiteral("Alto"), red, whole));
     EXPECT_FALSE(store.hasVoiceImage(QStringLiteral("alto")));
-    EXPECT_TRUE(store.voiceImage(QStringLiteral("alto"), voices).isNull())
+    EXPECT_TRUE(voiceImage(QStringLiteral("alto"), voices).isNull())
         << "the other voice has neither a picture nor an icon";
 
     const QString decomposed = QStringLiteral("か\u3099くほ\u309A");
-    EXPECT_TRUE(near(centre(store.voiceImage(decomposed, voices)), Qt::yellow, 4));
+    EXPECT_TRUE(near(centre(voiceImage(decomposed, voices)), Qt::yellow, 4));
     ASSERT_TRUE(store.saveVoiceImage(decomposed, blue, whole));
     EXPECT_TRUE(QFileInfo::exists(images() + QStringLiteral("/voice-230aac724815d269.png")));
     EXPECT_FALSE(store.hasVoiceImage(QStringLiteral("がくぽ"))) << "the bytes name the file";
-    EXPECT_TRUE(near(centre(store.voiceImage(decomposed, voices)), Qt::blue, 4));
+    EXPECT_TRUE(near(centre(voiceImage(decomposed, voices)), Qt::blue, 4));
 }
 
 TEST_F(UserImageStoreTest, TheEmptyNameHasNoPictureButNamesAFile)
@@ -110,24 +125,30 @@ TEST_F(UserImageStoreTest, TheEmptyNameHasNoPictureButNamesAFile)
     ASSERT_TRUE(store.saveVoiceImage(QString(), red, whole));
     EXPECT_TRUE(store.hasVoiceImage(QString()));
     EXPECT_TRUE(QFileInfo::exists(images() + QStringLiteral("/voice-cbf29ce484222325.png")));
-    EXPECT_TRUE(store.voiceImage(QString(), {}).isNull());
+    EXPECT_TRUE(voiceImage(QString(), {}).isNull());
 }
 
 TEST_F(UserImageStoreTest, TheCacheFollowsTheFilesModificationTime)
 {
     const QString path = images() + QStringLiteral("/picture.png");
-    ASSERT_TRUE(testing::writePicture(red, path));
+    // Both encodings of one length: decoders pass over what follows the end.
+    QByteArray redPNG = pngData(red);
+    QByteArray bluePNG = pngData(blue);
+    const qsizetype length = std::max(redPNG.size(), bluePNG.size());
+    redPNG.resize(length, '\0');
+    bluePNG.resize(length, '\0');
+    ASSERT_TRUE(testing::writeBytes(path, redPNG));
     const QDateTime stamp = QFileInfo(path).lastModified();
-    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::red, 4));
+    EXPECT_TRUE(near(centre(cachedImage(path)), Qt::red, 4));
 
-    // Same time: the cached picture stays.
-    ASSERT_TRUE(testing::writePicture(blue, path));
+    // Same time and size: the cached picture stays.
+    ASSERT_TRUE(testing::writeBytes(path, bluePNG));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
-    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::red, 4));
+    EXPECT_TRUE(near(centre(cachedImage(path)), Qt::red, 4));
 
     // Later: decoded again.
     {
@@ -135,15 +156,85 @@ TEST_F(UserImageStoreTest, TheCacheFollowsTheFilesModificationTime)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(stamp.addSecs(5), QFileDevice::FileModificationTime));
     }
-    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::blue, 4));
+    EXPECT_TRUE(near(centre(cachedImage(path)), Qt::blue, 4));
 
     // Gone: nothing, and the memory is given back.
     QFile::remove(path);
-    EXPECT_TRUE(store.cachedImage(path).isNull());
+    EXPECT_TRUE(cachedImage(path).isNull());
     EXPECT_FALSE(store.cachedPaths().contains(path));
 
     ASSERT_TRUE(testing::writeBytes(path, "not a picture"));
+    EXPECT_TRUE(cachedImage(path).isNull());
+}
+
+// A voice folder's icon comes from outside and is read at start-up with no
+// one asking: no lookup waits for a decode.
+TEST_F(UserImageStoreTest, PicturesAreDecodedOnTheSideAndAnnounced)
+{
+    const QString path = images() + QStringLiteral("/picture.png");
+    ASSERT_TRUE(testing::writePicture(red, path));
+    QSignalSpy arrivals(&store, &UserImageStore::pictureArrived);
     EXPECT_TRUE(store.cachedImage(path).isNull());
+    EXPECT_TRUE(store.isDecoding());
+    EXPECT_TRUE(store.cachedImage(path).isNull());
+    ASSERT_TRUE(arrivals.wait(20'000));
+    ASSERT_EQ(arrivals.count(), 1);
+    EXPECT_EQ(arrivals.first().first().toString(), path);
+    EXPECT_EQ(store.decodesStarted(), 1) << "the second lookup waited for the same decode";
+    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::red, 4));
+
+    // A changed file: the older picture stands in until the newer is in.
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    ASSERT_TRUE(testing::writePicture(blue, path));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::red, 4));
+    ASSERT_TRUE(arrivals.wait(20'000));
+    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::blue, 4));
+
+    // While the voice's own picture decodes, the folder's icon does not
+    // stand in for it, nor is it decoded.
+    const QList<CharacterModel> voices{voice(QStringLiteral("Alto"), Qt::green)};
+    ASSERT_TRUE(store.saveVoiceImage(QStringLiteral("Alto"), red, whole));
+    const int started = store.decodesStarted();
+    EXPECT_TRUE(store.voiceImage(QStringLiteral("Alto"), voices).isNull());
+    EXPECT_EQ(store.decodesStarted(), started + 1);
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), voices)), Qt::red, 4));
+}
+
+// A downloaded icon that will not decode, or takes long to fail, is tried
+// once, not at every start-up and every opening of a panel, until the file
+// changes.
+TEST_F(UserImageStoreTest, AFileThatWillNotDecodeIsTriedOnceUntilItChanges)
+{
+    const CharacterModel alto = voice(QStringLiteral("Alto"));
+    const QString icon = UserImageNames::voiceFolderIconPath(alto);
+    ASSERT_TRUE(testing::writeBytes(icon, "not a picture"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(voiceImage(QStringLiteral("Alto"), {alto}).isNull());
+    EXPECT_EQ(store.decodesStarted(), 1);
+    EXPECT_TRUE(store.cachedPaths().contains(icon)) << "the failure is remembered";
+
+    const QDateTime stamp = QFileInfo(icon).lastModified();
+    auto setTime = [&](const QDateTime &time) {
+        QFile file(icon);
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    ASSERT_TRUE(setTime(stamp.addSecs(5)));
+    EXPECT_TRUE(voiceImage(QStringLiteral("Alto"), {alto}).isNull());
+    EXPECT_EQ(store.decodesStarted(), 2) << "a new time";
+
+    ASSERT_TRUE(testing::writeBytes(icon, "still not a picture"));
+    ASSERT_TRUE(setTime(stamp.addSecs(5)));
+    EXPECT_TRUE(voiceImage(QStringLiteral("Alto"), {alto}).isNull());
+    EXPECT_EQ(store.decodesStarted(), 3) << "a new size";
+
+    ASSERT_TRUE(testing::writePicture(red, icon));
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), {alto})), Qt::red, 4));
 }
 
 TEST_F(UserImageStoreTest, AHugeFolderIconIsDecodedSmallForDisplay)
@@ -151,12 +242,12 @@ TEST_F(UserImageStoreTest, AHugeFolderIconIsDecodedSmallForDisplay)
     const CharacterModel big = voice(QStringLiteral("Big"));
     ASSERT_TRUE(testing::writePicture(testing::solidPicture(3000, 1500, Qt::magenta),
                                       UserImageNames::voiceFolderIconPath(big)));
-    const QImage shown = store.voiceImage(QStringLiteral("Big"), {big});
+    const QImage shown = voiceImage(QStringLiteral("Big"), {big});
     EXPECT_EQ(shown.size(), QSize(UserImageStore::kDisplaySide, UserImageStore::kDisplaySide / 2));
 
     ASSERT_TRUE(testing::writeBytes(UserImageNames::voiceFolderIconPath(big),
                                     testing::pngHeaderClaiming(60000, 60000)));
-    EXPECT_TRUE(store.voiceImage(QStringLiteral("Big"), {big}).isNull());
+    EXPECT_TRUE(voiceImage(QStringLiteral("Big"), {big}).isNull());
 }
 
 TEST_F(UserImageStoreTest, TheRevisionAnnouncesOnlyAChange)

@@ -48,7 +48,8 @@ TEST_F(VoiceAvatarViewTest, APictureFillsTheWholeFrameCropped)
     picture.fill(Qt::blue);
     QPainter(&picture).fillRect(0, 100, 300, 100, Qt::green);
     ASSERT_TRUE(images.saveVoiceImage(QStringLiteral("Alto"), picture, QRectF(0, 0, 300, 300)));
-    EXPECT_EQ(VoiceAvatarView::content(QStringLiteral("Alto"), {}, sources()),
+    EXPECT_EQ(testing::onceDecoded(
+                  images, [&] { return VoiceAvatarView::content(QStringLiteral("Alto"), {}, sources()); }),
               VoiceAvatarView::Content::Picture);
 
     // 40 x 24: scaled to 40 x 40 and cut to its middle rows 8...32, so the
@@ -149,7 +150,9 @@ TEST_F(VoiceAvatarViewTest, TheWidgetRepaintsWhenAPictureIsSaved)
     EXPECT_FALSE(near(view.grab().toImage().pixelColor(2, 2), Qt::red, 8));
     ASSERT_TRUE(images.saveVoiceImage(QStringLiteral("Alto"), testing::solidPicture(50, 50, Qt::red),
                                       QRectF(0, 0, 50, 50)));
-    EXPECT_TRUE(near(view.grab().toImage().pixelColor(2, 2), Qt::red, 8));
+    // The saved picture is decoded on the side, from the first paint on.
+    const QImage shown = testing::onceDecoded(images, [&] { return view.grab().toImage(); });
+    EXPECT_TRUE(near(shown.pixelColor(2, 2), Qt::red, 8));
     view.setShape(VoiceAvatarView::Shape::Circle);
     EXPECT_FALSE(near(view.grab().toImage().pixelColor(0, 0), Qt::red, 8)) << "the circle clips the corner";
     EXPECT_TRUE(near(view.grab().toImage().pixelColor(15, 15), Qt::red, 8));
