@@ -338,7 +338,7 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
             [this] { m_bulk->setText(panelText(QStringLiteral("一括入力"))); });
     row->addWidget(m_bulk);
 
-    m_cleanup = new StudioSymbolButton(QStringLiteral("wand.and.stars"),
+    m_cleanup = new StudioSymbolButton(QStringLiteral("wand.and.sparkles"),
                                        StudioButton::Kind::Standard, lyricRow);
     m_cleanup->setLabelText(panelText(QStringLiteral("歌詞と音符を自動で直す…")));
     attachStudioTooltip(m_cleanup, [] {

@@ -622,6 +622,15 @@ TEST_F(PianoRollWindowTest, ThePanelDrawsInTheColoursOfItsTable)
     StudioLook::setAppearance(before);
 }
 
+TEST_F(PianoRollWindowTest, TheCleanUpButtonShowsTheWandAndSparkles)
+{
+    PianoRollPanel *panel = openPanel();
+    ASSERT_TRUE(panel);
+    StudioSymbolButton *cleanup = panel->editorPanel()->cleanupButton();
+    EXPECT_EQ(cleanup->symbol(), QStringLiteral("wand.and.sparkles"));
+    EXPECT_EQ(cleanup->labelText(), QStringLiteral("歌詞と音符を自動で直す…"));
+}
+
 TEST_F(PianoRollWindowTest, InspectorSlidesWithItsFlag)
 {
     PianoRollPanel *panel = openPanel();
