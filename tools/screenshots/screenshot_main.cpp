@@ -7,10 +7,11 @@
 //   orvel-screenshots --check-text-fit <scene file> ...
 // walks every scene of the named files of scenes/ (home_scenes, ...) in each
 // language at the standard and the largest text size, lists each text a
-// window shows cut, and fails when there is one. It also fails on every text
-// looked up on the way that has no row in the translation table, or a row
-// with a language left blank. tools/check-text-fit runs it on a display of
-// its own.
+// window shows cut, and fails when there is one. It fails as well on each
+// text painted in another colour than it asked for, in the light and the
+// dark look, and on every text looked up on the way that has no row in the
+// translation table, or a row with a language left blank.
+// tools/check-text-fit runs it on a display of its own.
 #include "screenshot_scene.h"
 
 #include "base/app_language.h"
@@ -74,6 +75,7 @@ int checkTextFit(const QStringList &files)
     QStringList withoutCorpus;
     QStringList otherwiseSkipped;
     QStringList cuts;
+    QStringList colorSlips;
     QStringList untranslated = untranslatedKeys(QStringLiteral("(before the scenes)"));
     bool ok = true;
     for (const Scene &scene : sortedScenes()) {
@@ -84,6 +86,7 @@ int checkTextFit(const QStringList &files)
         Shot shot(out, Shot::Purpose::TextFitCheck, name);
         ok &= scene.function(shot) && shot.ok();
         cuts += shot.cutTexts();
+        colorSlips += shot.colorSlips();
         untranslated += untranslatedKeys(name);
         if (shot.skippedWithoutCorpus())
             withoutCorpus.append(name);
@@ -108,9 +111,14 @@ int checkTextFit(const QStringList &files)
                     qlonglong(otherwiseSkipped.size()),
                     qPrintable(otherwiseSkipped.join(QStringLiteral(", "))));
     std::printf("text fit: %lld cut texts\n", qlonglong(cuts.size()));
+    std::printf("text fit: %lld texts painted in another colour than they asked for\n",
+                qlonglong(colorSlips.size()));
     std::printf("text fit: %lld texts looked up without their translations\n",
                 qlonglong(untranslated.size()));
-    return ok && cuts.isEmpty() && untranslated.isEmpty() && otherwiseSkipped.isEmpty() ? 0 : 1;
+    return ok && cuts.isEmpty() && colorSlips.isEmpty() && untranslated.isEmpty() &&
+                   otherwiseSkipped.isEmpty()
+               ? 0
+               : 1;
 }
 
 } // namespace

@@ -40,6 +40,9 @@ QList<Look> Shot::textFitLooks()
     for (const char *language : {"ja", "en", "zh", "ko"})
         for (int size : {0, 2})
             looks.append(Look{true, QString::fromLatin1(language), size});
+    // Where a text falls is the same in both themes; its colour is not, so
+    // one of the Japanese looks is drawn light.
+    looks.first().dark = false;
     return looks;
 }
 
@@ -171,6 +174,19 @@ void Shot::checkTextFit(QWidget *widget)
         if (m_cuts.contains(line))
             continue;
         m_cuts.append(line);
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
+    // A text's colour is the same in every language and at every size: the
+    // Japanese looks, one in each theme, show it.
+    if (m_look.language != QStringLiteral("ja"))
+        return;
+    const QString theme = m_look.dark ? QStringLiteral("dark") : QStringLiteral("light");
+    for (const TextColorSlip &slip : TextFitCheck::inspectColors(widget)) {
+        const QString line = QStringLiteral("%1 [%2] %3").arg(m_scene, theme, slip.describe());
+        if (m_colorSlips.contains(line))
+            continue;
+        m_colorSlips.append(line);
         std::printf("%s\n", qPrintable(line));
         std::fflush(stdout);
     }

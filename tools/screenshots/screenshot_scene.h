@@ -16,8 +16,10 @@
 //
 // The same scenes serve the text-fit check (text_fit_check.h): a shot made
 // for it draws every scene in each language at the standard and the
-// largest text size, and where a picture would be saved it lists the texts
-// the window shows cut instead.
+// largest text size, one Japanese look light and the others dark, and where
+// a picture would be saved it lists the texts the window shows cut instead,
+// and, in the Japanese looks, the texts painted in another colour than they
+// asked for.
 
 #include "model/music_document.h"
 
@@ -58,7 +60,8 @@ public:
     // Runs `body` once per given look.
     void eachLook(const QList<Look> &looks, const std::function<void()> &body);
     // The looks the text-fit check walks: every interface language at the
-    // standard and the largest text size, in the dark theme.
+    // standard and the largest text size, in the dark theme but for Japanese
+    // at the standard size, which is light.
     static QList<Look> textFitLooks();
 
     // Shows the window, lets it paint, grabs it and writes
@@ -94,6 +97,8 @@ public:
 
     // The texts the text-fit check found cut, one line each.
     const QStringList &cutTexts() const { return m_cuts; }
+    // The texts it found painted in another colour than they asked for.
+    const QStringList &colorSlips() const { return m_colorSlips; }
 
 private:
     // Waits until no window's finite animation is running, for the check.
@@ -108,6 +113,7 @@ private:
     QString m_skipped;
     bool m_withoutCorpus = false;
     QStringList m_cuts;
+    QStringList m_colorSlips;
 };
 
 using SceneFunction = bool (*)(Shot &);

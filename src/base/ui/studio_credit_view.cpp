@@ -5,16 +5,14 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -68,9 +66,11 @@ class LinkButton : public QAbstractButton {
             row->addWidget(w);
         }
         setCursor(Qt::PointingHandCursor);
-        refreshAddress();
+        // The address, in the application's tooltip while the pointer is
+        // over the link, is also its accessible name.
+        attachStudioTooltip(this, [] { return productPageURL().toString(); });
         connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
-                [this] { refreshAddress(); });
+                [this] { setAccessibleName(productPageURL().toString()); });
         connect(this, &QAbstractButton::clicked, this,
                 [] { QDesktopServices::openUrl(productPageURL()); });
     }
@@ -79,23 +79,6 @@ class LinkButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent *) override {}
-    bool event(QEvent *e) override
-    {
-        // The address shows as soon as the pointer is over the link.
-        if (e->type() == QEvent::Enter)
-            QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
-        else if (e->type() == QEvent::Leave)
-            QToolTip::hideText();
-        return QAbstractButton::event(e);
-    }
-
-  private:
-    void refreshAddress()
-    {
-        const QString address = productPageURL().toString();
-        setAccessibleName(address);
-        setToolTip(address);
-    }
 };
 
 } // namespace

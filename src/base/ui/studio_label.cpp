@@ -14,6 +14,9 @@ StudioLabel::StudioLabel(const QString &text, Text kind, double baseSize, Studio
     : QLabel(parent), m_source(text), m_kind(kind), m_baseSize(baseSize), m_color(color)
 {
     setTextFormat(Qt::PlainText);
+    // A label takes its text colour from where it sits: inside a button Qt
+    // paints it in the button's text colour. This one keeps its own.
+    setForegroundRole(QPalette::WindowText);
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, &StudioLabel::refresh);
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
             &StudioLabel::refresh);

@@ -38,6 +38,7 @@ class StudioLabel : public QLabel {
     QString source() const { return m_source; }
     bool isLookedUp() const { return m_kind == Text::LookedUp; }
     StudioColor colorRole() const { return m_color; }
+    double colorOpacity() const { return m_colorOpacity; }
 
     // A wrapped text's height at a width is worked out once per text, font
     // and margins: a layout pass asks each label several times over.

@@ -1,5 +1,8 @@
 #include "base/ui/text_fit_check.h"
 
+#include "base/studio_palette.h"
+#include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 #include "base/ui/text_fit.h"
 
 #include <QAbstractScrollArea>
@@ -17,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
+#include <QTextDocument>
 #include <QTextItem>
 
 #include <algorithm>
@@ -146,7 +150,21 @@ struct DrawnText {
     QRectF box; // the advance across, the ink up and down, in the widget's coordinates
     double baseline = 0;
     FitFrame frame;
+    // The colour the glyphs are filled with; none for a pattern or gradient.
+    std::optional<QColor> ink;
 };
+
+// What a painter fills a text's glyphs with: its pen's colour, faded by its
+// opacity.
+std::optional<QColor> inkOf(const QPainter &painter)
+{
+    const QPen &pen = painter.pen();
+    if (pen.brush().style() != Qt::SolidPattern)
+        return std::nullopt;
+    QColor ink = pen.color();
+    ink.setAlphaF(float(ink.alphaF() * painter.opacity()));
+    return ink;
+}
 
 // A paint engine that draws nothing and keeps every text item with the
 // widget it was drawn for and the frame it was drawn in.
@@ -197,7 +215,7 @@ class TextFitEngine : public QPaintEngine {
         if (p->hasClipping())
             clip = toWidget.mapRect(p->clipBoundingRect());
         texts.append(DrawnText{widget, text, box, toWidget.map(origin).y(),
-                               FitFrame::around(widget, root, clip)});
+                               FitFrame::around(widget, root, clip), inkOf(*p)});
     }
 };
 
@@ -471,7 +489,130 @@ void checkTitle(const QWidget *root, QList<TextCut> &cuts)
                             QStringLiteral("shortened"), double(needed), double(root->width()), false});
 }
 
+// The graphics effects of a window switched off while it lives. An effect
+// other than a plain fade draws its widget through a picture, which would
+// hide the widget's texts: the check draws them without it.
+class EffectsOff {
+  public:
+    explicit EffectsOff(QWidget *root)
+    {
+        QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        widgets.append(root);
+        for (QWidget *widget : std::as_const(widgets)) {
+            QGraphicsEffect *effect = widget->graphicsEffect();
+            if (effect && effect->isEnabled()) {
+                effect->setEnabled(false);
+                m_switchedOff.append(effect);
+            }
+        }
+    }
+    ~EffectsOff()
+    {
+        for (const QPointer<QGraphicsEffect> &effect : std::as_const(m_switchedOff))
+            if (effect)
+                effect->setEnabled(true);
+    }
+    EffectsOff(const EffectsOff &) = delete;
+    EffectsOff &operator=(const EffectsOff &) = delete;
+
+  private:
+    QList<QPointer<QGraphicsEffect>> m_switchedOff;
+};
+
+struct AskedColor {
+    QString name;
+    QColor color;
+};
+
+bool showsPlainText(const QLabel *label)
+{
+    return label->textFormat() == Qt::PlainText ||
+           (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+}
+
+// The colour a text of `widget` asked for: a StudioLabel's role at its
+// opacity, or the window-text colour a plain label was given in a palette
+// of its own. Other texts ask for nothing the check can know; a rich text
+// draws its links in a colour of their own.
+std::optional<AskedColor> askedColorOf(const QWidget *widget)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    if (!label || !showsPlainText(label))
+        return std::nullopt;
+    if (const auto *studio = qobject_cast<const StudioLabel *>(label)) {
+        QColor color = StudioLook::color(studio->colorRole());
+        color.setAlphaF(float(color.alphaF() * studio->colorOpacity()));
+        return AskedColor{StudioPalette::name(studio->colorRole()), color};
+    }
+    if (!label->testAttribute(Qt::WA_SetPalette))
+        return std::nullopt;
+    const QPalette::ColorGroup group = !label->isEnabled()       ? QPalette::Disabled
+                                       : label->isActiveWindow() ? QPalette::Active
+                                                                 : QPalette::Inactive;
+    return AskedColor{QStringLiteral("its own text colour"),
+                      label->palette().color(group, QPalette::WindowText)};
+}
+
+// Equal but for a unit of rounding in a channel (an opacity multiplied in).
+bool sameColor(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+           std::abs(a.blue() - b.blue()) <= 1 && std::abs(a.alpha() - b.alpha()) <= 1;
+}
+
+// The palette role whose colour in the look of the moment is `color`.
+QString roleOf(const QColor &color)
+{
+    for (StudioColor role : StudioPalette::allColors())
+        if (sameColor(StudioLook::color(role), color))
+            return StudioPalette::name(role);
+    return {};
+}
+
+QString hexOf(const QColor &color)
+{
+    return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toUpper();
+}
+
 } // namespace
+
+QString TextColorSlip::describe() const
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QStringLiteral("⏎"));
+    QString ink = hexOf(painted);
+    if (!paintedRole.isEmpty())
+        ink += QStringLiteral(" (%1)").arg(paintedRole);
+    return QStringLiteral("%1: «%2» painted %3, asked for %4 %5")
+        .arg(view, shown, ink, asked, hexOf(askedColor));
+}
+
+QList<TextColorSlip> TextFitCheck::inspectColors(QWidget *root)
+{
+    TextFitDevice device(root);
+    {
+        const EffectsOff effectsOff(root);
+        root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    QList<TextColorSlip> slips;
+    // A label's lines and runs are one text.
+    QSet<QPair<const QWidget *, QRgb>> seen;
+    for (const DrawnText &run : std::as_const(device.engine().texts)) {
+        if (!run.widget || !run.ink)
+            continue;
+        const std::optional<AskedColor> asked = askedColorOf(run.widget);
+        if (!asked || sameColor(*run.ink, asked->color))
+            continue;
+        const QPair<const QWidget *, QRgb> key{run.widget.data(), run.ink->rgba()};
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        slips.append(TextColorSlip{describeView(run.widget),
+                                   qobject_cast<const QLabel *>(run.widget.data())->text(),
+                                   asked->name, asked->color, *run.ink, roleOf(*run.ink)});
+    }
+    return slips;
+}
 
 QString TextCut::describe() const
 {
@@ -485,26 +626,13 @@ QString TextCut::describe() const
 
 QList<TextCut> TextFitCheck::inspect(QWidget *root)
 {
-    // An effect other than a plain fade draws its widget through a picture,
-    // which would hide the widget's texts: the check draws them without it.
-    QList<QPointer<QGraphicsEffect>> switchedOff;
-    QList<QWidget *> widgets = root->findChildren<QWidget *>();
-    widgets.append(root);
-    for (QWidget *widget : std::as_const(widgets)) {
-        QGraphicsEffect *effect = widget->graphicsEffect();
-        if (effect && effect->isEnabled()) {
-            effect->setEnabled(false);
-            switchedOff.append(effect);
-        }
-    }
-
     TextFitDevice device(root);
-    root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
     QList<TextCut> lost;
-    checkWidgetsOutside(root, lost);
-    for (const QPointer<QGraphicsEffect> &effect : std::as_const(switchedOff))
-        if (effect)
-            effect->setEnabled(true);
+    {
+        const EffectsOff effectsOff(root);
+        root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+        checkWidgetsOutside(root, lost);
+    }
 
     QList<TextCut> cuts;
     QSet<QPair<QString, QString>> seen;

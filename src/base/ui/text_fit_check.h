@@ -13,7 +13,14 @@
 // is not shown at all, and listed as well; so is a header section narrower
 // than its title, and the title of a window of fixed size that the title
 // bar has no room for.
+//
+// The same drawing keeps the colour each text's glyphs are filled with. A
+// label that asked for a colour (a StudioLabel's role, a plain label's own
+// window-text colour) and is filled with another is listed as well: a label
+// inside a button, for one, takes the button's text colour unless it says
+// otherwise.
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -34,10 +41,25 @@ struct TextCut {
     QString describe() const;
 };
 
+// A text whose glyphs are filled with another colour than it asked for.
+struct TextColorSlip {
+    QString view; // as for TextCut
+    QString text;
+    QString asked; // the palette role asked for, or "its own text colour"
+    QColor askedColor;
+    QColor painted;
+    QString paintedRole; // the palette role of the painted colour, if one has it
+
+    QString describe() const;
+};
+
 class TextFitCheck {
   public:
     // The cut texts of `window` and its children as they are now.
     static QList<TextCut> inspect(QWidget *window);
+    // The texts of `window` and its children painted in another colour than
+    // they asked for, in the look of the moment.
+    static QList<TextColorSlip> inspectColors(QWidget *window);
 };
 
 } // namespace orvel

@@ -4,12 +4,16 @@
 #include "base/ui/studio_credit_view.h"
 #include "base/ui/studio_divider.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/studio_tooltip_controller.h"
 
 #include "look_fixture.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace orvel;
@@ -141,6 +145,39 @@ TEST_F(SharedViewsTest, CreditViewKeepsItsLinkAtTheTrailingEdgeAndScalesItsTexts
     const int leftGap = centred.logo()->geometry().left();
     const int rightGap = 599 - centred.link()->geometry().right();
     EXPECT_NEAR(leftGap, rightGap, 1);
+}
+
+// The link's address shows in the application's own tooltip while the
+// pointer is over it, as every other help text does, and goes when it leaves.
+TEST_F(SharedViewsTest, CreditLinkShowsItsAddressInTheApplicationsTooltip)
+{
+    StudioTooltipController &shared = StudioTooltipController::shared();
+    const StudioTooltipController::Environment saved = shared.environment();
+    StudioTooltipController::Environment now = saved;
+    now.schedule = [](std::chrono::milliseconds, std::function<void()> action) { action(); };
+    now.isApplicationActive = [] { return true; };
+    now.pointer = [] { return QPoint(300, 300); };
+    shared.setEnvironment(now);
+
+    StudioCreditView credit(34, false);
+    credit.resize(700, 60);
+    credit.show();
+    QWidget *link = credit.link();
+    const QString address = link->accessibleName();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("http"))) << address.toStdString();
+    EXPECT_TRUE(link->toolTip().isEmpty());
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(link, &enter);
+    ASSERT_NE(shared.panel(), nullptr);
+    EXPECT_TRUE(shared.panel()->isVisible());
+    EXPECT_EQ(shared.label()->text(), address);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_FALSE(shared.panel()->isVisible());
+    shared.setEnvironment(saved);
 }
 
 } // namespace

@@ -3,12 +3,28 @@
 #include "look_fixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 using namespace orvel;
 
 namespace {
 
 class StudioLabelTest : public orvel::testing::LookFixture {};
+
+// The colour of the most opaque pixel a label inks over nothing: its text's
+// own colour, whatever the coverage.
+QColor inkOf(QWidget &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QColor strongest(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > strongest.alpha())
+                strongest = c;
+    return strongest;
+}
 
 // The height a plain QLabel with the same text, font and margins gives.
 int plainHeight(const StudioLabel &label, int width)
@@ -52,6 +68,29 @@ TEST_F(StudioLabelTest, RememberedHeightsFollowTheTextFontAndMargins)
                 << "after change " << step << " at width " << width;
         }
         ++step;
+    }
+}
+
+// A label keeps the colour of its role wherever it sits: inside a button
+// (a row of a list, a link) Qt would paint it in the button's text colour.
+TEST_F(StudioLabelTest, PaintsItsRoleInsideAButton)
+{
+    const StudioColor roles[] = {StudioColor::StudioAccent, StudioColor::StudioTextTertiary,
+                                 StudioColor::StudioTextFaint};
+    for (Appearance look : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        for (StudioColor role : roles) {
+            SCOPED_TRACE(StudioPalette::name(role).toStdString() +
+                         (look == Appearance::Dark ? ", dark" : ", light"));
+            QPushButton button;
+            StudioLabel label(QStringLiteral("9.6s 歌詞"), StudioLabel::Text::AsWritten, 13, role,
+                              &button);
+            label.adjustSize();
+            const QColor ink = inkOf(label);
+            EXPECT_TRUE(near(ink, StudioLook::color(role), 2))
+                << orvel::testing::describe(ink) << " for "
+                << orvel::testing::describe(StudioLook::color(role));
+        }
     }
 }
 

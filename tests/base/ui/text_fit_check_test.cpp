@@ -1,14 +1,16 @@
 #include "base/ui/text_fit_check.h"
 
+#include "base/ui/studio_label.h"
 #include "base/ui/text_fit.h"
 
 #include "look_fixture.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QHeaderView>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -63,6 +65,13 @@ class TextFitCheckTest : public orvel::testing::LookFixture {
     {
         window.show();
         return TextFitCheck::inspect(&window);
+    }
+
+    // The texts of the window painted in another colour than they asked for.
+    QList<TextColorSlip> inspectColors()
+    {
+        window.show();
+        return TextFitCheck::inspectColors(&window);
     }
 
     // Places `child` in the window at `frame`.
@@ -362,6 +371,113 @@ TEST_F(TextFitCheckTest, FindsAPlaceholderTheFieldShortens)
 
     field->setText(QStringLiteral("typed"));
     EXPECT_TRUE(inspect().isEmpty()) << "a typed text scrolls in its field";
+}
+
+// Each text is held to the colour it asked for, as its glyphs are filled: a
+// label with a colour of its own takes a button's text colour inside one and
+// is listed with both colours; a StudioLabel is held to its role at its
+// opacity; a text that asks for no colour, or draws its links in their own,
+// is let be.
+TEST_F(TextFitCheckTest, ListsATextPaintedInAnotherColourThanItAskedFor)
+{
+    const QColor own(0xC0, 0x20, 0x20);
+    const QColor buttonText(0x20, 0x80, 0x20);
+    const auto ownColour = [own](QLabel *label) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, own);
+        label->setPalette(palette);
+        return label;
+    };
+    for (Appearance look : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        const struct {
+            const char *name;
+            bool inButton;
+            std::function<QWidget *(QWidget *parent)> make;
+            const char *asked; // nullptr: nothing listed
+            QColor painted;
+            const char *paintedRole = ""; // the palette role named for it
+        } cases[] = {
+            {"a label with its own colour inside a button", true,
+             [&](QWidget *parent) { return ownColour(new QLabel(QStringLiteral("9.6s"), parent)); },
+             "its own text colour", buttonText},
+            {"the same label outside one",
+             false,
+             [&](QWidget *parent) { return ownColour(new QLabel(QStringLiteral("9.6s"), parent)); },
+             nullptr,
+             {}},
+            {"a StudioLabel at half its role's opacity inside a button",
+             true,
+             [](QWidget *parent) {
+                 auto *label =
+                     new StudioLabel(QStringLiteral("ITAKO"), StudioLabel::Text::AsWritten, 12,
+                                     StudioColor::StudioAccent, parent);
+                 label->setColorOpacity(0.5);
+                 return label;
+             },
+             nullptr,
+             {}},
+            {"a StudioLabel whose palette was changed under it", false,
+             [](QWidget *parent) {
+                 auto *label =
+                     new StudioLabel(QStringLiteral("ITAKO"), StudioLabel::Text::AsWritten, 12,
+                                     StudioColor::StudioAccent, parent);
+                 QPalette palette = label->palette();
+                 palette.setColor(QPalette::WindowText, StudioLook::color(StudioColor::StudioText));
+                 label->setPalette(palette);
+                 return label;
+             },
+             "studioAccent", StudioLook::color(StudioColor::StudioText), "studioText"},
+            {"a rich text with a link inside a button",
+             true,
+             [&](QWidget *parent) {
+                 return ownColour(new QLabel(
+                     QStringLiteral("<a href=\"https://example.org\">page</a>"), parent));
+             },
+             nullptr,
+             {}},
+            {"a hand-drawn text",
+             true,
+             [](QWidget *parent) {
+                 return new HandDrawn(
+                     [](HandDrawn &, QPainter &p) {
+                         p.drawText(QPointF(4, 14), QStringLiteral("1"));
+                     },
+                     parent);
+             },
+             nullptr,
+             {}},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (look == Appearance::Dark ? ", dark" : ", light"));
+            auto *host = place(c.inButton ? new QPushButton : new QWidget, QRect(10, 10, 200, 40));
+            QPalette palette = host->palette();
+            palette.setColor(QPalette::ButtonText, buttonText);
+            host->setPalette(palette);
+            QWidget *text = c.make(host);
+            text->setObjectName(QStringLiteral("text"));
+            text->setGeometry(4, 4, 190, 30);
+            text->show();
+
+            const QList<TextColorSlip> slips = inspectColors();
+            if (c.asked) {
+                ASSERT_EQ(slips.size(), 1);
+                EXPECT_EQ(slips[0].asked, QString::fromLatin1(c.asked));
+                EXPECT_EQ(slips[0].painted, c.painted)
+                    << orvel::testing::describe(slips[0].painted);
+                EXPECT_EQ(slips[0].paintedRole, QString::fromLatin1(c.paintedRole));
+                EXPECT_TRUE(slips[0].view.endsWith(QStringLiteral("#text")))
+                    << slips[0].view.toStdString();
+                const QString line = slips[0].describe();
+                EXPECT_TRUE(line.contains(slips[0].askedColor.name().toUpper()) &&
+                            line.contains(c.painted.name().toUpper()))
+                    << line.toStdString();
+            } else {
+                EXPECT_TRUE(slips.isEmpty()) << slips.value(0).describe().toStdString();
+            }
+            delete host;
+        }
+    }
 }
 
 } // namespace

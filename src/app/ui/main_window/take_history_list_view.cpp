@@ -19,6 +19,13 @@ namespace orvel {
 
 namespace {
 
+// The list's secondary and tertiary texts, as palette colours: one step
+// softer than the palette's roles of the same names.
+namespace TakeListPalette {
+constexpr StudioColor kTextSecondary = StudioColor::StudioTextTertiary;
+constexpr StudioColor kTextTertiary = StudioColor::StudioTextFaint;
+} // namespace TakeListPalette
+
 void fill(QWidget *w, StudioColor role)
 {
     w->setAutoFillBackground(true);
@@ -55,7 +62,7 @@ TakeHistoryListView::TakeHistoryListView(AppState &state,
     title->setWeight(QFont::DemiBold);
     row->addWidget(title);
     m_count = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13,
-                              StudioColor::StudioTextSecondary, header);
+                              TakeListPalette::kTextSecondary, header);
     row->addWidget(m_count);
     row->addStretch(1);
     m_clear = new StudioButton(AppLanguage::shared().localized(QStringLiteral("クリア")),
@@ -168,16 +175,16 @@ TakeHistoryRow::TakeHistoryRow(const Take &take, int position, QWidget *parent)
     }
     details->addWidget(new StudioLabel(TakeHistoryListView::durationText(take.durationSec),
                                        StudioLabel::Text::AsWritten, 12,
-                                       StudioColor::StudioTextTertiary, this));
+                                       TakeListPalette::kTextTertiary, this));
     details->addWidget(new StudioLabel(TakeHistoryListView::noteCountText(take.noteCount),
                                        StudioLabel::Text::AsWritten, 12,
-                                       StudioColor::StudioTextTertiary, this));
+                                       TakeListPalette::kTextTertiary, this));
     details->addStretch(1);
     text->addLayout(details);
     row->addLayout(text, 1);
     row->addWidget(new StudioLabel(TakeHistoryListView::timeText(take.createdAt),
-                                   StudioLabel::Text::AsWritten, 12,
-                                   StudioColor::StudioTextTertiary, this));
+                                   StudioLabel::Text::AsWritten, 12, TakeListPalette::kTextTertiary,
+                                   this));
     row->addWidget(new SymbolLabel(QStringLiteral("play.fill"), 13, StudioColor::StudioAccent, this));
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -210,8 +217,8 @@ void TakeBadge::paintEvent(QPaintEvent *)
     QFont f = scaledFont(12);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(StudioLook::color(m_newest ? StudioColor::StudioSuccess
-                                        : StudioColor::StudioTextSecondary));
+    p.setPen(
+        StudioLook::color(m_newest ? StudioColor::StudioSuccess : TakeListPalette::kTextSecondary));
     p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
 }
 

@@ -36,6 +36,17 @@ namespace orvel {
 
 namespace {
 
+// The roles of the panel's colour table, as palette colours: its secondary
+// text is the palette's softer grey and its border the hairline.
+namespace PanelPalette {
+constexpr StudioColor kWindowBackground = StudioColor::StudioBackground;
+constexpr StudioColor kPanelBackground = StudioColor::StudioPanel;
+constexpr StudioColor kBorder = StudioColor::StudioHairline;
+constexpr StudioColor kTextPrimary = StudioColor::StudioText;
+constexpr StudioColor kTextSecondary = StudioColor::StudioTextTertiary;
+constexpr StudioColor kAccent = StudioColor::StudioAccent;
+} // namespace PanelPalette
+
 QString panelText(const QString &key)
 {
     return AppLanguage::shared().localized(key);
@@ -50,7 +61,7 @@ class PanelRow : public QWidget {
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), StudioLook::color(StudioColor::StudioPanel));
+        painter.fillRect(rect(), StudioLook::color(PanelPalette::kPanelBackground));
         painter.fillRect(QRect(0, height() - 1, width(), 1),
                          StudioLook::color(StudioColor::StudioSubtleFill));
     }
@@ -99,7 +110,7 @@ class DropOverlay : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 12, 12);
-        QColor accent = StudioLook::color(StudioColor::StudioAccent);
+        QColor accent = StudioLook::color(PanelPalette::kAccent);
         QColor fill = accent;
         fill.setAlphaF(0.06);
         painter.fillPath(path, fill);
@@ -116,7 +127,7 @@ class BorderLine : public QWidget {
   protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), StudioLook::color(StudioColor::StudioBorder));
+        QPainter(this).fillRect(rect(), StudioLook::color(PanelPalette::kBorder));
     }
 };
 
@@ -288,21 +299,21 @@ QWidget *PianoRollEditorPanel::makeTrackHeader()
     m_dot = new TrackDot(header);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     m_trackName = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 14,
-                                  StudioColor::StudioText, header);
+                                  PanelPalette::kTextPrimary, header);
     m_trackName->setWeight(QFont::Bold);
     row->addWidget(m_trackName, 0, Qt::AlignVCenter);
     auto *voiceRow = new QHBoxLayout;
     voiceRow->setSpacing(4);
-    voiceRow->addWidget(new SymbolLabel(QStringLiteral("music.mic"), 11,
-                                        StudioColor::StudioTextSecondary, header),
-                        0, Qt::AlignVCenter);
+    voiceRow->addWidget(
+        new SymbolLabel(QStringLiteral("music.mic"), 11, PanelPalette::kTextSecondary, header), 0,
+        Qt::AlignVCenter);
     m_voice = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13,
-                              StudioColor::StudioTextSecondary, header);
+                              PanelPalette::kTextSecondary, header);
     m_voice->setWordWrap(true);
     voiceRow->addWidget(m_voice, 1, Qt::AlignVCenter);
     row->addLayout(voiceRow, 1);
     m_noteCount = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12,
-                                  StudioColor::StudioTextSecondary, header);
+                                  PanelPalette::kTextSecondary, header);
     row->addWidget(m_noteCount, 0, Qt::AlignVCenter);
     return header;
 }
@@ -314,7 +325,7 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
     row->setContentsMargins(10, 5, 10, 6);
     row->setSpacing(8);
     row->addWidget(new StudioLabel(QStringLiteral("歌詞"), StudioLabel::Text::LookedUp, 13,
-                                   StudioColor::StudioTextSecondary, lyricRow));
+                                   PanelPalette::kTextSecondary, lyricRow));
 
     m_bulk = new StudioButton(panelText(QStringLiteral("一括入力")), StudioButton::Kind::Standard,
                               lyricRow);
@@ -327,7 +338,7 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
             [this] { m_bulk->setText(panelText(QStringLiteral("一括入力"))); });
     row->addWidget(m_bulk);
 
-    m_cleanup = new StudioSymbolButton(QStringLiteral("wand.and.stars"),
+    m_cleanup = new StudioSymbolButton(QStringLiteral("wand.and.sparkles"),
                                        StudioButton::Kind::Standard, lyricRow);
     m_cleanup->setLabelText(panelText(QStringLiteral("歌詞と音符を自動で直す…")));
     attachStudioTooltip(m_cleanup, [] {
@@ -341,7 +352,7 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
 
     m_help = new StudioSymbolButton(QStringLiteral("questionmark.circle"),
                                     StudioButton::Kind::FullHit, lyricRow);
-    m_help->setSymbolColor(StudioColor::StudioAccent);
+    m_help->setSymbolColor(PanelPalette::kAccent);
     m_help->setLabelFrame(QSize(22, 22));
     attachStudioTooltip(m_help, [] {
         return panelText(QStringLiteral("「歌詞と音符を自動で直す」が何をするかの詳細を見る"));
@@ -351,7 +362,7 @@ QWidget *PianoRollEditorPanel::makeLyricRow()
     row->addWidget(m_help);
 
     m_selection = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13,
-                                  StudioColor::StudioTextSecondary, lyricRow);
+                                  PanelPalette::kTextSecondary, lyricRow);
     row->addWidget(m_selection);
     row->addStretch(1);
     return lyricRow;
@@ -471,7 +482,7 @@ bool PianoRollEditorPanel::openDroppedURLs(const QList<QUrl> &urls)
 
 void PianoRollEditorPanel::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), StudioLook::color(StudioColor::StudioWindowBackground));
+    QPainter(this).fillRect(rect(), StudioLook::color(PanelPalette::kWindowBackground));
 }
 
 void PianoRollEditorPanel::resizeEvent(QResizeEvent *event)

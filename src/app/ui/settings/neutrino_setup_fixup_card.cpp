@@ -9,6 +9,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
+#include "editor/ui/toolbar/studio_symbol_button.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -223,17 +224,15 @@ void NEUTRINOSetupFixupCard::rebuild()
         }
         addLine(QStringLiteral("「ワンクリックで解除」を押すと、ターミナル不要で自動修復します。"),
                 StudioLabel::Text::LookedUp, 13, SettingsPalette::kTextSecondary, list);
-        auto *button = new StudioButton(language.localized(QStringLiteral("ワンクリックで解除")),
-                                        StudioButton::Kind::Primary);
+        // The symbol and the label side by side on the filled face.
+        auto *button =
+            new StudioSymbolButton(QStringLiteral("wand.and.stars"), StudioButton::Kind::Primary);
+        const QString label = language.localized(QStringLiteral("ワンクリックで解除"));
+        button->setLabelText(label);
+        button->setAccessibleName(label);
         button->setEnabled(!m_running);
         connect(button, &QAbstractButton::clicked, this, &NEUTRINOSetupFixupCard::repair);
-        auto *buttonRow = new QHBoxLayout;
-        buttonRow->setSpacing(6);
-        buttonRow->addWidget(new SymbolLabel(QStringLiteral("wand.and.stars"), 13,
-                                             SettingsPalette::kAccent));
-        buttonRow->addWidget(button);
-        buttonRow->addStretch(1);
-        list->addLayout(buttonRow);
+        list->addWidget(button, 0, Qt::AlignLeft);
         m_repair = button;
     } else {
         auto *row = new QHBoxLayout;

@@ -89,7 +89,7 @@ TEST_F(AboutViewTest, OnlyCreditsWithALinkHaveAnOpenButton)
     AboutView view;
     int linkButtons = 0;
     for (QAbstractButton *button : view.findChildren<QAbstractButton *>()) {
-        if (button->toolTip().startsWith(QStringLiteral("https://")) &&
+        if (button->accessibleName().startsWith(QStringLiteral("https://")) &&
             button->objectName() != QStringLiteral("termsButton"))
             ++linkButtons;
     }

@@ -2,21 +2,23 @@
 
 #include "app/app_state_fixture.h"
 #include "app/null_web_services.h"
-#include "app/ui/shell/floating_panel_level_keeper.h"
 #include "app/ui/main_window/main_window_column.h"
-#include "app/ui/orvel_logo.h"
 #include "app/ui/main_window/take_history_button.h"
 #include "app/ui/main_window/take_history_list_view.h"
+#include "app/ui/orvel_logo.h"
+#include "app/ui/shell/floating_panel_level_keeper.h"
 #include "app/ui/shell/window_configurator.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +38,28 @@ Take take(const QString &title, const QString &wav, std::optional<QString> voice
     t.noteCount = 1;
     t.durationSec = 12.34;
     return t;
+}
+
+// The colour a widget's own drawing inks over nothing, with its children:
+// the most opaque pixel, or among opaque ones the farthest from `ground` (a
+// number on a filled badge).
+QColor inkOf(QWidget *widget, const QColor &ground = Qt::transparent)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto distance = [&](const QColor &c) {
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+               std::abs(c.blue() - ground.blue());
+    };
+    QColor ink(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > ink.alpha() || (c.alpha() == 255 && distance(c) > distance(ink)))
+                ink = c;
+        }
+    return ink;
 }
 
 QStringList labelTexts(const QWidget *w)
@@ -248,6 +272,63 @@ TEST_F(MainWindowTest, ThePillAndTheListReadAsTheTakesAre)
     EXPECT_TRUE(first.contains(QStringLiteral("09:04:05")));
     EXPECT_EQ(list.rows().first()->findChild<StudioLabel *>(QStringLiteral("takeVoice")), nullptr)
         << "a take without a voice shows duration and notes only";
+}
+
+// The list's texts in the colours of its table, in both looks: the count and
+// an older take's number in the secondary grey, the duration, note count and
+// time in the tertiary one, the voice in the accent colour.
+TEST_F(MainWindowTest, TheListDrawsItsTextsInTheColoursOfItsTable)
+{
+    state->setTakeHistory({take(QStringLiteral("新しい"), wavB, QStringLiteral("ITAKO")),
+                           take(QStringLiteral("古い"), wavA, QStringLiteral("ITAKO"))});
+    TakeHistoryListView list(*state, {});
+    list.show();
+    ASSERT_EQ(list.rows().size(), 2);
+    QWidget *older = list.rows()[1];
+    const auto label = [](QWidget *in, const QString &text) -> QWidget * {
+        for (StudioLabel *l : in->findChildren<StudioLabel *>())
+            if (l->text() == text)
+                return l;
+        return nullptr;
+    };
+    const Appearance before = StudioLook::appearance();
+    for (Appearance look : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        const bool dark = look == Appearance::Dark;
+        const QString accent = StudioLook::color(StudioColor::StudioAccent).name();
+        const struct {
+            const char *name;
+            QWidget *widget;
+            QColor ground;
+            QString colour;
+        } cases[] = {
+            {"the count", label(&list, QStringLiteral("2 / 10")), Qt::transparent,
+             dark ? QStringLiteral("#8e8e97") : QStringLiteral("#5f5f69")},
+            {"an older take's number", older->findChild<TakeBadge *>(),
+             StudioLook::color(StudioColor::StudioRaised),
+             dark ? QStringLiteral("#8e8e97") : QStringLiteral("#5f5f69")},
+            {"the duration", label(older, QStringLiteral("12.3s")), Qt::transparent,
+             dark ? QStringLiteral("#6e6e79") : QStringLiteral("#7d7d87")},
+            {"the note count", label(older, QStringLiteral("1音符")), Qt::transparent,
+             dark ? QStringLiteral("#6e6e79") : QStringLiteral("#7d7d87")},
+            {"the time", label(older, QStringLiteral("09:04:05")), Qt::transparent,
+             dark ? QStringLiteral("#6e6e79") : QStringLiteral("#7d7d87")},
+            {"the voice", older->findChild<StudioLabel *>(QStringLiteral("takeVoice")),
+             Qt::transparent, accent},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? ", dark" : ", light"));
+            ASSERT_NE(c.widget, nullptr);
+            const QColor ink = inkOf(c.widget, c.ground);
+            const QColor expected(c.colour);
+            EXPECT_LE(std::abs(ink.red() - expected.red()) +
+                          std::abs(ink.green() - expected.green()) +
+                          std::abs(ink.blue() - expected.blue()),
+                      9)
+                << ink.name().toStdString() << " for " << c.colour.toStdString();
+        }
+    }
+    StudioLook::setAppearance(before);
 }
 
 TEST_F(MainWindowTest, ChoosingATakeLoadsItAndClearSavesTheEmptyList)

@@ -12,32 +12,50 @@
 #include "app/app_state_fixture.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
 #include "editor/canvas/canvas_scroll_state.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/arrangement/track_header_card.h"
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
-#include "base/ui/studio_button.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
 using namespace orvel;
 
 namespace {
+
+// The colour a widget's own drawing inks over nothing: its most opaque
+// pixel. With its children, or only the widget's own ground.
+QColor inkOf(QWidget *widget, bool withChildren = true)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(),
+                   withChildren ? QWidget::DrawChildren : QWidget::RenderFlags());
+    QColor ink(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > ink.alpha())
+                ink = c;
+    return ink;
+}
 
 class PianoRollWindowTest : public orvel::testing::AppStateFixture {
   protected:
@@ -545,6 +563,75 @@ TEST_F(PianoRollWindowTest, TrackHeaderAndSelectionReadout)
     EXPECT_EQ(editor->selectionReadout()->text(), QStringLiteral("選択: D4  "));
     model().setSelectedNoteIDs({notes[0].id, notes[1].id});
     EXPECT_EQ(editor->selectionReadout()->text(), QStringLiteral("選択: C4  ら"));
+}
+
+// The panel in the colours of its table, in both looks: its secondary texts
+// in the softer grey, the line before the inspector in the border colour,
+// its own ground in the window background.
+TEST_F(PianoRollWindowTest, ThePanelDrawsInTheColoursOfItsTable)
+{
+    PianoRollPanel *panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->resize(1600, 720);
+    PianoRollEditorPanel *editor = panel->editorPanel();
+    model().setSelectedNoteIDs({model().document().tracks[0].notes[0].id});
+    state->setShowNoteInspector(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor->inspectorAnimation()->state() == QAbstractAnimation::Stopped; },
+        5000));
+    QWidget *header = editor->trackName()->parentWidget();
+    QWidget *caption = nullptr;
+    for (StudioLabel *label :
+         editor->selectionReadout()->parentWidget()->findChildren<StudioLabel *>())
+        if (label->source() == QStringLiteral("歌詞"))
+            caption = label;
+    QWidget *line = editor->inspectorSlot()->layout()->itemAt(0)->widget();
+
+    const Appearance before = StudioLook::appearance();
+    for (Appearance look : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(look);
+        const bool dark = look == Appearance::Dark;
+        const QString secondary = dark ? QStringLiteral("#8e8e97") : QStringLiteral("#5f5f69");
+        const struct {
+            const char *name;
+            QWidget *widget;
+            bool withChildren;
+            QString colour;
+        } cases[] = {
+            {"the track name", editor->trackName(), true,
+             dark ? QStringLiteral("#efeff2") : QStringLiteral("#1d1d23")},
+            {"the voice symbol", header->findChild<SymbolLabel *>(), true, secondary},
+            {"the voice", editor->voiceLabel(), true, secondary},
+            {"the note count", editor->noteCount(), true, secondary},
+            {"the lyric caption", caption, true, secondary},
+            {"the selection", editor->selectionReadout(), true, secondary},
+            {"the line before the inspector", line, true,
+             dark ? QStringLiteral("#0d0d11") : QStringLiteral("#bdbdc6")},
+            {"the panel's ground", editor, false,
+             dark ? QStringLiteral("#1e1e25") : QStringLiteral("#f4f4f7")},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? ", dark" : ", light"));
+            ASSERT_NE(c.widget, nullptr);
+            const QColor ink = inkOf(c.widget, c.withChildren);
+            const QColor expected(c.colour);
+            EXPECT_LE(std::abs(ink.red() - expected.red()) +
+                          std::abs(ink.green() - expected.green()) +
+                          std::abs(ink.blue() - expected.blue()),
+                      9)
+                << ink.name().toStdString() << " for " << c.colour.toStdString();
+        }
+    }
+    StudioLook::setAppearance(before);
+}
+
+TEST_F(PianoRollWindowTest, TheCleanUpButtonShowsTheWandAndSparkles)
+{
+    PianoRollPanel *panel = openPanel();
+    ASSERT_TRUE(panel);
+    StudioSymbolButton *cleanup = panel->editorPanel()->cleanupButton();
+    EXPECT_EQ(cleanup->symbol(), QStringLiteral("wand.and.sparkles"));
+    EXPECT_EQ(cleanup->labelText(), QStringLiteral("歌詞と音符を自動で直す…"));
 }
 
 TEST_F(PianoRollWindowTest, InspectorSlidesWithItsFlag)

@@ -8,6 +8,7 @@
 #include "base/text_scale.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "editor/ui/toolbar/studio_symbol_button.h"
 #include "synthesis/neutrino_folder_fixture.h"
 
 #include <QCoreApplication>
@@ -214,6 +215,25 @@ TEST_F(RepairCardTest, TheReadyLineStandsBesideItsSymbolAtTheLeadingEdge)
     const int symbolRight = symbol->x() + symbol->sizeHint().width();
     EXPECT_LE(line->x() - symbolRight, 6 + 1);
     EXPECT_LE(symbol->x(), 14 + 1);
+}
+
+// The repair button is one filled button with its symbol and label on it,
+// not a symbol standing beside a button.
+TEST_F(RepairCardTest, TheRepairButtonCarriesItsSymbolAndLabel)
+{
+    status.neutrinoDirOK = true;
+    status.executablesMissing = {QStringLiteral("neutrino")};
+    NEUTRINOSetupFixupCard card(services());
+    card.setFolder(home());
+    ASSERT_EQ(card.outcome(), NEUTRINOSetupFixupCard::Outcome::Problems);
+    auto *button = qobject_cast<StudioSymbolButton *>(card.repairButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->kind(), StudioButton::Kind::Primary);
+    EXPECT_EQ(button->symbol(), QStringLiteral("wand.and.stars"));
+    EXPECT_EQ(button->labelText(), QStringLiteral("ワンクリックで解除"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("ワンクリックで解除"));
+    for (SymbolLabel *symbol : card.findChildren<SymbolLabel *>())
+        EXPECT_NE(symbol->symbol(), QStringLiteral("wand.and.stars")) << "a wand beside the button";
 }
 
 TEST_F(RepairCardTest, ARepairShowsItsSpinnerAndLogThenTheResultAndAFreshProbe)
