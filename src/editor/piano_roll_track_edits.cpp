@@ -7,6 +7,7 @@
 #include "base/localized_text.h"
 #include "editor/arrangement/track_list_edits.h"
 #include "editor/voices/voice_color_store.h"
+#include "import/import_limit.h"
 #include "model/note_color_catalog.h"
 
 #include <cmath>
@@ -47,9 +48,16 @@ std::optional<QUuid> PianoRollViewModel::toggledTrackID(const QUuid &tapped,
 
 // --- The track list -----------------------------------------------------
 
-qsizetype PianoRollViewModel::addTrack(const std::optional<QString> &name,
-                                       const QString &characterName)
+bool PianoRollViewModel::canAddTrack() const
 {
+    return m_document.tracks.size() < ImportLimit::maxTracks;
+}
+
+std::optional<qsizetype> PianoRollViewModel::addTrack(const std::optional<QString> &name,
+                                                      const QString &characterName)
+{
+    if (!canAddTrack())
+        return std::nullopt;
     const qsizetype count = m_document.tracks.size();
     MusicTrack track;
     track.name = name ? *name : QStringLiteral("Track ") + QString::number(count + 1);
@@ -140,7 +148,7 @@ void PianoRollViewModel::applyVoiceColorOfTrack(qsizetype index)
 
 std::optional<qsizetype> PianoRollViewModel::duplicateTrack(qsizetype index)
 {
-    if (index < 0 || index >= m_document.tracks.size())
+    if (index < 0 || index >= m_document.tracks.size() || !canAddTrack())
         return std::nullopt;
     const MusicTrack &source = m_document.tracks.at(index);
     MusicTrack copy = TrackListEdits::duplicate(source);
@@ -157,7 +165,7 @@ std::optional<qsizetype> PianoRollViewModel::duplicateTrack(qsizetype index)
 
 void PianoRollViewModel::insertTrack(const MusicTrack &track, qsizetype index)
 {
-    if (index < 0 || index > m_document.tracks.size())
+    if (index < 0 || index > m_document.tracks.size() || !canAddTrack())
         return;
     editSong(text("トラックを複製"),
              [&](MusicDocument &song) { song.tracks.insert(index, track); });

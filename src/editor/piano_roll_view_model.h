@@ -401,8 +401,12 @@ public:
     void selectTrack(const QUuid &trackID);
     // The voice list to show after a tap: none when the tapped one is open.
     static std::optional<QUuid> toggledTrackID(const QUuid &tapped, const std::optional<QUuid> &current);
+    // A song holds at most the tracks a song file may hold when it is opened
+    // again; adding, duplicating and inserting stop there.
+    bool canAddTrack() const;
     // Appends a track ("Track N" without a name) and makes it current.
-    qsizetype addTrack(const std::optional<QString> &name, const QString &characterName);
+    std::optional<qsizetype> addTrack(const std::optional<QString> &name,
+                                      const QString &characterName);
     void renameTrack(qsizetype index, const QString &name);
     void setTrackVoice(qsizetype index, const QString &characterName);
     // A voiced track's colour is its voice's: stored as the user's colour

@@ -2,6 +2,7 @@
 // colours, voices, duplication and deletion, and one undo step per mixer drag.
 #include "editor_fixture.h"
 
+#include "import/import_limit.h"
 #include "model/note_color_catalog.h"
 
 #include <limits>
@@ -59,6 +60,29 @@ TEST_F(PianoRollTrackEditsTest, AddedTracksAreNumberedColouredAndCurrent)
     model().setDocument(song(many));
     model().addTrack(std::nullopt, QString());
     EXPECT_EQ(tracks()[26].colorHex, NoteColorCatalog::allHexes()[0]);
+}
+
+// A song the editor makes must open again, and opening refuses a song of
+// more tracks than a file may hold.
+TEST_F(PianoRollTrackEditsTest, NoTrackIsAddedPastWhatASongFileMayHold)
+{
+    QList<MusicTrack> full(ImportLimit::maxTracks - 1, MusicTrack{});
+    model().setDocument(song(full));
+    EXPECT_TRUE(model().canAddTrack());
+    EXPECT_EQ(model().addTrack(std::nullopt, QString()), ImportLimit::maxTracks - 1);
+    ASSERT_EQ(tracks().size(), ImportLimit::maxTracks);
+    const qsizetype steps = undoCount();
+
+    EXPECT_FALSE(model().canAddTrack());
+    EXPECT_EQ(model().addTrack(std::nullopt, QString()), std::nullopt);
+    EXPECT_EQ(model().duplicateTrack(0), std::nullopt);
+    model().insertTrack(MusicTrack{}, 0);
+    EXPECT_EQ(tracks().size(), ImportLimit::maxTracks);
+    EXPECT_EQ(undoCount(), steps);
+
+    model().deleteTrack(0);
+    EXPECT_EQ(model().duplicateTrack(0), 1);
+    EXPECT_EQ(tracks().size(), ImportLimit::maxTracks);
 }
 
 TEST_F(PianoRollTrackEditsTest, RenameAndVoiceRecordStepsOnlyForChanges)

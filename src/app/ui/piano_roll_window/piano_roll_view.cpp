@@ -235,6 +235,7 @@ void PianoRollView::syncRows()
         row->setTrackIndex(static_cast<int>(i));
         row->songChanged();
     }
+    m_addTrack->setEnabled(viewModel().canAddTrack());
 }
 
 void PianoRollView::relayoutColumn()
