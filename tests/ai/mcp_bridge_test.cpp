@@ -9,8 +9,8 @@
 #include <QProcessEnvironment>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class McpBridgeTest : public McpChannelFixture {
@@ -72,3 +72,4 @@ TEST_F(McpBridgeTest, ReportsThatNoSongIsOpen)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 using McpChannelTest = McpChannelFixture;
@@ -144,3 +144,4 @@ TEST_F(McpChannelTest, QuittingWhileARequestWaitsNeitherHangsNorCrashes)
 }
 
 } // namespace
+} // namespace orvel::test

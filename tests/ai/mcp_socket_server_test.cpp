@@ -21,10 +21,11 @@
 #include <unistd.h>
 
 using namespace orvel;
-using namespace std::chrono_literals;
-using test::SocketClient;
 
+namespace orvel::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class McpSocketServerTest : public ::testing::Test {
   protected:
@@ -400,3 +401,4 @@ TEST_F(McpSocketServerTest, ClosingConnectionsEndsThemAndAFailedStartLeavesNothi
 }
 
 } // namespace
+} // namespace orvel::test

@@ -6,8 +6,8 @@
 #include "editor/piano_roll_view_model.h"
 
 using namespace orvel;
-using namespace orvel::testing;
 
+namespace orvel::testing {
 namespace {
 
 class EditorControllerBundlesTest : public EditorControllerFixture {
@@ -207,3 +207,4 @@ TEST_F(EditorControllerBundlesTest, ControlsReachTheirWindowsAndState)
 }
 
 } // namespace
+} // namespace orvel::testing

@@ -13,9 +13,9 @@
 #include <sys/resource.h>
 
 using namespace orvel;
-using namespace orvel::testing;
 using Answer = UserPrompts::ThreeWayAnswer;
 
+namespace orvel::testing {
 namespace {
 
 class EditorControllerDocumentsTest : public EditorControllerFixture {
@@ -412,3 +412,4 @@ TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndIts
 }
 
 } // namespace
+} // namespace orvel::testing

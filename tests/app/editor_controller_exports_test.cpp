@@ -11,8 +11,8 @@
 #include <csignal>
 
 using namespace orvel;
-using namespace orvel::testing;
 
+namespace orvel::testing {
 namespace {
 
 qsizetype notesIn(const MusicDocument &song)
@@ -220,3 +220,4 @@ TEST_F(EditorControllerExportsTest, PanelsProposeANameTheFileSystemTakes)
 }
 
 } // namespace
+} // namespace orvel::testing

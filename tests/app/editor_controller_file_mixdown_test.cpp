@@ -7,9 +7,9 @@
 #include "synthesis/musicxml_exporter.h"
 
 using namespace orvel;
-using namespace orvel::testing;
 using HealthKind = NEUTRINOInstallationFinder::ConfiguredPathHealth::Kind;
 
+namespace orvel::testing {
 namespace {
 
 class EditorControllerFileMixdownTest : public EditorControllerFixture {
@@ -166,3 +166,4 @@ TEST_F(EditorControllerFileMixdownTest, AFileIsSungWithoutTouchingTheEditorsSong
 }
 
 } // namespace
+} // namespace orvel::testing

@@ -6,8 +6,8 @@
 #include "editor/piano_roll_view_model.h"
 
 using namespace orvel;
-using namespace orvel::testing;
 
+namespace orvel::testing {
 namespace {
 
 class EditorControllerRevocodeTest : public EditorControllerFixture {
@@ -187,3 +187,4 @@ TEST_F(EditorControllerRevocodeTest, RefusalsLeaveNoFolder)
 }
 
 } // namespace
+} // namespace orvel::testing

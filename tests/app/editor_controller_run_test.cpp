@@ -16,8 +16,8 @@
 #include <vector>
 
 using namespace orvel;
-using namespace orvel::testing;
 
+namespace orvel::testing {
 namespace {
 
 class EditorControllerRunTest : public EditorControllerFixture {
@@ -542,3 +542,4 @@ TEST_F(EditorControllerRunTest, ATakeLinesUpWithItsNotesWhereverTheSongStarts)
 }
 
 } // namespace
+} // namespace orvel::testing

@@ -6,10 +6,10 @@
 #include "editor/piano_roll_view_model.h"
 
 using namespace orvel;
-using namespace orvel::testing;
 using Answer = UserPrompts::ThreeWayAnswer;
 using HealthKind = NEUTRINOInstallationFinder::ConfiguredPathHealth::Kind;
 
+namespace orvel::testing {
 namespace {
 
 class EditorControllerStartTest : public EditorControllerFixture {
@@ -258,3 +258,4 @@ TEST_F(EditorControllerStartTest, ARangeShorterThanASixteenthIsNoRange)
 }
 
 } // namespace
+} // namespace orvel::testing

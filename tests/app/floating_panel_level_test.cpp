@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
-using namespace orvel::FloatingPanelLevel;
 
+namespace orvel::FloatingPanelLevel {
 namespace {
 
 TEST(FloatingPanelLevelTest, WindowKinds)
@@ -103,3 +103,4 @@ TEST(FloatingPanelLevelTest, PanelsCloseWithTheLastMainWindow)
 }
 
 } // namespace
+} // namespace orvel::FloatingPanelLevel

@@ -11,8 +11,8 @@
 #include <QSignalSpy>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 enum class Request { updateCheck, notices, crashReport, feedback };
@@ -124,3 +124,4 @@ TEST_F(BoundedReplyTest, AReplyPastTheLimitFailsAsADamagedOneWithOrWithoutItsLen
 }
 
 } // namespace
+} // namespace orvel::test

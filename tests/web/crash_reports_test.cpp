@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 TEST(CrashReportTextTest, Redaction)
@@ -246,3 +246,4 @@ TEST_F(CrashReportsTest, TwoWindowsTakeEachReportOnce)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -3,8 +3,8 @@
 #include "web_fixture.h"
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class FeedbackTest : public WebFixture {
@@ -141,3 +141,4 @@ TEST_F(FeedbackTest, UnsetKeyAndTransportErrors)
 }
 
 } // namespace
+} // namespace orvel::test

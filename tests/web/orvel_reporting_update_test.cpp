@@ -3,8 +3,8 @@
 #include "web_fixture.h"
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class UpdateCheckTest : public WebFixture {
@@ -126,3 +126,4 @@ TEST_F(UpdateCheckTest, NoHttpsRootMeansNoRequest)
 }
 
 } // namespace
+} // namespace orvel::test

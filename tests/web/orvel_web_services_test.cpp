@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class NoticeFetchTest : public WebFixture {
@@ -84,3 +84,4 @@ TEST_F(NoticeFetchTest, ReportingObjectsComeFromTheServices)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -5,8 +5,8 @@
 #include <cmath>
 
 using namespace orvel;
-using namespace orvel::ReportSealing;
 
+namespace orvel::ReportSealing {
 namespace {
 
 QByteArray hex(const char *text)
@@ -118,3 +118,4 @@ TEST(ReportSealingTest, RecipientKeyText)
 }
 
 } // namespace
+} // namespace orvel::ReportSealing

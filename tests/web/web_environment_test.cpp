@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class WebEnvironmentTest : public WebFixture {};
@@ -56,3 +56,4 @@ TEST_F(WebEnvironmentTest, AnUntrustedCertificateIsRefusedForEveryRequest)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class NoteInspectorContentsTest : public EditorFixture
@@ -51,3 +51,4 @@ TEST_F(NoteInspectorContentsTest, LengthButtonsNeverGiveZeroTicks)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 using MenuAction = RulerMenuItem::Action;
@@ -229,3 +229,4 @@ TEST_F(RulerMenuTest, KeyAnswersKeepAKeyOutsideTheTable)
 }
 
 } // namespace
+} // namespace orvel::test

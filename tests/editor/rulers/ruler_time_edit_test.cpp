@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class RulerTimeEditTest : public EditorFixture
@@ -76,3 +76,4 @@ TEST_F(RulerTimeEditTest, BarUnitIsTheBarInForce)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class TimeRulerLayoutTest : public EditorFixture
@@ -96,3 +96,4 @@ TEST_F(TimeRulerLayoutTest, LoopLabelNeedsRoomInsideTheRange)
 }
 
 } // namespace
+} // namespace orvel::test

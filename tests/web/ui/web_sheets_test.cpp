@@ -19,8 +19,8 @@
 #include <QTextEdit>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class WebSheetsTest : public WebFixture {
@@ -313,3 +313,4 @@ TEST_F(WebSheetsTest, FeedbackSendKeepsTheTextUntilAccepted)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -9,8 +9,8 @@
 #include <QAccessible>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class TrackControlsTest : public SideViewFixture {
@@ -115,3 +115,4 @@ TEST_F(TrackControlsTest, AToggleKeepsItsLookWhenTheCallerRefuses)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -2,8 +2,8 @@
 #include "editor/ui/side_view_fixture.h"
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class KeyboardColumnViewTest : public SideViewFixture
@@ -71,3 +71,4 @@ TEST_F(KeyboardColumnViewTest, HeldAndPressedKeysShowTheAccent)
 }
 
 } // namespace
+} // namespace orvel::test

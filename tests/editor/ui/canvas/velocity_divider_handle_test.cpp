@@ -5,8 +5,8 @@
 #include "base/text_scale.h"
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class VelocityDividerHandleTest : public SideViewFixture
@@ -63,3 +63,4 @@ TEST_F(VelocityDividerHandleTest, BubbleShowsTheValueAndLetsClicksThrough)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -5,8 +5,8 @@
 #include <memory>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class VelocityLaneViewTest : public SideViewFixture
@@ -187,3 +187,4 @@ TEST_F(VelocityLaneViewTest, BarsFollowTheCanvasScrollAndANewHost)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -10,8 +10,8 @@
 #include <memory>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class TimeRulerViewTest : public SideViewFixture
@@ -211,3 +211,4 @@ TEST_F(TimeRulerViewTest, PaintsInTheCurrentLook)
 }
 
 } // namespace
+} // namespace orvel::test

@@ -17,8 +17,8 @@
 #include <memory>
 
 using namespace orvel;
-using namespace orvel::test;
 
+namespace orvel::test {
 namespace {
 
 class NoteInspectorViewTest : public SideViewFixture
@@ -233,3 +233,4 @@ TEST_F(NoteInspectorViewTest, SizesFollowTheTextSize)
 }
 
 } // namespace
+} // namespace orvel::test
