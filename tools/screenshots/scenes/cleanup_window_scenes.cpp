@@ -97,10 +97,15 @@ ORVEL_SCREENSHOT_SCENE(cleanup_window)
         if (!host.runToReport())
             return;
         QWidget *window = host.controller.window();
-        if (auto *body = window->findChild<QScrollArea *>()) {
-            body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-            Shot::settle(5);
+        // The report's body, laid out first: the pages before it keep
+        // scroll areas of their own.
+        window->show();
+        Shot::settle(5);
+        for (QScrollArea *body : window->findChildren<QScrollArea *>()) {
+            if (body->isVisible())
+                body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
         }
+        Shot::settle(5);
         shot.save(window, QStringLiteral("cleanup-decisions"));
     });
 
