@@ -110,6 +110,5 @@ file(GLOB_RECURSE ORVEL_SCREENSHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DI
 add_executable(orvel-screenshots EXCLUDE_FROM_ALL ${ORVEL_SCREENSHOT_SOURCES})
 target_include_directories(orvel-screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tools/screenshots)
 target_compile_definitions(orvel-screenshots PRIVATE
-    ORVEL_SHARED_CORPUS="${ORVEL_SHARED_CORPUS_DIR}"
     ORVEL_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(orvel-screenshots PRIVATE orvel_ui)

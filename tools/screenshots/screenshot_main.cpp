@@ -9,8 +9,10 @@
 // language at the standard and the largest text size, lists each text a
 // window shows cut, and fails when there is one. It fails as well on each
 // text painted in another colour than it asked for, in the light and the
-// dark look, and on every text looked up on the way that has no row in the
-// translation table, or a row with a language left blank.
+// dark look, on every text looked up on the way that has no row in the
+// translation table, or a row with a language left blank, and on a scene
+// that could not set itself up (every scene draws from files of the
+// checkout, so none waits for files from elsewhere).
 // tools/check-text-fit runs it on a display of its own.
 #include "screenshot_scene.h"
 
@@ -72,8 +74,7 @@ int checkTextFit(const QStringList &files)
         return 1;
     const QDir out(scratch.path());
     QStringList walked;
-    QStringList withoutCorpus;
-    QStringList otherwiseSkipped;
+    QStringList skipped;
     QStringList cuts;
     QStringList colorSlips;
     QStringList untranslated = untranslatedKeys(QStringLiteral("(before the scenes)"));
@@ -88,35 +89,30 @@ int checkTextFit(const QStringList &files)
         cuts += shot.cutTexts();
         colorSlips += shot.colorSlips();
         untranslated += untranslatedKeys(name);
-        if (shot.skippedWithoutCorpus())
-            withoutCorpus.append(name);
-        else if (!shot.skipped().isEmpty())
-            otherwiseSkipped.append(name + QStringLiteral(" (") + shot.skipped() +
-                                    QLatin1Char(')'));
+        if (!shot.skipped().isEmpty())
+            skipped.append(name + QStringLiteral(" (") + shot.skipped() + QLatin1Char(')'));
         else
             walked.append(name);
     }
-    if (walked.isEmpty() && withoutCorpus.isEmpty() && otherwiseSkipped.isEmpty()) {
+    if (walked.isEmpty() && skipped.isEmpty()) {
         std::fprintf(stderr, "orvel-screenshots: no scene in %s\n",
                      qPrintable(files.join(QStringLiteral(", "))));
         return 2;
     }
     std::printf("text fit: scenes walked (%lld): %s\n", qlonglong(walked.size()),
                 qPrintable(walked.join(QStringLiteral(", "))));
-    std::printf("text fit: scenes skipped for want of the shared corpus (%lld): %s\n",
-                qlonglong(withoutCorpus.size()),
-                qPrintable(withoutCorpus.join(QStringLiteral(", "))));
-    if (!otherwiseSkipped.isEmpty())
+    // Every scene draws from files of the checkout: one that could not set
+    // itself up measured nothing, and fails the check.
+    if (!skipped.isEmpty())
         std::printf("text fit: scenes that could not be set up (%lld): %s\n",
-                    qlonglong(otherwiseSkipped.size()),
-                    qPrintable(otherwiseSkipped.join(QStringLiteral(", "))));
+                    qlonglong(skipped.size()), qPrintable(skipped.join(QStringLiteral(", "))));
     std::printf("text fit: %lld cut texts\n", qlonglong(cuts.size()));
     std::printf("text fit: %lld texts painted in another colour than they asked for\n",
                 qlonglong(colorSlips.size()));
     std::printf("text fit: %lld texts looked up without their translations\n",
                 qlonglong(untranslated.size()));
     return ok && cuts.isEmpty() && colorSlips.isEmpty() && untranslated.isEmpty() &&
-                   otherwiseSkipped.isEmpty()
+                   skipped.isEmpty()
                ? 0
                : 1;
 }

@@ -192,26 +192,14 @@ void Shot::checkTextFit(QWidget *widget)
     }
 }
 
-std::optional<QString> Shot::corpusFile(const QString &relative) const
+QString Shot::fixturePath(const QString &relative)
 {
-    const QString path = QStringLiteral(ORVEL_SHARED_CORPUS) + QLatin1Char('/') + relative;
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    return path;
-}
-
-std::optional<MusicDocument> Shot::importCorpus(const QString &relative) const
-{
-    const std::optional<QString> path = corpusFile(relative);
-    if (!path)
-        return std::nullopt;
-    ScoreImportResult result = ZipImport::importScore(*path);
-    return result.document;
+    return QStringLiteral(ORVEL_TEST_FIXTURES "/") + relative;
 }
 
 std::optional<MusicDocument> Shot::importFixture(const QString &relative) const
 {
-    ScoreImportResult result = ZipImport::importScore(QStringLiteral(ORVEL_TEST_FIXTURES "/") + relative);
+    ScoreImportResult result = ZipImport::importScore(fixturePath(relative));
     return result.document;
 }
 
@@ -227,12 +215,6 @@ bool Shot::skip(const QString &why)
     std::fprintf(stderr, "skipped: %s\n", qPrintable(why));
     m_skipped = why;
     return true;
-}
-
-bool Shot::skipWithoutCorpus()
-{
-    m_withoutCorpus = true;
-    return skip(QStringLiteral("corpus missing"));
 }
 
 QList<Scene> &registeredScenes()

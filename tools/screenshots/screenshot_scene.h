@@ -5,8 +5,8 @@
 //
 //   ORVEL_SCREENSHOT_SCENE(mixer)
 //   {
-//       auto song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
-//       if (!song) return shot.skipWithoutCorpus();
+//       auto song = shot.importFixture(QStringLiteral("songs/ten_tracks.svp"));
+//       if (!song) return shot.skip(QStringLiteral("the fixture song did not import"));
 //       ...
 //       shot.eachLook([&] { shot.save(window, QStringLiteral("mixer")); });
 //   }
@@ -73,11 +73,10 @@ public:
     // looks at the widget as it is now.
     QPixmap grab(QWidget *widget);
 
-    // ../shared/corpus/<relative> when the corpus is present.
-    std::optional<QString> corpusFile(const QString &relative) const;
-    // Imports a corpus file through the import dispatcher.
-    std::optional<MusicDocument> importCorpus(const QString &relative) const;
-    // Imports tests/fixtures/<relative>, which is always there.
+    // tests/fixtures/<relative>, which every checkout has.
+    static QString fixturePath(const QString &relative);
+    // Imports a fixture file through the import dispatcher, as a user's
+    // file is opened.
     std::optional<MusicDocument> importFixture(const QString &relative) const;
 
     // A scratch folder for files the scene writes (removed after the run).
@@ -86,14 +85,11 @@ public:
     // Lets pending events, layouts and paints run.
     static void settle(int rounds = 10);
 
+    // A scene that could not set itself up; the text-fit check fails on it.
     bool skip(const QString &why);
-    // A scene that needs a file of the shared corpus that is not there.
-    bool skipWithoutCorpus();
     bool ok() const { return m_ok; }
-    // Why the scene was skipped (empty when it was not) and whether for want
-    // of the shared corpus.
+    // Why the scene was skipped (empty when it was not).
     const QString &skipped() const { return m_skipped; }
-    bool skippedWithoutCorpus() const { return m_withoutCorpus; }
 
     // The texts the text-fit check found cut, one line each.
     const QStringList &cutTexts() const { return m_cuts; }
@@ -111,7 +107,6 @@ private:
     Look m_look;
     bool m_ok = true;
     QString m_skipped;
-    bool m_withoutCorpus = false;
     QStringList m_cuts;
     QStringList m_colorSlips;
 };

@@ -1,7 +1,8 @@
-// Editing on the piano-roll canvas, on a real song: the lyric popover open
-// on a note, a note being resized with its length label, a note dragged
-// back past its neighbours, a rubber band being drawn, and the tool picker. The popups are windows of their own, so
-// each picture lays the popup over the grabbed roll where it stands.
+// Editing on the piano-roll canvas, on a song of two dozen notes: the lyric
+// popover open on a note, a note being resized with its length label, a
+// note dragged back past its neighbours, a rubber band being drawn, and the
+// tool picker. The popups are windows of their own, so each picture lays
+// the popup over the grabbed roll where it stands.
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
@@ -79,7 +80,7 @@ struct EditRoll
 
 std::optional<MusicDocument> song(Shot &shot)
 {
-    std::optional<MusicDocument> melody = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
+    std::optional<MusicDocument> melody = shot.importFixture(QStringLiteral("songs/yuuyake.musicxml"));
     if (!melody || melody->tracks.isEmpty() || melody->tracks.first().notes.size() < 12)
         return std::nullopt;
     return melody;
@@ -91,7 +92,7 @@ ORVEL_SCREENSHOT_SCENE(canvas_input)
 {
     const std::optional<MusicDocument> melody = song(shot);
     if (!melody)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     EditRoll roll(*melody);
     PianoRollViewModel &model = *roll.model;
     model.setPendingScrollToNoteID(model.currentTrack().notes.at(3).id);

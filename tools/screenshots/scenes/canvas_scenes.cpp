@@ -1,5 +1,5 @@
-// The piano-roll canvas in its scroll host: a real song with Japanese lyrics
-// on several tracks, and the same song after a run of the stand-in NEUTRINO
+// The piano-roll canvas in its scroll host: a song with Japanese lyrics on
+// two tracks, and the same song after a run of the stand-in NEUTRINO
 // (waveform, pitch curves, phonemes and the pitch-curve edit range). And
 // the time ruler's questions: tempo, time signature and key.
 #include "editor/piano_roll_view_model.h"
@@ -23,12 +23,12 @@ namespace {
 
 // The song's tracks that hold notes, with a voice on each so that the
 // voices' colours tell them apart.
-std::optional<MusicDocument> corpusSong(Shot &shot)
+std::optional<MusicDocument> twoTrackSong(Shot &shot)
 {
-    // A song with its melody and its UTAU rendering side by side, both real
-    // files of the corpus: two tracks of the same Japanese song.
-    std::optional<MusicDocument> melody = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
-    std::optional<MusicDocument> utau = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    // A song with its melody and its UTAU rendering side by side: two
+    // tracks of the same Japanese tune, read from a score and a UTAU project.
+    std::optional<MusicDocument> melody = shot.importFixture(QStringLiteral("songs/yuuyake.musicxml"));
+    std::optional<MusicDocument> utau = shot.importFixture(QStringLiteral("songs/yuuyake.ust"));
     if (!melody || !utau || melody->tracks.isEmpty() || utau->tracks.isEmpty())
         return std::nullopt;
     MusicDocument song = *melody;
@@ -71,9 +71,9 @@ struct RollWindow
 
 ORVEL_SCREENSHOT_SCENE(canvas)
 {
-    const std::optional<MusicDocument> song = corpusSong(shot);
+    const std::optional<MusicDocument> song = twoTrackSong(shot);
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture songs did not import"));
     RollWindow roll(*song);
     PianoRollViewModel &model = *roll.model;
     model.setCurrentTrackIndex(0);
@@ -103,9 +103,9 @@ ORVEL_SCREENSHOT_SCENE(canvas)
 
 ORVEL_SCREENSHOT_SCENE(canvas_synthesis)
 {
-    const std::optional<MusicDocument> song = corpusSong(shot);
+    const std::optional<MusicDocument> song = twoTrackSong(shot);
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture songs did not import"));
     RollWindow roll(*song);
     PianoRollViewModel &model = *roll.model;
     if (!StandInSinger::singIntoModel(shot, model, shot.scratchPath(QStringLiteral("canvas-synthesis"))))

@@ -72,9 +72,11 @@ ORVEL_SCREENSHOT_SCENE(cleanup_window)
     host.controller.show(host.model);
     shot.eachLook([&] { shot.save(host.controller.window(), QStringLiteral("cleanup-options")); });
 
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    // A UTAU project with a lyric in katakana and a "を": the report has
+    // rows.
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/yuuyake.ust"));
     if (!song || song->tracks.isEmpty())
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     // Each look runs on the imported song afresh, as a user would see it.
     shot.eachLook([&] {
         host.open(*song);
@@ -95,10 +97,15 @@ ORVEL_SCREENSHOT_SCENE(cleanup_window)
         if (!host.runToReport())
             return;
         QWidget *window = host.controller.window();
-        if (auto *body = window->findChild<QScrollArea *>()) {
-            body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-            Shot::settle(5);
+        // The report's body, laid out first: the pages before it keep
+        // scroll areas of their own.
+        window->show();
+        Shot::settle(5);
+        for (QScrollArea *body : window->findChildren<QScrollArea *>()) {
+            if (body->isVisible())
+                body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
         }
+        Shot::settle(5);
         shot.save(window, QStringLiteral("cleanup-decisions"));
     });
 

@@ -110,10 +110,10 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
 {
     if (!StandInSinger::isBuilt())
         return shot.skip(QStringLiteral("the stand-in NEUTRINO is not built"));
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/yuuyake.ust"));
     if (!song || song->tracks.isEmpty())
-        return shot.skipWithoutCorpus();
-    song->title = QStringLiteral("ふるさと");
+        return shot.skip(QStringLiteral("the fixture song did not import"));
+    song->title = QStringLiteral("夕焼けの帰り道");
     song->tracks[0].name = QStringLiteral("メロディ");
     // Two more voices under the tune, so the song is a small arrangement.
     const struct {
@@ -148,7 +148,7 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     model.resetUndoHistory();
     model.setCurrentTrackIndex(0);
     state.setShowHome(false);
-    state.setProjectFilePath(QDir(folder).filePath(QStringLiteral("ふるさと.rkproj")));
+    state.setProjectFilePath(QDir(folder).filePath(QStringLiteral("夕焼けの帰り道.rkproj")));
 
     const std::optional<QString> take =
         StandInSinger::singIntoModel(shot, model, QDir(folder).filePath(QStringLiteral("take")));

@@ -1,4 +1,5 @@
-// The home panel: three recent songs saved from imported scores, the empty
+// The home panel: three recent songs saved from imported scores (ten
+// tracks, a UTAU project, a MusicXML score), the empty
 // list, and the name-and-icon popover open over the panel.
 #include "app/app_state.h"
 #include "app/recent_file.h"
@@ -88,15 +89,15 @@ void saveWithPopover(orvel::screenshots::Shot &shot, HomePanel &panel, HomeView 
 
 ORVEL_SCREENSHOT_SCENE(home)
 {
-    const QStringList sources = {QStringLiteral("svp/ufts_10tracks.svp"),
-                                 QStringLiteral("ust/ritsu_furusato.ust"),
-                                 QStringLiteral("musicxml/mx_Echigo_Jishi.xml")};
+    const QStringList sources = {QStringLiteral("songs/ten_tracks.svp"),
+                                 QStringLiteral("songs/yuuyake.ust"),
+                                 QStringLiteral("songs/star_song.musicxml")};
     auto state = makeState(shot, QStringLiteral("home"));
     QList<RecentFile> files;
     for (const QString &source : sources) {
-        auto song = shot.importCorpus(source);
+        auto song = shot.importFixture(source);
         if (!song)
-            return shot.skipWithoutCorpus();
+            return shot.skip(QStringLiteral("the fixture song did not import: ") + source);
         const QString path = shot.scratchPath(QStringLiteral("home/%1.rkproj")
                                                   .arg(QFileInfo(source).completeBaseName()));
         if (SongFile::writeToPath(*song, path))

@@ -1,6 +1,6 @@
-// The issues window over a real UTAU song: the issues tab with its live
-// issues (one row with its places open) after a few fixes, and the log tab
-// with the rows those fixes recorded.
+// The issues window over a UTAU project typed in romaji: the issues tab
+// with its live issues (one row with its places open) after a few fixes,
+// and the log tab with the rows those fixes recorded.
 #include "editor/piano_roll_view_model.h"
 #include "screenshot_scene.h"
 #include "validation/issues_window/issues_summary.h"
@@ -9,46 +9,17 @@
 #include "validation/ui/row_list_view.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#include <algorithm>
-
-namespace {
 
 using namespace orvel;
 using screenshots::Shot;
 
-// The UTAU project of the corpus with the most issues that have one fix.
-std::optional<MusicDocument> songWithIssues(Shot &shot)
-{
-    const std::optional<QString> known = shot.corpusFile(QStringLiteral("ust/ritsu_furusato.ust"));
-    if (!known)
-        return std::nullopt;
-    const std::optional<QString> folder = QFileInfo(*known).absolutePath();
-    std::optional<MusicDocument> best;
-    qsizetype bestCount = -1;
-    for (const QString &name : QDir(*folder).entryList({QStringLiteral("*.ust")}, QDir::Files, QDir::Name)) {
-        std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/") + name);
-        if (!song)
-            continue;
-        const QList<ValidationIssue> issues = ValidationIssue::validate(*song, 0, false);
-        const qsizetype count = std::count_if(issues.cbegin(), issues.cend(), IssuesSummary::isBulkFixCandidate);
-        if (count > bestCount) {
-            bestCount = count;
-            best = std::move(song);
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 ORVEL_SCREENSHOT_SCENE(issues_window)
 {
-    const std::optional<MusicDocument> song = songWithIssues(shot);
+    // Most lyrics are romaji, an issue with one fix each: more than the six
+    // fixed below, so the list keeps rows.
+    const std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/romaji.ust"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     PianoRollViewModel model(nullptr);
     model.setDocument(*song);
     model.refreshNoteIssues();

@@ -69,9 +69,9 @@ void wait(const std::function<bool()> &done, int milliseconds)
 
 ORVEL_SCREENSHOT_SCENE(main_window)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/yuuyake.ust"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     const QString folder = shot.scratchPath(QStringLiteral("main-window"));
 
     // A user who has seen the first-run sheets, so none covers the window.

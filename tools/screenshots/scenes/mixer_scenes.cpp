@@ -79,9 +79,9 @@ void waitFor(int ms)
 
 ORVEL_SCREENSHOT_SCENE(mixer)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
-    if (!song)
-        return shot.skipWithoutCorpus();
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/ten_tracks.svp"));
+    if (!song || song->tracks.size() < 6)
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("mixer"));
     PianoRollViewModel &model = app->pianoRollVM();
     model.setDocument(*song);

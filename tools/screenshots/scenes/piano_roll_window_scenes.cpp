@@ -1,6 +1,6 @@
-// The piano-roll window with a real song: the main window's arrangement of
-// a ten-track song, the floating panel with a song open (also with the note
-// inspector), and the keyboard-shortcut sheet.
+// The piano-roll window: the main window's arrangement of a ten-track
+// song, the floating panel with a song open (also with the note inspector),
+// and the keyboard-shortcut sheet.
 #include "app/app_state.h"
 #include "app/ui/piano_roll_window/keyboard_shortcut_sheet.h"
 #include "app/ui/piano_roll_window/piano_roll_editor_panel.h"
@@ -45,9 +45,9 @@ std::unique_ptr<AppState> makeApp(Shot &shot, const QString &name)
 
 ORVEL_SCREENSHOT_SCENE(piano_roll_arrangement)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/ten_tracks.svp"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("arrangement"));
     app->pianoRollVM().setDocument(*song);
     app->pianoRollVM().selectTrack(qsizetype(1));
@@ -62,9 +62,9 @@ ORVEL_SCREENSHOT_SCENE(piano_roll_arrangement)
 
 ORVEL_SCREENSHOT_SCENE(piano_roll_panel)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("ust/ritsu_furusato.ust"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/yuuyake.ust"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     std::unique_ptr<AppState> app = makeApp(shot, QStringLiteral("panel"));
     PianoRollViewModel &model = app->pianoRollVM();
     model.setDocument(*song);

@@ -1,8 +1,9 @@
-// The strips around the piano roll on a real song: the time ruler above the
-// canvas host (with a tempo change, a 3/4 passage and the loop range), the
-// keyboard column to its left, the velocity lane under the divider handle
-// with its value bubble, and the note inspector on a selection. A second
-// picture holds an Alt+drag on the ruler, its insert overlay showing.
+// The strips around the piano roll on a song of two dozen notes: the time
+// ruler above the canvas host (with a tempo change, a 3/4 passage and the
+// loop range), the keyboard column to its left, the velocity lane under the
+// divider handle with its value bubble, and the note inspector on a
+// selection. A second picture holds an Alt+drag on the ruler, its insert
+// overlay showing.
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/keyboard_column_view.h"
 #include "editor/ui/toolbar/note_inspector_view.h"
@@ -95,9 +96,9 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPointF pos, Qt::KeyboardModi
 
 ORVEL_SCREENSHOT_SCENE(side_views)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/yuuyake.musicxml"));
     if (!song || song->tracks.isEmpty() || song->tracks[0].notes.size() < 12)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     song->tracks[0].characterName = QStringLiteral("TestVoiceA");
     // A tempo change and a 3/4 passage, so the ruler shows its labels.
     const int64_t bar = song->ticksPerBar();

@@ -54,14 +54,14 @@ void wait(const std::function<bool()> &done, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Sings the first track of a corpus song with the stand-in NEUTRINO; the
+// Sings the first track of a fixture song with the stand-in NEUTRINO; the
 // take's path, or none.
 std::optional<QString> standInTake(Shot &shot)
 {
     const std::optional<MusicDocument> song =
-        shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
+        shot.importFixture(QStringLiteral("songs/yuuyake.musicxml"));
     if (!song || song->tracks.isEmpty()) {
-        shot.skipWithoutCorpus();
+        shot.skip(QStringLiteral("the fixture song did not import"));
         return std::nullopt;
     }
     return StandInSinger::sing(shot, song->documentWithTrack(0),

@@ -1,5 +1,5 @@
 // The piano-roll transport bar and both toolbar rows at the editor's width,
-// over a real song sung through the stand-in NEUTRINO with the pitch-curve
+// over a song sung through the stand-in NEUTRINO with the pitch-curve
 // edit mode on, and each of the toolbar's popovers open.
 #include "app/app_state.h"
 #include "app/ui/piano_roll_window/editor_transport_bar.h"
@@ -30,9 +30,9 @@ namespace {
 
 ORVEL_SCREENSHOT_SCENE(toolbar)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("musicxml/ritsu_furusato.musicxml"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/yuuyake.musicxml"));
     if (!song || song->tracks.isEmpty())
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     song->tracks[0].characterName = QStringLiteral("TestVoiceA");
 
     AppStateEnvironment environment;

@@ -1,7 +1,8 @@
-// The track arrangement with a real six-track piano piece: the ruler with a
-// loop and the playhead mid-song, the cards (one track soloed, one muted),
-// the lanes, the splitter and the scroll bar; a voice list open under a
-// card; and a card's colour popover.
+// The track arrangement with a six-part piano piece read from a MIDI file
+// (one part sounding chords, a track of pedal marks without notes): the
+// ruler with a loop and the playhead mid-song, the cards (one track
+// soloed, one muted), the lanes, the splitter and the scroll bar; a voice
+// list open under a card; and a card's colour popover.
 #include "app/app_state.h"
 #include "app/ui/piano_roll_window/arrangement_track_row.h"
 #include "app/ui/piano_roll_window/piano_roll_view.h"
@@ -43,9 +44,9 @@ std::unique_ptr<AppState> arrangementApp(Shot &shot)
 
 ORVEL_SCREENSHOT_SCENE(track_arrangement)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("midi/tonejs_bach_846.mid"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/piano_six_tracks.mid"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     std::unique_ptr<AppState> app = arrangementApp(shot);
     PianoRollViewModel &model = app->pianoRollVM();
     model.setDocument(*song);

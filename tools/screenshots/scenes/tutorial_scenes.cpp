@@ -21,9 +21,9 @@ using namespace orvel;
 
 ORVEL_SCREENSHOT_SCENE(tutorial)
 {
-    std::optional<MusicDocument> song = shot.importCorpus(QStringLiteral("svp/ufts_10tracks.svp"));
+    std::optional<MusicDocument> song = shot.importFixture(QStringLiteral("songs/ten_tracks.svp"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
     const QString folder = shot.scratchPath(QStringLiteral("tutorial"));
 
     // The overlay is made by the scene; no first-run sheet covers it.

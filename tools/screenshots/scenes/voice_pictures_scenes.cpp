@@ -84,9 +84,9 @@ void writeTone(const QString &path)
 
 ORVEL_SCREENSHOT_SCENE(voice_pictures_panel)
 {
-    auto song = shot.importCorpus(QStringLiteral("svp/bobo_aurora.svp"));
+    auto song = shot.importFixture(QStringLiteral("songs/ten_tracks.svp"));
     if (!song)
-        return shot.skipWithoutCorpus();
+        return shot.skip(QStringLiteral("the fixture song did not import"));
 
     const QString neutrino = shot.scratchPath(QStringLiteral("voice-pictures-neutrino"));
     const QStringList names{QStringLiteral("Aurora"), QStringLiteral("Bobo"), QStringLiteral("ゆき")};

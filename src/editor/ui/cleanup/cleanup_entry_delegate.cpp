@@ -7,9 +7,11 @@
 #include "editor/cleanup/cleanup_entry_list_model.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +92,10 @@ void CleanupEntryDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const QRect beforeBox(right - beforeWidth, line.top(), beforeWidth, line.height());
     right = beforeBox.left() - kSpacing;
 
-    const int placeWidth = plainMetrics.horizontalAdvance(place);
+    // The place is never shortened: its box is as wide as the text's
+    // fractional width rounded up, which the rounded integer advance can
+    // fall short of by a pixel.
+    const int placeWidth = qCeil(QFontMetricsF(plain).horizontalAdvance(place));
     const int actionWidth = std::max(kActionMinWidth, right - line.left() - kSpacing - placeWidth);
     const QRect actionBox(line.left(), line.top(), actionWidth, line.height());
     const QRect placeBox(actionBox.right() + 1 + kSpacing, line.top(),

@@ -3,6 +3,7 @@
 #include "base/app_language.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/studio_look.h"
+#include "base/ui/text_fit.h"
 #include "editor/canvas/canvas_scroll_follower.h"
 #include "editor/rulers/ruler_dialogs.h"
 #include "editor/rulers/time_ruler_layout.h"
@@ -90,6 +91,9 @@ TimeRulerView::TimeRulerView(PianoRollViewModel &model, QWidget *parent)
     connect(&model, &PianoRollViewModel::propertyChanged, this, &TimeRulerView::modelPropertyChanged);
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this, [this] { update(); });
     followTextScale(this);
+    // Bar numbers and tempo marks ride on the song's time: at either end
+    // they are scrolled past the edge, not cut by it.
+    TextFit::markScrolling(this);
     m_menuPresenter = [](QMenu &menu, QPoint globalPos) { menu.exec(globalPos); };
 }
 
