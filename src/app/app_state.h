@@ -2,7 +2,7 @@
 
 #include "app/ai_mixdown_job.h"
 #include "app/app_state_environment.h"
-#include "app/auto_save_snapshot.h"
+#include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
 #include "app/home_actions.h"
 #include "app/mixdown_actions.h"

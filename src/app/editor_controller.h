@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ai_mixdown_job.h"
-#include "app/auto_save_snapshot.h"
+#include "app/autosave/auto_save_snapshot.h"
 #include "base/observed_write.h"
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/user_prompts.h"

@@ -4,7 +4,7 @@
 #include "app/editor_controller.h"
 
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
 #include "base/bounded_file.h"
 #include "base/localized_text.h"

@@ -1,6 +1,6 @@
 // Recovery banner texts and actions, the history sheet's restore, and the
 // named manual snapshot, on the editor controller.
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
 #include "editor_controller_fixture.h"
 

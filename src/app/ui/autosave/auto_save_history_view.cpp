@@ -1,7 +1,7 @@
 #include "app/ui/autosave/auto_save_history_view.h"
 
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "app/editor_controller.h"
 #include "app/ui/autosave/auto_save_settings_view.h"
 #include "app/ui/autosave/history_row_delegate.h"

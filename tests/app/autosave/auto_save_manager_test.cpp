@@ -1,6 +1,6 @@
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 
-#include "app_state_fixture.h"
+#include "app/app_state_fixture.h"
 #include "model/song_file.h"
 #include "support/fifo_release.h"
 

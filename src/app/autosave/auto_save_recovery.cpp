@@ -1,6 +1,6 @@
 // The two ends of a run for the autosave store: the start-up purge of old
 // unsaved songs and the recovery offer, and the clean-up at a clean quit.
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/auto_save_history_model.h"
+#include "app/autosave/auto_save_history_model.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include <QAbstractItemModelTester>
 

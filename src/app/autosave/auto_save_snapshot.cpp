@@ -1,4 +1,4 @@
-#include "app/auto_save_snapshot.h"
+#include "app/autosave/auto_save_snapshot.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/auto_save_snapshot.h"
+#include "app/autosave/auto_save_snapshot.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "app/auto_save_history_model.h"
+#include "app/autosave/auto_save_history_model.h"
 
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "app/editor_controller.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"

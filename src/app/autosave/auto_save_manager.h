@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/auto_save_settings.h"
-#include "app/auto_save_snapshot.h"
+#include "app/autosave/auto_save_settings.h"
+#include "app/autosave/auto_save_snapshot.h"
 #include "model/music_document.h"
 
 #include <QByteArray>

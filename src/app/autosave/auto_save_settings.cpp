@@ -1,4 +1,4 @@
-#include "app/auto_save_settings.h"
+#include "app/autosave/auto_save_settings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

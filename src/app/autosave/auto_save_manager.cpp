@@ -1,4 +1,4 @@
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
