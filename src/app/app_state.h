@@ -6,7 +6,7 @@
 #include "app/editor_commands.h"
 #include "app/home_actions.h"
 #include "app/mixdown_actions.h"
-#include "app/recent_file.h"
+#include "app/recent/recent_file.h"
 #include "app/take.h"
 #include "base/observed_write.h"
 #include "audio/midi_input_manager.h"

@@ -1,4 +1,4 @@
-#include "app/recent_file_labels.h"
+#include "app/recent/recent_file_labels.h"
 
 #include <gtest/gtest.h>
 

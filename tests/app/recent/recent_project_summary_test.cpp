@@ -1,4 +1,4 @@
-#include "app/recent_project_summary.h"
+#include "app/recent/recent_project_summary.h"
 
 #include "support/fifo_release.h"
 

@@ -1,4 +1,4 @@
-#include "app/recent_file.h"
+#include "app/recent/recent_file.h"
 
 #include "app/stored_record_json.h"
 #include "model/music_document.h"
