@@ -4,7 +4,7 @@
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
-#include "app/home_actions.h"
+#include "app/home/home_actions.h"
 #include "app/mixdown_actions.h"
 #include "app/recent/recent_file.h"
 #include "app/take.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/home_actions.h"
+#include "app/home/home_actions.h"
 #include "app/recent/recent_project_summary.h"
 
 #include <QHash>

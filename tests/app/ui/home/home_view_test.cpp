@@ -1,7 +1,7 @@
 #include "app/ui/home/home_view.h"
 
 #include "app/app_state_fixture.h"
-#include "app/home_view_rules.h"
+#include "app/home/home_view_rules.h"
 #include "app/ui/home/home_big_button.h"
 #include "app/ui/home/home_pictures.h"
 #include "app/ui/home/home_recent_row_label.h"

@@ -1,4 +1,4 @@
-#include "app/home_panel_frame.h"
+#include "app/home/home_panel_frame.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/home_view_rules.h"
+#include "app/home/home_view_rules.h"
 
 #include <QLocale>
 

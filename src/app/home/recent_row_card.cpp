@@ -1,6 +1,6 @@
-#include "app/recent_row_card.h"
+#include "app/home/recent_row_card.h"
 
-#include "app/home_view_rules.h"
+#include "app/home/home_view_rules.h"
 #include "base/app_language.h"
 #include "editor/voices/voice_color_store.h"
 #include "model/music_track.h"

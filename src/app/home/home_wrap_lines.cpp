@@ -1,4 +1,4 @@
-#include "app/home_wrap_lines.h"
+#include "app/home/home_wrap_lines.h"
 
 #include <algorithm>
 
