@@ -1,4 +1,4 @@
-#include "app/tutorial_anchor.h"
+#include "app/tutorial/tutorial_anchor.h"
 
 namespace orvel::TutorialAnchors {
 

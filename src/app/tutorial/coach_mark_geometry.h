@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/coach_step.h"
+#include "app/tutorial/coach_step.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "app/coach_step.h"
+#include "app/tutorial/coach_step.h"
 
 #include "base/app_language.h"
 

@@ -1,4 +1,4 @@
-#include "app/coach_mark_geometry.h"
+#include "app/tutorial/coach_mark_geometry.h"
 
 #include <gtest/gtest.h>
 

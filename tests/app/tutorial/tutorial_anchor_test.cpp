@@ -1,5 +1,5 @@
-#include "app/coach_step.h"
-#include "app/tutorial_anchor.h"
+#include "app/tutorial/coach_step.h"
+#include "app/tutorial/tutorial_anchor.h"
 #include "base/app_language.h"
 
 #include <gtest/gtest.h>
