@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/ai_mixdown_job.h"
+#include "app/mixdown/ai_mixdown_job.h"
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
 #include "app/home/home_actions.h"
-#include "app/mixdown_actions.h"
+#include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
 #include "app/take.h"
 #include "base/observed_write.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ai_mixdown_job.h"
+#include "app/mixdown/ai_mixdown_job.h"
 #include "editor/synthesis_results/mixdown_kind.h"
 
 #include <QUuid>

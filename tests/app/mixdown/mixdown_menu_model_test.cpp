@@ -1,7 +1,7 @@
-#include "app/mixdown_menu_model.h"
+#include "app/mixdown/mixdown_menu_model.h"
 
 #include "base/app_language.h"
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 namespace orvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/mixdown_menu_model.h"
+#include "app/mixdown/mixdown_menu_model.h"
 
 #include "app/app_state.h"
 #include "base/app_language.h"
