@@ -14,7 +14,7 @@
 #include "app/ui/home/home_user_badge.h"
 #include "app/ui/home/home_user_editor.h"
 #include "app/ui/home/home_wrap_layout.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
 #include "base/ui/popover_frame.h"

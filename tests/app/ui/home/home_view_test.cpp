@@ -7,7 +7,7 @@
 #include "app/ui/home/home_recent_row_label.h"
 #include "app/ui/home/home_user_badge.h"
 #include "app/ui/home/home_user_editor.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/studio_button.h"

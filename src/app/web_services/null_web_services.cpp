@@ -1,4 +1,4 @@
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 
 #include <gtest/gtest.h>
 
