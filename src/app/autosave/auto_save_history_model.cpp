@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/autosave/auto_save_manager.h"
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
 

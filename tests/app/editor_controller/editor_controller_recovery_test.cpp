@@ -2,7 +2,7 @@
 // named manual snapshot, on the editor controller.
 #include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include <QDir>
 

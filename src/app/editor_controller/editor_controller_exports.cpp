@@ -1,7 +1,7 @@
 // The song written as MusicXML (the one track NEUTRINO would sing) or as a
 // standard MIDI file (every track). Both files are written atomically: a
 // failed write leaves the file that was there.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "base/app_language.h"

@@ -3,7 +3,7 @@
 // wrapper that serves the AI channel's requests. Every refusal goes through
 // one report, so an AI request gets its answer in its job and a user's
 // request an alert.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "base/app_language.h"

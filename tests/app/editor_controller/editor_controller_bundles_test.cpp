@@ -1,7 +1,7 @@
 // Which editor holds the command bundles when several share one state, what
 // the bundles do, files handed over by the desktop, dropped files and the
 // toolbar's controls.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 

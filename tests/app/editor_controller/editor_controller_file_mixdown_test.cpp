@@ -1,7 +1,7 @@
 // The mixdown of a chosen MusicXML file: the extension check, the default
 // voice, its refusals, the stop that cannot lead to the notes, and a run
 // through the stand-in that leaves the editor's song alone.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/musicxml_exporter.h"

@@ -2,7 +2,7 @@
 // editor's engine, the takes mixed, and on completion the mix as the take,
 // the tracks' voices kept for the live remix and the first track's pitch
 // curve and timing loaded into the editor.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "base/app_language.h"

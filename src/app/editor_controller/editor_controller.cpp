@@ -1,7 +1,7 @@
 // The editor controller's own state, its alerts, and what every run shares:
 // the start and end of a run in the application state, the log, progress,
 // cancel and the playing of a result.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "audio/wav_player.h"

@@ -2,7 +2,7 @@
 // channel reach this editor, which editor holds them (the key window's,
 // else whichever came on screen while one was missing), files waiting to
 // be opened, dropped files, and the controls of the toolbar and banners.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "editor/piano_roll_view_model.h"

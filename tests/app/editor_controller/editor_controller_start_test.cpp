@@ -1,7 +1,7 @@
 // The start of a mixdown: every refusal in its order and where it goes (the
 // alert, or the AI job), the save offer with the re-checks after it, the
 // gate's stop, and the AI wrapper's fields. No run starts in these tests.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 

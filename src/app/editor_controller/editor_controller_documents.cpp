@@ -1,7 +1,7 @@
 // New, open and save of the song: the refusal while a synthesis runs, the
 // confirmation of unsaved changes, the landing of an opened file, and the
 // song file written atomically.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "audio/wav_player.h"

@@ -1,7 +1,7 @@
 // MusicXML and MIDI export: which track goes out and how the panel says so,
 // the file names, the forced extension with its replace question, the files
 // read back, and a failed write that keeps the old file.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"

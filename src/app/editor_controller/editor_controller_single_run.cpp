@@ -2,7 +2,7 @@
 // NEUTRINO through the editor's engine with its progress and log, and on
 // completion the take and the results loaded into the editor. Two or more
 // tracks continue in the multi-track run.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "audio/audio_file_duration.h"

@@ -1,7 +1,7 @@
 // Re-synthesis after an edit of the pitch curve or the timing, through the
 // stand-in NEUTRINO: the skip flags it is run with, the earlier take left as
 // it was, the reload of NEUTRINO's new f0, and refusals that leave nothing.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 

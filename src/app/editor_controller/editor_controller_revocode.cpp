@@ -2,7 +2,7 @@
 // NEUTRINO's later stages run, on the edited data. The take's own folder is
 // never written: the run works in a new folder beside it, made from copies
 // of the take's labels, timing and f0, so every earlier take keeps its files.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "audio/wav_player.h"

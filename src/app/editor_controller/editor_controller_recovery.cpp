@@ -1,7 +1,7 @@
 // The editor's side of recovery and snapshots: the recovery banner's texts
 // and buttons with their confirmations, the restore of a snapshot from the
 // history sheet, and the named manual snapshot.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "app/autosave/auto_save_manager.h"

@@ -1,7 +1,7 @@
 // Synthesis runs of the editor through the stand-in NEUTRINO: one track and
 // several, their completions, failures, cancel, a busy engine, and the
 // output folders.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 #include "model/log_capture.h"

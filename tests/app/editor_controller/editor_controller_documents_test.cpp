@@ -1,6 +1,6 @@
 // New, open and save through the editor controller, with scripted prompts
 // and files in a temporary folder.
-#include "editor_controller_fixture.h"
+#include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/musicxml_exporter.h"

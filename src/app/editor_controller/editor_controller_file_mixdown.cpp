@@ -1,7 +1,7 @@
 // The mixdown of a MusicXML file the user chooses, without opening it: the
 // file's song goes down the same road as a mixdown of the open song, and
 // the editor's song, its history and its results stay as they are.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "base/app_language.h"
