@@ -103,6 +103,21 @@ QString AppLanguage::localized(const QString &key) const
     return text ? *text : key;
 }
 
+QString AppLanguage::localizedIn(const QString &context, const QString &key) const
+{
+    const QString qualified = context + QLatin1Char('|') + key;
+    if (LookedUpKeys::isRecording())
+        LookedUpKeys::note(qualified);
+    const Lang shown = resolved();
+    if (shown == Lang::Ja)
+        return key;
+    const TranslationTable &table = TranslationTable::shared();
+    if (const QString *text = table.text(qualified, shown))
+        return *text;
+    const QString *text = table.text(key, shown);
+    return text ? *text : key;
+}
+
 QString AppLanguage::localizedFormat(const QString &key, const QList<FormatArg> &args) const
 {
     return formatTranslated(key, localized(key), args);

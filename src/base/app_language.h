@@ -48,6 +48,13 @@ public:
     // also whenever the table has no text for the shown language.
     QString localized(const QString &key) const;
 
+    // The text of a key that one place shows otherwise than the others: the
+    // table's row "<context>|<key>", else the key's own row. In Japanese the
+    // key itself. "エラー" titling the box of one error is "Error" in English
+    // (context "alert-title"), where the issues window's "エラー" names the
+    // errors of a list, "Errors".
+    QString localizedIn(const QString &context, const QString &key) const;
+
     // The looked-up format filled with the arguments. A translation whose
     // placeholders differ from its key's is not used: the key's own format is.
     QString localizedFormat(const QString &key, const QList<FormatArg> &args) const;

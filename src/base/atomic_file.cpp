@@ -1,6 +1,9 @@
 #include "base/atomic_file.h"
 
+#include "base/app_language.h"
+
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -47,6 +50,16 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return false;
     }
     return true;
+}
+
+QString writeFailureText(const QString &path, const QString &reason)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.dir();
+    const QString folderName =
+        folder.dirName().isEmpty() ? QDir::toNativeSeparators(folder.path()) : folder.dirName();
+    return localizedFormat(QStringLiteral("ファイル「%@」をフォルダ「%@」に保存できませんでした（%@）"),
+                           file.fileName(), folderName, reason);
 }
 
 NameClaim claimFileName(const QString &from, const QString &to, QString *error)

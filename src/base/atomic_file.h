@@ -14,6 +14,11 @@ namespace orvel {
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                          const std::function<bool()> &beforeCommit = {});
 
+// The user's line for a file that could not be written: its name, the name
+// of its folder and the system's `reason`, in the interface language. The
+// reason alone ("Not a directory") says nothing of which file failed.
+QString writeFailureText(const QString &path, const QString &reason);
+
 enum class NameClaim { claimed, taken, failed };
 
 // Moves the complete file `from` to the name `to` in one step, only if no

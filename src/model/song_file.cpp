@@ -215,7 +215,7 @@ std::optional<SongFileError> SongFile::writeToPath(const MusicDocument &document
         return written.error;
     QString error;
     if (!writeFileAtomically(path, written.bytes, &error))
-        return SongFileError{Kind::FileError, {}, QStringLiteral("cannot write %1: %2").arg(path, error)};
+        return SongFileError{Kind::FileError, {}, writeFailureText(path, error)};
     return std::nullopt;
 }
 

@@ -263,11 +263,29 @@ NEUTRINOInstallationFinder::health(const QString &configuredPath, const QString 
     const ExecutableCheck check = checkExecutable(configuredPath, kTestLaunchSeconds);
     if (check.kind == ExecutableCheck::Kind::Ok)
         return {Kind::Ok, {}, {}};
-    QString detail = AppLanguage::shared().localized(QStringLiteral(
-        "NEUTRINO は見つかりましたが、実行できませんでした。インストールが不完全な可能性があります。"
-        "配布元から再取得して入れ直すと解決することがあります。"));
-    if (check.kind == ExecutableCheck::Kind::Broken)
-        detail += QStringLiteral("\n\n") + check.detail.left(200);
+    const AppLanguage &language = AppLanguage::shared();
+    QString detail;
+    if (!QFileInfo(configuredPath).isDir()) {
+        // Moved, renamed or deleted since it was chosen: nothing was found.
+        detail = language.localizedFormat(
+            QStringLiteral("設定の NEUTRINO フォルダ（%@）が見つかりません。移動したか削除された可能性があり"
+                           "ます。上帯の歯車（設定）から、NEUTRINO フォルダを指定し直してください。"),
+            {FormatArg(QDir::toNativeSeparators(configuredPath))});
+    } else if (!hasEither(configuredPath + QStringLiteral("/bin"), "neutrino", "NEUTRINO")) {
+        // A folder without the program: the wrong folder, or a level too
+        // high or too low.
+        detail = language.localized(QStringLiteral("NEUTRINO の実行ファイルが見つかりません")) +
+                 QLatin1Char('\n') +
+                 language.localized(QStringLiteral(
+                     "NEUTRINOフォルダ（設定の「NEUTRINO フォルダ」）に bin/ ディレクトリと、"
+                     "neutrino・musicXMLtoLabel の実行ファイルが必要です。"));
+    } else {
+        detail = language.localized(QStringLiteral(
+            "NEUTRINO は見つかりましたが、実行できませんでした。インストールが不完全な可能性があります。"
+            "配布元から再取得して入れ直すと解決することがあります。"));
+        if (check.kind == ExecutableCheck::Kind::Broken)
+            detail += QStringLiteral("\n\n") + check.detail.left(200);
+    }
     // The alternative is offered, not run: the user confirms it by choosing it.
     const auto best = bestInstallation(home);
     if (best && *best != configuredPath && isValidInstallation(*best))

@@ -146,6 +146,33 @@ TEST_F(AppLanguageTest, LooksUpTheShownLanguageAndFallsBackToTheKey)
     }
 }
 
+// A key in a context takes the context's own row, else the key's; Japanese
+// shows the key without its context.
+TEST_F(AppLanguageTest, LooksUpAKeyInItsContext)
+{
+    const struct {
+        Lang lang;
+        const char *context;
+        const char *key;
+        const char *expected;
+    } cases[] = {
+        {Lang::En, "alert-title", "エラー", "Error"},
+        {Lang::Zh, "alert-title", "エラー", "错误"},
+        {Lang::Ja, "alert-title", "エラー", "エラー"},
+        {Lang::En, "no-such-context", "エラー", "Errors"},
+        {Lang::En, "no-such-context", "表にない文", "表にない文"},
+    };
+    auto language = makeLanguage();
+    for (const auto &c : cases) {
+        language->setLanguage(c.lang);
+        EXPECT_EQ(language->localizedIn(QString::fromUtf8(c.context), QString::fromUtf8(c.key)),
+                  QString::fromUtf8(c.expected))
+            << c.context << " " << c.key;
+    }
+    language->setLanguage(Lang::En);
+    EXPECT_EQ(language->localized(QStringLiteral("エラー")), QStringLiteral("Errors")) << "the key's own row stays";
+}
+
 TEST_F(AppLanguageTest, FillsTheLookedUpFormat)
 {
     const struct {

@@ -3,6 +3,9 @@
 #include "synthesis/neutrino_folder_fixture.h"
 #include "synthesis/neutrino_installation_finder.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace orvel {
 namespace {
 
@@ -166,6 +169,45 @@ TEST_F(NEUTRINOInstallationFinderTest, HealthOfTheConfiguredFolder)
     EXPECT_EQ(withOther.alternative, other);
 
     EXPECT_EQ(Finder::health(other, home()).kind, Health::Kind::Ok);
+}
+
+// A folder that does not run is described by what is wrong with it: only a
+// folder that holds NEUTRINO's program says NEUTRINO was found.
+TEST_F(NEUTRINOInstallationFinderTest, HealthSaysWhatIsWrongWithTheFolder)
+{
+    const QString gone = home() + QStringLiteral("/Moved/NEUTRINO");
+    QDir().mkpath(home() + QStringLiteral("/Empty/model"));
+    const QString unrunnable = installation(QStringLiteral("Unrunnable"));
+    ASSERT_TRUE(QFile::setPermissions(unrunnable + QStringLiteral("/bin/neutrino"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const struct {
+        const char *what;
+        QString folder;
+        QString detail;
+    } cases[] = {
+        {"a folder that is gone", gone,
+         QStringLiteral("設定の NEUTRINO フォルダ（") + gone +
+             QStringLiteral("）が見つかりません。移動したか削除された可能性があります。上帯の歯車（設定）から、"
+                            "NEUTRINO フォルダを指定し直してください。")},
+        {"a folder without the program", home() + QStringLiteral("/Empty"),
+         QStringLiteral("NEUTRINO の実行ファイルが見つかりません\nNEUTRINOフォルダ（設定の「NEUTRINO フォルダ」）に "
+                        "bin/ ディレクトリと、neutrino・musicXMLtoLabel の実行ファイルが必要です。")},
+        {"a program that may not be run", unrunnable,
+         QStringLiteral("NEUTRINO は見つかりましたが、実行できませんでした。インストールが不完全な可能性があります。"
+                        "配布元から再取得して入れ直すと解決することがあります。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Health health = Finder::health(c.folder, home());
+        EXPECT_EQ(health.kind, Health::Kind::BrokenNoAlternative);
+        EXPECT_EQ(health.detail, c.detail);
+    }
+
+    const AppLanguage::ThreadLanguage english(AppLanguage::Lang::En);
+    EXPECT_EQ(Finder::health(gone, home()).detail,
+              QStringLiteral("The NEUTRINO folder set in Settings (") + gone +
+                  QStringLiteral(") wasn't found. It may have been moved or deleted. Choose the NEUTRINO "
+                                 "folder again with the gear (Settings) in the top bar."));
 }
 
 } // namespace

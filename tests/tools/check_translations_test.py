@@ -74,6 +74,17 @@ class CheckTranslationsTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('src/app/texts.cpp:9: no translation row for "合成中です"', output)
 
+    def test_a_lookup_in_a_context_needs_the_row_of_its_context(self):
+        # The key's own row does not serve: the context is there because the
+        # place reads otherwise.
+        lookup = ('QString t() {\n    return AppLanguage::shared().localizedIn(QStringLiteral("title"),\n'
+                  '        QStringLiteral("保存"));\n}\n')
+        code, output = run_check(lookup)
+        self.assertEqual(code, 1)
+        self.assertIn('src/app/texts.cpp:9: no translation row for "title|保存"', output)
+        code, output = run_check(lookup, extra_table="title|保存\tSaved\t已保存\t저장됨\n")
+        self.assertEqual(code, 0, output)
+
     def test_a_key_repeated_with_other_translations_is_named(self):
         # The same row again is harmless; another translation of the key is
         # a row the program never shows.

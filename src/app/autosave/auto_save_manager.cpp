@@ -1,5 +1,6 @@
 #include "app/autosave/auto_save_manager.h"
 
+#include "base/app_language.h"
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/support_folder.h"
@@ -357,9 +358,10 @@ bool AutoSaveManager::isInCurrentFolder(const AutoSaveSnapshot &snapshot) const
 
 // --- Writing ---------------------------------------------------------------------------
 
-void AutoSaveManager::recordFailure(const QString &shortText, const QString &description)
+void AutoSaveManager::recordFailure(const QString &shortText, const QString &description,
+                                    const QString &shown)
 {
-    setLastSaveError(shortText + QStringLiteral("（") + description + QStringLiteral("）"));
+    setLastSaveError(shown);
     qWarning().noquote()
         << QStringLiteral("[AutoSaveManager] 自動保存が%1: %2").arg(shortText, description);
 }
@@ -373,7 +375,9 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
 
     const SongFileWriteResult encoded = SongFile::write(document);
     if (!encoded.ok()) {
-        recordFailure(QStringLiteral("符号化に失敗"), encoded.error->description());
+        const QString why = encoded.error->description();
+        recordFailure(QStringLiteral("符号化に失敗"), why,
+                      localizedFormat(QStringLiteral("符号化に失敗（%@）"), why));
         return std::nullopt;
     }
 
@@ -399,7 +403,8 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
     const QString path = freshSnapshotPath(folder);
     QString error;
     if (!writeFileAtomically(path, encoded.bytes, &error, m_env.beforeCommit)) {
-        recordFailure(QStringLiteral("書き込みに失敗"), error);
+        recordFailure(QStringLiteral("書き込みに失敗"), error,
+                      localizedFormat(QStringLiteral("書き込みに失敗（%@）"), error));
         return std::nullopt;
     }
     setLastSaveError(std::nullopt);

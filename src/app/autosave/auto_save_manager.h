@@ -155,7 +155,9 @@ class AutoSaveManager : public QObject {
     QString settingsPath() const;
     // Runs the discard discardFolderOnceCovered() left for the current key.
     void discardCoveredFolder();
-    void recordFailure(const QString &shortText, const QString &description);
+    // `shown` is the failure as the views show it, in the interface
+    // language; the log line keeps the short Japanese text.
+    void recordFailure(const QString &shortText, const QString &description, const QString &shown);
     QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
     // A snapshot whose sidecar was not read, with the title and note count
     // of the song it holds; none when it holds no readable song.

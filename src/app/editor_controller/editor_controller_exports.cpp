@@ -93,7 +93,7 @@ void EditorController::exportMusicXML()
 
     QString error;
     if (!writeFileAtomically(path, MusicXMLExporter::exportDocument(exported).toUtf8(), &error)) {
-        showError(error);
+        showError(writeFailureText(path, error));
         return;
     }
     m_state.pianoRollVM().setFilePath(path);
@@ -114,7 +114,9 @@ void EditorController::exportMIDI()
     QString error;
     if (!written.ok())
         error = written.error->localizedDescription();
-    else if (writeFileAtomically(*path, *written.bytes, &error))
+    else if (QString reason; !writeFileAtomically(*path, *written.bytes, &reason))
+        error = writeFailureText(*path, reason);
+    else
         return;
     showError(localizedFormat(QStringLiteral("MIDI 書き出しに失敗: %@"), error));
 }

@@ -1,6 +1,7 @@
 #include "app/autosave/auto_save_manager.h"
 
 #include "app/app_state_fixture.h"
+#include "base/app_language.h"
 #include "model/song_file.h"
 #include "support/fifo_release.h"
 
@@ -408,6 +409,37 @@ TEST_F(AutoSaveManagerTest, UnwritableFolderReportsFailureAndKeepsLastDate)
     ASSERT_TRUE(manager().lastSaveError());
     EXPECT_TRUE(manager().lastSaveError()->startsWith(QStringLiteral("書き込みに失敗（")));
     EXPECT_TRUE(manager().lastSaveError()->endsWith(QStringLiteral("）")));
+}
+
+// The views show the failure inside their own sentences, so it is written in
+// the interface language, the system's reason kept whole inside it.
+TEST_F(AutoSaveManagerTest, FailureTextIsInTheInterfaceLanguage)
+{
+    manager().setProjectPath(std::nullopt);
+    writeFile(manager().currentFolder(), "in the way");
+    const struct {
+        AppLanguage::Lang lang;
+        const char *before;
+        const char *after;
+    } cases[] = {
+        {AppLanguage::Lang::Ja, "書き込みに失敗（", "）"},
+        {AppLanguage::Lang::En, "Writing failed (", ")"},
+        {AppLanguage::Lang::Zh, "写入失败（", "）"},
+        {AppLanguage::Lang::Ko, "쓰기 실패(", ")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(AppLanguage::rawValue(c.lang).toStdString());
+        const AppLanguage::ThreadLanguage shown(c.lang);
+        tick(10);
+        EXPECT_FALSE(manager().writeSnapshot(song(QStringLiteral("b"), 1), false));
+        ASSERT_TRUE(manager().lastSaveError());
+        const QString error = *manager().lastSaveError();
+        const QString before = QString::fromUtf8(c.before);
+        const QString after = QString::fromUtf8(c.after);
+        EXPECT_TRUE(error.startsWith(before)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(after)) << error.toStdString();
+        EXPECT_GT(error.size(), before.size() + after.size()) << "the reason is kept";
+    }
 }
 
 TEST_F(AutoSaveManagerTest, TimerTickWritesOnlyDirtySongs)

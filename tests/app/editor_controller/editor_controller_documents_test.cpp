@@ -399,7 +399,8 @@ TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndIts
         EXPECT_FALSE(QFileInfo::exists(f.path));
         controller->setShowImportError(false);
     }
-    EXPECT_TRUE(controller->importErrorMsg().endsWith(qt_error_string(EFBIG)))
+    EXPECT_TRUE(controller->importErrorMsg().endsWith(QStringLiteral("（") + qt_error_string(EFBIG) +
+                                                      QStringLiteral("）")))
         << "the system's cause, not \"Unknown error\": " << controller->importErrorMsg().toStdString();
 
     const QString path = scratch(QStringLiteral("song.rkproj"));

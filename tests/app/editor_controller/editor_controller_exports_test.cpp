@@ -3,12 +3,14 @@
 // read back, and a failed write that keeps the old file.
 #include "app/editor_controller_fixture.h"
 
+#include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 
 using namespace orvel;
 
@@ -194,6 +196,40 @@ TEST_F(EditorControllerExportsTest, AFailedWriteKeepsTheOldFile)
     EXPECT_TRUE(controller->showImportError());
     EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("MIDI 書き出しに失敗: ")));
     EXPECT_EQ(bytesOf(mid), QByteArray("old midi"));
+}
+
+// A file that cannot be written is named in the box, with its folder and the
+// system's reason: the reason alone ("Not a directory") does not say which
+// write failed. The exports and the save command say it alike.
+TEST_F(EditorControllerExportsTest, AFailedWriteNamesTheFileAndItsFolder)
+{
+    openSong(songOf(QStringLiteral("Blocked"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    writeFile(scratch(QStringLiteral("not-a-folder")), "a file where a folder is wanted");
+    const AppLanguage::ThreadLanguage english(AppLanguage::Lang::En);
+    const struct {
+        const char *what;
+        const char *name;
+        const char *prefix;
+        std::function<void()> act;
+    } cases[] = {
+        {"MusicXML export", "song.musicxml", "", [&] { controller->exportMusicXML(); }},
+        {"MIDI export", "song.mid", "Couldn't export the MIDI file: ", [&] { controller->exportMIDI(); }},
+        {"save command", "song.rkproj", "Couldn't save: ", [&] { controller->saveProjectAs(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        controller->setShowImportError(false);
+        prompts.saveAnswers = {scratch(QStringLiteral("not-a-folder/") + QString::fromUtf8(c.name))};
+        c.act();
+        ASSERT_TRUE(controller->showImportError());
+        const QString message = controller->importErrorMsg();
+        const QString named = QString::fromUtf8(c.prefix) + QStringLiteral("The file “") +
+                              QString::fromUtf8(c.name) +
+                              QStringLiteral("” couldn't be saved in the folder “not-a-folder” (");
+        EXPECT_TRUE(message.startsWith(named)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QLatin1Char(')'))) << message.toStdString();
+        EXPECT_GT(message.size(), named.size() + 1) << "the system's reason is kept";
+    }
 }
 
 

@@ -170,7 +170,9 @@ void EditorView::presentErrorAlert()
 {
     if (!m_controller->showImportError())
         return;
-    m_prompts->inform(text("エラー"), m_controller->importErrorMsg());
+    // One error, so the title reads in the singular where a language has one.
+    m_prompts->inform(AppLanguage::shared().localizedIn(QStringLiteral("alert-title"), QStringLiteral("エラー")),
+                      m_controller->importErrorMsg());
     m_controller->setShowImportError(false);
 }
 

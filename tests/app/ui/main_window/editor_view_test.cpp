@@ -497,6 +497,20 @@ TEST_F(EditorViewTest, FilePanelsOpenBesideTheSong)
     EXPECT_EQ(messages, (QStringList{QStringLiteral("曲を保存"), QStringLiteral("曲か楽譜のファイルを選択")}));
 }
 
+// Each alert reports one failure, so English titles it in the singular; the
+// same Japanese word names the issues window's list of errors, "Errors".
+TEST_F(EditorViewTest, TheAlertsAreTitledForOneFailure)
+{
+    const AppLanguage::ThreadLanguage english(AppLanguage::Lang::En);
+    controller().showError(QStringLiteral("読めません"));
+    controller().showSynthesisError(QStringLiteral("合成できません"));
+    settle();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(alerts[1].title, QStringLiteral("Synthesis Error"));
+    EXPECT_EQ(AppLanguage::shared().localized(QStringLiteral("エラー")), QStringLiteral("Errors"));
+}
+
 TEST_F(EditorViewTest, TheTwoAlertsKeepTheirOwnMessages)
 {
     controller().showError(QStringLiteral("読めません"));
