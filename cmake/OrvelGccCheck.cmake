@@ -11,7 +11,9 @@
 # a file that uses a header only its batch neighbours before it include (and
 # passes every build until the batches shift) is read ahead of them here and
 # fails, unless a file after it in its folder also includes that header.
-# File-local names are unique within a folder already (cmake/OrvelUnity.cmake).
+# File-local names are unique within a folder already (cmake/OrvelUnity.cmake),
+# and within the area for src/editor, src/editor/ui, src/app and src/app/ui,
+# each read as one unit with its concern folders (below).
 # The tests, which only this clang build compiles, are not read.
 #
 # Each checked target mirrors one of the build's targets as an object
@@ -43,9 +45,10 @@ function(orvel_gcc_check target)
     endif()
     get_filename_component(folder "${relative}" DIRECTORY)
     # The concern folders of these areas began as one folder each and keep
-    # their file-local names apart across the area: one unit per area, as a
-    # unit costs seconds of headers whatever it holds.
-    string(REGEX REPLACE "^(src/editor(/ui)?|src/app/ui)/.+$" "\\1" folder "${folder}")
+    # their file-local names apart across the area: one unit per area (the
+    # area's top and its concern folders), as a unit costs seconds of
+    # headers whatever it holds.
+    string(REGEX REPLACE "^(src/(editor|app)(/ui)?)(/.+)?$" "\\1" folder "${folder}")
     string(MAKE_C_IDENTIFIER "${folder}" key)
     # A file with definitions of its own is read alone, with them, and so
     # is each file of a target the builds do not batch (the bridge).

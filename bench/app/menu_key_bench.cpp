@@ -5,7 +5,7 @@
 // letter typed into a text field, and Ctrl+A there, a key of the Edit menu,
 // for which the menus read their states before Qt matches it.
 #include "app/app_state.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/shell/app_shell.h"
 #include "app/ui/main_window/main_window.h"
 #include "app/ui/piano_roll_window/piano_roll_view.h"

@@ -1,7 +1,7 @@
 // The home panel's summary of one large song file: the date, the track
 // count and the first voiced track, read from a 200,000-note file written
 // by the song writer.
-#include "app/recent_project_summary.h"
+#include "app/recent/recent_project_summary.h"
 #include "model/song_file.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"

@@ -1,7 +1,7 @@
 // The editor's side of starting a synthesis of a large song, and of opening
 // one: what the user waits for before NEUTRINO runs, or before the song shows.
 #include "app/app_state.h"
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 #include "model/song_file.h"

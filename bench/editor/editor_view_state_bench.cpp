@@ -4,7 +4,7 @@
 // 200,000-character text; and a repaint of the bulk sheet's preview strip
 // over a 200,000-note track.
 #include "app/app_state.h"
-#include "app/mixdown_menu_model.h"
+#include "app/mixdown/mixdown_menu_model.h"
 #include "editor/notes/bulk_lyric_count.h"
 #include "editor/synthesis_results/f0_stale_banner_model.h"
 #include "editor/piano_roll_view_model.h"

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/ai_mixdown_job.h"
+#include "app/mixdown/ai_mixdown_job.h"
 #include "app/app_state_environment.h"
-#include "app/auto_save_snapshot.h"
+#include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
-#include "app/home_actions.h"
-#include "app/mixdown_actions.h"
-#include "app/recent_file.h"
+#include "app/home/home_actions.h"
+#include "app/mixdown/mixdown_actions.h"
+#include "app/recent/recent_file.h"
 #include "app/take.h"
 #include "base/observed_write.h"
 #include "audio/midi_input_manager.h"

@@ -2,7 +2,7 @@
 // the path of the open song with its autosave key, and the recovery offer.
 #include "app/app_state.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "base/bounded_file.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/score_reader_route.h"

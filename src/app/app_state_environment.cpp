@@ -1,6 +1,6 @@
 #include "app/app_state_environment.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "audio/audio_engine.h"
 #include "audio/fluid_synth_metronome.h"
 #include "audio/fluid_synth_preview_player.h"

@@ -1,6 +1,6 @@
 #include "help/terms_summary.h"
 
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/background_task.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 
 #include <QFutureWatcher>
 

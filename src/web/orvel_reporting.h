@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/web_services.h"
+#include "app/web_services/web_services.h"
 #include "web/orvel_update_info.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "web/orvel_update_info.h"
 
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 
 #include <nlohmann/json.hpp>
 

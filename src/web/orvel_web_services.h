@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/web_services.h"
+#include "app/web_services/web_services.h"
 #include "web/notice_queue.h"
 #include "web/web_environment.h"
 

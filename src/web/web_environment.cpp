@@ -1,7 +1,7 @@
 #include "web/web_environment.h"
 
 #include "app/app_version.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/support_folder.h"
 #include "base/user_defaults.h"
 

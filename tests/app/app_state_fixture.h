@@ -2,7 +2,7 @@
 // A temporary support folder, user defaults, clock, Trash and event queue of
 // the test's own, fake devices, and an application state built over them.
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
 #include "fake_audio_devices.h"

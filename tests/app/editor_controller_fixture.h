@@ -2,7 +2,7 @@
 // An editor controller over the test's own application state, scripted
 // prompts, a Music folder in the temporary folder and, when a test sings,
 // the stand-in NEUTRINO.
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "app_state_fixture.h"
 #include "fake_user_prompts.h"
 #include "model/song_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Web services held in memory: crash reports, consent and update answers the
 // test sets, and one notice queue shared by every window.
-#include "app/web_services.h"
+#include "app/web_services/web_services.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 // next start's recovery offer.
 #include "app/termination_signals.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "model/song_file.h"
 #include "support/scratch_session.h"
 

@@ -96,6 +96,15 @@ bool Shot::save(QWidget *window, const QString &name)
     window->raise();
     // Let the window system map and paint the window before grabbing it.
     settle(20);
+    // With no window manager, a loaded X server can report a window's first
+    // size (100×30) after the window has fixed its own, and Qt takes the
+    // report: a window of fixed size is given that size again.
+    for (int tries = 0; tries < 20 && window->minimumSize() == window->maximumSize() &&
+                        window->size() != window->minimumSize();
+         ++tries) {
+        window->resize(window->minimumSize());
+        settle(2);
+    }
     return saveWidget(window, name);
 }
 

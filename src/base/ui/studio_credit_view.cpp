@@ -1,6 +1,6 @@
 #include "base/ui/studio_credit_view.h"
 
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"

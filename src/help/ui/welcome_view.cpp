@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/orvel_logo.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 #include "base/ui/file_panel_dialog.h"
 #include "base/ui/scaled_font.h"

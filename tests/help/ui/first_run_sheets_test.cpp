@@ -2,7 +2,7 @@
 // welcome sheets: however the user leaves a sheet, the flow goes on.
 #include "app/app_state_fixture.h"
 #include "app/main_window_state.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/main_window/main_window.h"
 #include "base/app_language.h"
 #include "help/ui/orvel_intro_view.h"

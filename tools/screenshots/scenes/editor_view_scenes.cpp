@@ -4,8 +4,8 @@
 // popover and its restore and Trash questions, and the bulk lyric sheet;
 // and the history sheet of a song that has none yet.
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
-#include "app/editor_controller.h"
+#include "app/autosave/auto_save_manager.h"
+#include "app/editor_controller/editor_controller.h"
 #include "app/ui/autosave/auto_save_history_view.h"
 #include "app/ui/main_window/editor_toolbar.h"
 #include "app/ui/main_window/editor_view.h"

@@ -8,7 +8,7 @@
 // writes them there under their plain names (resources/pictures/ is where the
 // guide reads them from).
 #include "app/app_state.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/main_window/editor_toolbar.h"
 #include "app/ui/piano_roll_window/editor_transport_strip.h"
 #include "app/ui/main_window/editor_view.h"

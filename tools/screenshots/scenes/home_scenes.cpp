@@ -2,8 +2,8 @@
 // tracks, a UTAU project, a MusicXML score), the empty
 // list, and the name-and-icon popover open over the panel.
 #include "app/app_state.h"
-#include "app/recent_file.h"
-#include "app/recent_project_summary.h"
+#include "app/recent/recent_file.h"
+#include "app/recent/recent_project_summary.h"
 #include "app/ui/home/home_panel.h"
 #include "app/ui/home/home_recent_row_label.h"
 #include "app/ui/home/home_view.h"

@@ -1,7 +1,7 @@
 // A main window with a song open, the mini player open and the take-history
 // list shown over it.
 #include "app/app_state.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/autosave/auto_save_history_view.h"
 #include "app/ui/main_window/editor_view.h"
 #include "app/ui/main_window/snapshot_prompt.h"

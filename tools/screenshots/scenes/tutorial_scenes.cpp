@@ -2,7 +2,7 @@
 // track list, the first card, its voice button, the mixdown and the mixer
 // buttons, one picture per step.
 #include "app/app_state.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/tutorial/coach_mark_overlay.h"
 #include "app/ui/main_window/editor_view.h"
 #include "app/ui/main_window/main_window.h"

@@ -12,8 +12,8 @@
 // Each box is answered as the scene says once it is drawn; an action whose
 // box does not come, or a box no action asked for, fails the scene.
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
-#include "app/editor_controller.h"
+#include "app/autosave/auto_save_manager.h"
+#include "app/editor_controller/editor_controller.h"
 #include "app/ui/main_window/editor_view.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/dialog_user_prompts.h"

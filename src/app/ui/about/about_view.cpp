@@ -2,7 +2,7 @@
 
 #include "app/app_version.h"
 #include "app/ui/orvel_logo.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 #include "base/ui/bring_forward.h"
 #include "base/ui/studio_credit_view.h"

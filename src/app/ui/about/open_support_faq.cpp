@@ -1,6 +1,6 @@
 #include "app/ui/about/open_support_faq.h"
 
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 
 #include <QDesktopServices>
 

@@ -1,8 +1,8 @@
 #include "app/ui/autosave/auto_save_history_view.h"
 
 #include "app/app_state.h"
-#include "app/auto_save_manager.h"
-#include "app/editor_controller.h"
+#include "app/autosave/auto_save_manager.h"
+#include "app/editor_controller/editor_controller.h"
 #include "app/ui/autosave/auto_save_settings_view.h"
 #include "app/ui/autosave/history_row_delegate.h"
 #include "app/ui/settings/settings_palette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/auto_save_history_model.h"
+#include "app/autosave/auto_save_history_model.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/studio_label.h"
 

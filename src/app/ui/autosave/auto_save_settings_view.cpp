@@ -1,6 +1,6 @@
 #include "app/ui/autosave/auto_save_settings_view.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "app/ui/settings/settings_palette.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"

@@ -1,6 +1,6 @@
 #include "app/ui/autosave/history_row_delegate.h"
 
-#include "app/auto_save_history_model.h"
+#include "app/autosave/auto_save_history_model.h"
 #include "app/ui/settings/settings_palette.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_look.h"

@@ -1,7 +1,7 @@
 #include "app/ui/home/home_recent_row_label.h"
 
 #include "app/app_state.h"
-#include "app/recent_row_card.h"
+#include "app/home/recent_row_card.h"
 #include "app/ui/home/home_big_button_style.h"
 #include "app/ui/home/home_pictures.h"
 #include "base/ui/hex_color.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/recent_file.h"
-#include "app/recent_project_summary.h"
+#include "app/recent/recent_file.h"
+#include "app/recent/recent_project_summary.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
 #include "app/ui/home/home_user_editor.h"
 
-#include "app/home_view_rules.h"
+#include "app/home/home_view_rules.h"
 #include "app/ui/home/home_pictures.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"

@@ -1,7 +1,7 @@
 #include "app/ui/home/home_view.h"
 
 #include "app/app_state.h"
-#include "app/home_view_rules.h"
+#include "app/home/home_view_rules.h"
 #include "app/ui/home/home_big_button.h"
 #include "app/ui/home/home_footer.h"
 #include "app/ui/home/home_pictures.h"
@@ -14,7 +14,7 @@
 #include "app/ui/home/home_user_badge.h"
 #include "app/ui/home/home_user_editor.h"
 #include "app/ui/home/home_wrap_layout.h"
-#include "app/web_links.h"
+#include "app/web_services/web_links.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
 #include "base/ui/popover_frame.h"

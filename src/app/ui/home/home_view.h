@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/home_actions.h"
-#include "app/recent_project_summary.h"
+#include "app/home/home_actions.h"
+#include "app/recent/recent_project_summary.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/home_panel_frame.h"
+#include "app/home/home_panel_frame.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/home_wrap_lines.h"
+#include "app/home/home_wrap_lines.h"
 
 #include <QLayout>
 #include <QList>

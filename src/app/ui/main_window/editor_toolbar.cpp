@@ -2,8 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/app_version.h"
-#include "app/editor_controller.h"
-#include "app/mixdown_menu_model.h"
+#include "app/editor_controller/editor_controller.h"
+#include "app/mixdown/mixdown_menu_model.h"
 #include "app/ui/orvel_logo.h"
 #include "app/ui/tutorial/tutorial_anchor_registry.h"
 #include "base/app_language.h"

@@ -1,7 +1,7 @@
 #include "app/ui/main_window/editor_view.h"
 
 #include "app/app_state.h"
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "app/ui/autosave/auto_save_history_view.h"
 #include "app/ui/main_window/editor_toolbar.h"
 #include "app/ui/main_window/f0_stale_banner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "app/ui/autosave/auto_save_history_view.h"
 #include "app/ui/main_window/snapshot_prompt.h"
 

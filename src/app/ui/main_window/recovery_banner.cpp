@@ -1,7 +1,7 @@
 #include "app/ui/main_window/recovery_banner.h"
 
 #include "app/app_state.h"
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
 #include "base/text_scale.h"

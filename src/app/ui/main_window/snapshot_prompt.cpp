@@ -1,6 +1,6 @@
 #include "app/ui/main_window/snapshot_prompt.h"
 
-#include "app/editor_controller.h"
+#include "app/editor_controller/editor_controller.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
 #include "base/ui/scaled_font.h"

@@ -1,6 +1,6 @@
 #include "app/ui/shell/app_menu_bar.h"
 
-#include "app/recent_file_labels.h"
+#include "app/recent/recent_file_labels.h"
 #include "app/ui/shell/text_command_target.h"
 #include "base/app_language.h"
 #include "base/ui/text_entry_focus.h"

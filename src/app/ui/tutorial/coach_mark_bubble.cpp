@@ -1,6 +1,6 @@
 #include "app/ui/tutorial/coach_mark_bubble.h"
 
-#include "app/coach_step.h"
+#include "app/tutorial/coach_step.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"

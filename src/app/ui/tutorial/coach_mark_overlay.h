@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/coach_mark_geometry.h"
-#include "app/coach_step.h"
+#include "app/tutorial/coach_mark_geometry.h"
+#include "app/tutorial/coach_step.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tutorial_anchor.h"
+#include "app/tutorial/tutorial_anchor.h"
 
 #include <QList>
 #include <QObject>

@@ -4,7 +4,7 @@
 // title in the details.
 #include "app/ui/autosave/auto_save_history_view.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "app/ui/autosave/auto_save_settings_view.h"
 #include "app/ui/autosave/history_row_delegate.h"
 #include "base/app_language.h"

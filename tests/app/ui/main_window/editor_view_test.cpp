@@ -2,7 +2,7 @@
 // toolbar, banners, drop zone, alerts and the snapshot prompt.
 #include "app/ui/main_window/editor_view.h"
 
-#include "app/auto_save_manager.h"
+#include "app/autosave/auto_save_manager.h"
 #include "app/ui/autosave/auto_save_history_view.h"
 #include "app/ui/autosave/auto_save_settings_view.h"
 #include "app/ui/main_window/editor_toolbar.h"

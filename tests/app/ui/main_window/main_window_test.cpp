@@ -1,7 +1,7 @@
 #include "app/ui/main_window/main_window.h"
 
 #include "app/app_state_fixture.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/main_window/main_window_column.h"
 #include "app/ui/main_window/take_history_button.h"
 #include "app/ui/main_window/take_history_list_view.h"

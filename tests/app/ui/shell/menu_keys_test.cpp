@@ -2,7 +2,7 @@
 // the real floating panels (piano roll, mixer, home), each key checked by
 // what it does there.
 #include "app/app_state_fixture.h"
-#include "app/null_web_services.h"
+#include "app/web_services/null_web_services.h"
 #include "app/ui/shell/app_menu_bar.h"
 #include "app/ui/home/home_panel.h"
 #include "app/ui/home/home_window_controller.h"

@@ -1,0 +1,546 @@
+#include "app/autosave/auto_save_manager.h"
+
+#include "base/app_language.h"
+#include "base/atomic_file.h"
+#include "base/bounded_file.h"
+#include "base/support_folder.h"
+#include "import/score_reader_route.h"
+#include "model/song_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUuid>
+#include <QtDebug>
+
+#include <algorithm>
+#include <utility>
+
+namespace orvel {
+namespace {
+
+const QString kSnapshotSuffix = QStringLiteral("rkproj");
+const QString kSidecarSuffix = QStringLiteral(".meta");
+
+QString sidecarPath(const QString &snapshotPath)
+{
+    return snapshotPath + kSidecarSuffix;
+}
+
+int64_t totalNoteCount(const MusicDocument &document)
+{
+    int64_t count = 0;
+    for (const MusicTrack &track : document.tracks)
+        count += track.notes.size();
+    return count;
+}
+
+void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
+{
+    std::stable_sort(snapshots.begin(), snapshots.end(),
+                     [](const AutoSaveSnapshot &a, const AutoSaveSnapshot &b) {
+                         if (a.date != b.date)
+                             return a.date > b.date;
+                         return a.path > b.path;
+                     });
+}
+
+} // namespace
+
+QString AutoSaveManager::standardised(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+AutoSaveManager::Environment AutoSaveManager::Environment::standard()
+{
+    Environment env;
+    env.supportFolder = SupportFolder::path();
+    env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    env.moveToTrash = [](const QString &path) { return QFile::moveToTrash(path); };
+    env.listFolder = listVisible;
+    return env;
+}
+
+QFileInfoList AutoSaveManager::Environment::listVisible(const QString &folder, QDir::Filters kinds)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    return dir.entryInfoList(kinds | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QFileInfoList AutoSaveManager::visibleEntries(const QString &folder, QDir::Filters kinds) const
+{
+    return m_env.listFolder(folder, kinds);
+}
+
+AutoSaveManager::AutoSaveManager(Environment environment, QObject *parent)
+    : QObject(parent), m_env(std::move(environment))
+{
+    if (!m_env.now)
+        m_env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!m_env.moveToTrash)
+        m_env.moveToTrash = [](const QString &path) { return QFile::moveToTrash(path); };
+    if (!m_env.listFolder)
+        m_env.listFolder = Environment::listVisible;
+    connect(&m_timer, &QTimer::timeout, this, &AutoSaveManager::timerTick);
+    loadSettings();
+    m_currentProjectPath.reset();
+    m_currentKey = newSessionKey();
+}
+
+AutoSaveManager::~AutoSaveManager()
+{
+    m_timer.stop();
+}
+
+QDateTime AutoSaveManager::now() const
+{
+    return m_env.now().toUTC();
+}
+
+QString AutoSaveManager::newSessionKey() const
+{
+    return QLatin1String(kSessionPrefix) +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// --- Settings ------------------------------------------------------------------
+
+QString AutoSaveManager::settingsPath() const
+{
+    return m_env.supportFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+}
+
+void AutoSaveManager::loadSettings()
+{
+    // Never a blocking read: a FIFO or a device of that name is refused at once.
+    const QString path = settingsPath();
+    const BoundedFile::Result read = BoundedFile::read(path, kSettingsFileLimit);
+    if (read.ok()) {
+        if (const std::optional<AutoSaveSettings> stored = AutoSaveSettings::fromJson(*read.bytes)) {
+            setSettings(*stored);
+            return;
+        }
+    }
+    // Only a path with nothing there is absent; anything else is the
+    // user's, left as it is until a change must be saved.
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        m_settingsUnreadable = true;
+        qWarning().noquote() << "[AutoSaveManager] the settings file" << path
+                             << "cannot be read; using the defaults";
+    }
+}
+
+void AutoSaveManager::setSettings(const AutoSaveSettings &settings)
+{
+    const bool changed = !(m_settings == settings);
+    m_settings = settings;
+    saveSettings();
+    restartTimer();
+    if (changed)
+        Q_EMIT settingsChanged();
+}
+
+void AutoSaveManager::saveSettings()
+{
+    SupportFolder::makePrivate(m_env.supportFolder);
+    if (m_settingsUnreadable) {
+        QString failure;
+        if (!keepFileAside(settingsPath(), kSettingsAsideNames, &failure)) {
+            qWarning().noquote() << "[AutoSaveManager] could not write the settings file:" << failure;
+            return;
+        }
+        m_settingsUnreadable = false;
+    }
+    writeFileAtomically(settingsPath(), m_settings.toJson());
+}
+
+void AutoSaveManager::restartTimer()
+{
+    m_timer.stop();
+    const int seconds = AutoSaveSettings::seconds(m_settings.interval);
+    if (seconds <= 0)
+        return;
+    m_timer.setInterval(seconds * 1000);
+    m_timer.start();
+}
+
+// --- Observed setters --------------------------------------------------------------
+
+void AutoSaveManager::setCurrentKey(const QString &key)
+{
+    if (m_currentKey == key)
+        return;
+    m_currentKey = key;
+    Q_EMIT currentKeyChanged();
+}
+
+void AutoSaveManager::setLastSaveDate(const std::optional<QDateTime> &date)
+{
+    if (m_lastSaveDate == date)
+        return;
+    m_lastSaveDate = date;
+    Q_EMIT lastSaveDateChanged();
+}
+
+void AutoSaveManager::setLastSaveError(const std::optional<QString> &error)
+{
+    if (m_lastSaveError == error)
+        return;
+    m_lastSaveError = error;
+    Q_EMIT lastSaveErrorChanged();
+}
+
+// --- Names and folders ---------------------------------------------------------------
+
+QString AutoSaveManager::rootFolder() const
+{
+    const QString root = m_env.supportFolder + QLatin1Char('/') + QLatin1String(kRootFolderName);
+    SupportFolder::makePrivate(m_env.supportFolder);
+    SupportFolder::makePrivateFolders(root);
+    return root;
+}
+
+QString AutoSaveManager::currentFolder() const
+{
+    return rootFolder() + QLatin1Char('/') + m_currentKey;
+}
+
+QString AutoSaveManager::key(const QString &projectPath)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(projectPath.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest.left(40));
+}
+
+QString AutoSaveManager::fileNameForDate(const QDateTime &date)
+{
+    // Fixed Gregorian calendar and ASCII digits, in UTC: the name sorts and
+    // parses the same under every locale and across daylight-saving changes.
+    const QDateTime utc = date.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d-%02d-%02d-%03d.rkproj", d.year(), d.month(),
+                             d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+std::optional<QDateTime> AutoSaveManager::dateFromFileName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2})-([0-9]{2})-([0-9]{2})-([0-9]{3})\\.rkproj$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch())
+        return std::nullopt;
+    auto n = [&m](int i) { return m.captured(i).toInt(); };
+    const QDate date(n(1), n(2), n(3));
+    const QTime time(n(4), n(5), n(6), n(7));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString AutoSaveManager::freshSnapshotPath(const QString &folder) const
+{
+    // Never earlier than the newest snapshot already there, and never a name
+    // already taken: a clock that steps back or two writes in one
+    // millisecond still give a new, later name.
+    QDateTime stamp = now();
+    for (const QFileInfo &entry : visibleEntries(folder, QDir::Files)) {
+        if (const std::optional<QDateTime> taken = dateFromFileName(entry.fileName()))
+            if (*taken >= stamp)
+                stamp = taken->addMSecs(1);
+    }
+    QString path = folder + QLatin1Char('/') + fileNameForDate(stamp);
+    while (QFileInfo::exists(path) || QFileInfo::exists(sidecarPath(path))) {
+        stamp = stamp.addMSecs(1);
+        path = folder + QLatin1Char('/') + fileNameForDate(stamp);
+    }
+    return path;
+}
+
+// --- Reading ---------------------------------------------------------------------------
+
+AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) const
+{
+    AutoSaveSnapshot snapshot;
+    snapshot.path = snapshotPath;
+    const QFileInfo info(snapshotPath);
+    if (const std::optional<QDateTime> named = dateFromFileName(info.fileName()))
+        snapshot.date = *named;
+    else if (info.lastModified().isValid())
+        snapshot.date = info.lastModified().toUTC();
+    else
+        snapshot.date = now();
+
+    // A sidecar holds the song's title, which may be as long as a song file.
+    const BoundedFile::Result sidecar =
+        BoundedFile::read(sidecarPath(snapshotPath), ScoreReaderRoute::kMaxSongFileSize);
+    if (!sidecar.ok())
+        return snapshot;
+    const QJsonDocument document = QJsonDocument::fromJson(*sidecar.bytes);
+    if (!document.isObject())
+        return snapshot;
+    snapshot.sidecarRead = true;
+    const QJsonObject o = document.object();
+    const QJsonValue label = o.value(QStringLiteral("label"));
+    if (label.isString() && !label.toString().isEmpty())
+        snapshot.label = label.toString();
+    const QJsonValue manual = o.value(QStringLiteral("manual"));
+    snapshot.manual = manual.isBool() && manual.toBool();
+    const QJsonValue notes = o.value(QStringLiteral("noteCount"));
+    if (notes.isDouble() && notes.toDouble() == static_cast<double>(notes.toInteger()))
+        snapshot.noteCount = notes.toInteger();
+    const QJsonValue title = o.value(QStringLiteral("title"));
+    if (title.isString())
+        snapshot.title = title.toString();
+    const QJsonValue project = o.value(QStringLiteral("projectPath"));
+    if (project.isString())
+        snapshot.projectPath = project.toString();
+    return snapshot;
+}
+
+std::optional<AutoSaveSnapshot> AutoSaveManager::describedBySong(AutoSaveSnapshot snapshot) const
+{
+    const BoundedFile::Result bytes =
+        BoundedFile::read(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!bytes.ok())
+        return std::nullopt;
+    const SongFileReadResult song = SongFile::read(*bytes.bytes);
+    if (!song.ok())
+        return std::nullopt;
+    snapshot.title = song.document->title;
+    snapshot.noteCount = totalNoteCount(*song.document);
+    return snapshot;
+}
+
+QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(const QString &folder) const
+{
+    QList<AutoSaveSnapshot> result;
+    for (const QFileInfo &entry : visibleEntries(folder, QDir::Files))
+        if (entry.suffix() == kSnapshotSuffix)
+            result.append(loadSnapshot(entry.absoluteFilePath()));
+    sortNewestFirst(result);
+    return result;
+}
+
+QList<AutoSaveSnapshot> AutoSaveManager::snapshots() const
+{
+    return snapshotsIn(currentFolder());
+}
+
+QList<AutoSaveSnapshot> AutoSaveManager::unsavedSessionSnapshots() const
+{
+    QList<AutoSaveSnapshot> result;
+    for (const QFileInfo &entry : visibleEntries(rootFolder(), QDir::Dirs)) {
+        const QString name = entry.fileName();
+        if (!name.startsWith(QLatin1String(kSessionPrefix)) || name == m_currentKey)
+            continue;
+        for (const AutoSaveSnapshot &snapshot : snapshotsIn(entry.absoluteFilePath()))
+            if (snapshot.manual)
+                result.append(snapshot);
+    }
+    sortNewestFirst(result);
+    return result;
+}
+
+bool AutoSaveManager::isInCurrentFolder(const AutoSaveSnapshot &snapshot) const
+{
+    return standardised(snapshot.folderPath()) == standardised(currentFolder());
+}
+
+// --- Writing ---------------------------------------------------------------------------
+
+void AutoSaveManager::recordFailure(const QString &shortText, const QString &description,
+                                    const QString &shown)
+{
+    setLastSaveError(shown);
+    qWarning().noquote()
+        << QStringLiteral("[AutoSaveManager] 自動保存が%1: %2").arg(shortText, description);
+}
+
+std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocument &document,
+                                                               bool manual,
+                                                               const std::optional<QString> &label)
+{
+    const QString folder = currentFolder();
+    SupportFolder::makePrivateFolders(folder);
+
+    const SongFileWriteResult encoded = SongFile::write(document);
+    if (!encoded.ok()) {
+        const QString why = encoded.error->description();
+        recordFailure(QStringLiteral("符号化に失敗"), why,
+                      localizedFormat(QStringLiteral("符号化に失敗（%@）"), why));
+        return std::nullopt;
+    }
+
+    if (!manual) {
+        // An unchanged song would otherwise fill the history with copies of
+        // itself and push the real earlier states out. A newest snapshot
+        // without its sidecar is no whole snapshot: a whole one is written
+        // after it.
+        const QList<AutoSaveSnapshot> existing = snapshotsIn(folder);
+        const auto newestAutomatic =
+            std::find_if(existing.cbegin(), existing.cend(),
+                         [](const auto &s) { return !(s.sidecarRead && s.manual); });
+        if (newestAutomatic != existing.cend() && newestAutomatic->sidecarRead) {
+            const BoundedFile::Result previous =
+                BoundedFile::read(newestAutomatic->path, encoded.bytes.size());
+            if (previous.ok() && *previous.bytes == encoded.bytes) {
+                discardCoveredFolder();
+                return *newestAutomatic;
+            }
+        }
+    }
+
+    const QString path = freshSnapshotPath(folder);
+    QString error;
+    if (!writeFileAtomically(path, encoded.bytes, &error, m_env.beforeCommit)) {
+        recordFailure(QStringLiteral("書き込みに失敗"), error,
+                      localizedFormat(QStringLiteral("書き込みに失敗（%@）"), error));
+        return std::nullopt;
+    }
+    setLastSaveError(std::nullopt);
+
+    const QJsonObject meta{
+        {QStringLiteral("label"), label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("manual"), manual},
+        {QStringLiteral("noteCount"), static_cast<qint64>(totalNoteCount(document))},
+        {QStringLiteral("title"), document.title},
+        {QStringLiteral("projectPath"),
+         m_currentProjectPath ? QJsonValue(*m_currentProjectPath) : QJsonValue(QJsonValue::Null)},
+    };
+    QString sidecarError;
+    const bool described = writeFileAtomically(
+        sidecarPath(path), QJsonDocument(meta).toJson(QJsonDocument::Compact), &sidecarError);
+    if (!described)
+        qWarning().noquote() << "[AutoSaveManager] the description of" << path
+                             << "could not be written:" << sidecarError;
+
+    setLastSaveDate(now());
+    // A restored folder is the work's only whole copy until this snapshot
+    // is whole as well.
+    if (described)
+        discardCoveredFolder();
+    if (!manual)
+        prune();
+    return loadSnapshot(path);
+}
+
+void AutoSaveManager::timerTick()
+{
+    if (!documentProvider)
+        return;
+    const std::optional<DocumentState> state = documentProvider();
+    if (!state || !state->isDirty)
+        return;
+    writeSnapshot(state->document, false);
+}
+
+void AutoSaveManager::prune()
+{
+    QList<AutoSaveSnapshot> automatic = snapshots();
+    automatic.removeIf([](const AutoSaveSnapshot &s) { return s.manual; });
+    const qsizetype keep = std::max(m_settings.maxGenerations, AutoSaveSettings::kMinGenerations);
+    qsizetype deleted = 0;
+    for (qsizetype i = keep; i < automatic.size(); ++i) {
+        if (remove(automatic[i]))
+            continue;
+        // Without a Trash the history would otherwise grow with every save.
+        const QString sidecar = sidecarPath(automatic[i].path);
+        if (QFile::remove(automatic[i].path)) {
+            QFile::remove(sidecar);
+            ++deleted;
+        }
+    }
+    if (deleted > 0)
+        qWarning().noquote() << QStringLiteral(
+                                    "[AutoSaveManager] ゴミ箱に移せない古い自動保存 %1 件を削除しました")
+                                    .arg(deleted);
+}
+
+bool AutoSaveManager::remove(const AutoSaveSnapshot &snapshot)
+{
+    if (!m_env.moveToTrash(snapshot.path))
+        return false;
+    const QString sidecar = sidecarPath(snapshot.path);
+    if (QFileInfo::exists(sidecar))
+        m_env.moveToTrash(sidecar);
+    return true;
+}
+
+// --- Keys ----------------------------------------------------------------------------
+
+void AutoSaveManager::setProjectPath(const std::optional<QString> &path)
+{
+    const QString oldKey = m_currentKey;
+    if (m_currentProjectPath != path) {
+        m_currentProjectPath = path;
+        Q_EMIT currentProjectPathChanged();
+    }
+    if (!path) {
+        setCurrentKey(newSessionKey());
+        m_discardOnceCovered.reset();
+        return;
+    }
+    const QString newKey = key(*path);
+    setCurrentKey(newKey);
+    if (m_discardOnceCovered && m_discardOnceCovered->key != newKey)
+        m_discardOnceCovered.reset();
+    if (oldKey.startsWith(QLatin1String(kSessionPrefix)) && oldKey != newKey)
+        discardAutomaticSnapshots(rootFolder() + QLatin1Char('/') + oldKey);
+}
+
+void AutoSaveManager::adoptSessionSnapshots(const QString &path)
+{
+    // The restored work now lives in the song's own file.
+    discardCoveredFolder();
+    const QString newKey = key(path);
+    if (!m_currentKey.startsWith(QLatin1String(kSessionPrefix)) || newKey == m_currentKey)
+        return;
+    const QString destination = rootFolder() + QLatin1Char('/') + newKey;
+    for (const AutoSaveSnapshot &snapshot : snapshots()) {
+        if (!snapshot.manual)
+            continue;
+        SupportFolder::makePrivateFolders(destination);
+        const QString target = destination + QLatin1Char('/') + QFileInfo(snapshot.path).fileName();
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::rename(snapshot.path, target) && QFileInfo::exists(sidecarPath(snapshot.path)))
+            QFile::rename(sidecarPath(snapshot.path), sidecarPath(target));
+    }
+}
+
+void AutoSaveManager::discardFolderOnceCovered(const QString &snapshotPath)
+{
+    m_discardOnceCovered = CoveredDiscard{snapshotPath, m_currentKey};
+}
+
+void AutoSaveManager::discardCoveredFolder()
+{
+    if (m_discardOnceCovered && m_discardOnceCovered->key == m_currentKey)
+        discardFolder(std::exchange(m_discardOnceCovered, std::nullopt)->snapshotPath);
+}
+
+void AutoSaveManager::discardAutomaticSnapshots(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return;
+    for (const AutoSaveSnapshot &snapshot : snapshotsIn(folder))
+        if (!snapshot.manual)
+            remove(snapshot);
+    QDir dir(folder);
+    if (!dir.exists())
+        return;
+    if (visibleEntries(folder, QDir::AllEntries).isEmpty())
+        dir.removeRecursively();
+}
+
+} // namespace orvel

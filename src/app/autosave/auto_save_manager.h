@@ -1,0 +1,193 @@
+#pragma once
+
+#include "app/autosave/auto_save_settings.h"
+#include "app/autosave/auto_save_snapshot.h"
+#include "model/music_document.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfoList>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace orvel {
+
+// Copies of the open song ("snapshots") in one folder per song under
+// <support folder>/AutoSaves: automatic ones on a timer while the song has
+// unsaved changes (only the newest few kept), manual ones under a label
+// (never pruned). Nothing is deleted outright: pruned and discarded
+// snapshots go to the Trash. Main thread only; file work is synchronous.
+//
+// Snapshot names carry their time (UTC, "yyyy-MM-ddTHH-mm-ss-SSS.rkproj"),
+// so ordering, pruning, the 14-day purge and recovery never depend on file
+// creation times, the locale or the calendar; two snapshots of one folder
+// never share a name.
+class AutoSaveManager : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Environment {
+        QString supportFolder; // holds autosave.json and AutoSaves/
+        std::function<QDateTime()> now;
+        // Moves one file to the user's Trash; true when it went.
+        std::function<bool(const QString &path)> moveToTrash;
+        // Called after a snapshot's bytes are written and before they replace
+        // anything; false abandons the write as a crash there would.
+        std::function<bool()> beforeCommit;
+        // Lists a folder of the store: its visible entries of `kinds` by
+        // name, none when the folder is missing. listVisible when unset.
+        std::function<QFileInfoList(const QString &folder, QDir::Filters kinds)> listFolder;
+
+        // Entries whose names begin with a full stop are left out.
+        static QFileInfoList listVisible(const QString &folder, QDir::Filters kinds);
+
+        // The real folder, clock and Trash.
+        static Environment standard();
+    };
+
+    struct DocumentState {
+        MusicDocument document;
+        bool isDirty = false;
+    };
+    using DocumentProvider = std::function<std::optional<DocumentState>()>;
+
+    static constexpr const char *kSettingsFileName = "autosave.json";
+    // autosave.json is two numbers.
+    static constexpr int64_t kSettingsFileLimit = 65'536;
+    static constexpr int kSettingsAsideNames = 1000;
+    static constexpr const char *kRootFolderName = "AutoSaves";
+    static constexpr const char *kSessionPrefix = "session-";
+
+    explicit AutoSaveManager(Environment environment, QObject *parent = nullptr);
+    ~AutoSaveManager() override;
+
+    // --- Settings (autosave.json) -------------------------------------------
+    const AutoSaveSettings &settings() const { return m_settings; }
+    // Saves the file and restarts the timer, on every assignment.
+    void setSettings(const AutoSaveSettings &settings);
+    void saveSettings();
+    void restartTimer();
+    bool isTimerActive() const { return m_timer.isActive(); }
+    int timerIntervalSeconds() const { return m_timer.isActive() ? m_timer.interval() / 1000 : 0; }
+
+    // --- Observed state -------------------------------------------------------
+    const QString &currentKey() const { return m_currentKey; }
+    const std::optional<QDateTime> &lastSaveDate() const { return m_lastSaveDate; }
+    const std::optional<QString> &lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString> &currentProjectPath() const { return m_currentProjectPath; }
+
+    DocumentProvider documentProvider;
+
+    // --- Snapshots --------------------------------------------------------------
+    QString rootFolder() const; // created on every lookup
+    QString currentFolder() const;
+    static QString key(const QString &projectPath);
+
+    // Writes one snapshot of `document` under the current key. An automatic
+    // snapshot whose bytes equal the newest automatic one is not written
+    // again (the newest one is returned), so an unchanged song cannot push
+    // real history out. None on failure (lastSaveError says why).
+    std::optional<AutoSaveSnapshot> writeSnapshot(const MusicDocument &document, bool manual,
+                                                  const std::optional<QString> &label = {});
+    void timerTick();
+    // The current key's snapshots, newest first.
+    QList<AutoSaveSnapshot> snapshots() const;
+    // Manual snapshots of other unsaved songs, newest first.
+    QList<AutoSaveSnapshot> unsavedSessionSnapshots() const;
+    void prune();
+    // Moves the snapshot file (then its sidecar) to the Trash.
+    bool remove(const AutoSaveSnapshot &snapshot);
+    bool isInCurrentFolder(const AutoSaveSnapshot &snapshot) const;
+    AutoSaveSnapshot loadSnapshot(const QString &snapshotPath) const;
+
+    // Re-keys to the song's path, or to a fresh unsaved-song key for none;
+    // leaving an unsaved song for a file discards its automatic snapshots.
+    void setProjectPath(const std::optional<QString> &path);
+    // Moves the unsaved song's manual snapshots to the folder of `path`.
+    // Called once the song was written there.
+    void adoptSessionSnapshots(const QString &path);
+    // The folder of `snapshotPath` was restored into the open song: its
+    // automatic snapshots are that work's only copy until the song has one
+    // of its own. They are discarded once a snapshot under the current key
+    // is written or the song is saved; another song replacing this one
+    // first leaves them, to be offered again at the next start.
+    void discardFolderOnceCovered(const QString &snapshotPath);
+    void discardAutomaticSnapshots(const QString &folder);
+
+    // --- Start-up and quit --------------------------------------------------------
+    void purgeSessions(int olderThanDays);
+    QList<AutoSaveSnapshot> recoverableSnapshots(int withinDays) const;
+    bool isRecoverable(const AutoSaveSnapshot &snapshot, const QString &folderName) const;
+    // The snapshot a folder would be offered with: its newest automatic one,
+    // described by its sidecar or, without a readable one, by its song.
+    // `found` is the folder's snapshots, newest first.
+    std::optional<AutoSaveSnapshot> recoveryCandidate(const QList<AutoSaveSnapshot> &found,
+                                                      const QString &folderName) const;
+    // Discards the automatic snapshots of the snapshot's folder; nothing for
+    // a file that does not lie strictly inside the root.
+    void discardFolder(const QString &snapshotPath);
+    // The current song's automatic snapshots, at a quit without unsaved
+    // changes; a folder still offered for recovery (`offered`) is kept whole.
+    void cleanUpOnQuit(const QList<AutoSaveSnapshot> &offered = {});
+
+    // The time a snapshot name encodes, or none.
+    static std::optional<QDateTime> dateFromFileName(const QString &fileName);
+    static QString fileNameForDate(const QDateTime &date);
+
+  Q_SIGNALS:
+    void settingsChanged();
+    void currentKeyChanged();
+    void lastSaveDateChanged();
+    void lastSaveErrorChanged();
+    void currentProjectPathChanged();
+
+  private:
+    // An absolute path without "." or ".." parts, so two spellings of one
+    // folder compare equal.
+    static QString standardised(const QString &path);
+    void loadSettings();
+    QString settingsPath() const;
+    // Runs the discard discardFolderOnceCovered() left for the current key.
+    void discardCoveredFolder();
+    // `shown` is the failure as the views show it, in the interface
+    // language; the log line keeps the short Japanese text.
+    void recordFailure(const QString &shortText, const QString &description, const QString &shown);
+    QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
+    // A snapshot whose sidecar was not read, with the title and note count
+    // of the song it holds; none when it holds no readable song.
+    std::optional<AutoSaveSnapshot> describedBySong(AutoSaveSnapshot snapshot) const;
+    QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
+    QString freshSnapshotPath(const QString &folder) const;
+    QDateTime now() const;
+    QString newSessionKey() const;
+    void setCurrentKey(const QString &key);
+    void setLastSaveDate(const std::optional<QDateTime> &date);
+    void setLastSaveError(const std::optional<QString> &error);
+
+    Environment m_env;
+    AutoSaveSettings m_settings;
+    QString m_currentKey;
+    std::optional<QDateTime> m_lastSaveDate;
+    std::optional<QString> m_lastSaveError;
+    std::optional<QString> m_currentProjectPath;
+    // autosave.json was there but could not be read: kept aside before the
+    // first write rather than written over.
+    bool m_settingsUnreadable = false;
+    struct CoveredDiscard {
+        QString snapshotPath; // in the folder to discard
+        QString key;          // the restored song's key
+    };
+    std::optional<CoveredDiscard> m_discardOnceCovered;
+    QTimer m_timer;
+};
+
+// "5 minutes ago" in the interface language.
+QString autoSaveDateText(const AutoSaveSnapshot &snapshot, const QDateTime &now);
+
+} // namespace orvel

@@ -1,0 +1,218 @@
+// The editor controller's own state, its alerts, and what every run shares:
+// the start and end of a run in the application state, the log, progress,
+// cancel and the playing of a result.
+#include "app/editor_controller/editor_controller.h"
+
+#include "app/app_state.h"
+#include "audio/wav_player.h"
+#include "base/app_language.h"
+#include "base/support_folder.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orvel {
+
+EditorController::Environment EditorController::Environment::standard()
+{
+    Environment env;
+    env.musicFolder = SupportFolder::musicFolder();
+    env.neutrinoHealth = [](const QString &folder) {
+        return NEUTRINOInstallationFinder::health(folder, QDir::homePath());
+    };
+    return env;
+}
+
+EditorController::EditorController(AppState &state, UserPrompts &prompts, Environment environment,
+                                   QObject *parent)
+    : QObject(parent), m_state(state), m_prompts(prompts), m_env(std::move(environment))
+{
+    if (m_env.musicFolder.isEmpty())
+        m_env.musicFolder = SupportFolder::musicFolder();
+    if (!m_env.neutrinoHealth)
+        m_env.neutrinoHealth = Environment::standard().neutrinoHealth;
+
+    // Files handed over by the desktop come in one per turn while the editor
+    // is on screen; its appearance opens the first of those waiting.
+    connect(&m_state, &AppState::propertyChanged, this, [this](AppState::Property p) {
+        if (p != AppState::Property::pendingOpenURLs || !m_isOnScreen ||
+            m_state.pendingOpenURLs().isEmpty() || m_pendingOpenScheduled)
+            return;
+        m_pendingOpenScheduled = true;
+        runLater([this] {
+            m_pendingOpenScheduled = false;
+            if (m_isOnScreen)
+                openNextPendingFile();
+        });
+    });
+}
+
+EditorController::~EditorController()
+{
+    // The bundles hold this editor; nobody may reach it through them now.
+    m_state.unregisterEditorBundles(m_token);
+    if (!m_runInProgress)
+        return;
+    // The process goes with the engine; the state must not show a run
+    // that nobody will finish, nor the AI client wait for one.
+    m_multiTrack.reset();
+    const std::shared_ptr<AIMixdownJob> job = m_runJob;
+    endRun(false);
+    if (job) {
+        job->finished = true;
+        job->succeeded = false;
+        job->wavPath.reset();
+        if (!job->refusal)
+            job->refusal = QStringLiteral("合成に失敗しました（合成の記録を見てください）");
+        if (m_state.aiMixdown == job)
+            m_state.aiMixdown.reset();
+    }
+}
+
+void EditorController::runLater(std::function<void()> work)
+{
+    const QPointer<EditorController> self(this);
+    m_state.environment().schedule(0, [self, work = std::move(work)] {
+        if (self)
+            work();
+    });
+}
+
+void EditorController::whenFinished(const QFuture<void> &future, std::function<void()> work)
+{
+    // A watcher owned by the editor: work that finishes after the editor
+    // is gone reaches nobody.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, work = std::move(work)] {
+        watcher->deleteLater();
+        work();
+    });
+    watcher->setFuture(future);
+}
+
+int64_t EditorController::totalNoteCount(const MusicDocument &song)
+{
+    int64_t count = 0;
+    for (const MusicTrack &track : song.tracks)
+        count += track.notes.size();
+    return count;
+}
+
+std::optional<int64_t> EditorController::firstNoteTick(const MusicDocument &song,
+                                                       const QUuid &trackID)
+{
+    for (const MusicTrack &track : song.tracks) {
+        if (track.id != trackID || track.notes.isEmpty())
+            continue;
+        int64_t first = track.notes.first().tick;
+        for (const NoteEvent &note : track.notes)
+            first = std::min(first, note.tick);
+        return first;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EditorController::voiceOrNone(const QString &voice)
+{
+    return voice.isEmpty() ? std::nullopt : std::optional<QString>(voice);
+}
+
+// --- Alerts ------------------------------------------------------------------------
+
+void EditorController::showError(const QString &message)
+{
+    setImportErrorMsg(message);
+    setShowImportError(true);
+}
+
+void EditorController::showSynthesisError(const QString &message)
+{
+    setQuickSynthFailMsg(message);
+    setQuickSynthFailed(true);
+}
+
+void EditorController::showSynthesisBusyAlert(const QString &detail)
+{
+    const AppLanguage &language = AppLanguage::shared();
+    m_prompts.showBusyAlert(
+        {language.localized(QStringLiteral("現在合成中です。完了をお待ちください。")), detail,
+         language.localized(QStringLiteral("閉じる"))});
+}
+
+// --- What every run shares ------------------------------------------------------------
+
+void EditorController::beginRun(const QString &stage)
+{
+    m_runInProgress = true;
+    m_state.setLastSynthesisSucceeded(std::nullopt);
+    m_state.setIsSynthesizing(true);
+    const QPointer<EditorController> self(this);
+    m_state.setCancelSynthesis([self] {
+        if (self)
+            self->cancelRunningSynthesis();
+    });
+    m_state.setSynthesisProgress(0.0);
+    m_state.setSynthesisStage(stage);
+    m_state.setSynthesisETA(std::nullopt);
+}
+
+void EditorController::endRun(bool succeeded)
+{
+    m_runInProgress = false;
+    m_runJob.reset();
+    // The outcome first, so whoever follows the end of the run reads it.
+    m_state.setLastSynthesisSucceeded(succeeded);
+    m_state.setIsSynthesizing(false);
+}
+
+void EditorController::appendSynthesisLog(const QString &line)
+{
+    m_state.appendSynthesisLog(line);
+}
+
+NEUTRINOEngine::ProgressHandler EditorController::synthesisProgressSink()
+{
+    return [self = QPointer<EditorController>(this)](double percentage, const QString &stage,
+                                                     std::optional<double> eta) {
+        if (self)
+            self->applySynthesisProgress(percentage, stage, eta);
+    };
+}
+
+NEUTRINOEngine::LogHandler EditorController::synthesisLogSink()
+{
+    return [self = QPointer<EditorController>(this)](const QString &line) {
+        if (self)
+            self->appendSynthesisLog(line);
+    };
+}
+
+void EditorController::applySynthesisProgress(double percentage, const QString &stage,
+                                              std::optional<double> eta)
+{
+    m_state.setSynthesisProgress(percentage);
+    m_state.setSynthesisStage(stage);
+    m_state.setSynthesisETA(eta);
+}
+
+void EditorController::cancelRunningSynthesis()
+{
+    m_engine.shell().cancel();
+}
+
+void EditorController::playSynthesisResult(const QString &path)
+{
+    WAVPlayer &player = m_state.wavPlayer();
+    if (m_state.autoPlayAfterSynthesis() && !m_state.aiMixdown) {
+        if (player.load(path))
+            player.play();
+        return;
+    }
+    // The result waits in the player; a run for the AI channel never plays.
+    player.load(path);
+}
+
+} // namespace orvel

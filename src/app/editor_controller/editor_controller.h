@@ -1,0 +1,379 @@
+#pragma once
+
+#include "app/mixdown/ai_mixdown_job.h"
+#include "app/autosave/auto_save_snapshot.h"
+#include "base/observed_write.h"
+#include "editor/synthesis_results/mixdown_kind.h"
+#include "editor/user_prompts.h"
+#include "model/music_document.h"
+#include "synthesis/multi_track_synthesizer.h"
+#include "synthesis/neutrino_config.h"
+#include "synthesis/neutrino_engine.h"
+#include "synthesis/neutrino_installation_finder.h"
+#include "synthesis/synthesis_gate.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+class AppState;
+
+// Observed state of one editor view, one row per field (rules as in
+// AppState's table: Silent notifies only a different value):
+//   isOnScreen            between editorDidAppear() and editorDidDisappear()
+//   isKeyWindow           the editor's window is the key window (reported by the view)
+//   showImportError       the alert "エラー" is shown, with importErrorMsg
+//   isDragTargeted        a file drag hovers over the editor pane (the view writes it)
+//   showQuickSynth        the synthesis overlay is shown
+//   quickSynthFailed      the alert "合成エラー" is shown, with quickSynthFailMsg
+//   showHistory           the autosave history sheet is shown
+//   showSnapshotPrompt    the snapshot name prompt is shown, with snapshotLabel
+//   recoveryRestoreSnap   the restore confirmation is shown for this snapshot
+//   recoveryDiscardSnap   the discard confirmation is shown for this snapshot
+// An alert is raised by writing its message first and then its flag; the
+// view clears the flag when the alert closes.
+// clang-format off
+#define ORVEL_EDITOR_CONTROLLER_PROPERTIES(X) \
+    X(Silent, bool,                            isOnScreen,          setIsOnScreen,          false) \
+    X(Silent, bool,                            isKeyWindow,         setIsKeyWindow,         false) \
+    X(Silent, bool,                            showImportError,     setShowImportError,     false) \
+    X(Silent, QString,                         importErrorMsg,      setImportErrorMsg,      {})    \
+    X(Silent, bool,                            isDragTargeted,      setIsDragTargeted,      false) \
+    X(Silent, bool,                            showQuickSynth,      setShowQuickSynth,      false) \
+    X(Silent, bool,                            quickSynthFailed,    setQuickSynthFailed,    false) \
+    X(Silent, QString,                         quickSynthFailMsg,   setQuickSynthFailMsg,   {})    \
+    X(Silent, bool,                            showHistory,         setShowHistory,         false) \
+    X(Silent, bool,                            showSnapshotPrompt,  setShowSnapshotPrompt,  false) \
+    X(Silent, QString,                         snapshotLabel,       setSnapshotLabel,       {})    \
+    X(Silent, std::optional<AutoSaveSnapshot>, recoveryRestoreSnap, setRecoveryRestoreSnap, {})    \
+    X(Silent, std::optional<AutoSaveSnapshot>, recoveryDiscardSnap, setRecoveryDiscardSnap, {})
+// clang-format on
+
+// The editor's work behind one editor view: opening, creating and saving
+// the song, every synthesis and mixdown run with its checks, re-synthesis
+// after an edit of the pitch curve or the timing, the mixdown of a chosen
+// MusicXML file, the MusicXML and MIDI exports, and the three command
+// bundles through which menus, the home panel and the AI channel reach it.
+// Every editor view owns one; all of them share the one AppState. What is
+// modal goes through UserPrompts; the windows of other parts (the issues
+// window's stop alert, the synthesis log, the mixer, the settings) are
+// hooks the view sets.
+//
+// Observation: propertyAboutToChange(p) / propertyChanged(p) as in the
+// table above. Main thread only.
+class EditorController : public QObject {
+    Q_OBJECT
+
+  public:
+    enum class Property {
+#define ORVEL_EDITOR_CONTROLLER_ENUM(rule, Type, name, setter, initial) name,
+        ORVEL_EDITOR_CONTROLLER_PROPERTIES(ORVEL_EDITOR_CONTROLLER_ENUM)
+#undef ORVEL_EDITOR_CONTROLLER_ENUM
+    };
+
+    // What the controller takes from its surroundings besides the state.
+    struct Environment {
+        // Where every run makes its output folder (the Music folder's "Orvel").
+        QString musicFolder;
+        // The check of the configured NEUTRINO folder before a run; the
+        // standard one test-starts its synthesis program.
+        std::function<NEUTRINOInstallationFinder::ConfiguredPathHealth(const QString &folder)>
+            neutrinoHealth;
+
+        static Environment standard();
+    };
+
+    EditorController(AppState &state, UserPrompts &prompts,
+                     Environment environment = Environment::standard(), QObject *parent = nullptr);
+    // A run still going is abandoned: the state no longer shows a synthesis.
+    ~EditorController() override;
+
+    AppState &appState() const
+    {
+        return m_state;
+    }
+    // Tags every bundle this editor registers; a new one for each controller.
+    const QUuid &homeActionsToken() const
+    {
+        return m_token;
+    }
+    // This editor's own engine; two editors never share one.
+    NEUTRINOEngine &engine()
+    {
+        return m_engine;
+    }
+
+    // --- Observed state --------------------------------------------------------------
+#define ORVEL_EDITOR_CONTROLLER_ACCESSORS(rule, Type, name, setter, initial)                       \
+    const Type &name() const                                                                       \
+    {                                                                                              \
+        return m_##name;                                                                           \
+    }                                                                                              \
+    void setter(Type value)                                                                        \
+    {                                                                                              \
+        observedWrite<WriteRule::rule>(*this, Property::name, m_##name, std::move(value));         \
+    }
+    ORVEL_EDITOR_CONTROLLER_PROPERTIES(ORVEL_EDITOR_CONTROLLER_ACCESSORS)
+#undef ORVEL_EDITOR_CONTROLLER_ACCESSORS
+
+    // --- Windows of other parts, set by the view ---------------------------------------
+    // The issues window's stop before a run: the problems, whether they are
+    // the open song's (then the notes are marked and the alert offers the
+    // issue list), and where its lines go (the synthesis log).
+    std::function<void(const QList<SynthesisGate::Problem> &problems, bool problemsOfOpenSong,
+                       std::function<void(const QString &line)> log)>
+        presentSynthesisStop;
+    std::function<void()> showSynthesisLogWindow;
+    std::function<void()> toggleMixerPanel;
+    std::function<void()> showSettingsWindow;
+
+    // --- Alerts --------------------------------------------------------------------------
+    // The alert "エラー": failures of opening, exporting and the save command.
+    void showError(const QString &message);
+    // The alert "合成エラー": refusals and failures of synthesis runs and of a
+    // save a confirmation asked for.
+    void showSynthesisError(const QString &message);
+
+    // --- New, open and save (editor_controller_documents.cpp) ----------------------------
+    // True when no synthesis runs; otherwise false at once, and the busy
+    // alert follows one turn later.
+    bool songSwapAllowed();
+    void newProject();
+    // The open panels of the File menu and of the home panel.
+    void showOpenPanel();
+    void showImportPanel();
+    // Every way a file comes in ends here: panels, recent files, the desktop,
+    // drops, the AI channel. Success shows as the model's filePath.
+    void open(const QUrl &url);
+    // True to go on: at once for a clean song, else the user's answer.
+    bool confirmDiscardingChanges(const QString &informativeText);
+    // Writes the song to its file, asking for one when it has none; true
+    // when the song was written. A failure shows in "合成エラー". A chosen
+    // file becomes the song's, with its unsaved snapshots, only once it is
+    // written: a failed first save leaves the song untitled.
+    bool saveProject();
+    // The save command: to the song's file, or through the save panel.
+    void save();
+    // The same rule as saveProject for the chosen file.
+    void saveProjectAs();
+    // A failure shows in "エラー"; true when written.
+    bool writeProject(const QString &path);
+    // Forgets the previous song's synthesis results in the editing model:
+    // waveform, pitch curves, phonemes, the f0 file and its calibration.
+    void clearSynthesisResults();
+    // The title an opened song shows: "/", "\", ":", line breaks and tabs
+    // become "_", white space is trimmed; an empty result gives the file
+    // name without its extension.
+    static QString cleanedTitle(const QString &title, const QString &fileName);
+
+    // --- Starting a synthesis (editor_controller_start.cpp) ----------------------------
+    // Every mixdown request of the editor: the checks in their order, the
+    // save offer, the re-checks after it, then the run.
+    void startSynthesis(MixdownKind kind);
+    // The AI channel's mixdown: fills the job with its refusal or its start.
+    void runMixdownForAI(const std::shared_ptr<AIMixdownJob> &job);
+    // A refusal or failure: into the AI job being started or run, else the
+    // alert "合成エラー".
+    void reportSynthesisProblem(const QString &message);
+    bool checkNEUTRINOFolder();
+    // Every voice of the tracks must name a folder listed in NEUTRINO's
+    // model folder.
+    bool checkVoiceModels(const MusicDocument &document, const QList<qsizetype> &trackIndices);
+
+    // --- Runs (editor_controller_single_run.cpp, editor_controller_multi_run.cpp) ---------
+    void appendSynthesisLog(const QString &line);
+    // Stops the running process; the run then ends as failed.
+    void cancelRunningSynthesis();
+    // Loads the WAV into the player and plays it when auto-play is on and no
+    // AI job is being served.
+    void playSynthesisResult(const QString &path);
+    // The name of a run's output folder (before any "-2" of a clash) and of
+    // its score: the title with "/" and " " as "_", cut at a character
+    // boundary so that both fit a file name of 255 bytes.
+    struct RunNames {
+        QString folderStem;
+        QString scoreFileName;
+    };
+    static RunNames runNames(const QString &title, const QDateTime &now,
+                             const QString &folderSuffix);
+
+    // --- Re-synthesis (editor_controller_revocode.cpp) ---------------------------------
+    // Sings the last take again with the edited pitch curve or timing, into a
+    // new folder beside the take.
+    void startRevocode();
+
+    // --- Mixdown of a chosen file (editor_controller_file_mixdown.cpp) -----------------
+    void mixdownFromMusicXMLFile();
+
+    // --- Exports (editor_controller_exports.cpp) ----------------------------------------
+    void exportMusicXML();
+    void exportMIDI();
+
+    // --- Bundles, files waiting, drops, controls (editor_controller_bundles.cpp) ----------
+    // The view's life cycle: shown (in the key window or not), its window
+    // becoming key or not, hidden.
+    void editorDidAppear(bool isKey);
+    void activeStateChanged(bool isKey);
+    void editorDidDisappear();
+    void registerCommandBundles();
+    void registerBundlesIfStillMissing();
+    // Opens the first of AppState's pending files, if any.
+    void openNextPendingFile();
+    // A drop on the editor pane: accepted when it carries a URL; the first
+    // one is opened one turn later when it is a local file.
+    bool handleFileDrop(const QList<QUrl> &urls);
+    // Controls of the toolbar and the banners.
+    void goHome();
+    void toggleMixer();
+    void showSettings();
+    void showSynthesisLog();
+    // The stale pitch-curve banner's dismissal: the notes as they are now
+    // become the reference.
+    void dismissF0StaleBanner();
+
+    // --- Recovery and snapshots (editor_controller_recovery.cpp) -------------------------
+    struct RecoveryBannerText {
+        QString headline;
+        QString detail;
+    };
+    // The banner's two lines for a candidate, `candidateCount` candidates in all.
+    static RecoveryBannerText recoveryBannerText(const AutoSaveSnapshot &snapshot,
+                                                 qsizetype candidateCount, const QDateTime &now);
+    // The title a snapshot shows: "無題" for an empty one.
+    static QString snapshotTitle(const AutoSaveSnapshot &snapshot);
+    static QString recoveryRestoreMessage(const AutoSaveSnapshot &snapshot);
+    static QString recoveryDiscardMessage(const AutoSaveSnapshot &snapshot, qsizetype candidateCount);
+    static QString recoveryDiscardAllTitle(qsizetype candidateCount);
+    // The banner's "復元": at once for an empty clean song, else through the
+    // confirmation (recoveryRestoreSnap); refused while a synthesis runs.
+    void restoreFromBanner(const AutoSaveSnapshot &snapshot);
+    void askDiscardFromBanner(const AutoSaveSnapshot &snapshot);
+    void dismissRecoveryBanner();
+    void confirmRecoveryRestore(const AutoSaveSnapshot &snapshot);
+    void discardAllRecoveryCandidates();
+    void discardRecoveryCandidate(const AutoSaveSnapshot &snapshot);
+    // Puts a snapshot of another song in the editor (a recovery candidate, an
+    // unsaved song's snapshot): the previous song's synthesis results and
+    // track voices go with it. False, with "エラー" shown, when the snapshot
+    // cannot be read.
+    bool restoreRecovery(const AutoSaveSnapshot &snapshot);
+    // The history sheet's restore; `ownSong` keeps the file and the results.
+    bool restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong);
+    // The snapshot prompt's "保存": a manual snapshot under the typed name
+    // (none when the field is empty); a failed write shows "エラー".
+    void saveSnapshotFromPrompt();
+    void cancelSnapshotPrompt();
+
+  Q_SIGNALS:
+    void propertyAboutToChange(orvel::EditorController::Property property);
+    void propertyChanged(orvel::EditorController::Property property);
+
+  private:
+    // The contexts a run keeps until its process has ended.
+    struct SingleRun {
+        std::shared_ptr<AIMixdownJob> job;
+        QString outputFolder;
+        MixdownKind kind = MixdownKind::allTracks;
+        MusicDocument document; // the exported single-track song
+        NEUTRINOConfig config;
+        QString label;
+        QUuid trackID;
+        std::optional<int64_t> firstTick;
+    };
+    struct MultiRun {
+        std::shared_ptr<AIMixdownJob> job;
+        QString outputFolder;
+        MixdownKind kind = MixdownKind::allTracks;
+        MusicDocument document;
+        NEUTRINOConfig config;
+        QString label;
+    };
+    struct RevocodeRun {
+        NEUTRINOConfig config;
+        QString takeFolder;
+        QString outputFolder;
+        bool skipF0 = false;
+        std::optional<QList<float>> curveSnapshot;
+        std::optional<QString> f0PathSnapshot;
+        std::optional<QString> takeTimingPath;
+    };
+
+    static int64_t totalNoteCount(const MusicDocument &song);
+    static std::optional<int64_t> firstNoteTick(const MusicDocument &song, const QUuid &trackID);
+    static std::optional<QString> voiceOrNone(const QString &voice);
+
+    void runLater(std::function<void()> work);
+    void whenFinished(const QFuture<void> &future, std::function<void()> work);
+    void showSynthesisBusyAlert(const QString &detail);
+    void beginRun(const QString &stage);
+    void endRun(bool succeeded);
+
+    void landSong(MusicDocument document, const QString &path);
+    bool writeSong(const QString &path, QString *error);
+
+    std::optional<QString> startRefusal(MixdownKind kind) const;
+    void runSynthesis(const MusicDocument &document, MixdownKind kind,
+                      const QList<qsizetype> &trackIndices, const QStringList &notices,
+                      const QString &label, const QString &folderSuffix);
+    void applySynthesisProgress(double percentage, const QString &stage, std::optional<double> eta);
+    // The run's progress and log lines into the state, for as long as this
+    // controller lives.
+    NEUTRINOEngine::ProgressHandler synthesisProgressSink();
+    NEUTRINOEngine::LogHandler synthesisLogSink();
+    // The three-way "save first?" question before a song is replaced or sung:
+    // true to go on (saved, or the changes left as they are).
+    bool askToSaveFirst(const QString &informativeText, const QString &saveTitle,
+                        const QString &dontSaveTitle);
+    void finishSynthesis(bool success, const SingleRun &run);
+    void recordAIMixdownResult(const std::shared_ptr<AIMixdownJob> &job, bool success,
+                               const QString &outputFolder);
+    void recordTake(const QString &wavPath, const std::optional<QString> &voice,
+                    const QString &title, int64_t noteCount);
+    // `mixLeadInSec` for a mix of several takes (PianoRollViewModel::loadWaveform).
+    void requestWaveform(const QString &path, std::optional<double> mixLeadInSec = std::nullopt);
+    void checkUnityAndRemix();
+
+    void runMultiTrackSynthesis(MultiRun run);
+    void applyTrackProgress(qsizetype index, qsizetype count, const QString &trackName,
+                            const QString &stage);
+    void applyOverallProgress(double percentage);
+    void finishMultiTrackSynthesis(const MultiTrackSynthesizer::Result &result,
+                                   const MultiRun &run);
+    void recordAIMultiTrackResult(const std::shared_ptr<AIMixdownJob> &job, bool complete,
+                                  const std::optional<QString> &wavPath);
+
+    std::optional<QString> prepareRevocodeFolder(const QString &takeFolder, QString *folder);
+    void runRevocode(RevocodeRun run);
+    void finishRevocode(bool success, const RevocodeRun &run);
+    void restoreTakePaths(const RevocodeRun &run);
+
+    AppState &m_state;
+    UserPrompts &m_prompts;
+    Environment m_env;
+    const QUuid m_token = QUuid::createUuid();
+    NEUTRINOEngine m_engine;
+    std::unique_ptr<MultiTrackSynthesizer> m_multiTrack;
+    // The run this editor started, until its completion; what the
+    // destructor ends when the editor goes first.
+    bool m_runInProgress = false;
+    std::shared_ptr<AIMixdownJob> m_runJob;
+    bool m_pendingOpenScheduled = false;
+
+#define ORVEL_EDITOR_CONTROLLER_MEMBERS(rule, Type, name, setter, initial) Type m_##name = initial;
+    ORVEL_EDITOR_CONTROLLER_PROPERTIES(ORVEL_EDITOR_CONTROLLER_MEMBERS)
+#undef ORVEL_EDITOR_CONTROLLER_MEMBERS
+};
+
+} // namespace orvel

@@ -1,0 +1,278 @@
+// New, open and save of the song: the refusal while a synthesis runs, the
+// confirmation of unsaved changes, the landing of an opened file, and the
+// song file written atomically.
+#include "app/editor_controller/editor_controller.h"
+
+#include "app/app_state.h"
+#include "audio/wav_player.h"
+#include "base/app_language.h"
+#include "base/file_name_fit.h"
+#include "base/localized_text.h"
+#include "base/unicode_text.h"
+#include "editor/piano_roll_view_model.h"
+#include "import/zip_import.h"
+#include "model/song_file.h"
+
+#include <QFileInfo>
+
+namespace orvel {
+namespace {
+
+// A save panel proposes one file name: a "/" of the title would make it a
+// path, and a long title one the file system refuses.
+QString proposedSongFileName(const QString &title)
+{
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return FileNameFit::stem(name, QStringLiteral("rkproj")) + QStringLiteral(".rkproj");
+}
+
+UserPrompts::FilePanel songSavePanel(const QString &title)
+{
+    UserPrompts::FilePanel panel;
+    panel.message = text("曲を保存");
+    panel.prompt = text("保存");
+    panel.nameFilters = UserPrompts::songFilters();
+    panel.proposedName = proposedSongFileName(title);
+    panel.defaultSuffix = QStringLiteral("rkproj");
+    return panel;
+}
+
+} // namespace
+
+bool EditorController::songSwapAllowed()
+{
+    if (!m_state.isSynthesizing())
+        return true;
+    runLater([this] {
+        showSynthesisBusyAlert(text(
+            "合成中は、曲を開く・新しい曲を作る・保存した版へ戻すことはできません。完了をお待ちい"
+            "ただくか、メニュー「ミックスダウン」→「合成を中止」で止めてから、もう一度お試しくだ"
+            "さい。"));
+    });
+    return false;
+}
+
+bool EditorController::confirmDiscardingChanges(const QString &informativeText)
+{
+    return !m_state.pianoRollVM().isDirty() ||
+           askToSaveFirst(informativeText, text("保存して開く"), text("保存せず開く"));
+}
+
+bool EditorController::askToSaveFirst(const QString &informativeText, const QString &saveTitle,
+                                      const QString &dontSaveTitle)
+{
+    switch (m_prompts.askThreeWay({text("未保存の変更があります"), informativeText, saveTitle,
+                                   dontSaveTitle, text("キャンセル")})) {
+    case UserPrompts::ThreeWayAnswer::first:
+        return saveProject();
+    case UserPrompts::ThreeWayAnswer::second:
+        return true;
+    case UserPrompts::ThreeWayAnswer::cancel:
+        break;
+    }
+    return false;
+}
+
+void EditorController::newProject()
+{
+    if (!songSwapAllowed())
+        return;
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    if (vm.isDirty() && !askToSaveFirst(text("新規作成すると現在の編集内容は失われます。"),
+                                        text("保存して新規作成"), text("保存せず新規作成")))
+        return;
+    if (!songSwapAllowed())
+        return;
+
+    m_state.stopPreviewAndRecording();
+    MusicDocument fresh;
+    fresh.madeAsNewProject = true;
+    vm.setDocument(std::move(fresh));
+    vm.resetUndoHistory();
+    vm.setFilePath(std::nullopt);
+    vm.setIsDirty(false);
+    vm.setSelectedNoteIDs({});
+    vm.setPlayheadTick(0);
+    vm.setWaveform({});
+    vm.setOriginalPitchCurve(std::nullopt);
+    vm.setEditedPitchCurve(std::nullopt);
+    vm.setPhonemes(std::nullopt);
+    vm.setF0FilePath(std::nullopt);
+    vm.clearLoop();
+    m_state.setProjectFilePath(std::nullopt);
+    m_state.setLastSynthesizedWAV(std::nullopt);
+    m_state.clearTrackVoices();
+    m_state.wavPlayer().stop();
+    setShowQuickSynth(false);
+    m_state.setShowHome(false);
+}
+
+void EditorController::showOpenPanel()
+{
+    if (!songSwapAllowed())
+        return;
+    UserPrompts::FilePanel panel;
+    panel.message = text("曲か楽譜のファイルを選択");
+    panel.prompt = text("開く");
+    panel.nameFilters = UserPrompts::songAndScoreFilters();
+    if (const std::optional<QString> path = m_prompts.chooseFileToOpen(panel))
+        open(QUrl::fromLocalFile(*path));
+}
+
+void EditorController::showImportPanel()
+{
+    if (!songSwapAllowed())
+        return;
+    UserPrompts::FilePanel panel;
+    panel.message = text("プロジェクト / スコアを選択（VOCALOID・SynthV・CeVIO・Piapro "
+                         "Studio・OpenUtau・UTAU / MusicXML / MIDI）");
+    panel.prompt = text("開く");
+    panel.nameFilters = UserPrompts::songAndScoreFilters();
+    if (const std::optional<QString> path = m_prompts.chooseFileToOpen(panel))
+        open(QUrl::fromLocalFile(*path));
+}
+
+QString EditorController::cleanedTitle(const QString &title, const QString &fileName)
+{
+    QString cleaned = title;
+    for (QChar &c : cleaned) {
+        switch (c.unicode()) {
+        case u'/':
+        case u'\\':
+        case u':':
+        case u'\n':
+        case u'\r':
+        case u'\t':
+            c = QLatin1Char('_');
+            break;
+        default:
+            break;
+        }
+    }
+    cleaned = UnicodeText::trimmedOfWhitespace(cleaned);
+    if (cleaned.isEmpty())
+        return QFileInfo(fileName).completeBaseName();
+    return cleaned;
+}
+
+void EditorController::open(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    if (!songSwapAllowed())
+        return;
+    if (!confirmDiscardingChanges(text("ファイルを開くと現在の編集内容は失われます。")))
+        return;
+    if (!songSwapAllowed())
+        return;
+
+    const QString path = url.toLocalFile();
+    const bool isSongFile =
+        ZipImport::lowerCaseExtension(QFileInfo(path).fileName()) == QStringLiteral("rkproj");
+    ScoreImportResult imported = ZipImport::importScore(path);
+    if (!imported.ok()) {
+        showError(imported.error->localizedDescription());
+        return;
+    }
+    m_state.setProjectFilePath(isSongFile ? std::optional<QString>(path) : std::nullopt);
+    MusicDocument song = std::move(*imported.document);
+    song.title = cleanedTitle(song.title, QFileInfo(path).fileName());
+    const QString title = song.title;
+    const int64_t notes = totalNoteCount(song);
+    landSong(std::move(song), path);
+    m_state.addRecentFile(path, title, notes);
+    m_state.setShowHome(false);
+}
+
+void EditorController::clearSynthesisResults()
+{
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    vm.setWaveform({});
+    vm.setOriginalPitchCurve(std::nullopt);
+    vm.setEditedPitchCurve(std::nullopt);
+    vm.setPhonemes(std::nullopt);
+    vm.setF0FilePath(std::nullopt);
+    vm.setF0Calibrated(false);
+}
+
+void EditorController::landSong(MusicDocument document, const QString &path)
+{
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    m_state.stopPreviewAndRecording();
+    vm.setDocument(std::move(document));
+    vm.resetUndoHistory();
+    m_state.clearTrackVoices();
+    clearSynthesisResults();
+    vm.setFilePath(path);
+    vm.setIsDirty(false);
+    vm.setSelectedNoteIDs({});
+    vm.setPlayheadTick(0);
+    vm.setArrangeScrollX(0.0);
+    vm.clearLoop();
+}
+
+// --- Saving ----------------------------------------------------------------------------
+
+bool EditorController::writeSong(const QString &path, QString *error)
+{
+    if (const std::optional<SongFileError> failure =
+            SongFile::writeToPath(m_state.pianoRollVM().document(), path)) {
+        *error = failure->description();
+        return false;
+    }
+    m_state.pianoRollVM().setIsDirty(false);
+    return true;
+}
+
+bool EditorController::saveProject()
+{
+    std::optional<QString> path = m_state.projectFilePath();
+    const bool chosenNow = !path;
+    if (chosenNow) {
+        UserPrompts::FilePanel panel = songSavePanel(m_state.pianoRollVM().document().title);
+        panel.prompt.clear();
+        path = m_prompts.chooseFileToSave(panel);
+        if (!path)
+            return false;
+    }
+    QString error;
+    if (!writeSong(*path, &error)) {
+        showSynthesisError(localizedFormat(QStringLiteral("保存に失敗: %@"), error));
+        return false;
+    }
+    // Adopting the path first would move the unsaved song's snapshots
+    // away and point the song at a file that a failed write never made.
+    if (chosenNow)
+        m_state.projectSaved(*path);
+    return true;
+}
+
+void EditorController::save()
+{
+    if (const std::optional<QString> &path = m_state.projectFilePath())
+        writeProject(*path);
+    else
+        saveProjectAs();
+}
+
+void EditorController::saveProjectAs()
+{
+    const std::optional<QString> chosen =
+        m_prompts.chooseFileToSave(songSavePanel(m_state.pianoRollVM().document().title));
+    if (!chosen)
+        return;
+    if (writeProject(*chosen))
+        m_state.projectSaved(*chosen);
+}
+
+bool EditorController::writeProject(const QString &path)
+{
+    QString error;
+    if (writeSong(path, &error))
+        return true;
+    showError(localizedFormat(QStringLiteral("保存に失敗しました: %@"), error));
+    return false;
+}
+
+} // namespace orvel

@@ -1,0 +1,138 @@
+// The run of two or more sung tracks: each track sung in turn by the
+// editor's engine, the takes mixed, and on completion the mix as the take,
+// the tracks' voices kept for the live remix and the first track's pitch
+// curve and timing loaded into the editor.
+#include "app/editor_controller/editor_controller.h"
+
+#include "app/app_state.h"
+#include "base/app_language.h"
+#include "editor/piano_roll_view_model.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orvel {
+
+void EditorController::runMultiTrackSynthesis(MultiRun run)
+{
+    // A new synthesizer per run; the previous one is done by now (a run
+    // only starts while none is going).
+    m_multiTrack = std::make_unique<MultiTrackSynthesizer>();
+    const QPointer<EditorController> self(this);
+    // Every track that has a voice and notes is sung, muted or soloed out
+    // or not, so that a later change of the mix is a remix, not a new run.
+    m_multiTrack->synthesizeAll(
+        run.document, run.config, run.outputFolder, m_engine, true,
+        [self](qsizetype index, qsizetype count, const QString &name, const QString &stage) {
+            if (self)
+                self->applyTrackProgress(index, count, name, stage);
+        },
+        [self](double percentage) {
+            if (self)
+                self->applyOverallProgress(percentage);
+        },
+        synthesisLogSink(),
+        [self, run](const MultiTrackSynthesizer::Result &result) {
+            if (!self)
+                return;
+            self->finishMultiTrackSynthesis(result, run);
+            // The synthesizer is still on the stack that reported.
+            if (MultiTrackSynthesizer *done = self->m_multiTrack.release())
+                done->deleteLater();
+        });
+}
+
+void EditorController::applyTrackProgress(qsizetype index, qsizetype count,
+                                          const QString &trackName, const QString &stage)
+{
+    const double percent =
+        count < 1 ? 0.0
+                  : std::min(static_cast<double>(index) / static_cast<double>(count) * 100.0, 99.0);
+    m_state.setSynthesisProgress(std::max(m_state.synthesisProgress(), percent));
+    m_state.setSynthesisStage(QString::number(std::min(index + 1, count)) + QLatin1Char('/') +
+                              QString::number(count) + QStringLiteral(": ") + trackName +
+                              QStringLiteral(" — ") + stage);
+}
+
+void EditorController::applyOverallProgress(double percentage)
+{
+    if (percentage > m_state.synthesisProgress())
+        m_state.setSynthesisProgress(percentage);
+}
+
+void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Result &result,
+                                                 const MultiRun &run)
+{
+    endRun(result.isComplete());
+    if (!result.success || !result.mixPath) {
+        setShowQuickSynth(false);
+        reportSynthesisProblem(AppLanguage::shared().localized(QStringLiteral(
+            "マルチトラック合成に失敗しました。メニュー「ミックスダウン」→「合成の記録を表示…」でロ"
+            "グを確認してください。")));
+        recordAIMultiTrackResult(run.job, false, std::nullopt);
+        return;
+    }
+
+    const QString mix = *result.mixPath;
+    m_state.setSynthesisProgress(100.0);
+    m_state.setLastSynthesizedWAV(mix);
+    recordTake(mix, std::nullopt, run.label, totalNoteCount(run.document));
+
+    if (run.kind != MixdownKind::fromFile) {
+        m_state.setTrackVoices(result.trackIDs, result.trackWAVPaths, mix, false, result.scale,
+                               result.trackLeadIns);
+        requestWaveform(mix, result.mixLeadInSec);
+        if (!result.trackWAVPaths.isEmpty()) {
+            PianoRollViewModel &vm = m_state.pianoRollVM();
+            const QString first = result.trackWAVPaths.first();
+            const QString folder = QFileInfo(first).path();
+            const std::optional<QUuid> trackID =
+                result.trackIDs.isEmpty() ? std::nullopt
+                                          : std::optional<QUuid>(result.trackIDs.first());
+            const std::optional<int64_t> firstTick =
+                trackID ? firstNoteTick(run.document, *trackID) : std::nullopt;
+            vm.loadSynthesizedF0(QDir(folder).filePath(QStringLiteral("output.f0")),
+                                 run.config.transposeKey, firstTick, first);
+            vm.setPitchCurveTrackID(trackID);
+            vm.loadSynthesizedTiming(QDir(folder).filePath(QStringLiteral("timing.lab")),
+                                     firstTick);
+        }
+    }
+    playSynthesisResult(mix);
+    if (run.kind != MixdownKind::fromFile)
+        m_state.remixIfMixChanged(run.document);
+
+    // A mix that left a track out is not the song: the take stays, and the
+    // user (or the AI client) learns which tracks are missing.
+    if (!result.droppedTracks.isEmpty()) {
+        QStringList names;
+        for (const MultiTrackSynthesizer::DroppedTrack &dropped : result.droppedTracks)
+            names.append(dropped.trackName);
+        reportSynthesisProblem(localizedFormat(
+            QStringLiteral("ミックスに入らなかったトラックがあります: %@。合成の記録を確認してくだ"
+                           "さい。"),
+            names.join(QStringLiteral("、"))));
+    }
+    recordAIMultiTrackResult(run.job, result.isComplete(), mix);
+}
+
+void EditorController::recordAIMultiTrackResult(const std::shared_ptr<AIMixdownJob> &job,
+                                                bool complete,
+                                                const std::optional<QString> &wavPath)
+{
+    if (!job)
+        return;
+    job->finished = true;
+    job->succeeded = complete && wavPath.has_value();
+    // A mix that left out a track still is the file to listen to.
+    job->wavPath = wavPath;
+    if (!job->succeeded && !job->refusal)
+        job->refusal = QStringLiteral("合成に失敗しました（合成の記録を見てください）");
+    if (m_state.aiMixdown == job)
+        m_state.aiMixdown.reset();
+}
+
+} // namespace orvel

@@ -1,0 +1,197 @@
+// The editor's side of recovery and snapshots: the recovery banner's texts
+// and buttons with their confirmations, the restore of a snapshot from the
+// history sheet, and the named manual snapshot.
+#include "app/editor_controller/editor_controller.h"
+
+#include "app/app_state.h"
+#include "app/autosave/auto_save_manager.h"
+#include "base/app_language.h"
+#include "base/bounded_file.h"
+#include "base/localized_text.h"
+#include "editor/piano_roll_view_model.h"
+#include "import/score_reader_route.h"
+#include "model/song_file.h"
+
+#include <QFileInfo>
+
+namespace orvel {
+namespace {
+
+int64_t noteCountOf(const MusicDocument &song)
+{
+    int64_t count = 0;
+    for (const MusicTrack &track : song.tracks)
+        count += track.notes.size();
+    return count;
+}
+
+std::optional<MusicDocument> readSnapshotSong(const AutoSaveSnapshot &snapshot)
+{
+    // Bounded like an opened song file: a FIFO or a device planted in the
+    // autosave folder is refused, never waited on.
+    const BoundedFile::Result bytes = BoundedFile::read(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!bytes.ok())
+        return std::nullopt;
+    SongFileReadResult read = SongFile::read(*bytes.bytes);
+    if (!read.ok())
+        return std::nullopt;
+    return std::move(read.document);
+}
+
+QString unreadableSnapshotText()
+{
+    return text("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。");
+}
+
+} // namespace
+
+QString EditorController::snapshotTitle(const AutoSaveSnapshot &snapshot)
+{
+    return snapshot.title.isEmpty() ? text("無題") : MusicDocument::shownTitle(snapshot.title);
+}
+
+EditorController::RecoveryBannerText
+EditorController::recoveryBannerText(const AutoSaveSnapshot &snapshot, qsizetype candidateCount,
+                                     const QDateTime &now)
+{
+    const AppLanguage &language = AppLanguage::shared();
+    RecoveryBannerText result;
+    if (!snapshot.projectPath) {
+        result.headline = text("前回終了時に保存されていない作業が見つかりました");
+    } else {
+        result.headline = language.localizedFormat(
+            QStringLiteral("「%@」に、保存されていない変更が残っています"),
+            {FormatArg(QFileInfo(*snapshot.projectPath).completeBaseName())});
+    }
+    result.detail = language.localizedFormat(
+        QStringLiteral("「%@」 — %d音符・%@"),
+        {FormatArg(snapshotTitle(snapshot)), FormatArg(static_cast<long long>(snapshot.noteCount)),
+         FormatArg(autoSaveDateText(snapshot, now))});
+    if (candidateCount >= 2)
+        result.detail += language.localizedFormat(QStringLiteral("（他 %d 件）"),
+                                                  {FormatArg(static_cast<long long>(candidateCount - 1))});
+    return result;
+}
+
+QString EditorController::recoveryRestoreMessage(const AutoSaveSnapshot &snapshot)
+{
+    return AppLanguage::shared().localizedFormat(
+        QStringLiteral("現在の編集内容は失われます。「%@」（%d音符）を復元します。"),
+        {FormatArg(snapshotTitle(snapshot)), FormatArg(static_cast<long long>(snapshot.noteCount))});
+}
+
+QString EditorController::recoveryDiscardMessage(const AutoSaveSnapshot &snapshot,
+                                                 qsizetype candidateCount)
+{
+    return AppLanguage::shared().localizedFormat(
+        QStringLiteral("「%@」（%d音符）ほか、復元候補 %d 件の自動保存があります。「すべて破棄」は"
+                       "それらをまとめて削除します（取り消せません）。"),
+        {FormatArg(snapshotTitle(snapshot)), FormatArg(static_cast<long long>(snapshot.noteCount)),
+         FormatArg(static_cast<long long>(candidateCount))});
+}
+
+QString EditorController::recoveryDiscardAllTitle(qsizetype candidateCount)
+{
+    return AppLanguage::shared().localizedFormat(QStringLiteral("すべて破棄（%d件）"),
+                                                 {FormatArg(static_cast<long long>(candidateCount))});
+}
+
+void EditorController::restoreFromBanner(const AutoSaveSnapshot &snapshot)
+{
+    if (!songSwapAllowed())
+        return;
+    const PianoRollViewModel &vm = m_state.pianoRollVM();
+    if (noteCountOf(vm.document()) == 0 && !vm.isDirty()) {
+        restoreRecovery(snapshot);
+        return;
+    }
+    setRecoveryRestoreSnap(snapshot);
+}
+
+void EditorController::askDiscardFromBanner(const AutoSaveSnapshot &snapshot)
+{
+    setRecoveryDiscardSnap(snapshot);
+}
+
+void EditorController::dismissRecoveryBanner()
+{
+    m_state.setRecoveryDismissed(true);
+}
+
+void EditorController::confirmRecoveryRestore(const AutoSaveSnapshot &snapshot)
+{
+    if (songSwapAllowed())
+        restoreRecovery(snapshot);
+    setRecoveryRestoreSnap(std::nullopt);
+}
+
+void EditorController::discardAllRecoveryCandidates()
+{
+    m_state.discardAllRecoverySnapshots();
+    setRecoveryDiscardSnap(std::nullopt);
+}
+
+void EditorController::discardRecoveryCandidate(const AutoSaveSnapshot &snapshot)
+{
+    m_state.discardRecoverySnapshot(snapshot);
+    setRecoveryDiscardSnap(std::nullopt);
+}
+
+bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
+{
+    // The state's restore reads the file before it changes anything: when
+    // it cannot, the user learns why nothing happened, and the results of
+    // the song in the editor go only when another song came in.
+    if (!m_state.restoreRecoverySnapshot(snapshot)) {
+        showError(unreadableSnapshotText());
+        return false;
+    }
+    // A candidate is always another song: what was sung for the previous
+    // one must not stay over the restored notes.
+    clearSynthesisResults();
+    m_state.clearTrackVoices();
+    return true;
+}
+
+bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong)
+{
+    std::optional<MusicDocument> document = readSnapshotSong(snapshot);
+    if (!document) {
+        showError(unreadableSnapshotText());
+        return false;
+    }
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    m_state.stopPreviewAndRecording();
+    vm.setDocument(std::move(*document));
+    vm.resetUndoHistory();
+    vm.setIsDirty(true);
+    if (!ownSong) {
+        m_state.detachProjectFile();
+        clearSynthesisResults();
+        m_state.clearTrackVoices();
+    }
+    return true;
+}
+
+void EditorController::saveSnapshotFromPrompt()
+{
+    const QString label = m_snapshotLabel;
+    const std::optional<QString> stored = label.isEmpty() ? std::nullopt : std::optional(label);
+    AutoSaveManager &autoSave = m_state.autoSave();
+    const std::optional<AutoSaveSnapshot> written =
+        autoSave.writeSnapshot(m_state.pianoRollVM().document(), true, stored);
+    setSnapshotLabel({});
+    setShowSnapshotPrompt(false);
+    if (!written)
+        showError(AppLanguage::shared().localizedFormat(
+            QStringLiteral("スナップショットを保存できませんでした: %@"),
+            {FormatArg(autoSave.lastSaveError().value_or(QString()))}));
+}
+
+void EditorController::cancelSnapshotPrompt()
+{
+    setSnapshotLabel({});
+    setShowSnapshotPrompt(false);
+}
+
+} // namespace orvel

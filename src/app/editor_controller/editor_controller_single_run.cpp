@@ -1,0 +1,239 @@
+// The editor's synthesis run: a new output folder, the score of one track,
+// NEUTRINO through the editor's engine with its progress and log, and on
+// completion the take and the results loaded into the editor. Two or more
+// tracks continue in the multi-track run.
+#include "app/editor_controller/editor_controller.h"
+
+#include "app/app_state.h"
+#include "audio/audio_file_duration.h"
+#include "audio/wav_player.h"
+#include "base/app_language.h"
+#include "base/atomic_file.h"
+#include "base/file_name_fit.h"
+#include "base/localized_text.h"
+#include "editor/piano_roll_view_model.h"
+#include "synthesis/musicxml_exporter.h"
+#include "validation/sung_lead_in.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orvel {
+
+EditorController::RunNames EditorController::runNames(const QString &title, const QDateTime &now,
+                                                      const QString &folderSuffix)
+{
+    QString safeTitle = title;
+    safeTitle.replace(QLatin1Char('/'), QLatin1Char('_'));
+    safeTitle.replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString stamp = now.toUTC().toString(Qt::ISODate);
+    stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
+
+    // A long title would make every run of the song fail on the name, so it
+    // is cut to what the folder and the score can hold; a long track name in
+    // the suffix is cut too, keeping room for the title.
+    const auto bytes = &FileNameFit::bytes;
+    const QString tail = QLatin1Char('_') + stamp;
+    const qsizetype room = FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - bytes(tail);
+    QString suffix = folderSuffix;
+    if (bytes(safeTitle) + bytes(suffix) > room)
+        suffix = FileNameFit::prefix(suffix, std::max(room - bytes(safeTitle), room / 2));
+    const QString scoreExtension = QStringLiteral(".musicxml");
+    safeTitle = FileNameFit::prefix(safeTitle, std::min(room - bytes(suffix),
+                                                        FileNameFit::kMaxBytes - bytes(scoreExtension)));
+    return {safeTitle + tail + suffix, safeTitle + scoreExtension};
+}
+
+void EditorController::runSynthesis(const MusicDocument &document, MixdownKind kind,
+                                    const QList<qsizetype> &trackIndices,
+                                    const QStringList &notices, const QString &label,
+                                    const QString &folderSuffix)
+{
+    const std::shared_ptr<AIMixdownJob> job = m_state.aiMixdown;
+    const RunNames names = runNames(document.title, m_state.environment().now(), folderSuffix);
+    // Made exclusively: a run never writes into another run's folder.
+    const QString folder = AppState::makeRunFolder(m_env.musicFolder, names.folderStem);
+    if (folder.isEmpty()) {
+        reportSynthesisProblem(localizedFormat(
+            QStringLiteral("MusicXML書き出しに失敗: %@"),
+            localizedFormat(QStringLiteral("フォルダを作成できませんでした: %@"),
+                            QDir(m_env.musicFolder).filePath(names.folderStem))));
+        return;
+    }
+
+    m_runJob = job;
+    beginRun(trackIndices.size() < 2 ? text("準備中...") : text("マルチトラック準備中..."));
+    QStringList log{QStringLiteral("▶ ") + menuTitle(kind)};
+    log.append(notices);
+    m_state.setSynthesisLog(log);
+    setShowQuickSynth(true);
+    m_state.setShowMiniPlayer(true);
+
+    if (trackIndices.size() >= 2) {
+        runMultiTrackSynthesis({job, folder, kind, document, m_state.config(), label});
+        return;
+    }
+    if (trackIndices.size() != 1 || trackIndices.first() < 0 ||
+        trackIndices.first() >= document.tracks.size()) {
+        QDir().rmdir(folder); // still empty
+        reportSynthesisProblem(text("⚠ ピアノロールに音符がありません"));
+        endRun(false);
+        setShowQuickSynth(false);
+        return;
+    }
+
+    const qsizetype index = trackIndices.first();
+    const MusicDocument single = document.documentWithTrack(index);
+    if (kind != MixdownKind::fromFile)
+        m_state.pianoRollVM().setLastSynthesisExport(single);
+    const QString scorePath = QDir(folder).filePath(names.scoreFileName);
+    QString error;
+    if (!writeFileAtomically(scorePath, MusicXMLExporter::exportDocument(single).toUtf8(),
+                             &error)) {
+        reportSynthesisProblem(localizedFormat(QStringLiteral("MusicXML書き出しに失敗: %@"), error));
+        endRun(false);
+        setShowQuickSynth(false);
+        return;
+    }
+
+    const MusicTrack &track = document.tracks[index];
+    SingleRun run{job, folder, kind, single, m_state.config(), label, track.id, {}};
+    if (!track.characterName.isEmpty())
+        run.config.selectedCharacterName = track.characterName;
+    run.firstTick = firstNoteTick(single, track.id);
+
+    const QPointer<EditorController> self(this);
+    m_engine.synthesizeAsync(
+        run.config, scorePath, folder,
+        synthesisProgressSink(),
+        synthesisLogSink(),
+        [self, run](bool success) {
+            if (self)
+                self->finishSynthesis(success, run);
+        });
+}
+
+void EditorController::finishSynthesis(bool success, const SingleRun &run)
+{
+    endRun(success);
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+
+    if (!success) {
+        if (run.kind != MixdownKind::fromFile)
+            vm.markNotesFromSynthesisLog(
+                m_state.synthesisLog().join(QLatin1Char('\n')),
+                [](const QString &log, const MusicDocument &exported) {
+                    return SynthesisGate::analyseFailure(log.split(QLatin1Char('\n')), exported);
+                });
+        const SynthesisLogAnalysis analysis =
+            SynthesisGate::analyseFailure(m_state.synthesisLog(), run.document);
+        for (const NoteNumberMapping &bars : analysis.mapping) {
+            if (bars.neutrino != bars.orvel)
+                appendSynthesisLog(localizedFormat(
+                    QStringLiteral("NEUTRINO の %d 小節目は、Orvel の %d 小節目です（NEUTRINO が頭"
+                                   "に休符の小節を足したため）"),
+                    static_cast<long long>(bars.neutrino), static_cast<long long>(bars.orvel)));
+        }
+        setShowQuickSynth(false);
+        reportSynthesisProblem(text("合成が失敗しました。メニュー「ミックスダウン」→「合成の記録を"
+                                    "表示…」でログを確認してください。"));
+        recordAIMixdownResult(run.job, false, run.outputFolder);
+        return;
+    }
+
+    m_state.setSynthesisProgress(100.0);
+    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
+    m_state.setLastSynthesizedWAV(wav);
+    recordTake(wav, voiceOrNone(run.config.selectedCharacterName), run.label,
+               totalNoteCount(run.document));
+
+    if (run.kind == MixdownKind::fromFile) {
+        playSynthesisResult(wav);
+        recordAIMixdownResult(run.job, true, run.outputFolder);
+        return;
+    }
+
+    m_state.setTrackVoices({run.trackID}, {wav}, std::nullopt,
+                           run.kind == MixdownKind::selectedTrack, 1.0f,
+                           {trackLeadInSeconds(run.document, 0)});
+    requestWaveform(wav);
+    vm.loadSynthesizedF0(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")),
+                         run.config.transposeKey, run.firstTick, wav);
+    vm.setPitchCurveTrackID(run.trackID);
+    vm.loadSynthesizedTiming(QDir(run.outputFolder).filePath(QStringLiteral("timing.lab")),
+                             run.firstTick);
+
+    if (run.kind == MixdownKind::selectedTrack && m_state.trackVoiceWAVs().size() >= 2) {
+        // The new voice joins the others: the remix is what plays.
+        m_state.wavPlayer().load(wav);
+        const bool play = m_state.autoPlayAfterSynthesis() && !run.job;
+        AppState *state = &m_state;
+        whenFinished(m_state.remixTrackVoices(), [state, play] {
+            if (play)
+                state->wavPlayer().play();
+        });
+    } else {
+        playSynthesisResult(wav);
+        checkUnityAndRemix();
+    }
+    recordAIMixdownResult(run.job, true, run.outputFolder);
+}
+
+void EditorController::recordTake(const QString &wavPath, const std::optional<QString> &voice,
+                                  const QString &title, int64_t noteCount)
+{
+    Take take;
+    take.id = QUuid::createUuid();
+    take.createdAt = m_state.environment().now();
+    take.wavPath = wavPath;
+    take.characterName = voice;
+    take.title = title;
+    take.noteCount = noteCount;
+    take.durationSec = audioFileDurationSeconds(wavPath).value_or(0.0);
+    m_state.addTake(take);
+}
+
+void EditorController::requestWaveform(const QString &path, std::optional<double> mixLeadInSec)
+{
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    // Lands only when no other song came in meanwhile.
+    vm.loadWaveform(path, vm.documentSwapSeq(), mixLeadInSec);
+}
+
+void EditorController::checkUnityAndRemix()
+{
+    const MusicDocument &song = m_state.pianoRollVM().document();
+    const bool someSolo = std::any_of(song.tracks.cbegin(), song.tracks.cend(),
+                                      [](const MusicTrack &t) { return t.isSolo && !t.isMuted; });
+    for (const MusicTrack &track : song.tracks) {
+        if (!m_state.trackVoiceWAVs().contains(track.id))
+            continue;
+        if (track.volume != 1.0 || track.pan != 0.0 || track.isMuted || (someSolo && !track.isSolo)) {
+            m_state.scheduleVoiceRemix(0);
+            return;
+        }
+    }
+}
+
+void EditorController::recordAIMixdownResult(const std::shared_ptr<AIMixdownJob> &job,
+                                             bool success, const QString &outputFolder)
+{
+    if (!job)
+        return;
+    job->finished = true;
+    job->succeeded = success;
+    if (success) {
+        job->wavPath = QDir(outputFolder).filePath(QStringLiteral("output.wav"));
+    } else {
+        job->wavPath.reset();
+        if (!job->refusal)
+            job->refusal = QStringLiteral("合成に失敗しました（合成の記録を見てください）");
+    }
+    if (m_state.aiMixdown == job)
+        m_state.aiMixdown.reset();
+}
+
+} // namespace orvel

@@ -1,0 +1,416 @@
+// New, open and save through the editor controller, with scripted prompts
+// and files in a temporary folder.
+#include "app/editor_controller_fixture.h"
+
+#include "editor/piano_roll_view_model.h"
+#include "synthesis/musicxml_exporter.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace orvel;
+using Answer = UserPrompts::ThreeWayAnswer;
+
+namespace orvel::testing {
+namespace {
+
+class EditorControllerDocumentsTest : public EditorControllerFixture {
+  protected:
+    void SetUp() override
+    {
+        makeController();
+        openSong(songOf(QStringLiteral("Open"), {sungTrack(QStringLiteral("Lead"), {})}));
+    }
+
+    QUrl url(const QString &path) const { return QUrl::fromLocalFile(path); }
+
+    QString musicXMLFile(const QString &name, const MusicDocument &song)
+    {
+        const QString path = scratch(name);
+        writeFile(path, MusicXMLExporter::exportDocument(song).toUtf8());
+        return path;
+    }
+
+    // Dirty the open song so a replacement asks first.
+    void edit() { state->pianoRollVM().setIsDirty(true); }
+
+    QString openTitle() const { return state->pianoRollVM().document().title; }
+};
+
+// While a synthesis runs nothing replaces the song; each refused command
+// shows one busy alert, one turn later, and no panel.
+TEST_F(EditorControllerDocumentsTest, NothingReplacesTheSongWhileASynthesisRuns)
+{
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"), songOf(QStringLiteral("Other"), {}));
+    edit();
+    state->setIsSynthesizing(true);
+    controller->open(url(other));
+    controller->newProject();
+    controller->showOpenPanel();
+    controller->showImportPanel();
+    EXPECT_FALSE(controller->songSwapAllowed());
+    EXPECT_EQ(prompts.promptCount(), 0) << "the alert waits for the next turn";
+    drain();
+    ASSERT_EQ(prompts.busyAlerts.size(), 5);
+    EXPECT_EQ(prompts.busyAlerts[0].message,
+              QStringLiteral("現在合成中です。完了をお待ちください。"));
+    EXPECT_TRUE(
+        prompts.busyAlerts[0].informativeText.startsWith(QStringLiteral("合成中は、曲を開く")));
+    EXPECT_EQ(prompts.busyAlerts[0].button, QStringLiteral("閉じる"));
+    EXPECT_TRUE(prompts.openPanels.isEmpty());
+    EXPECT_TRUE(prompts.warnings.isEmpty());
+    EXPECT_EQ(openTitle(), QStringLiteral("Open"));
+    EXPECT_TRUE(state->pianoRollVM().isDirty());
+    EXPECT_FALSE(state->projectFilePath());
+    state->setIsSynthesizing(false);
+}
+
+// The three answers of the unsaved-changes question, with the save panel's
+// own answer where the first one saves.
+TEST_F(EditorControllerDocumentsTest, TheUnsavedChangesQuestionDecidesWhetherTheFileOpens)
+{
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"), songOf(QStringLiteral("Other"), {}));
+    const struct {
+        const char *name;
+        Answer answer;
+        std::optional<QString> savePanel;
+        bool opens;
+        bool saved;
+    } cases[] = {
+        {"save and open", Answer::first, scratch(QStringLiteral("saved.rkproj")), true, true},
+        {"save and open, panel cancelled", Answer::first, std::nullopt, false, false},
+        {"open without saving", Answer::second, std::nullopt, true, false},
+        {"cancel", Answer::cancel, std::nullopt, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(scratch(QStringLiteral("saved.rkproj")));
+        state->setProjectFilePath(std::nullopt);
+        openSong(songOf(QStringLiteral("Open"), {sungTrack(QStringLiteral("Lead"), {})}));
+        edit();
+        prompts = FakeUserPrompts();
+        prompts.threeWayAnswers = {c.answer};
+        prompts.saveAnswers = {c.savePanel};
+
+        controller->open(url(other));
+        ASSERT_EQ(prompts.warnings.size(), 1);
+        const UserPrompts::ThreeWayWarning &w = prompts.warnings.first();
+        EXPECT_EQ(w.message, QStringLiteral("未保存の変更があります"));
+        EXPECT_EQ(w.informativeText,
+                  QStringLiteral("ファイルを開くと現在の編集内容は失われます。"));
+        EXPECT_EQ((QStringList{w.firstButton, w.secondButton, w.cancelButton}),
+                  (QStringList{"保存して開く", "保存せず開く", "キャンセル"}));
+        EXPECT_EQ(openTitle(), c.opens ? QStringLiteral("Other") : QStringLiteral("Open"));
+        EXPECT_EQ(QFileInfo::exists(scratch(QStringLiteral("saved.rkproj"))), c.saved);
+        EXPECT_EQ(state->pianoRollVM().isDirty(), !c.opens);
+    }
+}
+
+// An import error shows in "エラー"; the open song, its file and its path stay.
+TEST_F(EditorControllerDocumentsTest, AnImportErrorLeavesTheSongAsItWas)
+{
+    const QString broken = scratch(QStringLiteral("broken.rkproj"));
+    writeFile(broken, "{ not json");
+    state->setProjectFilePath(scratch(QStringLiteral("open.rkproj")));
+    state->pianoRollVM().setFilePath(scratch(QStringLiteral("open.rkproj")));
+    controller->open(url(broken));
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_FALSE(controller->importErrorMsg().isEmpty());
+    EXPECT_EQ(openTitle(), QStringLiteral("Open"));
+    EXPECT_EQ(state->projectFilePath(), scratch(QStringLiteral("open.rkproj")));
+    EXPECT_EQ(state->pianoRollVM().filePath(), scratch(QStringLiteral("open.rkproj")));
+    EXPECT_TRUE(state->recentFiles().isEmpty());
+}
+
+TEST_F(EditorControllerDocumentsTest, TitlesAreCleanedBeforeTheyLand)
+{
+    const struct {
+        const char *title;
+        const char *expected;
+    } cases[] = {
+        {"a/b:c", "a_b_c"},   {"Song\n", "Song_"}, // replaced before the trim
+        {"  Song  ", "Song"}, {"back\\slash\r", "back_slash_"},
+        {"   ", "take one"}, // only spaces: the file name
+        {"\t\t", "__"},      // only tabs: underscores
+        {"", "take one"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EditorController::cleanedTitle(QString::fromUtf8(c.title),
+                                                 QStringLiteral("take one.musicxml")),
+                  QString::fromUtf8(c.expected))
+            << c.title;
+
+    // The cleaned title is the song's and the recent list's, with all notes.
+    MusicDocument song = songOf(QStringLiteral("a/b:c"), {sungTrack(QStringLiteral("A"), {}),
+                                                          sungTrack(QStringLiteral("B"), {})});
+    song.tracks[1].isMuted = true;
+    const QString path = writeSongFile(QStringLiteral("abc.rkproj"), song);
+    controller->open(url(path));
+    EXPECT_EQ(openTitle(), QStringLiteral("a_b_c"));
+    ASSERT_FALSE(state->recentFiles().isEmpty());
+    EXPECT_EQ(state->recentFiles().first().path, path);
+    EXPECT_EQ(state->recentFiles().first().title, QStringLiteral("a_b_c"));
+    EXPECT_EQ(state->recentFiles().first().totalNotes, 4);
+}
+
+// A song file sets the project path (whatever the case of its extension);
+// any other file is an unsaved song with only the editor's file path.
+TEST_F(EditorControllerDocumentsTest, OnlyASongFileBecomesTheProjectPath)
+{
+    const QString upper =
+        writeSongFile(QStringLiteral("SONG.RKPROJ"), songOf(QStringLiteral("Upper"), {}));
+    controller->open(url(upper));
+    EXPECT_EQ(openTitle(), QStringLiteral("Upper"));
+    EXPECT_EQ(state->projectFilePath(), upper);
+    EXPECT_EQ(state->pianoRollVM().filePath(), upper);
+
+    const QString score =
+        musicXMLFile(QStringLiteral("score.musicxml"),
+                     songOf(QStringLiteral("Score"), {sungTrack(QStringLiteral("Lead"), {})}));
+    controller->open(url(score));
+    EXPECT_FALSE(state->projectFilePath());
+    EXPECT_EQ(state->pianoRollVM().filePath(), score);
+    EXPECT_FALSE(state->pianoRollVM().document().madeAsNewProject);
+}
+
+// Opening forgets the previous song's results, history, selection, loop and
+// voices, and closes the home panel; the player and the overlay stay.
+TEST_F(EditorControllerDocumentsTest, OpeningAndNewSongResetWhatBelongedToTheOldSong)
+{
+    PianoRollViewModel &vm = state->pianoRollVM();
+    auto dirtyEverything = [&] {
+        vm.setDocument(songOf(QStringLiteral("Old"), {sungTrack(QStringLiteral("Lead"), {})}));
+        vm.pushUndo(QStringLiteral("編集"));
+        vm.setSelectedNoteIDs({vm.document().tracks[0].notes[0].id});
+        vm.setPlayheadTick(960);
+        vm.assignArrangeScrollX(40.0);
+        vm.setLoopStartTick(0);
+        vm.setLoopEndTick(1920);
+        vm.setLoopEnabled(true);
+        vm.setOriginalPitchCurve(PitchCurve{});
+        vm.setEditedPitchCurve(PitchCurve{});
+        vm.setPhonemes(PhonemeList{});
+        vm.setF0FilePath(scratch(QStringLiteral("old/output.f0")));
+        vm.setF0Calibrated(true);
+        vm.setIsDirty(false);
+        state->setTrackVoices({vm.document().tracks[0].id}, {scratch(QStringLiteral("v.wav"))},
+                              std::nullopt, false, 1.0f);
+        state->setLastSynthesizedWAV(scratch(QStringLiteral("v.wav")));
+        state->setShowHome(true);
+        controller->setShowQuickSynth(true);
+    };
+    auto expectCommonResets = [&] {
+        EXPECT_TRUE(vm.undoStack().isEmpty());
+        EXPECT_TRUE(vm.selectedNoteIDs().isEmpty());
+        EXPECT_EQ(vm.playheadTick(), 0);
+        EXPECT_FALSE(vm.loopEnabled());
+        EXPECT_FALSE(vm.hasValidLoopRange());
+        EXPECT_FALSE(vm.originalPitchCurve() || vm.editedPitchCurve() || vm.phonemes() ||
+                     vm.f0FilePath());
+        EXPECT_TRUE(state->trackVoiceWAVs().isEmpty());
+        EXPECT_FALSE(state->showHome());
+        EXPECT_FALSE(vm.isDirty());
+    };
+
+    dirtyEverything();
+    const QString path =
+        writeSongFile(QStringLiteral("next.rkproj"), songOf(QStringLiteral("Next"), {}));
+    controller->open(url(path));
+    expectCommonResets();
+    EXPECT_EQ(vm.arrangeScrollX(), 0.0);
+    EXPECT_FALSE(vm.f0Calibrated());
+    EXPECT_EQ(state->lastSynthesizedWAV(), scratch(QStringLiteral("v.wav")));
+    EXPECT_TRUE(controller->showQuickSynth());
+    EXPECT_EQ(state->recentFiles().first().path, path);
+
+    dirtyEverything();
+    state->addRecentFile(path, QStringLiteral("Next"), 0);
+    const auto recentBefore = state->recentFiles();
+    controller->newProject();
+    expectCommonResets();
+    EXPECT_TRUE(vm.document().madeAsNewProject);
+    EXPECT_FALSE(vm.filePath());
+    EXPECT_FALSE(state->projectFilePath());
+    EXPECT_FALSE(state->lastSynthesizedWAV());
+    EXPECT_FALSE(wav->isPlaying());
+    EXPECT_FALSE(controller->showQuickSynth());
+    EXPECT_TRUE(vm.f0Calibrated()) << "a new song leaves the calibration flag";
+    EXPECT_EQ(state->recentFiles(), recentBefore);
+}
+
+TEST_F(EditorControllerDocumentsTest, NewSongAsksAboutUnsavedChangesFirst)
+{
+    edit();
+    prompts.threeWayAnswers = {Answer::cancel};
+    controller->newProject();
+    ASSERT_EQ(prompts.warnings.size(), 1);
+    EXPECT_EQ(prompts.warnings[0].informativeText,
+              QStringLiteral("新規作成すると現在の編集内容は失われます。"));
+    EXPECT_EQ(prompts.warnings[0].firstButton, QStringLiteral("保存して新規作成"));
+    EXPECT_EQ(openTitle(), QStringLiteral("Open"));
+
+    prompts.threeWayAnswers = {Answer::second};
+    controller->newProject();
+    EXPECT_TRUE(state->pianoRollVM().document().madeAsNewProject);
+}
+
+// The panels hand the chosen file to open(); a cancelled panel does nothing.
+TEST_F(EditorControllerDocumentsTest, OpenPanelsShowTheirMessageAndOpenTheChoice)
+{
+    const QString path =
+        writeSongFile(QStringLiteral("chosen.rkproj"), songOf(QStringLiteral("Chosen"), {}));
+    prompts.openAnswers = {path, std::nullopt};
+    controller->showOpenPanel();
+    controller->showImportPanel();
+    ASSERT_EQ(prompts.openPanels.size(), 2);
+    EXPECT_EQ(prompts.openPanels[0].message, QStringLiteral("曲か楽譜のファイルを選択"));
+    EXPECT_EQ(prompts.openPanels[0].prompt, QStringLiteral("開く"));
+    EXPECT_EQ(prompts.openPanels[0].nameFilters, UserPrompts::songAndScoreFilters());
+    EXPECT_TRUE(
+        prompts.openPanels[1].message.startsWith(QStringLiteral("プロジェクト / スコアを選択")));
+    EXPECT_EQ(openTitle(), QStringLiteral("Chosen"));
+}
+
+// Saving without a file asks for one under the title; the file reads back as
+// the song, and the save command later writes there without asking.
+TEST_F(EditorControllerDocumentsTest, ASavedSongReadsBackEqual)
+{
+    MusicDocument song = songOf(QStringLiteral("A/B"),
+                                {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))});
+    song.tracks[0].volume = 0.8;
+    openSong(song);
+    edit();
+    const QString path = scratch(QStringLiteral("written.rkproj"));
+    prompts.saveAnswers = {path};
+    controller->save();
+    ASSERT_EQ(prompts.savePanels.size(), 1);
+    EXPECT_EQ(prompts.savePanels[0].proposedName, QStringLiteral("A_B.rkproj"));
+    EXPECT_EQ(prompts.savePanels[0].defaultSuffix, QStringLiteral("rkproj"));
+    EXPECT_EQ(prompts.savePanels[0].message, QStringLiteral("曲を保存"));
+    EXPECT_EQ(state->projectFilePath(), path);
+    EXPECT_FALSE(state->pianoRollVM().isDirty());
+
+    const SongFileReadResult read = SongFile::read(bytesOf(path));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(SongFile::write(*read.document).bytes,
+              SongFile::write(state->pianoRollVM().document()).bytes);
+
+    edit();
+    controller->save();
+    EXPECT_EQ(prompts.savePanels.size(), 1) << "a song with a file is written without a panel";
+    EXPECT_FALSE(state->pianoRollVM().isDirty());
+    EXPECT_TRUE(state->recentFiles().isEmpty()) << "saving does not add to the recent list";
+}
+
+// A title longer than a file name takes (90 kana, 270 bytes) is proposed cut
+// between characters with ".rkproj" kept, and the song saves under it.
+TEST_F(EditorControllerDocumentsTest, TheSavePanelProposesANameTheFileSystemTakes)
+{
+    const QString title(90, QChar(u'あ'));
+    openSong(songOf(title, {sungTrack(QStringLiteral("Lead"), {})}));
+    edit();
+    controller->save(); // cancelled
+    ASSERT_EQ(prompts.savePanels.size(), 1);
+    const QString proposed = prompts.savePanels[0].proposedName;
+    EXPECT_LE(proposed.toUtf8().size(), 250) << "room for a number";
+    EXPECT_EQ(proposed, title.left(81) + QStringLiteral(".rkproj"));
+
+    prompts.saveAnswers = {scratch(proposed)};
+    controller->save();
+    EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
+    EXPECT_EQ(state->projectFilePath(), scratch(proposed));
+    EXPECT_FALSE(state->pianoRollVM().isDirty());
+}
+
+// The save a confirmation asks for reports in "合成エラー" and stops the
+// flow; the save command reports in "エラー"; the song stays unsaved.
+TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)
+{
+    const QString nowhere = scratch(QStringLiteral("missing/folder/song.rkproj"));
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"), songOf(QStringLiteral("Other"), {}));
+    edit();
+    prompts.threeWayAnswers = {Answer::first};
+    prompts.saveAnswers = {nowhere};
+    controller->open(url(other));
+    EXPECT_TRUE(controller->quickSynthFailed());
+    EXPECT_TRUE(controller->quickSynthFailMsg().startsWith(QStringLiteral("保存に失敗: ")));
+    EXPECT_EQ(openTitle(), QStringLiteral("Open")) << "the open stops";
+    EXPECT_EQ(state->projectFilePath(), std::nullopt) << "a file never written is not the song's";
+    EXPECT_TRUE(state->pianoRollVM().isDirty());
+
+    // Still untitled, so the save command asks for a place again.
+    prompts.saveAnswers = {nowhere};
+    controller->save();
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("保存に失敗しました: ")));
+    EXPECT_TRUE(state->pianoRollVM().isDirty());
+}
+
+// A first save that fails (no such folder, a full disk) leaves the song
+// untitled with its unsaved snapshots where they were; the save that works
+// then takes the file and the named snapshots along.
+TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndItsSnapshots)
+{
+    AutoSaveManager &autoSave = state->autoSave();
+    const QString session = autoSave.currentKey();
+    ASSERT_TRUE(session.startsWith(QStringLiteral("session-")));
+    edit();
+    ASSERT_TRUE(autoSave.writeSnapshot(state->pianoRollVM().document(), true, QStringLiteral("named")));
+    clock = clock.addSecs(1);
+    ASSERT_TRUE(autoSave.writeSnapshot(state->pianoRollVM().document(), false));
+
+    const struct {
+        const char *what;
+        QString path;
+        rlim_t fileSizeLimit; // RLIM_INFINITY: none
+    } failures[] = {
+        {"no such folder", scratch(QStringLiteral("missing/folder/song.rkproj")), RLIM_INFINITY},
+        {"a full disk", scratch(QStringLiteral("full.rkproj")), 64},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.what);
+        prompts.saveAnswers = {f.path};
+        struct sigaction ignore {};
+        struct sigaction before {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &before);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = std::min(f.fileSizeLimit, saved.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        controller->save();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &before, nullptr);
+
+        EXPECT_TRUE(controller->showImportError());
+        EXPECT_EQ(state->projectFilePath(), std::nullopt);
+        EXPECT_TRUE(state->pianoRollVM().isDirty());
+        EXPECT_EQ(autoSave.currentKey(), session);
+        EXPECT_EQ(autoSave.snapshots().size(), 2) << "both snapshots stay with the untitled song";
+        EXPECT_TRUE(trashed().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(f.path));
+        controller->setShowImportError(false);
+    }
+    EXPECT_TRUE(controller->importErrorMsg().endsWith(QStringLiteral("（") + qt_error_string(EFBIG) +
+                                                      QStringLiteral("）")))
+        << "the system's cause, not \"Unknown error\": " << controller->importErrorMsg().toStdString();
+
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    prompts.saveAnswers = {path};
+    controller->save();
+    EXPECT_EQ(state->projectFilePath(), path);
+    EXPECT_FALSE(state->pianoRollVM().isDirty());
+    ASSERT_EQ(autoSave.snapshots().size(), 1);
+    EXPECT_TRUE(autoSave.snapshots()[0].manual) << "the named snapshot came along";
+}
+
+} // namespace
+} // namespace orvel::testing

@@ -1,0 +1,285 @@
+// Recovery banner texts and actions, the history sheet's restore, and the
+// named manual snapshot, on the editor controller.
+#include "app/autosave/auto_save_manager.h"
+#include "base/app_language.h"
+#include "app/editor_controller_fixture.h"
+
+#include <QDir>
+
+namespace orvel {
+namespace {
+
+using testing::songOf;
+using testing::sungTrack;
+
+class EditorControllerRecoveryTest : public testing::EditorControllerFixture {
+  protected:
+    void SetUp() override
+    {
+        m_language = AppLanguage::shared().language();
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        makeController();
+    }
+    void TearDown() override { AppLanguage::shared().setLanguage(m_language); }
+
+    // A candidate left in its own autosave folder by an earlier run.
+    AutoSaveSnapshot candidate(const QString &key, const QString &title, int minutesAgo,
+                               std::optional<QString> project = {})
+    {
+        AutoSaveSnapshot s;
+        s.date = clock.addSecs(-60 * minutesAgo);
+        s.path = autoSaves() + QLatin1Char('/') + key + QLatin1Char('/') +
+                 AutoSaveManager::fileNameForDate(s.date);
+        QDir().mkpath(QFileInfo(s.path).path());
+        const MusicDocument song = songOf(title, {sungTrack(QStringLiteral("A"), QStringLiteral("v"))});
+        EXPECT_FALSE(SongFile::writeToPath(song, s.path).has_value());
+        s.title = title;
+        s.noteCount = 2;
+        s.projectPath = project;
+        return s;
+    }
+
+    // The open song sung: results and track voices present.
+    void withSynthesisResults()
+    {
+        PianoRollViewModel &vm = state->pianoRollVM();
+        PitchCurve curve;
+        curve.frequencies = {440.0f, 441.0f};
+        vm.setOriginalPitchCurve(curve);
+        vm.setEditedPitchCurve(curve);
+        vm.setF0FilePath(scratch(QStringLiteral("take/out.f0")));
+        QList<QUuid> tracks;
+        QStringList voices;
+        for (const MusicTrack &track : vm.document().tracks) {
+            tracks.append(track.id);
+            voices.append(scratch(QStringLiteral("take/%1.wav").arg(tracks.size())));
+        }
+        state->setTrackVoices(tracks, voices, std::nullopt, false, 1.0f);
+        ASSERT_FALSE(state->trackVoiceWAVs().isEmpty());
+    }
+
+  private:
+    AppLanguage::Lang m_language = AppLanguage::Lang::System;
+};
+
+TEST_F(EditorControllerRecoveryTest, BannerTextsForOneAndThreeCandidates)
+{
+    const AutoSaveSnapshot unsaved = candidate(QStringLiteral("session-a"), QStringLiteral("夜"), 5);
+    const AutoSaveSnapshot saved = candidate(QStringLiteral("k"), QString(), 90,
+                                             QStringLiteral("/music/Song.rkproj"));
+
+    auto one = EditorController::recoveryBannerText(unsaved, 1, clock);
+    EXPECT_EQ(one.headline, QStringLiteral("前回終了時に保存されていない作業が見つかりました"));
+    EXPECT_EQ(one.detail, QStringLiteral("「夜」 — 2音符・5 分前"));
+
+    auto three = EditorController::recoveryBannerText(saved, 3, clock);
+    EXPECT_EQ(three.headline, QStringLiteral("「Song」に、保存されていない変更が残っています"));
+    EXPECT_EQ(three.detail, QStringLiteral("「無題」 — 2音符・1 時間前（他 2 件）"));
+
+    EXPECT_EQ(EditorController::recoveryRestoreMessage(saved),
+              QStringLiteral("現在の編集内容は失われます。「無題」（2音符）を復元します。"));
+    EXPECT_EQ(EditorController::recoveryDiscardMessage(saved, 3),
+              QStringLiteral("「無題」（2音符）ほか、復元候補 3 件の自動保存があります。「すべて破棄」は"
+                             "それらをまとめて削除します（取り消せません）。"));
+    EXPECT_EQ(EditorController::recoveryDiscardAllTitle(1), QStringLiteral("すべて破棄（1件）"));
+}
+
+TEST_F(EditorControllerRecoveryTest, BannerRestoreAsksUnlessTheSongIsEmptyAndClean)
+{
+    const AutoSaveSnapshot first = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
+
+    // Empty, clean: restored at once, and the old song's results go with it.
+    withSynthesisResults();
+    state->setRecoverableSnapshots({first});
+    controller->restoreFromBanner(first);
+    EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("a"));
+    EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
+    EXPECT_FALSE(state->pianoRollVM().editedPitchCurve().has_value());
+    EXPECT_EQ(state->pianoRollVM().f0FilePath(), std::nullopt);
+    EXPECT_TRUE(state->recoverableSnapshots().isEmpty());
+
+    // An empty song marked changed, and a song with notes: the confirmation.
+    const AutoSaveSnapshot second = candidate(QStringLiteral("session-b"), QStringLiteral("b"), 2);
+    state->setRecoverableSnapshots({second});
+    openSong(MusicDocument());
+    state->pianoRollVM().setIsDirty(true);
+    controller->restoreFromBanner(second);
+    EXPECT_EQ(controller->recoveryRestoreSnap(), second);
+    controller->setRecoveryRestoreSnap(std::nullopt);
+    openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    controller->restoreFromBanner(second);
+    EXPECT_EQ(controller->recoveryRestoreSnap(), second);
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
+
+    controller->confirmRecoveryRestore(second);
+    EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("b"));
+}
+
+TEST_F(EditorControllerRecoveryTest, RestoreIsRefusedWhileSynthesising)
+{
+    const AutoSaveSnapshot first = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
+    state->setRecoverableSnapshots({first});
+    state->setIsSynthesizing(true);
+    controller->restoreFromBanner(first);
+    EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
+    drain();
+    EXPECT_EQ(prompts.busyAlerts.size(), 1);
+
+    controller->setRecoveryRestoreSnap(first);
+    controller->confirmRecoveryRestore(first);
+    EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt) << "the confirmation closes";
+    EXPECT_EQ(state->recoverableSnapshots().size(), 1);
+    EXPECT_NE(state->pianoRollVM().document().title, QStringLiteral("a"));
+    state->setIsSynthesizing(false);
+}
+
+TEST_F(EditorControllerRecoveryTest, AnUnreadableCandidateIsReportedAndNothingChanges)
+{
+    AutoSaveSnapshot broken = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
+    writeFile(broken.path, "not a song");
+    state->setRecoverableSnapshots({broken});
+    openSong(songOf(QStringLiteral("mine"), {}));
+    controller->restoreFromBanner(broken);
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_EQ(controller->importErrorMsg(),
+              QStringLiteral("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。"));
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
+    EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{broken});
+}
+
+// The candidate changes between the look the controller takes at it and the
+// restore itself (a pipe hands the song to the first reader and is then
+// replaced by a file that is no song): the restore fails and is reported,
+// and the song in the editor keeps its results.
+TEST_F(EditorControllerRecoveryTest, ARestoreThatFailsKeepsTheResults)
+{
+    // The snapshot offered at start-up is no song by the time it is restored.
+    const AutoSaveSnapshot changing = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
+    ASSERT_TRUE(QFile::remove(changing.path));
+    writeFile(changing.path, "not a song");
+
+    state->setRecoverableSnapshots({changing});
+    openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    withSynthesisResults();
+    controller->confirmRecoveryRestore(changing);
+
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
+    EXPECT_TRUE(state->pianoRollVM().editedPitchCurve().has_value());
+    EXPECT_EQ(state->pianoRollVM().f0FilePath(), scratch(QStringLiteral("take/out.f0")));
+    EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{changing});
+}
+
+TEST_F(EditorControllerRecoveryTest, DiscardOneMovesOnDiscardAllAndCloseHide)
+{
+    const AutoSaveSnapshot a = candidate(QStringLiteral("session-a"), QStringLiteral("a"), 1);
+    const AutoSaveSnapshot b = candidate(QStringLiteral("session-b"), QStringLiteral("b"), 2);
+    const AutoSaveSnapshot c = candidate(QStringLiteral("session-c"), QStringLiteral("c"), 3);
+    state->setRecoverableSnapshots({a, b, c});
+
+    controller->askDiscardFromBanner(a);
+    EXPECT_EQ(controller->recoveryDiscardSnap(), a);
+    EXPECT_TRUE(QFileInfo::exists(a.path)) << "nothing goes before the confirmation";
+    controller->discardRecoveryCandidate(a);
+    EXPECT_EQ(controller->recoveryDiscardSnap(), std::nullopt);
+    EXPECT_EQ(state->recoverableSnapshots(), (QList<AutoSaveSnapshot>{b, c}));
+    EXPECT_FALSE(state->recoveryDismissed());
+
+    controller->askDiscardFromBanner(b);
+    controller->discardAllRecoveryCandidates();
+    EXPECT_TRUE(state->recoverableSnapshots().isEmpty());
+    EXPECT_TRUE(state->recoveryDismissed());
+    EXPECT_EQ(controller->recoveryDiscardSnap(), std::nullopt);
+
+    state->setRecoveryDismissed(false);
+    state->setRecoverableSnapshots({c});
+    controller->dismissRecoveryBanner();
+    EXPECT_TRUE(state->recoveryDismissed());
+    EXPECT_EQ(state->recoverableSnapshots().size(), 1) << "closing keeps the candidates";
+}
+
+TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOwnSnapshot)
+{
+    const QString path = writeSongFile(QStringLiteral("own.rkproj"),
+                                       songOf(QStringLiteral("own"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    openSong(songOf(QStringLiteral("own"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    state->setProjectFilePath(path);
+    ASSERT_EQ(state->projectFilePath(), path);
+    const std::optional<AutoSaveSnapshot> own =
+        state->autoSave().writeSnapshot(state->pianoRollVM().document(), true, QStringLiteral("mine"));
+    ASSERT_TRUE(own);
+    withSynthesisResults();
+
+    ASSERT_TRUE(controller->restoreSnapshot(*own, true));
+    EXPECT_EQ(state->projectFilePath(), path);
+    EXPECT_TRUE(state->pianoRollVM().isDirty());
+    EXPECT_TRUE(state->pianoRollVM().undoStack().isEmpty());
+    EXPECT_TRUE(state->pianoRollVM().originalPitchCurve().has_value()) << "the song's own take stays";
+    EXPECT_FALSE(state->trackVoiceWAVs().isEmpty()) << "and so do its tracks' voices";
+
+    const AutoSaveSnapshot other = candidate(QStringLiteral("session-x"), QStringLiteral("x"), 1);
+    ASSERT_TRUE(controller->restoreSnapshot(other, false));
+    EXPECT_EQ(state->projectFilePath(), std::nullopt);
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("x"));
+    EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
+    EXPECT_EQ(state->pianoRollVM().f0FilePath(), std::nullopt);
+    EXPECT_TRUE(state->trackVoiceWAVs().isEmpty()) << "another song's restore keeps no sung voice";
+}
+
+// A recovery candidate is always another song: the voices sung for the
+// song open before are not mixed under the restored notes.
+TEST_F(EditorControllerRecoveryTest, RecoveryRestoreDropsTheVoicesOfTheSongBefore)
+{
+    openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    withSynthesisResults();
+    const AutoSaveSnapshot other = candidate(QStringLiteral("session-y"), QStringLiteral("y"), 1);
+    state->setRecoverableSnapshots({other});
+    controller->setRecoveryRestoreSnap(other);
+    controller->confirmRecoveryRestore(other);
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("y"));
+    EXPECT_TRUE(state->trackVoiceWAVs().isEmpty());
+    EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
+}
+
+TEST_F(EditorControllerRecoveryTest, SnapshotPromptLabelsAndFailures)
+{
+    openSong(songOf(QStringLiteral("s"), {}));
+    struct Case {
+        QString typed;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {{QString(), std::nullopt}, {QStringLiteral("  "), QStringLiteral("  ")},
+                          {QStringLiteral("サビ"), QStringLiteral("サビ")}};
+    for (const Case &c : cases) {
+        clock = clock.addSecs(1);
+        controller->setShowSnapshotPrompt(true);
+        controller->setSnapshotLabel(c.typed);
+        controller->saveSnapshotFromPrompt();
+        EXPECT_FALSE(controller->showSnapshotPrompt());
+        EXPECT_EQ(controller->snapshotLabel(), QString());
+        const AutoSaveSnapshot newest = state->autoSave().snapshots().constFirst();
+        EXPECT_TRUE(newest.manual);
+        EXPECT_EQ(newest.label, c.label);
+        EXPECT_EQ(newest.noteCount, 0);
+    }
+    EXPECT_FALSE(controller->showImportError());
+
+    const qsizetype before = state->autoSave().snapshots().size();
+    controller->setSnapshotLabel(QStringLiteral("typed"));
+    controller->cancelSnapshotPrompt();
+    EXPECT_EQ(controller->snapshotLabel(), QString());
+    EXPECT_EQ(state->autoSave().snapshots().size(), before);
+
+    // A plain file where the song's autosave folder should be: the write fails.
+    const QString folder = state->autoSave().currentFolder();
+    QDir(folder).removeRecursively();
+    writeFile(folder, "in the way");
+    controller->saveSnapshotFromPrompt();
+    EXPECT_TRUE(controller->showImportError());
+    EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("スナップショットを保存できませんでした: ")));
+}
+
+} // namespace
+} // namespace orvel
