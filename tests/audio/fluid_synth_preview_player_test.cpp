@@ -296,6 +296,10 @@ TEST_F(PreviewPlayerTest, InstrumentIsStoredAndLoadedOnlyWhenItChanges)
     ASSERT_FALSE(synth->calls.empty());
     EXPECT_EQ(synth->calls.front().kind, Kind::allNotesOff);
     EXPECT_EQ(synth->calls.back().program, 81);
+
+    // The player holds the settings: it goes before their folder does, or
+    // the settings' last write would make the folder again.
+    player.reset();
 }
 
 TEST_F(PreviewPlayerTest, TrackSamplersGrowAndNeverShrink)
