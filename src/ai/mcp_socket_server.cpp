@@ -27,7 +27,7 @@ namespace orvel {
 
 struct McpSocketServer::Shared {
     struct Connection {
-        // Admission, or the end of the last reply to a request.
+        // Admission, or the arrival of the last request.
         std::chrono::steady_clock::time_point lastRequest;
         bool busy = false; // a request is being answered
     };
@@ -363,12 +363,18 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
     // counts as silence, not the time a request takes (waiting for the
     // editor included).
     Clock::time_point lastRequest = Clock::now();
+    // The connections are told apart, when one must make room, by when
+    // their last request came: the end of its answer, which another
+    // connection's next request may pass, leaves that order alone.
     const auto markRequest = [&](bool busy) {
         lastRequest = Clock::now();
         std::lock_guard guard(shared->lock);
         const auto found = shared->connections.find(fd);
-        if (found != shared->connections.end())
-            found->second = Shared::Connection{lastRequest, busy};
+        if (found == shared->connections.end())
+            return;
+        if (busy)
+            found->second.lastRequest = lastRequest;
+        found->second.busy = busy;
     };
     // Set while a line is unfinished: when its time is up.
     std::optional<Clock::time_point> lineDeadline;
