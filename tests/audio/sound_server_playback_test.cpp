@@ -234,7 +234,6 @@ TEST_F(SoundServerPlaybackTest, PlaybackKeepsTimeWhileTheServerIsGoneAndIsHeardO
     // back; the play right after it is back is heard all the same.
     player.play(song, 0, std::nullopt, std::nullopt, false);
     EXPECT_FALSE(engine->isDeviceRunning());
-    const double lastFailed = server->now();
     QString why;
     ASSERT_TRUE(server->start(&why)) << why.toStdString();
     ASSERT_TRUE(server->startRecording(&why)) << why.toStdString();
