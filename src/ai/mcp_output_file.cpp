@@ -109,7 +109,7 @@ QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathNeeded()};
         // Cut as the editor's save and export panels cut the title, so the
         // file system takes the name, a clash's number included.
-        path = *folder + QLatin1Char('/') + FileNameFit::stem(baseName, extension) + QLatin1Char('.') + extension;
+        path = *folder + QLatin1Char('/') + FileNameFit::name(baseName, extension);
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())

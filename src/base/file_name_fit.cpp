@@ -32,4 +32,9 @@ QString FileNameFit::stem(const QString &stem, const QString &extension)
     return prefix(stem, kMaxBytes - kNumberRoom - 1 - bytes(extension));
 }
 
+QString FileNameFit::name(const QString &stem, const QString &extension)
+{
+    return FileNameFit::stem(stem, extension) + QLatin1Char('.') + extension;
+}
+
 } // namespace orvel

@@ -23,6 +23,9 @@ class FileNameFit {
     // `stem` cut so that it, a clash's number and `extension` (without its
     // dot) fit one name.
     static QString stem(const QString &stem, const QString &extension);
+
+    // That stem, a dot and `extension`.
+    static QString name(const QString &stem, const QString &extension);
 };
 
 } // namespace orvel

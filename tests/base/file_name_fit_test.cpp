@@ -43,7 +43,7 @@ TEST(FileNameFitTest, PrefixesAreCutBetweenCharacters)
 TEST(FileNameFitTest, StemsLeaveRoomForTheExtensionAndANumber)
 {
     const QString kana(90, QChar(u'あ')); // 270 bytes
-    for (const QString extension :
+    for (const QString &extension :
          {QStringLiteral("rkproj"), QStringLiteral("mid"), QStringLiteral("musicxml")}) {
         const QString stem = FileNameFit::stem(kana, extension);
         EXPECT_TRUE(kana.startsWith(stem));

@@ -24,7 +24,7 @@ QString proposedSongFileName(const QString &title)
 {
     QString name = title;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return FileNameFit::stem(name, QStringLiteral("rkproj")) + QStringLiteral(".rkproj");
+    return FileNameFit::name(name, QStringLiteral("rkproj"));
 }
 
 UserPrompts::FilePanel songSavePanel(const QString &title)

@@ -23,7 +23,7 @@ namespace {
 QString proposedFileName(QString stem, const QString &extension)
 {
     stem.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return FileNameFit::stem(stem, extension) + QLatin1Char('.') + extension;
+    return FileNameFit::name(stem, extension);
 }
 
 int tracksWithNotes(const MusicDocument &song)
