@@ -22,6 +22,10 @@ namespace orvel {
 
 namespace {
 
+// What goes in front of a name made from a title that would be empty or
+// hidden.
+const QString kUntitledBaseName = QStringLiteral("Orvel");
+
 QString errorText(int cause) { return QString::fromLocal8Bit(std::strerror(cause)); }
 
 // A complete file in `folder` under a name nobody else picks, created with
@@ -69,9 +73,7 @@ QString McpOutputFile::fileBaseName(const QString &title)
     const QStringList characters = UnicodeText::characters(name);
     if (characters.size() > 100)
         name = characters.mid(0, 100).join(QString());
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(QStringLiteral("Orvel"));
-    return name;
+    return FileNameFit::visible(name, kUntitledBaseName);
 }
 
 QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host, const QString &baseName,
@@ -108,8 +110,10 @@ QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host
         if (!folder)
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathNeeded()};
         // Cut as the editor's save and export panels cut the title, so the
-        // file system takes the name, a clash's number included.
-        path = *folder + QLatin1Char('/') + FileNameFit::name(baseName, extension);
+        // file system takes the name, a clash's number included; a title
+        // whose first character alone passes the room is cut to nothing, so
+        // the base name is made visible again after the cut.
+        path = *folder + QLatin1Char('/') + FileNameFit::name(baseName, extension, kUntitledBaseName);
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())

@@ -4,6 +4,16 @@
 
 namespace orvel {
 
+namespace {
+
+// The bytes a stem may take beside a clash's number, a dot and `extension`.
+qsizetype stemRoom(const QString &extension)
+{
+    return FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - 1 - FileNameFit::bytes(extension);
+}
+
+} // namespace
+
 qsizetype FileNameFit::bytes(const QString &text)
 {
     return text.toUtf8().size();
@@ -29,12 +39,28 @@ QString FileNameFit::prefix(const QString &text, qsizetype maxBytes)
 
 QString FileNameFit::stem(const QString &stem, const QString &extension)
 {
-    return prefix(stem, kMaxBytes - kNumberRoom - 1 - bytes(extension));
+    return prefix(stem, stemRoom(extension));
 }
 
-QString FileNameFit::name(const QString &stem, const QString &extension)
+QString FileNameFit::visible(const QString &name, const QString &fallback)
 {
-    return FileNameFit::stem(stem, extension) + QLatin1Char('.') + extension;
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        return fallback + name;
+    return name;
+}
+
+QString FileNameFit::visiblePrefix(const QString &text, qsizetype maxBytes, const QString &fallback)
+{
+    // The fit comes first: a title whose first character alone passes the
+    // room is cut to nothing, which only the fit can tell.
+    const QString kept = prefix(text, maxBytes);
+    const QString shown = visible(kept, fallback);
+    return shown.size() == kept.size() ? kept : prefix(shown, maxBytes);
+}
+
+QString FileNameFit::name(const QString &stem, const QString &extension, const QString &fallback)
+{
+    return visiblePrefix(stem, stemRoom(extension), fallback) + QLatin1Char('.') + extension;
 }
 
 } // namespace orvel

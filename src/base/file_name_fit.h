@@ -24,8 +24,20 @@ class FileNameFit {
     // dot) fit one name.
     static QString stem(const QString &stem, const QString &extension);
 
-    // That stem, a dot and `extension`.
-    static QString name(const QString &stem, const QString &extension);
+    // `name` itself, or `fallback` in front of it when it is empty or starts
+    // with a dot: an empty stem leaves a name that is only its extension, and
+    // a name starting with a dot is hidden in every folder listing.
+    static QString visible(const QString &name, const QString &fallback);
+
+    // prefix() made visible(): when nothing of `text` fits, or what fits
+    // starts with a dot, the fallback goes in front and the whole is cut
+    // again, so the result is never empty nor hidden while `maxBytes`
+    // holds the fallback's first character.
+    static QString visiblePrefix(const QString &text, qsizetype maxBytes, const QString &fallback);
+
+    // `stem` cut as stem() does and made visible with `fallback`, then a dot
+    // and `extension`.
+    static QString name(const QString &stem, const QString &extension, const QString &fallback);
 };
 
 } // namespace orvel

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -212,6 +213,40 @@ TEST_F(McpSaveExportTest, LongTitlesMakeNamesTheFileSystemTakes)
                   folder() + QLatin1Char('/') + name.chopped(extension.size()) + QString::fromUtf8(c.clash) + extension);
         EXPECT_TRUE(QFileInfo(written(*second.result)).isFile());
     }
+}
+
+// A title whose first character alone is longer than a name takes ("a" and
+// 150 combining accents, 301 bytes) is cut to nothing, and one of dots keeps
+// its dot at the front after the cut: without a path each command still
+// writes a visible file with a name, never ".rkproj" or a hidden one.
+TEST_F(McpSaveExportTest, ATitleCutToNothingStillNamesTheFile)
+{
+    const QString overlong = QLatin1Char('a') + QString(150, QChar(0x0301));
+    McpHost fresh = host();
+    fresh.documentPath = [] { return std::optional<QString>(); };
+    fresh.defaultSaveFolder = [this] { return std::optional<QString>(folder()); };
+    const struct {
+        QString title;
+        const char *command;
+        QString name;
+    } cases[] = {
+        {overlong, "document.save", QStringLiteral("Orvel.rkproj")},
+        {overlong, "export.midi", QStringLiteral("Orvel.mid")},
+        {overlong, "export.musicxml", QStringLiteral("Orvel.musicxml")},
+        {QLatin1Char('.') + overlong, "document.save", QStringLiteral("Orvel..rkproj")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        MusicDocument song = test::smallSong();
+        song.title = c.title;
+        open(song);
+        const McpResponse reply = call(fresh, QString::fromUtf8(c.command));
+        ASSERT_TRUE(reply.ok) << reply.error->message.toStdString();
+        EXPECT_EQ(written(*reply.result), folder() + QLatin1Char('/') + c.name);
+        EXPECT_TRUE(QFileInfo(written(*reply.result)).isFile());
+    }
+    EXPECT_EQ(files().filter(QRegularExpression(QStringLiteral("^\\."))), QStringList())
+        << "no hidden file";
 }
 
 TEST_F(McpSaveExportTest, MusicXMLWritesTheSungTrackAndSaysWhy)

@@ -55,3 +55,32 @@ TEST(FileNameFitTest, StemsLeaveRoomForTheExtensionAndANumber)
     EXPECT_EQ(FileNameFit::stem(QStringLiteral("Song"), QStringLiteral("mid")),
               QStringLiteral("Song"));
 }
+
+// A stem cut to nothing (its first character alone passes the room), an
+// empty one and one starting with a dot get the fallback in front, after the
+// cut, and the whole still fits; any other stem is only cut.
+TEST(FileNameFitTest, NamesAreNeverEmptyNorHidden)
+{
+    const QString overlong = QLatin1Char('a') + QString(150, QChar(0x0301)); // 301 bytes
+    const QString dotted = QLatin1Char('.') + QString(300, QLatin1Char('x'));
+    const QString fallback = QStringLiteral("Orvel");
+    const struct {
+        QString stem;
+        QString name;
+    } cases[] = {
+        {overlong, QStringLiteral("Orvel.mid")},
+        {QString(), QStringLiteral("Orvel.mid")},
+        {QStringLiteral(".."), QStringLiteral("Orvel...mid")},
+        {QLatin1Char('.') + overlong, QStringLiteral("Orvel..mid")},
+        {QStringLiteral("Song"), QStringLiteral("Song.mid")},
+        {QStringLiteral("a.b"), QStringLiteral("a.b.mid")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileNameFit::name(c.stem, QStringLiteral("mid"), fallback), c.name)
+            << c.stem.toStdString();
+
+    // Put in front of a long hidden stem, the fallback is not cut away again.
+    const QString name = FileNameFit::name(dotted, QStringLiteral("mid"), fallback);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Orvel.xxx"))) << name.toStdString();
+    EXPECT_EQ(FileNameFit::bytes(name), FileNameFit::kMaxBytes - FileNameFit::kNumberRoom);
+}

@@ -19,12 +19,13 @@ namespace orvel {
 namespace {
 
 // A save panel proposes one file name: a "/" of the title would make it a
-// path, and a long title one the file system refuses.
+// path, a long title one the file system refuses, and an empty or cut-away
+// title or one starting with a dot a name that is only ".rkproj" or hidden.
 QString proposedSongFileName(const QString &title)
 {
     QString name = title;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return FileNameFit::name(name, QStringLiteral("rkproj"));
+    return FileNameFit::name(name, QStringLiteral("rkproj"), text("無題"));
 }
 
 UserPrompts::FilePanel songSavePanel(const QString &title)

@@ -19,11 +19,20 @@ namespace orvel {
 namespace {
 
 // A panel proposes one file name: a "/" of the title would make it a path,
-// and a long title one the file system refuses.
-QString proposedFileName(QString stem, const QString &extension)
+// a long title one the file system refuses, and an empty or cut-away title
+// or one starting with a dot a name that is only the extension or hidden.
+QString proposedFileName(QString stem, const QString &extension, const QString &untitled)
 {
     stem.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return FileNameFit::name(stem, extension);
+    return FileNameFit::name(stem, extension, untitled);
+}
+
+// A proposed score name has "_" for every blank, ideographic ones included.
+QString withUnderscoresForBlanks(QString name)
+{
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    name.replace(QChar(0x3000), QLatin1Char('_'));
+    return name;
 }
 
 int tracksWithNotes(const MusicDocument &song)
@@ -53,9 +62,7 @@ void EditorController::exportMusicXML()
     const PianoRollViewModel &vm = m_state.pianoRollVM();
     const MusicDocument &song = vm.document();
 
-    QString proposed = song.title;
-    proposed.replace(QLatin1Char(' '), QLatin1Char('_'));
-    proposed.replace(QChar(0x3000), QLatin1Char('_'));
+    const QString proposed = withUnderscoresForBlanks(song.title);
 
     // NEUTRINO would sing several parts one after another: one track goes out.
     std::optional<qsizetype> chosen = song.singingTrackIndex(vm.currentTrackIndex());
@@ -80,7 +87,8 @@ void EditorController::exportMusicXML()
     UserPrompts::FilePanel panel;
     panel.message = message;
     panel.nameFilters = UserPrompts::musicXMLWriteFilters();
-    panel.proposedName = proposedFileName(proposed, QStringLiteral("musicxml"));
+    panel.proposedName = proposedFileName(proposed, QStringLiteral("musicxml"),
+                                          withUnderscoresForBlanks(text("無題")));
     panel.defaultSuffix = QStringLiteral("musicxml");
     const std::optional<QString> picked = m_prompts.chooseFileToSave(panel);
     if (!picked)
@@ -105,7 +113,7 @@ void EditorController::exportMIDI()
     UserPrompts::FilePanel panel;
     panel.message = text("Standard MIDI File として書き出す");
     panel.nameFilters = UserPrompts::midiFilters();
-    panel.proposedName = proposedFileName(song.title, QStringLiteral("mid"));
+    panel.proposedName = proposedFileName(song.title, QStringLiteral("mid"), text("無題"));
     const std::optional<QString> path = m_prompts.chooseFileToSave(panel);
     if (!path)
         return;

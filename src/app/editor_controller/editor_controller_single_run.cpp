@@ -26,9 +26,17 @@ namespace orvel {
 EditorController::RunNames EditorController::runNames(const QString &title, const QDateTime &now,
                                                       const QString &folderSuffix)
 {
-    QString safeTitle = title;
-    safeTitle.replace(QLatin1Char('/'), QLatin1Char('_'));
-    safeTitle.replace(QLatin1Char(' '), QLatin1Char('_'));
+    auto safe = [](QString name) {
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name;
+    };
+    // An empty title would leave a score named only ".musicxml", and one
+    // starting with a dot would hide the score and its folder; such a title
+    // gets the untitled name in front, before the suffix is measured so that
+    // the suffix leaves room for it.
+    const QString untitled = safe(text("無題"));
+    QString safeTitle = FileNameFit::visible(safe(title), untitled);
     QString stamp = now.toUTC().toString(Qt::ISODate);
     stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
 
@@ -42,8 +50,10 @@ EditorController::RunNames EditorController::runNames(const QString &title, cons
     if (bytes(safeTitle) + bytes(suffix) > room)
         suffix = FileNameFit::prefix(suffix, std::max(room - bytes(safeTitle), room / 2));
     const QString scoreExtension = QStringLiteral(".musicxml");
-    safeTitle = FileNameFit::prefix(safeTitle, std::min(room - bytes(suffix),
-                                                        FileNameFit::kMaxBytes - bytes(scoreExtension)));
+    // A title whose first character alone passes the room is cut to nothing.
+    safeTitle = FileNameFit::visiblePrefix(
+        safeTitle, std::min(room - bytes(suffix), FileNameFit::kMaxBytes - bytes(scoreExtension)),
+        untitled);
     return {safeTitle + tail + suffix, safeTitle + scoreExtension};
 }
 

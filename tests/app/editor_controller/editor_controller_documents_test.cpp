@@ -328,6 +328,31 @@ TEST_F(EditorControllerDocumentsTest, TheSavePanelProposesANameTheFileSystemTake
     EXPECT_FALSE(state->pianoRollVM().isDirty());
 }
 
+// A title that leaves nothing once cut (a first character longer than a name
+// takes: "a" and 150 combining accents), an empty one and one of dots: the
+// panel proposes the untitled name, never ".rkproj" or a hidden file.
+TEST_F(EditorControllerDocumentsTest, TheSavePanelNeverProposesAnEmptyOrHiddenName)
+{
+    const struct {
+        QString title;
+        QString proposed;
+    } cases[] = {
+        {QLatin1Char('a') + QString(150, QChar(0x0301)), QStringLiteral("無題.rkproj")},
+        {QString(), QStringLiteral("無題.rkproj")},
+        {QStringLiteral(".."), QStringLiteral("無題...rkproj")},
+        {QStringLiteral("Song"), QStringLiteral("Song.rkproj")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        openSong(songOf(c.title, {sungTrack(QStringLiteral("Lead"), {})}));
+        edit();
+        prompts.savePanels.clear();
+        controller->save(); // cancelled
+        ASSERT_EQ(prompts.savePanels.size(), 1);
+        EXPECT_EQ(prompts.savePanels[0].proposedName, c.proposed);
+    }
+}
+
 // The save a confirmation asks for reports in "合成エラー" and stops the
 // flow; the save command reports in "エラー"; the song stays unsaved.
 TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)

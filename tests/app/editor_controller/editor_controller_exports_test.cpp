@@ -116,6 +116,32 @@ TEST_F(EditorControllerExportsTest, PanelsProposeOneFileNameFromTheTitle)
     EXPECT_FALSE(state->pianoRollVM().filePath()) << "cancelled panels change nothing";
 }
 
+// A title that leaves nothing once cut (a first character longer than a name
+// takes: "a" and 150 combining accents) or one of dots: the panels propose
+// the untitled name, never a bare extension or a hidden file.
+TEST_F(EditorControllerExportsTest, PanelsNeverProposeAnEmptyOrHiddenName)
+{
+    const struct {
+        QString title;
+        QString musicXML;
+        QString midi;
+    } cases[] = {
+        {QLatin1Char('a') + QString(150, QChar(0x0301)), QStringLiteral("無題.musicxml"),
+         QStringLiteral("無題.mid")},
+        {QStringLiteral(".."), QStringLiteral("無題...musicxml"), QStringLiteral("無題...mid")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        openSong(songOf(c.title, {sungTrack(QStringLiteral("Lead"), {})}));
+        prompts.savePanels.clear();
+        controller->exportMusicXML();
+        controller->exportMIDI();
+        ASSERT_EQ(prompts.savePanels.size(), 2);
+        EXPECT_EQ(prompts.savePanels[0].proposedName, c.musicXML);
+        EXPECT_EQ(prompts.savePanels[1].proposedName, c.midi);
+    }
+}
+
 // Any name becomes .musicxml; replacing a file under the changed name is
 // asked first, since the panel asked about another one.
 TEST_F(EditorControllerExportsTest, TheForcedExtensionAsksBeforeReplacing)

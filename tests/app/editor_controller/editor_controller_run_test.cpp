@@ -266,6 +266,38 @@ TEST_F(EditorControllerRunTest, LongTitlesAreCutToFitAFileName)
               QStringLiteral("My_Song_2_2026-03-05T14-07-09Z_all"));
 }
 
+// A title that leaves nothing once cut (a first character longer than a name
+// takes: "a" and 150 combining accents), an empty one and one starting with a
+// dot: the run's folder and score take the untitled name in front, so neither
+// is hidden nor named only by its stamp or extension; a long track name in
+// the suffix leaves room for it.
+TEST_F(EditorControllerRunTest, RunsOfAnEmptyOrHiddenTitleAreNamedUntitled)
+{
+    const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC);
+    const QString overlong = QLatin1Char('a') + QString(150, QChar(0x0301));
+    const QString stamp = QStringLiteral("_2026-03-05T14-07-09Z");
+    const QString longTrack = QStringLiteral("_track-") + QString(240, QLatin1Char('t'));
+    const struct {
+        QString title;
+        QString suffix;
+        QString stem; // of the score, and in front of the folder's stamp
+    } cases[] = {
+        {overlong, QStringLiteral("_all"), QStringLiteral("無題")},
+        {QLatin1Char('.') + overlong, QStringLiteral("_all"), QStringLiteral("無題.")},
+        {QString(), QStringLiteral("_all"), QStringLiteral("無題")},
+        {QString(), longTrack, QStringLiteral("無題")},
+        {QStringLiteral(".hidden song"), QStringLiteral("_all"), QStringLiteral("無題.hidden_song")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const EditorController::RunNames names = EditorController::runNames(c.title, at, c.suffix);
+        EXPECT_EQ(names.scoreFileName, c.stem + QStringLiteral(".musicxml"));
+        EXPECT_TRUE(names.folderStem.startsWith(c.stem + stamp)) << names.folderStem.toStdString();
+        EXPECT_LE(names.folderStem.toUtf8().size(), 250);
+        EXPECT_FALSE(AppState::makeRunFolder(music(), names.folderStem).isEmpty());
+    }
+}
+
 // Two sung tracks and a muted third: progress that never falls and stays
 // below 100 until the end, the mix as the take, every track's voice kept, the
 // first track's curve in the editor, and a remix for the mute made meanwhile.

@@ -4,6 +4,7 @@
 #include "base/bounded_file.h"
 #include "base/support_folder.h"
 #include "editor/pictures/jpeg_survey.h"
+#include "editor/pictures/svg_text_length.h"
 #include "editor/ui/pictures/jpeg_photo_reader.h"
 
 #include <QBuffer>
@@ -39,7 +40,7 @@ QImage turnedUpright(QImage picture, QImageIOHandler::Transformations orientatio
 
 } // namespace
 
-QImage loadUserPicture(const QString &path, int longestSide)
+QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &format)
 {
     // Read whole first: a FIFO or a device is never waited on, and a file
     // too large for any icon is never read.
@@ -56,11 +57,28 @@ QImage loadUserPicture(const QString &path, int longestSide)
     }
     // Qt's reader is given the name: it takes the extension as a hint of
     // the format, and "@2x" in a name for a picture drawn for a dense screen.
-    QImageReader reader(path);
+    // A format asked for is the only one tried: the content does not choose
+    // another reader.
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(false);
     reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
     if (!reader.canRead())
         return {};
+    // Every picture is judged before its decoding starts: an SVG by its text,
+    // any other by the size its header declares (which the reader takes
+    // from the header alone). A reader that cannot tell the size without
+    // decoding decodes the whole picture into one image, which the
+    // allocation limit refuses first.
+    if (reader.format().startsWith("svg")) {
+        if (SvgTextLength::of(bytes, PictureFiles::kMaxSvgBytes) > PictureFiles::kMaxSvgBytes)
+            return {};
+    } else if (const QSize declared = reader.size(); declared.isValid()) {
+        const qint64 budget =
+            reader.format() == "jpeg" ? PictureFiles::kMaxJpegPixels : PictureFiles::kMaxPixels;
+        if (qint64(declared.width()) * qint64(declared.height()) > budget)
+            return {};
+    }
     const int cap = std::max(1, longestSide);
     const QSize stored = reader.size();
     const int longer = stored.isValid() ? std::max(stored.width(), stored.height()) : 0;

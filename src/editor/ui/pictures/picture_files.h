@@ -26,15 +26,30 @@ inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // A JPEG of more scans is refused: cameras write about ten, and a decoder
 // reads every block of the picture again at each one.
 inline constexpr int kMaxScans = 300;
+// A picture whose header declares more pixels is refused before decoding.
+// Qt's reader shrinks a colour PNG row by row as it decodes and never holds
+// the whole picture, so the allocation limit does not bound its work: such
+// a header may declare ten billion pixels over 30 MB of data.
+inline constexpr qint64 kMaxPixels = 100'000'000;
+// A JPEG is decoded at as little as an eighth of its side, so it may declare
+// more: a phone's 200-megapixel photo reads in about half a second.
+inline constexpr qint64 kMaxJpegPixels = 256'000'000;
+// An SVG of more text is refused before it is rendered: the renderer's work
+// grows with the text, and no drawing a user shows as an icon needs as much.
+inline constexpr qint64 kMaxSvgBytes = 1024 * 1024;
 
 } // namespace PictureFiles
 
 // The picture in the file, upright (its orientation tag applied), in sRGB,
 // decoded straight to at most `longestSide` pixels on its longer side and
-// never enlarged. A null image for a missing, unreadable or oversized file,
-// a file that is not a regular one, a JPEG whose decoding would pass the
-// scan or allocation limit, or a format this system has no reader for.
-QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide);
+// never enlarged. Read in `format` only when one is given ("png"), else in
+// the format its name and content tell. A null image for a missing,
+// unreadable or oversized file, a file that is not a regular one, a picture
+// whose header declares more pixels than allowed, an SVG of too much text, a
+// JPEG whose decoding would pass the scan or allocation limit, or a format
+// this system has no reader for.
+QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide,
+                       const QByteArray &format = {});
 
 // Draws `crop` (pixels of `picture`, origin top left) into a transparent
 // 512 x 512 sRGB RGBA canvas scaled by 512 / crop width, and writes it as a

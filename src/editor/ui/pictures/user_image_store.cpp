@@ -118,9 +118,12 @@ void UserImageStore::decode(const QString &path, const Stamp &stamp)
     m_decoding.insert(path, stamp);
     ++m_decodesStarted;
     // A picture from outside may take long to decode however bounded, and
-    // a voice folder's icon is read at start-up with no one asking.
+    // a voice folder's icon is read at start-up with no one asking. Every
+    // picture here is a PNG: the store writes its own as PNG, and a voice
+    // folder's "icon.png" is read as what its name says, whatever its
+    // content would make another reader do (an SVG would be rendered).
     runInBackground(
-        this, [path] { return loadUserPicture(path, kDisplaySide); },
+        this, [path] { return loadUserPicture(path, kDisplaySide, QByteArrayLiteral("png")); },
         [this, path, stamp](QImage image) {
             const auto running = m_decoding.constFind(path);
             // The file changed again meanwhile: a newer decode is coming.

@@ -17,6 +17,7 @@ namespace orvel {
 // view that shows one follows revisionChanged, which a save or a delete
 // raises, and pictureArrived. A voice without a picture of its own falls
 // back to the "icon.png" its voice folder may carry, a file from outside.
+// Every file is read as a PNG, never as what its content looks like.
 // Pictures are decoded on the thread pool: a lookup answers from the cache
 // at once, starts a decode of a file not read yet or changed since, and the
 // picture follows with pictureArrived. A file that would not decode is

@@ -227,6 +227,64 @@ QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
     return jpeg;
 }
 
+// Every picture is judged before it is decoded: by the pixels its header
+// declares, and an SVG by the length of its text, unpacked when compressed.
+// A colour PNG of just over the budget is whole and readable in a few
+// hundred kilobytes, and a compressed SVG of over a megabyte of text in a
+// few: each would decode.
+TEST_F(PictureFilesTest, APictureOverItsBoundsIsRefusedBeforeDecoding)
+{
+    const QByteArray baseline = testing::jpegBytes(testing::quarteredPicture(64, 64));
+    const QByteArray longSvg = testing::redSquareSvg(PictureFiles::kMaxSvgBytes);
+    const std::vector<std::pair<QString, QByteArray>> refused = {
+        {QStringLiteral("claims.png"), testing::pngHeaderClaiming(100'000, 100'000)},
+        {QStringLiteral("over.png"), testing::blackPng(10'001, 10'000)},
+        // Baseline, so no coefficients are kept: only its size bounds it.
+        {QStringLiteral("over.jpg"), jpegClaiming(baseline, 20'000, 20'000)},
+        {QStringLiteral("long.svg"), longSvg},
+        {QStringLiteral("long.svgz"), testing::gzipped(longSvg)},
+    };
+    for (const auto &[name, bytes] : refused) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+    }
+    EXPECT_LT(testing::gzipped(longSvg).size(), 64 * 1024) << "the file itself is small";
+
+    // What stays inside: a drawing just within the limit, compressed or not,
+    // and a small PNG.
+    const QByteArray svg = testing::redSquareSvg(PictureFiles::kMaxSvgBytes - 200);
+    ASSERT_LE(svg.size(), PictureFiles::kMaxSvgBytes);
+    ASSERT_TRUE(testing::writeBytes(path("drawing.svg"), svg));
+    ASSERT_TRUE(testing::writeBytes(path("drawing.svgz"), testing::gzipped(svg)));
+    ASSERT_TRUE(testing::writeBytes(path("small.png"), testing::blackPng(300, 200)));
+    for (const char *name : {"drawing.svg", "drawing.svgz"}) {
+        const QImage drawing = loadUserPicture(path(QString::fromLatin1(name)));
+        EXPECT_EQ(drawing.size(), QSize(64, 64)) << name;
+        EXPECT_TRUE(!drawing.isNull() && near(drawing.pixelColor(32, 32), Qt::red, 4)) << name;
+    }
+    EXPECT_EQ(loadUserPicture(path("small.png")).size(), QSize(300, 200));
+}
+
+// A picture read as PNG only is refused when its content is another format,
+// which the content would otherwise choose a reader for.
+TEST_F(PictureFilesTest, APictureReadAsPngOnlyIsNeverReadAsAnotherFormat)
+{
+    ASSERT_TRUE(testing::writeBytes(path("drawing.png"), testing::redSquareSvg()));
+    ASSERT_TRUE(testing::writeBytes(path("photo.png"),
+                                    testing::jpegBytes(testing::solidPicture(8, 8, Qt::red))));
+    ASSERT_TRUE(testing::writePicture(testing::solidPicture(8, 8, Qt::red), path("real.png")));
+    for (const char *name : {"drawing.png", "photo.png"}) {
+        EXPECT_FALSE(loadUserPicture(path(QString::fromLatin1(name))).isNull())
+            << name << ": read by its content";
+        EXPECT_TRUE(loadUserPicture(path(QString::fromLatin1(name)), PictureFiles::kMaxSide, "png")
+                        .isNull())
+            << name;
+    }
+    EXPECT_EQ(loadUserPicture(path("real.png"), PictureFiles::kMaxSide, "png").size(), QSize(8, 8));
+}
+
 // The most memory the process has held so far, in bytes.
 qint64 peakMemory()
 {

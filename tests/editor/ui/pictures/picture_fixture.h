@@ -1,7 +1,8 @@
 #pragma once
 // Pictures written by the tests: solid or banded colours in the formats a
-// user picks, and a JPEG carrying an orientation tag; and the wait for the
-// picture store's decodes.
+// user picks, a JPEG carrying an orientation tag, PNGs made chunk by chunk,
+// SVG drawings plain and compressed; and the wait for the picture store's
+// decodes.
 #include "editor/ui/pictures/user_image_store.h"
 
 #include <QBuffer>
@@ -15,7 +16,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <array>
 #include <cstdlib>
+
+#include <zlib.h>
 
 namespace orvel::testing {
 
@@ -103,33 +107,101 @@ inline QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
-// A PNG made of only its signature and a header that claims the size.
-inline QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+inline void appendBigEndian32(QByteArray &bytes, quint32 v)
 {
-    QByteArray chunk("IHDR");
-    auto be32 = [](QByteArray &bytes, quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(char((v >> shift) & 0xff));
-    };
-    be32(chunk, width);
-    be32(chunk, height);
-    chunk.append(char(8)); // bit depth
-    chunk.append(char(6)); // RGBA
-    chunk.append(char(0));
-    chunk.append(char(0));
-    chunk.append(char(0));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((v >> shift) & 0xff));
+}
+
+// One PNG chunk: its length, its type and data, and their CRC.
+inline QByteArray pngChunk(const QByteArray &typeAndData)
+{
     quint32 crc = 0xffffffffu;
-    for (const char byte : chunk) {
+    for (const char byte : typeAndData) {
         crc ^= quint8(byte);
         for (int k = 0; k < 8; ++k)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     crc ^= 0xffffffffu;
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    be32(png, 13);
-    png.append(chunk);
-    be32(png, crc);
-    return png;
+    QByteArray chunk;
+    appendBigEndian32(chunk, quint32(typeAndData.size() - 4));
+    chunk.append(typeAndData);
+    appendBigEndian32(chunk, crc);
+    return chunk;
+}
+
+// The signature and a header chunk declaring the size, of the bit depth and
+// colour type given (8 and 6: RGBA).
+inline QByteArray pngHead(quint32 width, quint32 height, char bitDepth = 8, char colourType = 6)
+{
+    QByteArray header("IHDR");
+    appendBigEndian32(header, width);
+    appendBigEndian32(header, height);
+    header.append(bitDepth);
+    header.append(colourType);
+    header.append(QByteArray(3, '\0')); // compression, filter, no interlace
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk(header);
+}
+
+// A PNG made of only its signature and a header that claims the size.
+inline QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    return pngHead(width, height);
+}
+
+// A whole, readable black PNG of 8-bit RGB, which Qt's reader shrinks row
+// by row as it decodes, never holding the whole picture: its rows of zeros
+// pack so well that a hundred million pixels take a few hundred kilobytes.
+inline QByteArray blackPng(quint32 width, quint32 height)
+{
+    // Filter "none", then three zero bytes a pixel.
+    const QByteArray row(1 + 3 * qsizetype(width), '\0');
+    z_stream stream{};
+    QByteArray packed;
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return {};
+    std::array<char, 64 * 1024> chunk{};
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = last ? 0 : uInt(row.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunk.data());
+            stream.avail_out = uInt(chunk.size());
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(chunk.data(), qsizetype(chunk.size() - stream.avail_out));
+        } while (stream.avail_out == 0 && status == Z_OK);
+    }
+    deflateEnd(&stream);
+    return pngHead(width, height, 8, 2) + pngChunk("IDAT" + packed) + pngChunk("IEND");
+}
+
+// `bytes` as a gzip file (an ".svgz" is an SVG so compressed).
+inline QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream stream{};
+    QByteArray out;
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return out;
+    out.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(done ? qsizetype(stream.total_out) : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A plain SVG drawing of a red square, followed by `padding` bytes of
+// comment that make its text longer without more to draw.
+inline QByteArray redSquareSvg(qsizetype padding = 0)
+{
+    return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                      "<rect width='64' height='64' fill='red'/><!--") +
+           QByteArray(padding, 'x') + QByteArray("--></svg>");
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)

@@ -250,6 +250,22 @@ TEST_F(UserImageStoreTest, AHugeFolderIconIsDecodedSmallForDisplay)
     EXPECT_TRUE(voiceImage(QStringLiteral("Big"), {big}).isNull());
 }
 
+// A voice folder's "icon.png" is read as the PNG its name says: a drawing
+// so named, which Qt's readers would otherwise render by its content, gives
+// no picture, and a real PNG in its place shows.
+TEST_F(UserImageStoreTest, AFolderIconIsReadAsAPngOnly)
+{
+    const CharacterModel alto = voice(QStringLiteral("Alto"));
+    const QString icon = UserImageNames::voiceFolderIconPath(alto);
+    ASSERT_TRUE(testing::writeBytes(icon, testing::redSquareSvg()));
+    EXPECT_TRUE(voiceImage(QStringLiteral("Alto"), {alto}).isNull());
+    EXPECT_TRUE(cachedImage(icon).isNull());
+
+    ASSERT_TRUE(QFile::remove(icon));
+    ASSERT_TRUE(testing::writePicture(red, icon));
+    EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), {alto})), Qt::red, 4));
+}
+
 TEST_F(UserImageStoreTest, TheRevisionAnnouncesOnlyAChange)
 {
     QSignalSpy revisions(&store, &UserImageStore::revisionChanged);
