@@ -45,6 +45,18 @@ QString restText() { return AppLanguage::shared().localized(QStringLiteral("(休
 int64_t clampPitch(int64_t pitch) { return std::clamp<int64_t>(pitch, 0, 127); }
 int64_t clampDuration(int64_t duration) { return std::clamp<int64_t>(duration, 1, tickCeiling); }
 
+// How many moves to a track of their own the action makes.
+qsizetype moveCount(const SuggestionAction &action)
+{
+    if (const auto *sequence = action.as<SuggestionAction::Sequence>()) {
+        qsizetype count = 0;
+        for (const SuggestionAction &inner : sequence->actions)
+            count += moveCount(inner);
+        return count;
+    }
+    return action.kind() == SuggestionAction::Kind::moveNotesToNewTrack ? 1 : 0;
+}
+
 // The names of the tracks the action's moves go to, each once.
 void addMoveTargets(const SuggestionAction &action, QStringList &names)
 {
@@ -376,13 +388,14 @@ QList<ConversionLogEntry> DocumentApplier::apply(MusicDocument &document, const 
 
 bool DocumentApplier::exceedsTrackLimit(const MusicDocument &document, const SuggestionAction &action)
 {
+    // Songs are nearly always far from the limit, and the score check asks
+    // this of every fix it offers: names are compared only when the moves
+    // could not all have tracks of their own.
+    const qsizetype room = MusicDocument::kMaxTracks - document.tracks.size();
+    if (moveCount(action) <= room)
+        return false;
     QStringList added;
     addMoveTargets(action, added);
-    const qsizetype room = MusicDocument::kMaxTracks - document.tracks.size();
-    // Songs are nearly always far from the limit: the names of the tracks
-    // there are read only when the moves could not all have tracks of their own.
-    if (added.size() <= room)
-        return false;
     for (const MusicTrack &track : document.tracks) {
         if (track.isMuted)
             added.removeAll(track.name);

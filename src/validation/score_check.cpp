@@ -246,12 +246,6 @@ QList<ValidationIssue> inOrder(QList<ValidationIssue> head, QList<QList<Validati
     return merged;
 }
 
-bool mayAddTracks(const SuggestionAction &action)
-{
-    const SuggestionAction::Kind kind = action.kind();
-    return kind == SuggestionAction::Kind::moveNotesToNewTrack || kind == SuggestionAction::Kind::sequence;
-}
-
 // A fix that would give the song more tracks than it may have is not
 // offered (the applier would refuse it), and the issue says why. The issue
 // then reads differently, so it takes an id of its own, derived from the
@@ -262,7 +256,7 @@ void withholdFixesPastTrackLimit(const MusicDocument &document, QList<Validation
     for (qsizetype i = 0; i < issues.size(); ++i) {
         const QList<ValidationIssue::Suggestion> &fixes = std::as_const(issues)[i].suggestions;
         const auto refused = [&](const ValidationIssue::Suggestion &fix) {
-            return mayAddTracks(fix.action) && DocumentApplier::exceedsTrackLimit(document, fix.action);
+            return DocumentApplier::exceedsTrackLimit(document, fix.action);
         };
         if (std::none_of(fixes.cbegin(), fixes.cend(), refused))
             continue;
