@@ -9,6 +9,7 @@
 #include "editor/live_check/note_issue_marks.h"
 #include "model/song_file.h"
 #include "model/song_import_notices.h"
+#include "validation/document_applier.h"
 #include "validation/score_check.h"
 
 #include <utility>
@@ -219,6 +220,9 @@ void PianoRollViewModel::applySuggestionActions(const QUuid &noteID,
     default:
         break;
     }
+    // Refused whole by the applier; no undo step and no change of the song.
+    if (DocumentApplier::exceedsTrackLimit(m_document, suggestion.action))
+        return;
     pushUndo(UndoEntry::editLabel());
     MusicDocument edited = m_document;
     NoteFixApplier::Outcome outcome = NoteFixApplier::applyForNote(edited, noteID, suggestion);
@@ -237,6 +241,10 @@ void PianoRollViewModel::applySuggestionActions(const QUuid &noteID,
 void PianoRollViewModel::applyIssueSuggestion(const ValidationIssue &issue,
                                               const ValidationIssue::Suggestion &suggestion)
 {
+    // A fix offered before the song reached its track limit (a list not yet
+    // checked again) changes nothing, and the notice behind it stays.
+    if (DocumentApplier::exceedsTrackLimit(m_document, suggestion.action))
+        return;
     if (issue.noteID) {
         applySuggestionActions(*issue.noteID, suggestion);
     } else if (suggestion.action.kind() != SuggestionAction::Kind::keepAsIs) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/music_document.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -10,9 +12,8 @@ namespace orvel {
 // more tracks is refused once read.
 struct ImportLimit {
     static constexpr int64_t maxNotes = 200'000;
-    // Real songs have a few dozen tracks at most. Every track is a row with
-    // its own card in the editor, and the MIDI writer stops at 65,534.
-    static constexpr int64_t maxTracks = 1'000;
+    // The song's own limit (the MIDI writer would stop at 65,534).
+    static constexpr int64_t maxTracks = MusicDocument::kMaxTracks;
 
     // The error an importer reports when a file holds more notes than that.
     struct TooManyNotes {

@@ -65,6 +65,14 @@ ScoreImportError ScoreImportError::tooManyTracks()
                 {static_cast<long long>(ImportLimit::maxTracks)});
 }
 
+ScoreImportError ScoreImportError::songFileTooManyTracks()
+{
+    return make(Kind::TooManyTracks,
+                QStringLiteral("この曲のファイルはトラックの数が多すぎるため（%d トラックを越えています）、"
+                               "開けませんでした。"),
+                {static_cast<long long>(ImportLimit::maxTracks)});
+}
+
 ScoreImportError ScoreImportError::notSupportedYet(const QString &formatName)
 {
     return make(Kind::NotSupportedYet,

@@ -40,6 +40,9 @@ struct ScoreImportError {
     static ScoreImportError zipRefused(const ZipImportRefusal &refusal);
     static ScoreImportError tooManyNotes();
     static ScoreImportError tooManyTracks();
+    // The same limit met by a song file of the program's own, which no
+    // other program made and so cannot be exported again in fewer tracks.
+    static ScoreImportError songFileTooManyTracks();
     static ScoreImportError notSupportedYet(const QString &formatName);
     static ScoreImportError temporaryFile(const QString &reason);
     static ScoreImportError readerFailed(const QString &readerCode, int errorCode,

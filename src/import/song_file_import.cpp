@@ -116,6 +116,8 @@ void reportAdjustedValues(const QByteArray &bytes, MusicDocument &document)
 ScoreImportResult readSongFile(const ScoreReaderInput &input)
 {
     SongFileReadResult read = SongFile::read(input.bytes);
+    if (!read.ok() && read.error->kind == SongFileError::Kind::TooManyTracks)
+        return ScoreImportResult::failure(ScoreImportError::songFileTooManyTracks());
     if (!read.ok())
         return ScoreImportResult::failure(
             ScoreImportError::songFileUnreadable(read.error->description()));

@@ -33,6 +33,13 @@ struct MusicDocument {
     // memory only: never written to or read from the song file.
     QList<ImportNotice> importNotices;
 
+    // --- How many tracks a song may have ---
+    // Real songs have a few dozen tracks at most, and every track is a row
+    // with its own card in the editor. A song file or an import with more
+    // is refused, and no edit or fix adds a track past this, so the program
+    // never writes a song it would refuse to open.
+    static constexpr qsizetype kMaxTracks = 1'000;
+
     // --- The title where it is shown ---
     // The song sets no limit to its title, but the window title and the
     // recent list show at most this many characters of it, then "…": a

@@ -142,10 +142,10 @@ void writeTimeSignatures(PrettyJsonWriter &json, const QList<TimeSignatureEvent>
 SongFileReadResult SongFile::read(const QByteArray &bytes)
 {
     // Files of the usual shape are read in one pass (never deeper than the
-    // nesting limit); the general reader below judges the rest and names
-    // what is wrong.
-    if (std::optional<MusicDocument> document = SongFileStreamReader::read(bytes))
-        return {std::move(document), std::nullopt};
+    // nesting limit), and one with too many tracks is refused there; the
+    // general reader below judges the rest and names what is wrong.
+    if (std::optional<SongFileReadResult> streamed = SongFileStreamReader::read(bytes))
+        return std::move(*streamed);
     if (jsonNestingDepth(bytes) > jsonNestingLimit)
         return {std::nullopt,
                 SongFileError{Kind::TooDeeplyNested,

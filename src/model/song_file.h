@@ -29,7 +29,8 @@ class SongFile {
     // key of a tempo, signature or key event; null counts as missing; unknown
     // keys are ignored; a present key of the wrong JSON type fails the read.
     // Repairs: note ticks, durations and pitches clamped; bpm, signatures and
-    // palette colours mended. The first failure ends the read.
+    // palette colours mended. The first failure ends the read. A song of
+    // more than MusicDocument::kMaxTracks tracks is refused (TooManyTracks).
     static SongFileReadResult read(const QByteArray &bytes);
 
     // Pretty-printed UTF-8 JSON with every key, sorted at every level, and

@@ -13,6 +13,7 @@ struct SongFileError {
         MissingKey,        // a required key missing or null
         InvalidUuid,       // an id that is not canonical 8-4-4-4-12 hexadecimal
         IntegerOutOfRange, // a whole number outside the 64-bit range
+        TooManyTracks,     // more tracks than a song may have
         NonFiniteNumber,   // writing: a float that JSON cannot hold
         FileError,         // writing: the file could not be written
     };
@@ -23,6 +24,9 @@ struct SongFileError {
 
     // One line for the user: "tracks[0].notes[3].tick: expected an integer, found a string".
     QString description() const;
+
+    // A "tracks" list longer than a song may hold.
+    static SongFileError tooManyTracks();
 };
 
 } // namespace orvel

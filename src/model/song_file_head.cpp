@@ -2,6 +2,7 @@
 
 #include "model/json_cursor.h"
 #include "model/json_nesting.h"
+#include "model/music_document.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,12 +20,15 @@ class HeadScanner {
     explicit HeadScanner(QByteArrayView bytes) : m_json(bytes) {}
 
     std::optional<SongFileHead> head();
+    // Whether head() stopped at a track past the limit.
+    bool overTrackLimit() const { return m_overTrackLimit; }
 
   private:
     static bool firstTime(bool &seen) { return !std::exchange(seen, true); }
     bool track(SongFileHead::Track &track);
 
     JsonCursor m_json;
+    bool m_overTrackLimit = false;
 };
 
 bool HeadScanner::track(SongFileHead::Track &track)
@@ -55,6 +59,12 @@ std::optional<SongFileHead> HeadScanner::head()
             return true;
         QList<SongFileHead::Track> tracks;
         if (!m_json.array([&] {
+                // A song of more tracks opens nowhere: it gets no summary,
+                // and nothing after the first track past the limit is read.
+                if (tracks.size() == MusicDocument::kMaxTracks) {
+                    m_overTrackLimit = true;
+                    return false;
+                }
                 SongFileHead::Track one;
                 if (!track(one))
                     return false;
@@ -88,9 +98,10 @@ std::optional<SongFileHead> SongFileHead::read(const QByteArray &bytes)
 {
     // Nearly every file is one the scan vouches for, and it never builds the
     // notes, which are most of a song's bytes.
-    if (std::optional<SongFileHead> head = scan(bytes))
+    HeadScanner scanner(bytes);
+    if (std::optional<SongFileHead> head = scanner.head())
         return head;
-    if (bytes.size() > kMaxParsedBytes)
+    if (scanner.overTrackLimit() || bytes.size() > kMaxParsedBytes)
         return std::nullopt;
     return parse(bytes);
 }
@@ -112,6 +123,8 @@ std::optional<SongFileHead> SongFileHead::parse(const QByteArray &bytes)
     if (!tracks.isArray())
         return std::nullopt;
     const QJsonArray array = tracks.toArray();
+    if (array.size() > MusicDocument::kMaxTracks)
+        return std::nullopt;
     QList<Track> list;
     list.reserve(array.size());
     for (const QJsonValue &entry : array) {

@@ -13,7 +13,9 @@ namespace orvel {
 // only when present, and null counts as absent; a present key of another
 // JSON type, a track that is not an object or a "tracks" that is not an
 // array makes the head unreadable, as does any fault of the JSON anywhere in
-// the file. Every other key, the notes among them, is passed over.
+// the file, and so does a song of more tracks than MusicDocument::kMaxTracks
+// (which no open takes). Every other key, the notes among them, is passed
+// over.
 struct SongFileHead {
     struct Track {
         std::optional<QString> characterName;

@@ -250,6 +250,11 @@ class Reader {
 
     bool readTracks(const QJsonObject &object, QList<MusicTrack> &tracks)
     {
+        const QJsonValue value = object.value(QLatin1StringView("tracks"));
+        if (value.isArray() && value.toArray().size() > MusicDocument::kMaxTracks) {
+            error = SongFileError::tooManyTracks();
+            return false;
+        }
         bool found = false;
         return readArray(object, "tracks", found, tracks, &Reader::readTrack);
     }

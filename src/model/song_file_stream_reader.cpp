@@ -20,6 +20,8 @@ class SongReader {
     explicit SongReader(QByteArrayView bytes) : m_json(bytes) {}
 
     std::optional<MusicDocument> document();
+    // Whether document() stopped at a track past the limit.
+    bool overTrackLimit() const { return m_overTrackLimit; }
 
   private:
     bool optionalInt(int64_t &out) { return m_json.takeNull() || m_json.integer(out); }
@@ -36,6 +38,8 @@ class SongReader {
     // An array of objects that replaces the list when present (not null).
     template <typename List, typename ReadOne>
     bool replacingArray(List &list, ReadOne readOne);
+    // The song's tracks, stopping at the first one past the limit.
+    bool tracks(QList<MusicTrack> &list);
 
     static bool once(uint32_t &seen, int bit)
     {
@@ -47,6 +51,7 @@ class SongReader {
     }
 
     JsonCursor m_json;
+    bool m_overTrackLimit = false;
     // Songs repeat a few syllables thousands of times; equal lyrics share
     // one string, as the general reader keeps them, found by their bytes.
     QHash<QByteArrayView, QString> m_lyricsByBytes;
@@ -223,6 +228,29 @@ bool SongReader::replacingArray(List &list, ReadOne readOne)
     return true;
 }
 
+bool SongReader::tracks(QList<MusicTrack> &list)
+{
+    if (m_json.takeNull())
+        return true;
+    QList<MusicTrack> read;
+    if (!m_json.array([&] {
+            if (read.size() == MusicDocument::kMaxTracks) {
+                // One more track is refused where it stands, once it is
+                // known to be a whole value: nothing after it is read.
+                m_overTrackLimit = m_json.skipValue();
+                return false;
+            }
+            MusicTrack one;
+            if (!track(one))
+                return false;
+            read.append(std::move(one));
+            return true;
+        }))
+        return false;
+    list = std::move(read);
+    return true;
+}
+
 std::optional<MusicDocument> SongReader::document()
 {
     MusicDocument document;
@@ -253,8 +281,7 @@ std::optional<MusicDocument> SongReader::document()
         if (JsonCursor::isKey(key, "ppq"))
             return once(seen, 2) && optionalInt(document.ppq);
         if (JsonCursor::isKey(key, "tracks"))
-            return once(seen, 3) &&
-                   replacingArray(document.tracks, [&](MusicTrack &t) { return track(t); });
+            return once(seen, 3) && tracks(document.tracks);
         if (JsonCursor::isKey(key, "tempoMap"))
             return once(seen, 4) && replacingArray(document.tempoMap, [&](TempoEvent &e) {
                        return event({{"tick", &e.tick}}, &e.bpm);
@@ -286,9 +313,15 @@ std::optional<MusicDocument> SongReader::document()
 
 } // namespace
 
-std::optional<MusicDocument> SongFileStreamReader::read(QByteArrayView bytes)
+std::optional<SongFileReadResult> SongFileStreamReader::read(QByteArrayView bytes)
 {
-    return SongReader(bytes).document();
+    SongReader reader(bytes);
+    std::optional<MusicDocument> document = reader.document();
+    if (reader.overTrackLimit())
+        return SongFileReadResult{std::nullopt, SongFileError::tooManyTracks()};
+    if (!document)
+        return std::nullopt;
+    return SongFileReadResult{std::move(document), std::nullopt};
 }
 
 } // namespace orvel

@@ -1,5 +1,5 @@
 #pragma once
-#include "model/music_document.h"
+#include "model/song_file.h"
 
 #include <QByteArrayView>
 
@@ -13,12 +13,17 @@ namespace orvel {
 // shape, and gives exactly what the general reader (QJsonDocument, then
 // readSongObject) gives for them. Anything else (a fault of the JSON, a
 // value of the wrong type, a missing key, a number it would have to round,
-// a repeated key) it leaves to the general reader, which reports the fault.
+// a repeated key) it leaves to the general reader, which reports the fault:
+// then the answer is empty.
+//
+// A "tracks" list longer than a song may hold is refused with TooManyTracks
+// as soon as the first track past the limit is met, whatever follows: a
+// file of millions of empty tracks is never read, nor built, whole.
 class SongFileStreamReader {
   public:
     SongFileStreamReader() = delete;
 
-    static std::optional<MusicDocument> read(QByteArrayView bytes);
+    static std::optional<SongFileReadResult> read(QByteArrayView bytes);
 };
 
 } // namespace orvel

@@ -10,6 +10,7 @@
 #include "validation/validation_helpers.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -43,6 +44,30 @@ QString restText() { return AppLanguage::shared().localized(QStringLiteral("(休
 
 int64_t clampPitch(int64_t pitch) { return std::clamp<int64_t>(pitch, 0, 127); }
 int64_t clampDuration(int64_t duration) { return std::clamp<int64_t>(duration, 1, tickCeiling); }
+
+// How many moves to a track of their own the action makes.
+qsizetype moveCount(const SuggestionAction &action)
+{
+    if (const auto *sequence = action.as<SuggestionAction::Sequence>()) {
+        qsizetype count = 0;
+        for (const SuggestionAction &inner : sequence->actions)
+            count += moveCount(inner);
+        return count;
+    }
+    return action.kind() == SuggestionAction::Kind::moveNotesToNewTrack ? 1 : 0;
+}
+
+// The names of the tracks the action's moves go to, each once.
+void addMoveTargets(const SuggestionAction &action, QStringList &names)
+{
+    if (const auto *sequence = action.as<SuggestionAction::Sequence>()) {
+        for (const SuggestionAction &inner : sequence->actions)
+            addMoveTargets(inner, names);
+    } else if (const auto *move = action.as<SuggestionAction::MoveNotesToNewTrack>()) {
+        if (!names.contains(move->trackName))
+            names.append(move->trackName);
+    }
+}
 
 QString signatureText(const TimeSignatureEvent &s)
 {
@@ -354,7 +379,28 @@ Rows Applier::alignFollowingSignatures(qsizetype from)
 QList<ConversionLogEntry> DocumentApplier::apply(MusicDocument &document, const SuggestionAction &action,
                                                  const std::optional<QUuid> &noteID, const QString &actionText)
 {
+    // Judged before anything changes, so that a sequence is never left half
+    // done with its notes taken from their tracks and nowhere to go.
+    if (exceedsTrackLimit(document, action))
+        return {};
     return Applier(document, noteID, actionText).run(action);
+}
+
+bool DocumentApplier::exceedsTrackLimit(const MusicDocument &document, const SuggestionAction &action)
+{
+    // Songs are nearly always far from the limit, and the score check asks
+    // this of every fix it offers: names are compared only when the moves
+    // could not all have tracks of their own.
+    const qsizetype room = MusicDocument::kMaxTracks - document.tracks.size();
+    if (moveCount(action) <= room)
+        return false;
+    QStringList added;
+    addMoveTargets(action, added);
+    for (const MusicTrack &track : document.tracks) {
+        if (track.isMuted)
+            added.removeAll(track.name);
+    }
+    return added.size() > room;
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> DocumentApplier::locateNote(const MusicDocument &document,

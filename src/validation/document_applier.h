@@ -22,9 +22,17 @@ public:
     // Applies the action; `noteID` is the note of the issue that offered it
     // and `actionText` the text the rows record (the fix's label). Returns
     // one row per change, in the order made. Never fails: what cannot be
-    // found is skipped, values the song cannot hold are clamped.
+    // found is skipped, values the song cannot hold are clamped. An action
+    // that exceedsTrackLimit() is refused whole: the song is left as it was
+    // and no row is returned.
     static QList<ConversionLogEntry> apply(MusicDocument &document, const SuggestionAction &action,
                                            const std::optional<QUuid> &noteID, const QString &actionText);
+
+    // Whether carrying the action out would give the song more tracks than
+    // MusicDocument::kMaxTracks: each move of notes to a track of their own
+    // adds one, unless a muted track of that name (one an earlier move made)
+    // is there to take them. A fix like that is neither offered nor applied.
+    static bool exceedsTrackLimit(const MusicDocument &document, const SuggestionAction &action);
 
     // (track index, note index) of the first note with the identifier.
     static std::optional<std::pair<qsizetype, qsizetype>> locateNote(const MusicDocument &document,

@@ -11,6 +11,7 @@
 #include "model/music_document.h"
 #include "model/song_import_notices.h"
 #include "validation/chord_overlap_rules.h"
+#include "validation/document_applier.h"
 #include "validation/empty_lyric_rule.h"
 #include "validation/export_preparation.h"
 #include "validation/import_notice_issues.h"
@@ -245,6 +246,31 @@ QList<ValidationIssue> inOrder(QList<ValidationIssue> head, QList<QList<Validati
     return merged;
 }
 
+// A fix that would give the song more tracks than it may have is not
+// offered (the applier would refuse it), and the issue says why. The issue
+// then reads differently, so it takes an id of its own, derived from the
+// first one so that it stays the same from check to check.
+void withholdFixesPastTrackLimit(const MusicDocument &document, QList<ValidationIssue> &issues)
+{
+    QString reason;
+    for (qsizetype i = 0; i < issues.size(); ++i) {
+        const QList<ValidationIssue::Suggestion> &fixes = std::as_const(issues)[i].suggestions;
+        const auto refused = [&](const ValidationIssue::Suggestion &fix) {
+            return DocumentApplier::exceedsTrackLimit(document, fix.action);
+        };
+        if (std::none_of(fixes.cbegin(), fixes.cend(), refused))
+            continue;
+        ValidationIssue &issue = issues[i];
+        issue.suggestions.removeIf(refused);
+        issue.id = QUuid::createUuidV5(issue.id, QByteArrayLiteral("track limit"));
+        if (reason.isEmpty())
+            reason = localizedFormat(
+                QStringLiteral("曲のトラックは %d 本までのため、音を新しいトラックへ移す直し方は出していません（トラックを減らすと出ます）。"),
+                static_cast<long long>(MusicDocument::kMaxTracks));
+        issue.detail = issue.detail ? *issue.detail + QLatin1Char('\n') + reason : reason;
+    }
+}
+
 bool isSung(const SongValidationContext &song, qsizetype index)
 {
     return !song.sungTracks || song.sungTracks->contains(index);
@@ -276,7 +302,11 @@ bool notesReadSame(const NoteEvent &a, const NoteEvent &b)
 
 bool tracksReadSame(const MusicTrack &a, const MusicTrack &b)
 {
-    if (a.isMuted != b.isMuted || a.characterName != b.characterName || a.notes.size() != b.notes.size())
+    // A muted track's name counts: a fix that moves notes to a track of
+    // their own puts them on a muted track of its name, and only that keeps
+    // the fix offered at the track limit.
+    if (a.isMuted != b.isMuted || a.characterName != b.characterName || a.notes.size() != b.notes.size()
+        || (a.isMuted && a.name != b.name))
         return false;
     // Shared chunks of notes are equal at a glance; only a changed chunk is
     // walked, and only then is the whole track compared field by field.
@@ -401,6 +431,7 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
         // list, so a song with few issues gives back what it did not use.
         if (song.issues.size() * 4 < song.issues.capacity())
             song.issues.squeeze();
+        withholdFixesPastTrackLimit(document, song.issues);
         return song.issues;
     }
     QList<ValidationIssue> head = std::exchange(song.issues, {});
@@ -408,7 +439,9 @@ QList<ValidationIssue> ScoreCheck::run(const MusicDocument &document, qsizetype 
     SongEventRules::checkTimeSignatures(song);
     QList<ValidationIssue> tail = std::exchange(song.issues, std::move(head));
     SongEventRules::reconcileNotices(song, [&tracks] { return tracksWithOwnLimitIssue(tracks); });
-    return inOrder(std::move(song.issues), std::move(tracks), std::move(tail));
+    QList<ValidationIssue> issues = inOrder(std::move(song.issues), std::move(tracks), std::move(tail));
+    withholdFixesPastTrackLimit(document, issues);
+    return issues;
 }
 
 } // namespace orvel

@@ -38,8 +38,8 @@ class ScoreCheck {
 
     // Whether a check reads the same from both songs, each with its current
     // track: only then do they give the same issues. A note's velocity
-    // counts only as being below 1 or not, and track names, colours, volume
-    // and pan never count; solo and the current track count only while no
+    // counts only as being below 1 or not; an unmuted track's name, colours,
+    // volume and pan never count; solo and the current track count only while no
     // track is unmuted with a voice and notes (then they choose the track
     // that stands in for the sung ones).
     static bool readsSame(const MusicDocument &a, qsizetype currentA, const MusicDocument &b, qsizetype currentB);

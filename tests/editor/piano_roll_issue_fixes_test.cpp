@@ -203,6 +203,38 @@ TEST_F(PianoRollIssueFixesTest, IssueWithoutANoteUsesTheApplierAlone)
     EXPECT_EQ(logTexts(), QStringList{QStringLiteral("0|fix||+480tk")});
 }
 
+// A move to a track of its own chosen from a list made before the song
+// reached its track limit: nothing changes, no step is recorded and the
+// notice behind it stays. With room for the track the same fix is made.
+TEST_F(PianoRollIssueFixesTest, AFixPastTheTrackLimitChangesNothing)
+{
+    MusicDocument full = model().document();
+    full.tracks += QList<MusicTrack>(MusicDocument::kMaxTracks - 1, MusicTrack{});
+    model().setDocument(full);
+    const ValidationIssue issue = noticeIssue(second.id);
+    const MusicDocument before = model().document();
+    const Suggestion move = fix(Action::moveNotesToNewTrack({second.id}, QStringLiteral("伴奏")));
+
+    model().applyIssueSuggestion(issue, move);
+    model().applySuggestionActions(second.id, move);
+    EXPECT_FALSE(model().applySuggestionFromCommand(move, issue, QStringLiteral("AI：fix")));
+    EXPECT_EQ(model().document().tracks.size(), MusicDocument::kMaxTracks);
+    EXPECT_EQ(model().document().tracks.first().notes, before.tracks.first().notes);
+    EXPECT_EQ(model().document().importNotices, before.importNotices);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_FALSE(model().isDirty());
+    EXPECT_TRUE(model().conversionLog().isEmpty());
+
+    MusicDocument roomForOne = model().document();
+    roomForOne.tracks.removeLast();
+    model().setDocument(roomForOne);
+    model().applyIssueSuggestion(issue, move);
+    ASSERT_EQ(model().document().tracks.size(), MusicDocument::kMaxTracks);
+    EXPECT_EQ(model().document().tracks.last().notes.first().id, second.id);
+    EXPECT_TRUE(model().document().importNotices.isEmpty());
+    EXPECT_EQ(undoCount(), 1);
+}
+
 TEST_F(PianoRollIssueFixesTest, CommandFixWithoutEffectLeavesTheHistoryExactlyAsItWas)
 {
     model().transposeSelectedNotes(1);

@@ -1,5 +1,7 @@
 // Every reader's songs pass the track limit on the way in: a song of exactly
 // that many tracks opens, one more is refused with the limit's own message.
+// A song file of the program's own is refused without sending the user to
+// the program that made it: that program is this one.
 #include "import/import_limit.h"
 #include "import/midi/smf_builder.h"
 #include "import/svp/svp_fixture.h"
@@ -183,11 +185,22 @@ TEST(TrackLimitTest, EveryReaderRefusesASongOverTheTrackLimit)
         const ScoreImportResult over = open(limit + 1);
         ASSERT_FALSE(over.ok());
         EXPECT_EQ(over.error->kind, ScoreImportError::Kind::TooManyTracks);
-        EXPECT_EQ(over.error->localizedDescription(),
-                  QStringLiteral("このファイルはトラックの数が多すぎるため（1000 トラックを越えています）、"
-                                 "開きませんでした。元のソフトでトラックを減らすか、曲をいくつかに"
-                                 "分けて書き出してから開いてください。"));
+        if (QByteArrayView(c.fileName).endsWith(".rkproj"))
+            EXPECT_EQ(over.error->localizedDescription(),
+                      QStringLiteral("この曲のファイルはトラックの数が多すぎるため（1000 トラックを越えています）、"
+                                     "開けませんでした。"));
+        else
+            EXPECT_EQ(over.error->localizedDescription(),
+                      QStringLiteral("このファイルはトラックの数が多すぎるため（1000 トラックを越えています）、"
+                                     "開きませんでした。元のソフトでトラックを減らすか、曲をいくつかに"
+                                     "分けて書き出してから開いてください。"));
     }
+
+    // The song file's own refusal is translated like the rest.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(ScoreImportError::songFileTooManyTracks().localizedDescription(),
+              QStringLiteral("This song file has too many tracks (more than 1000), so it could not be opened."));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
 }
 
 } // namespace

@@ -184,6 +184,42 @@ TEST(SongFileHeadTest, ALargeFileTheScanRefusesIsNotParsedWhole)
     EXPECT_FALSE(SongFileHead::read(large).has_value());
 }
 
+// A song of more tracks than a song may have opens nowhere, so it shows no
+// head; the scan stops at the first track past the limit and leaves nothing
+// to the full parse, whatever follows that track.
+TEST(SongFileHeadTest, ASongOverTheTrackLimitHasNoHead)
+{
+    auto emptyTrackList = [](qsizetype count) {
+        QByteArray list = "{\"tracks\": [";
+        for (qsizetype i = 0; i < count; ++i)
+            list += i ? ",{}" : "{}";
+        return list;
+    };
+    const qsizetype max = MusicDocument::kMaxTracks;
+    const std::optional<SongFileHead> atLimit = SongFileHead::scan(emptyTrackList(max) + "]}");
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_EQ(atLimit->tracks->size(), max);
+
+    struct Case {
+        const char *name;
+        QByteArray json;
+        std::optional<SongFileHead> parsed; // what the full parse alone makes of it
+    };
+    const Case cases[] = {
+        {"well formed", emptyTrackList(max + 1) + "]}", std::nullopt},
+        {"a fault after the track", emptyTrackList(max + 1) + ", {\"notes\": [1,", std::nullopt},
+        // A repeated "tracks" would send the scan to the full parse, which
+        // keeps the last list; the scan never gets that far.
+        {"a later list the full parse would keep", emptyTrackList(max + 1) + "], \"tracks\": []}", headOf({})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SongFileHead::scan(c.json).has_value());
+        EXPECT_EQ(SongFileHead::parse(c.json), c.parsed);
+        EXPECT_FALSE(SongFileHead::read(c.json).has_value());
+    }
+}
+
 // A song file cut short anywhere (a copy stopped half-way, a full disk) is
 // unreadable, and the scan never takes a cut file for a whole one.
 TEST(SongFileHeadTest, AFileCutShortAnywhereIsUnreadable)

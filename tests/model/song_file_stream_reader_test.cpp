@@ -16,6 +16,13 @@ std::optional<MusicDocument> readGenerally(const QByteArray &json)
     return readSongObject(QJsonDocument::fromJson(json).object(), error);
 }
 
+// The song the one-pass reader reads, when it reads one.
+std::optional<MusicDocument> readStreamed(const QByteArray &json)
+{
+    std::optional<SongFileReadResult> read = SongFileStreamReader::read(json);
+    return read ? std::move(read->document) : std::nullopt;
+}
+
 const char *const kNote =
     R"({"id": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "tick": 480, "duration": 240, "pitch": 64)";
 
@@ -44,12 +51,13 @@ TEST(SongFileStreamReaderTest, ReadsWhatTheGeneralReaderReadsTheSameWay)
     };
     for (const QByteArray &json : cases) {
         SCOPED_TRACE(json.toStdString());
-        const std::optional<MusicDocument> streamed = SongFileStreamReader::read(json);
+        const std::optional<SongFileReadResult> streamed = SongFileStreamReader::read(json);
         const std::optional<MusicDocument> general = readGenerally(json);
         ASSERT_TRUE(streamed.has_value());
+        ASSERT_TRUE(streamed->ok());
         ASSERT_TRUE(general.has_value());
         // A track without an id gets a fresh one either way (every note here has one).
-        MusicDocument a = *streamed;
+        MusicDocument a = *streamed->document;
         MusicDocument b = *general;
         for (MusicDocument *song : {&a, &b}) {
             for (MusicTrack &track : song->tracks)
@@ -65,7 +73,7 @@ TEST(SongFileStreamReaderTest, EqualLyricsShareOneString)
     const QByteArray note(kNote);
     const QByteArray json = "{\"tracks\": [{\"notes\": [" + note + ", \"lyric\": \"\\u3042\"}, " + note +
                             ", \"lyric\": \"\xE3\x81\x82\"}, " + note + ", \"lyric\": \"\\u3042\"}]}]}";
-    const std::optional<MusicDocument> song = SongFileStreamReader::read(json);
+    const std::optional<MusicDocument> song = readStreamed(json);
     ASSERT_TRUE(song.has_value());
     const NoteList &notes = song->tracks[0].notes;
     EXPECT_EQ(notes.at(0).lyric, QStringLiteral("\u3042"));
@@ -90,7 +98,7 @@ TEST(SongFileStreamReaderTest, LyricsAlikeAtTheirEndStayApart)
     for (qsizetype i = 0; i < lyrics.size(); ++i)
         json += (i ? ", " : "") + note + ", \"lyric\": \"" + lyrics[i].toUtf8() + "\"}";
     json += "]}]}";
-    const std::optional<MusicDocument> song = SongFileStreamReader::read(json);
+    const std::optional<MusicDocument> song = readStreamed(json);
     ASSERT_TRUE(song.has_value());
     const NoteList &notes = song->tracks[0].notes;
     ASSERT_EQ(notes.size(), lyrics.size());

@@ -166,6 +166,15 @@ TEST(SongFileTest, UnusualButWellFormedValuesAreKept)
     EXPECT_EQ(readOk(R"({"ppq": 960.0})").ppq, 960);
 }
 
+// A track list of `count` empty tracks, left open for what follows.
+QByteArray emptyTracks(qsizetype count)
+{
+    QByteArray list = "{\"tracks\": [";
+    for (qsizetype i = 0; i < count; ++i)
+        list += i ? ",{}" : "{}";
+    return list;
+}
+
 TEST(SongFileTest, FailuresNameTheValue)
 {
     struct Case {
@@ -173,6 +182,7 @@ TEST(SongFileTest, FailuresNameTheValue)
         Kind kind;
         const char *keyPath;
     };
+    const qsizetype maxTracks = MusicDocument::kMaxTracks;
     const Case cases[] = {
         {"not json", Kind::InvalidJson, ""},
         {"[]", Kind::WrongType, ""},
@@ -208,6 +218,12 @@ TEST(SongFileTest, FailuresNameTheValue)
         {R"({"keySignatures": [{"fifths": 0}]})", Kind::MissingKey, "keySignatures[0].tick"},
         // The first failure in reading order wins: title before tracks.
         {R"({"tracks": [5], "title": 5})", Kind::WrongType, "title"},
+        // One track more than a song may have is refused where it stands: a
+        // fault after it, which a whole read would report, is never met.
+        {emptyTracks(maxTracks + 1) + ", {\"notes\": [1,", Kind::TooManyTracks, "tracks"},
+        {emptyTracks(maxTracks) + "], x", Kind::InvalidJson, ""},
+        // The same limit when the file is one the general reader takes.
+        {"{\"ppq\": 4.8e2, " + emptyTracks(maxTracks + 1).mid(1) + "]}", Kind::TooManyTracks, "tracks"},
     };
     for (const Case &c : cases) {
         const SongFileError error = readFails(c.json);

@@ -2,6 +2,7 @@
 #include "validation/document_applier.h"
 
 #include "model/japanese_language_fixture.h"
+#include "model/song_file.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
 
@@ -104,6 +105,58 @@ TEST_F(DocumentApplierTest, MovedNotesGoToOneMutedTrackOfThatName)
     song.tracks[0].notes = {makeNote(0, 480, 60, "う")};
     apply(Action::moveNotesToNewTrack({song.tracks[0].notes[0].id}, QStringLiteral("伴奏")));
     EXPECT_EQ(song.tracks.size(), 3);
+}
+
+// A song never gets more tracks than it may have: at the limit a move to a
+// track of its own is refused whole (its notes stay where they were, and a
+// sequence's other steps are not made), while a muted track of the name
+// still takes the notes.
+TEST_F(DocumentApplierTest, MovesToNewTracksStopAtTheTrackLimit)
+{
+    const QString accompaniment = QStringLiteral("伴奏");
+    const QString harmony = QStringLiteral("ハモリ");
+    struct Case {
+        const char *name;
+        qsizetype emptyTracks; // beside the one holding a, b and c
+        QString lastTrackName;
+        bool lastTrackMuted;
+        bool secondMove; // b to the accompaniment, then c to the harmony
+        bool applied;
+    };
+    const qsizetype max = MusicDocument::kMaxTracks;
+    const Case cases[] = {
+        {"room for one more", max - 2, {}, false, false, true},
+        {"at the limit", max - 1, {}, false, false, false},
+        {"at the limit, a muted track of the name", max - 1, accompaniment, true, false, true},
+        {"at the limit, an unmuted track of the name", max - 1, accompaniment, false, false, false},
+        {"room for one, two new tracks", max - 2, {}, false, true, false},
+        {"room for one, the second name muted", max - 2, harmony, true, true, true},
+    };
+    const MusicDocument start = song;
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        song = start;
+        song.tracks += QList<MusicTrack>(row.emptyTracks, MusicTrack{});
+        song.tracks.last().name = row.lastTrackName;
+        song.tracks.last().isMuted = row.lastTrackMuted;
+        QList<Action> steps{Action::moveNotesToNewTrack({b.id}, accompaniment),
+                            Action::setLyrics({NoteLyricEdit{a.id, QStringLiteral("か")}})};
+        if (row.secondMove)
+            steps.append(Action::moveNotesToNewTrack({c.id}, harmony));
+        const Action action = Action::sequence(steps);
+        const MusicDocument before = song;
+
+        EXPECT_EQ(DocumentApplier::exceedsTrackLimit(song, action), !row.applied);
+        const QList<ConversionLogEntry> made = apply(action);
+        EXPECT_LE(song.tracks.size(), max);
+        if (row.applied) {
+            EXPECT_EQ(made.size(), row.secondMove ? 3 : 2);
+            EXPECT_NE(DocumentApplier::locateNote(song, b.id)->first, 0);
+        } else {
+            EXPECT_TRUE(made.isEmpty());
+            EXPECT_EQ(SongFile::write(song).bytes, SongFile::write(before).bytes);
+        }
+    }
 }
 
 TEST_F(DocumentApplierTest, AddedNotesAreClampedAndSorted)

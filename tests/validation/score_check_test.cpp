@@ -210,6 +210,68 @@ TEST_F(ScoreCheckTest, OnlyWhatTheRulesReadMakesTwoSongsCheckDifferently)
                  == withoutIDs(ValidationIssue::validate(soloed, 0, false)));
 }
 
+// At the track limit a fix that would add a track is not offered (the
+// applier would refuse it) and the issue says why; a muted track of the
+// fix's name takes the notes, so then the fix stays. Other fixes stay.
+TEST_F(ScoreCheckTest, FixesThatWouldPassTheTrackLimitAreNotOffered)
+{
+    const QString accompaniment = u8("伴奏（和音から移した音）");
+    const QString reason = u8("曲のトラックは 1000 本までのため、音を新しいトラックへ移す直し方は出していません"
+                              "（トラックを減らすと出ます）。");
+    // A chord asking which note to sing, one singing its lyric, and one of
+    // a single pitch whose fix removes notes.
+    const MusicTrack chords = track({note(0, 480, "あ", 60), note(0, 480, "い", 67), note(960, 480, "う", 60),
+                                     note(960, 480, "", 64), note(1920, 480, "え", 60), note(1920, 480, "え", 60)},
+                                    "NAKUMO");
+    struct Case {
+        const char *name;
+        qsizetype tracks;
+        QString lastTrackName; // the last track is muted
+        bool movesOffered;
+    };
+    const qsizetype max = MusicDocument::kMaxTracks;
+    const Case cases[] = {
+        {"room for one more", max - 1, {}, true},
+        {"at the limit", max, {}, false},
+        {"at the limit, a muted track of the name", max, accompaniment, true},
+        {"at the limit, a muted track of another name", max, u8("ハモリ"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicDocument d = song({chords});
+        d.tracks += QList<MusicTrack>(c.tracks - 1, MusicTrack{});
+        d.tracks.last().name = c.lastTrackName;
+        d.tracks.last().isMuted = !c.lastTrackName.isEmpty();
+        expectAsFresh(d, 0, c.name);
+        const QList<ValidationIssue> issues = ofCategory(check.run(d, 0, false), ValidationIssue::Category::chordAtSameTick);
+        ASSERT_EQ(issues.size(), 3);
+        for (const ValidationIssue &issue : issues) {
+            const bool removes = issue.tick == 1920;
+            qsizetype moves = 0;
+            for (const ValidationIssue::Suggestion &fix : issue.suggestions)
+                moves += fix.action.kind() == SuggestionAction::Kind::moveNotesToNewTrack;
+            EXPECT_EQ(moves, removes ? 0 : c.movesOffered ? (issue.tick == 0 ? 2 : 1) : 0) << issue.tick;
+            EXPECT_EQ(issue.suggestions.isEmpty(), !removes && !c.movesOffered) << issue.tick;
+            EXPECT_EQ(issue.detail.value_or(QString()).endsWith(QLatin1Char('\n') + reason), !removes && !c.movesOffered)
+                << issue.tick;
+        }
+        // The issue that reads differently keeps one id of its own from check to check.
+        EXPECT_EQ(issues.first().id, ofCategory(check.run(d, 0, false), ValidationIssue::Category::chordAtSameTick).first().id);
+    }
+
+    // So renaming a muted track is an edit the check must see, as renaming
+    // any other is not.
+    MusicDocument full = song({chords});
+    full.tracks += QList<MusicTrack>(max - 1, MusicTrack{});
+    full.tracks.last().isMuted = true;
+    MusicDocument renamed = full;
+    renamed.tracks.last().name = accompaniment;
+    EXPECT_FALSE(ScoreCheck::readsSame(full, 0, renamed, 0));
+    renamed = full;
+    renamed.tracks.first().name = accompaniment;
+    EXPECT_TRUE(ScoreCheck::readsSame(full, 0, renamed, 0));
+}
+
 TEST_F(ScoreCheckTest, SampleSongsKeptAcrossEditsCheckAsFresh)
 {
     const QString root = QStringLiteral(ORVEL_SHARED_CORPUS);
