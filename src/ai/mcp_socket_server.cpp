@@ -1,6 +1,7 @@
 #include "ai/mcp_socket_server.h"
 
 #include "ai/mcp_command_layer.h"
+#include "ai/mcp_connection_slots.h"
 #include "ai/mcp_line_buffer.h"
 #include "ai/mcp_messages.h"
 #include "base/signal_stack.h"
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,12 +26,6 @@
 namespace orvel {
 
 struct McpSocketServer::Shared {
-    struct Connection {
-        // Admission, or the arrival of the last request.
-        std::chrono::steady_clock::time_point lastRequest;
-        bool busy = false; // a request is being answered
-    };
-
     Handler handler;
     Options options;
     QByteArray path;
@@ -41,7 +35,7 @@ struct McpSocketServer::Shared {
     int listenFD = -1;
     // The loop that owns listenFD ended on its own; stop() then closes it.
     bool acceptLoopEnded = false;
-    std::map<int, Connection> connections;
+    McpConnectionSlots connectionSlots;
 };
 
 namespace {
@@ -57,8 +51,10 @@ bool fillAddress(sockaddr_un &address, const QByteArray &path)
     return true;
 }
 
-// Writes everything, waiting at most `stall` for each bit of progress.
-bool sendAll(int fd, const QByteArray &bytes, std::chrono::milliseconds stall)
+enum class Sent { all, late, failed };
+
+// Writes everything before the deadline.
+Sent sendAll(int fd, const QByteArray &bytes, std::chrono::steady_clock::time_point deadline)
 {
     const char *data = bytes.constData();
     size_t left = size_t(bytes.size());
@@ -70,19 +66,20 @@ bool sendAll(int fd, const QByteArray &bytes, std::chrono::milliseconds stall)
             continue;
         }
         if (sent == 0)
-            return false;
+            return Sent::failed;
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
+            return Sent::failed;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (wait.count() <= 0)
+            return Sent::late; // the client does not read its answer
         pollfd waiting{fd, POLLOUT, 0};
-        const int ready = ::poll(&waiting, 1, int(stall.count()));
-        if (ready == 0)
-            return false; // the client stopped reading
-        if (ready < 0 && errno != EINTR)
-            return false;
+        if (::poll(&waiting, 1, int(wait.count())) < 0 && errno != EINTR)
+            return Sent::failed;
     }
-    return true;
+    return Sent::all;
 }
 
 QByteArray tooLongReply()
@@ -109,6 +106,7 @@ McpSocketServer::McpSocketServer(QString socketPath, Handler handler, Options op
     m_shared->handler = std::move(handler);
     if (!options.peerCredentials)
         options.peerCredentials = &McpSocketServer::socketPeerCredentials;
+    m_shared->connectionSlots = McpConnectionSlots(options.maxConnections);
     m_shared->options = std::move(options);
     m_shared->path = m_path.toUtf8();
 }
@@ -206,14 +204,14 @@ void McpSocketServer::stop()
 void McpSocketServer::closeConnections()
 {
     std::lock_guard guard(m_shared->lock);
-    for (const auto &[fd, connection] : m_shared->connections)
+    for (const int fd : m_shared->connectionSlots.connections())
         ::shutdown(fd, SHUT_RDWR);
 }
 
 int McpSocketServer::openConnections() const
 {
     std::lock_guard guard(m_shared->lock);
-    return int(m_shared->connections.size());
+    return m_shared->connectionSlots.size();
 }
 
 bool McpSocketServer::isServerAlive(const QString &path)
@@ -304,39 +302,23 @@ void McpSocketServer::admit(const std::shared_ptr<Shared> &shared, int fd)
         ::close(fd);
         return;
     }
-    bool full = false;
-    bool madeRoom = false;
-    bool admitted = false;
+    McpConnectionSlots::Admission admission;
+    bool stopped = false;
     {
         std::lock_guard guard(shared->lock);
-        auto &connections = shared->connections;
-        if (!shared->stopped && int(connections.size()) >= shared->options.maxConnections) {
-            // Silent clients would otherwise keep every slot for their idle
-            // time: the newcomer takes the place of the connection whose last
-            // request lies furthest back. One being answered is never cut.
-            auto idlest = connections.end();
-            for (auto it = connections.begin(); it != connections.end(); ++it) {
-                if (!it->second.busy &&
-                    (idlest == connections.end() || it->second.lastRequest < idlest->second.lastRequest))
-                    idlest = it;
-            }
-            if (idlest != connections.end()) {
-                // Its own thread sees the end of the stream, then closes it.
-                ::shutdown(idlest->first, SHUT_RDWR);
-                connections.erase(idlest);
-                madeRoom = true;
-            }
+        stopped = shared->stopped;
+        if (!stopped) {
+            admission = shared->connectionSlots.admit(fd, std::chrono::steady_clock::now());
+            // Its own thread sees the end of the stream, then closes it.
+            if (admission.cut)
+                ::shutdown(*admission.cut, SHUT_RDWR);
         }
-        full = int(connections.size()) >= shared->options.maxConnections;
-        admitted = !shared->stopped && !full;
-        if (admitted)
-            connections.emplace(fd, Shared::Connection{std::chrono::steady_clock::now(), false});
     }
-    if (madeRoom)
+    if (admission.cut)
         qWarning("[MCP] ⚠ closed the connection idle longest to admit a new one: all %d were taken",
                  shared->options.maxConnections);
-    if (!admitted) {
-        if (full)
+    if (!admission.admitted) {
+        if (!stopped)
             qWarning("[MCP] ⚠ closed a connection: %d are open already, each answering a request",
                      shared->options.maxConnections);
         ::close(fd);
@@ -346,7 +328,7 @@ void McpSocketServer::admit(const std::shared_ptr<Shared> &shared, int fd)
         std::thread([shared, fd] { serve(shared, fd); }).detach();
     } catch (const std::system_error &) {
         std::lock_guard guard(shared->lock);
-        shared->connections.erase(fd);
+        shared->connectionSlots.remove(fd);
         ::close(fd);
     }
 }
@@ -363,19 +345,6 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
     // counts as silence, not the time a request takes (waiting for the
     // editor included).
     Clock::time_point lastRequest = Clock::now();
-    // The connections are told apart, when one must make room, by when
-    // their last request came: the end of its answer, which another
-    // connection's next request may pass, leaves that order alone.
-    const auto markRequest = [&](bool busy) {
-        lastRequest = Clock::now();
-        std::lock_guard guard(shared->lock);
-        const auto found = shared->connections.find(fd);
-        if (found == shared->connections.end())
-            return;
-        if (busy)
-            found->second.lastRequest = lastRequest;
-        found->second.busy = busy;
-    };
     // Set while a line is unfinished: when its time is up.
     std::optional<Clock::time_point> lineDeadline;
     bool open = true;
@@ -403,24 +372,10 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
         if (got <= 0)
             break; // an unfinished line gets no reply
         const uint64_t endsBefore = lines.lineEnds();
-        for (const McpLineBuffer::Item &item : lines.append(QByteArrayView(block.get(), got))) {
-            QByteArray reply;
-            if (item.kind == McpLineBuffer::Item::Kind::tooLong) {
-                reply = tooLongReply();
-            } else if (item.text.isEmpty()) {
-                continue;
-            } else {
-                markRequest(true);
-                reply = shared->handler(item.text).toUtf8() + '\n';
-            }
-            const bool sent = sendAll(fd, reply, options.writeStallTimeout);
-            if (item.kind != McpLineBuffer::Item::Kind::tooLong)
-                markRequest(false);
-            if (!sent) {
-                open = false;
-                break;
-            }
-        }
+        const Answered answered = answer(shared, fd, lines.append(QByteArrayView(block.get(), got)));
+        if (answered.requests)
+            lastRequest = Clock::now();
+        open = answered.open;
         // A line that began in these bytes gets its time from now, after the
         // replies to the lines before it were written.
         if (!lines.isInsideLine())
@@ -429,8 +384,54 @@ void McpSocketServer::serve(const std::shared_ptr<Shared> &shared, int fd)
             lineDeadline = Clock::now() + options.lineTimeout;
     }
     std::lock_guard guard(shared->lock);
-    shared->connections.erase(fd);
+    shared->connectionSlots.remove(fd);
     ::close(fd);
+}
+
+McpSocketServer::Answered McpSocketServer::answer(const std::shared_ptr<Shared> &shared, int fd,
+                                                  const QList<McpLineBuffer::Item> &items)
+{
+    using Clock = std::chrono::steady_clock;
+    Answered answered;
+    bool claimed = false;
+    for (const McpLineBuffer::Item &item : items) {
+        const bool request = item.kind == McpLineBuffer::Item::Kind::line;
+        if (request && item.text.isEmpty())
+            continue;
+        {
+            // The slot is claimed before anything runs: a newcomer may have
+            // taken it since the line was read, and then the line is neither
+            // run nor answered. The order connections make room in is when
+            // their last request came, not when its answer ended, which
+            // another connection's next request may pass.
+            std::lock_guard guard(shared->lock);
+            if (!shared->connectionSlots.claim(fd, request ? std::optional(Clock::now()) : std::nullopt)) {
+                answered.open = false;
+                break;
+            }
+        }
+        claimed = true;
+        QByteArray reply;
+        if (request) {
+            ++answered.requests;
+            reply = shared->handler(item.text).toUtf8() + '\n';
+        } else {
+            reply = tooLongReply();
+        }
+        const Sent sent = sendAll(fd, reply, Clock::now() + shared->options.writeTimeout);
+        if (sent == Sent::late)
+            qWarning("[MCP] ⚠ closed a connection that did not read its answer within %lld ms",
+                     static_cast<long long>(shared->options.writeTimeout.count()));
+        if (sent != Sent::all) {
+            answered.open = false;
+            break;
+        }
+    }
+    if (claimed) {
+        std::lock_guard guard(shared->lock);
+        shared->connectionSlots.release(fd);
+    }
+    return answered;
 }
 
 } // namespace orvel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ai/mcp_line_buffer.h"
+
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -19,11 +22,13 @@ namespace orvel {
 // 0600 in a 0700 folder. Connections come only from this user (the peer's
 // credentials are read before a byte is), at most maxConnections at once:
 // when every slot is taken, a newcomer takes the place of the connection
-// whose last request lies furthest back (none that is being answered). A
-// connection that sends no request for idleTimeout (an empty line is none),
-// whose line is still unfinished lineTimeout after its first byte, or whose
-// reply makes no progress for writeStallTimeout, is closed. The accept loop runs on a thread of its
-// own and every connection on another; the handler is called on the
+// whose last request lies furthest back (McpConnectionSlots: never one
+// between a line read and its answer written, and a line is run only while
+// its connection holds its slot). A connection that sends no request for
+// idleTimeout (an empty line is none), whose line is still unfinished
+// lineTimeout after its first byte, or whose answer is not all read
+// writeTimeout after it began, is closed. The accept loop runs on a thread
+// of its own and every connection on another; the handler is called on the
 // connection's thread, one line at a time. Nothing here touches a Qt object.
 //
 // One instance serves one run of the channel: once stopped it is not started
@@ -48,7 +53,12 @@ class McpSocketServer {
         // bytes would otherwise hold its slot for ever, and sixteen of them
         // every slot. Only the wait for the client counts.
         std::chrono::milliseconds lineTimeout = std::chrono::seconds(30);
-        std::chrono::milliseconds writeStallTimeout = std::chrono::seconds(30);
+        // From an answer's first byte to its last. A client that reads its
+        // answers slowly or not at all keeps its connection busy, and so out
+        // of reach of a newcomer, until then; sixteen of them would keep
+        // every other client out. A client that reads as it should, the
+        // bridge included, takes milliseconds even for the largest answer.
+        std::chrono::milliseconds writeTimeout = std::chrono::seconds(30);
     };
 
     struct StartError {
@@ -104,10 +114,17 @@ class McpSocketServer {
 
   private:
     struct Shared;
+    struct Answered {
+        bool open = true; // false: the connection ends
+        int requests = 0;
+    };
 
     static void acceptLoop(const std::shared_ptr<Shared> &shared, int listenFD);
     static void admit(const std::shared_ptr<Shared> &shared, int fd);
     static void serve(const std::shared_ptr<Shared> &shared, int fd);
+    // Runs and answers the lines one read completed, in order.
+    static Answered answer(const std::shared_ptr<Shared> &shared, int fd,
+                           const QList<McpLineBuffer::Item> &items);
 
     QString m_path;
     std::shared_ptr<Shared> m_shared;

@@ -2,6 +2,7 @@
 
 #include "ai/mcp_line_buffer.h"
 #include "mcp_test_support.h"
+#include "support/scratch_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,51 @@ namespace orvel::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A client that sends one request, then reads its answer 64 KiB at a time
+// ten times a second (25 s for 16 MiB), until the server ends the
+// connection or the reader is destroyed.
+class SlowReader {
+  public:
+    SlowReader(const QString &path, QByteArray request)
+        : m_thread([this, path, request = std::move(request)] { run(path, request); })
+    {
+    }
+    ~SlowReader()
+    {
+        m_over = true;
+        m_thread.join();
+    }
+    SlowReader(const SlowReader &) = delete;
+    SlowReader &operator=(const SlowReader &) = delete;
+
+    bool reading() const { return m_received > 0; }
+    bool cut() const { return m_cut; }
+
+  private:
+    void run(const QString &path, const QByteArray &request)
+    {
+        SocketClient client(path);
+        if (!client.send(request)) {
+            m_cut = true;
+            return;
+        }
+        while (!m_over) {
+            const std::optional<qsizetype> got = client.readSome(65'536);
+            if (!got) {
+                m_cut = true;
+                return;
+            }
+            m_received += *got;
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    std::atomic<bool> m_over = false;
+    std::atomic<bool> m_cut = false;
+    std::atomic<qsizetype> m_received = 0;
+    std::thread m_thread; // last: it uses the members above
+};
 
 class McpSocketServerTest : public ::testing::Test {
   protected:
@@ -283,6 +329,34 @@ TEST_F(McpSocketServerTest, NoConnectionIsCutWhileItsRequestIsAnswered)
     EXPECT_EQ(second.readLine(), QByteArray("two"));
 }
 
+// A newcomer that comes just as a connection's request line is read may
+// take that connection's slot. The request must then not run: its answer
+// could not be written, and a client that sends it again would have it
+// done twice. Many rounds, as the moment cannot be chosen from outside.
+TEST_F(McpSocketServerTest, ARequestRunsOnlyWhileItsConnectionHoldsItsSlot)
+{
+    McpSocketServer::Options options;
+    options.maxConnections = 1;
+    McpSocketServer server(socketPath(), echo(), options);
+    ASSERT_FALSE(server.start());
+    int lost = 0;
+    int answered = 0;
+    for (int round = 0; round < 1000; ++round) {
+        const QByteArray request = "notes.add " + QByteArray::number(round);
+        SocketClient asking(socketPath());
+        ASSERT_TRUE(asking.send(request + "\n"));
+        SocketClient newcomer(socketPath());
+        const std::optional<QByteArray> answer = asking.readLine();
+        if (answer) {
+            ++answered;
+            EXPECT_EQ(answer, "got " + request);
+        } else if (lines().contains(QString::fromLatin1(request))) {
+            ++lost;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "requests run whose answers were lost (" << answered << " answered)";
+}
+
 TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
 {
     McpSocketServer::Options options;
@@ -367,7 +441,7 @@ TEST_F(McpSocketServerTest, ALineUnfinishedPastItsTimeEndsTheConnection)
 TEST_F(McpSocketServerTest, ClosesAConnectionWhoseReplyMakesNoProgress)
 {
     McpSocketServer::Options options;
-    options.writeStallTimeout = 300ms;
+    options.writeTimeout = 300ms;
     McpSocketServer server(socketPath(), [](const QString &) { return QString(8 << 20, QLatin1Char('r')); },
                            options);
     ASSERT_FALSE(server.start());
@@ -376,6 +450,39 @@ TEST_F(McpSocketServerTest, ClosesAConnectionWhoseReplyMakesNoProgress)
     // The client never reads: the reply stalls and the connection goes.
     ASSERT_TRUE(connectionsBecome(server, 1));
     EXPECT_TRUE(connectionsBecome(server, 0));
+}
+
+// A client that reads its answer slowly keeps its connection busy, and so
+// out of a newcomer's reach, while the answer is written: with every slot
+// held that way no other client got in. An answer has its time, after
+// which its connection goes.
+TEST_F(McpSocketServerTest, ClientsThatReadTheirAnswersSlowlyLoseTheirSlots)
+{
+    McpSocketServer::Options options;
+    options.maxConnections = 2;
+    options.writeTimeout = 1s;
+    const QString big(16 << 20, QLatin1Char('r'));
+    McpSocketServer server(socketPath(),
+                           [&big](const QString &line) {
+                               return line == QLatin1String("big") ? big : QStringLiteral("got ") + line;
+                           },
+                           options);
+    ASSERT_FALSE(server.start());
+    SlowReader first(socketPath(), "big\n");
+    SlowReader second(socketPath(), "big\n");
+    ASSERT_TRUE(pollUntil([&] { return first.reading() && second.reading(); }, 10'000, 10));
+
+    std::optional<QByteArray> answer;
+    const bool served = pollUntil(
+        [&] {
+            SocketClient newcomer(socketPath());
+            answer = newcomer.send("hello\n") ? newcomer.readLine(2s) : std::nullopt;
+            return answer.has_value();
+        },
+        8'000, 50);
+    EXPECT_TRUE(served) << "the slow readers kept every slot";
+    EXPECT_EQ(answer, QByteArray("got hello"));
+    EXPECT_TRUE(pollUntil([&] { return first.cut() && second.cut(); }, 20'000, 10));
 }
 
 TEST_F(McpSocketServerTest, ClosingConnectionsEndsThemAndAFailedStartLeavesNothingOpen)

@@ -88,6 +88,19 @@ std::optional<QByteArray> SocketClient::readLine(std::chrono::milliseconds timeo
     return std::nullopt;
 }
 
+std::optional<qsizetype> SocketClient::readSome(qsizetype most)
+{
+    if (m_fd < 0)
+        return std::nullopt;
+    QByteArray block(most, Qt::Uninitialized);
+    const ssize_t got = ::recv(m_fd, block.data(), size_t(most), MSG_DONTWAIT);
+    if (got > 0)
+        return qsizetype(got);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return std::nullopt;
+}
+
 bool SocketClient::closedByServer(std::chrono::milliseconds timeout)
 {
     if (m_fd < 0)

@@ -10,6 +10,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/bring_forward.h"
 #include "base/ui/window_on_screen.h"
 #include "editor/piano_roll_view_model.h"
 
@@ -70,7 +71,9 @@ void MixerPanelController::toggle(AppState &app)
 {
     if (app.showHome())
         return;
-    if (m_panel && m_panel->isVisible()) {
+    // A minimised panel still counts as visible here, but the user cannot
+    // see it: asked for, it comes back rather than closing.
+    if (m_panel && m_panel->isVisible() && !m_panel->isMinimized()) {
         m_panel->close();
         return;
     }
@@ -90,9 +93,7 @@ void MixerPanelController::show(AppState &app)
             panel, [self] { return self && self->m_app && self->m_app->showHome(); },
             FloatingPanelLevelKeeper::Role::Mixer);
     }
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+    bringForward(m_panel);
     setMetering(true);
 }
 

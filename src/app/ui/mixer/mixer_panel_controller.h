@@ -35,7 +35,8 @@ class MixerPanelController : public QObject {
     // else the first visible one.
     std::function<QWidget *()> mainWindow;
 
-    // Closes an open panel, else shows one; nothing while the home panel shows.
+    // Closes a panel on screen, else shows one (a minimised one comes back);
+    // nothing while the home panel shows.
     void toggle(AppState &app);
     void show(AppState &app);
     // Orders the panel out while the home panel shows, and back afterwards.

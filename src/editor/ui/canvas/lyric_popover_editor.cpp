@@ -39,9 +39,14 @@ void LyricPopoverEditor::showEvent(QShowEvent *event)
     m_shown = true;
     if (!m_field->text().isEmpty())
         Q_EMIT textChanged(m_field->text());
+    // The lyric is selected as the field takes the focus, so what the user
+    // types (keys or an input method's text) replaces it; a field given the
+    // focus for a popup would otherwise keep its caret after the text.
     QTimer::singleShot(0, m_field, [field = QPointer<QLineEdit>(m_field)] {
-        if (field && field->isVisible())
-            field->setFocus(Qt::PopupFocusReason);
+        if (!field || !field->isVisible())
+            return;
+        field->setFocus(Qt::PopupFocusReason);
+        field->selectAll();
     });
 }
 

@@ -13,7 +13,8 @@ namespace orvel {
 // change of the field as the whole new text (the starting text once as it
 // is first shown, unless empty), and says when the user is done (Return in
 // the field, or OK). The field takes the keyboard focus one event-loop turn
-// after showing, once the popover window has settled.
+// after showing, once the popover window has settled, with its whole text
+// selected, so typing replaces the lyric.
 class LyricPopoverEditor : public QWidget
 {
     Q_OBJECT

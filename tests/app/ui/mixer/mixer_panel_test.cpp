@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScreen>
@@ -166,6 +167,34 @@ TEST_F(MixerPanelTest, NothingOpensWhileHomeShows)
     EXPECT_TRUE(controller->panel()->isVisible());
     controller->toggle(*state); // a second press closes it
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller->panel(), nullptr);
+}
+
+// Minimised, the panel still counts as visible to the toolkit, though the
+// user cannot see it: asked for, by the command or by show, the same panel
+// comes back; on screen again, the command closes it.
+TEST_F(MixerPanelTest, AskedForWhileMinimisedThePanelComesBack)
+{
+    QPointer<QWidget> panel = open();
+    ASSERT_TRUE(panel);
+    panel->showMinimized();
+    ASSERT_TRUE(panel->isMinimized());
+    controller->toggle(*state);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(panel) << "the command closed the minimised panel";
+    EXPECT_EQ(controller->panel(), panel.data());
+    EXPECT_FALSE(panel->isMinimized());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(wav->meteringEnabled());
+
+    panel->showMinimized();
+    controller->show(*state);
+    EXPECT_EQ(controller->panel(), panel.data());
+    EXPECT_FALSE(panel->isMinimized());
+
+    controller->toggle(*state);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(panel);
     EXPECT_EQ(controller->panel(), nullptr);
 }
 

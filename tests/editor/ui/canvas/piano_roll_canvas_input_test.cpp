@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -273,6 +274,43 @@ TEST_F(PianoRollCanvasInputTest, DoubleClickOpensTheLyricPopoverAndTypingIsOneSt
     EXPECT_FALSE(model().lyricEditingNoteID());
     model().undo();
     EXPECT_EQ(find(a.id)->lyric, QStringLiteral("あ"));
+}
+
+// The field opens with the lyric selected, so what is typed over it, key by
+// key or as an input method's text, replaces it instead of following it.
+TEST_F(PianoRollCanvasInputTest, TypingInTheLyricPopoverReplacesTheLyric)
+{
+    const auto openOn = [&](QPointF point) -> QLineEdit * {
+        doubleClick(point);
+        auto *editor = canvas().lyricPopover()
+                           ? qobject_cast<LyricPopoverEditor *>(canvas().lyricPopover()->content())
+                           : nullptr;
+        return editor ? editor->field() : nullptr;
+    };
+    QLineEdit *field = openOn({100, kRow60});
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 5000));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("あ"));
+    type(field, QStringLiteral("r"));
+    type(field, QStringLiteral("a"));
+    EXPECT_EQ(find(a.id)->lyric, QStringLiteral("ra"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(canvas().lyricPopover());
+    EXPECT_EQ(find(a.id)->lyric, QStringLiteral("ra"));
+    EXPECT_EQ(undoLabels(), QStringList{QStringLiteral("編集")});
+
+    field = openOn({260, kRow62});
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 5000));
+    QInputMethodEvent composing(QStringLiteral("か"), {});
+    QApplication::sendEvent(field, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("か"));
+    QApplication::sendEvent(field, &committed);
+    EXPECT_EQ(field->text(), QStringLiteral("か"));
+    EXPECT_EQ(find(b.id)->lyric, QStringLiteral("か"));
+    canvas().closeLyricPopover();
 }
 
 TEST_F(PianoRollCanvasInputTest, ASecondDoubleClickReplacesThePopoverAndATrackSwitchStopsTyping)
