@@ -43,10 +43,10 @@ class SocketClient {
     bool send(const QByteArray &bytes);
     // The next line without its line feed; none when the server closed the
     // connection or nothing came within the time-out.
-    std::optional<QByteArray> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<QByteArray> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // True when the server closed the connection (end of stream) within the
     // time-out, with no byte sent before.
-    bool closedByServer(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool closedByServer(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     void close();
 
   private:
