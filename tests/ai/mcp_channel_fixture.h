@@ -53,10 +53,10 @@ class McpChannelFixture : public ::testing::Test {
         return channel->startIfEnabled(true, socketPath(), std::move(hostProvider), graceSeconds);
     }
 
-    // Turns the event loop until `done` holds (or ten seconds pass).
+    // Turns the event loop until `done` holds (or thirty seconds pass).
     template <typename Done> static bool serveUntil(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

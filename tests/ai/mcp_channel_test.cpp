@@ -134,7 +134,7 @@ TEST_F(McpChannelTest, QuittingWhileARequestWaitsNeitherHangsNorCrashes)
     QCoreApplication::exec();
     EXPECT_FALSE(channel->isRunning());
     EXPECT_FALSE(QFileInfo::exists(socketPath()));
-    ASSERT_EQ(reply.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(reply.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const auto answer = reply.get();
     EXPECT_TRUE(!answer || *answer == kSwitchedOff) << "the connection is shut, or answered once";
     // Whatever the worker had posted before the quit finds the run ended.

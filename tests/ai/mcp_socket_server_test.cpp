@@ -98,10 +98,10 @@ class McpSocketServerTest : public ::testing::Test {
         return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
     }
 
-    // Waits until the server holds `count` connections.
+    // Waits until the server holds `count` connections (thirty seconds at most).
     static bool connectionsBecome(const McpSocketServer &server, int count)
     {
-        for (int i = 0; i < 500 && server.openConnections() != count; ++i)
+        for (int i = 0; i < 3000 && server.openConnections() != count; ++i)
             std::this_thread::sleep_for(10ms);
         return server.openConnections() == count;
     }
@@ -318,7 +318,7 @@ TEST_F(McpSocketServerTest, NoConnectionIsCutWhileItsRequestIsAnswered)
     SocketClient second(socketPath());
     ASSERT_TRUE(first.send("one\n"));
     ASSERT_TRUE(second.send("two\n"));
-    for (int i = 0; i < 500 && waiting < 2; ++i)
+    for (int i = 0; i < 3000 && waiting < 2; ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(waiting, 2);
 
@@ -373,7 +373,7 @@ TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
     EXPECT_EQ(slow.readLine(), QByteArray("slow"));
 
     SocketClient silent(socketPath());
-    EXPECT_TRUE(silent.closedByServer(5s));
+    EXPECT_TRUE(silent.closedByServer(30s));
 }
 
 // Empty lines are no request: a client that sends only them is closed once

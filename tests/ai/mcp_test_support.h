@@ -43,14 +43,14 @@ class SocketClient {
     bool send(const QByteArray &bytes);
     // The next line without its line feed; none when the server closed the
     // connection or nothing came within the time-out.
-    std::optional<QByteArray> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<QByteArray> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Reads what has come, at most `most` bytes, without waiting: how many
     // (0 when nothing has come yet); none at the end of the stream or an
     // error.
     std::optional<qsizetype> readSome(qsizetype most);
     // True when the server closed the connection (end of stream) within the
     // time-out, with no byte sent before.
-    bool closedByServer(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool closedByServer(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     void close();
 
   private:

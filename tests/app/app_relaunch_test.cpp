@@ -50,9 +50,15 @@ qint64 waitedMilliseconds(const QByteArray &variable)
 
 TEST(AppRelaunchTest, TheNewInstanceWaitsUntilTheOldOneHasEnded)
 {
+    // Timed from before the old instance starts, which then lives at least
+    // its 700 ms however the machine schedules the two.
+    QElapsedTimer clock;
+    clock.start();
     EndingProcess old(700);
     ASSERT_GT(old.pid(), 0);
-    const qint64 waited = waitedMilliseconds(QByteArray::number(old.pid()));
+    qputenv(AppRelaunch::kWaitVariable, QByteArray::number(old.pid()));
+    AppRelaunch::waitForPreviousInstance();
+    const qint64 waited = clock.elapsed();
     EXPECT_GE(waited, 500) << "the old instance was still running";
     EXPECT_LT(waited, AppRelaunch::kWaitMilliseconds / 2) << "the wait went on after it ended";
     EXPECT_FALSE(qEnvironmentVariableIsSet(AppRelaunch::kWaitVariable))

@@ -28,7 +28,7 @@ class AppStateFixture : public ::testing::Test {
     {
         // Let background work (mixes, waveform loads) deliver its results
         // while the state that asked for them still exists.
-        QThreadPool::globalInstance()->waitForDone(10'000);
+        QThreadPool::globalInstance()->waitForDone(30'000);
         QCoreApplication::processEvents();
         state.reset();
         VoiceRange::resetForTesting();

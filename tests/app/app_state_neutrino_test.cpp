@@ -35,7 +35,7 @@ class AppStateNeutrinoTest : public testing::AppStateFixture {
     }
     void await(QFuture<void> future)
     {
-        QTest::qWaitFor([&] { return future.isFinished(); }, 10'000);
+        QTest::qWaitFor([&] { return future.isFinished(); }, 30'000);
         QCoreApplication::processEvents();
         ASSERT_TRUE(future.isFinished());
     }

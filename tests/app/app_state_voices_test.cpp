@@ -58,7 +58,7 @@ class AppStateVoicesTest : public testing::AppStateFixture {
     }
     void await(QFuture<void> future)
     {
-        QTest::qWaitFor([&] { return future.isFinished(); }, 10'000);
+        QTest::qWaitFor([&] { return future.isFinished(); }, 30'000);
         QCoreApplication::processEvents();
         ASSERT_TRUE(future.isFinished());
     }
@@ -129,7 +129,7 @@ TEST_F(AppStateVoicesTest, MixChangeRemixesOnceAndKeepsThePlayerPosition)
     drain(2);
     EXPECT_TRUE(s.hasPendingVoiceRemix());
     drain();
-    QTest::qWaitFor([&] { return s.lastLiveMixPath().has_value(); }, 10'000);
+    QTest::qWaitFor([&] { return s.lastLiveMixPath().has_value(); }, 30'000);
     ASSERT_TRUE(s.lastLiveMixPath());
     EXPECT_TRUE(QFileInfo(*s.lastLiveMixPath()).fileName().startsWith(QStringLiteral("mix_live_")));
     EXPECT_EQ(s.lastSynthesizedWAV(), s.lastLiveMixPath());

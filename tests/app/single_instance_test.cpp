@@ -44,7 +44,7 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningInstance)
     QSignalSpy received(&running, &SingleInstance::filesReceived);
     const QStringList files{QStringLiteral("/a/one.rkproj"), QStringLiteral("/b/二.musicxml")};
     auto delivered = handOverLater(socketPath(), files);
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(30'000));
     EXPECT_TRUE(delivered.get());
     EXPECT_EQ(received.at(0).at(0).toStringList(), files);
 }

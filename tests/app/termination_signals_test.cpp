@@ -54,7 +54,7 @@ TEST(TerminationSignalsTest, EachSignalQuitsOnceFromTheEventLoopAndGetsItsAction
             ASSERT_TRUE(termination.isInstalled());
             ASSERT_EQ(::raise(signal), 0);
             EXPECT_TRUE(quits.isEmpty()) << "quit ran inside the signal handler";
-            turnEventLoopUntil([&] { return !quits.isEmpty(); }, 10'000);
+            turnEventLoopUntil([&] { return !quits.isEmpty(); }, 30'000);
             QCoreApplication::processEvents();
             EXPECT_EQ(quits, QList<int>{signal});
         }

@@ -138,7 +138,7 @@ TEST(NullAudioOutputTest, ItsThreadKeepsTime)
     QString reason;
     const double start = NullAudioOutput::steadySeconds();
     ASSERT_TRUE(output.start(graph, &reason));
-    while (graph.seconds() < 0.05 && NullAudioOutput::steadySeconds() - start < 5.0)
+    while (graph.seconds() < 0.05 && NullAudioOutput::steadySeconds() - start < 30.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     output.close();
     EXPECT_GE(graph.seconds(), 0.05);
@@ -222,8 +222,11 @@ TEST(AudioEngineTest, ADeviceThatFailsWhileRunningHandsTheGraphToTheFallbackAtOn
     EXPECT_TRUE(null->isRunning());
     deviceOpens = true;
     now += 0.5;
-    EXPECT_TRUE(engine.ensureRunning(&reason));
-    EXPECT_EQ(attempts, 5);
+    // `device` is the engine's own only if this attempt made it and kept
+    // it; otherwise the engine has destroyed what it points to.
+    ASSERT_TRUE(engine.ensureRunning(&reason)) << reason.toStdString();
+    ASSERT_EQ(attempts, 5);
+    ASSERT_TRUE(engine.isDeviceRunning());
     EXPECT_FALSE(null->isRunning());
 
     // A failure not yet handed over when the next play comes is found there,
@@ -251,7 +254,7 @@ TEST(RtAudioOutputTest, PullsTheGraphOrSaysWhyNot)
     AudioGraph graph(output.sampleRate());
     ASSERT_TRUE(output.start(graph, &reason)) << reason.toStdString();
     const double start = NullAudioOutput::steadySeconds();
-    while (graph.seconds() < 0.05 && NullAudioOutput::steadySeconds() - start < 5.0)
+    while (graph.seconds() < 0.05 && NullAudioOutput::steadySeconds() - start < 30.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(graph.seconds(), 0.05);
     output.close();

@@ -108,7 +108,7 @@ TEST_F(CharacterPreviewPlayerTest, TheEndOfASoundReachesTheMainThread)
     EXPECT_EQ(ended.load(), 0) << "nothing runs on the render thread";
     QElapsedTimer clock;
     clock.start();
-    while (ended.load() == 0 && clock.elapsed() < 5000)
+    while (ended.load() == 0 && clock.elapsed() < 30'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(ended.load(), 1);
     EXPECT_TRUE(onMain.load());

@@ -119,11 +119,10 @@ TEST(RtMidiInputManagerTest, SourcesFromPortNames)
         EXPECT_EQ(RtMidiInputManager::sourceFromPortName(c.portName, c.index), c.expected) << c.portName;
 }
 
-// Runs the event loop until `done` or five seconds have passed.
+// Runs the event loop until `done` or thirty seconds have passed.
 void waitFor(const std::function<bool()> &done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
+    (void)QTest::qWaitFor(done, 30'000);
 }
 
 // Needs the ALSA sequencer: a virtual keyboard of this process plays into

@@ -183,6 +183,16 @@ void ScratchSoundServer::waitSeconds(double seconds) const
     QTest::qWait(int(seconds * 1000));
 }
 
+bool ScratchSoundServer::waitUntil(const std::function<bool()> &done, double seconds) const
+{
+    return QTest::qWaitFor(done, int(seconds * 1000));
+}
+
+bool ScratchSoundServer::recordedUntil(double time) const
+{
+    return !m_samples.empty() && timeOfFrame(m_samples.size() / 2) >= time;
+}
+
 double ScratchSoundServer::timeOfFrame(size_t frame) const
 {
     return double(frame) / kRate + m_offset;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,13 @@ class ScratchSoundServer {
     double now() const { return double(m_clock.nsecsElapsed()) / 1e9; }
     // Turns the event loop (which collects the recording) for `seconds`.
     void waitSeconds(double seconds) const;
+    // Turns the event loop until `done` holds; false when `seconds` pass
+    // first. What the sink hears arrives as parec delivers it, later on a
+    // loaded machine, so a test waits for it this way rather than for a
+    // fixed time.
+    bool waitUntil(const std::function<bool()> &done, double seconds = 30.0) const;
+    // Whether the recording reaches the test's clock time `time`.
+    bool recordedUntil(double time) const;
 
     // The recording so far, interleaved stereo.
     const std::vector<float> &recorded() const { return m_samples; }

@@ -67,8 +67,7 @@ class WAVPlayerTest : public ::testing::Test {
     std::vector<float> playFor(double seconds)
     {
         const double ahead = std::min(1.0, player->duration() - player->currentTime()) - 0.01;
-        for (int i = 0; i < 2500 && player->bufferedSeconds() < ahead; ++i)
-            QTest::qWait(2);
+        (void)QTest::qWaitFor([&] { return player->bufferedSeconds() >= ahead; }, 30'000);
         std::vector<float> out;
         testing::renderSeconds(*engine, seconds, &out);
         return out;

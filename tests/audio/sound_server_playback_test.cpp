@@ -136,20 +136,24 @@ TEST_F(SoundServerPlaybackTest, APreviewNoteIsHeardAtOnceAtTheLevelTheSynthRende
     const double firstAsked = server->now();
     player.previewNote(60, 100, 0.3);
     EXPECT_TRUE(engine->isDeviceRunning()) << "no sound device opened: the engine runs on its null output";
-    server->waitSeconds(2.5);
-    const std::optional<size_t> firstHeard = server->firstFrameAbove(firstAsked, 0.01f);
-    ASSERT_TRUE(firstHeard) << "the first note never reached the sound server";
+    std::optional<size_t> firstHeard;
+    ASSERT_TRUE(server->waitUntil([&] { return (firstHeard = server->firstFrameAbove(firstAsked, 0.01f)).has_value(); }))
+        << "the first note never reached the sound server";
     EXPECT_LT(server->timeOfFrame(*firstHeard) - firstAsked, 1.5);
+    // Its 0.3 s and the synth's release are over long before the next note.
+    ASSERT_TRUE(server->waitUntil([&] { return server->recordedUntil(server->timeOfFrame(*firstHeard) + 1.5); }));
 
     // A note on the running device.
     const double asked = server->now();
     player.previewNote(67, 100, 0.4);
-    server->waitSeconds(1.5);
+    std::optional<size_t> heard;
+    ASSERT_TRUE(server->waitUntil([&] {
+        heard = server->firstFrameAbove(asked, 0.01f);
+        return heard && server->recordedUntil(server->timeOfFrame(*heard) + 0.3);
+    })) << "the note never reached the sound server";
     const size_t askedFrame = size_t(std::max(0.0, (asked - server->timeOfFrame(0)) * kRate));
     const size_t shortlyBefore = askedFrame - std::min(askedFrame, size_t(0.1 * kRate));
     EXPECT_LT(server->peak(shortlyBefore, askedFrame), 0.01f) << "the first note still sounded";
-    const std::optional<size_t> heard = server->firstFrameAbove(asked, 0.01f);
-    ASSERT_TRUE(heard) << "the note never reached the sound server";
     const double delay = server->timeOfFrame(*heard) - asked;
     EXPECT_GE(delay, -0.005);
     EXPECT_LT(delay, 0.3) << "the note sounded " << delay << " s after it was asked for";
@@ -172,8 +176,10 @@ TEST_F(SoundServerPlaybackTest, ATakePlaysOnTimeAtItsOwnLevelAndLength)
     const double asked = server->now();
     player.play();
     EXPECT_TRUE(engine->isDeviceRunning());
-    server->waitSeconds(2.8);
-    EXPECT_FALSE(player.isPlaying()) << "the take did not end by itself";
+    // Its two seconds played and recorded.
+    EXPECT_TRUE(server->waitUntil([&] { return !player.isPlaying(); })) << "the take did not end by itself";
+    ASSERT_TRUE(server->waitUntil([&] { return server->recordedUntil(asked + 2.8); }))
+        << "the recording stopped";
 
     const std::optional<size_t> heard = server->firstFrameAbove(asked, 0.05f);
     ASSERT_TRUE(heard) << "the take never reached the sound server";
@@ -217,9 +223,8 @@ TEST_F(SoundServerPlaybackTest, PlaybackKeepsTimeWhileTheServerIsGoneAndIsHeardO
     EXPECT_NEAR(playheadSpeed(1.0), 1.0, 0.15) << "with the server";
 
     server->stop();
-    for (double waited = 0.0; engine->isDeviceRunning() && waited < 5.0; waited += 0.05)
-        server->waitSeconds(0.05);
-    EXPECT_FALSE(engine->isDeviceRunning()) << "the stream still counts as running without its server";
+    EXPECT_TRUE(server->waitUntil([&] { return !engine->isDeviceRunning(); }))
+        << "the stream still counts as running without its server";
     server->waitSeconds(0.1);
     EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "the playback under way once the server went";
     EXPECT_TRUE(player.isPlaying());
@@ -242,8 +247,9 @@ TEST_F(SoundServerPlaybackTest, PlaybackKeepsTimeWhileTheServerIsGoneAndIsHeardO
     EXPECT_TRUE(engine->isDeviceRunning()) << "the device did not open again once the server was back";
     server->waitSeconds(0.5);
     EXPECT_NEAR(playheadSpeed(1.5), 1.0, 0.15) << "a play once the server is back";
-    const std::optional<size_t> heard = server->firstFrameAbove(asked, 0.01f);
-    ASSERT_TRUE(heard) << "the play once the server was back never reached it";
+    std::optional<size_t> heard;
+    ASSERT_TRUE(server->waitUntil([&] { return (heard = server->firstFrameAbove(asked, 0.01f)).has_value(); }))
+        << "the play once the server was back never reached it";
     EXPECT_LT(server->timeOfFrame(*heard) - asked, 0.5);
 }
 

@@ -128,7 +128,7 @@ TEST(SocketClientTest, RefusesAListenerOfAnotherUser)
         ASSERT_FALSE(result.hasAnswer()) << c.what;
         EXPECT_EQ(result.error(), McpBridgeTransportError::broken) << c.what;
         // The listener sees the connection close without a byte.
-        for (int waited = 0; listener.requests().empty() && waited < 500; ++waited)
+        for (int waited = 0; listener.requests().empty() && waited < 3000; ++waited)
             std::this_thread::sleep_for(10ms);
         EXPECT_EQ(listener.requests(), std::vector<std::string>{""}) << c.what;
     }

@@ -4,7 +4,7 @@
 #include "neutrino_output_folder.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QTest>
 #include <QThreadPool>
 
 #include <functional>
@@ -23,8 +23,8 @@ using test::track;
 // applied on this thread once the background read is done).
 void waitFor(QFuture<void> future)
 {
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30'000))
+        << "the waveform's read never ended";
 }
 
 class PianoRollSynthesisResultsTest : public EditorFixture

@@ -96,14 +96,14 @@ class WelcomeFixture : public AppStateFixture {
 
     static void awaitDetection(const WelcomeModel &model)
     {
-        (void)QTest::qWaitFor([&] { return !model.isDetecting(); }, 10'000);
+        (void)QTest::qWaitFor([&] { return !model.isDetecting(); }, 30'000);
         ASSERT_FALSE(model.isDetecting());
     }
 
     // Lets background work (voice scans, repairs) deliver its results.
     static void settle()
     {
-        QThreadPool::globalInstance()->waitForDone(10'000);
+        QThreadPool::globalInstance()->waitForDone(30'000);
         QTest::qWait(20);
         QCoreApplication::processEvents();
     }

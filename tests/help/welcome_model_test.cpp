@@ -283,7 +283,7 @@ TEST_F(WelcomeModelBuiltInTest, TheShippedEngineIsSetUpWithItsProgress)
     });
     model->startBundledSetup();
     EXPECT_EQ(model->mainCard(), MainCard::BuiltInRunning);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->mainCard() == MainCard::BuiltInDone; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->mainCard() == MainCard::BuiltInDone; }, 30'000));
     EXPECT_TRUE(seen.contains(MainCard::BuiltInRunning));
     EXPECT_EQ(seen.last(), MainCard::BuiltInDone);
     EXPECT_EQ(progress.last(), 1.0);
@@ -300,7 +300,7 @@ TEST_F(WelcomeModelBuiltInTest, AFailedSetUpReturnsToIdleWithItsFailureLine)
     model->appear();
     awaitDetection(*model);
     model->startBundledSetup();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->bundledSetupRunning(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->bundledSetupRunning(); }, 30'000));
     settle();
     EXPECT_EQ(model->mainCard(), MainCard::BuiltInIdle);
     ASSERT_TRUE(model->setupFailureLine());
@@ -311,7 +311,7 @@ TEST_F(WelcomeModelBuiltInTest, AFailedSetUpReturnsToIdleWithItsFailureLine)
     QFile::remove(support());
     model->startBundledSetup();
     EXPECT_FALSE(model->setupFailureLine());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->mainCard() == MainCard::BuiltInDone; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->mainCard() == MainCard::BuiltInDone; }, 30'000));
     EXPECT_FALSE(model->setupFailureLine());
 }
 

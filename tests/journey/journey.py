@@ -206,6 +206,16 @@ class Journey:
             return next((w for w in d.stacking() if d.transient_for(w) is None), None)
         return wait_for(found, 60, "the main window")
 
+    @staticmethod
+    def settled(changed, current, timeout=30):
+        """What `changed` returns once it returns something, or what
+        `current` reads when it has not within the time: the check that
+        follows then says what is wrong."""
+        try:
+            return wait_for(changed, timeout, "a change")
+        except DesktopError:
+            return current()
+
     def expect_key_window(self, window, what):
         wait_for(lambda: self.desktop.active() == window, 20, f"{what} to have the keyboard")
 
@@ -304,7 +314,7 @@ class Journey:
         self.expect_key_window(intro, "the introduction")
         self.desktop.key("Escape")
         wait_for(lambda: self.desktop.gone(intro), 20, "Escape to close the introduction")
-        wait_for(lambda: self.orvel.flag("orvel.hasSeenIntro"), 10, "the introduction to count as seen")
+        wait_for(lambda: self.orvel.flag("orvel.hasSeenIntro"), 30, "the introduction to count as seen")
 
         wait_for(lambda: self.orvel.summary()["title"] == LAST_SONG, 60, "the last song to stay open")
         wait_for(lambda: len(self.orvel.recent_paths()) >= 3, 20, "the three songs in the recent list")
@@ -327,31 +337,35 @@ class Journey:
         self.step("a note selected by a click, moved, deleted with Delete")
         x, y, height = self.first_note(roll)
         d.click(x + 30, y)
-        selection = o.call("selection.read")
+        # The program takes the click in its own time; the channel answers
+        # what it has taken so far.
+        selection = self.settled(lambda: (lambda s: s if s["count"] else None)(o.call("selection.read")),
+                                 lambda: o.call("selection.read"))
         check(selection["count"] == 1, f"a click selected {selection['count']} notes")
         index = selection["indices"][0]
         picked = original[index]
         d.drag((x + 30, y), (x + 30, y - 2 * height))
-        moved = o.notes()[index]
+        moved = self.settled(lambda: (lambda n: n if n != picked else None)(o.notes()[index]),
+                             lambda: o.notes()[index])
         check(moved["tick"] == picked["tick"] and moved["pitch"] > picked["pitch"],
               f"the drag did not move the note up: {picked} → {moved}")
         d.key("Delete")
-        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 10, "Delete to remove the selected note")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 30, "Delete to remove the selected note")
         without = o.notes()
 
         self.step("undo and redo in the piano-roll window")
         d.key("ctrl+z")
-        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES, 10, "Ctrl+Z in the piano-roll window to undo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES, 30, "Ctrl+Z in the piano-roll window to undo")
         d.key("ctrl+shift+z")
-        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 10,
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 30,
                  "Ctrl+Shift+Z in the piano-roll window to redo")
 
         self.step("undo and redo in the main window")
         d.activate(main)
         d.key("ctrl+z")
-        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES, 10, "Ctrl+Z in the main window to undo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES, 30, "Ctrl+Z in the main window to undo")
         d.key("ctrl+shift+z")
-        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 10, "Ctrl+Shift+Z in the main window to redo")
+        wait_for(lambda: len(o.notes()) == LAST_SONG_NOTES - 1, 30, "Ctrl+Shift+Z in the main window to redo")
 
         self.step("a lyric field keeps its own undo")
         d.activate(roll)
@@ -359,16 +373,16 @@ class Journey:
         d.click(x + 30, y, count=2)
         # The field writes its text into its note as it changes, so the
         # note's lyric shows what the field holds.
-        index = wait_for(lambda: (lambda s: s if s["count"] == 1 else None)(o.call("selection.read")), 10,
+        index = wait_for(lambda: (lambda s: s if s["count"] == 1 else None)(o.call("selection.read")), 30,
                          "the double-clicked note to be selected")["indices"][0]
         before = o.notes()[index]["lyric"]
         d.type("ra")
-        typed = wait_for(lambda: (lambda l: l if l != before else None)(o.notes()[index]["lyric"]), 10,
+        typed = wait_for(lambda: (lambda l: l if l != before else None)(o.notes()[index]["lyric"]), 30,
                          f"the typing to reach the lyric field (its note still sings {before!r})")
         check(not o.call("history.read")["canRedo"], "nothing to redo while typing")
         d.key("ctrl+z")
         try:
-            wait_for(lambda: o.notes()[index]["lyric"] == before, 10,
+            wait_for(lambda: o.notes()[index]["lyric"] == before, 30,
                      "Ctrl+Z in the lyric field to take the typing back")
         except DesktopError as failure:
             raise JourneyFailure(f"{failure}: the field still holds {o.notes()[index]['lyric']!r} "

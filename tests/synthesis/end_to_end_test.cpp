@@ -250,7 +250,7 @@ TEST_F(EndToEndTest, AFailedRunAndABusyEngine)
     EXPECT_FALSE(refusedLog.isEmpty());
     EXPECT_TRUE(engine.shell().isRunning()) << "the first run goes on";
     engine.shell().cancel();
-    ASSERT_TRUE(waitUntil([this] { return finished; }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return finished; }, 30000));
     EXPECT_FALSE(success);
     EXPECT_EQ(leftoverScripts(), before);
 }

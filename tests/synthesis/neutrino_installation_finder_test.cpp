@@ -107,7 +107,7 @@ TEST_F(NEUTRINOInstallationFinderTest, ALaunchCheckThatRunsOutOfTimeLeavesNothin
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t program = f.readAll().trimmed().toInt();
     ASSERT_GT(program, 0);
-    EXPECT_TRUE(test::waitUntil([&] { return !test::isProcessAlive(program); }, 2000))
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isProcessAlive(program); }, 30'000))
         << "the checked program is still running";
 }
 

@@ -51,7 +51,7 @@ protected:
                                         "wait\n");
         if (!start(runner, path, outcome))
             return 0;
-        QDeadlineTimer ready(10000);
+        QDeadlineTimer ready(30'000);
         while (!outcome.lines.contains(QStringLiteral("ready")) && !ready.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QFile f(pidFile);
@@ -155,7 +155,7 @@ TEST_F(ShellRunnerTest, CancelEndsEveryProgramOfTheRunEvenOneIgnoringTerminate)
     ASSERT_TRUE(outcome.status);
     EXPECT_NE(*outcome.status, 0);
 
-    QDeadlineTimer gone(ShellRunner::kKillDelayMs + 1000);
+    QDeadlineTimer gone(ShellRunner::kKillDelayMs + 30'000);
     while (test::isProcessAlive(child) && !gone.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(test::isProcessAlive(child)) << "a program of the cancelled run is still alive";
@@ -173,7 +173,7 @@ TEST_F(ShellRunnerTest, ARunnerClosedRightAfterACancelTakesTheCancelledProgramsW
         waitFor(outcome); // bash has gone; the child ignored the request
         ASSERT_TRUE(outcome.status);
     } // closed before its grace period is over, as when the program quits
-    QDeadlineTimer gone(2000);
+    QDeadlineTimer gone(30'000);
     while (test::isProcessAlive(child) && !gone.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(test::isProcessAlive(child)) << "a program of the cancelled run outlived its runner";

@@ -64,10 +64,11 @@ class BoundedReplyTest : public WebFixture {
         }
         case Request::notices: {
             OrvelWebServices services(env);
-            QSignalSpy revised(&services, &WebServices::noticesRevised);
+            // The services fetch on the process's notice client, which says
+            // when the reply is over, taken or refused.
+            QSignalSpy ended(&context->noticeNetwork, &QNetworkAccessManager::finished);
             services.fetchNoticesOnce();
-            waitFor([&] { return !server.requests().isEmpty(); });
-            waitFor([&] { return revised.count() > 0; }, 1500);
+            EXPECT_TRUE(waitFor([&] { return ended.count() > 0; }));
             return services.noticeQueue().revision() > 0;
         }
         case Request::crashReport: {

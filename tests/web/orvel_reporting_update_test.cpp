@@ -2,6 +2,8 @@
 #include "web/web_context.h"
 #include "web_fixture.h"
 
+#include <QSignalSpy>
+
 using namespace orvel;
 
 namespace orvel::test {
@@ -95,10 +97,11 @@ TEST_F(UpdateCheckTest, ReplyAfterTheObjectIsGoneChangesNothing)
     auto context = std::make_shared<WebContext>(env);
     auto reporting = std::make_unique<OrvelReporting>(context);
     bool called = false;
+    QSignalSpy ended(&context->network, &QNetworkAccessManager::finished);
     reporting->checkForUpdateInfo([&called](std::optional<OrvelUpdateInfo>) { called = true; });
     reporting.reset();
     waitFor([&] { return !server.requests().isEmpty(); });
-    spin(200);
+    ASSERT_TRUE(waitFor([&] { return ended.count() > 0; })) << "the reply never came";
     EXPECT_FALSE(called);
 }
 

@@ -1,5 +1,6 @@
 #include "web/orvel_reporting.h"
 #include "web/orvel_web_services.h"
+#include "web/web_context.h"
 #include "web_fixture.h"
 
 #include <QSignalSpy>
@@ -40,11 +41,13 @@ TEST_F(NoticeFetchTest, FetchesOnceAndMergesOnlyA200)
         server.answer(c.status, c.body);
         OrvelWebServices services(env);
         QSignalSpy revised(&services, &WebServices::noticesRevised);
+        // The fetch's reply is over, merged or not, when the process's
+        // notice client says so.
+        WebContext process(env);
+        QSignalSpy ended(&process.noticeNetwork, &QNetworkAccessManager::finished);
         services.fetchNoticesOnce();
         services.fetchNoticesOnce();
-        waitFor([&] { return !server.requests().isEmpty(); });
-        spin(c.revision ? 0 : 150);
-        waitFor([&] { return revised.count() >= c.revision; });
+        EXPECT_TRUE(waitFor([&] { return ended.count() > 0; })) << c.status;
         EXPECT_EQ(services.noticeQueue().revision(), c.revision) << c.status;
         EXPECT_EQ(revised.count(), c.revision);
         EXPECT_EQ(server.requests().size(), 1);

@@ -48,8 +48,9 @@ TEST_F(WebEnvironmentTest, AnUntrustedCertificateIsRefusedForEveryRequest)
 
     OrvelWebServices services(env);
     QSignalSpy revised(&services, &WebServices::noticesRevised);
+    QSignalSpy ended(&context->noticeNetwork, &QNetworkAccessManager::finished);
     services.fetchNoticesOnce();
-    spin(1000);
+    ASSERT_TRUE(waitFor([&] { return ended.count() > 0; })) << "the notice fetch never ended";
     EXPECT_EQ(revised.count(), 0);
 
     EXPECT_TRUE(server.requests().isEmpty()) << "a request got past the certificate check";

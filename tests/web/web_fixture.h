@@ -54,8 +54,8 @@ class WebFixture : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Runs the event loop until `done` holds or five seconds pass.
-    bool waitFor(const std::function<bool()> &done, int ms = 5000)
+    // Runs the event loop until `done` holds or thirty seconds pass.
+    bool waitFor(const std::function<bool()> &done, int ms = 30'000)
     {
         QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired())

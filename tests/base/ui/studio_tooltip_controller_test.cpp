@@ -220,7 +220,7 @@ TEST_F(StudioTooltipControllerTest, AWindowThatClosesTakesItsTooltipsAlong)
         EXPECT_FALSE(shown());
         // Qt's own tooltip goes after its short fade-out delay, not its
         // display time of ten seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 8000));
         desktop.fireAll();
         EXPECT_FALSE(shown()) << "the show that waited is dropped";
     }
@@ -281,7 +281,7 @@ TEST_F(StudioTooltipControllerTest, QtsOwnTooltipGoesWithItsOwnWindow)
     QTest::qWait(400); // longer than Qt's fade-out delay
     EXPECT_TRUE(QToolTip::isVisible());
     controller.windowHidden(&window);
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 8000));
 }
 
 } // namespace

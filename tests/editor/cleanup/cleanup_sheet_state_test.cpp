@@ -75,7 +75,7 @@ protected:
     void runThrough(CleanupSheetState &state)
     {
         state.requestRun();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state.phase() == CleanupSheetState::Phase::reported; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.phase() == CleanupSheetState::Phase::reported; }, 30'000));
     }
 
     // A song with one ghost note, run with every policy at ask: one card.
@@ -125,15 +125,17 @@ TEST_F(CleanupSheetStateTest, ARunReportsEachStageWordedThenDoneAndLeavesOneUndo
     state->setSwitch(CleanupSwitch::symbols, false);
     EXPECT_TRUE(state->options().symbols);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->report().has_value(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->report().has_value(); }, 30'000));
     EXPECT_EQ(m_runs, 1);
     EXPECT_TRUE(stages.contains(QStringLiteral("記号（! ? 。 、 鉤括弧 …）を歌詞から消す")));
     EXPECT_EQ(state->currentStage(), QStringLiteral("完了"));
     EXPECT_EQ(state->progress(), 1.0);
     EXPECT_EQ(model().currentTrack().notes.front().lyric, QStringLiteral("か"));
     EXPECT_EQ(model().undoStack().size(), 1);
-    // A second press on a reported sheet starts nothing.
+    // A second press on a reported sheet starts nothing: no run is
+    // scheduled, and none comes after the scheduler's delay.
     state->requestRun();
+    EXPECT_EQ(m_scheduler->pendingRuns(), 0);
     QTest::qWait(CleanupRunScheduler::kDelayMs + 50);
     EXPECT_EQ(m_runs, 1);
 }
@@ -162,7 +164,7 @@ TEST_F(CleanupSheetStateTest, ARunOfAReplacedSheetStillRunsOnceAndItsReportIsDro
     first.reset(); // the window was shown again before the run started
     auto second = newState();
     EXPECT_EQ(m_scheduler->pendingRuns(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_scheduler->pendingRuns() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_scheduler->pendingRuns() == 0; }, 30'000));
     EXPECT_EQ(m_runs, 1);
     EXPECT_EQ(model().undoStack().size(), 1);
     EXPECT_EQ(model().currentTrack().notes.front().lyric, QStringLiteral("か"));

@@ -73,7 +73,7 @@ class ChooserPanelsTest : public ::testing::Test {
         });
         watcher.start();
         open();
-        (void)QTest::qWaitFor([&] { return seen.has_value(); }, 5000);
+        (void)QTest::qWaitFor([&] { return seen.has_value(); }, 30'000);
         return seen;
     }
 

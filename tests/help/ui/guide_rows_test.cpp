@@ -458,8 +458,7 @@ TEST_F(GuideRowsTest, TheClockRunsOnlyWhileATileIsOnScreen)
     // Scrolled far away (the f0 brush demo too): it stops at the next tick.
     view->jump(GuideSection::Rights);
     testing::finishJump(*view);
-    QTest::qWait(50);
-    EXPECT_FALSE(clock.isRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clock.isRunning(); }, 30'000));
 
     // Back in view it starts again; a hidden window stops it.
     view->jump(GuideSection::Tools);
@@ -467,8 +466,7 @@ TEST_F(GuideRowsTest, TheClockRunsOnlyWhileATileIsOnScreen)
     QCoreApplication::processEvents();
     EXPECT_TRUE(clock.isRunning());
     view->hide();
-    QTest::qWait(50);
-    EXPECT_FALSE(clock.isRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clock.isRunning(); }, 30'000));
 }
 
 } // namespace

@@ -261,7 +261,7 @@ TEST_F(WelcomeViewTest, AFailedSetUpAndAFailedSaveSayWhyInTheDangerColour)
     makeState().setBundledSetupDone(false);
     openView();
     shown<QAbstractButton>("startSetupButton")->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model().setupFailureLine().has_value(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model().setupFailureLine().has_value(); }, 30'000));
     relayout();
     auto *failure = shown<StudioLabel>("setupFailure");
     ASSERT_NE(failure, nullptr);

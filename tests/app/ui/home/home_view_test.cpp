@@ -208,7 +208,7 @@ TEST_F(HomeViewTest, AStaleReloadIsIgnored)
     view->setSummaryLoader([](const QString &) { return withTracks(3); });
     view->reloadSummaries();
     // The newer reload arrives first …
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->summaries().value(a).trackCount == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->summaries().value(a).trackCount == 3; }, 30'000));
     // … and the older one, finishing later, changes nothing.
     gate.release();
     settle();

@@ -74,7 +74,7 @@ class ArrangementTrackRowTest : public orvel::testing::AppStateFixture {
                 return track;
         return std::nullopt;
     }
-    static bool waitFor(const std::function<bool()> &condition, int ms = 10'000)
+    static bool waitFor(const std::function<bool()> &condition, int ms = 30'000)
     {
         QElapsedTimer clock;
         clock.start();

@@ -119,8 +119,10 @@ TEST_F(ToolbarTest, UndoClickTakesOneStepAndALongPressOnlyOpensTheHistory)
     EXPECT_FALSE(bar->redoButton()->isStepDisabled());
 
     QTest::mousePress(undo, Qt::LeftButton);
-    QTest::qWait(UndoRedoButton::kLongPressMs + 150);
+    // Held until the long press has opened the list, however late its timer fires.
+    const bool opened = QTest::qWaitFor([&] { return undo->historyPopover() != nullptr; }, 30'000);
     QTest::mouseRelease(undo, Qt::LeftButton);
+    ASSERT_TRUE(opened);
     ASSERT_NE(undo->historyPopover(), nullptr);
     EXPECT_EQ(model().undoStack().size(), 3); // the release took no step
     EXPECT_TRUE(model().editorPopoverOpen());

@@ -578,7 +578,7 @@ TEST_F(PianoRollWindowTest, ThePanelDrawsInTheColoursOfItsTable)
     state->setShowNoteInspector(true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return editor->inspectorAnimation()->state() == QAbstractAnimation::Stopped; },
-        5000));
+        30'000));
     QWidget *header = editor->trackName()->parentWidget();
     QWidget *caption = nullptr;
     for (StudioLabel *label :
@@ -647,7 +647,7 @@ TEST_F(PianoRollWindowTest, InspectorSlidesWithItsFlag)
     auto settled = [&] {
         return QTest::qWaitFor(
             [&] { return editor->inspectorAnimation()->state() == QAbstractAnimation::Stopped; },
-            5000);
+            30'000);
     };
     ASSERT_TRUE(settled());
     QCoreApplication::processEvents();

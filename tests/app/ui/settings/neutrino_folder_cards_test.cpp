@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -130,9 +131,10 @@ TEST_F(NeutrinoFolderCardsTest, AnAnswerForAnEarlierFolderIsDropped)
     view.setInput(home() + QStringLiteral("/slow"), QStringLiteral("0-0"));
     view.setInput(home() + QStringLiteral("/fast"), QStringLiteral("0-0"));
     ASSERT_TRUE(waitFor([&] { return finished.load() == 2; }));
-    QThread::msleep(50);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
+    // Both answers are on their way to this thread once their checks have
+    // returned; then one turn of the event loop delivers (or drops) them.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30'000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(answered.count(), 1);
     ASSERT_TRUE(view.testStart().has_value());
     EXPECT_EQ(view.testStart()->kind, Kind::Missing) << "the slow folder's answer came last";

@@ -187,18 +187,19 @@ TEST_F(AppShellWindowsTest, TheFirstSheetAndTheHomePanelTakeTheKeyboardFromTheir
     {
         AppState &s = setUpUser(false, false);
         QPointer<MainWindow> w = shellFor(s).openMainWindow();
-        QTRY_VERIFY(w->sheetDialog(MainWindowState::Sheet::Intro));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->sheetDialog(MainWindowState::Sheet::Intro); }, 30'000));
         QDialog *intro = w->sheetDialog(MainWindowState::Sheet::Intro);
-        QTRY_COMPARE(QApplication::activeWindow(), intro);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == intro; }, 30'000));
         // Back on its window (a click on it), the keyboard returns to the sheet.
         w->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), intro);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == intro; }, 30'000));
         closeWindows();
     }
     AppState &s = setUpUser(true, true);
     shellFor(s).openMainWindow();
-    QTRY_VERIFY(HomeWindowController::shared().panel());
-    QTRY_COMPARE(QApplication::activeWindow(), HomeWindowController::shared().panel());
+    ASSERT_TRUE(QTest::qWaitFor([] { return HomeWindowController::shared().panel(); }, 30'000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QApplication::activeWindow() == HomeWindowController::shared().panel(); }, 30'000));
 }
 
 TEST_F(AppShellWindowsTest, TheEditorToolbarsGearOpensTheSettings)
@@ -207,7 +208,7 @@ TEST_F(AppShellWindowsTest, TheEditorToolbarsGearOpensTheSettings)
     MainWindow *w = shellFor(s).openMainWindow();
     auto *editor = w->findChild<EditorView *>();
     ASSERT_NE(editor, nullptr);
-    QTRY_VERIFY(editor->toolbar()->settingsButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->toolbar()->settingsButton()->isEnabled(); }, 30'000));
     QTest::mouseClick(editor->toolbar()->settingsButton(), Qt::LeftButton);
     QWidget *settings = SettingsWindowController::shared().window();
     ASSERT_NE(settings, nullptr);

@@ -161,7 +161,8 @@ TEST_F(CoachMarkOverlayTest, CloseSkipAndGetStartedEachEndTheTutorialOnce)
         QTest::mouseClick(button, Qt::LeftButton);
         // A second press while the overlay fades out is not a second close.
         button->click();
-        QTRY_COMPARE(w.closed, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.closed > 0; }, 30'000));
+        // Past the fade out, when a second close would have come.
         QTest::qWait(300);
         EXPECT_EQ(w.closed, 1);
     }
@@ -271,7 +272,7 @@ TEST_F(CoachMarkOverlayTest, DimIsPaintedInBothLooksAndClearedOnlyInTheHole)
                                                : dimmed(before.pixel(nearControl), after.pixel(nearControl));
             return dimmed(before.pixel(far), after.pixel(far)) && nearAsExpected;
         };
-        QTRY_VERIFY(painted(w.window.grab().toImage()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted(w.window.grab().toImage()); }, 30'000));
     }
 }
 
@@ -295,7 +296,7 @@ TEST_F(CoachMarkOverlayTest, TheMenuBarStaysUsableAndTheWindowsRemovalFades)
     overlay->dismiss();
     QCoreApplication::processEvents();
     ASSERT_TRUE(overlay) << "gone without its fade";
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay; }, 30'000));
 }
 
 TEST_F(CoachMarkOverlayTest, HoleAndRingsSitOnTheControlUnderAMenuBarAndToolbar)
@@ -346,7 +347,9 @@ TEST_F(CoachMarkOverlayTest, HoleAndRingsSitOnTheControlUnderAMenuBarAndToolbar)
     const int bottom = origin.y() + static_cast<int>(hole.bottom()) - 1;
     // Both edges in one picture, once the fade in no longer tints them.
     QImage image;
-    QTRY_VERIFY((image = window.grab().toImage(), ringAt(image, x, top) && ringAt(image, x, bottom)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return image = window.grab().toImage(), ringAt(image, x, top) && ringAt(image, x, bottom); },
+        30'000));
     EXPECT_FALSE(ringAt(image, x, top + 4));
     EXPECT_FALSE(ringAt(image, x, bottom - 4));
     // And the bubble lies below the control, off it.
@@ -375,13 +378,13 @@ TEST_F(CoachMarkOverlayTest, HiddenOrUntaggedCarriersReportNothingAndLateOnesAre
     card->setGeometry(10, 10, 200, 84);
     card->show();
     tutorialAnchor(card, TutorialAnchor::trackCard);
-    QTRY_VERIFY(overlay->target().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->target().has_value(); }, 30'000));
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(*overlay->target(), QRectF(QPointF(card->mapTo(&w.window, QPoint(0, 0))), QSizeF(200, 84)));
 
     // And one that goes away takes its marks with it.
     delete card;
-    QTRY_VERIFY(!overlay->target().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay->target().has_value(); }, 30'000));
 }
 
 TEST_F(CoachMarkOverlayTest, BubbleFontsFollowExtraLargeText)
@@ -391,7 +394,7 @@ TEST_F(CoachMarkOverlayTest, BubbleFontsFollowExtraLargeText)
     CoachMarkBubble *bubble = w.openOverlay()->bubble();
     const int standardHeight = bubble->height();
     TextScale::shared().setSize(TextScale::Size::XLarge);
-    QTRY_VERIFY(bubble->height() > standardHeight);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bubble->height() > standardHeight; }, 30'000));
     EXPECT_EQ(bubble->titleLabel()->font().pixelSize(), 20);
     EXPECT_EQ(bubble->bodyLabel()->font().pixelSize(), 18);
     EXPECT_EQ(bubble->nextButton()->font().pixelSize(), 17);

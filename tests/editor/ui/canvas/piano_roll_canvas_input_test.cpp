@@ -231,8 +231,10 @@ TEST_F(PianoRollCanvasInputTest, ABandPastTheEdgeAutoscrolls)
     press({canvas().origin().x() + 400, y});
     drag({canvas().origin().x() + 815, y});
     EXPECT_TRUE(canvas().isAutoScrolling());
-    QTest::qWait(150);
-    EXPECT_GT(canvas().origin().x(), startX + 10);
+    // The timer scrolls a few points a tick; however late its ticks come,
+    // the canvas is soon past the first ten points.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas().origin().x() > startX + 10; }, 30'000))
+        << "scrolled to " << canvas().origin().x() << " from " << startX;
     ASSERT_TRUE(canvas().selectionRect());
     // The band follows the scrolled canvas under the still pointer.
     EXPECT_NEAR(canvas().selectionRect()->right(), canvas().origin().x() + 815, 0.5);

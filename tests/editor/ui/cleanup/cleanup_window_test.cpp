@@ -91,7 +91,7 @@ class CleanupWindowTest : public testing::LookFixture {
     {
         CleanupSheetView &sheet = showSheet();
         sheet.applyButton()->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.reportView() != nullptr; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.reportView() != nullptr; }, 30'000));
         QCoreApplication::processEvents();
         return *sheet.reportView();
     }
@@ -180,7 +180,7 @@ TEST_F(CleanupWindowTest, WhileARunIsPendingOnlyTheHeaderCloseStaysOn)
     sheet.headerCloseButton()->click();
     EXPECT_FALSE(m_controller->window()->isVisible());
     // Closing does not stop the run.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runs == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runs == 1; }, 30'000));
     EXPECT_EQ(sheet.stageLabel()->text(), QStringLiteral("完了"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(CleanupWindowTest, EachStageIsPaintedBeforeTheRunGoesOn)
         barsPainted.append(barLog.take());
     };
     sheet.applyButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runs == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runs == 1; }, 30'000));
 
     ASSERT_EQ(stagesShown.size(), 2);
     EXPECT_EQ(stagesShown.last(), QStringLiteral("完了"));

@@ -36,7 +36,7 @@ template <typename T> QList<T *> openWindows()
     return found;
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms = 5000)
+bool waitFor(const std::function<bool()> &condition, int ms = 30'000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -259,7 +259,7 @@ TEST_F(UserImageAdjustSheetTest, TheSheetWaitsForTheMainWindowsDialogAndThenGive
     UserImageAdjustPresenter::presentSheet(testing::solidPicture(200, 200, Qt::red),
                                            UserImageShape::Circle, QStringLiteral("アイコン"),
                                            [](const QImage &, const QRectF &) { return true; });
-    ASSERT_TRUE(waitFor([] { return !openWindows<UserImageAdjustSheet>().isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([] { return !openWindows<UserImageAdjustSheet>().isEmpty(); }));
     EXPECT_GE(clock.elapsed(), 1900) << "forty tries, fifty milliseconds apart";
     UserImageAdjustSheet *alone = openWindows<UserImageAdjustSheet>().first();
     EXPECT_EQ(alone->windowModality(), Qt::ApplicationModal);
