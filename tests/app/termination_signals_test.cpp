@@ -6,6 +6,7 @@
 #include "app/autosave/auto_save_manager.h"
 #include "model/song_file.h"
 #include "support/scratch_session.h"
+#include "support/singer_processes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -206,13 +207,98 @@ class TerminatedProgramTest : public ::testing::Test {
             m_app->kill();
             m_app->waitForFinished(10'000);
         }
+        // What a failed test left singing.
+        if (m_singers && test::groupAlive(*m_singers))
+            ::kill(-*m_singers, SIGKILL);
     }
 
     QString home(const QString &relative) const { return m_home.filePath(relative); }
     QString supportFolder() const { return home(QStringLiteral(".local/share/Orvel")); }
 
+    // A saved song of three notes, sung by the stand-in's first voice.
+    QString writeThreeNoteSong(const QString &title)
+    {
+        MusicDocument song;
+        song.title = title;
+        for (int i = 0; i < 3; ++i)
+            song.tracks[0].notes.append(NoteEvent(480 * (i + 1), 480, 60 + i, 100, QStringLiteral("ら")));
+        const QString path = home(QStringLiteral("song.rkproj"));
+        EXPECT_FALSE(SongFile::writeToPath(song, path).has_value());
+        return path;
+    }
+
+    // Starts orvel on the song, its standard error kept, and waits until it
+    // shows the song; the session it runs in.
+    QProcessEnvironment startOn(const QString &path, const QString &title,
+                                const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment session = test::scratchSession(m_home.path());
+        session.insert(extra);
+        m_app = std::make_unique<QProcess>();
+        m_app->setProcessEnvironment(session);
+        m_app->setStandardOutputFile(QProcess::nullDevice());
+        // In a file: a pipe nobody reads while the test waits could fill up.
+        m_app->setStandardErrorFile(home(QStringLiteral("stderr.log")));
+        m_app->start(test::builtProgram(QStringLiteral("orvel")), {path});
+        EXPECT_TRUE(m_app->waitForStarted(30'000));
+        EXPECT_TRUE(test::pollUntil(
+            [&] {
+                if (m_app->state() == QProcess::NotRunning)
+                    return true;
+                const std::optional<QJsonObject> summary =
+                    Bridge(session).call(QStringLiteral("document_summary"), {});
+                return summary && summary->value(QStringLiteral("title")) == title;
+            },
+            120'000, 250));
+        EXPECT_EQ(m_app->state(), QProcess::Running);
+        return session;
+    }
+
+    static bool addFourthNote(const QProcessEnvironment &session)
+    {
+        const QJsonObject note{{QStringLiteral("tick"), 480 * 4},
+                               {QStringLiteral("duration"), 480},
+                               {QStringLiteral("pitch"), 67},
+                               {QStringLiteral("lyric"), QStringLiteral("る")}};
+        return Bridge(session)
+            .call(QStringLiteral("notes_add"),
+                  {{QStringLiteral("track"), 0}, {QStringLiteral("notes"), QJsonArray{note}}})
+            .has_value();
+    }
+
+    // The program ended by itself with status 0, with no fault reported.
+    void expectCleanEnd()
+    {
+        ASSERT_TRUE(m_app->waitForFinished(60'000));
+        QFile log(home(QStringLiteral("stderr.log")));
+        const QString errors = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit) << "ended by a signal\n" << errors.toStdString();
+        EXPECT_EQ(m_app->exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QLatin1String("runtime error")) ||
+                     errors.contains(QLatin1String("Sanitizer")))
+            << errors.toStdString();
+        EXPECT_TRUE(QDir(supportFolder() + QStringLiteral("/CrashReports"))
+                        .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << "a crash report was written";
+    }
+
+    // What the next start offers: the song with its fourth note.
+    void expectTheEditOffered(const QString &path, const QString &title)
+    {
+        AutoSaveManager::Environment environment;
+        environment.supportFolder = supportFolder();
+        const AutoSaveManager next(environment);
+        const QList<AutoSaveSnapshot> offered = next.recoverableSnapshots(14);
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered[0].title, title);
+        EXPECT_EQ(offered[0].noteCount, 4);
+        EXPECT_EQ(offered[0].projectPath, path);
+    }
+
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_app;
+    std::optional<pid_t> m_singers;
 };
 
 TEST_F(TerminatedProgramTest, ASigtermAfterAnEditLeavesTheEditForTheNextStart)
@@ -275,6 +361,46 @@ TEST_F(TerminatedProgramTest, ASigtermAfterAnEditLeavesTheEditForTheNextStart)
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.document->tracks[0].notes.size(), 4);
     EXPECT_EQ(read.document->tracks[0].notes.at(3).lyric, QStringLiteral("る"));
+}
+
+// SIGTERM while the stand-in NEUTRINO sings (and ignores SIGTERM itself):
+// the run is cancelled, every program of it ended, and the quit still keeps
+// the edit.
+TEST_F(TerminatedProgramTest, ASigtermDuringARunEndsTheRunAndKeepsTheEdit)
+{
+    QFile config(supportFolder() + QStringLiteral("/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QJsonDocument(QJsonObject{{QStringLiteral("neutrinoDirectory"),
+                                            QStringLiteral(ORVEL_FAKE_NEUTRINO)},
+                                           {QStringLiteral("selectedCharacterName"),
+                                            QStringLiteral("TestVoiceA")},
+                                           {QStringLiteral("numThreads"), 1}})
+                     .toJson());
+    config.close();
+    const QString title = QStringLiteral("歌いかけの歌");
+    const QString path = writeThreeNoteSong(title);
+    QProcessEnvironment hanging;
+    hanging.insert(QStringLiteral("FAKE_NEUTRINO_MODE"), QStringLiteral("hang"));
+    const QProcessEnvironment session = startOn(path, title, hanging);
+    ASSERT_EQ(m_app->state(), QProcess::Running);
+
+    ASSERT_TRUE(Bridge(session).call(QStringLiteral("sing_start"), {}));
+    // The run's programs name its folder in the Music folder.
+    std::optional<pid_t> &group = m_singers;
+    ASSERT_TRUE(test::pollUntil(
+        [&] {
+            group = test::processGroupMentioning(home(QStringLiteral("Music/")));
+            return group.has_value() || m_app->state() == QProcess::NotRunning;
+        },
+        60'000, 100));
+    ASSERT_TRUE(group.has_value());
+    ASSERT_TRUE(addFourthNote(session));
+
+    m_app->terminate();
+    expectCleanEnd();
+    EXPECT_TRUE(test::pollUntil([&] { return !test::groupAlive(*group); }, 30'000, 100))
+        << "a program of the run outlived orvel";
+    expectTheEditOffered(path, title);
 }
 
 } // namespace

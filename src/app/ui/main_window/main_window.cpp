@@ -72,7 +72,17 @@ MainWindow::MainWindow(AppState &state, WebServices &services, const MenuCommand
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, &MainWindow::applyMinimumSize);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The editor's controller may announce the end of a run as it goes, and
+    // the other windows and the AI channel must hear it; this window stops
+    // listening first, and its content goes while the window is still whole.
+    if (m_state) {
+        disconnect(m_state, nullptr, this, nullptr);
+        disconnect(&m_state->pianoRollVM(), nullptr, this, nullptr);
+    }
+    delete m_column;
+}
 
 void MainWindow::buildChrome(const MenuCommands &commands)
 {

@@ -1,0 +1,151 @@
+// The end of a session in the shell's windows: a run cut short by closing
+// the window that sings or by the Quit command.
+#include "app/ui/shell/app_shell.h"
+
+#include "app/editor_controller_fixture.h"
+#include "app/main_window_state.h"
+#include "app/ui/main_window/editor_view.h"
+#include "app/ui/main_window/main_window.h"
+#include "base/private_temp_folder.h"
+#include "base/support_folder.h"
+#include "editor/piano_roll_view_model.h"
+#include "support/singer_processes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+namespace orvel {
+namespace {
+
+using testing::songOf;
+using testing::sungTrack;
+
+// The stand-in NEUTRINO ignores SIGTERM and never finishes while this lives.
+class HangingSinger {
+  public:
+    HangingSinger() { qputenv("FAKE_NEUTRINO_MODE", "hang"); }
+    ~HangingSinger() { qunsetenv("FAKE_NEUTRINO_MODE"); }
+};
+
+class AppShellQuitTest : public testing::EditorControllerFixture {
+  protected:
+    void SetUp() override
+    {
+        defaults()->setValue(MainWindowState::kHasSeenIntroKey, true);
+        defaults()->setValue(MainWindowState::kHasSeenTutorialKey, true);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<MainWindow *>(w))
+                w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell.reset();
+        // What a failed test left singing.
+        if (singers && test::groupAlive(*singers))
+            ::kill(-*singers, SIGKILL);
+    }
+
+    static void activate(QWidget *w)
+    {
+        w->raise();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+    }
+
+    // What the program's main loop does around a quit: the loop runs until
+    // the quit ends it, and the windows closed on the way are deleted.
+    static int runUntilQuit(std::function<void()> action)
+    {
+        QTimer ceiling;
+        ceiling.setSingleShot(true);
+        QObject::connect(&ceiling, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        ceiling.start(120'000);
+        QTimer::singleShot(0, qApp, std::move(action));
+        return QCoreApplication::exec();
+    }
+
+    // The scripts of runs left in the private temporary folder.
+    static QStringList scriptsLeft()
+    {
+        return QDir(PrivateTempFolder::path()).entryList({QStringLiteral("*.sh")}, QDir::Files);
+    }
+
+    std::unique_ptr<AppShell> shell;
+    std::optional<pid_t> singers;
+};
+
+// However the run is cut short, it ends as a cancelled run: the program
+// goes on (or quits) without a fault, the state and the windows still open
+// hear that the run ended, no program of the run is left, and the song's
+// unsaved edit is still there.
+TEST_F(AppShellQuitTest, ARunCutShortByItsWindowOrTheQuitEndsCleanly)
+{
+    const HangingSinger hanging;
+    enum class Cut { closingItsWindowWithAnotherOpen, quitCommand };
+    for (const Cut cut : {Cut::closingItsWindowWithAnotherOpen, Cut::quitCommand}) {
+        SCOPED_TRACE(cut == Cut::quitCommand ? "Ctrl+Q" : "closing its window");
+        makeState();
+        useStandIn();
+        openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("TestVoiceA"))}));
+        shell = std::make_unique<AppShell>(state.get());
+        QPointer<MainWindow> singing = shell->openMainWindow();
+        QPointer<MainWindow> other;
+        if (cut == Cut::closingItsWindowWithAnotherOpen)
+            other = shell->openMainWindow();
+
+        auto *editor = singing->findChild<EditorView *>();
+        ASSERT_NE(editor, nullptr);
+        editor->controller().startSynthesis(MixdownKind::allTracks);
+        ASSERT_TRUE(state->isSynthesizing()) << logText();
+        std::optional<pid_t> &group = singers;
+        ASSERT_TRUE(waitUntil([&] {
+            group = test::processGroupMentioning(SupportFolder::musicFolder());
+            return group.has_value();
+        })) << logText();
+        // The other window's edit, made while the run goes.
+        state->pianoRollVM().setSongTempo(150);
+        ASSERT_TRUE(state->pianoRollVM().isDirty());
+        bool runEndHeard = false;
+        QObject::connect(state.get(), &AppState::propertyChanged, state.get(), [&](AppState::Property p) {
+            if (p == AppState::Property::isSynthesizing && !state->isSynthesizing())
+                runEndHeard = true;
+        });
+
+        if (cut == Cut::closingItsWindowWithAnotherOpen) {
+            activate(singing);
+            singing->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return singing.isNull(); }, 30'000));
+            EXPECT_TRUE(other && other->isVisible());
+        } else {
+            activate(singing);
+            const int status = runUntilQuit(
+                [window = singing] { QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+            EXPECT_EQ(status, 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(singing.isNull()) << "the quit closed the window";
+        }
+
+        EXPECT_FALSE(state->isSynthesizing());
+        EXPECT_EQ(state->lastSynthesisSucceeded(), std::optional<bool>(false));
+        EXPECT_TRUE(runEndHeard) << "the end of the run was announced";
+        EXPECT_TRUE(waitUntil([&] { return !test::groupAlive(*group); }))
+            << "a program of the run outlived it";
+        EXPECT_TRUE(scriptsLeft().isEmpty()) << scriptsLeft().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(state->pianoRollVM().document().tempoMap.first().bpm, 150.0);
+        EXPECT_TRUE(state->pianoRollVM().isDirty());
+
+        TearDown();
+        state.reset();
+    }
+}
+
+} // namespace
+} // namespace orvel
