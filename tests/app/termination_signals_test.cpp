@@ -20,8 +20,10 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -82,24 +84,49 @@ TEST(TerminationSignalsTest, ASignalIgnoredFromTheStartStaysIgnored)
     ::sigaction(SIGHUP, &before, nullptr);
 }
 
-// The first request waits for the event loop; a second one, whether the
-// loop has got to the first or hangs, ends the program with the signal.
-TEST(TerminationSignalsDeathTest, ASecondSignalEndsTheProgramAtOnce)
+// Signals within the grace of the first request belong to the quit it
+// began: a logout's pair quits once, with the first signal. One after the
+// grace, whether the loop has got to the first request or the quit hangs,
+// ends the program with its signal.
+TEST(TerminationSignalsDeathTest, FurtherSignalsJoinTheQuitUntilTheGraceEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const bool quitRan : {false, true}) {
-        SCOPED_TRACE(quitRan ? "after the quit ran" : "before the event loop got to it");
+    constexpr std::chrono::milliseconds grace{300};
+    const auto pastTheGrace = [grace] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() <= grace.count() + 50)
+            QThread::msleep(10);
+    };
+    const struct {
+        const char *name;
+        bool quitRuns;
+        bool afterTheGrace;
+        std::function<bool(int)> ended;
+    } cases[] = {
+        {"a second signal at once", true, false, ::testing::ExitedWithCode(0)},
+        {"one after the grace, before the loop got to the first", false, true,
+         ::testing::KilledBySignal(SIGINT)},
+        {"one after the grace, the quit run", true, true, ::testing::KilledBySignal(SIGINT)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
-                bool quit = false;
-                TerminationSignals termination([&quit](int) { quit = true; });
+                QList<int> quits;
+                TerminationSignals termination([&quits](int signal) { quits.append(signal); }, grace);
                 ::raise(SIGTERM);
-                if (quitRan)
-                    turnEventLoopUntil([&] { return quit; }, 10'000);
-                ::raise(SIGINT);
-                std::_Exit(0);
+                ::raise(c.afterTheGrace ? SIGTERM : SIGHUP);
+                if (c.quitRuns)
+                    turnEventLoopUntil([&] { return !quits.isEmpty(); }, 30'000);
+                if (c.afterTheGrace) {
+                    pastTheGrace();
+                    ::raise(SIGINT);
+                }
+                QCoreApplication::processEvents();
+                std::_Exit(quits == QList<int>{SIGTERM} ? 0 : 1);
             },
-            ::testing::KilledBySignal(SIGINT), "");
+            c.ended, "");
     }
 }
 
@@ -361,6 +388,32 @@ TEST_F(TerminatedProgramTest, ASigtermAfterAnEditLeavesTheEditForTheNextStart)
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.document->tracks[0].notes.size(), 4);
     EXPECT_EQ(read.document->tracks[0].notes.at(3).lyric, QStringLiteral("る"));
+}
+
+// A logout sends SIGTERM and, at once, SIGHUP; two quick SIGTERMs come from
+// an impatient sender. Either pair is one request to quit: the quit still
+// writes its last snapshot.
+TEST_F(TerminatedProgramTest, TwoSignalsBackToBackQuitOnceAndKeepTheEdit)
+{
+    const struct {
+        const char *name;
+        int first, second;
+    } pairs[] = {{"a logout: SIGTERM, SIGHUP", SIGTERM, SIGHUP}, {"SIGTERM twice", SIGTERM, SIGTERM}};
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        QDir(supportFolder() + QStringLiteral("/AutoSaves")).removeRecursively();
+        const QString title = QStringLiteral("ログアウト前の歌");
+        const QString path = writeThreeNoteSong(title);
+        const QProcessEnvironment session = startOn(path, title);
+        ASSERT_EQ(m_app->state(), QProcess::Running);
+        ASSERT_TRUE(addFourthNote(session));
+
+        const auto pid = static_cast<pid_t>(m_app->processId());
+        ASSERT_EQ(::kill(pid, pair.first), 0);
+        ASSERT_EQ(::kill(pid, pair.second), 0);
+        expectCleanEnd();
+        expectTheEditOffered(path, title);
+    }
 }
 
 // SIGTERM while the stand-in NEUTRINO sings (and ignores SIGTERM itself):
