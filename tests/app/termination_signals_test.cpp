@@ -416,6 +416,29 @@ TEST_F(TerminatedProgramTest, TwoSignalsBackToBackQuitOnceAndKeepTheEdit)
     }
 }
 
+// Nobody answers a question after a signal: with the snapshots' folder
+// unwritable the quit still ends at once, and the log says why the edit
+// could not be kept.
+TEST_F(TerminatedProgramTest, ASigtermWhoseLastSnapshotFailsQuitsWithoutAskingAndLogsWhy)
+{
+    // A plain file where the snapshots' folder should be.
+    QFile blocker(supportFolder() + QStringLiteral("/AutoSaves"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString title = QStringLiteral("残せない歌");
+    const QString path = writeThreeNoteSong(title);
+    const QProcessEnvironment session = startOn(path, title);
+    ASSERT_EQ(m_app->state(), QProcess::Running);
+    ASSERT_TRUE(addFourthNote(session));
+
+    m_app->terminate();
+    expectCleanEnd();
+    QFile log(home(QStringLiteral("stderr.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString errors = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(errors.contains(QStringLiteral("[AppState] ⚠"))) << errors.toStdString();
+}
+
 // SIGTERM while the stand-in NEUTRINO sings (and ignores SIGTERM itself):
 // the run is cancelled, every program of it ended, and the quit still keeps
 // the edit.

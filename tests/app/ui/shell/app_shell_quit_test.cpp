@@ -6,17 +6,21 @@
 #include "app/main_window_state.h"
 #include "app/ui/main_window/editor_view.h"
 #include "app/ui/main_window/main_window.h"
+#include "base/app_language.h"
 #include "base/private_temp_folder.h"
 #include "base/support_folder.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/singer_processes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 
 namespace orvel {
@@ -39,8 +43,12 @@ class AppShellQuitTest : public testing::EditorControllerFixture {
         defaults()->setValue(MainWindowState::kHasSeenIntroKey, true);
         defaults()->setValue(MainWindowState::kHasSeenTutorialKey, true);
     }
+    ~AppShellQuitTest() override { AppLanguage::shared().setLanguage(m_language); }
     void TearDown() override
     {
+        // Closing the last window would ask about the song's unsaved edits.
+        if (state)
+            state->pianoRollVM().setIsDirty(false);
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (qobject_cast<MainWindow *>(w))
                 w->close();
@@ -80,6 +88,7 @@ class AppShellQuitTest : public testing::EditorControllerFixture {
 
     std::unique_ptr<AppShell> shell;
     std::optional<pid_t> singers;
+    const AppLanguage::Lang m_language = AppLanguage::shared().language();
 };
 
 // However the run is cut short, it ends as a cancelled run: the program
@@ -144,6 +153,77 @@ TEST_F(AppShellQuitTest, ARunCutShortByItsWindowOrTheQuitEndsCleanly)
 
         TearDown();
         state.reset();
+    }
+}
+
+// With the song's snapshot folder unwritable, the Quit command and the
+// closing of the last main window say so, with the system's reason, before
+// the quit begins: staying keeps the window and the song, quitting anyway
+// goes on.
+TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    enum class Way { quitCommand, closingTheLastWindow };
+    for (const Way way : {Way::quitCommand, Way::closingTheLastWindow}) {
+        for (const bool stay : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(way == Way::quitCommand ? "Ctrl+Q" : "closing the last window",
+                                  stay ? "stay" : "quit anyway")
+                             .toStdString());
+            makeState();
+            useStandIn();
+            state->setShowHome(false);
+            state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+            // A plain file where the song's snapshots' folder should be.
+            writeFile(state->autoSave().currentFolder(), "in the way");
+            shell = std::make_unique<AppShell>(state.get());
+            QPointer<MainWindow> window = shell->openMainWindow();
+            activate(window);
+
+            // The user's answer, given once the question is up.
+            QList<QPair<QString, QString>> asked;
+            QTimer answering;
+            QObject::connect(&answering, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *box = qobject_cast<QMessageBox *>(w);
+                    if (!box || !box->isVisible())
+                        continue;
+                    asked.append({box->text(), box->informativeText()});
+                    const QString wanted = stay ? QStringLiteral("Cancel") : QStringLiteral("Quit Without Saving");
+                    for (QAbstractButton *button : box->buttons()) {
+                        if (button->text() == wanted) {
+                            button->click();
+                            break;
+                        }
+                    }
+                    // A quit that stays leaves the loop running.
+                    if (stay && way == Way::quitCommand)
+                        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(2); });
+                    return;
+                }
+            });
+            answering.start(20);
+
+            if (way == Way::quitCommand) {
+                const int status = runUntilQuit(
+                    [w = window] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+                EXPECT_EQ(status, stay ? 2 : 0);
+            } else {
+                EXPECT_EQ(window->close(), !stay);
+            }
+            answering.stop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            ASSERT_EQ(asked.size(), 1) << "asked once before the quit";
+            EXPECT_EQ(asked[0].first, QStringLiteral("Your unsaved changes could not be autosaved"));
+            EXPECT_TRUE(asked[0].second.contains(qt_error_string(ENOTDIR))) << asked[0].second.toStdString();
+            EXPECT_EQ(window.isNull(), !stay);
+            if (stay)
+                EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(state->pianoRollVM().isDirty());
+            TearDown();
+            state.reset();
+        }
     }
 }
 
