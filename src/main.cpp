@@ -118,9 +118,13 @@ int main(int argc, char *argv[])
     // A logout, a `kill` or Ctrl+C in the terminal quits as the Quit command
     // does, so the quit still saves the newest work. Unlike the command, it
     // ends every event loop, a modal dialog's too, and no window can refuse:
-    // the sender will not wait for a user. Set up last, so a signal during
-    // start-up, before any work exists, still ends the program at once.
-    orvel::TerminationSignals termination([](int) {
+    // the sender will not wait for a user. So nothing is asked either: the
+    // last snapshot is written (a failure logged with the system's reason)
+    // before the windows close, and closing the last one finds it taken.
+    // Set up last, so a signal during start-up, before any work exists,
+    // still ends the program at once.
+    orvel::TerminationSignals termination([&state](int) {
+        state.writeQuitSnapshot();
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });

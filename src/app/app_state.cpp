@@ -7,10 +7,13 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/file_panel_folder.h"
+#include "base/text_format.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/user_prompts.h"
 #include "editor/voices/voice_color_store.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 
@@ -134,8 +137,14 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     step("metronome");
     m_midiPlayer->metronome = m_metronome.get();
 
-    // 15. Clean-up at quit.
+    // 15. Clean-up at quit. An edit after the quit snapshot needs another.
     step("quit hook");
+    connect(m_pianoRollVM.get(), &PianoRollViewModel::propertyChanged, this,
+            [this](PianoRollViewModel::Property p) {
+                if (p == PianoRollViewModel::Property::document ||
+                    p == PianoRollViewModel::Property::isDirty)
+                    m_quitSnapshotSettled = false;
+            });
     if (m_env.observeTermination && QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &AppState::applicationWillTerminate);
@@ -204,7 +213,51 @@ void AppState::applicationWillTerminate()
     // edits since then would otherwise be lost with the process.
     if (m_env.traceStep)
         m_env.traceStep("quit: last snapshot");
-    m_autoSave->writeSnapshot(m_pianoRollVM->document(), false);
+    writeQuitSnapshot();
+}
+
+std::optional<QString> AppState::writeQuitSnapshot()
+{
+    if (!m_pianoRollVM->isDirty() || m_quitSnapshotSettled)
+        return std::nullopt;
+    m_quitSnapshotSettled = true;
+    if (m_autoSave->writeSnapshot(m_pianoRollVM->document(), false))
+        return std::nullopt;
+    const QString failure = m_autoSave->lastSaveError().value_or(QString());
+    qWarning().noquote() << QStringLiteral("[AppState] ⚠ 終了前の自動保存ができませんでした。未保存の変更は残りません: %1")
+                                .arg(failure);
+    return failure;
+}
+
+bool AppState::prepareQuit(UserPrompts &prompts)
+{
+    const std::optional<QString> failure = writeQuitSnapshot();
+    if (!failure)
+        return true;
+    const AppLanguage &language = AppLanguage::shared();
+    const UserPrompts::ThreeWayAnswer answer = prompts.askThreeWay(
+        {language.localized(QStringLiteral("未保存の変更を自動保存できませんでした")),
+         language.localizedFormat(
+             QStringLiteral("%@。保存せずに終了すると、最後に保存してからの変更は失われます。"),
+             {FormatArg(*failure)}),
+         language.localized(QStringLiteral("保存して終了")),
+         language.localized(QStringLiteral("保存せずに終了")),
+         language.localized(QStringLiteral("キャンセル"))});
+    bool goOn = answer == UserPrompts::ThreeWayAnswer::second;
+    if (answer == UserPrompts::ThreeWayAnswer::first) {
+        if (editorCommands) {
+            // A save that failed or whose panel was cancelled keeps the
+            // program open, with the editor's own word on it.
+            editorCommands->save();
+            goOn = !m_pianoRollVM->isDirty();
+        } else {
+            performEditorCommand(true, [](const EditorCommands &editor) { editor.save(); });
+        }
+    }
+    // Staying, the next quit tries the snapshot again.
+    if (!goOn)
+        m_quitSnapshotSettled = false;
+    return goOn;
 }
 
 // --- Synthesis progress and the stall watchdog -------------------------------------

@@ -41,6 +41,7 @@ class AutoSaveManager;
 class Metronome;
 class MIDIPreviewPlayer;
 class PianoRollViewModel;
+class UserPrompts;
 class WAVPlayer;
 
 // Start ticks of the keys held during real-time recording, by MIDI note.
@@ -197,8 +198,21 @@ class AppState : public QObject {
     void handleOpenURL(const QUrl &url);
     // What the quit hook runs: superseded live mixes go; with no unsaved
     // changes the open song's automatic snapshots go to the Trash, and with
-    // some the song gets a last automatic snapshot for the next start.
+    // some the song gets its quit snapshot (writeQuitSnapshot).
     void applicationWillTerminate();
+    // The last automatic snapshot of a song with unsaved changes, for the
+    // next start: written once for each state of the song, so a quit that
+    // took it before closing its windows does not write it again. None when
+    // it was written or not needed; otherwise why it could not be written,
+    // as the views show it (the system's reason inside the interface
+    // language's words), which is logged too.
+    std::optional<QString> writeQuitSnapshot();
+    // Before a quit the user asked for (the Quit command, the closing of the
+    // last main window), where a question can still be asked: the quit
+    // snapshot, and when it cannot be written the user is told why and
+    // chooses to save the song (through the editor), to quit anyway, or to
+    // stay. True to go on with the quit.
+    bool prepareQuit(UserPrompts &prompts);
 
     // --- Synthesis settings and voices ----------------------------------------
     const NEUTRINOConfig &config() const
@@ -411,6 +425,8 @@ class AppState : public QObject {
     // the first write.
     bool m_configUnreadable = false;
     std::optional<QString> m_configSaveError;
+    // The quit snapshot was taken (or given up) for the song as it is now.
+    bool m_quitSnapshotSettled = false;
     bool m_isSynthesizing = false;
     double m_synthesisProgress = 0.0;
     std::function<void()> m_cancelSynthesis;

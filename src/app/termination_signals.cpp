@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -17,11 +19,22 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kSignalCount = int(std::size(kSignals));
 
-// Shared with the handler, which may run on any thread: lock-free atomics
-// and write() are all it touches.
+// Shared with the handler, which may run on any thread: lock-free atomics,
+// clock_gettime() and write() are all it touches.
 std::atomic<int> g_writeEnd{-1};
-std::atomic<int> g_requests{0};
+// When the first request came, in milliseconds of the monotonic clock plus
+// one; 0 while none came.
+std::atomic<int64_t> g_firstRequestAt{0};
+std::atomic<int64_t> g_graceMs{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t monotonicMilliseconds()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 int g_readEnd = -1;
 bool g_instance = false;
@@ -31,19 +44,22 @@ bool g_handled[kSignalCount] = {};
 extern "C" void onTerminationSignal(int signal)
 {
     const int savedErrno = errno;
-    if (g_requests.fetch_add(1) > 0) {
-        // The earlier request has not ended the program. The signal is
-        // blocked while this handler runs, so the raised one lands, with
-        // its default action, as soon as the handler returns.
+    const int64_t now = monotonicMilliseconds() + 1;
+    int64_t none = 0;
+    if (g_firstRequestAt.compare_exchange_strong(none, now)) {
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(g_writeEnd.load(), &byte, 1);
+    } else if (now - g_firstRequestAt.load() >= g_graceMs.load()) {
+        // The quit the first request began has not ended the program in its
+        // time. The signal is blocked while this handler runs, so the raised
+        // one lands, with its default action, as soon as the handler returns.
         struct sigaction standard {};
         standard.sa_handler = SIG_DFL;
         sigemptyset(&standard.sa_mask);
         ::sigaction(signal, &standard, nullptr);
         ::raise(signal);
-    } else {
-        const unsigned char byte = static_cast<unsigned char>(signal);
-        [[maybe_unused]] const ssize_t written = ::write(g_writeEnd.load(), &byte, 1);
     }
+    // Otherwise it asks for the stop already under way.
     errno = savedErrno;
 }
 
@@ -64,6 +80,11 @@ const char *TerminationSignals::signalName(int signal)
 }
 
 TerminationSignals::TerminationSignals(Quit quit, QObject *parent)
+    : TerminationSignals(std::move(quit), kQuitGrace, parent)
+{
+}
+
+TerminationSignals::TerminationSignals(Quit quit, std::chrono::milliseconds grace, QObject *parent)
     : QObject(parent), m_quit(std::move(quit))
 {
     if (g_instance) {
@@ -85,7 +106,8 @@ TerminationSignals::TerminationSignals(Quit quit, QObject *parent)
     }
     g_instance = true;
     drain();
-    g_requests.store(0);
+    g_graceMs.store(grace.count());
+    g_firstRequestAt.store(0);
     m_notifier = std::make_unique<QSocketNotifier>(g_readEnd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationSignals::readRequests);
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -15,10 +16,13 @@ namespace orvel {
 // it. The signal handler only writes a byte into a pipe; a socket notifier
 // on the other end makes the call.
 //
-// A second termination signal before the program has ended takes the
-// signal's default action at once: a quit that hangs, or an event loop that
-// never gets to it, cannot keep the process alive against the sender.
-// A signal the process was started ignoring (nohup) stays ignored.
+// Further termination signals within `grace` of the first belong to the
+// same stop and are let be: a logout sends SIGTERM and, at once, SIGHUP,
+// and an impatient sender repeats itself, while the quit still writes the
+// newest work. One after the grace takes the signal's default action at
+// once: a quit that hangs, or an event loop that never gets to it, cannot
+// keep the process alive against the sender. A signal the process was
+// started ignoring (nohup) stays ignored.
 //
 // One instance at a time. Its destruction gives the signals back their
 // earlier actions.
@@ -28,7 +32,12 @@ class TerminationSignals : public QObject {
   public:
     using Quit = std::function<void(int signal)>;
 
+    // Long enough for the quit's last snapshot of the largest song the
+    // program opens, many times over (bench: BM_QuitSnapshot).
+    static constexpr std::chrono::milliseconds kQuitGrace{10'000};
+
     explicit TerminationSignals(Quit quit, QObject *parent = nullptr);
+    TerminationSignals(Quit quit, std::chrono::milliseconds grace, QObject *parent = nullptr);
     ~TerminationSignals() override;
 
     // False when the pipe or a handler could not be set up; the signals

@@ -259,6 +259,14 @@ void NEUTRINOEngine::revocodeAsync(const NEUTRINOConfig &config, const QString &
                 std::move(onDone));
 }
 
+NEUTRINOEngine::~NEUTRINOEngine()
+{
+    // The runner goes after this and ends the runs still going without a
+    // word to their handlers, which would have removed their scripts.
+    for (const QString &script : std::as_const(m_liveScripts))
+        QFile::remove(script);
+}
+
 void NEUTRINOEngine::startScript(const ScriptFile &script, const NEUTRINOConfig &config,
                                  const QString &failurePrefix, ProgressHandler onProgress,
                                  LogHandler onLog, DoneHandler onDone)
@@ -277,9 +285,12 @@ void NEUTRINOEngine::startScript(const ScriptFile &script, const NEUTRINOConfig 
             onProgress(info->percentage, info->stage, info->eta);
     };
     const QString scriptPath = script.path;
-    auto finishScriptRun = [scriptPath, failurePrefix, onLog, onDone](int status,
-                                                                     const QString &launchError) {
+    m_liveScripts.append(scriptPath);
+    auto finishScriptRun = [self, scriptPath, failurePrefix, onLog, onDone](int status,
+                                                                           const QString &launchError) {
         QFile::remove(scriptPath);
+        if (self)
+            self->m_liveScripts.removeOne(scriptPath);
         if (status == ShellRunner::kLaunchFailed)
             onLog(failurePrefix + launchError);
         onDone(status == 0);

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     };
 
     explicit NEUTRINOEngine(QObject *parent = nullptr);
+    // A run still going is ended with the engine, its script removed.
+    ~NEUTRINOEngine() override;
 
     ShellRunner &shell() { return m_shell; }
     const ProgressParser &progressParser() const { return m_progressParser; }
@@ -77,6 +80,8 @@ private:
 
     ShellRunner m_shell;
     ProgressParser m_progressParser;
+    // The scripts of runs whose end has not been heard yet.
+    QStringList m_liveScripts;
 };
 
 } // namespace orvel

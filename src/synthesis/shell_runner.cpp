@@ -101,12 +101,27 @@ ShellRunner::ShellRunner(QObject *parent) : QObject(parent) {}
 
 ShellRunner::~ShellRunner()
 {
+    // Whoever owns the runner is going too, so no handler hears of a run
+    // from here on: the process ending below would otherwise report its exit
+    // into an owner half destroyed.
+    const QObjectList runs = children();
+    for (QObject *child : runs) {
+        if (auto *run = dynamic_cast<Run *>(child)) {
+            QObject::disconnect(&run->process, nullptr, run, nullptr);
+            run->onLine = nullptr;
+            run->onExit = nullptr;
+        }
+    }
     // No program of a run outlives its runner, cancelled ones included.
     if (m_current && m_current->groupId > 0)
         ::kill(static_cast<pid_t>(-m_current->groupId), SIGKILL);
     for (const qint64 group : std::as_const(m_cancelledGroups)) {
         if (::kill(static_cast<pid_t>(-group), 0) == 0)
             ::kill(static_cast<pid_t>(-group), SIGKILL);
+    }
+    for (QObject *child : runs) {
+        if (auto *run = dynamic_cast<Run *>(child))
+            run->process.waitForFinished(kKillDelayMs);
     }
 }
 

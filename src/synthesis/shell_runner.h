@@ -34,13 +34,16 @@ public:
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
 
     explicit ShellRunner(QObject *parent = nullptr);
+    // Ends every program of its runs at once, cancelled ones included; no
+    // handler hears of a run after this.
     ~ShellRunner() override;
 
     bool isRunning() const { return m_isRunning; }
 
     // Starts "/bin/bash <scriptPath>" in the working folder and returns at
     // once. Every run ends through `onExit`, later, on the main thread: a
-    // process that cannot be started too, never inside this call.
+    // process that cannot be started too, never inside this call; only a
+    // runner destroyed first ends its runs unheard.
     void run(const QString &scriptPath, const QString &workingFolder, LineHandler onLine,
              ExitHandler onExit);
 

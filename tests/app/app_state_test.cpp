@@ -2,12 +2,16 @@
 
 #include "app_state_fixture.h"
 #include "base/app_language.h"
+#include "editor/user_prompts.h"
+#include "fake_user_prompts.h"
 #include "model/song_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <cerrno>
 
 namespace orvel {
 namespace {
@@ -217,6 +221,88 @@ TEST_F(AppStateTest, AQuitWithUnsavedChangesLeavesTheNewestWorkForTheNextStart)
         EXPECT_EQ(song.document->tracks[0].notes.size(), 2);
         state.reset();
     }
+}
+
+// Before a quit the user asked for, the last snapshot is written; one that
+// cannot be written is put to the user with the system's reason, and the
+// user saves the song, quits anyway or stays. Whatever was answered, the
+// quit's later steps (its windows closing, the quit hook) ask nothing more;
+// staying, the next quit tries again.
+TEST_F(AppStateTest, AQuitAsksWhenItsLastSnapshotCannotBeWritten)
+{
+    using Answer = UserPrompts::ThreeWayAnswer;
+    const AppLanguage::ThreadLanguage shown(AppLanguage::Lang::En);
+    const struct {
+        const char *name;
+        Answer answer;
+        bool saveWorks;
+        bool quits;
+    } cases[] = {
+        {"save, and it is saved", Answer::first, true, true},
+        {"save, and the save fails or its panel is cancelled", Answer::first, false, false},
+        {"quit anyway", Answer::second, false, true},
+        {"stay", Answer::cancel, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(support()).removeRecursively();
+        AppState &s = makeState();
+        s.pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        // A plain file where the song's snapshots' folder should be.
+        writeFile(s.autoSave().currentFolder(), "in the way");
+        int saves = 0;
+        s.editorCommands = EditorCommands{};
+        s.editorCommands->save = [&] {
+            ++saves;
+            if (c.saveWorks)
+                s.pianoRollVM().setIsDirty(false);
+        };
+        testing::FakeUserPrompts prompts;
+        prompts.threeWayAnswers = {c.answer};
+        EXPECT_EQ(s.prepareQuit(prompts), c.quits);
+        ASSERT_EQ(prompts.warnings.size(), 1);
+        const UserPrompts::ThreeWayWarning &asked = prompts.warnings[0];
+        EXPECT_EQ(asked.message, QStringLiteral("Your unsaved changes could not be autosaved"));
+        EXPECT_TRUE(asked.informativeText.startsWith(
+            QStringLiteral("Writing failed (%1). ").arg(qt_error_string(ENOTDIR))))
+            << asked.informativeText.toStdString();
+        EXPECT_EQ((QStringList{asked.firstButton, asked.secondButton, asked.cancelButton}),
+                  (QStringList{QStringLiteral("Save and Quit"), QStringLiteral("Quit Without Saving"),
+                               QStringLiteral("Cancel")}));
+        EXPECT_EQ(saves, c.answer == Answer::first ? 1 : 0);
+
+        testing::FakeUserPrompts next;
+        EXPECT_EQ(s.prepareQuit(next), c.quits);
+        EXPECT_EQ(next.warnings.size(), c.quits ? 0 : 1);
+        if (c.quits) {
+            s.applicationWillTerminate();
+            EXPECT_EQ(next.promptCount(), 0);
+        }
+        state.reset();
+    }
+}
+
+// The quit snapshot is written once for each state of the song: the quit
+// hook after a quit that wrote it writes nothing more, and an edit in
+// between gets a snapshot of its own.
+TEST_F(AppStateTest, TheQuitSnapshotFollowsTheLastEdit)
+{
+    AppState &s = makeState();
+    testing::FakeUserPrompts prompts;
+    EXPECT_TRUE(s.prepareQuit(prompts));
+    EXPECT_TRUE(s.autoSave().snapshots().isEmpty()) << "nothing unsaved, nothing written";
+    PianoRollViewModel &vm = s.pianoRollVM();
+    vm.addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+    EXPECT_TRUE(s.prepareQuit(prompts));
+    EXPECT_EQ(prompts.promptCount(), 0);
+    ASSERT_EQ(s.autoSave().snapshots().size(), 1);
+
+    clock = clock.addSecs(5);
+    vm.addNote(NoteEvent(480, 480, 62, 100, QStringLiteral("ら")));
+    s.applicationWillTerminate();
+    const QList<AutoSaveSnapshot> written = s.autoSave().snapshots();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0].noteCount, 2) << "the newest holds the last edit";
 }
 
 TEST_F(AppStateTest, StartUpPurgesAndOffersRecovery)

@@ -6,6 +6,7 @@
 #include "app/autosave/auto_save_manager.h"
 #include "model/song_file.h"
 #include "support/scratch_session.h"
+#include "support/singer_processes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,8 +20,10 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -81,24 +84,49 @@ TEST(TerminationSignalsTest, ASignalIgnoredFromTheStartStaysIgnored)
     ::sigaction(SIGHUP, &before, nullptr);
 }
 
-// The first request waits for the event loop; a second one, whether the
-// loop has got to the first or hangs, ends the program with the signal.
-TEST(TerminationSignalsDeathTest, ASecondSignalEndsTheProgramAtOnce)
+// Signals within the grace of the first request belong to the quit it
+// began: a logout's pair quits once, with the first signal. One after the
+// grace, whether the loop has got to the first request or the quit hangs,
+// ends the program with its signal.
+TEST(TerminationSignalsDeathTest, FurtherSignalsJoinTheQuitUntilTheGraceEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const bool quitRan : {false, true}) {
-        SCOPED_TRACE(quitRan ? "after the quit ran" : "before the event loop got to it");
+    constexpr std::chrono::milliseconds grace{300};
+    const auto pastTheGrace = [grace] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() <= grace.count() + 50)
+            QThread::msleep(10);
+    };
+    const struct {
+        const char *name;
+        bool quitRuns;
+        bool afterTheGrace;
+        std::function<bool(int)> ended;
+    } cases[] = {
+        {"a second signal at once", true, false, ::testing::ExitedWithCode(0)},
+        {"one after the grace, before the loop got to the first", false, true,
+         ::testing::KilledBySignal(SIGINT)},
+        {"one after the grace, the quit run", true, true, ::testing::KilledBySignal(SIGINT)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
-                bool quit = false;
-                TerminationSignals termination([&quit](int) { quit = true; });
+                QList<int> quits;
+                TerminationSignals termination([&quits](int signal) { quits.append(signal); }, grace);
                 ::raise(SIGTERM);
-                if (quitRan)
-                    turnEventLoopUntil([&] { return quit; }, 10'000);
-                ::raise(SIGINT);
-                std::_Exit(0);
+                ::raise(c.afterTheGrace ? SIGTERM : SIGHUP);
+                if (c.quitRuns)
+                    turnEventLoopUntil([&] { return !quits.isEmpty(); }, 30'000);
+                if (c.afterTheGrace) {
+                    pastTheGrace();
+                    ::raise(SIGINT);
+                }
+                QCoreApplication::processEvents();
+                std::_Exit(quits == QList<int>{SIGTERM} ? 0 : 1);
             },
-            ::testing::KilledBySignal(SIGINT), "");
+            c.ended, "");
     }
 }
 
@@ -206,13 +234,98 @@ class TerminatedProgramTest : public ::testing::Test {
             m_app->kill();
             m_app->waitForFinished(10'000);
         }
+        // What a failed test left singing.
+        if (m_singers && test::groupAlive(*m_singers))
+            ::kill(-*m_singers, SIGKILL);
     }
 
     QString home(const QString &relative) const { return m_home.filePath(relative); }
     QString supportFolder() const { return home(QStringLiteral(".local/share/Orvel")); }
 
+    // A saved song of three notes, sung by the stand-in's first voice.
+    QString writeThreeNoteSong(const QString &title)
+    {
+        MusicDocument song;
+        song.title = title;
+        for (int i = 0; i < 3; ++i)
+            song.tracks[0].notes.append(NoteEvent(480 * (i + 1), 480, 60 + i, 100, QStringLiteral("ら")));
+        const QString path = home(QStringLiteral("song.rkproj"));
+        EXPECT_FALSE(SongFile::writeToPath(song, path).has_value());
+        return path;
+    }
+
+    // Starts orvel on the song, its standard error kept, and waits until it
+    // shows the song; the session it runs in.
+    QProcessEnvironment startOn(const QString &path, const QString &title,
+                                const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment session = test::scratchSession(m_home.path());
+        session.insert(extra);
+        m_app = std::make_unique<QProcess>();
+        m_app->setProcessEnvironment(session);
+        m_app->setStandardOutputFile(QProcess::nullDevice());
+        // In a file: a pipe nobody reads while the test waits could fill up.
+        m_app->setStandardErrorFile(home(QStringLiteral("stderr.log")));
+        m_app->start(test::builtProgram(QStringLiteral("orvel")), {path});
+        EXPECT_TRUE(m_app->waitForStarted(30'000));
+        EXPECT_TRUE(test::pollUntil(
+            [&] {
+                if (m_app->state() == QProcess::NotRunning)
+                    return true;
+                const std::optional<QJsonObject> summary =
+                    Bridge(session).call(QStringLiteral("document_summary"), {});
+                return summary && summary->value(QStringLiteral("title")) == title;
+            },
+            120'000, 250));
+        EXPECT_EQ(m_app->state(), QProcess::Running);
+        return session;
+    }
+
+    static bool addFourthNote(const QProcessEnvironment &session)
+    {
+        const QJsonObject note{{QStringLiteral("tick"), 480 * 4},
+                               {QStringLiteral("duration"), 480},
+                               {QStringLiteral("pitch"), 67},
+                               {QStringLiteral("lyric"), QStringLiteral("る")}};
+        return Bridge(session)
+            .call(QStringLiteral("notes_add"),
+                  {{QStringLiteral("track"), 0}, {QStringLiteral("notes"), QJsonArray{note}}})
+            .has_value();
+    }
+
+    // The program ended by itself with status 0, with no fault reported.
+    void expectCleanEnd()
+    {
+        ASSERT_TRUE(m_app->waitForFinished(60'000));
+        QFile log(home(QStringLiteral("stderr.log")));
+        const QString errors = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit) << "ended by a signal\n" << errors.toStdString();
+        EXPECT_EQ(m_app->exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QLatin1String("runtime error")) ||
+                     errors.contains(QLatin1String("Sanitizer")))
+            << errors.toStdString();
+        EXPECT_TRUE(QDir(supportFolder() + QStringLiteral("/CrashReports"))
+                        .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << "a crash report was written";
+    }
+
+    // What the next start offers: the song with its fourth note.
+    void expectTheEditOffered(const QString &path, const QString &title)
+    {
+        AutoSaveManager::Environment environment;
+        environment.supportFolder = supportFolder();
+        const AutoSaveManager next(environment);
+        const QList<AutoSaveSnapshot> offered = next.recoverableSnapshots(14);
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered[0].title, title);
+        EXPECT_EQ(offered[0].noteCount, 4);
+        EXPECT_EQ(offered[0].projectPath, path);
+    }
+
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_app;
+    std::optional<pid_t> m_singers;
 };
 
 TEST_F(TerminatedProgramTest, ASigtermAfterAnEditLeavesTheEditForTheNextStart)
@@ -275,6 +388,95 @@ TEST_F(TerminatedProgramTest, ASigtermAfterAnEditLeavesTheEditForTheNextStart)
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.document->tracks[0].notes.size(), 4);
     EXPECT_EQ(read.document->tracks[0].notes.at(3).lyric, QStringLiteral("る"));
+}
+
+// A logout sends SIGTERM and, at once, SIGHUP; two quick SIGTERMs come from
+// an impatient sender. Either pair is one request to quit: the quit still
+// writes its last snapshot.
+TEST_F(TerminatedProgramTest, TwoSignalsBackToBackQuitOnceAndKeepTheEdit)
+{
+    const struct {
+        const char *name;
+        int first, second;
+    } pairs[] = {{"a logout: SIGTERM, SIGHUP", SIGTERM, SIGHUP}, {"SIGTERM twice", SIGTERM, SIGTERM}};
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        QDir(supportFolder() + QStringLiteral("/AutoSaves")).removeRecursively();
+        const QString title = QStringLiteral("ログアウト前の歌");
+        const QString path = writeThreeNoteSong(title);
+        const QProcessEnvironment session = startOn(path, title);
+        ASSERT_EQ(m_app->state(), QProcess::Running);
+        ASSERT_TRUE(addFourthNote(session));
+
+        const auto pid = static_cast<pid_t>(m_app->processId());
+        ASSERT_EQ(::kill(pid, pair.first), 0);
+        ASSERT_EQ(::kill(pid, pair.second), 0);
+        expectCleanEnd();
+        expectTheEditOffered(path, title);
+    }
+}
+
+// Nobody answers a question after a signal: with the snapshots' folder
+// unwritable the quit still ends at once, and the log says why the edit
+// could not be kept.
+TEST_F(TerminatedProgramTest, ASigtermWhoseLastSnapshotFailsQuitsWithoutAskingAndLogsWhy)
+{
+    // A plain file where the snapshots' folder should be.
+    QFile blocker(supportFolder() + QStringLiteral("/AutoSaves"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString title = QStringLiteral("残せない歌");
+    const QString path = writeThreeNoteSong(title);
+    const QProcessEnvironment session = startOn(path, title);
+    ASSERT_EQ(m_app->state(), QProcess::Running);
+    ASSERT_TRUE(addFourthNote(session));
+
+    m_app->terminate();
+    expectCleanEnd();
+    QFile log(home(QStringLiteral("stderr.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString errors = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(errors.contains(QStringLiteral("[AppState] ⚠"))) << errors.toStdString();
+}
+
+// SIGTERM while the stand-in NEUTRINO sings (and ignores SIGTERM itself):
+// the run is cancelled, every program of it ended, and the quit still keeps
+// the edit.
+TEST_F(TerminatedProgramTest, ASigtermDuringARunEndsTheRunAndKeepsTheEdit)
+{
+    QFile config(supportFolder() + QStringLiteral("/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QJsonDocument(QJsonObject{{QStringLiteral("neutrinoDirectory"),
+                                            QStringLiteral(ORVEL_FAKE_NEUTRINO)},
+                                           {QStringLiteral("selectedCharacterName"),
+                                            QStringLiteral("TestVoiceA")},
+                                           {QStringLiteral("numThreads"), 1}})
+                     .toJson());
+    config.close();
+    const QString title = QStringLiteral("歌いかけの歌");
+    const QString path = writeThreeNoteSong(title);
+    QProcessEnvironment hanging;
+    hanging.insert(QStringLiteral("FAKE_NEUTRINO_MODE"), QStringLiteral("hang"));
+    const QProcessEnvironment session = startOn(path, title, hanging);
+    ASSERT_EQ(m_app->state(), QProcess::Running);
+
+    ASSERT_TRUE(Bridge(session).call(QStringLiteral("sing_start"), {}));
+    // The run's programs name its folder in the Music folder.
+    std::optional<pid_t> &group = m_singers;
+    ASSERT_TRUE(test::pollUntil(
+        [&] {
+            group = test::processGroupMentioning(home(QStringLiteral("Music/")));
+            return group.has_value() || m_app->state() == QProcess::NotRunning;
+        },
+        60'000, 100));
+    ASSERT_TRUE(group.has_value());
+    ASSERT_TRUE(addFourthNote(session));
+
+    m_app->terminate();
+    expectCleanEnd();
+    EXPECT_TRUE(test::pollUntil([&] { return !test::groupAlive(*group); }, 30'000, 100))
+        << "a program of the run outlived orvel";
+    expectTheEditOffered(path, title);
 }
 
 } // namespace

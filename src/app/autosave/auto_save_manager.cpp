@@ -371,7 +371,15 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
                                                                const std::optional<QString> &label)
 {
     const QString folder = currentFolder();
-    SupportFolder::makePrivateFolders(folder);
+    // A folder that cannot be made says why itself: the write into it would
+    // only find it missing.
+    int folderError = 0;
+    if (!SupportFolder::makePrivateFolders(folder, &folderError)) {
+        const QString why = qt_error_string(folderError);
+        recordFailure(QStringLiteral("書き込みに失敗"), why,
+                      localizedFormat(QStringLiteral("書き込みに失敗（%@）"), why));
+        return std::nullopt;
+    }
 
     const SongFileWriteResult encoded = SongFile::write(document);
     if (!encoded.ok()) {

@@ -56,9 +56,13 @@ EditorController::~EditorController()
     m_state.unregisterEditorBundles(m_token);
     if (!m_runInProgress)
         return;
-    // The process goes with the engine; the state must not show a run
-    // that nobody will finish, nor the AI client wait for one.
+    // A window closed or a quit during a run stops it as its cancel button
+    // does; the engine, going with this editor, ends whatever is left of the
+    // run's process group at once. The state must not show a run that
+    // nobody will finish, nor the AI client wait for one: the end is
+    // announced to the other windows and the AI channel.
     m_multiTrack.reset();
+    cancelRunningSynthesis();
     const std::shared_ptr<AIMixdownJob> job = m_runJob;
     endRun(false);
     if (job) {

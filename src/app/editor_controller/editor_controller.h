@@ -97,7 +97,8 @@ class EditorController : public QObject {
 
     EditorController(AppState &state, UserPrompts &prompts,
                      Environment environment = Environment::standard(), QObject *parent = nullptr);
-    // A run still going is abandoned: the state no longer shows a synthesis.
+    // A run still going is cancelled and its processes ended; the state
+    // hears that it ended, unsuccessfully.
     ~EditorController() override;
 
     AppState &appState() const

@@ -11,7 +11,10 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <cerrno>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -409,6 +412,52 @@ TEST_F(AutoSaveManagerTest, UnwritableFolderReportsFailureAndKeepsLastDate)
     ASSERT_TRUE(manager().lastSaveError());
     EXPECT_TRUE(manager().lastSaveError()->startsWith(QStringLiteral("書き込みに失敗（")));
     EXPECT_TRUE(manager().lastSaveError()->endsWith(QStringLiteral("）")));
+}
+
+// Files made by this thread are refused as they are to a user without the
+// right to write them: root, which any folder lets in, acts on the file
+// system as nobody meanwhile.
+class FilesAsOrdinaryUser {
+  public:
+    FilesAsOrdinaryUser()
+    {
+        if (::geteuid() == 0)
+            m_previous = ::setfsuid(65534);
+    }
+    ~FilesAsOrdinaryUser()
+    {
+        if (m_previous >= 0)
+            ::setfsuid(uid_t(m_previous));
+    }
+
+  private:
+    int m_previous = -1;
+};
+
+// An autosave folder the user may not write in: the failure gives the
+// system's reason for the song's folder that could not be made, not the
+// missing folder the write then found.
+TEST_F(AutoSaveManagerTest, AReadOnlyAutosaveFolderFailsWithTheSystemsReason)
+{
+    manager().setProjectPath(std::nullopt);
+    const QString root = manager().rootFolder();
+    ASSERT_FALSE(QFileInfo::exists(manager().currentFolder()));
+    // The way down stays open to everyone; the folder itself is read-only.
+    for (QString folder = QFileInfo(root).path(); folder.startsWith(m_dir.path());
+         folder = QFileInfo(folder).path())
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(root).constData(), 0555);
+    const AppLanguage::ThreadLanguage shown(AppLanguage::Lang::Ja);
+    std::optional<AutoSaveSnapshot> written;
+    {
+        const FilesAsOrdinaryUser ordinary;
+        written = manager().writeSnapshot(song(QStringLiteral("b"), 1), false);
+    }
+    ::chmod(QFile::encodeName(root).constData(), 0700);
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(manager().lastSaveError());
+    EXPECT_EQ(*manager().lastSaveError(),
+              QStringLiteral("書き込みに失敗（%1）").arg(qt_error_string(EACCES)));
 }
 
 // The views show the failure inside their own sentences, so it is written in

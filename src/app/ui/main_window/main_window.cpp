@@ -13,6 +13,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/dialog_user_prompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +22,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -72,7 +75,17 @@ MainWindow::MainWindow(AppState &state, WebServices &services, const MenuCommand
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, &MainWindow::applyMinimumSize);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The editor's controller may announce the end of a run as it goes, and
+    // the other windows and the AI channel must hear it; this window stops
+    // listening first, and its content goes while the window is still whole.
+    if (m_state) {
+        disconnect(m_state, nullptr, this, nullptr);
+        disconnect(&m_state->pianoRollVM(), nullptr, this, nullptr);
+    }
+    delete m_column;
+}
 
 void MainWindow::buildChrome(const MenuCommands &commands)
 {
@@ -207,11 +220,28 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The last main window going ends the program: the last snapshot is
+    // written now, while a failure can still be put to the user.
+    if (m_state && !m_closed && isLastMainWindow()) {
+        DialogUserPrompts prompts(this);
+        if (!m_state->prepareQuit(prompts)) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && m_windowState && !m_closed) {
         m_closed = true;
         m_windowState->windowClosed();
     }
+}
+
+bool MainWindow::isLastMainWindow() const
+{
+    const QList<QWidget *> windows = FloatingPanelLevel::registeredAuxiliaries();
+    return std::none_of(windows.cbegin(), windows.cend(), [this](const QWidget *w) {
+        return w != this && (w->isVisible() || w->isMinimized());
+    });
 }
 
 QDialog *MainWindow::sheetDialog(Sheet sheet) const

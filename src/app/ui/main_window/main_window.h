@@ -87,6 +87,8 @@ class MainWindow : public QMainWindow {
     void openSheet(MainWindowState::Sheet sheet);
     QWidget *sheetContent(MainWindowState::Sheet sheet);
     void tutorialChanged(bool shown);
+    // No other main window is on screen or minimised.
+    bool isLastMainWindow() const;
 
     AppState *m_state = nullptr;
     MainWindowParts m_parts;

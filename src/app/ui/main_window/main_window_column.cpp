@@ -232,6 +232,15 @@ MainWindowColumn::MainWindowColumn(AppState &state, QWidget *editor, QWidget *pa
     refresh();
 }
 
+MainWindowColumn::~MainWindowColumn()
+{
+    // The editor may announce the end of a run as it goes: the column no
+    // longer listens by then, and the mini player is still whole for the
+    // rest of the program's listeners.
+    disconnect(&m_state, nullptr, this, nullptr);
+    delete m_editor;
+}
+
 void MainWindowColumn::refresh()
 {
     const bool home = m_state.showHome();

@@ -81,6 +81,7 @@ class MainWindowColumn : public QWidget {
 
     // `editor` fills the column; the column owns it.
     MainWindowColumn(AppState &state, QWidget *editor, QWidget *parent = nullptr);
+    ~MainWindowColumn() override;
 
     QWidget *editor() const { return m_editor; }
     MiniPlayerCluster *cluster() const { return m_cluster; }

@@ -20,6 +20,7 @@
 #include "audio/character_preview_player.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/ui/dialog_user_prompts.h"
 #include "editor/ui/toolbar/bulk_lyric_input_view.h"
 #include "editor/ui/cleanup/cleanup_help_sheet.h"
 #include "editor/ui/cleanup/cleanup_window_controller.h"
@@ -115,7 +116,14 @@ MenuCommands AppShell::menuCommands()
     c.about = [open = m_openTerms] { showAboutWindow(open); };
     c.showTermsSummary = m_openTerms;
     c.userGuide = m_openUserGuide;
-    c.quit = [] {
+    c.quit = [state = m_state] {
+        // The last snapshot comes first, while a failure can still be put
+        // to the user.
+        if (state) {
+            DialogUserPrompts prompts(QApplication::activeWindow());
+            if (!state->prepareQuit(prompts))
+                return;
+        }
         QApplication::closeAllWindows();
         QApplication::quit();
     };
