@@ -15,6 +15,7 @@
 #include "base/ui/studio_divider.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
+#include "editor/ui/dialog_user_prompts.h"
 #include "validation/cleanup_policy_store.h"
 
 #include <QApplication>
@@ -335,6 +336,11 @@ void NEUTRINOSettingsView::chooseFolder()
 
 bool NEUTRINOSettingsView::relaunchApplication()
 {
+    // A restart ends this instance: its last snapshot comes first, while a
+    // failure can still be put to the user and the restart called off.
+    DialogUserPrompts prompts(window());
+    if (!m_state.prepareQuit(prompts))
+        return false;
     QString error;
     if (!m_services.launcher || !AppRelaunch::startNewInstance(m_services.launcher, &error)) {
         m_relaunchMessage->setSource(localizedFormat(

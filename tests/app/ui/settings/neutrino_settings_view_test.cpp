@@ -7,12 +7,16 @@
 #include "base/ui/path_row_view.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "editor/piano_roll_view_model.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace orvel {
 namespace {
@@ -225,6 +229,47 @@ TEST_F(NEUTRINOSettingsViewTest, ARestartThatCannotStartKeepsTheApplicationAndSa
     EXPECT_EQ(launchedEnvironment.value(QLatin1String(AppRelaunch::kWaitVariable)),
               QString::number(QCoreApplication::applicationPid()));
     EXPECT_FALSE(pane->relaunchMessage()->isVisibleTo(pane.get()));
+}
+
+// A restart ends this instance, so its last snapshot comes before the new
+// instance is started: when it cannot be written the user is asked, and
+// staying calls the restart off instead of quitting all the same.
+TEST_F(NEUTRINOSettingsViewTest, ARestartWhoseLastSnapshotFailsAsksBeforeItStarts)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+    // A plain file where the song's snapshots' folder should be.
+    writeFile(state->autoSave().currentFolder(), "in the way");
+    auto pane = makePane();
+    for (const bool stay : {true, false}) {
+        SCOPED_TRACE(stay ? "stay" : "quit anyway");
+        launchedProgram.clear();
+        int asked = 0;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                ++asked;
+                const QString wanted = stay ? QStringLiteral("Cancel") : QStringLiteral("Quit Without Saving");
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == wanted) {
+                        button->click();
+                        return;
+                    }
+                }
+            }
+        });
+        answering.start(20);
+        EXPECT_EQ(pane->relaunchApplication(), !stay);
+        answering.stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(launchedProgram.isEmpty(), stay) << "the new instance starts only once the old may go";
+        EXPECT_EQ(quitCount, stay ? 0 : 1);
+        EXPECT_TRUE(state->pianoRollVM().isDirty());
+    }
 }
 
 // --- The AI card ---------------------------------------------------------------------------
