@@ -36,10 +36,11 @@ class SongReader {
     bool note(NoteEvent &note);
     bool track(MusicTrack &track);
     // An array of objects that replaces the list when present (not null).
+    // With `most`, an element past it stops the read where it stands, once it
+    // is known to be a whole value (`pastMost` says so): nothing after it is
+    // read.
     template <typename List, typename ReadOne>
-    bool replacingArray(List &list, ReadOne readOne);
-    // The song's tracks, stopping at the first one past the limit.
-    bool tracks(QList<MusicTrack> &list);
+    bool replacingArray(List &list, ReadOne readOne, qsizetype most = -1, bool *pastMost = nullptr);
 
     static bool once(uint32_t &seen, int bit)
     {
@@ -211,37 +212,18 @@ bool SongReader::track(MusicTrack &track)
 }
 
 template <typename List, typename ReadOne>
-bool SongReader::replacingArray(List &list, ReadOne readOne)
+bool SongReader::replacingArray(List &list, ReadOne readOne, qsizetype most, bool *pastMost)
 {
     if (m_json.takeNull())
         return true;
     List read;
     if (!m_json.array([&] {
-            typename List::value_type one;
-            if (!readOne(one))
-                return false;
-            read.append(std::move(one));
-            return true;
-        }))
-        return false;
-    list = std::move(read);
-    return true;
-}
-
-bool SongReader::tracks(QList<MusicTrack> &list)
-{
-    if (m_json.takeNull())
-        return true;
-    QList<MusicTrack> read;
-    if (!m_json.array([&] {
-            if (read.size() == MusicDocument::kMaxTracks) {
-                // One more track is refused where it stands, once it is
-                // known to be a whole value: nothing after it is read.
-                m_overTrackLimit = m_json.skipValue();
+            if (read.size() == most) {
+                *pastMost = m_json.skipValue();
                 return false;
             }
-            MusicTrack one;
-            if (!track(one))
+            typename List::value_type one;
+            if (!readOne(one))
                 return false;
             read.append(std::move(one));
             return true;
@@ -281,7 +263,9 @@ std::optional<MusicDocument> SongReader::document()
         if (JsonCursor::isKey(key, "ppq"))
             return once(seen, 2) && optionalInt(document.ppq);
         if (JsonCursor::isKey(key, "tracks"))
-            return once(seen, 3) && tracks(document.tracks);
+            return once(seen, 3) &&
+                   replacingArray(document.tracks, [&](MusicTrack &t) { return track(t); },
+                                  MusicDocument::kMaxTracks, &m_overTrackLimit);
         if (JsonCursor::isKey(key, "tempoMap"))
             return once(seen, 4) && replacingArray(document.tempoMap, [&](TempoEvent &e) {
                        return event({{"tick", &e.tick}}, &e.bpm);

@@ -8,15 +8,13 @@
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "editor/piano_roll_view_model.h"
+#include "support/message_box_answerer.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace orvel {
 namespace {
@@ -244,28 +242,11 @@ TEST_F(NEUTRINOSettingsViewTest, ARestartWhoseLastSnapshotFailsAsksBeforeItStart
     for (const bool stay : {true, false}) {
         SCOPED_TRACE(stay ? "stay" : "quit anyway");
         launchedProgram.clear();
-        int asked = 0;
-        QTimer answering;
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                ++asked;
-                const QString wanted = stay ? QStringLiteral("Cancel") : QStringLiteral("Quit Without Saving");
-                for (QAbstractButton *button : box->buttons()) {
-                    if (button->text() == wanted) {
-                        button->click();
-                        return;
-                    }
-                }
-            }
-        });
-        answering.start(20);
+        const test::MessageBoxAnswerer user(stay ? QStringLiteral("Cancel")
+                                                 : QStringLiteral("Quit Without Saving"));
         EXPECT_EQ(pane->relaunchApplication(), !stay);
-        answering.stop();
         QCoreApplication::processEvents();
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(user.asked().size(), 1);
         EXPECT_EQ(launchedProgram.isEmpty(), stay) << "the new instance starts only once the old may go";
         EXPECT_EQ(quitCount, stay ? 0 : 1);
         EXPECT_TRUE(state->pianoRollVM().isDirty());

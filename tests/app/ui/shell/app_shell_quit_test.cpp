@@ -10,11 +10,10 @@
 #include "base/private_temp_folder.h"
 #include "base/support_folder.h"
 #include "editor/piano_roll_view_model.h"
+#include "support/message_box_answerer.h"
 #include "support/singer_processes.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -180,29 +179,14 @@ TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
             QPointer<MainWindow> window = shell->openMainWindow();
             activate(window);
 
-            // The user's answer, given once the question is up.
-            QList<QPair<QString, QString>> asked;
-            QTimer answering;
-            QObject::connect(&answering, &QTimer::timeout, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets()) {
-                    auto *box = qobject_cast<QMessageBox *>(w);
-                    if (!box || !box->isVisible())
-                        continue;
-                    asked.append({box->text(), box->informativeText()});
-                    const QString wanted = stay ? QStringLiteral("Cancel") : QStringLiteral("Quit Without Saving");
-                    for (QAbstractButton *button : box->buttons()) {
-                        if (button->text() == wanted) {
-                            button->click();
-                            break;
-                        }
-                    }
-                    // A quit that stays leaves the loop running.
-                    if (stay && way == Way::quitCommand)
+            // The user's answer, given once the question is up. A quit that
+            // stays leaves the loop running.
+            const bool endsLoop = stay && way == Way::quitCommand;
+            test::MessageBoxAnswerer user(
+                stay ? QStringLiteral("Cancel") : QStringLiteral("Quit Without Saving"), [endsLoop] {
+                    if (endsLoop)
                         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(2); });
-                    return;
-                }
-            });
-            answering.start(20);
+                });
 
             if (way == Way::quitCommand) {
                 const int status = runUntilQuit(
@@ -211,9 +195,9 @@ TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
             } else {
                 EXPECT_EQ(window->close(), !stay);
             }
-            answering.stop();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+            const QList<QPair<QString, QString>> asked = user.asked();
             ASSERT_EQ(asked.size(), 1) << "asked once before the quit";
             EXPECT_EQ(asked[0].first, QStringLiteral("Your unsaved changes could not be autosaved"));
             EXPECT_TRUE(asked[0].second.contains(qt_error_string(ENOTDIR))) << asked[0].second.toStdString();

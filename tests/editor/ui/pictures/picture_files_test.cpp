@@ -1,6 +1,7 @@
 #include "editor/ui/pictures/picture_files.h"
 
 #include "editor/ui/pictures/picture_fixture.h"
+#include "support/gzipped.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -242,7 +243,7 @@ TEST_F(PictureFilesTest, APictureOverItsBoundsIsRefusedBeforeDecoding)
         // Baseline, so no coefficients are kept: only its size bounds it.
         {QStringLiteral("over.jpg"), jpegClaiming(baseline, 20'000, 20'000)},
         {QStringLiteral("long.svg"), longSvg},
-        {QStringLiteral("long.svgz"), testing::gzipped(longSvg)},
+        {QStringLiteral("long.svgz"), test::gzipped(longSvg)},
     };
     for (const auto &[name, bytes] : refused) {
         SCOPED_TRACE(name.toStdString());
@@ -250,14 +251,14 @@ TEST_F(PictureFilesTest, APictureOverItsBoundsIsRefusedBeforeDecoding)
         ASSERT_TRUE(testing::writeBytes(path(name), bytes));
         EXPECT_TRUE(loadUserPicture(path(name)).isNull());
     }
-    EXPECT_LT(testing::gzipped(longSvg).size(), 64 * 1024) << "the file itself is small";
+    EXPECT_LT(test::gzipped(longSvg).size(), 64 * 1024) << "the file itself is small";
 
     // What stays inside: a drawing just within the limit, compressed or not,
     // and a small PNG.
     const QByteArray svg = testing::redSquareSvg(PictureFiles::kMaxSvgBytes - 200);
     ASSERT_LE(svg.size(), PictureFiles::kMaxSvgBytes);
     ASSERT_TRUE(testing::writeBytes(path("drawing.svg"), svg));
-    ASSERT_TRUE(testing::writeBytes(path("drawing.svgz"), testing::gzipped(svg)));
+    ASSERT_TRUE(testing::writeBytes(path("drawing.svgz"), test::gzipped(svg)));
     ASSERT_TRUE(testing::writeBytes(path("small.png"), testing::blackPng(300, 200)));
     for (const char *name : {"drawing.svg", "drawing.svgz"}) {
         const QImage drawing = loadUserPicture(path(QString::fromLatin1(name)));

@@ -177,24 +177,6 @@ inline QByteArray blackPng(quint32 width, quint32 height)
     return pngHead(width, height, 8, 2) + pngChunk("IDAT" + packed) + pngChunk("IEND");
 }
 
-// `bytes` as a gzip file (an ".svgz" is an SVG so compressed).
-inline QByteArray gzipped(const QByteArray &bytes)
-{
-    z_stream stream{};
-    QByteArray out;
-    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return out;
-    out.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.truncate(done ? qsizetype(stream.total_out) : 0);
-    deflateEnd(&stream);
-    return out;
-}
-
 // A plain SVG drawing of a red square, followed by `padding` bytes of
 // comment that make its text longer without more to draw.
 inline QByteArray redSquareSvg(qsizetype padding = 0)
