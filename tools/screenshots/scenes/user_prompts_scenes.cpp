@@ -239,6 +239,15 @@ ORVEL_SCREENSHOT_SCENE(user_prompts)
              controller.setSnapshotLabel(QStringLiteral("サビ前"));
              controller.saveSnapshotFromPrompt();
          }},
+        {"a quit whose last snapshot cannot be written",
+         {{QStringLiteral("quit-snapshot-failed"), 2}},
+         [&] {
+             blockedSongFolder = state.autoSave().currentFolder();
+             QDir(blockedSongFolder).removeRecursively();
+             writeBytes(blockedSongFolder, "a file");
+             vm.setIsDirty(true);
+             state.prepareQuit(view.prompts());
+         }},
         {"a range mixdown without a range",
          {{QStringLiteral("mixdown-no-range"), 0}},
          [&] { controller.startSynthesis(MixdownKind::rangeAllTracks); }},
