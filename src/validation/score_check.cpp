@@ -252,8 +252,16 @@ QList<ValidationIssue> inOrder(QList<ValidationIssue> head, QList<QList<Validati
 // first one so that it stays the same from check to check.
 void withholdFixesPastTrackLimit(const MusicDocument &document, QList<ValidationIssue> &issues)
 {
+    // Only chords and import notices offer fixes that add a track. The
+    // others' fixes are never looked at: at 200,000 notes their lists no
+    // longer sit in the cache, and walking them again slows the check.
+    const auto mayAddTracks = [](const ValidationIssue &issue) {
+        return issue.category == ValidationIssue::Category::chordAtSameTick || issue.noticeID.has_value();
+    };
     QString reason;
     for (qsizetype i = 0; i < issues.size(); ++i) {
+        if (!mayAddTracks(std::as_const(issues)[i]))
+            continue;
         const QList<ValidationIssue::Suggestion> &fixes = std::as_const(issues)[i].suggestions;
         const auto refused = [&](const ValidationIssue::Suggestion &fix) {
             return DocumentApplier::exceedsTrackLimit(document, fix.action);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace orvel::test {
@@ -242,8 +243,25 @@ TEST_F(ScoreCheckTest, FixesThatWouldPassTheTrackLimitAreNotOffered)
         d.tracks += QList<MusicTrack>(c.tracks - 1, MusicTrack{});
         d.tracks.last().name = c.lastTrackName;
         d.tracks.last().isMuted = !c.lastTrackName.isEmpty();
+        // An import notice of another category whose second fix moves a note
+        // to a track of its own, as the MIDI reader's melody split does.
+        ImportNoticeKind split;
+        split.key = QStringLiteral("testSplit");
+        split.category = ValidationIssue::Category::noteOverlap;
+        split.message = u8("旋律が2本あります");
+        split.buttons = {u8("このまま"), u8("分ける")};
+        const QUuid moved = d.tracks[0].notes[1].id;
+        addImportNotice(d, split, 0, moved, 0, std::nullopt, 1,
+                        {{SuggestionAction::keepAsIs()}, {SuggestionAction::moveNotesToNewTrack({moved}, accompaniment)}});
+        sealImportNotices(d);
         expectAsFresh(d, 0, c.name);
-        const QList<ValidationIssue> issues = ofCategory(check.run(d, 0, false), ValidationIssue::Category::chordAtSameTick);
+        const QList<ValidationIssue> all = check.run(d, 0, false);
+        const auto notice = std::find_if(all.cbegin(), all.cend(), [](const ValidationIssue &i) { return i.noticeID.has_value(); });
+        ASSERT_NE(notice, all.cend());
+        ASSERT_EQ(notice->suggestions.size(), c.movesOffered ? 2 : 1);
+        EXPECT_EQ(notice->suggestions.first().action.kind(), SuggestionAction::Kind::keepAsIs);
+        EXPECT_EQ(notice->detail.value_or(QString()).endsWith(reason), !c.movesOffered);
+        const QList<ValidationIssue> issues = ofCategory(all, ValidationIssue::Category::chordAtSameTick);
         ASSERT_EQ(issues.size(), 3);
         for (const ValidationIssue &issue : issues) {
             const bool removes = issue.tick == 1920;
