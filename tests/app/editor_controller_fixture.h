@@ -96,13 +96,20 @@ class EditorControllerFixture : public AppStateFixture {
         return !state->isSynthesizing();
     }
 
+    // Processes events until the condition holds, at most timeoutMs. The
+    // answer that ended the wait is the one given: asked once more, the
+    // condition could read otherwise (a program of a run, seen a moment
+    // ago, may have ended since).
     bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30'000)
     {
         QElapsedTimer clock;
         clock.start();
-        while (!condition() && clock.elapsed() < timeoutMs)
+        while (!condition()) {
+            if (clock.elapsed() >= timeoutMs)
+                return false;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return condition();
+        }
+        return true;
     }
 
     std::string logText() const

@@ -18,9 +18,12 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs)
+    while (!condition()) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
+    }
+    return true;
 }
 
 // Whether the process still runs. A killed program whose parent has gone

@@ -58,9 +58,12 @@ class WebFixture : public ::testing::Test {
     bool waitFor(const std::function<bool()> &done, int ms = 30'000)
     {
         QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        }
+        return true;
     }
     void spin(int ms)
     {

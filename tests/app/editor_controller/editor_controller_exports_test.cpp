@@ -265,7 +265,7 @@ TEST_F(EditorControllerExportsTest, PanelsProposeANameTheFileSystemTakes)
 {
     const QString title(90, QChar(u'あ'));
     openSong(songOf(title, {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
-    for (const QString extension : {QStringLiteral("musicxml"), QStringLiteral("mid")}) {
+    for (const QString &extension : {QStringLiteral("musicxml"), QStringLiteral("mid")}) {
         SCOPED_TRACE(extension.toStdString());
         prompts.savePanels.clear();
         extension == QStringLiteral("mid") ? controller->exportMIDI() : controller->exportMusicXML();

@@ -78,9 +78,12 @@ class ArrangementTrackRowTest : public orvel::testing::AppStateFixture {
     {
         QElapsedTimer clock;
         clock.start();
-        while (!condition() && clock.elapsed() < ms)
+        while (!condition()) {
+            if (clock.elapsed() >= ms)
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
+        }
+        return true;
     }
 
     std::unique_ptr<PianoRollView> view;

@@ -29,9 +29,12 @@ bool waitFor(const std::function<bool()> &condition, int ms = 30'000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < ms)
+    while (!condition()) {
+        if (clock.elapsed() >= ms)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    }
+    return true;
 }
 
 class NeutrinoFolderCardsTest : public test::NeutrinoFolderFixture {

@@ -70,9 +70,12 @@ class SettingsFixture : public AppStateFixture {
     {
         QElapsedTimer clock;
         clock.start();
-        while (!condition() && clock.elapsed() < ms)
+        while (!condition()) {
+            if (clock.elapsed() >= ms)
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
+        }
+        return true;
     }
 
     QByteArray configBytes() const

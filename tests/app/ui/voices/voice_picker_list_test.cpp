@@ -45,9 +45,12 @@ class VoicePickerListTest : public testing::AppStateFixture {
     {
         QElapsedTimer clock;
         clock.start();
-        while (!condition() && clock.elapsed() < ms)
+        while (!condition()) {
+            if (clock.elapsed() >= ms)
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
+        }
+        return true;
     }
 
     // A NEUTRINO folder with the voices, configured and scanned.
