@@ -153,6 +153,12 @@ ORVEL_SCREENSHOT_SCENE(user_prompts)
         state.setIsSynthesizing(false);
         state.setRecoverableSnapshots({});
     };
+    // A file where the song's snapshot folder goes: no snapshot can be written.
+    const auto blockSongFolder = [&] {
+        blockedSongFolder = state.autoSave().currentFolder();
+        QDir(blockedSongFolder).removeRecursively();
+        writeBytes(blockedSongFolder, "a file");
+    };
     const auto failingRun = [&](MixdownKind kind) {
         // The stand-in's label converter stops at the first "か".
         qputenv("FAKE_NEUTRINO_UNDEFINED", QStringLiteral("か").toUtf8());
@@ -233,18 +239,14 @@ ORVEL_SCREENSHOT_SCENE(user_prompts)
         {"a snapshot where nothing can be written",
          {{QStringLiteral("snapshot-failed"), 0}},
          [&] {
-             blockedSongFolder = state.autoSave().currentFolder();
-             QDir(blockedSongFolder).removeRecursively();
-             writeBytes(blockedSongFolder, "a file");
+             blockSongFolder();
              controller.setSnapshotLabel(QStringLiteral("サビ前"));
              controller.saveSnapshotFromPrompt();
          }},
         {"a quit whose last snapshot cannot be written",
          {{QStringLiteral("quit-snapshot-failed"), 2}},
          [&] {
-             blockedSongFolder = state.autoSave().currentFolder();
-             QDir(blockedSongFolder).removeRecursively();
-             writeBytes(blockedSongFolder, "a file");
+             blockSongFolder();
              vm.setIsDirty(true);
              state.prepareQuit(view.prompts());
          }},
