@@ -87,8 +87,9 @@ class SocketLock {
             return;
         const QDeadlineTimer deadline(kProbeMilliseconds);
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-                m_heldByAnother = errno == EWOULDBLOCK;
+            const int why = errno;
+            if ((why != EWOULDBLOCK && why != EINTR) || deadline.hasExpired()) {
+                m_heldByAnother = why == EWOULDBLOCK;
                 ::close(m_fd);
                 m_fd = -1;
                 return;
