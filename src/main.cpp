@@ -9,6 +9,7 @@
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
 #include "app/ui/shell/app_shell.h"
+#include "app/ui/shell/busy_instance_alert.h"
 #include "app/ui/main_window/main_window.h"
 #include "base/app_language.h"
 #include "base/support_folder.h"
@@ -31,6 +32,8 @@
 #include <QSysInfo>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -78,14 +81,23 @@ int main(int argc, char *argv[])
 
     // Started by "restart" in the settings: the old instance still holds
     // the sockets for a moment.
-    orvel::AppRelaunch::waitForPreviousInstance();
+    const std::optional<qint64> predecessor = orvel::AppRelaunch::waitForPreviousInstance();
     const QStringList files =
         orvel::SingleInstance::filesFromArguments(QApplication::arguments(), QDir::currentPath());
     orvel::SingleInstance instance(orvel::SingleInstance::defaultSocketPath());
-    if (instance.handOver(files))
+    switch (instance.claim(files, predecessor)) {
+    case orvel::SingleInstance::Claim::handedOver:
         return 0;
-    if (!instance.listen())
+    case orvel::SingleInstance::Claim::busy:
+        qWarning("[SingleInstance] ⚠ Orvel is running but did not take the files; this start ends");
+        orvel::makeBusyInstanceAlert()->exec();
+        return 1;
+    case orvel::SingleInstance::Claim::noSocket:
         qWarning("[SingleInstance] ⚠ running without a single-instance socket");
+        break;
+    case orvel::SingleInstance::Claim::listening:
+        break;
+    }
 
     orvel::AppState state;
     // The AI command channel, when the user allowed it. Requests that come
@@ -116,17 +128,14 @@ int main(int argc, char *argv[])
     shell.setMainWindowParts(std::move(parts));
     shell.openMainWindow();
     // A logout, a `kill` or Ctrl+C in the terminal quits as the Quit command
-    // does, so the quit still saves the newest work. Unlike the command, it
-    // ends every event loop, a modal dialog's too, and no window can refuse:
-    // the sender will not wait for a user. So nothing is asked either: the
-    // last snapshot is written (a failure logged with the system's reason)
-    // before the windows close, and closing the last one finds it taken.
-    // Set up last, so a signal during start-up, before any work exists,
-    // still ends the program at once.
-    orvel::TerminationSignals termination([&state](int) {
-        state.writeQuitSnapshot();
-        QApplication::closeAllWindows();
-        QCoreApplication::exit(0);
-    });
-    return app.exec();
+    // does, so the quit still saves the newest work, but asks nothing. Set
+    // up last, so a signal during start-up, before any work exists, still
+    // ends the program at once.
+    auto termination =
+        std::make_unique<orvel::TerminationSignals>([&shell](int) { shell.quitWithoutAsking(); });
+    const int status = app.exec();
+    // The objects of this function go next, the state's background work and
+    // the thread pool's with them: a signal meanwhile belongs to the quit.
+    orvel::TerminationSignals::keepThroughTeardown(std::move(termination));
+    return status;
 }

@@ -34,19 +34,20 @@ bool AppRelaunch::startNewInstance(const Launcher &launcher, QString *error)
     return launcher(QCoreApplication::applicationFilePath(), {}, environment, error);
 }
 
-void AppRelaunch::waitForPreviousInstance()
+std::optional<qint64> AppRelaunch::waitForPreviousInstance()
 {
     bool ok = false;
     const qint64 pid = qEnvironmentVariable(kWaitVariable).toLongLong(&ok);
     qunsetenv(kWaitVariable);
     if (!ok || pid <= 1 || pid == QCoreApplication::applicationPid())
-        return;
+        return std::nullopt;
     const QDeadlineTimer deadline(kWaitMilliseconds);
     while (!deadline.hasExpired()) {
         if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            return;
+            break;
         QThread::msleep(50);
     }
+    return pid;
 }
 
 } // namespace orvel

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -30,9 +31,11 @@ class AppRelaunch {
     static bool startNewInstance(const Launcher &launcher, QString *error);
 
     // At start-up, before the sockets: when this process was started by a
-    // relaunch, waits up to kWaitMilliseconds for the old instance to end.
-    // The variable is removed so nothing started later inherits it.
-    static void waitForPreviousInstance();
+    // relaunch, waits up to kWaitMilliseconds for the old instance to end,
+    // and gives its process id, ended or not (the single-instance socket
+    // waits for it further). The variable is removed so nothing started
+    // later inherits it.
+    static std::optional<qint64> waitForPreviousInstance();
 };
 
 } // namespace orvel

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace orvel {
@@ -216,24 +217,43 @@ void AppState::applicationWillTerminate()
     writeQuitSnapshot();
 }
 
-std::optional<QString> AppState::writeQuitSnapshot()
+std::optional<QString> AppState::tryQuitSnapshot()
 {
     if (!m_pianoRollVM->isDirty() || m_quitSnapshotSettled)
         return std::nullopt;
-    m_quitSnapshotSettled = true;
-    if (m_autoSave->writeSnapshot(m_pianoRollVM->document(), false))
+    if (m_autoSave->writeSnapshot(m_pianoRollVM->document(), false)) {
+        m_quitSnapshotSettled = true;
         return std::nullopt;
+    }
     const QString failure = m_autoSave->lastSaveError().value_or(QString());
     qWarning().noquote() << QStringLiteral("[AppState] ⚠ 終了前の自動保存ができませんでした。未保存の変更は残りません: %1")
                                 .arg(failure);
     return failure;
 }
 
+std::optional<QString> AppState::writeQuitSnapshot()
+{
+    const std::optional<QString> failure = tryQuitSnapshot();
+    // Nobody can be asked: the quit goes on without it, and its later steps
+    // do not try again.
+    if (failure)
+        m_quitSnapshotSettled = true;
+    return failure;
+}
+
 bool AppState::prepareQuit(UserPrompts &prompts)
 {
-    const std::optional<QString> failure = writeQuitSnapshot();
+    if (m_quitQuestion) {
+        // This call runs inside the open question's event loop, so it cannot
+        // wait for the answer; the answer ends or keeps the program.
+        m_quitQuestion->bringOpenPromptToFront();
+        return false;
+    }
+    const std::optional<QString> failure = tryQuitSnapshot();
     if (!failure)
         return true;
+    m_quitQuestion = &prompts;
+    const auto questionClosed = qScopeGuard([this] { m_quitQuestion = nullptr; });
     const AppLanguage &language = AppLanguage::shared();
     const UserPrompts::ThreeWayAnswer answer = prompts.askThreeWay(
         {language.localized(QStringLiteral("未保存の変更を自動保存できませんでした")),
@@ -243,21 +263,27 @@ bool AppState::prepareQuit(UserPrompts &prompts)
          language.localized(QStringLiteral("保存して終了")),
          language.localized(QStringLiteral("保存せずに終了")),
          language.localized(QStringLiteral("キャンセル"))});
-    bool goOn = answer == UserPrompts::ThreeWayAnswer::second;
-    if (answer == UserPrompts::ThreeWayAnswer::first) {
-        if (editorCommands) {
-            // A save that failed or whose panel was cancelled keeps the
-            // program open, with the editor's own word on it.
-            editorCommands->save();
-            goOn = !m_pianoRollVM->isDirty();
-        } else {
+    switch (answer) {
+    case UserPrompts::ThreeWayAnswer::first:
+        if (!editorCommands) {
             performEditorCommand(true, [](const EditorCommands &editor) { editor.save(); });
+            return false;
         }
-    }
-    // Staying, the next quit tries the snapshot again.
-    if (!goOn)
+        // A save that failed or whose panel was cancelled keeps the program
+        // open, with the editor's own word on it.
+        editorCommands->save();
+        return !m_pianoRollVM->isDirty();
+    case UserPrompts::ThreeWayAnswer::second:
+        // The user gave the snapshot up: the windows closing next ask nothing.
+        m_quitSnapshotSettled = true;
+        return true;
+    case UserPrompts::ThreeWayAnswer::cancel:
+        // Staying: the next quit tries the snapshot again, even when a
+        // signal's quit gave it up while the question was open.
         m_quitSnapshotSettled = false;
-    return goOn;
+        break;
+    }
+    return false;
 }
 
 // --- Synthesis progress and the stall watchdog -------------------------------------

@@ -201,17 +201,23 @@ class AppState : public QObject {
     // some the song gets its quit snapshot (writeQuitSnapshot).
     void applicationWillTerminate();
     // The last automatic snapshot of a song with unsaved changes, for the
-    // next start: written once for each state of the song, so a quit that
-    // took it before closing its windows does not write it again. None when
-    // it was written or not needed; otherwise why it could not be written,
-    // as the views show it (the system's reason inside the interface
-    // language's words), which is logged too.
+    // next start, where nobody can be asked any more (a signal's quit, the
+    // quit hook): written once for each state of the song, so a quit that
+    // took it, or gave it up, before closing its windows does not try it
+    // again. None when it was written or not needed; otherwise why it could
+    // not be written, as the views show it (the system's reason inside the
+    // interface language's words), which is logged too.
     std::optional<QString> writeQuitSnapshot();
     // Before a quit the user asked for (the Quit command, the closing of the
-    // last main window), where a question can still be asked: the quit
-    // snapshot, and when it cannot be written the user is told why and
-    // chooses to save the song (through the editor), to quit anyway, or to
-    // stay. True to go on with the quit.
+    // last main window, a restart from the settings), where a question can
+    // still be asked: the quit snapshot, and when it cannot be written the
+    // user is told why and chooses to save the song (through the editor), to
+    // quit anyway, or to stay. True to go on with the quit. The snapshot
+    // counts as taken only once it was written or the user chose to quit
+    // without it, so staying tries it again at the next quit.
+    // A quit asked for while that question is open (from another window,
+    // which the window-modal question does not block) goes no further: the
+    // open question comes to the front and its answer decides. False then.
     bool prepareQuit(UserPrompts &prompts);
 
     // --- Synthesis settings and voices ----------------------------------------
@@ -286,8 +292,8 @@ class AppState : public QObject {
 
     // --- Recovery ------------------------------------------------------------------
     // Puts the snapshot's song in; false, changing nothing, when it cannot
-    // be read.
-    bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot);
+    // be read, with what the user is told why in `failure`.
+    bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure = nullptr);
     void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardAllRecoverySnapshots();
 
@@ -405,6 +411,9 @@ class AppState : public QObject {
     // A change made in place: always announced.
     void announce(Property property, const std::function<void()> &change);
 
+    // Writes the quit snapshot unless it was settled; a failure leaves it
+    // unsettled. None when written or not needed, else the failure.
+    std::optional<QString> tryQuitSnapshot();
     void runConfigHook();
     bool keepUnreadableConfigAside(QString *failure);
     void startStallWatchdog();
@@ -427,6 +436,9 @@ class AppState : public QObject {
     std::optional<QString> m_configSaveError;
     // The quit snapshot was taken (or given up) for the song as it is now.
     bool m_quitSnapshotSettled = false;
+    // The prompts asking whether to quit without the quit snapshot, while
+    // they ask it (and while the answer's save runs).
+    UserPrompts *m_quitQuestion = nullptr;
     bool m_isSynthesizing = false;
     double m_synthesisProgress = 0.0;
     std::function<void()> m_cancelSynthesis;

@@ -3,10 +3,8 @@
 #include "app/app_state.h"
 
 #include "app/autosave/auto_save_manager.h"
-#include "base/bounded_file.h"
+#include "app/autosave/snapshot_song.h"
 #include "editor/piano_roll_view_model.h"
-#include "import/score_reader_route.h"
-#include "model/song_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,16 +133,13 @@ void AppState::removeRecoveryEntriesOf(const QString &folder)
     });
 }
 
-bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot)
+bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure)
 {
-    const BoundedFile::Result bytes = m_env.readFile(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
-    if (!bytes.ok())
-        return false;
-    SongFileReadResult read = SongFile::read(*bytes.bytes);
-    if (!read.ok())
+    std::optional<MusicDocument> song = SnapshotSong::read(snapshot.path, m_env.readFile, failure);
+    if (!song)
         return false;
     stopPreviewAndRecording();
-    m_pianoRollVM->setDocument(std::move(*read.document));
+    m_pianoRollVM->setDocument(std::move(*song));
     m_pianoRollVM->resetUndoHistory();
     detachProjectFile();
     m_pianoRollVM->setIsDirty(true);

@@ -2,6 +2,7 @@
 
 #include "base/support_folder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -22,6 +29,89 @@ namespace orvel {
 namespace {
 
 const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
+// A look at whether anyone listens: a refusal comes at once, and a program
+// that does not take connections shows by taking none in this time.
+constexpr int kProbeMilliseconds = 1000;
+// Between two looks at a socket whose program is ending.
+constexpr int kRetryPauseMilliseconds = 50;
+// Looks at a socket that keeps closing on this start, or that another start
+// keeps taking first, before this start gives up on it.
+constexpr int kClaimAttempts = 20;
+
+std::optional<ucred> peerCredentials(qintptr socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    const int fd = static_cast<int>(socketDescriptor);
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return std::nullopt;
+    return credentials;
+}
+
+// True only when the socket file is there and its connect is refused: the
+// program that made it is gone. A connection that is taken, or that waits
+// unanswered, belongs to a live program, busy or stopped.
+bool nobodyListensOn(const QString &path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(kProbeMilliseconds)) {
+        probe.abort();
+        return false;
+    }
+    return probe.error() == QLocalSocket::ConnectionRefusedError;
+}
+
+// Whether the other end closed a connection whose line was read whole: the
+// sender stopped waiting for the answer.
+bool senderHasGone(const QLocalSocket &socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return true;
+    char next = 0;
+    return ::recv(static_cast<int>(fd), &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// An advisory lock on a file beside the socket while the socket is looked
+// at and made: two starts that find the file of a crashed instance would
+// otherwise each remove the other's new socket. The lock ends with its
+// holder, however that ends.
+class SocketLock {
+  public:
+    explicit SocketLock(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                      0600);
+        if (m_fd < 0)
+            return;
+        const QDeadlineTimer deadline(kProbeMilliseconds);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int why = errno;
+            if ((why != EWOULDBLOCK && why != EINTR) || deadline.hasExpired()) {
+                m_heldByAnother = why == EWOULDBLOCK;
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            QThread::msleep(10);
+        }
+    }
+    ~SocketLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SocketLock(const SocketLock &) = delete;
+    SocketLock &operator=(const SocketLock &) = delete;
+
+    // Another start is making the socket now.
+    bool heldByAnother() const { return m_heldByAnother; }
+
+  private:
+    int m_fd = -1;
+    bool m_heldByAnother = false;
+};
 
 bool makePrivateFolder(const QString &folder)
 {
@@ -44,12 +134,14 @@ SingleInstance::~SingleInstance() = default;
 
 std::optional<uid_t> SingleInstance::peerUserOf(qintptr socketDescriptor)
 {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    const int fd = static_cast<int>(socketDescriptor);
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return std::nullopt;
-    return credentials.uid;
+    const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+    return credentials ? std::optional<uid_t>(credentials->uid) : std::nullopt;
+}
+
+std::optional<pid_t> SingleInstance::peerProcessOf(qintptr socketDescriptor)
+{
+    const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+    return credentials ? std::optional<pid_t>(credentials->pid) : std::nullopt;
 }
 
 QString SingleInstance::defaultSocketPath()
@@ -60,44 +152,115 @@ QString SingleInstance::defaultSocketPath()
     return runtime + QStringLiteral("/Orvel/instance.sock");
 }
 
-bool SingleInstance::handOver(const QStringList &absolutePaths, int timeoutMs) const
+SingleInstance::Claim SingleInstance::claim(const QStringList &absolutePaths,
+                                            std::optional<qint64> predecessor, int timeoutMs)
 {
+    Claim givingUp = Claim::noSocket;
+    for (int attempt = 0; attempt < kClaimAttempts;) {
+        switch (contact(absolutePaths, predecessor, timeoutMs)) {
+        case Contact::acknowledged:
+            return Claim::handedOver;
+        case Contact::unanswered:
+            return Claim::busy;
+        case Contact::predecessorEnding:
+            // Ending with it would leave no program running.
+            QThread::msleep(kRetryPauseMilliseconds);
+            continue;
+        case Contact::closed:
+            // The program that held the socket may be ending: look again.
+            givingUp = Claim::busy;
+            break;
+        case Contact::nobody:
+            switch (tryListen()) {
+            case Listen::listening:
+                return Claim::listening;
+            case Listen::failed:
+                return Claim::noSocket;
+            case Listen::taken:
+                // Another start made it first: the files go to that one.
+                givingUp = Claim::noSocket;
+                break;
+            }
+            break;
+        }
+        ++attempt;
+        QThread::msleep(kRetryPauseMilliseconds);
+    }
+    return givingUp;
+}
+
+SingleInstance::Contact SingleInstance::contact(const QStringList &absolutePaths,
+                                                std::optional<qint64> predecessor,
+                                                int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(timeoutMs)) {
+        // A connection neither taken nor refused in time waits in the full
+        // queue of a program that is not reading it.
+        if (socket.error() != QLocalSocket::SocketTimeoutError)
+            return Contact::nobody;
+        const bool predecessorLives =
+            predecessor && (::kill(pid_t(*predecessor), 0) == 0 || errno == EPERM);
+        return predecessorLives ? Contact::predecessorEnding : Contact::unanswered;
+    }
+    const bool toPredecessor =
+        predecessor && peerProcessOf(socket.socketDescriptor()) == pid_t(*predecessor);
     QJsonObject message;
     message.insert(QStringLiteral("files"), QJsonArray::fromStringList(absolutePaths));
     socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    // Waiting to read writes what is still to be written.
     QByteArray answer;
     while (!answer.contains('\n')) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || !socket.waitForReadyRead(int(left)))
+            break;
         answer += socket.readAll();
     }
-    return answer == kAcknowledgement;
+    if (answer.contains('\n'))
+        return answer == kAcknowledgement ? Contact::acknowledged : Contact::unanswered;
+    if (toPredecessor)
+        return Contact::predecessorEnding;
+    return socket.state() == QLocalSocket::ConnectedState ? Contact::unanswered : Contact::closed;
+}
+
+bool SingleInstance::handOver(const QStringList &absolutePaths, int timeoutMs) const
+{
+    return contact(absolutePaths, std::nullopt, timeoutMs) == Contact::acknowledged;
 }
 
 bool SingleInstance::listen()
 {
+    return tryListen() == Listen::listening;
+}
+
+SingleInstance::Listen SingleInstance::tryListen()
+{
     if (!makePrivateFolder(QFileInfo(m_socketPath).absolutePath()))
-        return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        // A socket file left by an instance that crashed: nobody answered
-        // handOver(), so it is ours to replace.
-        QLocalServer::removeServer(m_socketPath);
-        if (!m_server->listen(m_socketPath)) {
-            qWarning("[SingleInstance] ⚠ cannot listen on %s: %s", qPrintable(m_socketPath),
-                     qPrintable(m_server->errorString()));
-            return false;
-        }
+        return Listen::failed;
+    const SocketLock lock(m_socketPath + QStringLiteral(".lock"));
+    if (lock.heldByAnother())
+        return Listen::taken;
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    return true;
+    // A socket file left by an instance that crashed is ours to replace;
+    // one that a program listens on, answering or not, never is. (The
+    // server puts its socket in place by renaming it over whatever is there.)
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &status) == 0) {
+        if (!nobodyListensOn(m_socketPath))
+            return Listen::taken;
+        QLocalServer::removeServer(m_socketPath);
+    }
+    if (m_server->listen(m_socketPath))
+        return Listen::listening;
+    qWarning("[SingleInstance] ⚠ cannot listen on %s: %s", qPrintable(m_socketPath),
+             qPrintable(m_server->errorString()));
+    return Listen::failed;
 }
 
 void SingleInstance::acceptConnections()
@@ -130,6 +293,13 @@ void SingleInstance::readFrom(QLocalSocket *socket)
         return;
     }
     socket->setProperty("received", QByteArray());
+    if (senderHasGone(*socket)) {
+        // It told its user that Orvel did not answer; opening its files
+        // now would contradict that.
+        qInfo("[SingleInstance] a hand-over whose sender stopped waiting is dropped");
+        socket->abort();
+        return;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(received.left(end));
     QStringList files;
     for (const QJsonValue &value : document.object().value(QStringLiteral("files")).toArray()) {

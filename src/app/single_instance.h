@@ -28,11 +28,33 @@ class SingleInstance : public QObject {
     // "<runtime folder>/Orvel/instance.sock".
     static QString defaultSocketPath();
 
+    // How long a start waits for the running instance to take its files.
+    static constexpr int kHandOverWaitMilliseconds = 10'000;
+
+    // What became of a start.
+    enum class Claim {
+        handedOver, // the running instance took the files: this start ends
+        busy,       // a program holds the socket and did not take them: this start ends
+        listening,  // this start is the running instance
+        noSocket,   // the socket could not be made: this start runs alone
+    };
+    // Hands the files to the running instance, or becomes it when none
+    // runs. A socket that takes the connection belongs to a live program,
+    // busy or stopped, and is never taken from it: when it does not take
+    // the files within `timeoutMs`, this start is `busy`. Only a socket file
+    // nobody listens on (left by a crash) is replaced.
+    // `predecessor`: the process this start replaces (a restart). While it
+    // holds the socket without answering, it is ending, and this start
+    // waits for it rather than ending too, however long that takes.
+    Claim claim(const QStringList &absolutePaths, std::optional<qint64> predecessor = std::nullopt,
+                int timeoutMs = kHandOverWaitMilliseconds);
+
     // Gives the absolute file paths to a running instance. True when one
     // confirmed receiving them; false when none runs or it did not answer.
-    bool handOver(const QStringList &absolutePaths, int timeoutMs = 2000) const;
+    bool handOver(const QStringList &absolutePaths, int timeoutMs = kHandOverWaitMilliseconds) const;
 
-    // Becomes the running instance. False when the socket cannot be made.
+    // Becomes the running instance. False when the socket cannot be made,
+    // or when a program, answering or not, listens on it.
     bool listen();
 
     // The absolute paths of what a command line names, in its order: every
@@ -47,6 +69,9 @@ class SingleInstance : public QObject {
     // own to play another user's client without root.
     using PeerUserLookup = std::function<std::optional<uid_t>(qintptr socketDescriptor)>;
     static std::optional<uid_t> peerUserOf(qintptr socketDescriptor);
+    // The process at the other end of a connection: for a connecting side,
+    // the one that listens. Nothing when it cannot be told.
+    static std::optional<pid_t> peerProcessOf(qintptr socketDescriptor);
     void setPeerUserLookup(PeerUserLookup lookup) { m_peerUser = std::move(lookup); }
 
   Q_SIGNALS:
@@ -55,6 +80,18 @@ class SingleInstance : public QObject {
     void filesReceived(const QStringList &absolutePaths);
 
   private:
+    // What a connection to the socket found.
+    enum class Contact {
+        acknowledged,      // a running instance took the files
+        nobody,            // no socket, or nobody listens on it
+        unanswered,        // a program holds the socket but did not take them
+        closed,            // the program closed the connection without an answer
+        predecessorEnding, // the process being replaced holds it, unanswering
+    };
+    Contact contact(const QStringList &absolutePaths, std::optional<qint64> predecessor,
+                    int timeoutMs) const;
+    enum class Listen { listening, taken, failed };
+    Listen tryListen();
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
 

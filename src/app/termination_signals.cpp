@@ -147,6 +147,21 @@ TerminationSignals::~TerminationSignals()
     g_instance = false;
 }
 
+void TerminationSignals::keepThroughTeardown(std::unique_ptr<TerminationSignals> termination)
+{
+    if (!termination)
+        return;
+    // Without an event loop nobody reads the pipe; the handler writes into
+    // it once at most, for the first request.
+    termination->m_notifier.reset();
+    termination->m_quit = nullptr;
+    termination->m_quitCalled = true;
+    // Never destroyed, not even with the program's statics; reachable to
+    // the end, so a leak check does not count it.
+    static TerminationSignals *kept = nullptr;
+    kept = termination.release();
+}
+
 int TerminationSignals::drain()
 {
     unsigned char bytes[16];

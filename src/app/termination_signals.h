@@ -47,6 +47,14 @@ class TerminationSignals : public QObject {
     // "SIGTERM" and so on.
     static const char *signalName(int signal);
 
+    // For the end of the program's event loop: what follows it (its objects
+    // going, background work finishing) is the quit too, so the grace holds
+    // through it. The handlers stay installed until the process ends, while
+    // `quit` is called no more: a first signal from here on begins the
+    // grace, and none calls into objects that are going away. The object is
+    // kept, never destroyed.
+    static void keepThroughTeardown(std::unique_ptr<TerminationSignals> termination);
+
   private:
     void readRequests();
     // Empties the pipe; the last signal read, 0 for none.

@@ -56,6 +56,11 @@ class UserPrompts {
     // editor changed the chosen name's extension).
     virtual bool confirmReplace(const QString &path) = 0;
 
+    // Brings the question or panel these prompts have open, if any, to the
+    // front of its window, which comes forward too: a request that cannot
+    // go on while it is open is answered so.
+    virtual void bringOpenPromptToFront() {}
+
     // --- The file types of the panels, as name filters -------------------------
     // Songs and scores: all of them together, then the song type, XML,
     // MusicXML and each extension the readers know (mid, midi, kar, smf, ust,

@@ -282,6 +282,56 @@ TEST_F(AppStateTest, AQuitAsksWhenItsLastSnapshotCannotBeWritten)
     }
 }
 
+// While the question of a quit is open, another window (which the
+// window-modal question does not block) or a restart from the settings may
+// ask for a quit again: that quits nothing and asks nothing, it brings the
+// open question forward, and the question's answer decides. A signal's quit
+// in that time still tries the snapshot, asks nothing and gives the reason.
+TEST_F(AppStateTest, AQuitAskedForWhileItsQuestionIsOpenWaitsForTheAnswer)
+{
+    using Answer = UserPrompts::ThreeWayAnswer;
+    const struct {
+        const char *name;
+        Answer answer;
+        bool quits;
+    } cases[] = {
+        {"quit without saving", Answer::second, true},
+        {"stay", Answer::cancel, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(support()).removeRecursively();
+        AppState &s = makeState();
+        s.pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        writeFile(s.autoSave().currentFolder(), "in the way");
+        testing::FakeUserPrompts prompts;
+        prompts.threeWayAnswers = {c.answer};
+        std::optional<bool> innerQuits;
+        int innerPrompts = -1;
+        std::optional<QString> signalsFailure;
+        prompts.whileNextPromptIsOpen = [&] {
+            testing::FakeUserPrompts inner;
+            innerQuits = s.prepareQuit(inner);
+            innerPrompts = inner.promptCount();
+            signalsFailure = s.writeQuitSnapshot();
+        };
+        EXPECT_EQ(s.prepareQuit(prompts), c.quits);
+        EXPECT_EQ(innerQuits, std::optional<bool>(false));
+        EXPECT_EQ(innerPrompts, 0);
+        EXPECT_EQ(prompts.broughtToFront, 1);
+        EXPECT_EQ(prompts.warnings.size(), 1);
+        ASSERT_TRUE(signalsFailure.has_value()) << "the signal's quit did not try the snapshot";
+        EXPECT_TRUE(signalsFailure->contains(qt_error_string(ENOTDIR)))
+            << signalsFailure->toStdString();
+
+        // The last window closes after the answer.
+        testing::FakeUserPrompts closing;
+        EXPECT_EQ(s.prepareQuit(closing), c.quits);
+        EXPECT_EQ(closing.warnings.size(), c.quits ? 0 : 1);
+        state.reset();
+    }
+}
+
 // The quit snapshot is written once for each state of the song: the quit
 // hook after a quit that wrote it writes nothing more, and an edit in
 // between gets a snapshot of its own.

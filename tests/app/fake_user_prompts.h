@@ -29,6 +29,8 @@ class FakeUserPrompts : public UserPrompts {
     QList<FilePanel> openPanels;
     QList<FilePanel> savePanels;
     QStringList replaceQuestions;
+    // How often an open prompt was asked to come to the front.
+    int broughtToFront = 0;
 
     int promptCount() const
     {
@@ -64,6 +66,11 @@ class FakeUserPrompts : public UserPrompts {
         replaceQuestions.append(path);
         runWhileOpen();
         return replaceAnswers.isEmpty() ? false : replaceAnswers.takeFirst();
+    }
+
+    void bringOpenPromptToFront() override
+    {
+        ++broughtToFront;
     }
 
   private:

@@ -9,11 +9,22 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
-#include <future>
+#include "model/log_capture.h"
 
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace orvel;
@@ -144,16 +155,187 @@ TEST_F(SingleInstanceTest, AnExistingSocketFolderIsMadePrivate)
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
+// A socket at `path` as a program holds it whose main thread is busy or
+// stopped: the kernel takes connections for it, and it answers none. One
+// that reads takes each connection and what comes on it.
+class SilentProgram {
+  public:
+    SilentProgram(const QString &path, bool reads) : m_path(QFile::encodeName(path))
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.constData(), sizeof address.sun_path - 1);
+        m_listening = m_listener >= 0 &&
+                      ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                      ::listen(m_listener, 8) == 0;
+        if (m_listening && reads)
+            m_reader = std::thread([this] { takeConnections(); });
+    }
+    ~SilentProgram() { end(); }
+
+    bool listening() const { return m_listening; }
+    int connections() const { return m_connections.load(); }
+
+    // The program ends: its socket closes and its file goes.
+    void end()
+    {
+        if (crash())
+            ::unlink(m_path.constData());
+    }
+    // A crash closes the socket and leaves its file. False when it was closed.
+    bool crash()
+    {
+        m_ending = true;
+        if (m_reader.joinable())
+            m_reader.join();
+        for (const int fd : m_taken)
+            ::close(fd);
+        m_taken.clear();
+        if (m_listener < 0)
+            return false;
+        ::close(m_listener);
+        m_listener = -1;
+        return true;
+    }
+
+  private:
+    void takeConnections()
+    {
+        while (!m_ending) {
+            pollfd waiting{m_listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0)
+                continue;
+            const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            char bytes[4096];
+            while (::recv(connection, bytes, sizeof bytes, MSG_DONTWAIT) > 0) {
+            }
+            m_taken.push_back(connection);
+            ++m_connections;
+        }
+    }
+
+    QByteArray m_path;
+    int m_listener = -1;
+    bool m_listening = false;
+    std::atomic<bool> m_ending{false};
+    std::atomic<int> m_connections{0};
+    std::vector<int> m_taken;
+    std::thread m_reader;
+};
+
+bool someoneListensOn(const QString &path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    return probe.waitForConnected(1000);
+}
+
+// A program that holds the socket, busy or stopped, keeps it: a second start
+// waits for it a bounded time, then ends (`busy`), and never takes the
+// socket for its own.
+TEST_F(SingleInstanceTest, ASocketWhoseProgramDoesNotAnswerIsNeverTaken)
+{
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "the program reads and does not answer" : "the program reads nothing");
+        SilentProgram running(socketPath(), reads);
+        ASSERT_TRUE(running.listening());
+        SingleInstance second(socketPath());
+        EXPECT_EQ(second.claim({QStringLiteral("/a/one.rkproj")}, std::nullopt, 200),
+                  SingleInstance::Claim::busy);
+        EXPECT_FALSE(second.listen());
+        EXPECT_TRUE(someoneListensOn(socketPath())) << "the running program lost its socket";
+    }
+}
+
+// A restart's new instance meets the old one still ending, its socket held
+// and unanswered: it waits for the old one to end instead of ending too,
+// which would leave no program running, and then takes the socket.
+TEST_F(SingleInstanceTest, ARestartWaitsForTheInstanceItReplaces)
+{
+    SilentProgram ending(socketPath(), true);
+    ASSERT_TRUE(ending.listening());
+    // The old instance is this process, which holds the silent socket.
+    std::atomic<int> claimed{-1};
+    const std::unique_ptr<QThread> restart(QThread::create([&claimed, path = socketPath()] {
+        claimed = int(SingleInstance(path).claim({}, qint64(::getpid()), 200));
+    }));
+    restart->start();
+    const QDeadlineTimer ceiling(30'000);
+    while (ending.connections() < 3 && !ceiling.hasExpired())
+        QThread::msleep(10);
+    EXPECT_GE(ending.connections(), 3);
+    EXPECT_EQ(claimed.load(), -1) << "the new instance did not wait for the old one";
+    ending.end();
+    ASSERT_TRUE(restart->wait(30'000));
+    EXPECT_EQ(claimed.load(), int(SingleInstance::Claim::listening));
+}
+
+// The socket file of an instance that crashed, nobody listening on it, does
+// not block the next one; with nothing there the start becomes the instance.
 TEST_F(SingleInstanceTest, NoRunningInstanceTakesNothingAndAStaleSocketIsReplaced)
 {
     EXPECT_FALSE(SingleInstance(socketPath()).handOver({QStringLiteral("/x.rkproj")}, 200));
-    // The socket file of an instance that crashed does not block the next one.
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(socketPath()).absolutePath()));
-    QFile stale(socketPath());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
-    SingleInstance next(socketPath());
-    EXPECT_TRUE(next.listen());
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } leftovers[] = {
+        {"nothing", [] {}},
+        {"a plain file",
+         [this] {
+             QFile stale(socketPath());
+             ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+         }},
+        {"a socket closed by a crash",
+         [this] {
+             SilentProgram crashed(socketPath(), false);
+             ASSERT_TRUE(crashed.listening());
+             crashed.crash();
+         }},
+    };
+    for (const auto &left : leftovers) {
+        SCOPED_TRACE(left.name);
+        QDir(QFileInfo(socketPath()).absolutePath()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(socketPath()).absolutePath()));
+        left.leave();
+        SingleInstance next(socketPath());
+        EXPECT_EQ(next.claim({}, std::nullopt, 200), SingleInstance::Claim::listening);
+    }
+}
+
+// A second start that stopped waiting has told its user that Orvel did not
+// answer: its files are not opened when the running instance gets to them.
+TEST_F(SingleInstanceTest, AHandOverWhoseSenderStoppedWaitingIsDropped)
+{
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+    LogCapture log;
+    {
+        // The running instance is busy: its event loop does not run meanwhile.
+        QLocalSocket gaveUp;
+        gaveUp.connectToServer(socketPath());
+        ASSERT_TRUE(gaveUp.waitForConnected(5000));
+        gaveUp.write(R"({"files":["/late/one.rkproj"]})" "\n");
+        ASSERT_TRUE(gaveUp.waitForBytesWritten(5000));
+    }
+    const QDeadlineTimer ceiling(30'000);
+    const auto dropped = [&] {
+        return log.captured().filter(QStringLiteral("stopped waiting")).size() == 1;
+    };
+    while (!dropped() && received.isEmpty() && !ceiling.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(dropped());
+    EXPECT_TRUE(received.isEmpty());
+
+    // A start that waits is served as before.
+    auto delivered = handOverLater(socketPath(), {QStringLiteral("/b/two.rkproj")});
+    EXPECT_TRUE(whenDone(delivered));
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("/b/two.rkproj")});
 }
 
 TEST_F(SingleInstanceTest, CommandLineFilesBecomeAbsolutePathsAndOptionsAreSkipped)

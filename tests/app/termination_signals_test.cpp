@@ -39,6 +39,15 @@ void turnEventLoopUntil(const std::function<bool()> &done, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Past a grace on the monotonic clock, which is what the handler reads.
+void waitPast(std::chrono::milliseconds grace)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() <= grace.count() + 50)
+        QThread::msleep(10);
+}
+
 bool handledBy(int signal, void (*handler)(int))
 {
     struct sigaction now {};
@@ -92,12 +101,6 @@ TEST(TerminationSignalsDeathTest, FurtherSignalsJoinTheQuitUntilTheGraceEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr std::chrono::milliseconds grace{300};
-    const auto pastTheGrace = [grace] {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() <= grace.count() + 50)
-            QThread::msleep(10);
-    };
     const struct {
         const char *name;
         bool quitRuns;
@@ -120,11 +123,59 @@ TEST(TerminationSignalsDeathTest, FurtherSignalsJoinTheQuitUntilTheGraceEnds)
                 if (c.quitRuns)
                     turnEventLoopUntil([&] { return !quits.isEmpty(); }, 30'000);
                 if (c.afterTheGrace) {
-                    pastTheGrace();
+                    waitPast(grace);
                     ::raise(SIGINT);
                 }
                 QCoreApplication::processEvents();
                 std::_Exit(quits == QList<int>{SIGTERM} ? 0 : 1);
+            },
+            c.ended, "");
+    }
+}
+
+// The end of the event loop is not the end of the quit: the program's
+// objects go after it, its background work finishing, and a signal then
+// belongs to the quit as before, whether the quit began with a signal or
+// with the Quit command. The quit is called no more. After the grace a
+// signal still ends the program at once.
+TEST(TerminationSignalsDeathTest, TheGraceLastsThroughTheTeardown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::chrono::milliseconds grace{300};
+    const struct {
+        const char *name;
+        bool quitBySignal;
+        bool afterTheGrace;
+        std::function<bool(int)> ended;
+    } cases[] = {
+        {"a signal's quit, then signals in the teardown", true, false, ::testing::ExitedWithCode(0)},
+        {"the Quit command, then signals in the teardown", false, false,
+         ::testing::ExitedWithCode(0)},
+        {"a signal's quit, then one after the grace", true, true, ::testing::KilledBySignal(SIGINT)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                QList<int> quits;
+                auto termination = std::make_unique<TerminationSignals>(
+                    [&quits](int signal) { quits.append(signal); }, grace);
+                if (c.quitBySignal) {
+                    ::raise(SIGTERM);
+                    turnEventLoopUntil([&] { return !quits.isEmpty(); }, 30'000);
+                }
+                TerminationSignals::keepThroughTeardown(std::move(termination));
+                if (c.afterTheGrace) {
+                    waitPast(grace);
+                    ::raise(SIGINT);
+                } else {
+                    ::raise(SIGTERM);
+                    ::raise(SIGHUP);
+                }
+                QCoreApplication::processEvents();
+                const QList<int> expected =
+                    c.quitBySignal ? QList<int>{SIGTERM} : QList<int>{};
+                std::_Exit(quits == expected ? 0 : 1);
             },
             c.ended, "");
     }

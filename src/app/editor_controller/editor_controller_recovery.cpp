@@ -5,12 +5,11 @@
 
 #include "app/app_state.h"
 #include "app/autosave/auto_save_manager.h"
+#include "app/autosave/snapshot_song.h"
 #include "base/app_language.h"
 #include "base/bounded_file.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
-#include "import/score_reader_route.h"
-#include "model/song_file.h"
 
 #include <QFileInfo>
 
@@ -23,24 +22,6 @@ int64_t noteCountOf(const MusicDocument &song)
     for (const MusicTrack &track : song.tracks)
         count += track.notes.size();
     return count;
-}
-
-std::optional<MusicDocument> readSnapshotSong(const AutoSaveSnapshot &snapshot)
-{
-    // Bounded like an opened song file: a FIFO or a device planted in the
-    // autosave folder is refused, never waited on.
-    const BoundedFile::Result bytes = BoundedFile::read(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
-    if (!bytes.ok())
-        return std::nullopt;
-    SongFileReadResult read = SongFile::read(*bytes.bytes);
-    if (!read.ok())
-        return std::nullopt;
-    return std::move(read.document);
-}
-
-QString unreadableSnapshotText()
-{
-    return text("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。");
 }
 
 } // namespace
@@ -142,8 +123,9 @@ bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
     // The state's restore reads the file before it changes anything: when
     // it cannot, the user learns why nothing happened, and the results of
     // the song in the editor go only when another song came in.
-    if (!m_state.restoreRecoverySnapshot(snapshot)) {
-        showError(unreadableSnapshotText());
+    QString failure;
+    if (!m_state.restoreRecoverySnapshot(snapshot, &failure)) {
+        showError(failure);
         return false;
     }
     // A candidate is always another song: what was sung for the previous
@@ -155,9 +137,11 @@ bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
 
 bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong)
 {
-    std::optional<MusicDocument> document = readSnapshotSong(snapshot);
+    QString failure;
+    std::optional<MusicDocument> document =
+        SnapshotSong::read(snapshot.path, &BoundedFile::read, &failure);
     if (!document) {
-        showError(unreadableSnapshotText());
+        showError(failure);
         return false;
     }
     PianoRollViewModel &vm = m_state.pianoRollVM();

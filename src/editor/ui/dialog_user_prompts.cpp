@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include <utility>
+
 namespace orvel {
 namespace {
 
@@ -75,7 +77,10 @@ int DialogUserPrompts::ask(const QString &title, const QString &message,
 {
     std::unique_ptr<QMessageBox> box =
         makeWarning(m_parent, title, message, informativeText, buttons, escape);
-    return runBox(*box);
+    const QPointer<QWidget> outer = std::exchange(m_open, box.get());
+    const int answer = runBox(*box);
+    m_open = outer;
+    return answer;
 }
 
 void DialogUserPrompts::inform(const QString &title, const QString &message)
@@ -122,7 +127,9 @@ std::optional<QString> DialogUserPrompts::runPanel(const FilePanel &panel, bool 
         dialog.setDefaultSuffix(panel.defaultSuffix);
         dialog.selectFile(panel.proposedName);
     }
+    const QPointer<QWidget> outer = std::exchange(m_open, &dialog);
     const std::optional<QString> chosen = runFileDialog(dialog);
+    m_open = outer;
     if (chosen)
         FilePanelFolder::shared().noteChosenFile(*chosen);
     return chosen;
@@ -136,6 +143,20 @@ std::optional<QString> DialogUserPrompts::chooseFileToOpen(const FilePanel &pane
 std::optional<QString> DialogUserPrompts::chooseFileToSave(const FilePanel &panel)
 {
     return runPanel(panel, true);
+}
+
+void DialogUserPrompts::bringOpenPromptToFront()
+{
+    if (!m_open || !m_open->isVisible())
+        return;
+    if (QWidget *parent = m_open->parentWidget()) {
+        QWidget *window = parent->window();
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+    }
+    m_open->raise();
+    m_open->activateWindow();
 }
 
 bool DialogUserPrompts::confirmReplace(const QString &path)

@@ -52,11 +52,14 @@ class DialogUserPrompts : public UserPrompts {
     std::optional<QString> chooseFileToOpen(const FilePanel &panel) override;
     std::optional<QString> chooseFileToSave(const FilePanel &panel) override;
     bool confirmReplace(const QString &path) override;
+    void bringOpenPromptToFront() override;
 
   private:
     std::optional<QString> runPanel(const FilePanel &panel, bool save);
 
     QPointer<QWidget> m_parent;
+    // The box or file dialog being run now.
+    QPointer<QWidget> m_open;
 };
 
 } // namespace orvel

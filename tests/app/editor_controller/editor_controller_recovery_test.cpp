@@ -5,6 +5,9 @@
 #include "app/editor_controller_fixture.h"
 
 #include <QDir>
+#include <QUuid>
+
+#include <functional>
 
 namespace orvel {
 namespace {
@@ -147,6 +150,48 @@ TEST_F(EditorControllerRecoveryTest, AnUnreadableCandidateIsReportedAndNothingCh
               QStringLiteral("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。"));
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
     EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{broken});
+}
+
+// A snapshot of more tracks than a song may have is refused with the words
+// that opening it as a song file gives, from the banner and from the
+// history alike, and nothing changes.
+TEST_F(EditorControllerRecoveryTest, ASnapshotOverTheTrackLimitIsRefusedForWhatItIs)
+{
+    MusicDocument crowded = songOf(QStringLiteral("crowded"), {});
+    while (crowded.tracks.size() <= MusicDocument::kMaxTracks) {
+        MusicTrack track;
+        track.id = QUuid::createUuid();
+        crowded.tracks.append(track);
+    }
+    const QString asSongFile = writeSongFile(QStringLiteral("crowded.rkproj"), crowded);
+    controller->open(QUrl::fromLocalFile(asSongFile));
+    ASSERT_TRUE(controller->showImportError());
+    const QString refusal = controller->importErrorMsg();
+    ASSERT_TRUE(refusal.contains(QStringLiteral("トラックの数が多すぎる"))) << refusal.toStdString();
+
+    AutoSaveSnapshot snapshot = candidate(QStringLiteral("session-a"), QStringLiteral("crowded"), 1);
+    ASSERT_FALSE(SongFile::writeToPath(crowded, snapshot.path).has_value());
+    state->setRecoverableSnapshots({snapshot});
+    openSong(songOf(QStringLiteral("mine"), {}));
+
+    const struct {
+        const char *name;
+        std::function<void()> restore;
+    } ways[] = {
+        {"from the banner", [&] { controller->restoreFromBanner(snapshot); }},
+        {"from the history", [&] { EXPECT_FALSE(controller->restoreSnapshot(snapshot, false)); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        controller->setShowImportError(false);
+        controller->setImportErrorMsg({});
+        way.restore();
+        EXPECT_TRUE(controller->showImportError());
+        EXPECT_EQ(controller->importErrorMsg(), refusal);
+        EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
+        EXPECT_FALSE(state->pianoRollVM().isDirty());
+        EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{snapshot});
+    }
 }
 
 // The candidate changes between the look the controller takes at it and the

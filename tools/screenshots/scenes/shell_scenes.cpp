@@ -1,6 +1,8 @@
-// The main window's empty state and the About window.
+// The main window's empty state, the About window, and what a start says
+// when the running Orvel does not answer.
 #include "app/ui/about/about_view.h"
 #include "app/ui/shell/app_shell.h"
+#include "app/ui/shell/busy_instance_alert.h"
 #include "app/ui/main_window/main_window.h"
 #include "screenshot_scene.h"
 
@@ -13,6 +15,9 @@ ORVEL_SCREENSHOT_SCENE(shell)
         shot.save(window, QStringLiteral("main"));
         orvel::showAboutWindow();
         shot.save(orvel::aboutWindow(), QStringLiteral("about"));
+        const std::unique_ptr<QMessageBox> busy = orvel::makeBusyInstanceAlert();
+        shot.save(busy.get(), QStringLiteral("busy-instance"));
+        busy->hide();
     });
     window->close();
     orvel::aboutWindow()->close();

@@ -138,6 +138,14 @@ MenuCommands AppShell::menuCommands()
     return c;
 }
 
+void AppShell::quitWithoutAsking()
+{
+    if (m_state)
+        m_state->writeQuitSnapshot();
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+
 void AppShell::addStateCommands(MenuCommands &c)
 {
     AppState *state = m_state;

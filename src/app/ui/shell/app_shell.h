@@ -39,6 +39,12 @@ class AppShell : public QObject {
 
     // The commands the menus of every main window run.
     MenuCommands menuCommands();
+    // The quit of a termination signal (a logout, a `kill`, Ctrl+C in the
+    // terminal): the Quit command's, but it asks nothing, as the sender
+    // will not wait for a user, and it ends every event loop, a question's
+    // too. The last snapshot is written first (a failure is logged with the
+    // system's reason), so closing the last window finds it taken.
+    void quitWithoutAsking();
     // What opens the summary of NEUTRINO's terms (the terms window lives in
     // a layer above this one), for the NEUTRINO menu and the About window.
     void setTermsSummaryOpener(std::function<void()> open) { m_openTerms = std::move(open); }

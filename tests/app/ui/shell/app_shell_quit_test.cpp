@@ -13,8 +13,10 @@
 #include "support/message_box_answerer.h"
 #include "support/singer_processes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -208,6 +210,118 @@ TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
             TearDown();
             state.reset();
         }
+    }
+}
+
+// The quit question is window-modal: the other main window still takes
+// keys. Ctrl+Q there while the question is open quits nothing and asks
+// nothing: the open question comes to the front, and its answer decides.
+TEST_F(AppShellQuitTest, AQuitFromAnotherWindowWhileTheQuestionIsOpenWaitsForItsAnswer)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    makeState();
+    useStandIn();
+    state->setShowHome(false);
+    state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+    writeFile(state->autoSave().currentFolder(), "in the way");
+    shell = std::make_unique<AppShell>(state.get());
+    QPointer<MainWindow> first = shell->openMainWindow();
+    QPointer<MainWindow> second = shell->openMainWindow();
+    activate(first);
+
+    QList<QPointer<QMessageBox>> questions;
+    bool secondQuitTried = false;
+    bool windowsStayed = false;
+    bool questionInFront = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QMessageBox *box = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *shown = qobject_cast<QMessageBox *>(w); shown && shown->isVisible())
+                box = shown;
+        }
+        if (!box)
+            return;
+        if (!questions.contains(box))
+            questions.append(box);
+        if (!secondQuitTried) {
+            secondQuitTried = true;
+            activate(second);
+            QTest::keyClick(second->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            windowsStayed = first && first->isVisible() && second && second->isVisible() &&
+                            box->isVisible();
+            questionInFront = QApplication::activeWindow() == box;
+            return;
+        }
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("Quit Without Saving"))
+                button->click();
+        }
+    });
+    user.start(20);
+
+    const int status = runUntilQuit(
+        [w = first] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+    user.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(secondQuitTried);
+    EXPECT_TRUE(windowsStayed) << "the second Ctrl+Q quit while the question was open";
+    EXPECT_TRUE(questionInFront);
+    EXPECT_EQ(questions.size(), 1) << "the windows closing after the answer asked again";
+    EXPECT_TRUE(first.isNull() && second.isNull()) << "the answer's quit closed the windows";
+    TearDown();
+    state.reset();
+}
+
+// A termination signal while the quit question is open ends the program
+// as it ends every other: the last snapshot is tried once more, nothing
+// more is asked, and nothing is left half closed.
+TEST_F(AppShellQuitTest, ASignalWhileTheQuitQuestionIsOpenEndsTheProgramWithoutAsking)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    for (const int windows : {1, 2}) {
+        SCOPED_TRACE(windows == 1 ? "one window" : "two windows");
+        makeState();
+        useStandIn();
+        state->setShowHome(false);
+        state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        writeFile(state->autoSave().currentFolder(), "in the way");
+        shell = std::make_unique<AppShell>(state.get());
+        QPointer<MainWindow> first = shell->openMainWindow();
+        if (windows == 2)
+            shell->openMainWindow();
+        activate(first);
+
+        QList<QPointer<QMessageBox>> questions;
+        bool signalled = false;
+        QTimer sender;
+        QObject::connect(&sender, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible() || questions.contains(box))
+                    continue;
+                questions.append(box);
+                if (!signalled) {
+                    signalled = true;
+                    shell->quitWithoutAsking();
+                }
+            }
+        });
+        sender.start(20);
+        const int status = runUntilQuit(
+            [w = first] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+        sender.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(signalled);
+        EXPECT_EQ(questions.size(), 1) << "the signal's quit asked";
+        EXPECT_TRUE(state->pianoRollVM().isDirty());
+        TearDown();
+        state.reset();
     }
 }
 
