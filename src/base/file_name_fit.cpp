@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -10,6 +12,24 @@ namespace {
 qsizetype stemRoom(const QString &extension)
 {
     return FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - 1 - FileNameFit::bytes(extension);
+}
+
+// C0, DEL and C1 are the general category Cc.
+QString withoutControls(QString text)
+{
+    text.removeIf([](QChar unit) { return unit.category() == QChar::Other_Control; });
+    return text;
+}
+
+// Nothing of the text shows in a listing: it holds only format characters
+// (zero-width spaces, direction marks) and white space, or nothing at all.
+bool showsNothing(const QString &text)
+{
+    const QList<uint> scalars = text.toUcs4();
+    return std::all_of(scalars.cbegin(), scalars.cend(), [](uint scalar) {
+        return QChar::category(char32_t(scalar)) == QChar::Other_Format ||
+               QChar::isSpace(char32_t(scalar));
+    });
 }
 
 } // namespace
@@ -44,18 +64,22 @@ QString FileNameFit::stem(const QString &stem, const QString &extension)
 
 QString FileNameFit::visible(const QString &name, const QString &fallback)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        return fallback + name;
-    return name;
+    const QString plain = withoutControls(name);
+    if (showsNothing(plain))
+        return fallback;
+    if (plain.startsWith(QLatin1Char('.')))
+        return fallback + plain;
+    return plain;
 }
 
 QString FileNameFit::visiblePrefix(const QString &text, qsizetype maxBytes, const QString &fallback)
 {
-    // The fit comes first: a title whose first character alone passes the
-    // room is cut to nothing, which only the fit can tell.
-    const QString kept = prefix(text, maxBytes);
+    // The controls go first so that they take no room; the fit comes next:
+    // a title whose first character alone passes the room is cut to
+    // nothing, which only the fit can tell.
+    const QString kept = prefix(withoutControls(text), maxBytes);
     const QString shown = visible(kept, fallback);
-    return shown.size() == kept.size() ? kept : prefix(shown, maxBytes);
+    return shown == kept ? kept : prefix(shown, maxBytes);
 }
 
 QString FileNameFit::name(const QString &stem, const QString &extension, const QString &fallback)

@@ -24,15 +24,20 @@ class FileNameFit {
     // dot) fit one name.
     static QString stem(const QString &stem, const QString &extension);
 
-    // `name` itself, or `fallback` in front of it when it is empty or starts
-    // with a dot: an empty stem leaves a name that is only its extension, and
-    // a name starting with a dot is hidden in every folder listing.
+    // `name` without its control characters (C0, DEL, C1), which a listing
+    // shows oddly or not at all and which break line-based tools; then
+    // `fallback` alone when what is left shows nothing (it is empty, or only
+    // format characters such as zero-width spaces and white space), as the
+    // name would otherwise be only its extension; `fallback` in front when
+    // it starts with a dot, as it would be hidden in every folder listing;
+    // else the name.
     static QString visible(const QString &name, const QString &fallback);
 
-    // prefix() made visible(): when nothing of `text` fits, or what fits
-    // starts with a dot, the fallback goes in front and the whole is cut
-    // again, so the result is never empty nor hidden while `maxBytes`
-    // holds the fallback's first character.
+    // prefix() made visible(): the controls go before the cut, and when
+    // nothing that shows fits, or what fits starts with a dot, the fallback
+    // goes in front and the whole is cut again, so the result is never
+    // empty, blank nor hidden while `maxBytes` holds the fallback's first
+    // character.
     static QString visiblePrefix(const QString &text, qsizetype maxBytes, const QString &fallback);
 
     // `stem` cut as stem() does and made visible with `fallback`, then a dot

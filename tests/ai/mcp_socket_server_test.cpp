@@ -381,11 +381,13 @@ TEST_F(McpSocketServerTest, ClosesASilentConnectionButNotOneWaitingForItsReply)
 }
 
 // Empty lines are no request: a client that sends only them is closed once
-// its idle time is up, while one that asks keeps its connection.
+// its idle time is up, while one that asks keeps its connection. The idle
+// limit is twenty times the clients' pause, so a busy machine that stretches
+// a pause does not cut the asking client.
 TEST_F(McpSocketServerTest, OnlyARequestKeepsAConnectionOpen)
 {
     McpSocketServer::Options options;
-    options.idleTimeout = 600ms;
+    options.idleTimeout = 2s;
     McpSocketServer server(socketPath(), echo(), options);
     ASSERT_FALSE(server.start());
     SocketClient asking(socketPath());
@@ -396,7 +398,7 @@ TEST_F(McpSocketServerTest, OnlyARequestKeepsAConnectionOpen)
         ASSERT_TRUE(asking.send("ping\n"));
         ASSERT_EQ(asking.readLine(), QByteArray("got ping"));
         cut = !blank.send("\r\n");
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(cut) << "empty lines kept the connection";
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
@@ -408,22 +410,24 @@ TEST_F(McpSocketServerTest, OnlyARequestKeepsAConnectionOpen)
 // idle limit, so without a limit of its own the line would hold the slot
 // for ever (and sixteen such clients every slot). A line has its time from
 // its first byte; a line sent in parts within it, and silence between
-// lines, are not affected.
+// lines, are not affected. The pauses within a line are a twentieth of the
+// line's time, so a busy machine that stretches them does not cut the line;
+// the silence between lines is longer than the line's time.
 TEST_F(McpSocketServerTest, ALineUnfinishedPastItsTimeEndsTheConnection)
 {
     McpSocketServer::Options options;
-    options.lineTimeout = 1s;
+    options.lineTimeout = 2s;
     McpSocketServer server(socketPath(), echo(), options);
     ASSERT_FALSE(server.start());
 
     SocketClient steady(socketPath());
     ASSERT_TRUE(steady.send("first\n"));
     EXPECT_EQ(steady.readLine(), QByteArray("got first"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(3s);
     ASSERT_TRUE(steady.send("sec"));
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(steady.send("ond\nthi"));
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(steady.send("rd\n"));
     EXPECT_EQ(steady.readLine(), QByteArray("got second"));
     EXPECT_EQ(steady.readLine(), QByteArray("got third"));

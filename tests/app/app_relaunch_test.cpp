@@ -76,7 +76,8 @@ TEST(AppRelaunchTest, NothingToWaitForReturnsAtOnce)
     const QByteArray cases[] = {"", "not a number", "0", "1", "-7", own, QByteArray::number(gone)};
     for (const QByteArray &variable : cases) {
         SCOPED_TRACE(variable.constData());
-        EXPECT_LT(waitedMilliseconds(variable), 1000);
+        // Far less than the whole wait a live instance would get.
+        EXPECT_LT(waitedMilliseconds(variable), AppRelaunch::kWaitMilliseconds / 2);
         EXPECT_FALSE(qEnvironmentVariableIsSet(AppRelaunch::kWaitVariable));
     }
 }

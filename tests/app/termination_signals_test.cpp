@@ -23,6 +23,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -469,7 +470,8 @@ TEST_F(TerminatedProgramTest, TwoSignalsBackToBackQuitOnceAndKeepTheEdit)
 
 // Nobody answers a question after a signal: with the snapshots' folder
 // unwritable the quit still ends at once, and the log says why the edit
-// could not be kept.
+// could not be kept, in the system's own words for the folder that could
+// not be made.
 TEST_F(TerminatedProgramTest, ASigtermWhoseLastSnapshotFailsQuitsWithoutAskingAndLogsWhy)
 {
     // A plain file where the snapshots' folder should be.
@@ -487,12 +489,15 @@ TEST_F(TerminatedProgramTest, ASigtermWhoseLastSnapshotFailsQuitsWithoutAskingAn
     QFile log(home(QStringLiteral("stderr.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString errors = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(errors.contains(QStringLiteral("[AppState] ⚠"))) << errors.toStdString();
+    const qsizetype start = errors.indexOf(QStringLiteral("[AppState] ⚠"));
+    ASSERT_GE(start, 0) << errors.toStdString();
+    const QString logged = errors.mid(start).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(logged.contains(qt_error_string(ENOTDIR))) << errors.toStdString();
 }
 
 // SIGTERM while the stand-in NEUTRINO sings (and ignores SIGTERM itself):
-// the run is cancelled, every program of it ended, and the quit still keeps
-// the edit.
+// the run is cancelled, every program of it ended, its script and orvel's
+// temporary folder that held it removed, and the quit still keeps the edit.
 TEST_F(TerminatedProgramTest, ASigtermDuringARunEndsTheRunAndKeepsTheEdit)
 {
     QFile config(supportFolder() + QStringLiteral("/config.json"));
@@ -506,8 +511,13 @@ TEST_F(TerminatedProgramTest, ASigtermDuringARunEndsTheRunAndKeepsTheEdit)
     config.close();
     const QString title = QStringLiteral("歌いかけの歌");
     const QString path = writeThreeNoteSong(title);
+    // A temporary location of the test's own: the one orvel folder there
+    // is this orvel's.
+    const QString temporary = home(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
     QProcessEnvironment hanging;
     hanging.insert(QStringLiteral("FAKE_NEUTRINO_MODE"), QStringLiteral("hang"));
+    hanging.insert(QStringLiteral("TMPDIR"), temporary);
     const QProcessEnvironment session = startOn(path, title, hanging);
     ASSERT_EQ(m_app->state(), QProcess::Running);
 
@@ -521,12 +531,22 @@ TEST_F(TerminatedProgramTest, ASigtermDuringARunEndsTheRunAndKeepsTheEdit)
         },
         60'000, 100));
     ASSERT_TRUE(group.has_value());
+    // The script the run's programs were started from.
+    const QStringList folders =
+        QDir(temporary).entryList({QStringLiteral("orvel-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    const QString folder = temporary + QLatin1Char('/') + folders[0];
+    const QStringList scripts = QDir(folder).entryList({QStringLiteral("rk_run_*.sh")}, QDir::Files);
+    ASSERT_EQ(scripts.size(), 1);
+    const QString script = folder + QLatin1Char('/') + scripts[0];
     ASSERT_TRUE(addFourthNote(session));
 
     m_app->terminate();
     expectCleanEnd();
     EXPECT_TRUE(test::pollUntil([&] { return !test::groupAlive(*group); }, 30'000, 100))
         << "a program of the run outlived orvel";
+    EXPECT_FALSE(QFileInfo::exists(script)) << "the run's script was left";
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "orvel's temporary folder was left";
     expectTheEditOffered(path, title);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using orvel::FileNameFit;
 
 namespace {
@@ -9,6 +11,21 @@ namespace {
 QString u(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+// The text with every scalar that does not print written as its number, so
+// that a failure tells "a<U+007F>b" from "ab".
+std::string shown(const QString &text)
+{
+    QString out;
+    for (const uint scalar : text.toUcs4()) {
+        if (QChar::isPrint(char32_t(scalar)) && !QChar::isSpace(char32_t(scalar)))
+            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&scalar), 1);
+        else
+            out += QStringLiteral("<U+%1>").arg(QString::number(scalar, 16).toUpper(), 4,
+                                                  QLatin1Char('0'));
+    }
+    return out.toStdString();
 }
 
 } // namespace
@@ -83,4 +100,43 @@ TEST(FileNameFitTest, NamesAreNeverEmptyNorHidden)
     const QString name = FileNameFit::name(dotted, QStringLiteral("mid"), fallback);
     EXPECT_TRUE(name.startsWith(QStringLiteral("Orvel.xxx"))) << name.toStdString();
     EXPECT_EQ(FileNameFit::bytes(name), FileNameFit::kMaxBytes - FileNameFit::kNumberRoom);
+}
+
+// No control character reaches a name (C0 with tabs and line feeds, DEL,
+// C1), and a title that shows nothing once they are gone (empty, zero-width
+// spaces, white space) is named as an empty one is; what shows, combining
+// marks and a zero-width space beside letters included, stays as written.
+TEST(FileNameFitTest, NamesArePlain)
+{
+    const QString fallback = QStringLiteral("Orvel");
+    const struct {
+        const char16_t *title;
+        const char16_t *name;
+    } cases[] = {
+        {u"a\u007Fb", u"ab"},
+        {u"a\u0085b", u"ab"},
+        {u"a\u0001b\u009F", u"ab"},
+        {u"a\tb\nc\r\n", u"abc"},
+        {u"\u007F.x", u"Orvel.x"},
+        {u"\u200B\u200B", u"Orvel"},
+        {u"\t\n", u"Orvel"},
+        {u" \t\u3000\u200B\u2060\n ", u"Orvel"},
+        {u"\U000E0001", u"Orvel"},
+        {u"\u200Ba", u"\u200Ba"},
+        {u"春の歌", u"春の歌"},
+        {u"か\u3099e\u0301", u"か\u3099e\u0301"},
+    };
+    for (const auto &c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(shown(title));
+        EXPECT_EQ(shown(FileNameFit::visible(title, fallback)), shown(name));
+        EXPECT_EQ(shown(FileNameFit::visiblePrefix(title, 100, fallback)), shown(name));
+        EXPECT_EQ(shown(FileNameFit::name(title, QStringLiteral("mid"), fallback)),
+                  shown(name + QStringLiteral(".mid")));
+    }
+    // Controls take no room: what shows is what is fitted.
+    EXPECT_EQ(shown(FileNameFit::visiblePrefix(QString(3, QChar(0x7F)) + QStringLiteral("abc"), 3,
+                                               fallback)),
+              "abc");
 }

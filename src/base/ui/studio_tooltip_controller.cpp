@@ -138,6 +138,7 @@ StudioTooltipController::Environment StudioTooltipController::Environment::syste
             return screen->availableGeometry();
         return QRect(0, 0, 1440, 900);
     };
+    environment.hideQtTooltip = [] { QToolTip::hideText(); };
     return environment;
 }
 
@@ -202,7 +203,7 @@ void StudioTooltipController::windowHidden(const QWidget *window)
             m_panel->hide();
     }
     if (QToolTip::isVisible() && (!m_qtTipWindow || tooltipWindowGoesWith(m_qtTipWindow, window)))
-        QToolTip::hideText();
+        m_environment.hideQtTooltip();
 }
 
 bool StudioTooltipController::eventFilter(QObject *watched, QEvent *event)

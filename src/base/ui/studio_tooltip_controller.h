@@ -43,6 +43,8 @@ class StudioTooltipController : public QObject {
         // The area to keep the panel in: the available geometry of the screen
         // under the pointer, else of the primary screen, else 1440 × 900.
         std::function<QRect(const QPoint &pointer)> visibleArea;
+        // Hides Qt's own tooltip (QToolTip::hideText).
+        std::function<void()> hideQtTooltip;
 
         static Environment system();
     };

@@ -270,8 +270,9 @@ TEST_F(EditorControllerRunTest, LongTitlesAreCutToFitAFileName)
 // takes: "a" and 150 combining accents), an empty one and one starting with a
 // dot: the run's folder and score take the untitled name in front, so neither
 // is hidden nor named only by its stamp or extension; a long track name in
-// the suffix leaves room for it.
-TEST_F(EditorControllerRunTest, RunsOfAnEmptyOrHiddenTitleAreNamedUntitled)
+// the suffix leaves room for it. A control character in a title is left out
+// of both names.
+TEST_F(EditorControllerRunTest, RunsOfAnEmptyHiddenOrControlTitleAreNamedPlainly)
 {
     const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC);
     const QString overlong = QLatin1Char('a') + QString(150, QChar(0x0301));
@@ -287,6 +288,7 @@ TEST_F(EditorControllerRunTest, RunsOfAnEmptyOrHiddenTitleAreNamedUntitled)
         {QString(), QStringLiteral("_all"), QStringLiteral("無題")},
         {QString(), longTrack, QStringLiteral("無題")},
         {QStringLiteral(".hidden song"), QStringLiteral("_all"), QStringLiteral("無題.hidden_song")},
+        {QString::fromUtf16(u"a\u007Fb"), QStringLiteral("_all"), QStringLiteral("ab")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title.toStdString());

@@ -25,6 +25,7 @@ struct FakeDesktop {
     QList<Pending> pending;
     bool active = true;
     QPoint pointer{700, 450};
+    int qtTooltipHides = 0;
 
     StudioTooltipController::Environment environment()
     {
@@ -35,6 +36,11 @@ struct FakeDesktop {
         e.isApplicationActive = [this] { return active; };
         e.pointer = [this] { return pointer; };
         e.visibleArea = [](const QPoint &) { return QRect(0, 0, 1440, 900); };
+        // Counted, then done: Qt's tooltip goes as it would.
+        e.hideQtTooltip = [this] {
+            ++qtTooltipHides;
+            QToolTip::hideText();
+        };
         return e;
     }
     void fire(qsizetype index) { pending.at(index).action(); }
@@ -277,10 +283,13 @@ TEST_F(StudioTooltipControllerTest, QtsOwnTooltipGoesWithItsOwnWindow)
     QApplication::sendEvent(field, &help);
     ASSERT_TRUE(QToolTip::isVisible());
 
+    // Qt hides its tooltip only after a fade-out delay, so what shows is
+    // whether a hide was asked for.
     controller.windowHidden(&other);
-    QTest::qWait(400); // longer than Qt's fade-out delay
+    EXPECT_EQ(desktop.qtTooltipHides, 0) << "another window took Qt's tooltip";
     EXPECT_TRUE(QToolTip::isVisible());
     controller.windowHidden(&window);
+    EXPECT_EQ(desktop.qtTooltipHides, 1);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 8000));
 }
 

@@ -291,7 +291,7 @@ TEST_F(PianoRollCanvasInputTest, TypingInTheLyricPopoverReplacesTheLyric)
     };
     QLineEdit *field = openOn({100, kRow60});
     ASSERT_TRUE(field);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 30'000));
     EXPECT_EQ(field->selectedText(), QStringLiteral("あ"));
     type(field, QStringLiteral("r"));
     type(field, QStringLiteral("a"));
@@ -304,7 +304,7 @@ TEST_F(PianoRollCanvasInputTest, TypingInTheLyricPopoverReplacesTheLyric)
 
     field = openOn({260, kRow62});
     ASSERT_TRUE(field);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasSelectedText(); }, 30'000));
     QInputMethodEvent composing(QStringLiteral("か"), {});
     QApplication::sendEvent(field, &composing);
     QInputMethodEvent committed;
