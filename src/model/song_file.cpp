@@ -1,6 +1,7 @@
 #include "model/song_file.h"
 
 #include "base/atomic_file.h"
+#include "model/json_list_length.h"
 #include "model/json_nesting.h"
 #include "model/pretty_json_writer.h"
 #include "model/song_file_reader.h"
@@ -146,6 +147,12 @@ SongFileReadResult SongFile::read(const QByteArray &bytes)
     // general reader below judges the rest and names what is wrong.
     if (std::optional<SongFileReadResult> streamed = SongFileStreamReader::read(bytes))
         return std::move(*streamed);
+    // The stream reader leaves many a file of too many tracks here (a number
+    // it would have to round, a byte order mark, an escaped or repeated key),
+    // and QJsonDocument would build every track before any is counted: the
+    // list is counted first where it stands.
+    if (JsonListLength::exceeds(bytes, QLatin1StringView("tracks"), MusicDocument::kMaxTracks))
+        return {std::nullopt, SongFileError::tooManyTracks()};
     if (jsonNestingDepth(bytes) > jsonNestingLimit)
         return {std::nullopt,
                 SongFileError{Kind::TooDeeplyNested,

@@ -203,5 +203,43 @@ TEST(TrackLimitTest, EveryReaderRefusesASongOverTheTrackLimit)
     AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
 }
 
+// A file whose track list is longer than the limit is refused with the
+// limit's message even when only one of its tracks carries notes.
+TEST(TrackLimitTest, AListOfMostlyEmptyTracksIsRefusedByItsLength)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    const int limit = int(ImportLimit::maxTracks);
+    QJsonArray svpTracks{
+        testing::svpTrack(QJsonArray{testing::svpNote(0, 480, QStringLiteral("ら"))})};
+    for (int i = 0; i < limit; ++i)
+        svpTracks.append(QJsonObject());
+    const struct {
+        const char *fileName;
+        QByteArray bytes;
+    } cases[] = {
+        {"song.svp", testing::svpProject(svpTracks)},
+        {"song.ustx", "tracks:\n" + QByteArray("-\n").repeated(limit + 1) + ustxFile(1)},
+        {"song.vsqx",
+         vsqxFile(1).replace("</vsq4>", QByteArray("<vsTrack/>").repeated(limit) + "</vsq4>")},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const ScoreImportResult result = ZipImport::importScore(path);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error->kind, ScoreImportError::Kind::TooManyTracks);
+        EXPECT_EQ(result.error->localizedDescription(),
+                  QStringLiteral(
+                      "このファイルはトラックの数が多すぎるため（1000 トラックを越えています）、"
+                      "開きませんでした。元のソフトでトラックを減らすか、曲をいくつかに"
+                      "分けて書き出してから開いてください。"));
+    }
+}
+
 } // namespace
 } // namespace orvel

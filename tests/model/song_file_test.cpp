@@ -236,6 +236,35 @@ TEST(SongFileTest, FailuresNameTheValue)
               QStringLiteral("tracks[0].isMuted: expected a Boolean, found a number"));
 }
 
+// Files the stream reader leaves to the general reader have their track
+// list counted before the document is built: a fault after the entry past
+// the limit is never met, and a full list still reads.
+TEST(SongFileTest, TheGeneralReaderCountsTheTracksBeforeParsing)
+{
+    const qsizetype maxTracks = MusicDocument::kMaxTracks;
+    // Each opening is one the stream reader does not read itself.
+    const QByteArray openings[] = {
+        "{\"ppq\": 4.8e2, \"tracks\": [",
+        "\xEF\xBB\xBF{\"tracks\": [",
+        "{\"tr\\u0061cks\": [",
+        "{\"ppq\": 480, \"ppq\": 480, \"tracks\": [",
+    };
+    const auto emptyTracksAfter = [](const QByteArray &opening, qsizetype count) {
+        return opening + QByteArray("{},").repeated(count).chopped(1);
+    };
+    for (const QByteArray &opening : openings) {
+        const SongFileError over =
+            readFails(emptyTracksAfter(opening, maxTracks + 1) + ", {\"notes\": [1,");
+        EXPECT_EQ(over.kind, Kind::TooManyTracks)
+            << opening.constData() << " " << over.description().toStdString();
+        EXPECT_EQ(over.keyPath, QStringLiteral("tracks"));
+
+        const MusicDocument full = readOk(emptyTracksAfter(opening, maxTracks) + "]}");
+        EXPECT_EQ(full.tracks.size(), maxTracks) << opening.constData();
+        EXPECT_EQ(full.ppq, 480);
+    }
+}
+
 TEST(SongFileTest, DeepNestingIsRefusedBeforeParsing)
 {
     const QByteArray deep = "{\"extra\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}";

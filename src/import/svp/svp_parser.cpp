@@ -76,6 +76,10 @@ QString SVPParser::localizedDescription(ParseError error)
 SVPParser::Result SVPParser::parse(const QByteArray &data, const QString &name)
 {
     Result result;
+    if (listsTooManyTracks(data)) {
+        result.tooManyTracks = true;
+        return result;
+    }
     const std::optional<QJsonObject> root = readProjectJSON(data);
     if (!root) {
         result.error = ParseError::invalidJSON;

@@ -50,7 +50,8 @@ struct SVPParser {
     struct Result {
         std::optional<MusicDocument> document;
         std::optional<ParseError> error;
-        bool tooManyNotes = false; // more than the importers' note limit
+        bool tooManyNotes = false;  // more than the importers' note limit
+        bool tooManyTracks = false; // a track list longer than a song holds
 
         bool ok() const { return document.has_value(); }
     };
@@ -123,6 +124,10 @@ struct SVPParser {
     // The root object; files that hold several NUL-separated documents give
     // the one with the highest "version".
     static std::optional<QJsonObject> readProjectJSON(const QByteArray &data);
+    // Whether any document of the file lists more tracks than a song holds,
+    // empty ones included: counted where the bytes stand, before any
+    // document is built, and never past the first track over the limit.
+    static bool listsTooManyTracks(const QByteArray &data);
     // A position in blicks as song ticks, rounded half away from zero (not
     // yet clamped).
     static double tick(double blicks, double ppq);

@@ -4,7 +4,9 @@
 // by its "version", is the project.
 #include "import/svp/svp_parser.h"
 
+#include "import/import_limit.h"
 #include "import/source/source_json_values.h"
+#include "model/json_list_length.h"
 #include "model/json_nesting.h"
 
 namespace orvel {
@@ -31,7 +33,31 @@ double versionOf(const QJsonObject &object)
     return sourceNumber(object.value(u"version")).value_or(0);
 }
 
+bool tracksOverLimit(QByteArrayView json)
+{
+    return JsonListLength::exceeds(json, QLatin1StringView("tracks"), ImportLimit::maxTracks);
+}
+
 } // namespace
+
+bool SVPParser::listsTooManyTracks(const QByteArray &data)
+{
+    // The whole text first, as readProjectJSON() tries it (a NUL inside a
+    // string does not end a document), then each NUL-separated piece, each
+    // scanned no further than its own end.
+    if (tracksOverLimit(data))
+        return true;
+    if (!data.contains('\0'))
+        return false;
+    for (QByteArrayView rest = data;;) {
+        const qsizetype nul = rest.indexOf('\0');
+        if (tracksOverLimit(nul < 0 ? rest : rest.first(nul)))
+            return true;
+        if (nul < 0)
+            return false;
+        rest = rest.sliced(nul + 1);
+    }
+}
 
 std::optional<QJsonObject> SVPParser::readProjectJSON(const QByteArray &data)
 {

@@ -11,6 +11,8 @@ ScoreImportResult readSynthesizerVProject(const ScoreReaderInput &input)
         return ScoreImportResult::success(std::move(*result.document));
     if (result.tooManyNotes)
         return ScoreImportResult::failure(ScoreImportError::tooManyNotes());
+    if (result.tooManyTracks)
+        return ScoreImportResult::failure(ScoreImportError::tooManyTracks());
     const SVPParser::ParseError error = result.error.value_or(SVPParser::ParseError::invalidJSON);
     return ScoreImportResult::failure(ScoreImportError::readerFailed(
         QStringLiteral("svp"), int(error), SVPParser::errorKey(error), {}));

@@ -71,6 +71,11 @@ std::optional<USTXNode> USTXFlowScanner::parseSequence(int depth)
         return USTXNode::seq(items);
     }
     while (true) {
+        // The outermost sequence stands at depth 1.
+        if (depth == 1 && items.size() == m_mostItems) {
+            m_overItemLimit = true;
+            return std::nullopt;
+        }
         std::optional<USTXNode> item = parseValue(false, depth);
         if (!item)
             return std::nullopt;

@@ -15,7 +15,13 @@ class USTXFlowScanner {
     // text), so a hostile value cannot exhaust the stack.
     static constexpr int maxDepth = 64;
 
-    explicit USTXFlowScanner(const QString &text) : m_chars(text) {}
+    // An outermost sequence of more than `mostItems` items (-1: any number)
+    // is read no further than the item after them: the value is then
+    // nothing, and overItemLimit() tells why.
+    explicit USTXFlowScanner(const QString &text, qsizetype mostItems = -1)
+        : m_chars(text), m_mostItems(mostItems)
+    {
+    }
 
     // One value at the current position; nothing when the text is malformed.
     // `isKey` reads a key of a map, which also ends at ": ".
@@ -23,6 +29,7 @@ class USTXFlowScanner {
     // Steps over spaces, line feeds and tabs.
     void skipWhitespace();
     bool atEnd() const { return m_position >= m_chars.size(); }
+    bool overItemLimit() const { return m_overItemLimit; }
 
   private:
     std::optional<USTXNode> parsePlain(bool isKey);
@@ -33,6 +40,8 @@ class USTXFlowScanner {
 
     QString m_chars;
     qsizetype m_position = 0;
+    qsizetype m_mostItems;
+    bool m_overItemLimit = false;
 };
 
 } // namespace orvel

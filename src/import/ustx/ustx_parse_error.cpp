@@ -17,6 +17,8 @@ QString USTXParseError::key() const
                               "のまま保存し直してから開いてください。");
     case Kind::TooManyNotes:
         return ImportLimit::TooManyNotes::key();
+    case Kind::TooManyTracks:
+        return ImportLimit::TooManyTracks::key();
     }
     return {};
 }
@@ -25,6 +27,8 @@ QString USTXParseError::localizedText() const
 {
     if (kind == Kind::TooManyNotes)
         return localizedFormat(key(), {static_cast<long long>(ImportLimit::maxNotes)});
+    if (kind == Kind::TooManyTracks)
+        return localizedFormat(key(), {static_cast<long long>(ImportLimit::maxTracks)});
     return AppLanguage::shared().localized(key());
 }
 

@@ -11,6 +11,7 @@ struct USTXParseError {
         NoNotes,        // no voice part gave a note
         DecodingFailed, // neither UTF-8 nor Shift_JIS
         TooManyNotes,   // the shared note limit of every importer
+        TooManyTracks,  // a track list longer than a song holds
     };
 
     Kind kind = Kind::NoNotes;

@@ -60,8 +60,14 @@ USTXImportResult USTXParser::parse(const QByteArray &bytes, const QString &fallb
 USTXImportResult USTXParser::parseText(const QString &text, const QString &fallbackTitle)
 {
     const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-    USTXBlockReader reader(body);
+    // The track list is counted as it is read: one longer than a song holds
+    // is refused where the entry past the limit begins, empty entries
+    // included, before the rest of the text is read.
+    USTXBlockReader reader(
+        body, USTXBlockReader::ListLimit{QStringLiteral("tracks"), ImportLimit::maxTracks});
     const USTXNode root = reader.parseDocument();
+    if (reader.overListLimit())
+        return failure(USTXParseError::Kind::TooManyTracks);
 
     MusicDocument song;
     song.ppq = 480;

@@ -12,6 +12,8 @@ ScoreImportResult readUSTXScore(const ScoreReaderInput &input)
     const USTXParseError error = result.error.value_or(USTXParseError{});
     if (error.kind == USTXParseError::Kind::TooManyNotes)
         return ScoreImportResult::failure(ScoreImportError::tooManyNotes());
+    if (error.kind == USTXParseError::Kind::TooManyTracks)
+        return ScoreImportResult::failure(ScoreImportError::tooManyTracks());
     return ScoreImportResult::failure(
         ScoreImportError::readerFailed(QStringLiteral("ustx"), int(error.kind), error.key(), {}));
 }

@@ -43,6 +43,18 @@ std::optional<char32_t> hexCodePoint(QStringView digits)
     return char32_t(value);
 }
 
+// The value the scanner's whole text spells, or nothing.
+std::optional<USTXNode> wholeFlow(USTXFlowScanner &scanner)
+{
+    std::optional<USTXNode> value = scanner.parseValue(false);
+    if (!value)
+        return std::nullopt;
+    scanner.skipWhitespace();
+    if (!scanner.atEnd())
+        return std::nullopt;
+    return value;
+}
+
 bool isUnicodeScalar(char32_t value)
 {
     return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
@@ -52,9 +64,21 @@ bool isUnicodeScalar(char32_t value)
 
 USTXNode USTXValueText::valueNode(const QString &text)
 {
+    bool overLimit = false;
+    return valueNode(text, -1, overLimit);
+}
+
+USTXNode USTXValueText::valueNode(const QString &text, qsizetype mostItems, bool &overLimit)
+{
     const QString t = trimmedOfBlanks(text);
     if (t.startsWith(u'{') || t.startsWith(u'[')) {
-        if (const std::optional<USTXNode> collection = parseFlow(t))
+        USTXFlowScanner scanner(t, mostItems);
+        const std::optional<USTXNode> collection = wholeFlow(scanner);
+        if (scanner.overItemLimit()) {
+            overLimit = true;
+            return {};
+        }
+        if (collection)
             return USTXNode::flow(t, *collection);
     }
     return USTXNode::scalar(unquote(t));
@@ -63,13 +87,7 @@ USTXNode USTXValueText::valueNode(const QString &text)
 std::optional<USTXNode> USTXValueText::parseFlow(const QString &text)
 {
     USTXFlowScanner scanner(text);
-    std::optional<USTXNode> value = scanner.parseValue(false);
-    if (!value)
-        return std::nullopt;
-    scanner.skipWhitespace();
-    if (!scanner.atEnd())
-        return std::nullopt;
-    return value;
+    return wholeFlow(scanner);
 }
 
 std::optional<qsizetype> USTXValueText::closingQuoteIndex(const QString &text, qsizetype from,

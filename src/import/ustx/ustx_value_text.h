@@ -18,6 +18,10 @@ struct USTXValueText {
     // An inline collection that reads becomes a flow node keeping its text;
     // anything else a scalar, trimmed of blanks and unquoted.
     static USTXNode valueNode(const QString &text);
+    // The same, but an inline sequence is read no further than the item
+    // after its first `mostItems` (-1: any number): when it has one,
+    // `overLimit` is set and the node is empty.
+    static USTXNode valueNode(const QString &text, qsizetype mostItems, bool &overLimit);
     // The map or sequence a whole text spells, or nothing.
     static std::optional<USTXNode> parseFlow(const QString &text);
 

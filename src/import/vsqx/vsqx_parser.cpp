@@ -351,6 +351,8 @@ QString VSQXParser::ParseError::key() const
             "で音符の入ったパートがあるかを確かめ、保存し直してから開いてください。");
     case Kind::tooManyNotes:
         return ImportLimit::TooManyNotes::key();
+    case Kind::tooManyTracks:
+        return ImportLimit::TooManyTracks::key();
     case Kind::tooLarge:
         return QStringLiteral("vsqx が大きすぎるため（%d MB を越えています）、開きませんでした。"
                               "VOCALOID で曲をいくつかに分けて保存し直してから開いてください。");
@@ -365,6 +367,8 @@ QString VSQXParser::ParseError::localizedDescription() const
         return localizedFormat(key(), count);
     case Kind::tooManyNotes:
         return localizedFormat(key(), ImportLimit::maxNotes);
+    case Kind::tooManyTracks:
+        return localizedFormat(key(), ImportLimit::maxTracks);
     case Kind::tooLarge:
         return localizedFormat(key(), maxFileSize / 1'048'576);
     default:
@@ -383,12 +387,17 @@ VSQXParser::Result VSQXParser::parse(const QByteArray &data, const QString &name
     if (xmlElementDepth(data) > xmlDepthLimit)
         return error(Kind::invalidXML);
     // Counting every note element while the tree is built also stops files
-    // whose note tags the byte count cannot see (prefixes, spaces).
-    auto parsed = XmlElementTree::parse(
-        data, XmlElementTree::ElementLimit{QStringLiteral("note"), ImportLimit::maxNotes});
-    if (const auto *failure = std::get_if<XmlElementTree::Failure>(&parsed))
-        return error(*failure == XmlElementTree::Failure::tooManyElements ? Kind::tooManyNotes
-                                                                          : Kind::invalidXML);
+    // whose note tags the byte count cannot see (prefixes, spaces). Every
+    // track element is a track of the song, empty or not: the track list
+    // stops at the first one past the limit, whatever follows it.
+    const QString trackElement = QStringLiteral("vsTrack");
+    auto parsed = XmlElementTree::parse(data, {{QStringLiteral("note"), ImportLimit::maxNotes},
+                                               {trackElement, ImportLimit::maxTracks}});
+    if (const auto *failure = std::get_if<XmlElementTree::Failure>(&parsed)) {
+        if (failure->kind == XmlElementTree::Failure::Kind::invalidXML)
+            return error(Kind::invalidXML);
+        return error(failure->element == trackElement ? Kind::tooManyTracks : Kind::tooManyNotes);
+    }
     const Tree &tree = std::get<Tree>(parsed);
 
     MusicDocument document;

@@ -30,8 +30,9 @@ class VSQXParser {
             unreadableNotes, // every note had an unusable length; `count` of them
             invalidXML,
             noNotes,
-            tooManyNotes, // more notes than any import takes
-            tooLarge,     // larger than any project file we read in memory
+            tooManyNotes,  // more notes than any import takes
+            tooLarge,      // larger than any project file we read in memory
+            tooManyTracks, // more track elements than a song holds
         };
         Kind kind = Kind::invalidXML;
         int64_t count = 0;

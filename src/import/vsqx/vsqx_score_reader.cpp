@@ -12,6 +12,8 @@ ScoreImportResult readVSQXScore(const ScoreReaderInput &input)
     const auto &error = std::get<VSQXParser::ParseError>(result);
     if (error.kind == VSQXParser::ParseError::Kind::tooManyNotes)
         return ScoreImportResult::failure(ScoreImportError::tooManyNotes());
+    if (error.kind == VSQXParser::ParseError::Kind::tooManyTracks)
+        return ScoreImportResult::failure(ScoreImportError::tooManyTracks());
     QList<FormatArg> arguments;
     if (error.kind == VSQXParser::ParseError::Kind::unreadableNotes)
         arguments.append(FormatArg(error.count));

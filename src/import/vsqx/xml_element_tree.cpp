@@ -21,8 +21,8 @@ QString localAttributeNames(const QString &name)
 
 class TreeBuilder : public XmlEventHandler {
   public:
-    TreeBuilder(XmlElementTree &tree, const std::optional<XmlElementTree::ElementLimit> &limit)
-        : m_tree(tree), m_limit(limit)
+    TreeBuilder(XmlElementTree &tree, const QList<XmlElementTree::ElementLimit> &limits)
+        : m_tree(tree), m_limits(limits), m_counted(limits.size(), 0)
     {
     }
 
@@ -32,9 +32,11 @@ class TreeBuilder : public XmlEventHandler {
             return false; // a second root cannot happen in well-formed XML
         XmlElementTree::Element element;
         element.name = localName(name);
-        if (m_limit && element.name == m_limit->name && ++m_counted > m_limit->maximum) {
-            m_tooMany = true;
-            return false;
+        for (qsizetype i = 0; i < m_limits.size(); ++i) {
+            if (element.name == m_limits[i].name && ++m_counted[i] > m_limits[i].maximum) {
+                m_tooMany = m_limits[i].name;
+                return false;
+            }
         }
         element.parent = m_open.isEmpty() ? -1 : m_open.last();
         element.textBegin = m_tree.text.size();
@@ -63,28 +65,29 @@ class TreeBuilder : public XmlEventHandler {
         return true;
     }
 
-    bool tooMany() const { return m_tooMany; }
+    // The element whose limit was passed, if one was.
+    const std::optional<QString> &tooMany() const { return m_tooMany; }
 
   private:
     XmlElementTree &m_tree;
-    std::optional<XmlElementTree::ElementLimit> m_limit;
+    QList<XmlElementTree::ElementLimit> m_limits;
     QList<XmlElementTree::Index> m_open;
-    int64_t m_counted = 0;
-    bool m_tooMany = false;
+    QList<int64_t> m_counted; // per limit
+    std::optional<QString> m_tooMany;
 };
 
 } // namespace
 
 std::variant<XmlElementTree, XmlElementTree::Failure>
-XmlElementTree::parse(const QByteArray &bytes, const std::optional<ElementLimit> &limit)
+XmlElementTree::parse(const QByteArray &bytes, const QList<ElementLimit> &limits)
 {
     XmlElementTree tree;
-    TreeBuilder builder(tree, limit);
+    TreeBuilder builder(tree, limits);
     const XmlEventReader::Outcome outcome = XmlEventReader::run(bytes, builder);
     if (builder.tooMany())
-        return Failure::tooManyElements;
+        return Failure{Failure::Kind::tooManyElements, *builder.tooMany()};
     if (outcome != XmlEventReader::Outcome::Finished || tree.elements.isEmpty())
-        return Failure::invalidXML;
+        return Failure{};
     return tree;
 }
 

@@ -15,9 +15,9 @@ namespace orvel {
 // bytes: element names (the local name, prefix dropped), children in
 // document order, parents, attributes and string values. Built through the
 // project's safe XML reader: no DTD is fetched, no external entity is
-// resolved, nesting deeper than the importers' limit is refused, and a
-// chosen element can be counted while streaming so a file with too many of
-// them is refused before the tree grows further.
+// resolved, nesting deeper than the importers' limit is refused, and chosen
+// elements can be counted while streaming so a file with too many of them
+// is refused before the tree grows further.
 struct XmlElementTree {
     using Index = qsizetype;
 
@@ -37,9 +37,13 @@ struct XmlElementTree {
         int64_t maximum = 0;
     };
 
-    enum class Failure {
-        invalidXML,      // not well-formed, too deep, or no root element
-        tooManyElements, // the element limit was passed
+    struct Failure {
+        enum class Kind {
+            invalidXML,      // not well-formed, too deep, or no root element
+            tooManyElements, // an element limit was passed
+        };
+        Kind kind = Kind::invalidXML;
+        QString element; // for tooManyElements, the name whose limit was passed
     };
 
     QList<Element> elements; // elements[0] is the root
@@ -47,8 +51,8 @@ struct XmlElementTree {
 
     static constexpr Index root = 0;
 
-    static std::variant<XmlElementTree, Failure>
-    parse(const QByteArray &bytes, const std::optional<ElementLimit> &limit = std::nullopt);
+    static std::variant<XmlElementTree, Failure> parse(const QByteArray &bytes,
+                                                       const QList<ElementLimit> &limits = {});
 
     const Element &element(Index index) const { return elements[index]; }
     // All text inside the element, joined in document order.

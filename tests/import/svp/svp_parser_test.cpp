@@ -1,6 +1,7 @@
 #include "import/svp/svp_parser.h"
 
 #include "base/app_language.h"
+#include "import/import_limit.h"
 #include "import/svp/svp_fixture.h"
 
 #include <QJsonDocument>
@@ -167,6 +168,35 @@ TEST_F(SVPParserTest, TheNoteLimitCountsEveryPlacementOfAGroup)
     const SVPParser::Result refused = SVPParser::parse(placedTwice(100'000), {});
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.tooManyNotes);
+}
+
+// The track list is counted before any document of the file is built: the
+// entry past the limit, empty or not, refuses the file whatever follows it,
+// even when fewer tracks carry notes, and a list at the limit still reads.
+TEST_F(SVPParserTest, ATrackListLongerThanASongHoldsIsRefusedBeforeParsing)
+{
+    const qsizetype limit = ImportLimit::maxTracks;
+    const auto withEmptyTracks = [](qsizetype count) {
+        QJsonArray list{svpTrack(oneNote())};
+        for (qsizetype i = 0; i < count; ++i)
+            list.append(QJsonObject());
+        return svpProject(list);
+    };
+    const QByteArray over = withEmptyTracks(limit);
+    ASSERT_TRUE(over.contains("{}],\"version\""));
+    const QByteArray cases[] = {
+        over,
+        over.left(over.indexOf("],\"version\"")) + ", {\"notes\": [1,",
+        "\xEF\xBB\xBF" + over,
+        // In a document that is not the newest of the file.
+        withEmptyTracks(0) + QByteArray(1, '\0') + QByteArray(over).replace("153", "1"),
+    };
+    for (const QByteArray &bytes : cases) {
+        const SVPParser::Result result = SVPParser::parse(bytes, QStringLiteral("x"));
+        EXPECT_FALSE(result.ok()) << bytes.right(40).toStdString();
+        EXPECT_TRUE(result.tooManyTracks) << bytes.right(40).toStdString();
+    }
+    EXPECT_EQ(parsed(withEmptyTracks(limit - 1)).tracks.size(), 1);
 }
 
 } // namespace

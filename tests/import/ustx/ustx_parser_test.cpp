@@ -1,12 +1,15 @@
 #include "import/ustx/ustx_parser.h"
 
 #include "base/translation_table.h"
+#include "import/import_limit.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/ustx/ustx_node_dump.h"
 #include "import/ustx/ustx_note_reader.h"
 #include "import/ustx/ustx_project_settings.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvel {
 namespace {
@@ -302,11 +305,63 @@ TEST(USTXParserTest, ProjectsWithoutNotesOrWithTooManyFail)
     EXPECT_TRUE(tooMany.error->localizedText().contains(u"200000"));
 }
 
+// The track list is counted as it is read: the entry past the limit, empty
+// or not, refuses the project whatever follows it, even when fewer tracks
+// carry notes, and a list at the limit still reads.
+TEST(USTXParserTest, ATrackListLongerThanASongHoldsIsRefusedWhereItStands)
+{
+    const qsizetype limit = ImportLimit::maxTracks;
+    const auto each = [](const char *entry) {
+        return [entry](qsizetype count) { return QString::fromUtf8(entry).repeated(count); };
+    };
+    const auto inlineList = [](const char *opening, const char *entry) {
+        return [opening, entry](qsizetype count) {
+            return QString::fromUtf8(opening) +
+                   QString::fromUtf8(entry).repeated(count).chopped(2) + QStringLiteral("]\n");
+        };
+    };
+    const struct {
+        const char *shape;
+        std::function<QString(qsizetype)> tracks;
+    } shapes[] = {
+        {"empty items", [&](qsizetype n) { return QStringLiteral("tracks:\n") + each("-\n")(n); }},
+        {"inline maps",
+         [&](qsizetype n) { return QStringLiteral("tracks:\n") + each("- {}\n")(n); }},
+        {"indented maps",
+         [&](qsizetype n) {
+             return QStringLiteral("tracks:\n") + each("  - track_name: T\n    mute: false\n")(n);
+         }},
+        {"an inline list", inlineList("tracks: [", "{}, ")},
+        // Long enough to be counted while its lines are joined.
+        {"an inline list over lines", inlineList("tracks: [\n", "  {track_name: T},\n")},
+    };
+    // A tail no reading makes sense of: today's reader finds no notes in it.
+    const QString brokenTail = QStringLiteral("voice_parts: [{'unclosed\n- :\n\t\"");
+    for (const auto &s : shapes) {
+        for (const QString &over :
+             {s.tracks(limit + 1) + brokenTail, project(s.tracks(limit + 1))}) {
+            const USTXImportResult result = USTXParser::parseText(over, {});
+            EXPECT_TRUE(result.error && result.error->kind == USTXParseError::Kind::TooManyTracks)
+                << s.shape << " " << (result.error ? int(result.error->kind) : -1);
+        }
+        const MusicDocument full = imported(project(s.tracks(limit)));
+        EXPECT_EQ(full.tracks.size(), 1) << s.shape;
+    }
+    // Only the list under the top-level key is the track list.
+    const MusicDocument nested =
+        imported(project(QStringLiteral("song:\n  tracks:\n") + each("  - {}\n")(limit + 1)));
+    EXPECT_EQ(nested.tracks.size(), 1);
+
+    const USTXParseError tooMany{USTXParseError::Kind::TooManyTracks};
+    EXPECT_TRUE(tooMany.localizedText().contains(u"1000"));
+}
+
 // Every text the importer shows must have a row in the translation table.
 TEST(USTXParserTest, EveryShownTextIsTranslated)
 {
     QStringList keys{QStringLiteral("%d 行目から"), QStringLiteral("%d 行目")};
-    for (auto kind : {USTXParseError::Kind::NoNotes, USTXParseError::Kind::DecodingFailed})
+    for (auto kind : {USTXParseError::Kind::NoNotes, USTXParseError::Kind::DecodingFailed,
+                      USTXParseError::Kind::TooManyTracks})
         keys.append(USTXParseError{kind}.key());
     for (const char *abbreviation : {"pitd", "dyn", "gen"})
         keys.append(USTXNoteReader::curveName(QString::fromLatin1(abbreviation)));

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/translation_table.h"
+#include "import/import_limit.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/vocaloid/vocaloid_notice_kinds.h"
 
@@ -335,6 +336,35 @@ TEST_F(VSQXParserTest, TooManyNotesIsRefusedEvenWhenTheByteCountMissesThem)
     EXPECT_EQ(failure(xml)->kind, Kind::tooManyNotes);
 }
 
+// Every track element is counted as the file is read: the one past the
+// limit refuses the file whatever follows it, even when fewer tracks carry
+// notes, and a list at the limit still reads.
+TEST_F(VSQXParserTest, TrackElementsPastTheLimitAreRefusedWhereTheyStand)
+{
+    const qsizetype limit = ImportLimit::maxTracks;
+    const QString withNote = track(part(note(0)));
+    const auto emptyTracks = [](const QString &element, qsizetype count) {
+        return element.repeated(count);
+    };
+    const QString plain = QStringLiteral("<vsTrack></vsTrack>");
+    const QString prefixed = QStringLiteral("<v:vsTrack xmlns:v=\"x\"/>");
+    for (const QString &empty : {plain, prefixed}) {
+        const QString over = withNote + emptyTracks(empty, limit);
+        // Cut off after the track past the limit: no longer XML at all.
+        const QString cut = project(over).section(QStringLiteral("</vsq4>"), 0, 0) +
+                            QStringLiteral("<vsTrack><note><t>");
+        for (const QString &xml : {project(over), cut}) {
+            const auto refused = failure(utf8(xml));
+            EXPECT_TRUE(refused && refused->kind == Kind::tooManyTracks)
+                << empty.toStdString() << " " << (refused ? int(refused->kind) : -1);
+        }
+        const MusicDocument full = read(project(withNote + emptyTracks(empty, limit - 1)));
+        EXPECT_EQ(full.tracks.size(), 1);
+    }
+    const VSQXParser::ParseError tooMany{Kind::tooManyTracks, 0};
+    EXPECT_TRUE(tooMany.localizedDescription().contains(QStringLiteral("1000")));
+}
+
 TEST_F(VSQXParserTest, EntitiesCannotBlowUpOrReachOutside)
 {
     // Nested internal entities would expand to gigabytes; a file that
@@ -361,7 +391,7 @@ TEST(VSQXParserErrorsTest, EveryErrorIsTranslated)
 {
     const TranslationTable &table = TranslationTable::shared();
     for (const Kind kind : {Kind::unreadableNotes, Kind::invalidXML, Kind::noNotes,
-                            Kind::tooManyNotes, Kind::tooLarge}) {
+                            Kind::tooManyNotes, Kind::tooLarge, Kind::tooManyTracks}) {
         const QString key = VSQXParser::ParseError{kind, 0}.key();
         EXPECT_TRUE(table.text(key, AppLanguage::Lang::En) != nullptr) << key.toStdString();
     }
