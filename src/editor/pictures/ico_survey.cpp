@@ -26,10 +26,15 @@ int directorySide(uchar written)
 
 // The picture's own header: a PNG's by its survey, a bitmap's by its info
 // header, read as unsigned as the icon reader reads it (a negative height,
-// which marks a bitmap stored top down elsewhere, reads as a huge one).
-void readPicture(IcoSurvey::Picture &picture, QByteArrayView bytes)
+// which marks a bitmap stored top down elsewhere, reads as a huge one). A
+// PNG's pixel data is inflated when it is the first picture.
+void readPicture(IcoSurvey::Picture &picture, QByteArrayView bytes, bool first)
 {
-    picture.pngSurvey = PngSurvey::of(bytes);
+    // The icon reader decodes the first picture alone when asked for one;
+    // inflating each of up to 65,535 pictures would cost far more than
+    // that decoding. The others are judged by their bytes in the file.
+    constexpr qint64 kLargestPixels = qint64(IcoSurvey::kLargestSide) * IcoSurvey::kLargestSide;
+    picture.pngSurvey = PngSurvey::of(bytes, first ? kLargestPixels : 0);
     picture.png = picture.pngSurvey.has_value();
     if (picture.png) {
         picture.headerRead = picture.pngSurvey->validHeader;
@@ -95,7 +100,7 @@ std::optional<IcoSurvey> IcoSurvey::of(QByteArrayView bytes)
         // refused, and surveying the rest would only read the same bytes
         // again.
         if (picture.inFile && survey.lengthInAll <= size)
-            readPicture(picture, bytes.sliced(picture.offset, picture.length));
+            readPicture(picture, bytes.sliced(picture.offset, picture.length), i == 0);
         survey.pictures.append(picture);
     }
     return survey;

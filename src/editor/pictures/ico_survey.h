@@ -35,7 +35,8 @@ struct IcoSurvey {
         // which counts the transparency mask under the picture.
         qint64 width = 0;
         qint64 height = 0;
-        // The PNG's own survey.
+        // The PNG's own survey, its pixel data inflated only for the first
+        // picture, the one the icon reader decodes.
         std::optional<PngSurvey> pngSurvey;
 
         // In the file, no larger than its entry says, and a PNG within the

@@ -2,6 +2,8 @@
 
 #include "base/checked_arithmetic.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 
@@ -153,6 +155,66 @@ bool isCompressedInternationalText(const uchar *data, qsizetype length)
     return zero + 1 < end && zero[1] != 0;
 }
 
+// The most the pixel data may inflate to: the filtered rows and the slack.
+qint64 inflatedLimit(qint64 filteredBytes)
+{
+    return checkedAdd(filteredBytes, PngSurvey::kInflatedSlackBytes).value_or(kInt64Max);
+}
+
+// The pixel data's zlib stream, inflated chunk by chunk in file order into a
+// scratch buffer that is thrown away: only what it inflates to is counted.
+// Inflating stops once the count passes the limit, at the stream's end, or
+// at a fault (a decoder fails fast on a broken stream by itself).
+class PixelDataInflater {
+  public:
+    explicit PixelDataInflater(qint64 limit) : m_limit(limit)
+    {
+        m_running = inflateInit(&m_stream) == Z_OK;
+        m_initialised = m_running;
+    }
+    ~PixelDataInflater()
+    {
+        if (m_initialised)
+            inflateEnd(&m_stream);
+    }
+    PixelDataInflater(const PixelDataInflater &) = delete;
+    PixelDataInflater &operator=(const PixelDataInflater &) = delete;
+
+    void feed(const uchar *data, qsizetype length)
+    {
+        if (!m_running || length == 0)
+            return;
+        std::array<Bytef, 16 * 1024> scratch;
+        // zlib reads but never writes its input.
+        m_stream.next_in = const_cast<Bytef *>(data);
+        m_stream.avail_in = uInt(length);
+        for (;;) {
+            m_stream.next_out = scratch.data();
+            m_stream.avail_out = uInt(scratch.size());
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            m_inflated += qint64(scratch.size() - m_stream.avail_out);
+            if (m_inflated > m_limit || (status != Z_OK && status != Z_BUF_ERROR)) {
+                m_running = false;
+                return;
+            }
+            // This chunk is used up (zlib says Z_BUF_ERROR when it cannot
+            // move on with room to write): the stream goes on in the next.
+            // A full buffer may hold back more of what this chunk gives.
+            if (status == Z_BUF_ERROR || (m_stream.avail_in == 0 && m_stream.avail_out > 0))
+                return;
+        }
+    }
+
+    qint64 inflated() const { return m_inflated; }
+
+  private:
+    z_stream m_stream{};
+    qint64 m_limit;
+    qint64 m_inflated = 0;
+    bool m_initialised = false;
+    bool m_running = false;
+};
+
 } // namespace
 
 std::optional<qint64> PngSurvey::pixelDataBound() const
@@ -177,11 +239,13 @@ std::optional<qint64> PngSurvey::pixelDataBound() const
 bool PngSurvey::withinBounds() const
 {
     const std::optional<qint64> bound = pixelDataBound();
-    return bound && pixelDataBytes <= *bound && compressedTextBytes <= kMaxCompressedTextBytes &&
-           profileBytes <= kMaxProfileBytes;
+    if (!bound || pixelDataBytes > *bound || compressedTextBytes > kMaxCompressedTextBytes ||
+        profileBytes > kMaxProfileBytes)
+        return false;
+    return !inflatedBytes || *inflatedBytes <= inflatedLimit(*filteredBytes);
 }
 
-std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes)
+std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixels)
 {
     if (!bytes.startsWith(QByteArrayView(kPngSignature, kPngSignatureSize)))
         return std::nullopt;
@@ -193,6 +257,8 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes)
     qint64 frameBytes = 0;
     qint64 largestFrameBytes = 0;
     bool first = true;
+    // Made once the header shows a picture the caller decodes.
+    std::optional<PixelDataInflater> inflater;
     // Each chunk: its data's length, its type, the data, a CRC.
     for (qsizetype at = kPngSignatureSize; at + 8 <= size;) {
         const quint32 declared = bigEndian32(data + at);
@@ -208,8 +274,12 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes)
             if (type != chunkType("IHDR"))
                 break;
             readHeader(survey, chunk, length);
+            if (survey.filteredBytes && qint64(survey.width) * survey.height <= inflatedPixels)
+                inflater.emplace(inflatedLimit(*survey.filteredBytes));
         } else if (type == chunkType("IDAT")) {
             idatBytes += length;
+            if (inflater)
+                inflater->feed(chunk, length);
         } else if (type == chunkType("fcTL")) {
             frameBytes = 0;
         } else if (type == chunkType("fdAT")) {
@@ -227,6 +297,8 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes)
         at += 8 + length + 4;
     }
     survey.pixelDataBytes = std::max(idatBytes, largestFrameBytes);
+    if (inflater)
+        survey.inflatedBytes = inflater->inflated();
     return survey;
 }
 

@@ -62,6 +62,8 @@ TEST(IcoSurveyTest, EachPictureIsHeldToItsEntryAndToTheFile)
         {"a bitmap without its whole header", iconFile({{16, 16, bitmap16.left(39)}}), false},
         {"a PNG text bomb", iconFile({{16, 16, testing::textBombPng(10)}}), false},
         {"a PNG pixel-data lie", iconFile({{1, 1, testing::pixelDataLiePng(10'000'000)}}), false},
+        {"a PNG whose pixel data inflates to a hundred times its rows",
+         iconFile({{64, 64, testing::zeroPng(64, 64, 8, 6, false, 100 * 64 * 257)}}), false},
         {"a PNG whose header declares no picture",
          iconFile({{16, 16, testing::zeroPng(16, 16, 8, 7, false, 16 * 65)}}), false},
         {"a picture starting past the end", withField(one, 6 + 12, quint32(one.size())), false},
@@ -98,6 +100,15 @@ TEST(IcoSurveyTest, EachPictureIsHeldToItsEntryAndToTheFile)
     EXPECT_TRUE(several->pictures[1].png);
     EXPECT_EQ(several->pictures[1].directoryWidth, 256);
     EXPECT_EQ(several->pictures[1].width, 256);
+
+    // The reader decodes the first picture alone, so only its pixel data is
+    // inflated; the others are judged by their bytes in the file.
+    const std::optional<IcoSurvey> twoPngs =
+        IcoSurvey::of(iconFile({{32, 32, png32}, {32, 32, png32}}));
+    ASSERT_TRUE(twoPngs.has_value());
+    ASSERT_EQ(twoPngs->pictures.size(), 2);
+    EXPECT_EQ(twoPngs->pictures[0].pngSurvey->inflatedBytes, 32 * (1 + 4 * 32));
+    EXPECT_FALSE(twoPngs->pictures[1].pngSurvey->inflatedBytes.has_value());
 
     for (const QByteArray &other :
          {QByteArray(), QByteArray("\0\0\1", 3), QByteArray("\0\0\3\0\1\0", 6),

@@ -5,12 +5,17 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvel {
 namespace {
 
 using testing::pngChunk;
 using testing::pngHead;
 using testing::zeroPng;
+
+// The pixel data of a picture of any size is inflated.
+constexpr qint64 kAnyPicture = std::numeric_limits<qint64>::max();
 
 // A chunk of `type` whose data is `size` bytes, beginning with `start`: the
 // survey counts the bytes, whatever they hold.
@@ -54,8 +59,8 @@ TEST(PngSurveyTest, CountsTheFilteredRowsTheHeaderDeclares)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<PngSurvey> survey =
-            PngSurvey::of(pngHead(c.width, c.height, c.bitDepth, c.colourType, c.interlaced));
+        const std::optional<PngSurvey> survey = PngSurvey::of(
+            pngHead(c.width, c.height, c.bitDepth, c.colourType, c.interlaced), kAnyPicture);
         ASSERT_TRUE(survey.has_value());
         EXPECT_TRUE(survey->validHeader);
         EXPECT_EQ(survey->width, c.width);
@@ -96,7 +101,7 @@ TEST(PngSurveyTest, AHeaderDeclaringNoPictureIsRefused)
     };
     for (const auto &[what, bytes] : refused) {
         SCOPED_TRACE(what);
-        const std::optional<PngSurvey> survey = PngSurvey::of(bytes);
+        const std::optional<PngSurvey> survey = PngSurvey::of(bytes, kAnyPicture);
         ASSERT_TRUE(survey.has_value());
         EXPECT_FALSE(survey->validHeader);
         EXPECT_FALSE(survey->withinBounds());
@@ -105,7 +110,7 @@ TEST(PngSurveyTest, AHeaderDeclaringNoPictureIsRefused)
     for (const QByteArray &other :
          {QByteArray(), QByteArray("\x89PNG\r\n", 6), QByteArray("\xFF\xD8\xFF\xE0", 4),
           QByteArray("\x8APNG\r\n\x1a\n", 8) + zeroPng(1, 1, 8, 6, false, 5).mid(8)})
-        EXPECT_FALSE(PngSurvey::of(other).has_value());
+        EXPECT_FALSE(PngSurvey::of(other, kAnyPicture).has_value());
 }
 
 // Text, profile and pixel data are judged by what they take in the file,
@@ -132,6 +137,18 @@ TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
     const QByteArray control = chunkOfSize("fcTL", 26);
     const QByteArray stillIdat = pngChunk("IDAT" + storedFrame);
     auto png = [](const QByteArray &chunks) { return pngHead(64, 16) + chunks + pngChunk("IEND"); };
+    // Pictures of 64 x 64 RGBA (64 rows of 257 bytes) whose pixel data is
+    // packed zeros of the length given, in chunks of `chunkBytes` at most:
+    // zeros pack about a thousandfold, well within what the rows allow.
+    constexpr qint64 kRows = 64 * 257;
+    constexpr qint64 kSlack = PngSurvey::kInflatedSlackBytes;
+    auto inflatingTo = [](qint64 inflated, qsizetype chunkBytes = 1 << 30) {
+        const QByteArray packed = testing::zlibPacked(QByteArray(inflated, '\0'));
+        QByteArray chunks;
+        for (qsizetype at = 0; at < packed.size(); at += chunkBytes)
+            chunks += pngChunk("IDAT" + packed.mid(at, chunkBytes));
+        return pngHead(64, 64) + chunks + pngChunk("IEND");
+    };
 
     struct Case {
         const char *what;
@@ -156,6 +173,9 @@ TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
         {"a profile of the largest size", png(chunkOfSize("iCCP", kProfile)), true},
         {"an animation of stored frames",
          png(animation + control + stillIdat + control + frame(1) + control + frame(2)), true},
+        {"pixel data inflating to the rows", inflatingTo(kRows), true},
+        {"pixel data inflating to the rows, in chunks of 7 bytes", inflatingTo(kRows, 7), true},
+        {"pixel data inflating to the rows and the slack", inflatingTo(kRows + kSlack), true},
 
         {"text bomb: a hundred megabytes in a hundred chunks",
          zeroPng(1, 1, 8, 2, false, 4, 9, megabyteOfText.repeated(100)), false},
@@ -173,20 +193,77 @@ TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
         {"pixel data stored three times over", png(stillIdat + stillIdat + stillIdat), false},
         {"an animation frame far over the picture",
          png(animation + control + stillIdat + control + frame(1) + frame(2) + frame(3)), false},
+        {"pixel data inflating to a hundred times the rows", inflatingTo(100 * kRows), false},
+        {"the same in chunks of 7 bytes", inflatingTo(100 * kRows, 7), false},
+        {"pixel data inflating a byte past the slack", inflatingTo(kRows + kSlack + 1), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<PngSurvey> survey = PngSurvey::of(c.bytes);
+        const std::optional<PngSurvey> survey = PngSurvey::of(c.bytes, kAnyPicture);
         ASSERT_TRUE(survey.has_value());
         EXPECT_TRUE(survey->validHeader);
         EXPECT_EQ(survey->withinBounds(), c.withinBounds);
     }
 
     const std::optional<PngSurvey> bomb =
-        PngSurvey::of(zeroPng(1, 1, 8, 2, false, 4, 9, megabyteOfText.repeated(100)));
+        PngSurvey::of(zeroPng(1, 1, 8, 2, false, 4, 9, megabyteOfText.repeated(100)), kAnyPicture);
     ASSERT_TRUE(bomb.has_value());
     EXPECT_EQ(bomb->compressedTextBytes, 100 * (megabyteOfText.size() - 12));
     EXPECT_LT(bomb->compressedTextBytes, 200 * 1024) << "the file itself is small";
+}
+
+// The pixel data is inflated only as far as the rows the header declares
+// need, never to the end of a stream that goes on past them, and only for
+// a picture the caller decodes. A stream that ends early, or breaks, is
+// left to the decoder, which stops there too.
+TEST(PngSurveyTest, PixelDataIsInflatedNoFurtherThanThePictureNeeds)
+{
+    constexpr qint64 kRows = 64 * 257;
+    constexpr qint64 kStopped = kRows + PngSurvey::kInflatedSlackBytes;
+    const QByteArray lie = zeroPng(64, 64, 8, 6, false, 100 * kRows);
+    ASSERT_LT(lie.size(), 4 * 1024) << "the file itself is small";
+
+    const std::optional<PngSurvey> refused = PngSurvey::of(lie, 64 * 64);
+    ASSERT_TRUE(refused.has_value());
+    ASSERT_TRUE(refused->inflatedBytes.has_value());
+    EXPECT_GT(*refused->inflatedBytes, kStopped);
+    EXPECT_LE(*refused->inflatedBytes, kStopped + 16 * 1024) << "inflating stopped there";
+    EXPECT_FALSE(refused->withinBounds());
+
+    // A picture of more pixels than the caller decodes is not inflated: the
+    // caller refuses it by its size.
+    const std::optional<PngSurvey> tooLarge = PngSurvey::of(lie, 64 * 64 - 1);
+    ASSERT_TRUE(tooLarge.has_value());
+    EXPECT_FALSE(tooLarge->inflatedBytes.has_value());
+    EXPECT_TRUE(tooLarge->withinBounds());
+
+    // A zlib stream storing 1,000 zeros in a block, then a block of a type
+    // deflate does not have; the rows follow in a stream of their own.
+    const QByteArray broken =
+        QByteArray("\x78\x01\x00\xe8\x03\x17\xfc", 7) + QByteArray(1000, '\0') + "\x06";
+    const QByteArray packedRows = testing::zlibPacked(QByteArray(kRows, '\0'));
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        std::optional<qint64> inflatedBytes;
+    };
+    const Case cases[] = {
+        {"the rows", zeroPng(64, 64, 8, 6, false, kRows), kRows},
+        {"half the rows", zeroPng(64, 64, 8, 6, false, kRows / 2), kRows / 2},
+        {"interlaced, stored", zeroPng(8, 8, 8, 6, true, 271, 0), 271},
+        {"no pixel data", pngHead(64, 64) + pngChunk("IEND"), 0},
+        {"a broken stream",
+         pngHead(64, 64) + pngChunk("IDAT" + broken) + pngChunk("IDAT" + packedRows) +
+             pngChunk("IEND"),
+         1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<PngSurvey> survey = PngSurvey::of(c.bytes, 64 * 64);
+        ASSERT_TRUE(survey.has_value());
+        EXPECT_EQ(survey->inflatedBytes, c.inflatedBytes);
+        EXPECT_TRUE(survey->withinBounds());
+    }
 }
 
 // What is cut short counts as far as it goes, and nothing after the end
@@ -195,11 +272,12 @@ TEST(PngSurveyTest, OnlyTheChunksTheFileHoldsCount)
 {
     const QByteArray plain = zeroPng(4, 4, 8, 6, false, 4 * 17);
     const QByteArray cut = plain.left(plain.size() - 12) + chunkOfSize("zTXt", 5000).left(1008);
-    const std::optional<PngSurvey> survey = PngSurvey::of(cut);
+    const std::optional<PngSurvey> survey = PngSurvey::of(cut, kAnyPicture);
     ASSERT_TRUE(survey.has_value());
     EXPECT_EQ(survey->compressedTextBytes, 1000);
 
-    const std::optional<PngSurvey> ended = PngSurvey::of(plain + chunkOfSize("zTXt", 100'000));
+    const std::optional<PngSurvey> ended =
+        PngSurvey::of(plain + chunkOfSize("zTXt", 100'000), kAnyPicture);
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(ended->compressedTextBytes, 0);
     EXPECT_TRUE(ended->withinBounds());

@@ -62,8 +62,11 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     // icon's reader takes the size from its directory and decodes whatever
     // picture the entry holds. Both are judged by all they ask for, and by
     // their content: Qt's reader goes by the content when the name's reader
-    // cannot read a file, and an icon's reader names no format.
-    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes); png && !png->withinBounds())
+    // cannot read a file, and an icon's reader names no format. The pixel
+    // data of a PNG declaring more pixels than are ever decoded is left
+    // uninflated: its size refuses it below.
+    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes, PictureFiles::kMaxPixels);
+        png && !png->withinBounds())
         return {};
     if (const std::optional<IcoSurvey> icon = IcoSurvey::of(bytes); icon && !icon->withinBounds())
         return {};

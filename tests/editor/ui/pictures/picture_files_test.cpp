@@ -282,16 +282,18 @@ QByteArray encodedByQt(const QImage &image, const char *format)
 // A PNG is judged by all it asks a decoder for, not only the size its
 // header declares, and an icon by the pictures it holds, not only the sizes
 // its directory declares: a one-pixel PNG after some 80 kilobytes of packed
-// text that inflate to 79 MB, one whose pixel data inflates to 20 MB, one
-// with a profile of over a megabyte, and an icon whose 16 x 16 entry holds
-// a PNG of 300 x 300 (or the text bomb) give no picture. PNGs and icons as
-// writers make them still load.
+// text that inflate to 79 MB, one whose pixel data inflates to 20 MB, a
+// 64 x 64 one of a couple of kilobytes whose pixel data inflates to a
+// hundred times its rows, one with a profile of over a megabyte, and an
+// icon whose 16 x 16 entry holds a PNG of 300 x 300 (or the text bomb) give
+// no picture. PNGs and icons as writers make them still load.
 TEST_F(PictureFilesTest, APngOrIconAskingForMoreThanItShowsIsRefused)
 {
     const QByteArray largePng = encodedByQt(testing::solidPicture(300, 300, Qt::red), "png");
     const std::vector<std::pair<QString, QByteArray>> refused = {
         {QStringLiteral("text-bomb.png"), testing::textBombPng(10)},
         {QStringLiteral("pixel-data-lie.png"), testing::pixelDataLiePng(20'000'000)},
+        {QStringLiteral("rows-lie.png"), testing::zeroPng(64, 64, 8, 6, false, 100 * 64 * 257)},
         {QStringLiteral("profile.png"), testing::profilePng(PngSurvey::kMaxProfileBytes + 1)},
         {QStringLiteral("large-png.ico"), testing::iconFile({{16, 16, largePng}})},
         {QStringLiteral("text-bomb.ico"), testing::iconFile({{16, 16, testing::textBombPng(10)}})},
