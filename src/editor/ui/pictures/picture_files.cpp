@@ -3,7 +3,9 @@
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/support_folder.h"
+#include "editor/pictures/ico_survey.h"
 #include "editor/pictures/jpeg_survey.h"
+#include "editor/pictures/png_survey.h"
 #include "editor/pictures/svg_text_length.h"
 #include "editor/ui/pictures/jpeg_photo_reader.h"
 
@@ -55,6 +57,19 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
             jpeg->coefficientBytes > qint64(PictureFiles::kAllocationLimitMB) * 1024 * 1024)
             return {};
     }
+    // Qt's PNG reader inflates every compressed text chunk and the profile,
+    // and the pixel data to its end, whatever the header declares; an
+    // icon's reader takes the size from its directory and decodes whatever
+    // picture the entry holds. Both are judged by all they ask for, and by
+    // their content: Qt's reader goes by the content when the name's reader
+    // cannot read a file, and an icon's reader names no format. The pixel
+    // data of a PNG declaring more pixels than are ever decoded is left
+    // uninflated: its size refuses it below.
+    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes, PictureFiles::kMaxPixels);
+        png && !png->withinBounds())
+        return {};
+    if (const std::optional<IcoSurvey> icon = IcoSurvey::of(bytes); icon && !icon->withinBounds())
+        return {};
     // Qt's reader is given the name: it takes the extension as a hint of
     // the format, and "@2x" in a name for a picture drawn for a dense screen.
     // A format asked for is the only one tried: the content does not choose

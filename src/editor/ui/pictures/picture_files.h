@@ -46,8 +46,10 @@ inline constexpr qint64 kMaxSvgBytes = 1024 * 1024;
 // the format its name and content tell. A null image for a missing,
 // unreadable or oversized file, a file that is not a regular one, a picture
 // whose header declares more pixels than allowed, an SVG of too much text, a
-// JPEG whose decoding would pass the scan or allocation limit, or a format
-// this system has no reader for.
+// JPEG whose decoding would pass the scan or allocation limit, a PNG whose
+// text, profile or pixel data asks for more than its bounds (PngSurvey), an
+// icon whose pictures are larger than its directory says or lie outside it
+// (IcoSurvey), or a format this system has no reader for.
 QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide,
                        const QByteArray &format = {});
 

@@ -1,5 +1,6 @@
 #include "editor/ui/pictures/picture_files.h"
 
+#include "editor/pictures/png_survey.h"
 #include "editor/ui/pictures/picture_fixture.h"
 #include "support/gzipped.h"
 
@@ -266,6 +267,76 @@ TEST_F(PictureFilesTest, APictureOverItsBoundsIsRefusedBeforeDecoding)
         EXPECT_TRUE(!drawing.isNull() && near(drawing.pixelColor(32, 32), Qt::red, 4)) << name;
     }
     EXPECT_EQ(loadUserPicture(path("small.png")).size(), QSize(300, 200));
+}
+
+// What Qt's writer makes of the picture in the format.
+QByteArray encodedByQt(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+// A PNG is judged by all it asks a decoder for, not only the size its
+// header declares, and an icon by the pictures it holds, not only the sizes
+// its directory declares: a one-pixel PNG after some 80 kilobytes of packed
+// text that inflate to 79 MB, one whose pixel data inflates to 20 MB, a
+// 64 x 64 one of a couple of kilobytes whose pixel data inflates to a
+// hundred times its rows, one with a profile of over a megabyte, and an
+// icon whose 16 x 16 entry holds a PNG of 300 x 300 (or the text bomb) give
+// no picture. PNGs and icons as writers make them still load.
+TEST_F(PictureFilesTest, APngOrIconAskingForMoreThanItShowsIsRefused)
+{
+    const QByteArray largePng = encodedByQt(testing::solidPicture(300, 300, Qt::red), "png");
+    const std::vector<std::pair<QString, QByteArray>> refused = {
+        {QStringLiteral("text-bomb.png"), testing::textBombPng(10)},
+        {QStringLiteral("pixel-data-lie.png"), testing::pixelDataLiePng(20'000'000)},
+        {QStringLiteral("rows-lie.png"), testing::zeroPng(64, 64, 8, 6, false, 100 * 64 * 257)},
+        {QStringLiteral("profile.png"), testing::profilePng(PngSurvey::kMaxProfileBytes + 1)},
+        {QStringLiteral("large-png.ico"), testing::iconFile({{16, 16, largePng}})},
+        {QStringLiteral("text-bomb.ico"), testing::iconFile({{16, 16, testing::textBombPng(10)}})},
+        {QStringLiteral("large-png.cur"), testing::iconFile({{16, 16, largePng}}, 2)},
+    };
+    for (const auto &[name, bytes] : refused) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+        if (name.endsWith(QStringLiteral(".png")))
+            EXPECT_TRUE(loadUserPicture(path(name), PictureFiles::kMaxSide, "png").isNull());
+    }
+
+    QImage deep(40, 30, QImage::Format_RGBA64);
+    deep.fill(QColor(10, 200, 30, 128));
+    QImage translucent(32, 32, QImage::Format_ARGB32);
+    translucent.fill(QColor(200, 10, 30, 200));
+    struct Shown {
+        QString name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const std::vector<Shown> shown = {
+        {QStringLiteral("plain.png"),
+         encodedByQt(testing::solidPicture(40, 30, Qt::red), "png"),
+         {40, 30}},
+        {QStringLiteral("16-bit.png"), encodedByQt(deep, "png"), {40, 30}},
+        {QStringLiteral("interlaced.png"), testing::zeroPng(8, 8, 8, 6, true, 271, 0), {8, 8}},
+        {QStringLiteral("plain.ico"), encodedByQt(translucent, "ico"), {32, 32}},
+        {QStringLiteral("png.ico"),
+         testing::iconFile({{0, 0, encodedByQt(testing::solidPicture(256, 256, Qt::blue), "png")}}),
+         {256, 256}},
+        {QStringLiteral("plain.cur"),
+         testing::iconFile({{16, 16, testing::iconBitmap(16)}}, 2),
+         {16, 16}},
+    };
+    ASSERT_EQ(QByteArray(encodedByQt(deep, "png").mid(24, 2)), QByteArray("\x10\x06", 2))
+        << "16-bit RGBA";
+    for (const Shown &picture : shown) {
+        SCOPED_TRACE(picture.name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(picture.name), picture.bytes));
+        EXPECT_EQ(loadUserPicture(path(picture.name)).size(), picture.size);
+    }
 }
 
 // A picture read as PNG only is refused when its content is another format,

@@ -3,6 +3,7 @@
 // user picks, a JPEG carrying an orientation tag, PNGs made chunk by chunk,
 // SVG drawings plain and compressed; and the wait for the picture store's
 // decodes.
+#include "editor/pictures/picture_bytes_fixture.h"
 #include "editor/ui/pictures/user_image_store.h"
 
 #include <QBuffer>
@@ -105,42 +106,6 @@ inline QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
     app1.append(QByteArray("Exif\0\0", 6));
     app1.append(tiff);
     return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-inline void appendBigEndian32(QByteArray &bytes, quint32 v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(char((v >> shift) & 0xff));
-}
-
-// One PNG chunk: its length, its type and data, and their CRC.
-inline QByteArray pngChunk(const QByteArray &typeAndData)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : typeAndData) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xffffffffu;
-    QByteArray chunk;
-    appendBigEndian32(chunk, quint32(typeAndData.size() - 4));
-    chunk.append(typeAndData);
-    appendBigEndian32(chunk, crc);
-    return chunk;
-}
-
-// The signature and a header chunk declaring the size, of the bit depth and
-// colour type given (8 and 6: RGBA).
-inline QByteArray pngHead(quint32 width, quint32 height, char bitDepth = 8, char colourType = 6)
-{
-    QByteArray header("IHDR");
-    appendBigEndian32(header, width);
-    appendBigEndian32(header, height);
-    header.append(bitDepth);
-    header.append(colourType);
-    header.append(QByteArray(3, '\0')); // compression, filter, no interlace
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk(header);
 }
 
 // A PNG made of only its signature and a header that claims the size.

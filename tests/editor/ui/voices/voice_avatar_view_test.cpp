@@ -89,6 +89,28 @@ TEST_F(VoiceAvatarViewTest, InitialsSitOnADiscOfTheVoicesColourSizedFromTheShort
     EXPECT_TRUE(near(at(avatar, 20, 12 - 5.8), colorFromHex(QStringLiteral("#203060")), 10));
 }
 
+// A voice folder's icon that asks a decoder for far more than it shows is
+// refused, and the voice shows its initials as for an icon that will not
+// decode; a plain icon in its place shows.
+TEST_F(VoiceAvatarViewTest, AVoiceWhoseFolderIconIsRefusedShowsItsInitials)
+{
+    const QString folder = dir.filePath(QStringLiteral("NEUTRINO/model/Alto"));
+    const QString icon = folder + QStringLiteral("/icon.png");
+    const QList<CharacterModel> voices = {{QUuid::createUuid(), QStringLiteral("Alto"), folder}};
+    auto content = [&] {
+        return testing::onceDecoded(images, [&] {
+            return VoiceAvatarView::content(QStringLiteral("Alto"), voices, sources());
+        });
+    };
+    for (const QByteArray &refused :
+         {testing::textBombPng(10), testing::pixelDataLiePng(20'000'000)}) {
+        ASSERT_TRUE(testing::writeBytes(icon, refused));
+        EXPECT_EQ(content(), VoiceAvatarView::Content::Initials);
+    }
+    ASSERT_TRUE(testing::writePicture(testing::solidPicture(64, 64, Qt::red), icon));
+    EXPECT_EQ(content(), VoiceAvatarView::Content::Picture);
+}
+
 TEST_F(VoiceAvatarViewTest, InitialsAreDarkOnALightColourAndWhiteOnADarkOne)
 {
     struct Case {
