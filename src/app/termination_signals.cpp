@@ -36,6 +36,11 @@ int64_t monotonicMilliseconds()
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
+// The instance kept through the teardown: never destroyed, not even with
+// the program's statics, and reachable to the end, so a leak check does not
+// count it.
+TerminationSignals *g_keptThroughTeardown = nullptr;
+
 int g_readEnd = -1;
 bool g_instance = false;
 struct sigaction g_previous[kSignalCount];
@@ -156,10 +161,7 @@ void TerminationSignals::keepThroughTeardown(std::unique_ptr<TerminationSignals>
     termination->m_notifier.reset();
     termination->m_quit = nullptr;
     termination->m_quitCalled = true;
-    // Never destroyed, not even with the program's statics; reachable to
-    // the end, so a leak check does not count it.
-    static TerminationSignals *kept = nullptr;
-    kept = termination.release();
+    g_keptThroughTeardown = termination.release();
 }
 
 int TerminationSignals::drain()
