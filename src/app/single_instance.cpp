@@ -48,6 +48,14 @@ std::optional<ucred> peerCredentials(qintptr socketDescriptor)
     return credentials;
 }
 
+// The process at the other end of a connection: for a connecting side, the
+// one that listens. Nothing when it cannot be told.
+std::optional<pid_t> peerProcessOf(qintptr socketDescriptor)
+{
+    const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+    return credentials ? std::optional<pid_t>(credentials->pid) : std::nullopt;
+}
+
 // True only when the socket file is there and its connect is refused: the
 // program that made it is gone. A connection that is taken, or that waits
 // unanswered, belongs to a live program, busy or stopped.
@@ -136,12 +144,6 @@ std::optional<uid_t> SingleInstance::peerUserOf(qintptr socketDescriptor)
 {
     const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
     return credentials ? std::optional<uid_t>(credentials->uid) : std::nullopt;
-}
-
-std::optional<pid_t> SingleInstance::peerProcessOf(qintptr socketDescriptor)
-{
-    const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
-    return credentials ? std::optional<pid_t>(credentials->pid) : std::nullopt;
 }
 
 QString SingleInstance::defaultSocketPath()

@@ -69,9 +69,6 @@ class SingleInstance : public QObject {
     // own to play another user's client without root.
     using PeerUserLookup = std::function<std::optional<uid_t>(qintptr socketDescriptor)>;
     static std::optional<uid_t> peerUserOf(qintptr socketDescriptor);
-    // The process at the other end of a connection: for a connecting side,
-    // the one that listens. Nothing when it cannot be told.
-    static std::optional<pid_t> peerProcessOf(qintptr socketDescriptor);
     void setPeerUserLookup(PeerUserLookup lookup) { m_peerUser = std::move(lookup); }
 
   Q_SIGNALS:

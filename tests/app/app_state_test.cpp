@@ -27,6 +27,18 @@ class AppStateTest : public testing::AppStateFixture {
         QObject::connect(&s, &AppState::propertyChanged, [seen](Property p) { seen->append(p); });
         return seen;
     }
+
+    // A fresh state whose song has an unsaved edit and cannot get its
+    // snapshot: a plain file stands where the song's snapshots' folder
+    // should be.
+    AppState &makeStateWithUnwritableSnapshots()
+    {
+        QDir(support()).removeRecursively();
+        AppState &s = makeState();
+        s.pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        writeFile(s.autoSave().currentFolder(), "in the way");
+        return s;
+    }
 };
 
 TEST_F(AppStateTest, FirstStartGivesTheDefaults)
@@ -245,11 +257,7 @@ TEST_F(AppStateTest, AQuitAsksWhenItsLastSnapshotCannotBeWritten)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(support()).removeRecursively();
-        AppState &s = makeState();
-        s.pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
-        // A plain file where the song's snapshots' folder should be.
-        writeFile(s.autoSave().currentFolder(), "in the way");
+        AppState &s = makeStateWithUnwritableSnapshots();
         int saves = 0;
         s.editorCommands = EditorCommands{};
         s.editorCommands->save = [&] {
@@ -300,10 +308,7 @@ TEST_F(AppStateTest, AQuitAskedForWhileItsQuestionIsOpenWaitsForTheAnswer)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(support()).removeRecursively();
-        AppState &s = makeState();
-        s.pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
-        writeFile(s.autoSave().currentFolder(), "in the way");
+        AppState &s = makeStateWithUnwritableSnapshots();
         testing::FakeUserPrompts prompts;
         prompts.threeWayAnswers = {c.answer};
         std::optional<bool> innerQuits;

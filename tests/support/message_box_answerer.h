@@ -13,6 +13,17 @@
 
 namespace orvel::test {
 
+// The message boxes shown now, in the order of the application's windows.
+inline QList<QMessageBox *> shownMessageBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
+}
+
 class MessageBoxAnswerer {
   public:
     // `afterAnswer` runs once a box is answered (a test whose answer leaves
@@ -30,21 +41,19 @@ class MessageBoxAnswerer {
   private:
     void answer()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible())
-                continue;
-            m_asked.append({box->text(), box->informativeText()});
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == m_button) {
-                    button->click();
-                    break;
-                }
-            }
-            if (m_afterAnswer)
-                m_afterAnswer();
+        const QList<QMessageBox *> boxes = shownMessageBoxes();
+        if (boxes.isEmpty())
             return;
+        QMessageBox *box = boxes.first();
+        m_asked.append({box->text(), box->informativeText()});
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == m_button) {
+                button->click();
+                break;
+            }
         }
+        if (m_afterAnswer)
+            m_afterAnswer();
     }
 
     QString m_button;

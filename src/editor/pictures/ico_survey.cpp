@@ -1,5 +1,7 @@
 #include "editor/pictures/ico_survey.h"
 
+#include <QtEndian>
+
 namespace orvel {
 
 namespace {
@@ -7,16 +9,6 @@ namespace {
 constexpr qsizetype kIconDirectorySize = 6;
 constexpr qsizetype kIconEntrySize = 16;
 constexpr qsizetype kBitmapHeaderSize = 40;
-
-quint16 littleEndian16(const uchar *at)
-{
-    return quint16(at[0] | (at[1] << 8));
-}
-
-quint32 littleEndian32(const uchar *at)
-{
-    return quint32(at[0]) | (quint32(at[1]) << 8) | (quint32(at[2]) << 16) | (quint32(at[3]) << 24);
-}
 
 // A directory's 0 stands for 256.
 int directorySide(uchar written)
@@ -46,8 +38,8 @@ void readPicture(IcoSurvey::Picture &picture, QByteArrayView bytes, bool first)
         return;
     const auto *header = reinterpret_cast<const uchar *>(bytes.data());
     picture.headerRead = true;
-    picture.width = littleEndian32(header + 4);
-    picture.height = littleEndian32(header + 8) / 2;
+    picture.width = qFromLittleEndian<quint32>(header + 4);
+    picture.height = qFromLittleEndian<quint32>(header + 8) / 2;
 }
 
 } // namespace
@@ -73,10 +65,10 @@ std::optional<IcoSurvey> IcoSurvey::of(QByteArrayView bytes)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
-    if (size < kIconDirectorySize || littleEndian16(data) != 0)
+    if (size < kIconDirectorySize || qFromLittleEndian<quint16>(data) != 0)
         return std::nullopt;
-    const quint16 type = littleEndian16(data + 2);
-    const quint16 count = littleEndian16(data + 4);
+    const quint16 type = qFromLittleEndian<quint16>(data + 2);
+    const quint16 count = qFromLittleEndian<quint16>(data + 4);
     if ((type != 1 && type != 2) || count == 0)
         return std::nullopt;
 
@@ -92,8 +84,8 @@ std::optional<IcoSurvey> IcoSurvey::of(QByteArrayView bytes)
         Picture picture;
         picture.directoryWidth = directorySide(entry[0]);
         picture.directoryHeight = directorySide(entry[1]);
-        picture.length = littleEndian32(entry + 8);
-        picture.offset = littleEndian32(entry + 12);
+        picture.length = qFromLittleEndian<quint32>(entry + 8);
+        picture.offset = qFromLittleEndian<quint32>(entry + 12);
         picture.inFile = qint64(picture.offset) + picture.length <= size;
         survey.lengthInAll += picture.length;
         // Once the pictures claim more than the file holds the icon is

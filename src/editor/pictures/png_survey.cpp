@@ -2,6 +2,8 @@
 
 #include "base/checked_arithmetic.h"
 
+#include <QtEndian>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,11 +16,6 @@ namespace {
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr qsizetype kPngSignatureSize = 8;
 constexpr qint64 kLargestPngDimension = 0x7FFFFFFF;
-
-quint32 bigEndian32(const uchar *at)
-{
-    return (quint32(at[0]) << 24) | (quint32(at[1]) << 16) | (quint32(at[2]) << 8) | quint32(at[3]);
-}
 
 // The samples a pixel holds for a colour type, 0 for an unknown one.
 int channelsOf(int colourType)
@@ -123,8 +120,8 @@ void readHeader(PngSurvey &survey, const uchar *data, qsizetype length)
 {
     if (length != 13)
         return;
-    survey.width = bigEndian32(data);
-    survey.height = bigEndian32(data + 4);
+    survey.width = qFromBigEndian<quint32>(data);
+    survey.height = qFromBigEndian<quint32>(data + 4);
     survey.bitDepth = data[8];
     survey.colourType = data[9];
     const int compression = data[10];
@@ -261,11 +258,11 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixe
     std::optional<PixelDataInflater> inflater;
     // Each chunk: its data's length, its type, the data, a CRC.
     for (qsizetype at = kPngSignatureSize; at + 8 <= size;) {
-        const quint32 declared = bigEndian32(data + at);
+        const quint32 declared = qFromBigEndian<quint32>(data + at);
         // Decoders stop at a length past 2^31 - 1.
         if (declared > 0x7FFFFFFFu)
             break;
-        const quint32 type = bigEndian32(data + at + 4);
+        const quint32 type = qFromBigEndian<quint32>(data + at + 4);
         const uchar *chunk = data + at + 8;
         // What is cut short counts as far as it goes.
         const qsizetype length = std::min<qsizetype>(qsizetype(declared), size - at - 8);

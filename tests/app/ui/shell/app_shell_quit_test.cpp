@@ -69,6 +69,23 @@ class AppShellQuitTest : public testing::EditorControllerFixture {
         QCoreApplication::processEvents();
     }
 
+    // A song with an unsaved edit whose snapshot cannot be written (a plain
+    // file where its snapshots' folder should be), and the shell over it.
+    void makeShellOverUnwritableSnapshots()
+    {
+        makeState();
+        useStandIn();
+        state->setShowHome(false);
+        state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        writeFile(state->autoSave().currentFolder(), "in the way");
+        shell = std::make_unique<AppShell>(state.get());
+    }
+
+    static void pressQuit(QWidget *w)
+    {
+        QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    }
+
     // What the program's main loop does around a quit: the loop runs until
     // the quit ends it, and the windows closed on the way are deleted.
     static int runUntilQuit(std::function<void()> action)
@@ -136,8 +153,7 @@ TEST_F(AppShellQuitTest, ARunCutShortByItsWindowOrTheQuitEndsCleanly)
             EXPECT_TRUE(other && other->isVisible());
         } else {
             activate(singing);
-            const int status = runUntilQuit(
-                [window = singing] { QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+            const int status = runUntilQuit([window = singing] { pressQuit(window); });
             EXPECT_EQ(status, 0);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(singing.isNull()) << "the quit closed the window";
@@ -171,13 +187,7 @@ TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
                              .arg(way == Way::quitCommand ? "Ctrl+Q" : "closing the last window",
                                   stay ? "stay" : "quit anyway")
                              .toStdString());
-            makeState();
-            useStandIn();
-            state->setShowHome(false);
-            state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
-            // A plain file where the song's snapshots' folder should be.
-            writeFile(state->autoSave().currentFolder(), "in the way");
-            shell = std::make_unique<AppShell>(state.get());
+            makeShellOverUnwritableSnapshots();
             QPointer<MainWindow> window = shell->openMainWindow();
             activate(window);
 
@@ -191,8 +201,7 @@ TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
                 });
 
             if (way == Way::quitCommand) {
-                const int status = runUntilQuit(
-                    [w = window] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+                const int status = runUntilQuit([w = window] { pressQuit(w); });
                 EXPECT_EQ(status, stay ? 2 : 0);
             } else {
                 EXPECT_EQ(window->close(), !stay);
@@ -219,12 +228,7 @@ TEST_F(AppShellQuitTest, AQuitWhoseLastSnapshotFailsAsksFirst)
 TEST_F(AppShellQuitTest, AQuitFromAnotherWindowWhileTheQuestionIsOpenWaitsForItsAnswer)
 {
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
-    makeState();
-    useStandIn();
-    state->setShowHome(false);
-    state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
-    writeFile(state->autoSave().currentFolder(), "in the way");
-    shell = std::make_unique<AppShell>(state.get());
+    makeShellOverUnwritableSnapshots();
     QPointer<MainWindow> first = shell->openMainWindow();
     QPointer<MainWindow> second = shell->openMainWindow();
     activate(first);
@@ -235,19 +239,16 @@ TEST_F(AppShellQuitTest, AQuitFromAnotherWindowWhileTheQuestionIsOpenWaitsForIts
     bool questionInFront = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QMessageBox *box = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *shown = qobject_cast<QMessageBox *>(w); shown && shown->isVisible())
-                box = shown;
-        }
-        if (!box)
+        const QList<QMessageBox *> boxes = test::shownMessageBoxes();
+        if (boxes.isEmpty())
             return;
+        QMessageBox *box = boxes.last();
         if (!questions.contains(box))
             questions.append(box);
         if (!secondQuitTried) {
             secondQuitTried = true;
             activate(second);
-            QTest::keyClick(second->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            pressQuit(second);
             QCoreApplication::processEvents();
             windowsStayed = first && first->isVisible() && second && second->isVisible() &&
                             box->isVisible();
@@ -261,8 +262,7 @@ TEST_F(AppShellQuitTest, AQuitFromAnotherWindowWhileTheQuestionIsOpenWaitsForIts
     });
     user.start(20);
 
-    const int status = runUntilQuit(
-        [w = first] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+    const int status = runUntilQuit([w = first] { pressQuit(w); });
     user.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -284,12 +284,7 @@ TEST_F(AppShellQuitTest, ASignalWhileTheQuitQuestionIsOpenEndsTheProgramWithoutA
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     for (const int windows : {1, 2}) {
         SCOPED_TRACE(windows == 1 ? "one window" : "two windows");
-        makeState();
-        useStandIn();
-        state->setShowHome(false);
-        state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
-        writeFile(state->autoSave().currentFolder(), "in the way");
-        shell = std::make_unique<AppShell>(state.get());
+        makeShellOverUnwritableSnapshots();
         QPointer<MainWindow> first = shell->openMainWindow();
         if (windows == 2)
             shell->openMainWindow();
@@ -299,9 +294,8 @@ TEST_F(AppShellQuitTest, ASignalWhileTheQuitQuestionIsOpenEndsTheProgramWithoutA
         bool signalled = false;
         QTimer sender;
         QObject::connect(&sender, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible() || questions.contains(box))
+            for (QMessageBox *box : test::shownMessageBoxes()) {
+                if (questions.contains(box))
                     continue;
                 questions.append(box);
                 if (!signalled) {
@@ -311,8 +305,7 @@ TEST_F(AppShellQuitTest, ASignalWhileTheQuitQuestionIsOpenEndsTheProgramWithoutA
             }
         });
         sender.start(20);
-        const int status = runUntilQuit(
-            [w = first] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+        const int status = runUntilQuit([w = first] { pressQuit(w); });
         sender.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
