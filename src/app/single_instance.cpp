@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -37,6 +38,9 @@ constexpr int kRetryPauseMilliseconds = 50;
 // Looks at a socket that keeps closing on this start, or that another start
 // keeps taking first, before this start gives up on it.
 constexpr int kClaimAttempts = 20;
+// The longest one wait for the lock beside the socket; between two waits
+// this start looks whether the start holding it has made the socket.
+constexpr int kLockWaitMilliseconds = kProbeMilliseconds;
 
 std::optional<ucred> peerCredentials(qintptr socketDescriptor)
 {
@@ -87,13 +91,13 @@ bool senderHasGone(const QLocalSocket &socket)
 // holder, however that ends.
 class SocketLock {
   public:
-    explicit SocketLock(const QString &path)
+    SocketLock(const QString &path, int waitMs)
     {
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                       0600);
         if (m_fd < 0)
             return;
-        const QDeadlineTimer deadline(kProbeMilliseconds);
+        const QDeadlineTimer deadline(waitMs);
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             const int why = errno;
             if ((why != EWOULDBLOCK && why != EINTR) || deadline.hasExpired()) {
@@ -158,6 +162,11 @@ SingleInstance::Claim SingleInstance::claim(const QStringList &absolutePaths,
                                             std::optional<qint64> predecessor, int timeoutMs)
 {
     Claim givingUp = Claim::noSocket;
+    // Another start holds the lock while it makes the socket, for
+    // milliseconds. One that holds it as long as a running instance may take
+    // to answer is stopped or stuck, and is a program that does not answer:
+    // running beside it without the socket would put two on one home.
+    std::optional<QDeadlineTimer> lockWait;
     for (int attempt = 0; attempt < kClaimAttempts;) {
         switch (contact(absolutePaths, predecessor, timeoutMs)) {
         case Contact::acknowledged:
@@ -173,11 +182,23 @@ SingleInstance::Claim SingleInstance::claim(const QStringList &absolutePaths,
             givingUp = Claim::busy;
             break;
         case Contact::nobody:
-            switch (tryListen()) {
+            if (!lockWait)
+                lockWait.emplace(timeoutMs);
+            switch (tryListen(
+                int(std::clamp<qint64>(lockWait->remainingTime(), 0, kLockWaitMilliseconds)))) {
             case Listen::listening:
                 return Claim::listening;
             case Listen::failed:
                 return Claim::noSocket;
+            case Listen::lockHeld:
+                // The files go to that start once it listens.
+                givingUp = Claim::busy;
+                if (lockWait->hasExpired()) {
+                    qWarning("[SingleInstance] ⚠ another start holds %s.lock and makes no socket",
+                             qPrintable(m_socketPath));
+                    return Claim::busy;
+                }
+                break;
             case Listen::taken:
                 // Another start made it first: the files go to that one.
                 givingUp = Claim::noSocket;
@@ -234,16 +255,18 @@ bool SingleInstance::handOver(const QStringList &absolutePaths, int timeoutMs) c
 
 bool SingleInstance::listen()
 {
-    return tryListen() == Listen::listening;
+    return tryListen(kLockWaitMilliseconds) == Listen::listening;
 }
 
-SingleInstance::Listen SingleInstance::tryListen()
+SingleInstance::Listen SingleInstance::tryListen(int lockWaitMs)
 {
     if (!makePrivateFolder(QFileInfo(m_socketPath).absolutePath()))
         return Listen::failed;
-    const SocketLock lock(m_socketPath + QStringLiteral(".lock"));
+    // A lock that cannot be made at all leaves the socket unguarded rather
+    // than unmade.
+    const SocketLock lock(m_socketPath + QStringLiteral(".lock"), lockWaitMs);
     if (lock.heldByAnother())
-        return Listen::taken;
+        return Listen::lockHeld;
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -42,7 +42,10 @@ class SingleInstance : public QObject {
     // runs. A socket that takes the connection belongs to a live program,
     // busy or stopped, and is never taken from it: when it does not take
     // the files within `timeoutMs`, this start is `busy`. Only a socket file
-    // nobody listens on (left by a crash) is replaced.
+    // nobody listens on (left by a crash) is replaced. Another start that
+    // makes the socket meanwhile gets the files; one that holds the lock
+    // beside the socket for `timeoutMs` without making it (stopped while it
+    // claims, say) makes this start `busy` too, never `noSocket`.
     // `predecessor`: the process this start replaces (a restart). While it
     // holds the socket without answering, it is ending, and this start
     // waits for it rather than ending too, however long that takes.
@@ -87,8 +90,13 @@ class SingleInstance : public QObject {
     };
     Contact contact(const QStringList &absolutePaths, std::optional<qint64> predecessor,
                     int timeoutMs) const;
-    enum class Listen { listening, taken, failed };
-    Listen tryListen();
+    enum class Listen {
+        listening,
+        lockHeld, // another start is making the socket
+        taken,    // a program listens on the socket, or it cannot be told
+        failed,
+    };
+    Listen tryListen(int lockWaitMs);
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
 

@@ -25,7 +25,10 @@ class FileNameFit {
     static QString stem(const QString &stem, const QString &extension);
 
     // `name` without its control characters (C0, DEL, C1), which a listing
-    // shows oddly or not at all and which break line-based tools; then
+    // shows oddly or not at all and which break line-based tools, and
+    // without the direction embeddings, overrides and isolates (U+202A to
+    // U+202E, U+2066 to U+2069), which make a listing show the name's end
+    // in another order, a false extension included; then
     // `fallback` alone when what is left shows nothing (it is empty, or only
     // format characters such as zero-width spaces and white space), as the
     // name would otherwise be only its extension; `fallback` in front when

@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -304,6 +306,113 @@ TEST_F(SingleInstanceTest, NoRunningInstanceTakesNothingAndAStaleSocketIsReplace
         SingleInstance next(socketPath());
         EXPECT_EQ(next.claim({}, std::nullopt, 200), SingleInstance::Claim::listening);
     }
+}
+
+// The lock beside the socket, held as a start holds it while it makes the
+// socket. flock belongs to the open file, so this open conflicts with the
+// claim's own as another process's would.
+class HeldSocketLock {
+  public:
+    explicit HeldSocketLock(const QString &socketPath)
+        : m_path(QFile::encodeName(socketPath + QStringLiteral(".lock")))
+    {
+        QDir().mkpath(QFileInfo(socketPath).absolutePath());
+        m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+        m_path = QFile::encodeName(QFileInfo(QFile::decodeName(m_path)).canonicalFilePath());
+    }
+    ~HeldSocketLock() { release(); }
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // How many open files of this process are the lock: more than this
+    // one once a claim waits for it.
+    int openedInThisProcess() const
+    {
+        int count = 0;
+        for (const QFileInfo &entry :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+            count += QFile::encodeName(entry.symLinkTarget()) == m_path ? 1 : 0;
+        return count;
+    }
+
+  private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// A start stopped while it claims, or anything else that holds the lock,
+// keeps the lock from every later start: each ends as beside a program that
+// does not answer, none runs without the socket, and once the holder is gone
+// the next start becomes the running instance.
+TEST_F(SingleInstanceTest, AStartThatHoldsTheSocketLockIsNeverRunBeside)
+{
+    HeldSocketLock holder(socketPath());
+    ASSERT_TRUE(holder.held());
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        SingleInstance next(socketPath());
+        EXPECT_EQ(next.claim({QStringLiteral("/a/one.rkproj")}, std::nullopt, 200),
+                  SingleInstance::Claim::busy);
+        EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    }
+    holder.release();
+    SingleInstance after(socketPath());
+    EXPECT_EQ(after.claim({}, std::nullopt, 200), SingleInstance::Claim::listening);
+    EXPECT_TRUE(someoneListensOn(socketPath()));
+}
+
+// Two starts at the same instant: the one that waited for the other's lock
+// gives its files to the other once that one listens.
+TEST_F(SingleInstanceTest, AStartWaitingForTheSocketLockHandsItsFilesToItsHolder)
+{
+    HeldSocketLock holder(socketPath());
+    ASSERT_TRUE(holder.held());
+    const QStringList files{QStringLiteral("/a/one.rkproj")};
+    auto claimed = std::async(std::launch::async, [path = socketPath(), files] {
+        return SingleInstance(path).claim(files, std::nullopt, 5000);
+    });
+    const QDeadlineTimer ceiling(30'000);
+    while (holder.openedInThisProcess() < 2 && !ceiling.hasExpired())
+        QThread::msleep(1);
+    ASSERT_EQ(holder.openedInThisProcess(), 2) << "the second start did not wait for the lock";
+
+    // The holder listens, then lets the lock go, as SingleInstance does.
+    QLocalServer first;
+    QByteArray received;
+    QObject::connect(&first, &QLocalServer::newConnection, &first, [&first, &received] {
+        QLocalSocket *socket = first.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, &received] {
+            received += socket->readAll();
+            if (received.endsWith('\n'))
+                socket->write("ok\n");
+        });
+    });
+    ASSERT_TRUE(first.listen(socketPath()));
+    holder.release();
+    EXPECT_EQ(whenDone(claimed), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(received, QByteArray(R"({"files":["/a/one.rkproj"]})") + '\n');
+}
+
+// Where no lock can be made the start still runs, with the socket when it
+// can be made and without it only where it cannot.
+TEST_F(SingleInstanceTest, AStartRunsWhereNoLockCanBeMade)
+{
+    const QString blocked = m_dir.filePath(QStringLiteral("file/run/instance.sock"));
+    QFile plain(m_dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    EXPECT_EQ(SingleInstance(blocked).claim({}, std::nullopt, 200),
+              SingleInstance::Claim::noSocket);
+
+    ASSERT_TRUE(QDir().mkpath(socketPath() + QStringLiteral(".lock")));
+    EXPECT_EQ(SingleInstance(socketPath()).claim({}, std::nullopt, 200),
+              SingleInstance::Claim::listening);
 }
 
 // A second start that stopped waiting has told its user that Orvel did not

@@ -125,6 +125,16 @@ TEST(FileNameFitTest, NamesArePlain)
         {u"\u200Ba", u"\u200Ba"},
         {u"春の歌", u"春の歌"},
         {u"か\u3099e\u0301", u"か\u3099e\u0301"},
+        // A direction override or isolate would show the name's end reversed.
+        {u"abc\u202Edef.txt", u"abcdef.txt"},
+        {u"歌 \u2067word\u2069 2", u"歌 word 2"},
+        {u"\u202Bx\u202C\u202Dy\u202A", u"xy"},
+        {u"\u202E.x", u"Orvel.x"},
+        {u"\u2066\u202E", u"Orvel"},
+        // A joiner and a direction mark stay: they reorder no letters.
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         u"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {u"a\u200Fb", u"a\u200Fb"},
     };
     for (const auto &c : cases) {
         const QString title = QString::fromUtf16(c.title);
