@@ -46,7 +46,9 @@ EditorController::RunNames EditorController::runNames(const QString &title, cons
     const auto bytes = &FileNameFit::bytes;
     const QString tail = QLatin1Char('_') + stamp;
     const qsizetype room = FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - bytes(tail);
-    QString suffix = folderSuffix;
+    // The suffix carries a track's name: its controls go as the title's do,
+    // or an override there would show the folder's name reversed.
+    QString suffix = FileNameFit::visible(folderSuffix, QString());
     if (bytes(safeTitle) + bytes(suffix) > room)
         suffix = FileNameFit::prefix(suffix, std::max(room - bytes(safeTitle), room / 2));
     const QString scoreExtension = QStringLiteral(".musicxml");

@@ -271,7 +271,7 @@ TEST_F(EditorControllerRunTest, LongTitlesAreCutToFitAFileName)
 // dot: the run's folder and score take the untitled name in front, so neither
 // is hidden nor named only by its stamp or extension; a long track name in
 // the suffix leaves room for it. A control character in a title is left out
-// of both names.
+// of both names, and one in a track's name out of the folder's.
 TEST_F(EditorControllerRunTest, RunsOfAnEmptyHiddenOrControlTitleAreNamedPlainly)
 {
     const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC);
@@ -298,6 +298,11 @@ TEST_F(EditorControllerRunTest, RunsOfAnEmptyHiddenOrControlTitleAreNamedPlainly
         EXPECT_LE(names.folderStem.toUtf8().size(), 250);
         EXPECT_FALSE(AppState::makeRunFolder(music(), names.folderStem).isEmpty());
     }
+    // A track's name in the suffix loses its controls as the title does.
+    EXPECT_EQ(EditorController::runNames(QString::fromUtf16(u"a\u202Eb.txt"), at,
+                                         QString::fromUtf16(u"_track-c\u0007d\u2067e.txt"))
+                  .folderStem,
+              QStringLiteral("ab.txt") + stamp + QStringLiteral("_track-cde.txt"));
 }
 
 // Two sung tracks and a muted third: progress that never falls and stays
