@@ -21,6 +21,12 @@ struct SvgSurvey {
     // The text the renderer reads, counted no further than the limit + 1;
     // a longer text is not read further.
     qint64 textBytes = 0;
+    // The most the document's entity references can add to that text: the
+    // reader expands each reference to up to 4,096 characters, so a
+    // kilobyte of them can become megabytes. Each '&' that may start one
+    // counts as a reference to the longest entity the document declares. A text whose references
+    // can add more than the limit is not read further.
+    qint64 entityBytes = 0;
     // The whole text was read without a fault (a fault ends the renderer's
     // reading too, after what it loaded on the way).
     bool readable = false;
@@ -31,8 +37,9 @@ struct SvgSurvey {
     // renderer decodes them, whatever type the URI names.
     QList<QByteArray> embedded;
 
-    // Within the text limit, readable and naming no other file. The
-    // embedded pictures are the caller's to judge, by their content.
+    // Within the text limit, as written and as its entities can expand it,
+    // readable and naming no other file. The embedded pictures are the
+    // caller's to judge, by their content.
     bool withinBounds(qint64 maxTextBytes) const;
 
     static SvgSurvey of(QByteArrayView bytes, qint64 maxTextBytes);

@@ -87,7 +87,8 @@ TEST(SvgSurveyTest, EveryFileTheRendererWouldLoadIsFound)
 
 // Compressed text is read unpacked, a document the renderer stops reading
 // at a fault is refused whatever it named before the fault, and a text over
-// the limit is not read at all.
+// the limit, as written or as its entities can expand it, is not read at
+// all.
 TEST(SvgSurveyTest, TheTextIsReadAsTheRendererReadsIt)
 {
     const QByteArray naming = drawingOf("<image xlink:href='face.png'/>");
@@ -100,6 +101,25 @@ TEST(SvgSurveyTest, TheTextIsReadAsTheRendererReadsIt)
         SvgSurvey::of(drawingOf("<rect width='8' height='8'>"), kSurveyedBytes);
     EXPECT_FALSE(broken.readable);
     EXPECT_FALSE(broken.withinBounds(kSurveyedBytes));
+
+    // 300 references to an entity of 4,000 letters: 1.2 MB of text in one
+    // attribute from a file of 5 kilobytes.
+    const QByteArray entityOf4000 = "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'a') + "'>]>";
+    const SvgSurvey expanding = SvgSurvey::of(
+        drawingOf("<desc class='" + QByteArray("&a;").repeated(300) + "'/>", entityOf4000),
+        kSurveyedBytes);
+    EXPECT_GT(expanding.entityBytes, kSurveyedBytes);
+    EXPECT_FALSE(expanding.withinBounds(kSurveyedBytes));
+    // Entities naming the namespaces, as some editors write them, and
+    // character references by the thousand add little.
+    const QByteArray namespaces = "<!DOCTYPE svg [<!ENTITY ns_svg 'http://www.w3.org/2000/svg'>"
+                                  "<!ENTITY ns_xlink 'http://www.w3.org/1999/xlink'>]>";
+    const SvgSurvey named =
+        SvgSurvey::of(namespaces + "<svg xmlns='&ns_svg;' xmlns:xlink='&ns_xlink;'><text>" +
+                          QByteArray("&#x3042;&amp;").repeated(10'000) + "</text></svg>",
+                      kSurveyedBytes);
+    EXPECT_TRUE(named.withinBounds(kSurveyedBytes));
+    EXPECT_EQ(named.entityBytes, 2 * QByteArray("http://www.w3.org/1999/xlink").size());
 
     const QByteArray comment = "<!--" + QByteArray(kSurveyedBytes, 'x') + "-->";
     const SvgSurvey longText = SvgSurvey::of(drawingOf(comment), kSurveyedBytes);

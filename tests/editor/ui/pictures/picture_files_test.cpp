@@ -370,7 +370,8 @@ TEST_F(PictureFilesTest, APictureReadAsPngOnlyIsNeverReadAsAnotherFormat)
 // before the renderer opens anything. Each picture it embeds is judged by
 // its content as a chosen picture is, whatever type its URI names, and the
 // sizes they declare count together against one picture's budget; an
-// embedded SVG or MNG refuses it. Links load nothing.
+// embedded SVG or MNG refuses it, and so do entities that would make a text
+// of kilobytes megabytes long. Links load nothing.
 TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
 {
     const QByteArray bluePng = encodedByQt(testing::solidPicture(8, 8, Qt::blue), "png");
@@ -400,6 +401,10 @@ TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
              testing::dataUri(testing::redSquareSvgNaming(absolute), "image/svg+xml"))},
         {QStringLiteral("mng-in-svg.svg"),
          testing::redSquareSvgNaming(testing::dataUri(mng, "image/png"))},
+        {QStringLiteral("entities.svg"),
+         testing::redSquareSvgWith(
+             "<desc class='" + QByteArray("&a;").repeated(300) + "'/>",
+             "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'a') + "'>]>")},
         {QStringLiteral("too-many-pixels.svg"),
          testing::redSquareSvgWith(QByteArray("<image width='8' height='8' xlink:href='" +
                                               testing::dataUri(large, "image/png") + "'/>")
@@ -414,6 +419,10 @@ TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
     const std::vector<std::pair<QString, QByteArray>> shown = {
         {QStringLiteral("embedded.svg"),
          testing::redSquareSvgNaming(testing::dataUri(bluePng, "image/png"))},
+        {QStringLiteral("namespaces.svg"),
+         "<!DOCTYPE svg [<!ENTITY ns_svg 'http://www.w3.org/2000/svg'>]>"
+         "<svg xmlns='&ns_svg;' width='64' height='64'><rect width='64' height='64' fill='red'/>"
+         "<rect width='32' height='64' fill='blue'/></svg>"},
         {QStringLiteral("link.svg"),
          testing::redSquareSvgWith(
              "<a xlink:href='beside.png'><rect width='32' height='64' fill='blue'/></a>")},
