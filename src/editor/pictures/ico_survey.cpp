@@ -19,14 +19,16 @@ int directorySide(uchar written)
 // The picture's own header: a PNG's by its survey, a bitmap's by its info
 // header, read as unsigned as the icon reader reads it (a negative height,
 // which marks a bitmap stored top down elsewhere, reads as a huge one). A
-// PNG's pixel data is inflated when it is the first picture.
-void readPicture(IcoSurvey::Picture &picture, QByteArrayView bytes, bool first)
+// PNG's pixel data is inflated when it is the first picture, its text as far
+// as `textBudget`.
+void readPicture(IcoSurvey::Picture &picture, QByteArrayView bytes, bool first, qint64 textBudget)
 {
     // The icon reader decodes the first picture alone when asked for one;
     // inflating each of up to 65,535 pictures would cost far more than
-    // that decoding. The others are judged by their bytes in the file.
+    // that decoding. The others' pixel data is judged by its bytes in the
+    // file.
     constexpr qint64 kLargestPixels = qint64(IcoSurvey::kLargestSide) * IcoSurvey::kLargestSide;
-    picture.pngSurvey = PngSurvey::of(bytes, first ? kLargestPixels : 0);
+    picture.pngSurvey = PngSurvey::of(bytes, first ? kLargestPixels : 0, textBudget);
     picture.png = picture.pngSurvey.has_value();
     if (picture.png) {
         picture.headerRead = picture.pngSurvey->validHeader;
@@ -52,7 +54,8 @@ bool IcoSurvey::Picture::withinBounds() const
 
 bool IcoSurvey::withinBounds() const
 {
-    if (pictures.size() != count || lengthInAll > fileLength)
+    if (pictures.size() != count || lengthInAll > fileLength ||
+        textBytes > PngSurvey::kMaxTextBytes)
         return false;
     for (const Picture &picture : pictures) {
         if (!picture.withinBounds())
@@ -91,8 +94,12 @@ std::optional<IcoSurvey> IcoSurvey::of(QByteArrayView bytes)
         // Once the pictures claim more than the file holds the icon is
         // refused, and surveying the rest would only read the same bytes
         // again.
-        if (picture.inFile && survey.lengthInAll <= size)
-            readPicture(picture, bytes.sliced(picture.offset, picture.length), i == 0);
+        if (picture.inFile && survey.lengthInAll <= size) {
+            readPicture(picture, bytes.sliced(picture.offset, picture.length), i == 0,
+                        PngSurvey::kMaxTextBytes - survey.textBytes);
+            if (picture.pngSurvey)
+                survey.textBytes += picture.pngSurvey->textBytes;
+        }
         survey.pictures.append(picture);
     }
     return survey;

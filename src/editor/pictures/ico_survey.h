@@ -52,10 +52,15 @@ struct IcoSurvey {
     // The pictures' lengths in all, and the file's.
     qint64 lengthInAll = 0;
     qint64 fileLength = 0;
+    // The text of its PNGs in all, held to the one text budget of a PNG
+    // (PngSurvey::textBytes): each PNG's text is inflated only as far as
+    // the ones before it left room for, so an icon of thousands of PNGs
+    // costs no more inflating than one.
+    qint64 textBytes = 0;
 
     // The whole directory is in the file, the pictures together take no
-    // more than the file holds (none is stored twice), and each is within
-    // its bounds.
+    // more than the file holds (none is stored twice) and hold no more text
+    // than one PNG may, and each is within its bounds.
     bool withinBounds() const;
 
     // Nothing when the bytes do not start as an icon or cursor directory

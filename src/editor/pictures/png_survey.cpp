@@ -143,39 +143,30 @@ constexpr quint32 chunkType(const char (&name)[5])
            (quint32(uchar(name[2])) << 8) | quint32(uchar(name[3]));
 }
 
-// An iTXt chunk's compression flag follows its keyword and the keyword's
-// terminating zero.
-bool isCompressedInternationalText(const uchar *data, qsizetype length)
-{
-    const uchar *end = data + length;
-    const uchar *zero = std::find(data, end, uchar(0));
-    return zero + 1 < end && zero[1] != 0;
-}
-
 // The most the pixel data may inflate to: the filtered rows and the slack.
 qint64 inflatedLimit(qint64 filteredBytes)
 {
     return checkedAdd(filteredBytes, PngSurvey::kInflatedSlackBytes).value_or(kInt64Max);
 }
 
-// The pixel data's zlib stream, inflated chunk by chunk in file order into a
-// scratch buffer that is thrown away: only what it inflates to is counted.
-// Inflating stops once the count passes the limit, at the stream's end, or
-// at a fault (a decoder fails fast on a broken stream by itself).
-class PixelDataInflater {
+// A zlib stream, inflated piece by piece in file order into a scratch buffer
+// that is thrown away: only what it inflates to is counted. Inflating stops
+// once the count passes the limit, at the stream's end, or at a fault (a
+// decoder fails fast on a broken stream by itself).
+class Inflater {
   public:
-    explicit PixelDataInflater(qint64 limit) : m_limit(limit)
+    explicit Inflater(qint64 limit) : m_limit(limit)
     {
         m_running = inflateInit(&m_stream) == Z_OK;
         m_initialised = m_running;
     }
-    ~PixelDataInflater()
+    ~Inflater()
     {
         if (m_initialised)
             inflateEnd(&m_stream);
     }
-    PixelDataInflater(const PixelDataInflater &) = delete;
-    PixelDataInflater &operator=(const PixelDataInflater &) = delete;
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
 
     void feed(const uchar *data, qsizetype length)
     {
@@ -194,9 +185,9 @@ class PixelDataInflater {
                 m_running = false;
                 return;
             }
-            // This chunk is used up (zlib says Z_BUF_ERROR when it cannot
+            // This piece is used up (zlib says Z_BUF_ERROR when it cannot
             // move on with room to write): the stream goes on in the next.
-            // A full buffer may hold back more of what this chunk gives.
+            // A full buffer may hold back more of what this piece gives.
             if (status == Z_BUF_ERROR || (m_stream.avail_in == 0 && m_stream.avail_out > 0))
                 return;
         }
@@ -211,6 +202,52 @@ class PixelDataInflater {
     bool m_initialised = false;
     bool m_running = false;
 };
+
+bool isTextChunk(quint32 type)
+{
+    return type == chunkType("tEXt") || type == chunkType("zTXt") || type == chunkType("iTXt");
+}
+
+// Where a text chunk's compressed text starts: in a zTXt chunk after the
+// keyword, its terminating zero and the method; in an iTXt chunk marked
+// compressed after the keyword, the flag, the method, the language and the
+// translated keyword, each text ending in a zero. Nothing for text stored as
+// it is, a method deflate is not, or a chunk too short for its fields: a
+// decoder inflates none of those.
+std::optional<qsizetype> compressedTextStart(quint32 type, const uchar *data, qsizetype length)
+{
+    const uchar *end = data + length;
+    auto afterZero = [end](const uchar *from) -> const uchar * {
+        const uchar *zero = std::find(from, end, uchar(0));
+        return zero == end ? nullptr : zero + 1;
+    };
+    const uchar *at = afterZero(data);
+    if (type == chunkType("zTXt")) {
+        if (!at || at == end || *at != 0)
+            return std::nullopt;
+        return at + 1 - data;
+    }
+    if (type != chunkType("iTXt") || !at || end - at < 2 || at[0] == 0 || at[1] != 0)
+        return std::nullopt;
+    const uchar *language = afterZero(at + 2);
+    const uchar *text = language ? afterZero(language) : nullptr;
+    if (!text)
+        return std::nullopt;
+    return text - data;
+}
+
+// The text one chunk holds (see PngSurvey::textBytes), inflated no further
+// than `room`, the text the picture may still hold; with no room left it
+// counts by its bytes in the file, which are then more than the room.
+qint64 textBytesOf(quint32 type, const uchar *data, qsizetype length, qint64 room)
+{
+    const std::optional<qsizetype> start = compressedTextStart(type, data, length);
+    if (!start || room < *start)
+        return length;
+    Inflater inflater(room - *start);
+    inflater.feed(data + *start, length - *start);
+    return std::max<qint64>(length, *start + inflater.inflated());
+}
 
 } // namespace
 
@@ -236,36 +273,40 @@ std::optional<qint64> PngSurvey::pixelDataBound() const
 bool PngSurvey::withinBounds() const
 {
     const std::optional<qint64> bound = pixelDataBound();
-    if (!bound || pixelDataBytes > *bound || compressedTextBytes > kMaxCompressedTextBytes ||
+    if (!bound || cutShort || pixelDataBytes > *bound || textBytes > kMaxTextBytes ||
         profileBytes > kMaxProfileBytes)
         return false;
     return !inflatedBytes || *inflatedBytes <= inflatedLimit(*filteredBytes);
 }
 
-std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixels)
+std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixels,
+                                       qint64 textBudget)
 {
     if (!bytes.startsWith(QByteArrayView(kPngSignature, kPngSignatureSize)))
         return std::nullopt;
 
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
+    const qint64 budget = std::clamp<qint64>(textBudget, 0, kInt64Max - 1);
     PngSurvey survey;
     qint64 idatBytes = 0;
     qint64 frameBytes = 0;
     qint64 largestFrameBytes = 0;
     bool first = true;
     // Made once the header shows a picture the caller decodes.
-    std::optional<PixelDataInflater> inflater;
+    std::optional<Inflater> inflater;
     // Each chunk: its data's length, its type, the data, a CRC.
     for (qsizetype at = kPngSignatureSize; at + 8 <= size;) {
         const quint32 declared = qFromBigEndian<quint32>(data + at);
-        // Decoders stop at a length past 2^31 - 1.
-        if (declared > 0x7FFFFFFFu)
-            break;
         const quint32 type = qFromBigEndian<quint32>(data + at + 4);
+        if (type == chunkType("IEND"))
+            break;
+        if (qint64(declared) > size - at - 8) {
+            survey.cutShort = true;
+            break;
+        }
         const uchar *chunk = data + at + 8;
-        // What is cut short counts as far as it goes.
-        const qsizetype length = std::min<qsizetype>(qsizetype(declared), size - at - 8);
+        const auto length = qsizetype(declared);
         if (first) {
             first = false;
             if (type != chunkType("IHDR"))
@@ -283,13 +324,12 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixe
             // Each holds a 4-byte sequence number before its pixel data.
             frameBytes += std::max<qsizetype>(0, length - 4);
             largestFrameBytes = std::max(largestFrameBytes, frameBytes);
-        } else if (type == chunkType("zTXt") ||
-                   (type == chunkType("iTXt") && isCompressedInternationalText(chunk, length))) {
-            survey.compressedTextBytes += length;
+        } else if (isTextChunk(type)) {
+            const qint64 text = textBytesOf(type, chunk, length, budget - survey.textBytes);
+            survey.textBytes = std::min<qint64>(
+                budget + 1, checkedAdd(survey.textBytes, text).value_or(kInt64Max));
         } else if (type == chunkType("iCCP")) {
             survey.profileBytes += length;
-        } else if (type == chunkType("IEND")) {
-            break;
         }
         at += 8 + length + 4;
     }

@@ -8,16 +8,20 @@
 namespace orvel {
 
 // What a PNG file's chunks ask of a decoder, read before any decoder sees
-// it. A decoder inflates every compressed text chunk and the colour profile
-// whatever the picture is, and inflates the pixel data to its end however
-// little of it the declared picture needs; deflate turns a byte into as many
-// as 1,032, so a one-pixel file of a megabyte can ask for a gigabyte. Each
-// is judged by the bytes it takes in the file, which bound what it becomes,
-// and the pixel data also by what it inflates to, which a picture large
-// enough to allow megabytes of it could otherwise take to gigabytes.
+// it. A decoder allocates what a chunk declares before reading it, inflates
+// every compressed text chunk and the colour profile whatever the picture
+// is, and inflates the pixel data to its end however little of it the
+// declared picture needs; deflate turns a byte into as many as 1,032, so a
+// one-pixel file of a megabyte can ask for a gigabyte. A chunk must fit in
+// the file; the text is judged by what it inflates to, the profile by the
+// bytes it takes in the file, which bound what it becomes, and the pixel
+// data by both, which a picture large enough to allow megabytes of it could
+// otherwise take to gigabytes.
 struct PngSurvey {
-    // Compressed text (zTXt, and iTXt marked compressed) in all.
-    static constexpr qint64 kMaxCompressedTextBytes = 64 * 1024;
+    // The text of all text chunks (tEXt, zTXt, iTXt) once inflated. A
+    // camera's or an editor's metadata, an XMP packet with its edit history
+    // included, takes some hundreds of kilobytes.
+    static constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
     // The colour profile (iCCP): a camera's or a screen's is a few kilobytes.
     static constexpr qint64 kMaxProfileBytes = 1024 * 1024;
     // How far the pixel data may inflate past the filtered rows. A correct
@@ -41,8 +45,19 @@ struct PngSurvey {
     // byte and its packed pixels, pass by pass when interlaced); nothing when
     // the header is not valid or the count passes 64 bits.
     std::optional<qint64> filteredBytes;
-    // Chunk data as the file holds it.
-    qint64 compressedTextBytes = 0;
+    // A chunk before the end chunk declares more bytes than the file has
+    // left: a decoder allocates and clears the declared length (up to 2 GiB)
+    // before it finds the bytes missing, and shows nothing of such a file.
+    bool cutShort = false;
+    // The text all text chunks hold: each chunk's bytes, its compressed text
+    // (zTXt, and iTXt marked compressed) counted as what it inflates to, or
+    // as its bytes in the file when that is more (a text that does not
+    // inflate counts by those). Keyword, language and the other fields
+    // before the text count as stored: a decoder keeps them beside it.
+    // Counted no further than the text budget and one byte: inflating stops
+    // there, and nothing past it is inflated.
+    qint64 textBytes = 0;
+    // The colour profile as the file holds it.
     qint64 profileBytes = 0;
     // The pixel data (IDAT) in all, or an animation frame's (fdAT after its
     // frame control) when that is more.
@@ -62,18 +77,24 @@ struct PngSurvey {
     // the header declares no countable picture.
     std::optional<qint64> pixelDataBound() const;
 
-    // A decoder may be given the file: its header is valid, its text,
-    // profile and pixel data stay inside their bounds, and the pixel data,
-    // when inflated, inflates no further than the rows and the slack.
+    // A decoder may be given the file: its header is valid, no chunk is cut
+    // short, its text, profile and pixel data stay inside their bounds, and
+    // the pixel data, when inflated, inflates no further than the rows and
+    // the slack. A caller judging several pictures together compares the
+    // sum of their text with kMaxTextBytes itself.
     bool withinBounds() const;
 
-    // Nothing when the bytes do not start with the PNG signature. A file cut
-    // short counts the chunks as far as they go. The pixel data is inflated
-    // only when the header declares at most `inflatedPixels` pixels: a
-    // caller gives the most it decodes (none for a picture it will not
-    // decode), so the survey never inflates more than the decoder would for
-    // a picture the caller goes on to refuse by its size.
-    static std::optional<PngSurvey> of(QByteArrayView bytes, qint64 inflatedPixels);
+    // Nothing when the bytes do not start with the PNG signature. Chunks are
+    // read up to the end chunk, or up to one the file cuts short. The pixel
+    // data is inflated only when the header declares at most
+    // `inflatedPixels` pixels: a caller gives the most it decodes (none for
+    // a picture it will not decode), so the survey never inflates more than
+    // the decoder would for a picture the caller goes on to refuse by its
+    // size. `textBudget` is the text this picture may still hold (a caller
+    // judging several pictures together gives what the others left):
+    // inflating text stops once the count passes it.
+    static std::optional<PngSurvey> of(QByteArrayView bytes, qint64 inflatedPixels,
+                                       qint64 textBudget = kMaxTextBytes);
 };
 
 } // namespace orvel

@@ -176,9 +176,11 @@ const QString &MusicXMLElementHandler::elementText()
         m_text.append(QLatin1StringView(text.data(), text.size()));
         return m_text;
     }
+    // The conversion drops a leading byte-order mark, so a text of nothing
+    // else comes out empty. White space beyond ASCII (an ideographic space,
+    // say) is trimmed too.
     m_text = QString::fromUtf8(text);
-    // White space beyond ASCII (an ideographic space, say) is trimmed too.
-    if (m_text.front().isSpace() || m_text.back().isSpace())
+    if (!m_text.isEmpty() && (m_text.front().isSpace() || m_text.back().isSpace()))
         m_text = std::move(m_text).trimmed();
     return m_text;
 }

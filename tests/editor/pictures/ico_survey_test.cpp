@@ -18,6 +18,13 @@ QByteArray squarePng(quint32 side)
     return testing::zeroPng(side, side, 8, 6, false, qsizetype(side) * (1 + 4 * side));
 }
 
+// A PNG of 16 x 16 after a plain text chunk of `textBytes` bytes.
+QByteArray pngWithText(qsizetype textBytes)
+{
+    return testing::zeroPng(16, 16, 8, 6, false, 16 * 65, Z_BEST_COMPRESSION,
+                            testing::pngChunk("tEXt" + QByteArray(textBytes, 'a')));
+}
+
 // The icon with one little-endian field of its directory rewritten.
 QByteArray withField(QByteArray icon, qsizetype at, quint32 value)
 {
@@ -27,11 +34,13 @@ QByteArray withField(QByteArray icon, qsizetype at, quint32 value)
 }
 
 // Each picture an icon holds is surveyed as what it is, and held to the
-// size its directory entry says (0 for 256); its bytes must lie in the file.
+// size its directory entry says (0 for 256); its bytes must lie in the file,
+// and its PNGs' text together within what one PNG may hold.
 TEST(IcoSurveyTest, EachPictureIsHeldToItsEntryAndToTheFile)
 {
     const QByteArray bitmap16 = iconBitmap(16);
     const QByteArray png32 = squarePng(32);
+    constexpr qint64 kText = PngSurvey::kMaxTextBytes;
     // An entry's length and offset sit 8 and 12 bytes into its row, the
     // first row 6 bytes into the file.
     const QByteArray one = iconFile({{16, 16, bitmap16}});
@@ -49,6 +58,9 @@ TEST(IcoSurveyTest, EachPictureIsHeldToItsEntryAndToTheFile)
          true},
         // The reader takes the entry's size, so a smaller picture asks no more.
         {"a bitmap smaller than its entry", iconFile({{32, 32, bitmap16}}), true},
+        {"a PNG carrying an XMP packet", iconFile({{16, 16, testing::xmpProfilePng()}}), true},
+        {"PNGs whose text together is within the budget",
+         iconFile({{16, 16, pngWithText(kText / 2)}, {16, 16, pngWithText(kText / 2)}}), true},
 
         {"a PNG of 8,000 x 8,000 under an entry of 16 x 16",
          iconFile({{16, 16, testing::pngHead(8000, 8000) + testing::pngChunk("IEND")}}), false},
@@ -61,6 +73,10 @@ TEST(IcoSurveyTest, EachPictureIsHeldToItsEntryAndToTheFile)
          false},
         {"a bitmap without its whole header", iconFile({{16, 16, bitmap16.left(39)}}), false},
         {"a PNG text bomb", iconFile({{16, 16, testing::textBombPng(10)}}), false},
+        {"a PNG of 63 MB of text in 62 KB", iconFile({{16, 16, testing::textBombPng(8)}}), false},
+        {"a PNG cut short: 63 bytes in all", iconFile({{1, 1, testing::cutShortPng()}}), false},
+        {"PNGs whose text together passes the budget",
+         iconFile({{16, 16, pngWithText(kText / 2)}, {16, 16, pngWithText(kText / 2 + 1)}}), false},
         {"a PNG pixel-data lie", iconFile({{1, 1, testing::pixelDataLiePng(10'000'000)}}), false},
         {"a PNG whose pixel data inflates to a hundred times its rows",
          iconFile({{64, 64, testing::zeroPng(64, 64, 8, 6, false, 100 * 64 * 257)}}), false},

@@ -93,6 +93,15 @@ inline QByteArray textBombPng(int chunks)
     return zeroPng(1, 1, 8, 2, false, 4, Z_BEST_COMPRESSION, text.repeated(chunks));
 }
 
+// A PNG of one RGBA pixel whose text chunk declares 2^31 - 1 bytes and holds
+// none: 41 bytes in all.
+inline QByteArray cutShortPng()
+{
+    QByteArray png = pngHead(1, 1);
+    appendBigEndian32(png, 0x7FFFFFFFu);
+    return png + "tEXt";
+}
+
 // A PNG of one RGB pixel whose pixel data inflates to `inflated` bytes: a
 // decoder reads them all to the end of the stream.
 inline QByteArray pixelDataLiePng(qsizetype inflated)
@@ -111,6 +120,25 @@ inline QByteArray noise(qsizetype size)
         byte = char(state >> 24);
     }
     return bytes;
+}
+
+// A PNG of 16 x 16 RGB pixels carrying an XMP packet as ImageMagick writes
+// one: a zTXt chunk "Raw profile type xmp" whose text names the profile and
+// its length, then its bytes in hex, 36 a line. The packet here is 140,000
+// bytes of six random bits each, which pack about as badly as a real
+// packet's hex: some 284 KB of text in some 134 KB of chunk.
+inline QByteArray xmpProfilePng()
+{
+    constexpr qsizetype kPacketBytes = 140'000;
+    QByteArray packet = noise(kPacketBytes);
+    for (char &byte : packet)
+        byte = char(byte & 0x3f);
+    QByteArray text = "\nxmp\n" + QByteArray::number(kPacketBytes).rightJustified(8, ' ') + '\n';
+    for (qsizetype at = 0; at < kPacketBytes; at += 36)
+        text += packet.mid(at, 36).toHex() + '\n';
+    const QByteArray profile =
+        pngChunk(QByteArray("zTXtRaw profile type xmp\0\0", 26) + zlibPacked(text));
+    return zeroPng(16, 16, 8, 2, false, 16 * (1 + 48), Z_BEST_COMPRESSION, profile);
 }
 
 // A PNG of one RGB pixel with a colour profile chunk of `profileBytes` bytes

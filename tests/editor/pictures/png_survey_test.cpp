@@ -113,18 +113,26 @@ TEST(PngSurveyTest, AHeaderDeclaringNoPictureIsRefused)
         EXPECT_FALSE(PngSurvey::of(other, kAnyPicture).has_value());
 }
 
-// Text, profile and pixel data are judged by what they take in the file,
-// which bounds what they inflate to. Pixel data stored in uncompressed
+// Text is judged by what it inflates to, the profile by what it takes in
+// the file, and pixel data by both. Pixel data stored in uncompressed
 // blocks is the most a real encoder writes; a 1 x 1 picture after a
 // hundred megabytes of packed text, or whose pixel data inflates to ten
-// megabytes, asks for far more than it shows.
+// megabytes, asks for far more than it shows, while an editor's XMP packet
+// of a few hundred kilobytes is metadata as usual. A chunk declaring more
+// than the file holds asks a decoder for memory the file never fills.
 TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
 {
-    constexpr qint64 kText = PngSurvey::kMaxCompressedTextBytes;
+    constexpr qint64 kText = PngSurvey::kMaxTextBytes;
     constexpr qint64 kProfile = PngSurvey::kMaxProfileBytes;
     const QByteArray megabyteOfText = testing::compressedTextChunk(1'000'000);
     const QByteArray compressedInternational = QByteArray("Comment\0\1\0en\0\0", 14);
     const QByteArray plainInternational = QByteArray("Comment\0\0\0en\0\0", 14);
+    // A compressed text chunk whose text, its keyword included, is `text`
+    // bytes: the 9 of "Comment", its zero and the method, and letters.
+    auto packedText = [](qint64 text) {
+        return pngChunk(QByteArray("zTXtComment\0\0", 13) +
+                        testing::zlibPacked(QByteArray(text - 9, 'a')));
+    };
     // Pictures of 64 x 16 RGBA: 16 rows of 257 bytes. An animation's frames
     // follow the still picture, each stored.
     const QByteArray storedFrame = testing::zlibPacked(QByteArray(16 * 257, '\0'), 0);
@@ -166,10 +174,15 @@ TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
          pngHead(64, 16) + pngChunk(QByteArray("IDAT")).repeated(1000) + stillIdat +
              pngChunk("IEND"),
          true},
-        {"text just within the budget",
+        // Chunks of letters: no keyword's zero, so nothing a decoder inflates.
+        {"text that does not inflate, just within the budget",
          png(chunkOfSize("zTXt", kText / 2) + chunkOfSize("zTXt", kText / 2)), true},
         {"plain international text of a megabyte",
          png(chunkOfSize("iTXt", 1024 * 1024, plainInternational)), true},
+        {"plain text just within the budget",
+         png(chunkOfSize("tEXt", kText / 2) + chunkOfSize("tEXt", kText / 2)), true},
+        {"text inflating to the budget", png(packedText(kText)), true},
+        {"an XMP packet of 284 KB of text in 134 KB", testing::xmpProfilePng(), true},
         {"a profile of the largest size", png(chunkOfSize("iCCP", kProfile)), true},
         {"an animation of stored frames",
          png(animation + control + stillIdat + control + frame(1) + control + frame(2)), true},
@@ -179,10 +192,25 @@ TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
 
         {"text bomb: a hundred megabytes in a hundred chunks",
          zeroPng(1, 1, 8, 2, false, 4, 9, megabyteOfText.repeated(100)), false},
-        {"text a byte over the budget",
+        {"text bomb: 63 MB in 62 KB", testing::textBombPng(8), false},
+        {"text that does not inflate, a byte over the budget",
          png(chunkOfSize("zTXt", kText / 2) + chunkOfSize("zTXt", kText / 2 + 1)), false},
-        {"compressed international text",
+        {"compressed international text that does not inflate",
          png(chunkOfSize("iTXt", kText + 1, compressedInternational)), false},
+        {"plain text a byte over the budget",
+         png(chunkOfSize("tEXt", kText / 2) + chunkOfSize("tEXt", kText / 2 + 1)), false},
+        {"text inflating a byte past the budget", png(packedText(kText + 1)), false},
+        {"plain and inflated text together past the budget",
+         png(chunkOfSize("tEXt", kText / 2) + packedText(kText / 2 + 1)), false},
+        {"compressed international text inflating past the budget",
+         png(pngChunk("iTXt" + compressedInternational +
+                      testing::zlibPacked(QByteArray(kText, 'a')))),
+         false},
+        {"text inflating past the budget, then broken off",
+         png(pngChunk(QByteArray("zTXtComment\0\0", 13) +
+                      testing::zlibPacked(QByteArray(2 * kText, 'a')).chopped(100))),
+         false},
+        {"a text chunk declaring 2^31 - 1 bytes in a file of 41", testing::cutShortPng(), false},
         {"both kinds of text together",
          png(chunkOfSize("zTXt", kText / 2) +
              chunkOfSize("iTXt", kText / 2 + 1, compressedInternational)),
@@ -205,11 +233,72 @@ TEST(PngSurveyTest, ChunksAskingForMoreThanThePictureShowsAreRefused)
         EXPECT_EQ(survey->withinBounds(), c.withinBounds);
     }
 
-    const std::optional<PngSurvey> bomb =
-        PngSurvey::of(zeroPng(1, 1, 8, 2, false, 4, 9, megabyteOfText.repeated(100)), kAnyPicture);
-    ASSERT_TRUE(bomb.has_value());
-    EXPECT_EQ(bomb->compressedTextBytes, 100 * (megabyteOfText.size() - 12));
-    EXPECT_LT(bomb->compressedTextBytes, 200 * 1024) << "the file itself is small";
+    const QByteArray xmp = testing::xmpProfilePng();
+    EXPECT_GT(xmp.size(), 128 * 1024) << "more than the packed text a PNG was once allowed";
+    EXPECT_LT(testing::textBombPng(8).size(), 64 * 1024) << "the file itself is small";
+}
+
+// A text chunk's text is all it holds, keyword and language included, its
+// compressed text counted as what it inflates to; a compressed text that
+// does not inflate counts by its bytes in the file, and one that inflates
+// to less than those by them too. Text is inflated no further than the
+// budget the caller gives: a picture judged together with others may hold
+// only what they left.
+TEST(PngSurveyTest, TextIsCountedAsItInflates)
+{
+    const QByteArray packedLetters = testing::zlibPacked(QByteArray(1000, 'a'));
+    const auto packed = qint64(packedLetters.size());
+    const QByteArray stored = testing::zlibPacked("ab", 0);
+    const QByteArray internationalHead("Comment\0\1\0en\0Kommentar\0", 23);
+    auto png = [](const QByteArray &chunks) { return pngHead(1, 1) + chunks + pngChunk("IEND"); };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        qint64 textBytes;
+    };
+    const Case cases[] = {
+        {"no text", png({}), 0},
+        {"plain", png(pngChunk(QByteArray("tEXtTitle\0Song", 14))), 10},
+        {"an empty text", png(pngChunk(QByteArray("tEXtTitle\0", 10))), 6},
+        {"compressed", png(pngChunk(QByteArray("zTXtComment\0\0", 13) + packedLetters)), 9 + 1000},
+        {"compressed international", png(pngChunk("iTXt" + internationalHead + packedLetters)),
+         23 + 1000},
+        {"plain international", png(pngChunk(QByteArray("iTXtTitle\0\0\0en\0\0Song", 20))), 16},
+        {"all three together",
+         png(pngChunk(QByteArray("tEXtTitle\0Song", 14)) +
+             pngChunk(QByteArray("zTXtComment\0\0", 13) + packedLetters) +
+             pngChunk("iTXt" + internationalHead + packedLetters)),
+         10 + 9 + 1000 + 23 + 1000},
+        {"a method deflate is not",
+         png(pngChunk(QByteArray("zTXtComment\0\1", 13) + packedLetters)), 9 + packed},
+        {"a stream that does not inflate",
+         png(pngChunk(QByteArray("zTXtComment\0\0", 13) + QByteArray(5000, 'x'))), 9 + 5000},
+        {"a stream inflating to less than it takes",
+         png(pngChunk(QByteArray("zTXtComment\0\0", 13) + stored + QByteArray(100, 'x'))),
+         9 + stored.size() + 100},
+        {"an international text without its translated keyword's zero",
+         png(pngChunk(QByteArray("iTXtComment\0\1\0en\0Kommentar", 26) + packedLetters)),
+         22 + packed},
+        {"a keyword without its zero", png(pngChunk("zTXtComment" + packedLetters)), 7 + packed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<PngSurvey> survey = PngSurvey::of(c.bytes, kAnyPicture);
+        ASSERT_TRUE(survey.has_value());
+        EXPECT_EQ(survey->textBytes, c.textBytes);
+        EXPECT_TRUE(survey->withinBounds());
+    }
+
+    // 63 MB of text: counted to the budget and a byte, whatever the budget.
+    const QByteArray bomb = testing::textBombPng(8);
+    for (const qint64 budget : {PngSurvey::kMaxTextBytes, qint64(1000), qint64(0)}) {
+        SCOPED_TRACE(budget);
+        const std::optional<PngSurvey> survey = PngSurvey::of(bomb, kAnyPicture, budget);
+        ASSERT_TRUE(survey.has_value());
+        EXPECT_EQ(survey->textBytes, budget + 1);
+        EXPECT_EQ(survey->withinBounds(), budget < PngSurvey::kMaxTextBytes)
+            << "the caller judges the sum itself";
+    }
 }
 
 // The pixel data is inflated only as far as the rows the header declares
@@ -266,21 +355,52 @@ TEST(PngSurveyTest, PixelDataIsInflatedNoFurtherThanThePictureNeeds)
     }
 }
 
-// What is cut short counts as far as it goes, and nothing after the end
-// chunk counts.
+// A chunk before the end chunk that declares more bytes than the file has
+// left refuses the file; the chunk's data must be whole, its check may be
+// missing. Nothing after the end chunk counts.
 TEST(PngSurveyTest, OnlyTheChunksTheFileHoldsCount)
 {
     const QByteArray plain = zeroPng(4, 4, 8, 6, false, 4 * 17);
-    const QByteArray cut = plain.left(plain.size() - 12) + chunkOfSize("zTXt", 5000).left(1008);
-    const std::optional<PngSurvey> survey = PngSurvey::of(cut, kAnyPicture);
-    ASSERT_TRUE(survey.has_value());
-    EXPECT_EQ(survey->compressedTextBytes, 1000);
+    const QByteArray ended = plain.chopped(12);
+    // A chunk's length field, with its type.
+    auto declaring = [](quint32 length, const char *type) {
+        QByteArray head;
+        testing::appendBigEndian32(head, length);
+        return head + type;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {"whole", plain, false},
+        {"text cut short", ended + chunkOfSize("zTXt", 5000).left(1008), true},
+        {"a text chunk declaring 2^31 - 1 bytes in a file of 41", testing::cutShortPng(), true},
+        {"pixel data cut short", plain.chopped(12 + 5), true},
+        {"a length past 2^31 - 1", ended + declaring(0xFFFFFFFFu, "tEXt"), true},
+        {"a chunk whose data ends the file", ended + declaring(4, "tEXt") + QByteArray("Tt\0a", 4),
+         false},
+        {"the same, a byte short", ended + declaring(4, "tEXt") + QByteArray("Tt\0", 3), true},
+        {"a file ending inside a chunk's length", ended + QByteArray(7, '\0'), false},
+        {"a chunk cut short after the end chunk",
+         plain + chunkOfSize("zTXt", 100'000) + declaring(0x7FFFFFFFu, "tEXt"), false},
+        {"an end chunk declaring more than the file has left",
+         ended + declaring(0x7FFFFFFFu, "IEND"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<PngSurvey> survey = PngSurvey::of(c.bytes, kAnyPicture);
+        ASSERT_TRUE(survey.has_value());
+        EXPECT_TRUE(survey->validHeader);
+        EXPECT_EQ(survey->cutShort, c.cutShort);
+        EXPECT_EQ(survey->withinBounds(), !c.cutShort);
+    }
 
-    const std::optional<PngSurvey> ended =
+    const std::optional<PngSurvey> afterTheEnd =
         PngSurvey::of(plain + chunkOfSize("zTXt", 100'000), kAnyPicture);
-    ASSERT_TRUE(ended.has_value());
-    EXPECT_EQ(ended->compressedTextBytes, 0);
-    EXPECT_TRUE(ended->withinBounds());
+    ASSERT_TRUE(afterTheEnd.has_value());
+    EXPECT_EQ(afterTheEnd->textBytes, 0);
 }
 
 } // namespace

@@ -687,5 +687,41 @@ TEST_F(PictureFilesTest, PngDataEncodesAndRefusesANullPicture)
     EXPECT_EQ(QImage::fromData(bytes).size(), QSize(3, 2));
 }
 
+// A PNG's text is judged by what it inflates to, all of it together, and a
+// chunk declaring more than the file holds refuses the file, alone or in an
+// icon, chosen or read as a voice's icon: an editor's XMP packet of some
+// 134 KB on disk shows, 62 KB of packed text that inflate to 63 MB, 10 MiB
+// of plain text, and a 41-byte PNG whose text chunk declares 2 GiB do not.
+TEST_F(PictureFilesTest, APngIsJudgedByItsTextInflatedAndByTheChunksItHolds)
+{
+    const QByteArray plainText = testing::zeroPng(
+        1, 1, 8, 2, false, 4, Z_BEST_COMPRESSION,
+        testing::pngChunk(QByteArray("tEXtComment\0", 12) + QByteArray(5 * 1024 * 1024, 'a'))
+            .repeated(2));
+    const std::vector<std::pair<QString, QByteArray>> refused = {
+        {QStringLiteral("text-bomb-62k.png"), testing::textBombPng(8)},
+        {QStringLiteral("plain-text.png"), plainText},
+        {QStringLiteral("cut-short.png"), testing::cutShortPng()},
+        {QStringLiteral("text-bomb-62k.ico"),
+         testing::iconFile({{16, 16, testing::textBombPng(8)}})},
+        {QStringLiteral("cut-short.ico"), testing::iconFile({{1, 1, testing::cutShortPng()}})},
+    };
+    for (const auto &[name, bytes] : refused) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+        if (name.endsWith(QStringLiteral(".png")))
+            EXPECT_TRUE(loadUserPicture(path(name), PictureFiles::kMaxSide, "png").isNull());
+    }
+
+    const QByteArray xmp = testing::xmpProfilePng();
+    ASSERT_TRUE(testing::writeBytes(path("xmp.png"), xmp));
+    ASSERT_TRUE(testing::writeBytes(path("xmp.ico"), testing::iconFile({{16, 16, xmp}})));
+    EXPECT_EQ(loadUserPicture(path("xmp.png")).size(), QSize(16, 16));
+    EXPECT_EQ(loadUserPicture(path("xmp.png"), PictureFiles::kMaxSide, "png").size(),
+              QSize(16, 16));
+    EXPECT_EQ(loadUserPicture(path("xmp.ico")).size(), QSize(16, 16));
+}
+
 } // namespace
 } // namespace orvel
