@@ -260,7 +260,7 @@ bool IcnsSurvey::Entry::withinBounds() const
 
 bool IcnsSurvey::withinBounds() const
 {
-    if (!wellFormed)
+    if (!wellFormed || textBytes > PngSurvey::kMaxTextBytes)
         return false;
     for (const Entry &entry : entries) {
         if (!entry.withinBounds())
@@ -300,10 +300,12 @@ std::optional<IcnsSurvey> IcnsSurvey::of(QByteArrayView bytes)
         // entry's would cost far more than the reader's one decoding.
         constexpr qint64 kLargestPixels = qint64(kLargestSide) * kLargestSide;
         entry.pngSurvey =
-            PngSurvey::of(bytes.sliced(entry.offset, entry.length), decoded ? kLargestPixels : 0);
+            PngSurvey::of(bytes.sliced(entry.offset, entry.length), decoded ? kLargestPixels : 0,
+                          PngSurvey::kMaxTextBytes - survey.textBytes);
         if (entry.pngSurvey) {
             entry.width = entry.pngSurvey->width;
             entry.height = entry.pngSurvey->height;
+            survey.textBytes += entry.pngSurvey->textBytes;
         }
     }
     return survey;

@@ -66,7 +66,13 @@ struct IcnsSurvey {
     // The one the reader decodes: the first picture. Its PNG's pixel data
     // is inflated; the others' are judged by their bytes in the file.
     std::optional<qsizetype> decoded;
+    // The text of its PNGs in all, held to the one text budget of a PNG
+    // (PngSurvey::textBytes): each PNG's text is inflated only as far as
+    // the ones before it left room for.
+    qint64 textBytes = 0;
 
+    // Well formed, its PNGs together holding no more text than one PNG may,
+    // and each entry within its bounds.
     bool withinBounds() const;
 
     // Nothing when the bytes do not start as an icon file ("icns").

@@ -34,8 +34,9 @@ QByteArray withBigEndianField(QByteArray bytes, qsizetype at, quint32 value)
 
 // The reader takes a raw block's size from its length: a 16 x 16 type may
 // hold a picture of any size. Each entry is held to the size its type
-// fixes, a PNG also to the bounds of any PNG; the blocks must fill the file
-// as its head and table of contents say.
+// fixes, a PNG also to the bounds of any PNG, its PNGs' text together to
+// one PNG's budget; the blocks must fill the file as its head and table of
+// contents say.
 TEST(IcnsSurveyTest, EachEntryIsHeldToItsTypeAndTheFileToItsBlocks)
 {
     const QByteArray one = icnsFile({{"icp4", rgbaPngOf(16)}});
@@ -43,6 +44,8 @@ TEST(IcnsSurveyTest, EachEntryIsHeldToItsTypeAndTheFileToItsBlocks)
     const QByteArray textBomb =
         testing::zeroPng(16, 16, 8, 2, false, 16 * 49, Z_BEST_COMPRESSION,
                          testing::compressedTextChunk(7'900'000).repeated(10));
+    const QByteArray fiveMegabytesOfText = testing::zeroPng(
+        16, 16, 8, 2, false, 16 * 49, Z_BEST_COMPRESSION, testing::compressedTextChunk(5'000'000));
     const QByteArray jpeg2000 = QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + QByteArray(100, 'j');
     struct Case {
         const char *what;
@@ -64,6 +67,7 @@ TEST(IcnsSurveyTest, EachEntryIsHeldToItsTypeAndTheFileToItsBlocks)
         {"JPEG 2000, which nothing here decodes", icnsFile({{"ic09", jpeg2000}}), true},
         {"a block the reader passes over",
          icnsFile({{"a b ", QByteArray(1 << 20, '\0')}, {"icp4", rgbaPngOf(16)}}), true},
+        {"a PNG of 5 MB of text", icnsFile({{"icp4", fiveMegabytesOfText}}), true},
         {"a variant's container",
          icnsFile({{"tile", icnsBlock({"is32", QByteArray(700, '\x01')})}}), true},
 
@@ -71,6 +75,8 @@ TEST(IcnsSurveyTest, EachEntryIsHeldToItsTypeAndTheFileToItsBlocks)
         {"a PNG of 8,000 x 8,000",
          icnsFile({{"ic10", testing::pngHead(8000, 8000) + testing::pngChunk("IEND")}}), false},
         {"a PNG text bomb", icnsFile({{"icp4", textBomb}}), false},
+        {"PNGs whose text passes the budget together",
+         icnsFile({{"icp4", fiveMegabytesOfText}, {"icp5", fiveMegabytesOfText}}), false},
         {"raw pixels of 1,024 x 1,024 under a type of 16 x 16",
          icnsFile({{"is32", QByteArray(4 * 1024 * 1024, '\x10')}}), false},
         {"raw pixels of 2,048 x 2,048 under a type no table lists",

@@ -55,6 +55,8 @@ bool isMngOrJng(QByteArrayView bytes)
 // What the surveys make of a picture's content, before any reader sees it.
 struct ContentJudgement {
     bool admitted = false;
+    // The text its PNGs hold (PngSurvey::textBytes).
+    qint64 textBytes = 0;
     // The size of the picture an Apple icon's reader decodes, which that
     // reader does not tell beforehand.
     QSize icnsSize;
@@ -67,8 +69,11 @@ struct ContentJudgement {
 // Each is judged by all it asks for, and by its content: Qt's reader goes
 // by the content when the name's reader cannot read a file, and an icon's
 // reader names no format. The pixel data of a PNG declaring more pixels
-// than `inflatedPixels` is left uninflated: its size refuses it later.
-ContentJudgement judgeContent(QByteArrayView bytes, qint64 inflatedPixels)
+// than `inflatedPixels` is left uninflated: its size refuses it later. Its
+// text is inflated no further than `textBudget`, what the pictures judged
+// with it left.
+ContentJudgement judgeContent(QByteArrayView bytes, qint64 inflatedPixels,
+                              qint64 textBudget = PngSurvey::kMaxTextBytes)
 {
     ContentJudgement judgement;
     if (isMngOrJng(bytes))
@@ -80,14 +85,20 @@ ContentJudgement judgeContent(QByteArrayView bytes, qint64 inflatedPixels)
             jpeg->coefficientBytes > qint64(PictureFiles::kAllocationLimitMB) * 1024 * 1024)
             return judgement;
     }
-    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes, inflatedPixels);
-        png && !png->withinBounds())
-        return judgement;
-    if (const std::optional<IcoSurvey> icon = IcoSurvey::of(bytes); icon && !icon->withinBounds())
-        return judgement;
+    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes, inflatedPixels, textBudget)) {
+        if (!png->withinBounds())
+            return judgement;
+        judgement.textBytes = png->textBytes;
+    }
+    if (const std::optional<IcoSurvey> icon = IcoSurvey::of(bytes)) {
+        if (!icon->withinBounds())
+            return judgement;
+        judgement.textBytes = icon->textBytes;
+    }
     if (const std::optional<IcnsSurvey> icns = IcnsSurvey::of(bytes)) {
         if (!icns->withinBounds())
             return judgement;
+        judgement.textBytes = icns->textBytes;
         if (icns->decoded) {
             const IcnsSurvey::Entry &decoded = icns->entries[*icns->decoded];
             judgement.icnsSize = QSize(int(decoded.width), int(decoded.height));
@@ -99,15 +110,18 @@ ContentJudgement judgeContent(QByteArrayView bytes, qint64 inflatedPixels)
 
 // The renderer decodes each picture an SVG embeds whole, with the reader
 // its content chooses, and keeps them all while it draws: each is judged
-// as a chosen picture is, and their sizes together against one picture's
-// budget. An embedded SVG would be drawn by the renderer again, with what
-// it loads.
+// as a chosen picture is, and their sizes and their text together against
+// one picture's budgets. An embedded SVG would be drawn by the renderer
+// again, with what it loads.
 bool embeddedPicturesWithinBounds(const QList<QByteArray> &pictures)
 {
     qint64 pixels = 0;
+    qint64 text = 0;
     for (const QByteArray &picture : pictures) {
-        const ContentJudgement content = judgeContent(picture, PictureFiles::kMaxPixels);
-        if (!content.admitted)
+        const ContentJudgement content =
+            judgeContent(picture, PictureFiles::kMaxPixels, PngSurvey::kMaxTextBytes - text);
+        text += content.textBytes;
+        if (!content.admitted || text > PngSurvey::kMaxTextBytes)
             return false;
         QBuffer buffer;
         buffer.setData(picture);

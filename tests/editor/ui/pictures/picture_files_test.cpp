@@ -369,7 +369,8 @@ TEST_F(PictureFilesTest, APictureReadAsPngOnlyIsNeverReadAsAnotherFormat)
 // it is spelt or prefixed, or a style sheet it names, refuses the drawing
 // before the renderer opens anything. Each picture it embeds is judged by
 // its content as a chosen picture is, whatever type its URI names, and the
-// sizes they declare count together against one picture's budget; an
+// sizes they declare and the text they hold count together against one
+// picture's budgets; an
 // embedded SVG or MNG refuses it, and so do entities that would make a text
 // of kilobytes megabytes long. Links load nothing.
 TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
@@ -382,6 +383,9 @@ TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
     const QByteArray styleSheet =
         "<?xml-stylesheet type='text/css' href='" + QFile::encodeName(path("look.css")) + "'?>";
     const QByteArray mng = testing::mngAround(1, bluePng);
+    // A black pixel and 5 MB of text, under the text budget alone.
+    const QByteArray textPng = testing::zeroPng(1, 1, 8, 2, false, 4, Z_BEST_COMPRESSION,
+                                                testing::compressedTextChunk(5'000'000));
     // 60 megapixels each, declared in a few bytes of 1-bit grey.
     const QByteArray large = testing::pngHead(10'000, 6'000, 1, 0) + testing::pngChunk("IEND");
     const std::vector<std::pair<QString, QByteArray>> refused = {
@@ -402,9 +406,12 @@ TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
         {QStringLiteral("mng-in-svg.svg"),
          testing::redSquareSvgNaming(testing::dataUri(mng, "image/png"))},
         {QStringLiteral("entities.svg"),
-         testing::redSquareSvgWith(
-             "<desc class='" + QByteArray("&a;").repeated(300) + "'/>",
-             "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'a') + "'>]>")},
+         testing::redSquareSvgWith("<desc class='" + QByteArray("&a;").repeated(300) + "'/>",
+                                   "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'a') + "'>]>")},
+        {QStringLiteral("text-together.svg"),
+         testing::redSquareSvgWith(QByteArray("<image width='8' height='8' xlink:href='" +
+                                              testing::dataUri(textPng, "image/png") + "'/>")
+                                       .repeated(2))},
         {QStringLiteral("too-many-pixels.svg"),
          testing::redSquareSvgWith(QByteArray("<image width='8' height='8' xlink:href='" +
                                               testing::dataUri(large, "image/png") + "'/>")
@@ -416,23 +423,32 @@ TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
         EXPECT_TRUE(loadUserPicture(path(name)).isNull());
     }
 
-    const std::vector<std::pair<QString, QByteArray>> shown = {
+    struct Shown {
+        QString name;
+        QByteArray bytes;
+        QColor left;
+    };
+    const std::vector<Shown> shown = {
         {QStringLiteral("embedded.svg"),
-         testing::redSquareSvgNaming(testing::dataUri(bluePng, "image/png"))},
+         testing::redSquareSvgNaming(testing::dataUri(bluePng, "image/png")), Qt::blue},
+        {QStringLiteral("text.svg"), testing::redSquareSvgNaming(testing::dataUri(textPng, "")),
+         Qt::black},
         {QStringLiteral("namespaces.svg"),
          "<!DOCTYPE svg [<!ENTITY ns_svg 'http://www.w3.org/2000/svg'>]>"
          "<svg xmlns='&ns_svg;' width='64' height='64'><rect width='64' height='64' fill='red'/>"
-         "<rect width='32' height='64' fill='blue'/></svg>"},
+         "<rect width='32' height='64' fill='blue'/></svg>",
+         Qt::blue},
         {QStringLiteral("link.svg"),
          testing::redSquareSvgWith(
-             "<a xlink:href='beside.png'><rect width='32' height='64' fill='blue'/></a>")},
+             "<a xlink:href='beside.png'><rect width='32' height='64' fill='blue'/></a>"),
+         Qt::blue},
     };
-    for (const auto &[name, bytes] : shown) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
-        const QImage drawing = loadUserPicture(path(name));
+    for (const Shown &picture : shown) {
+        SCOPED_TRACE(picture.name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(picture.name), picture.bytes));
+        const QImage drawing = loadUserPicture(path(picture.name));
         ASSERT_EQ(drawing.size(), QSize(64, 64));
-        EXPECT_TRUE(near(drawing.pixelColor(16, 32), Qt::blue, 4));
+        EXPECT_TRUE(near(drawing.pixelColor(16, 32), picture.left, 4));
         EXPECT_TRUE(near(drawing.pixelColor(48, 32), Qt::red, 4));
     }
 }
