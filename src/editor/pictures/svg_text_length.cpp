@@ -9,22 +9,29 @@ namespace orvel {
 
 qint64 SvgTextLength::of(QByteArrayView bytes, qint64 limit)
 {
-    const qint64 counted = std::max<qint64>(limit, 0) + 1;
     // The renderer takes a file starting with gzip's magic number as
     // compressed, whatever its name says.
     if (!bytes.startsWith(QByteArrayView("\x1f\x8b", 2)))
-        return std::min<qint64>(bytes.size(), counted);
+        return std::min<qint64>(bytes.size(), std::max<qint64>(limit, 0) + 1);
+    return text(bytes, limit).size();
+}
+
+QByteArray SvgTextLength::text(QByteArrayView bytes, qint64 limit)
+{
+    const qint64 counted = std::max<qint64>(limit, 0) + 1;
+    if (!bytes.startsWith(QByteArrayView("\x1f\x8b", 2)))
+        return bytes.first(std::min<qint64>(bytes.size(), counted)).toByteArray();
 
     z_stream stream{};
     // 16 more window bits: a gzip header and trailer around the stream.
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return 0;
+        return {};
     std::array<Bytef, 64 * 1024> chunk{};
     const auto *input = reinterpret_cast<const Bytef *>(bytes.data());
     qint64 inputLeft = bytes.size();
-    qint64 unpacked = 0;
+    QByteArray unpacked;
     int status = Z_OK;
-    while (unpacked < counted) {
+    while (unpacked.size() < counted) {
         if (stream.avail_in == 0) {
             if (inputLeft == 0)
                 break;
@@ -37,7 +44,9 @@ qint64 SvgTextLength::of(QByteArrayView bytes, qint64 limit)
         stream.next_out = chunk.data();
         stream.avail_out = uInt(chunk.size());
         status = inflate(&stream, Z_NO_FLUSH);
-        unpacked += qint64(chunk.size() - stream.avail_out);
+        const qint64 out = qint64(chunk.size() - stream.avail_out);
+        unpacked.append(reinterpret_cast<const char *>(chunk.data()),
+                        qsizetype(std::min(out, counted - unpacked.size())));
         // Members may follow one another, and the renderer reads them all.
         if (status == Z_STREAM_END && (stream.avail_in > 0 || inputLeft > 0))
             status = inflateReset(&stream);
@@ -45,7 +54,7 @@ qint64 SvgTextLength::of(QByteArrayView bytes, qint64 limit)
             break;
     }
     inflateEnd(&stream);
-    return std::min(unpacked, counted);
+    return unpacked;
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -14,6 +15,10 @@ struct SvgTextLength {
     // further than `limit` + 1 (unpacking stops there). A compressed stream
     // that breaks off counts what came out before the break.
     static qint64 of(QByteArrayView bytes, qint64 limit);
+
+    // That text itself, as far as it is counted: the bytes as they are, or
+    // unpacked.
+    static QByteArray text(QByteArrayView bytes, qint64 limit);
 };
 
 } // namespace orvel

@@ -1,8 +1,8 @@
 #pragma once
 // PNG and icon files built byte by byte: chunks with their CRCs, pixel data
 // packed by zlib as any encoder would or stored uncompressed as the worst
-// encoder would, text and profile chunks, and icon directories around PNGs
-// and bitmaps.
+// encoder would, text and profile chunks, icon directories around PNGs and
+// bitmaps, Apple icon files of typed blocks, and MNG files around a PNG.
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -202,6 +202,48 @@ inline QByteArray iconFile(const QList<IconEntry> &entries, quint16 type = 1)
         pictures += entry.picture;
     }
     return bytes + pictures;
+}
+
+struct IcnsBlock {
+    QByteArray type; // four letters
+    QByteArray data;
+};
+
+// One block of an Apple icon file: its type, its length with the 8-byte
+// head, its data.
+inline QByteArray icnsBlock(const IcnsBlock &block)
+{
+    QByteArray bytes = block.type;
+    appendBigEndian32(bytes, quint32(8 + block.data.size()));
+    return bytes + block.data;
+}
+
+// An Apple icon file of the blocks in order, after a table of contents
+// listing them when `withTable` is set.
+inline QByteArray icnsFile(const QList<IcnsBlock> &blocks, bool withTable = false)
+{
+    QByteArray body;
+    QByteArray table;
+    for (const IcnsBlock &block : blocks) {
+        body += icnsBlock(block);
+        table += icnsBlock(block).left(8);
+    }
+    if (withTable)
+        body = icnsBlock({"TOC ", table}) + body;
+    QByteArray bytes("icns");
+    appendBigEndian32(bytes, quint32(8 + body.size()));
+    return bytes + body;
+}
+
+// An MNG file declaring a frame of `side` x `side` around the PNG's chunks:
+// the MNG reader decodes the embedded picture whatever its size.
+inline QByteArray mngAround(quint32 side, const QByteArray &png)
+{
+    QByteArray header("MHDR");
+    appendBigEndian32(header, side);
+    appendBigEndian32(header, side);
+    header.append(QByteArray(20, '\0')); // ticks, layers, frames, play time, profile
+    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + pngChunk(header) + png.mid(8) + pngChunk("MEND");
 }
 
 } // namespace orvel::testing

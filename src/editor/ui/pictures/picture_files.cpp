@@ -3,10 +3,11 @@
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/support_folder.h"
+#include "editor/pictures/icns_survey.h"
 #include "editor/pictures/ico_survey.h"
 #include "editor/pictures/jpeg_survey.h"
 #include "editor/pictures/png_survey.h"
-#include "editor/pictures/svg_text_length.h"
+#include "editor/pictures/svg_survey.h"
 #include "editor/ui/pictures/jpeg_photo_reader.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
@@ -40,6 +42,117 @@ QImage turnedUpright(QImage picture, QImageIOHandler::Transformations orientatio
     return picture;
 }
 
+// MNG and JNG: the container declares one size and embeds pictures of any
+// other, which the MNG library decodes into memory of its own, where the
+// allocation limit does not reach. Their reader tells them by these
+// signatures alone.
+bool isMngOrJng(QByteArrayView bytes)
+{
+    return bytes.startsWith(QByteArrayView("\x8aMNG\r\n\x1a\n", 8)) ||
+           bytes.startsWith(QByteArrayView("\x8bJNG\r\n\x1a\n", 8));
+}
+
+// What the surveys make of a picture's content, before any reader sees it.
+struct ContentJudgement {
+    bool admitted = false;
+    // The text its PNGs hold (PngSurvey::textBytes).
+    qint64 textBytes = 0;
+    // The size of the picture an Apple icon's reader decodes, which that
+    // reader does not tell beforehand.
+    QSize icnsSize;
+};
+
+// Qt's PNG reader inflates every compressed text chunk and the profile,
+// and the pixel data to its end, whatever the header declares; an icon's
+// reader takes the size from its directory and decodes whatever picture
+// the entry holds, and an Apple icon's takes it from the entry's length.
+// Each is judged by all it asks for, and by its content: Qt's reader goes
+// by the content when the name's reader cannot read a file, and an icon's
+// reader names no format. The pixel data of a PNG declaring more pixels
+// than `inflatedPixels` is left uninflated: its size refuses it later. Its
+// text is inflated no further than `textBudget`, what the pictures judged
+// with it left.
+ContentJudgement judgeContent(QByteArrayView bytes, qint64 inflatedPixels,
+                              qint64 textBudget = PngSurvey::kMaxTextBytes)
+{
+    ContentJudgement judgement;
+    if (isMngOrJng(bytes))
+        return judgement;
+    // Qt's reader caps only the picture it hands back, never the work or
+    // the coefficients libjpeg keeps on the way, so a JPEG is judged first.
+    if (const std::optional<JpegSurvey> jpeg = JpegSurvey::of(bytes)) {
+        if (jpeg->scans > PictureFiles::kMaxScans ||
+            jpeg->coefficientBytes > qint64(PictureFiles::kAllocationLimitMB) * 1024 * 1024)
+            return judgement;
+    }
+    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes, inflatedPixels, textBudget)) {
+        if (!png->withinBounds())
+            return judgement;
+        judgement.textBytes = png->textBytes;
+    }
+    if (const std::optional<IcoSurvey> icon = IcoSurvey::of(bytes)) {
+        if (!icon->withinBounds())
+            return judgement;
+        judgement.textBytes = icon->textBytes;
+    }
+    if (const std::optional<IcnsSurvey> icns = IcnsSurvey::of(bytes)) {
+        if (!icns->withinBounds())
+            return judgement;
+        judgement.textBytes = icns->textBytes;
+        if (icns->decoded) {
+            const IcnsSurvey::Entry &decoded = icns->entries[*icns->decoded];
+            judgement.icnsSize = QSize(int(decoded.width), int(decoded.height));
+        }
+    }
+    judgement.admitted = true;
+    return judgement;
+}
+
+// The renderer decodes each picture an SVG embeds whole, with the reader
+// its content chooses, and keeps them all while it draws: each is judged
+// as a chosen picture is, and their sizes and their text together against
+// one picture's budgets. An embedded SVG would be drawn by the renderer
+// again, with what it loads.
+bool embeddedPicturesWithinBounds(const QList<QByteArray> &pictures)
+{
+    qint64 pixels = 0;
+    qint64 text = 0;
+    for (const QByteArray &picture : pictures) {
+        const ContentJudgement content =
+            judgeContent(picture, PictureFiles::kMaxPixels, PngSurvey::kMaxTextBytes - text);
+        text += content.textBytes;
+        if (!content.admitted || text > PngSurvey::kMaxTextBytes)
+            return false;
+        QBuffer buffer;
+        buffer.setData(picture);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return false;
+        QImageReader reader(&buffer);
+        // No reader takes it, so the renderer draws nothing of it.
+        if (!reader.canRead())
+            continue;
+        if (reader.format().startsWith("svg"))
+            return false;
+        const QSize declared = content.icnsSize.isValid() ? content.icnsSize : reader.size();
+        if (!declared.isValid())
+            return false;
+        pixels += qint64(declared.width()) * qint64(declared.height());
+        if (pixels > PictureFiles::kMaxPixels)
+            return false;
+    }
+    return true;
+}
+
+// An SVG is drawn from its own text alone: a text no longer than the limit,
+// read to its end, naming no other file, and whatever pictures it embeds
+// within their bounds.
+bool drawsItselfOnly(QByteArrayView bytes)
+{
+    const SvgSurvey svg = SvgSurvey::of(bytes, PictureFiles::kMaxSvgBytes);
+    return svg.withinBounds(PictureFiles::kMaxSvgBytes) &&
+           embeddedPicturesWithinBounds(svg.embedded);
+}
+
 } // namespace
 
 QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &format)
@@ -50,25 +163,8 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     if (!file.ok())
         return {};
     const QByteArray &bytes = *file.bytes;
-    // Qt's reader caps only the picture it hands back, never the work or
-    // the coefficients libjpeg keeps on the way, so a JPEG is judged first.
-    if (const std::optional<JpegSurvey> jpeg = JpegSurvey::of(bytes)) {
-        if (jpeg->scans > PictureFiles::kMaxScans ||
-            jpeg->coefficientBytes > qint64(PictureFiles::kAllocationLimitMB) * 1024 * 1024)
-            return {};
-    }
-    // Qt's PNG reader inflates every compressed text chunk and the profile,
-    // and the pixel data to its end, whatever the header declares; an
-    // icon's reader takes the size from its directory and decodes whatever
-    // picture the entry holds. Both are judged by all they ask for, and by
-    // their content: Qt's reader goes by the content when the name's reader
-    // cannot read a file, and an icon's reader names no format. The pixel
-    // data of a PNG declaring more pixels than are ever decoded is left
-    // uninflated: its size refuses it below.
-    if (const std::optional<PngSurvey> png = PngSurvey::of(bytes, PictureFiles::kMaxPixels);
-        png && !png->withinBounds())
-        return {};
-    if (const std::optional<IcoSurvey> icon = IcoSurvey::of(bytes); icon && !icon->withinBounds())
+    const ContentJudgement content = judgeContent(bytes, PictureFiles::kMaxPixels);
+    if (!content.admitted)
         return {};
     // Qt's reader is given the name: it takes the extension as a hint of
     // the format, and "@2x" in a name for a picture drawn for a dense screen.
@@ -80,13 +176,14 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
     if (!reader.canRead())
         return {};
-    // Every picture is judged before its decoding starts: an SVG by its text,
-    // any other by the size its header declares (which the reader takes
-    // from the header alone). A reader that cannot tell the size without
-    // decoding decodes the whole picture into one image, which the
-    // allocation limit refuses first.
+    // Every picture is judged before its decoding starts: an SVG by its text
+    // and what it loads, any other by the size its header declares (which
+    // the reader takes from the header alone). A reader that cannot tell the
+    // size without decoding decodes the whole picture into one image, which
+    // the allocation limit refuses first; an Apple icon's, the one such
+    // reader, was judged by its survey above.
     if (reader.format().startsWith("svg")) {
-        if (SvgTextLength::of(bytes, PictureFiles::kMaxSvgBytes) > PictureFiles::kMaxSvgBytes)
+        if (!drawsItselfOnly(bytes))
             return {};
     } else if (const QSize declared = reader.size(); declared.isValid()) {
         const qint64 budget =
@@ -133,6 +230,16 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     if (asStored)
         image = turnedUpright(std::move(image), reader.transformation());
     return image;
+}
+
+QString userPictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        if (format != "mng" && format != "jng")
+            patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    }
+    return patterns.join(QLatin1Char(' '));
 }
 
 QByteArray pngData(const QImage &picture)

@@ -45,13 +45,21 @@ inline constexpr qint64 kMaxSvgBytes = 1024 * 1024;
 // never enlarged. Read in `format` only when one is given ("png"), else in
 // the format its name and content tell. A null image for a missing,
 // unreadable or oversized file, a file that is not a regular one, a picture
-// whose header declares more pixels than allowed, an SVG of too much text, a
-// JPEG whose decoding would pass the scan or allocation limit, a PNG whose
-// text, profile or pixel data asks for more than its bounds (PngSurvey), an
-// icon whose pictures are larger than its directory says or lie outside it
-// (IcoSurvey), or a format this system has no reader for.
+// whose header declares more pixels than allowed, an SVG of too much text or
+// that loads anything but the pictures it embeds (SvgSurvey), whose embedded
+// pictures break any of these rules or together declare more pixels than
+// one picture may, a JPEG whose decoding would pass the scan or allocation
+// limit, a PNG whose text, profile or pixel data asks for more than its
+// bounds (PngSurvey), an icon whose pictures are larger than its directory
+// says or lie outside it (IcoSurvey), an Apple icon holding a picture
+// larger than its type (IcnsSurvey), an MNG or JNG whatever its name, or a
+// format this system has no reader for.
 QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide,
                        const QByteArray &format = {});
+
+// The file panel's filter for choosing a picture: a name pattern for each
+// format Qt reads that a chosen picture may be in (none for MNG and JNG).
+QString userPictureFilter();
 
 // Draws `crop` (pixels of `picture`, origin top left) into a transparent
 // 512 x 512 sRGB RGBA canvas scaled by 512 / crop width, and writes it as a

@@ -3,11 +3,10 @@
 #include "base/app_language.h"
 #include "base/ui/file_panel_dialog.h"
 #include "editor/ui/pictures/picture_alert.h"
+#include "editor/ui/pictures/picture_files.h"
 #include "editor/ui/pictures/user_image_adjust_presenter.h"
 
 #include <QFileDialog>
-#include <QImageReader>
-#include <QStringList>
 
 namespace orvel {
 
@@ -17,14 +16,6 @@ UserImageFileAnswer &fileAnswer()
 {
     static UserImageFileAnswer answer;
     return answer;
-}
-
-QString pictureFilter()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    return patterns.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -49,7 +40,7 @@ void chooseUserImage(UserImageShape shape, const QString &title,
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(pictureFilter());
+    dialog->setNameFilter(userPictureFilter());
     QObject::connect(dialog, &QFileDialog::accepted, dialog,
                      [dialog, shape, title, onSave = std::move(onSave)] {
                          const QString path = dialog->selectedFiles().value(0);

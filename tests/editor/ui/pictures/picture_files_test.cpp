@@ -1,5 +1,6 @@
 #include "editor/ui/pictures/picture_files.h"
 
+#include "editor/pictures/icns_survey.h"
 #include "editor/pictures/png_survey.h"
 #include "editor/ui/pictures/picture_fixture.h"
 #include "support/gzipped.h"
@@ -15,8 +16,15 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -355,6 +363,190 @@ TEST_F(PictureFilesTest, APictureReadAsPngOnlyIsNeverReadAsAnotherFormat)
             << name;
     }
     EXPECT_EQ(loadUserPicture(path("real.png"), PictureFiles::kMaxSide, "png").size(), QSize(8, 8));
+}
+
+// An SVG is drawn from its own text: an `<image>` naming a file, however
+// it is spelt or prefixed, or a style sheet it names, refuses the drawing
+// before the renderer opens anything. Each picture it embeds is judged by
+// its content as a chosen picture is, whatever type its URI names, and the
+// sizes they declare and the text they hold count together against one
+// picture's budgets; an
+// embedded SVG or MNG refuses it, and so do entities that would make a text
+// of kilobytes megabytes long. Links load nothing.
+TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
+{
+    const QByteArray bluePng = encodedByQt(testing::solidPicture(8, 8, Qt::blue), "png");
+    ASSERT_TRUE(testing::writeBytes(path("beside.png"), bluePng));
+    ASSERT_TRUE(testing::writeBytes(path("look.css"), "rect { fill: blue }"));
+    const QByteArray absolute = QFile::encodeName(path("beside.png"));
+    const QByteArray entity = "<!DOCTYPE svg [<!ENTITY picture 'beside.png'>]>";
+    const QByteArray styleSheet =
+        "<?xml-stylesheet type='text/css' href='" + QFile::encodeName(path("look.css")) + "'?>";
+    const QByteArray mng = testing::mngAround(1, bluePng);
+    // A black pixel and 5 MB of text, under the text budget alone.
+    const QByteArray textPng = testing::zeroPng(1, 1, 8, 2, false, 4, Z_BEST_COMPRESSION,
+                                                testing::compressedTextChunk(5'000'000));
+    // 60 megapixels each, declared in a few bytes of 1-bit grey.
+    const QByteArray large = testing::pngHead(10'000, 6'000, 1, 0) + testing::pngChunk("IEND");
+    const std::vector<std::pair<QString, QByteArray>> refused = {
+        {QStringLiteral("beside.svg"), testing::redSquareSvgNaming("beside.png")},
+        {QStringLiteral("absolute.svg"), testing::redSquareSvgNaming(absolute)},
+        {QStringLiteral("prefixed.svg"), testing::redSquareSvgNaming("beside.png", "s:image")},
+        {QStringLiteral("spaced.svg"), testing::redSquareSvgNaming(" beside.png")},
+        {QStringLiteral("entity.svg"), testing::redSquareSvgNaming("&picture;", "image", entity)},
+        {QStringLiteral("beside.svgz"), test::gzipped(testing::redSquareSvgNaming("beside.png"))},
+        {QStringLiteral("style-sheet.svg"), testing::redSquareSvgWith({}, styleSheet)},
+        {QStringLiteral("text-bomb.svg"),
+         testing::redSquareSvgNaming(testing::dataUri(testing::textBombPng(10), "image/png"))},
+        {QStringLiteral("text-bomb-as-text.svg"),
+         testing::redSquareSvgNaming(testing::dataUri(testing::textBombPng(10), "text/plain"))},
+        {QStringLiteral("svg-in-svg.svg"),
+         testing::redSquareSvgNaming(
+             testing::dataUri(testing::redSquareSvgNaming(absolute), "image/svg+xml"))},
+        {QStringLiteral("mng-in-svg.svg"),
+         testing::redSquareSvgNaming(testing::dataUri(mng, "image/png"))},
+        {QStringLiteral("entities.svg"),
+         testing::redSquareSvgWith("<desc class='" + QByteArray("&a;").repeated(300) + "'/>",
+                                   "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'a') + "'>]>")},
+        {QStringLiteral("text-together.svg"),
+         testing::redSquareSvgWith(QByteArray("<image width='8' height='8' xlink:href='" +
+                                              testing::dataUri(textPng, "image/png") + "'/>")
+                                       .repeated(2))},
+        {QStringLiteral("too-many-pixels.svg"),
+         testing::redSquareSvgWith(QByteArray("<image width='8' height='8' xlink:href='" +
+                                              testing::dataUri(large, "image/png") + "'/>")
+                                       .repeated(2))},
+    };
+    for (const auto &[name, bytes] : refused) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+    }
+
+    struct Shown {
+        QString name;
+        QByteArray bytes;
+        QColor left;
+    };
+    const std::vector<Shown> shown = {
+        {QStringLiteral("embedded.svg"),
+         testing::redSquareSvgNaming(testing::dataUri(bluePng, "image/png")), Qt::blue},
+        {QStringLiteral("text.svg"), testing::redSquareSvgNaming(testing::dataUri(textPng, "")),
+         Qt::black},
+        {QStringLiteral("namespaces.svg"),
+         "<!DOCTYPE svg [<!ENTITY ns_svg 'http://www.w3.org/2000/svg'>]>"
+         "<svg xmlns='&ns_svg;' width='64' height='64'><rect width='64' height='64' fill='red'/>"
+         "<rect width='32' height='64' fill='blue'/></svg>",
+         Qt::blue},
+        {QStringLiteral("link.svg"),
+         testing::redSquareSvgWith(
+             "<a xlink:href='beside.png'><rect width='32' height='64' fill='blue'/></a>"),
+         Qt::blue},
+    };
+    for (const Shown &picture : shown) {
+        SCOPED_TRACE(picture.name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(picture.name), picture.bytes));
+        const QImage drawing = loadUserPicture(path(picture.name));
+        ASSERT_EQ(drawing.size(), QSize(64, 64));
+        EXPECT_TRUE(near(drawing.pixelColor(16, 32), picture.left, 4));
+        EXPECT_TRUE(near(drawing.pixelColor(48, 32), Qt::red, 4));
+    }
+}
+
+// The FIFO an SVG names is never opened. The test holds both its ends, so
+// a loader that did open it would not wait for a writer, and would find a
+// whole picture and more waiting: it would read and go on, and the test
+// fail, rather than hang.
+TEST_F(PictureFilesTest, AnSvgNamingAFifoIsRefusedWithoutOpeningIt)
+{
+    const QByteArray fifo = QFile::encodeName(path("held.png"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int held = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const QByteArray waiting =
+        encodedByQt(testing::solidPicture(8, 8, Qt::blue), "png") + QByteArray(48 * 1024, '\0');
+    ASSERT_EQ(::write(held, waiting.constData(), size_t(waiting.size())), waiting.size());
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(::inotify_add_watch(opens, fifo.constData(), IN_OPEN), 0);
+
+    ASSERT_TRUE(testing::writeBytes(path("fifo.svg"), testing::redSquareSvgNaming("held.png")));
+    EXPECT_TRUE(loadUserPicture(path("fifo.svg")).isNull());
+
+    std::array<char, 4096> events{};
+    EXPECT_LT(::read(opens, events.data(), events.size()), 0) << "the FIFO was opened";
+    int left = 0;
+    EXPECT_EQ(::ioctl(held, FIONREAD, &left), 0);
+    EXPECT_EQ(left, waiting.size()) << "the FIFO was read";
+    ::close(opens);
+    ::close(held);
+}
+
+// MNG decodes whatever its container embeds, in memory the allocation limit
+// does not reach, so it is refused by its content whatever its name, and
+// the file panel does not offer it. An Apple icon's reader declares no
+// size, so the icon is judged by its survey: a PNG entry of text that
+// inflates to 79 MB, or raw pixels of 1,024 x 1,024 under a 16 x 16 type,
+// refuse it; an icon as Qt writes one shows.
+TEST_F(PictureFilesTest, FormatsNothingJudgesAreNotDecoded)
+{
+    const QByteArray mng =
+        testing::mngAround(1, encodedByQt(testing::solidPicture(64, 64, Qt::red), "png"));
+    const QByteArray textBomb =
+        testing::zeroPng(16, 16, 8, 2, false, 16 * 49, Z_BEST_COMPRESSION,
+                         testing::compressedTextChunk(7'900'000).repeated(10));
+    const std::vector<std::pair<QString, QByteArray>> refused = {
+        {QStringLiteral("picture.mng"), mng},
+        {QStringLiteral("picture.png"), mng},
+        {QStringLiteral("text-bomb.icns"), testing::icnsFile({{"icp4", textBomb}})},
+        {QStringLiteral("raw.icns"),
+         testing::icnsFile({{"is32", QByteArray(4 * 1024 * 1024, '\x10')}})},
+    };
+    for (const auto &[name, bytes] : refused) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+    }
+
+    const QByteArray plainIcns = encodedByQt(testing::solidPicture(32, 32, Qt::blue), "icns");
+    ASSERT_TRUE(plainIcns.startsWith("icns"));
+    ASSERT_TRUE(testing::writeBytes(path("plain.icns"), plainIcns));
+    EXPECT_EQ(loadUserPicture(path("plain.icns")).size(), QSize(32, 32));
+
+    const QStringList patterns = userPictureFilter().split(QLatin1Char(' '));
+    for (const char *offered : {"*.png", "*.jpg", "*.svg", "*.icns"})
+        EXPECT_TRUE(patterns.contains(QLatin1String(offered))) << offered;
+    for (const char *withheld : {"*.mng", "*.jng"})
+        EXPECT_FALSE(patterns.contains(QLatin1String(withheld))) << withheld;
+}
+
+// The Apple icon's survey finds the picture Qt's reader decodes, and the
+// size it decodes it at, however the file orders and types its entries.
+TEST_F(PictureFilesTest, TheIcnsSurveyFindsThePictureQtDecodes)
+{
+    const QByteArray png32 = encodedByQt(testing::solidPicture(32, 32, Qt::blue), "png");
+    const QByteArray png16 = encodedByQt(testing::solidPicture(16, 16, Qt::blue), "png");
+    const std::vector<std::pair<const char *, QByteArray>> files = {
+        {"written by Qt", encodedByQt(testing::solidPicture(64, 64, Qt::blue), "icns")},
+        {"listed", testing::icnsFile({{"icp5", png32}, {"icp4", png16}}, true)},
+        {"a mask first",
+         testing::icnsFile({{"s8mk", QByteArray(256, '\x80')}, {"is32", QByteArray(700, '\x01')}})},
+        {"raw 16 x 16 colour", testing::icnsFile({{"is32", QByteArray(1024, '\x01')}})},
+        {"run-length 128 x 128", testing::icnsFile({{"it32", QByteArray(20'000, '\x01')}})},
+        {"16 x 12 and a mask", testing::icnsFile({{"icm#", QByteArray(48, '\x01')}})},
+        {"a block of no known type first",
+         testing::icnsFile({{"info", QByteArray(512, '\x01')}, {"icp4", png16}})},
+        {"a type ending in a line feed", testing::icnsFile({{"abc\n", QByteArray(512, '\x01')}})},
+        {"a variant's container",
+         testing::icnsFile({{"tile", testing::icnsBlock({"icp5", png32})}})},
+    };
+    for (const auto &[what, bytes] : files) {
+        const std::optional<IcnsSurvey> survey = IcnsSurvey::of(bytes);
+        ASSERT_TRUE(survey && survey->decoded) << what;
+        const IcnsSurvey::Entry &decoded = survey->entries[*survey->decoded];
+        EXPECT_EQ(QImage::fromData(bytes).size(), QSize(int(decoded.width), int(decoded.height)))
+            << what;
+    }
 }
 
 // The most memory the process has held so far, in bytes.

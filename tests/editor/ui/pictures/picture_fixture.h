@@ -1,8 +1,8 @@
 #pragma once
 // Pictures written by the tests: solid or banded colours in the formats a
 // user picks, a JPEG carrying an orientation tag, PNGs made chunk by chunk,
-// SVG drawings plain and compressed; and the wait for the picture store's
-// decodes.
+// SVG drawings plain and compressed and drawings that name or embed other
+// pictures; and the wait for the picture store's decodes.
 #include "editor/pictures/picture_bytes_fixture.h"
 #include "editor/ui/pictures/user_image_store.h"
 
@@ -149,6 +149,34 @@ inline QByteArray redSquareSvg(qsizetype padding = 0)
     return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
                       "<rect width='64' height='64' fill='red'/><!--") +
            QByteArray(padding, 'x') + QByteArray("--></svg>");
+}
+
+// A plain SVG drawing of a red square of 64 x 64 with `body` drawn over it;
+// `head` goes before it (a declaration, a document type).
+inline QByteArray redSquareSvgWith(const QByteArray &body, const QByteArray &head = {})
+{
+    return head +
+           "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "xmlns:s='http://www.w3.org/2000/svg' width='64' height='64'>"
+           "<rect width='64' height='64' fill='red'/>" +
+           body + "</svg>";
+}
+
+// The red square with the picture `reference` names drawn over its left
+// half by an element of the given name.
+inline QByteArray redSquareSvgNaming(const QByteArray &reference,
+                                     const QByteArray &element = "image",
+                                     const QByteArray &head = {})
+{
+    return redSquareSvgWith("<" + element + " x='0' y='0' width='32' height='64' " +
+                                "preserveAspectRatio='none' xlink:href='" + reference + "'/>",
+                            head);
+}
+
+// A `data:` URI of the bytes in base64, naming the type.
+inline QByteArray dataUri(const QByteArray &bytes, const QByteArray &type)
+{
+    return "data:" + type + ";base64," + bytes.toBase64();
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
