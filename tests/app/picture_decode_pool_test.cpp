@@ -24,7 +24,8 @@ void noteTheWait(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     if (message.contains(QStringLiteral("waiting for the picture decodes under way")))
         g_endWaits = true;
-    g_previousHandler(type, context, message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 bool endWaitsWithin(int ceilingMs)
