@@ -5,6 +5,7 @@
 #include "app/app_version.h"
 #include "app/debug_flags.h"
 #include "app/main_window_state.h"
+#include "app/picture_decode_pool.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
@@ -134,8 +135,13 @@ int main(int argc, char *argv[])
     auto termination =
         std::make_unique<orvel::TerminationSignals>([&shell](int) { shell.quitWithoutAsking(); });
     const int status = app.exec();
-    // The objects of this function go next, the state's background work and
-    // the thread pool's with them: a signal meanwhile belongs to the quit.
+    // The pictures still decoding are waited for next, then the objects of
+    // this function go, the state's background work and the thread pool's
+    // with them: a signal meanwhile belongs to the quit.
     orvel::TerminationSignals::keepThroughTeardown(std::move(termination));
+    // While `instance` still holds the single-instance socket: a start
+    // meanwhile is told that Orvel is not responding, and never runs beside
+    // this process on the same home.
+    orvel::PictureDecodePool::finishUnderWay();
     return status;
 }

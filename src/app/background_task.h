@@ -14,31 +14,40 @@
 
 namespace orvel {
 
-// Runs `work` on the global thread pool and then `apply(result)` on the main
-// thread, unless `context` is gone by then. The future ends once the result
-// was applied (or dropped). (The core links no QtConcurrent, and a
-// continuation bound to a destroyed context is not safe in every Qt 6.)
+// Runs `work` on `pool` and then `apply(result)` on the main thread, unless
+// `context` is gone by then. The future ends once the result was applied
+// (or dropped). (The core links no QtConcurrent, and a continuation bound
+// to a destroyed context is not safe in every Qt 6.)
 template <typename Work, typename Apply>
-QFuture<void> runInBackground(QObject *context, Work work, Apply apply)
+QFuture<void> runInBackground(QThreadPool &pool, QObject *context, Work work, Apply apply)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start(
-        [promise, guard, work = std::move(work), apply = std::move(apply)]() mutable {
-            SignalStack::ensureForThisThread();
-            auto result = work();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [promise, guard, apply = std::move(apply), result = std::move(result)]() mutable {
-                    if (guard)
-                        apply(std::move(result));
-                    promise->finish();
-                },
-                Qt::QueuedConnection);
-        });
+    pool.start([promise, guard, work = std::move(work), apply = std::move(apply)]() mutable {
+        SignalStack::ensureForThisThread();
+        auto result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [promise, guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                if (guard)
+                    apply(std::move(result));
+                promise->finish();
+            },
+            Qt::QueuedConnection);
+    });
     return future;
+}
+
+// The same on Qt's global thread pool, which Qt's raster engine also paints
+// large fills with while the main thread waits: pictures are decoded on
+// PictureDecodePool instead.
+template <typename Work, typename Apply>
+QFuture<void> runInBackground(QObject *context, Work work, Apply apply)
+{
+    return runInBackground(*QThreadPool::globalInstance(), context, std::move(work),
+                           std::move(apply));
 }
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 // the test's own, fake devices, and an application state built over them.
 #include "app/app_state.h"
 #include "app/autosave/auto_save_manager.h"
+#include "app/picture_decode_pool.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
 #include "fake_audio_devices.h"
@@ -26,9 +27,11 @@ class AppStateFixture : public ::testing::Test {
     AppStateFixture() { VoiceRange::resetForTesting(); }
     ~AppStateFixture() override
     {
-        // Let background work (mixes, waveform loads) deliver its results
-        // while the state that asked for them still exists.
+        // Let background work (mixes, waveform loads, the voices' pictures)
+        // deliver its results while the state that asked for them still
+        // exists.
         QThreadPool::globalInstance()->waitForDone(30'000);
+        PictureDecodePool::shared().waitForDone(30'000);
         QCoreApplication::processEvents();
         state.reset();
         VoiceRange::resetForTesting();

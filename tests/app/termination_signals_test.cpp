@@ -4,7 +4,9 @@
 #include "app/termination_signals.h"
 
 #include "app/autosave/auto_save_manager.h"
+#include "app/picture_decode_pool.h"
 #include "model/song_file.h"
+#include "support/held_picture_decodes.h"
 #include "support/scratch_session.h"
 #include "support/singer_processes.h"
 
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 using namespace orvel;
 
@@ -180,6 +183,33 @@ TEST(TerminationSignalsDeathTest, TheGraceLastsThroughTheTeardown)
             },
             c.ended, "");
     }
+}
+
+// At the end the program waits for the pictures still decoding, however
+// long they take; a signal past the grace ends it at once all the same.
+TEST(TerminationSignalsDeathTest, ASignalPastTheGraceEndsTheWaitForPictures)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::chrono::milliseconds grace{300};
+    EXPECT_EXIT(
+        {
+            QList<int> quits;
+            auto termination = std::make_unique<TerminationSignals>(
+                [&quits](int signal) { quits.append(signal); }, grace);
+            ::raise(SIGTERM);
+            turnEventLoopUntil([&] { return !quits.isEmpty(); }, 30'000);
+            TerminationSignals::keepThroughTeardown(std::move(termination));
+            orvel::testing::HeldPictureDecodes neverLetGo;
+            if (!neverLetGo.allHeld())
+                std::_Exit(2);
+            std::thread([grace] {
+                waitPast(grace);
+                ::raise(SIGINT);
+            }).detach();
+            PictureDecodePool::finishUnderWay();
+            std::_Exit(1);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
 }
 
 // --- The built program ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // own with NEUTRINO trees built in it, and the welcome screen's services
 // answered by the test.
 #include "app/app_state_fixture.h"
+#include "app/picture_decode_pool.h"
 #include "help/welcome_model.h"
 
 #include <QDir>
@@ -100,10 +101,12 @@ class WelcomeFixture : public AppStateFixture {
         ASSERT_FALSE(model.isDetecting());
     }
 
-    // Lets background work (voice scans, repairs) deliver its results.
+    // Lets background work (voice scans, repairs, the voices' pictures)
+    // deliver its results.
     static void settle()
     {
         QThreadPool::globalInstance()->waitForDone(30'000);
+        PictureDecodePool::shared().waitForDone(30'000);
         QTest::qWait(20);
         QCoreApplication::processEvents();
     }

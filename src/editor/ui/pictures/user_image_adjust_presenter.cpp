@@ -1,6 +1,6 @@
 #include "editor/ui/pictures/user_image_adjust_presenter.h"
 
-#include "app/background_task.h"
+#include "app/picture_decode_pool.h"
 #include "base/app_language.h"
 #include "editor/ui/pictures/picture_alert.h"
 #include "editor/ui/pictures/picture_files.h"
@@ -18,7 +18,7 @@ void UserImageAdjustPresenter::present(const QString &path, UserImageShape shape
     // Decoded on the side: a large photo takes a moment, and the window
     // goes on drawing meanwhile. The sheet comes after the file dialog that
     // delivered the path has gone.
-    runInBackground(
+    PictureDecodePool::run(
         qApp, [path] { return loadUserPicture(path); },
         [shape, title, onSave = std::move(onSave)](const QImage &picture) {
             if (picture.isNull()) {

@@ -7,7 +7,7 @@
 
 namespace orvel {
 
-// Reads a chosen picture file on the thread pool and shows the crop sheet
+// Reads a chosen picture file on the picture threads and shows the crop sheet
 // for it: on the main window once the file dialog that delivered it has
 // gone, else, when a dialog stays attached for two seconds or there is no
 // main window, as a window of its own.

@@ -1,6 +1,6 @@
 #include "editor/ui/pictures/user_image_store.h"
 
-#include "app/background_task.h"
+#include "app/picture_decode_pool.h"
 #include "base/support_folder.h"
 #include "editor/ui/pictures/picture_files.h"
 #include "editor/pictures/user_image_names.h"
@@ -122,7 +122,7 @@ void UserImageStore::decode(const QString &path, const Stamp &stamp)
     // picture here is a PNG: the store writes its own as PNG, and a voice
     // folder's "icon.png" is read as what its name says, whatever its
     // content would make another reader do (an SVG would be rendered).
-    runInBackground(
+    PictureDecodePool::run(
         this, [path] { return loadUserPicture(path, kDisplaySide, QByteArrayLiteral("png")); },
         [this, path, stamp](QImage image) {
             const auto running = m_decoding.constFind(path);

@@ -2,6 +2,7 @@
 
 #include "app/app_state_fixture.h"
 #include "app/home/home_view_rules.h"
+#include "app/picture_decode_pool.h"
 #include "app/ui/home/home_big_button.h"
 #include "app/ui/home/home_pictures.h"
 #include "app/ui/home/home_recent_row_label.h"
@@ -87,6 +88,7 @@ class HomeViewTest : public testing::AppStateFixture {
     {
         view.reset();
         QThreadPool::globalInstance()->waitForDone();
+        PictureDecodePool::shared().waitForDone();
         QCoreApplication::processEvents();
         HomePictures::shared() = m_savedPictures;
         AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
@@ -100,10 +102,11 @@ class HomeViewTest : public testing::AppStateFixture {
         return *view;
     }
 
-    // Lets the background reloads finish and deliver.
+    // Lets the background reloads and picture decodes finish and deliver.
     void settle()
     {
         QThreadPool::globalInstance()->waitForDone();
+        PictureDecodePool::shared().waitForDone();
         QCoreApplication::processEvents();
     }
 

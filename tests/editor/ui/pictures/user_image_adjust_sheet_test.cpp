@@ -12,6 +12,7 @@
 #include "editor/ui/pictures/user_image_adjust_presenter.h"
 #include "editor/ui/pictures/user_image_chooser.h"
 #include "editor/ui/pictures/user_image_store.h"
+#include "support/held_picture_decodes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -228,6 +230,23 @@ TEST_F(UserImageAdjustSheetTest, AChosenPictureIsCroppedAndStored)
     });
     QCoreApplication::processEvents();
     EXPECT_TRUE(openWindows<UserImageAdjustSheet>().isEmpty());
+}
+
+// A chosen picture is decoded on the picture threads, never on the pool Qt
+// paints with: while every picture thread is held, its sheet waits.
+TEST_F(UserImageAdjustSheetTest, AChosenPictureWaitsForAPictureThread)
+{
+    const QString photo = dir.filePath("photo.png");
+    ASSERT_TRUE(testing::writePicture(testing::solidPicture(300, 300, Qt::red), photo));
+    testing::HeldPictureDecodes held;
+    ASSERT_TRUE(held.allHeld());
+    UserImageAdjustPresenter::present(photo, UserImageShape::Circle, QStringLiteral("アイコン"),
+                                      [](const QImage &, const QRectF &) { return true; });
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30'000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openWindows<UserImageAdjustSheet>().isEmpty());
+    held.release();
+    EXPECT_TRUE(waitFor([] { return !openWindows<UserImageAdjustSheet>().isEmpty(); }));
 }
 
 TEST_F(UserImageAdjustSheetTest, TheSheetWaitsForTheMainWindowsDialogAndThenGivesUp)

@@ -3,18 +3,77 @@
 #include "editor/ui/pictures/picture_files.h"
 #include "editor/ui/pictures/picture_fixture.h"
 #include "editor/pictures/user_image_names.h"
+#include "support/held_picture_decodes.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace orvel {
 namespace {
 
 using testing::near;
+
+// A window filled with a gradient: Qt's raster engine paints such a fill in
+// bands on its global thread pool while the main thread waits for them.
+class GradientWindow : public QWidget {
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), 0);
+        gradient.setColorAt(0, Qt::red);
+        gradient.setColorAt(1, Qt::blue);
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+struct Painting {
+    QImage picture;
+    bool waitedForTheDecodes = false;
+};
+
+// A grab of the window while `held` holds the picture threads. A paint
+// waiting for ever on the held decodes would hang the test: past a ceiling
+// they are let go, the paint ends, and the painting says it waited.
+Painting paintWhileHeld(testing::HeldPictureDecodes &held)
+{
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    bool letGo = false;
+    std::thread ceiling([&] {
+        std::unique_lock lock(mutex);
+        if (!doneChanged.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            letGo = true;
+            held.release();
+        }
+    });
+    GradientWindow window;
+    window.resize(800, 600);
+    Painting painting;
+    painting.picture = window.grab().toImage();
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    doneChanged.notify_one();
+    ceiling.join();
+    painting.waitedForTheDecodes = letGo;
+    return painting;
+}
 
 class UserImageStoreTest : public ::testing::Test {
   protected:
@@ -203,6 +262,30 @@ TEST_F(UserImageStoreTest, PicturesAreDecodedOnTheSideAndAnnounced)
     EXPECT_TRUE(store.voiceImage(QStringLiteral("Alto"), voices).isNull());
     EXPECT_EQ(store.decodesStarted(), started + 1);
     EXPECT_TRUE(near(centre(voiceImage(QStringLiteral("Alto"), voices)), Qt::red, 4));
+}
+
+// Pictures decode on threads of their own. Qt paints a large fill on its
+// global thread pool while the main thread waits, so long decodes there, of
+// hostile pictures, would hold every window until they end.
+TEST_F(UserImageStoreTest, WhileEveryPictureThreadIsHeldWindowsPaintAndDecodesWait)
+{
+    testing::HeldPictureDecodes held;
+    ASSERT_TRUE(held.allHeld());
+    const Painting painting = paintWhileHeld(held);
+    EXPECT_FALSE(painting.waitedForTheDecodes);
+    EXPECT_TRUE(near(painting.picture.pixelColor(2, 300), Qt::red, 8));
+    EXPECT_TRUE(near(painting.picture.pixelColor(797, 300), Qt::blue, 8));
+
+    const QString path = images() + QStringLiteral("/picture.png");
+    ASSERT_TRUE(testing::writePicture(red, path));
+    QSignalSpy arrivals(&store, &UserImageStore::pictureArrived);
+    EXPECT_TRUE(store.cachedImage(path).isNull());
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30'000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store.isDecoding()) << "the decode waits for a picture thread";
+    held.release();
+    ASSERT_TRUE(arrivals.wait(20'000));
+    EXPECT_TRUE(near(centre(store.cachedImage(path)), Qt::red, 4));
 }
 
 // A downloaded icon that will not decode, or takes long to fail, is tried
