@@ -34,6 +34,20 @@ using testing::near;
 class PictureFilesTest : public ::testing::Test {
   protected:
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Each file, written under its name, gives no picture: chosen, and a
+    // PNG also read as PNG only, as a voice's icon is.
+    void expectNoPicture(const std::vector<std::pair<QString, QByteArray>> &files) const
+    {
+        for (const auto &[name, bytes] : files) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+            EXPECT_TRUE(loadUserPicture(path(name)).isNull());
+            if (name.endsWith(QStringLiteral(".png")))
+                EXPECT_TRUE(loadUserPicture(path(name), PictureFiles::kMaxSide, "png").isNull());
+        }
+    }
+
     QTemporaryDir dir;
 };
 
@@ -307,13 +321,7 @@ TEST_F(PictureFilesTest, APngOrIconAskingForMoreThanItShowsIsRefused)
         {QStringLiteral("text-bomb.ico"), testing::iconFile({{16, 16, testing::textBombPng(10)}})},
         {QStringLiteral("large-png.cur"), testing::iconFile({{16, 16, largePng}}, 2)},
     };
-    for (const auto &[name, bytes] : refused) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
-        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
-        if (name.endsWith(QStringLiteral(".png")))
-            EXPECT_TRUE(loadUserPicture(path(name), PictureFiles::kMaxSide, "png").isNull());
-    }
+    expectNoPicture(refused);
 
     QImage deep(40, 30, QImage::Format_RGBA64);
     deep.fill(QColor(10, 200, 30, 128));
@@ -722,13 +730,7 @@ TEST_F(PictureFilesTest, APngIsJudgedByItsTextInflatedAndByTheChunksItHolds)
          testing::iconFile({{16, 16, testing::textBombPng(8)}})},
         {QStringLiteral("cut-short.ico"), testing::iconFile({{1, 1, testing::cutShortPng()}})},
     };
-    for (const auto &[name, bytes] : refused) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
-        EXPECT_TRUE(loadUserPicture(path(name)).isNull());
-        if (name.endsWith(QStringLiteral(".png")))
-            EXPECT_TRUE(loadUserPicture(path(name), PictureFiles::kMaxSide, "png").isNull());
-    }
+    expectNoPicture(refused);
 
     const QByteArray xmp = testing::xmpProfilePng();
     ASSERT_TRUE(testing::writeBytes(path("xmp.png"), xmp));
