@@ -7,18 +7,11 @@
 
 namespace orvel {
 
-qint64 SvgTextLength::of(QByteArrayView bytes, qint64 limit)
-{
-    // The renderer takes a file starting with gzip's magic number as
-    // compressed, whatever its name says.
-    if (!bytes.startsWith(QByteArrayView("\x1f\x8b", 2)))
-        return std::min<qint64>(bytes.size(), std::max<qint64>(limit, 0) + 1);
-    return text(bytes, limit).size();
-}
-
 QByteArray SvgTextLength::text(QByteArrayView bytes, qint64 limit)
 {
     const qint64 counted = std::max<qint64>(limit, 0) + 1;
+    // The renderer takes a file starting with gzip's magic number as
+    // compressed, whatever its name says.
     if (!bytes.startsWith(QByteArrayView("\x1f\x8b", 2)))
         return bytes.first(std::min<qint64>(bytes.size(), counted)).toByteArray();
 

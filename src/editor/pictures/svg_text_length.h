@@ -6,18 +6,15 @@
 
 namespace orvel {
 
-// How long an SVG picture's text is, measured before the renderer sees it:
-// the renderer's work grows with the text, and a compressed SVG (".svgz")
-// may unpack to far more text than its file holds.
+// The text of an SVG picture as the renderer reads it, taken before the
+// renderer sees it: the renderer's work grows with the text, and a
+// compressed SVG (".svgz") may unpack to far more text than its file holds.
 struct SvgTextLength {
-    // The bytes of text the renderer reads from `bytes`: their own length,
-    // or what they unpack to when they are gzip-compressed, counted no
-    // further than `limit` + 1 (unpacking stops there). A compressed stream
-    // that breaks off counts what came out before the break.
-    static qint64 of(QByteArrayView bytes, qint64 limit);
-
-    // That text itself, as far as it is counted: the bytes as they are, or
-    // unpacked.
+    // The text the renderer reads from `bytes`: the bytes as they are, or
+    // what they unpack to when they are gzip-compressed, taken no further
+    // than `limit` + 1 bytes (unpacking stops there), so a text longer than
+    // `limit` shows by its length. A compressed stream that breaks off gives
+    // what came out before the break.
     static QByteArray text(QByteArrayView bytes, qint64 limit);
 };
 

@@ -35,7 +35,7 @@ TEST(SvgTextLengthTest, TextIsCountedAsTheRendererReadsIt)
     };
     for (const auto &c : cases) {
         ASSERT_FALSE(QByteArray(c.what) != "empty" && c.bytes.isEmpty()) << c.what;
-        EXPECT_EQ(SvgTextLength::of(c.bytes, c.limit), c.length) << c.what;
+        EXPECT_EQ(SvgTextLength::text(c.bytes, c.limit).size(), c.length) << c.what;
     }
 }
 
