@@ -1,5 +1,7 @@
 #include "editor/pictures/icns_survey.h"
 
+#include "editor/pictures/four_letter_code.h"
+
 #include <QtEndian>
 
 #include <cmath>
@@ -9,12 +11,6 @@ namespace orvel {
 namespace {
 
 constexpr qint64 kIcnsHeadSize = 8;
-
-constexpr quint32 icnsType(const char (&name)[5])
-{
-    return (quint32(uchar(name[0])) << 24) | (quint32(uchar(name[1])) << 16) |
-           (quint32(uchar(name[2])) << 8) | quint32(uchar(name[3]));
-}
 
 struct IcnsBlock {
     quint32 type;
@@ -31,19 +27,25 @@ struct IcnsTypeSize {
 };
 
 constexpr IcnsTypeSize kIcnsTypeSizes[] = {
-    {icnsType("ICON"), 32, 32},     {icnsType("ICN#"), 32, 32},   {icnsType("icm#"), 16, 12},
-    {icnsType("icm4"), 16, 12},     {icnsType("icm8"), 16, 12},   {icnsType("ics#"), 16, 16},
-    {icnsType("ics4"), 16, 16},     {icnsType("ics8"), 16, 16},   {icnsType("is32"), 16, 16},
-    {icnsType("s8mk"), 16, 16},     {icnsType("icl4"), 32, 32},   {icnsType("icl8"), 32, 32},
-    {icnsType("il32"), 32, 32},     {icnsType("l8mk"), 32, 32},   {icnsType("ich#"), 48, 48},
-    {icnsType("ich4"), 48, 48},     {icnsType("ich8"), 48, 48},   {icnsType("ih32"), 48, 48},
-    {icnsType("h8mk"), 48, 48},     {icnsType("it32"), 128, 128}, {icnsType("t8mk"), 128, 128},
-    {icnsType("icp4"), 16, 16},     {icnsType("icp5"), 32, 32},   {icnsType("icp6"), 64, 64},
-    {icnsType("ic07"), 128, 128},   {icnsType("ic08"), 256, 256}, {icnsType("ic09"), 512, 512},
-    {icnsType("ic10"), 1024, 1024}, {icnsType("ic11"), 32, 32},   {icnsType("ic12"), 64, 64},
-    {icnsType("ic13"), 256, 256},   {icnsType("ic14"), 512, 512}, {icnsType("ic04"), 16, 16},
-    {icnsType("ic05"), 32, 32},     {icnsType("icsb"), 18, 18},   {icnsType("icsB"), 36, 36},
-    {icnsType("sb24"), 24, 24},     {icnsType("SB24"), 48, 48},
+    {fourLetterCode("ICON"), 32, 32},   {fourLetterCode("ICN#"), 32, 32},
+    {fourLetterCode("icm#"), 16, 12},   {fourLetterCode("icm4"), 16, 12},
+    {fourLetterCode("icm8"), 16, 12},   {fourLetterCode("ics#"), 16, 16},
+    {fourLetterCode("ics4"), 16, 16},   {fourLetterCode("ics8"), 16, 16},
+    {fourLetterCode("is32"), 16, 16},   {fourLetterCode("s8mk"), 16, 16},
+    {fourLetterCode("icl4"), 32, 32},   {fourLetterCode("icl8"), 32, 32},
+    {fourLetterCode("il32"), 32, 32},   {fourLetterCode("l8mk"), 32, 32},
+    {fourLetterCode("ich#"), 48, 48},   {fourLetterCode("ich4"), 48, 48},
+    {fourLetterCode("ich8"), 48, 48},   {fourLetterCode("ih32"), 48, 48},
+    {fourLetterCode("h8mk"), 48, 48},   {fourLetterCode("it32"), 128, 128},
+    {fourLetterCode("t8mk"), 128, 128}, {fourLetterCode("icp4"), 16, 16},
+    {fourLetterCode("icp5"), 32, 32},   {fourLetterCode("icp6"), 64, 64},
+    {fourLetterCode("ic07"), 128, 128}, {fourLetterCode("ic08"), 256, 256},
+    {fourLetterCode("ic09"), 512, 512}, {fourLetterCode("ic10"), 1024, 1024},
+    {fourLetterCode("ic11"), 32, 32},   {fourLetterCode("ic12"), 64, 64},
+    {fourLetterCode("ic13"), 256, 256}, {fourLetterCode("ic14"), 512, 512},
+    {fourLetterCode("ic04"), 16, 16},   {fourLetterCode("ic05"), 32, 32},
+    {fourLetterCode("icsb"), 18, 18},   {fourLetterCode("icsB"), 36, 36},
+    {fourLetterCode("sb24"), 24, 24},   {fourLetterCode("SB24"), 48, 48},
 };
 
 void setTypeSize(IcnsSurvey::Entry &entry)
@@ -218,23 +220,24 @@ bool listsTheBlocks(QByteArrayView bytes, const QList<IcnsBlock> &blocks)
 
 bool isVariantContainer(quint32 type)
 {
-    return type == icnsType("tile") || type == icnsType("over") || type == icnsType("open") ||
-           type == icnsType("drop") || type == icnsType("odrp");
+    return type == fourLetterCode("tile") || type == fourLetterCode("over") ||
+           type == fourLetterCode("open") || type == fourLetterCode("drop") ||
+           type == fourLetterCode("odrp");
 }
 
 // Without a table of contents the reader goes block by block, into the
 // containers of an icon's variants, past the blocks that describe the file.
 std::optional<QList<IcnsBlock>> entryBlocksOf(QByteArrayView bytes, const QList<IcnsBlock> &blocks)
 {
-    if (!blocks.isEmpty() && blocks.first().type == icnsType("TOC ")) {
+    if (!blocks.isEmpty() && blocks.first().type == fourLetterCode("TOC ")) {
         if (!listsTheBlocks(bytes, blocks))
             return std::nullopt;
         return blocks.sliced(1);
     }
     QList<IcnsBlock> entries;
     for (const IcnsBlock &block : blocks) {
-        if (block.type == icnsType("TOC ") || block.type == icnsType("icns") ||
-            block.type == icnsType("icnV") || block.type == icnsType("clut"))
+        if (block.type == fourLetterCode("TOC ") || block.type == fourLetterCode("icns") ||
+            block.type == fourLetterCode("icnV") || block.type == fourLetterCode("clut"))
             continue;
         if (!isVariantContainer(block.type)) {
             entries.append(block);

@@ -1,6 +1,7 @@
 #include "editor/pictures/png_survey.h"
 
 #include "base/checked_arithmetic.h"
+#include "editor/pictures/four_letter_code.h"
 
 #include <QtEndian>
 
@@ -136,13 +137,6 @@ void readHeader(PngSurvey &survey, const uchar *data, qsizetype length)
         survey.filteredBytes = filteredBytesOf(survey);
 }
 
-// A chunk type's four letters as one number, as the file holds them.
-constexpr quint32 chunkType(const char (&name)[5])
-{
-    return (quint32(uchar(name[0])) << 24) | (quint32(uchar(name[1])) << 16) |
-           (quint32(uchar(name[2])) << 8) | quint32(uchar(name[3]));
-}
-
 // The most the pixel data may inflate to: the filtered rows and the slack.
 qint64 inflatedLimit(qint64 filteredBytes)
 {
@@ -205,7 +199,8 @@ class Inflater {
 
 bool isTextChunk(quint32 type)
 {
-    return type == chunkType("tEXt") || type == chunkType("zTXt") || type == chunkType("iTXt");
+    return type == fourLetterCode("tEXt") || type == fourLetterCode("zTXt") ||
+           type == fourLetterCode("iTXt");
 }
 
 // Where a text chunk's compressed text starts: in a zTXt chunk after the
@@ -222,12 +217,12 @@ std::optional<qsizetype> compressedTextStart(quint32 type, const uchar *data, qs
         return zero == end ? nullptr : zero + 1;
     };
     const uchar *at = afterZero(data);
-    if (type == chunkType("zTXt")) {
+    if (type == fourLetterCode("zTXt")) {
         if (!at || at == end || *at != 0)
             return std::nullopt;
         return at + 1 - data;
     }
-    if (type != chunkType("iTXt") || !at || end - at < 2 || at[0] == 0 || at[1] != 0)
+    if (type != fourLetterCode("iTXt") || !at || end - at < 2 || at[0] == 0 || at[1] != 0)
         return std::nullopt;
     const uchar *language = afterZero(at + 2);
     const uchar *text = language ? afterZero(language) : nullptr;
@@ -299,7 +294,7 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixe
     for (qsizetype at = kPngSignatureSize; at + 8 <= size;) {
         const quint32 declared = qFromBigEndian<quint32>(data + at);
         const quint32 type = qFromBigEndian<quint32>(data + at + 4);
-        if (type == chunkType("IEND"))
+        if (type == fourLetterCode("IEND"))
             break;
         if (qint64(declared) > size - at - 8) {
             survey.cutShort = true;
@@ -309,18 +304,18 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixe
         const auto length = qsizetype(declared);
         if (first) {
             first = false;
-            if (type != chunkType("IHDR"))
+            if (type != fourLetterCode("IHDR"))
                 break;
             readHeader(survey, chunk, length);
             if (survey.filteredBytes && qint64(survey.width) * survey.height <= inflatedPixels)
                 inflater.emplace(inflatedLimit(*survey.filteredBytes));
-        } else if (type == chunkType("IDAT")) {
+        } else if (type == fourLetterCode("IDAT")) {
             idatBytes += length;
             if (inflater)
                 inflater->feed(chunk, length);
-        } else if (type == chunkType("fcTL")) {
+        } else if (type == fourLetterCode("fcTL")) {
             frameBytes = 0;
-        } else if (type == chunkType("fdAT")) {
+        } else if (type == fourLetterCode("fdAT")) {
             // Each holds a 4-byte sequence number before its pixel data.
             frameBytes += std::max<qsizetype>(0, length - 4);
             largestFrameBytes = std::max(largestFrameBytes, frameBytes);
@@ -328,7 +323,7 @@ std::optional<PngSurvey> PngSurvey::of(QByteArrayView bytes, qint64 inflatedPixe
             const qint64 text = textBytesOf(type, chunk, length, budget - survey.textBytes);
             survey.textBytes = std::min<qint64>(
                 budget + 1, checkedAdd(survey.textBytes, text).value_or(kInt64Max));
-        } else if (type == chunkType("iCCP")) {
+        } else if (type == fourLetterCode("iCCP")) {
             survey.profileBytes += length;
         }
         at += 8 + length + 4;
