@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringView>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -48,18 +50,42 @@ void surveyImage(const QXmlStreamAttributes &attributes, SvgSurvey &survey)
 
 // The '&'s in the text that may start a reference to a declared entity:
 // each but those of a character reference or of the five entities XML
-// itself declares, which add nothing. Counted in the text's bytes, so in a
-// text of two or four bytes a character each every '&' counts.
-qint64 possibleReferences(const QByteArray &text)
+// itself declares, which add nothing.
+template <typename Text> qint64 possibleReferences(Text text)
 {
     qint64 count = 0;
-    for (qsizetype at = text.indexOf('&'); at >= 0; at = text.indexOf('&', at + 1)) {
-        const QByteArrayView after = QByteArrayView(text).sliced(at + 1);
-        if (!after.startsWith('#') && !after.startsWith("amp;") && !after.startsWith("lt;") &&
-            !after.startsWith("gt;") && !after.startsWith("quot;") && !after.startsWith("apos;"))
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0;
+         at = text.indexOf(QLatin1Char('&'), at + 1)) {
+        const Text after = text.sliced(at + 1);
+        if (!after.startsWith(QLatin1Char('#')) && !after.startsWith(QLatin1String("amp;")) &&
+            !after.startsWith(QLatin1String("lt;")) && !after.startsWith(QLatin1String("gt;")) &&
+            !after.startsWith(QLatin1String("quot;")) && !after.startsWith(QLatin1String("apos;")))
             ++count;
     }
     return count;
+}
+
+// The references the reader may find, counted in the characters it reads.
+// It decodes the bytes by their byte-order mark or their first '<', as
+// UTF-8 when neither tells; once an XML declaration names an encoding, it
+// decodes the whole text again in that one. Not every encoding writes '&'
+// as the byte 0x26: UTF-7 writes it "+ACY-", the EBCDIC code pages 0x50.
+// The bytes are counted too, each 0x26 as a '&', for whatever part the
+// reader decodes in the first encoding: in UTF-16 and UTF-32 every '&'
+// holds that byte.
+qint64 referencesRead(const QByteArray &text, const QString &declaredEncoding)
+{
+    QStringDecoder decoder;
+    if (!declaredEncoding.isEmpty())
+        decoder = QStringDecoder(declaredEncoding.toUtf8().constData());
+    else
+        decoder = QStringDecoder(
+            QStringDecoder::encodingForData(text, u'<').value_or(QStringDecoder::Utf8));
+    const qint64 inBytes = possibleReferences(QLatin1String(text));
+    if (!decoder.isValid())
+        return inBytes;
+    const QString decoded = decoder(text);
+    return std::max(inBytes, possibleReferences(QStringView(decoded)));
 }
 
 // How long the entities a document declares become once expanded, each
@@ -128,17 +154,23 @@ SvgSurvey SvgSurvey::of(QByteArrayView bytes, qint64 maxTextBytes)
     if (survey.textBytes > maxTextBytes)
         return survey;
 
+    // The encoding the XML declaration names, which the reader decodes the
+    // text in from then on.
+    QString declaredEncoding;
     QXmlStreamReader reader(text);
     // As the renderer reads: elements are told by their local name, and a
     // prefix bound to any namespace, or to none, changes nothing.
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            declaredEncoding = reader.documentEncoding().toString();
+            break;
         case QXmlStreamReader::DTD:
             // Declared before any element, so judged before any reference
             // is expanded.
             survey.entityBytes =
-                possibleReferences(text) *
+                referencesRead(text, declaredEncoding) *
                 EntityLengths(reader.entityDeclarations(), reader.entityExpansionLimit()).longest();
             if (survey.entityBytes > maxTextBytes)
                 return survey;

@@ -23,9 +23,11 @@ struct SvgSurvey {
     qint64 textBytes = 0;
     // The most the document's entity references can add to that text: the
     // reader expands each reference to up to 4,096 characters, so a
-    // kilobyte of them can become megabytes. Each '&' that may start one
-    // counts as a reference to the longest entity the document declares. A
-    // text whose references can add more than the limit is not read further.
+    // kilobyte of them can become megabytes. Each '&' that may start one,
+    // in the characters the reader decodes in whatever encoding the text
+    // declares, counts as a reference to the longest entity the document
+    // declares. A text whose references can add more than the limit is not
+    // read further.
     qint64 entityBytes = 0;
     // The whole text was read without a fault (a fault ends the renderer's
     // reading too, after what it loaded on the way).

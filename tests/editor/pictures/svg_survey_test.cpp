@@ -1,5 +1,6 @@
 #include "editor/pictures/svg_survey.h"
 
+#include "editor/pictures/svg_encodings_fixture.h"
 #include "support/gzipped.h"
 
 #include <QByteArray>
@@ -125,6 +126,44 @@ TEST(SvgSurveyTest, TheTextIsReadAsTheRendererReadsIt)
     const SvgSurvey longText = SvgSurvey::of(drawingOf(comment), kSurveyedBytes);
     EXPECT_EQ(longText.textBytes, kSurveyedBytes + 1);
     EXPECT_FALSE(longText.withinBounds(kSurveyedBytes));
+}
+
+// Entity references are counted in the characters the reader decodes,
+// whatever encoding the text declares or its byte-order mark tells: a
+// bomb is refused at its document type, before any reference is expanded,
+// written plain or compressed. Drawings in the usual encodings, a
+// namespace entity among their references, are read.
+TEST(SvgSurveyTest, ReferencesAreCountedInTheEncodingTheTextIsReadIn)
+{
+    for (const char *encoding : testing::svgEncodings()) {
+        SCOPED_TRACE(encoding);
+        const QByteArray bomb = testing::svgIn(encoding, testing::entityBombSvg());
+        ASSERT_FALSE(bomb.isEmpty());
+        ASSERT_LT(bomb.size(), 32 * 1024) << "a small file";
+        if (QByteArrayView(encoding) == "UTF-7" || QByteArrayView(encoding) == "IBM037")
+            ASSERT_FALSE(bomb.contains('&')) << "no '&' in the bytes";
+        for (const QByteArray &form : {bomb, test::gzipped(bomb)}) {
+            const SvgSurvey survey = SvgSurvey::of(form, kSurveyedBytes);
+            EXPECT_GE(survey.entityBytes, 300 * 4000);
+            EXPECT_FALSE(survey.readable) << "not read past its document type";
+            EXPECT_FALSE(survey.withinBounds(kSurveyedBytes));
+        }
+    }
+
+    const std::vector<std::pair<const char *, QString>> everyday = {
+        {"UTF-8", QStringLiteral("赤い四角")},
+        {"UTF-16LE", QStringLiteral("赤い四角")},
+        {"windows-1252", QStringLiteral("Carré rouge – 5 €")},
+        {"Shift_JIS", QStringLiteral("赤い四角")},
+    };
+    for (const auto &[encoding, title] : everyday) {
+        SCOPED_TRACE(encoding);
+        const QByteArray drawing = testing::svgIn(encoding, testing::everydaySvg(title));
+        ASSERT_FALSE(drawing.isEmpty());
+        const SvgSurvey survey = SvgSurvey::of(drawing, kSurveyedBytes);
+        EXPECT_TRUE(survey.withinBounds(kSurveyedBytes));
+        EXPECT_EQ(survey.entityBytes, QByteArray("http://www.w3.org/2000/svg").size());
+    }
 }
 
 // Each embedded picture is decoded as the renderer decodes it: from what
