@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvel {
 
@@ -153,9 +154,48 @@ bool drawsItselfOnly(QByteArrayView bytes)
            embeddedPicturesWithinBounds(svg.embedded);
 }
 
+// Qt's reader of the bytes in `device`, choosing as it does for the file
+// at `path`. A format asked for is the only one tried. Otherwise the name's
+// extension is tried first, so a picture only its name tells (a TGA) is
+// read in its format, and the content chooses when that reader cannot read
+// it; the reader then reports the format it reads, not the one hinted.
+void prepareReader(std::optional<QImageReader> &reader, QBuffer &device, const QString &path,
+                   const QByteArray &format)
+{
+    if (!format.isEmpty()) {
+        reader.emplace(&device, format);
+        reader->setAutoDetectImageFormat(false);
+        return;
+    }
+    if (const QByteArray extension = QFileInfo(path).suffix().toLower().toLatin1();
+        !extension.isEmpty()) {
+        reader.emplace(&device, extension);
+        if (reader->canRead()) {
+            reader->setFormat({});
+            return;
+        }
+        device.seek(0);
+    }
+    reader.emplace(&device);
+}
+
+// The density a name like "face@2x.png" marks a picture drawn for a dense
+// screen with, as Qt's reader of a file reads it: "@2x" to "@9x" at the end
+// of the name before its first dot; 1 for any other name.
+int densityInName(const QString &path)
+{
+    const QString base = QFileInfo(path).baseName();
+    if (base.size() < 3 || base.at(base.size() - 3) != QLatin1Char('@') ||
+        base.at(base.size() - 1) != QLatin1Char('x'))
+        return 1;
+    const char16_t digit = base.at(base.size() - 2).unicode();
+    return digit >= u'2' && digit <= u'9' ? int(digit - u'0') : 1;
+}
+
 } // namespace
 
-QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &format)
+QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &format,
+                       const std::function<void()> &beforeDecoding)
 {
     // Read whole first: a FIFO or a device is never waited on, and a file
     // too large for any icon is never read.
@@ -166,33 +206,38 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     const ContentJudgement content = judgeContent(bytes, PictureFiles::kMaxPixels);
     if (!content.admitted)
         return {};
-    // Qt's reader is given the name: it takes the extension as a hint of
-    // the format, and "@2x" in a name for a picture drawn for a dense screen.
-    // A format asked for is the only one tried: the content does not choose
-    // another reader.
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(format.isEmpty());
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
-    if (!reader.canRead())
+    if (beforeDecoding)
+        beforeDecoding();
+    // The bytes judged are the bytes decoded: the file is never opened
+    // again, so a file put in its place meanwhile is never read.
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly))
         return {};
+    std::optional<QImageReader> reader;
+    prepareReader(reader, device, path, format);
+    reader->setAutoTransform(false);
+    reader->setAllocationLimit(PictureFiles::kAllocationLimitMB);
+    if (!reader->canRead())
+        return {};
+    const QByteArray readFormat = reader->format();
     // Every picture is judged before its decoding starts: an SVG by its text
     // and what it loads, any other by the size its header declares (which
     // the reader takes from the header alone). A reader that cannot tell the
     // size without decoding decodes the whole picture into one image, which
     // the allocation limit refuses first; an Apple icon's, the one such
     // reader, was judged by its survey above.
-    if (reader.format().startsWith("svg")) {
+    if (readFormat.startsWith("svg")) {
         if (!drawsItselfOnly(bytes))
             return {};
-    } else if (const QSize declared = reader.size(); declared.isValid()) {
+    } else if (const QSize declared = reader->size(); declared.isValid()) {
         const qint64 budget =
-            reader.format() == "jpeg" ? PictureFiles::kMaxJpegPixels : PictureFiles::kMaxPixels;
+            readFormat == "jpeg" ? PictureFiles::kMaxJpegPixels : PictureFiles::kMaxPixels;
         if (qint64(declared.width()) * qint64(declared.height()) > budget)
             return {};
     }
     const int cap = std::max(1, longestSide);
-    const QSize stored = reader.size();
+    const QSize stored = reader->size();
     const int longer = stored.isValid() ? std::max(stored.width(), stored.height()) : 0;
     QSize scaled = stored;
     if (longer > cap) {
@@ -206,21 +251,21 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     }
     QImage image;
     // A colour photo from a camera or phone, the usual choice, is decoded
-    // and shrunk in one pass. A name like "face@2x.jpg" is left to the
-    // general reader, which marks such a picture as drawn for a dense screen.
-    if (reader.format() == "jpeg" && stored.isValid() &&
-        !QFileInfo(path).baseName().contains(QLatin1Char('@')))
-        image = JpegPhotoReader::read(bytes, scaled, reader.transformation(),
+    // and shrunk in one pass.
+    if (readFormat == "jpeg" && stored.isValid())
+        image = JpegPhotoReader::read(bytes, scaled, reader->transformation(),
                                       PictureFiles::kAllocationLimitMB, PictureFiles::kMaxScans);
     // The general reader hands the picture back as stored.
     const bool asStored = image.isNull();
     if (asStored) {
         if (longer > cap)
-            reader.setScaledSize(scaled);
-        image = reader.read();
+            reader->setScaledSize(scaled);
+        image = reader->read();
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
+    if (const int density = densityInName(path); density > 1)
+        image.setDevicePixelRatio(density);
     // A reader without scaled decoding hands back the full picture.
     if (std::max(image.width(), image.height()) > cap)
         image = image.scaled(QSize(cap, cap), Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -228,7 +273,7 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     if (asStored)
-        image = turnedUpright(std::move(image), reader.transformation());
+        image = turnedUpright(std::move(image), reader->transformation());
     return image;
 }
 

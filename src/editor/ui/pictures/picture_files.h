@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 namespace orvel {
 
 // Reading a picture the user chose and writing the square the crop sheet
@@ -53,9 +55,13 @@ inline constexpr qint64 kMaxSvgBytes = 1024 * 1024;
 // bounds (PngSurvey), an icon whose pictures are larger than its directory
 // says or lie outside it (IcoSurvey), an Apple icon holding a picture
 // larger than its type (IcnsSurvey), an MNG or JNG whatever its name, or a
-// format this system has no reader for.
+// format this system has no reader for. The file is read once: the bytes
+// judged are the bytes decoded, and its name gives only the format's hint
+// and a dense screen's mark ("face@2x.png"). `beforeDecoding`, when set, is
+// called once the bytes are read and judged, before they are decoded.
 QImage loadUserPicture(const QString &path, int longestSide = PictureFiles::kMaxSide,
-                       const QByteArray &format = {});
+                       const QByteArray &format = {},
+                       const std::function<void()> &beforeDecoding = {});
 
 // The file panel's filter for choosing a picture: a name pattern for each
 // format Qt reads that a chosen picture may be in (none for MNG and JNG).

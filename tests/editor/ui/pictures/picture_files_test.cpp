@@ -2,6 +2,7 @@
 
 #include "editor/pictures/icns_survey.h"
 #include "editor/pictures/png_survey.h"
+#include "editor/pictures/svg_encodings_fixture.h"
 #include "editor/ui/pictures/picture_fixture.h"
 #include "support/gzipped.h"
 
@@ -458,6 +459,130 @@ TEST_F(PictureFilesTest, AnSvgDrawsItselfOnly)
         ASSERT_EQ(drawing.size(), QSize(64, 64));
         EXPECT_TRUE(near(drawing.pixelColor(16, 32), picture.left, 4));
         EXPECT_TRUE(near(drawing.pixelColor(48, 32), Qt::red, 4));
+    }
+}
+
+// An SVG is judged in the characters its reader decodes: an entity bomb
+// whose '&'s are written in other bytes (UTF-7, EBCDIC) is refused as one
+// in UTF-8 is, plain, compressed, or compressed and named as a PNG.
+// Drawings in the encodings editors write show, and so does one at the
+// bounds, all its text in one line.
+TEST_F(PictureFilesTest, AnSvgIsJudgedInTheEncodingItIsReadIn)
+{
+    std::vector<std::pair<QString, QByteArray>> refused;
+    for (const char *encoding : testing::svgEncodings()) {
+        const QByteArray bomb = testing::svgIn(encoding, testing::entityBombSvg());
+        ASSERT_FALSE(bomb.isEmpty()) << encoding;
+        const QString name = QString::fromLatin1(encoding);
+        refused.emplace_back(name + QStringLiteral(".svg"), bomb);
+        refused.emplace_back(name + QStringLiteral(".svgz"), test::gzipped(bomb));
+        refused.emplace_back(name + QStringLiteral("-packed.png"), test::gzipped(bomb));
+    }
+    expectNoPicture(refused);
+
+    const std::vector<std::pair<const char *, QString>> everyday = {
+        {"UTF-8", QStringLiteral("赤い四角")},
+        {"UTF-16LE", QStringLiteral("赤い四角")},
+        {"windows-1252", QStringLiteral("Carré rouge – 5 €")},
+        {"Shift_JIS", QStringLiteral("赤い四角")},
+    };
+    for (const auto &[encoding, title] : everyday) {
+        SCOPED_TRACE(encoding);
+        const QString name = QString::fromLatin1(encoding) + QStringLiteral(".svg");
+        ASSERT_TRUE(
+            testing::writeBytes(path(name), testing::svgIn(encoding, testing::everydaySvg(title))));
+        const QImage drawing = loadUserPicture(path(name));
+        ASSERT_EQ(drawing.size(), QSize(64, 64));
+        EXPECT_TRUE(near(drawing.pixelColor(16, 32), Qt::blue, 4));
+        EXPECT_TRUE(near(drawing.pixelColor(48, 32), Qt::red, 4));
+    }
+
+    // As much text as the bounds let through, written and by its entities,
+    // in one `<text>`: the renderer lays it out as one line.
+    const int references = int(PictureFiles::kMaxSvgBytes / 4000);
+    QString atTheBounds = testing::entityBombSvg(references);
+    const QString filler(PictureFiles::kMaxSvgBytes - atTheBounds.size() - 64, QLatin1Char('x'));
+    atTheBounds.replace(QStringLiteral("</text>"), filler + QStringLiteral("</text>"));
+    const QByteArray bytes = atTheBounds.toUtf8();
+    ASSERT_LE(bytes.size(), PictureFiles::kMaxSvgBytes);
+    ASSERT_TRUE(testing::writeBytes(path("at-the-bounds.svg"), bytes));
+    const QImage drawing = loadUserPicture(path("at-the-bounds.svg"));
+    ASSERT_EQ(drawing.size(), QSize(64, 64));
+    EXPECT_TRUE(near(drawing.pixelColor(60, 4), Qt::red, 4));
+}
+
+// The file is read once, and the picture comes from the bytes judged: a
+// picture of another size put in its place after the reading is never
+// decoded.
+TEST_F(PictureFilesTest, APictureIsDecodedFromTheBytesThatWereJudged)
+{
+    struct Case {
+        QString name;
+        QByteArray judged;
+        QByteArray putInItsPlace;
+        QSize size;
+    };
+    const QByteArray squareSvg = testing::redSquareSvg();
+    QByteArray wideSvg = squareSvg;
+    wideSvg.replace("width='64' height='64'>", "width='96' height='32'>");
+    const std::vector<Case> cases = {
+        {QStringLiteral("picture.png"), encodedByQt(testing::solidPicture(40, 30, Qt::blue), "png"),
+         encodedByQt(testing::solidPicture(90, 20, Qt::blue), "png"), QSize(40, 30)},
+        {QStringLiteral("photo.jpg"), testing::jpegBytes(testing::quarteredPicture(40, 30)),
+         testing::jpegBytes(testing::quarteredPicture(20, 90)), QSize(40, 30)},
+        {QStringLiteral("drawing.svg"), squareSvg, wideSvg, QSize(64, 64)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(c.name), c.judged));
+        const QString other = path(c.name + QStringLiteral(".other"));
+        ASSERT_TRUE(testing::writeBytes(other, c.putInItsPlace));
+        ASSERT_NE(QImageReader(other).size(), c.size);
+        bool replaced = false;
+        const QImage picture = loadUserPicture(path(c.name), PictureFiles::kMaxSide, {}, [&] {
+            replaced = ::rename(QFile::encodeName(other).constData(),
+                                QFile::encodeName(path(c.name)).constData()) == 0;
+        });
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(picture.size(), c.size);
+    }
+}
+
+// A true-colour TGA of blue pixels, which only its name tells: its head
+// reads as an icon's too.
+QByteArray blueTga(quint16 width, quint16 height)
+{
+    QByteArray tga(18, '\0');
+    tga[2] = 2; // uncompressed true colour
+    qToLittleEndian(width, tga.data() + 12);
+    qToLittleEndian(height, tga.data() + 14);
+    tga[16] = 24;
+    for (int i = 0; i < int(width) * height; ++i)
+        tga.append("\xff\0\0", 3);
+    return tga + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+}
+
+// The bytes read are decoded as Qt's reader decodes the file: its name's
+// extension chooses the reader first, and a dense screen's mark at the end
+// of its name before the first dot sets the picture's density.
+TEST_F(PictureFilesTest, TheNameChoosesAsItDoesForQtsReader)
+{
+    const QByteArray bluePng = encodedByQt(testing::solidPicture(40, 30, Qt::blue), "png");
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("picture.tga"), blueTga(40, 30)},
+        {QStringLiteral("face@3x.png"), bluePng},
+        {QStringLiteral("face@2x.small.png"), bluePng},
+        {QStringLiteral("face@10x.png"), bluePng},
+    };
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
+        const QImage expected = readByQt(path(name));
+        ASSERT_FALSE(expected.isNull());
+        const QImage read = loadUserPicture(path(name));
+        EXPECT_EQ(read.size(), expected.size());
+        EXPECT_EQ(read.devicePixelRatio(), expected.devicePixelRatio());
+        EXPECT_TRUE(near(read.pixelColor(1, 1), expected.pixelColor(1, 1), 4));
     }
 }
 
