@@ -26,8 +26,10 @@ class McpOutputFile {
 
     // The path to write for `extension` (lower case, no dot). Throws
     // McpArgError: a bad or relative path, one holding a control character
-    // (a NUL would cut the name the file system sees), another extension (with
-    // `extensionRefusal`), no path and nowhere to put it, a missing folder.
+    // (a NUL would cut the name the file system sees) or a file name holding
+    // a direction control (FileNameFit::isDirectionControl), another
+    // extension (with `extensionRefusal`), no path and nowhere to put it, a
+    // missing folder.
     static QString outputPath(const McpRequest &request, const McpHost &host, const QString &baseName,
                               const QString &extension, const QString &extensionRefusal);
 

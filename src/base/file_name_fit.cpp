@@ -14,20 +14,11 @@ qsizetype stemRoom(const QString &extension)
     return FileNameFit::kMaxBytes - FileNameFit::kNumberRoom - 1 - FileNameFit::bytes(extension);
 }
 
-// The embeddings, overrides and isolates that reorder what follows them: a
-// listing would show "abc<RLO>def.txt.rkproj" as "abcjorpkr.txt.fed", an
-// extension the file does not have. (Marks, which reorder nothing, stay.)
-bool isDirectionControl(QChar unit)
-{
-    const char16_t code = unit.unicode();
-    return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-}
-
 // C0, DEL and C1 are the general category Cc.
 QString withoutControls(QString text)
 {
     text.removeIf([](QChar unit) {
-        return unit.category() == QChar::Other_Control || isDirectionControl(unit);
+        return unit.category() == QChar::Other_Control || FileNameFit::isDirectionControl(unit);
     });
     return text;
 }
@@ -48,6 +39,12 @@ bool showsNothing(const QString &text)
 qsizetype FileNameFit::bytes(const QString &text)
 {
     return text.toUtf8().size();
+}
+
+bool FileNameFit::isDirectionControl(QChar unit)
+{
+    const char16_t code = unit.unicode();
+    return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 QString FileNameFit::prefix(const QString &text, qsizetype maxBytes)

@@ -17,6 +17,12 @@ class FileNameFit {
 
     static qsizetype bytes(const QString &text);
 
+    // The direction embeddings, overrides and isolates (U+202A to U+202E,
+    // U+2066 to U+2069): they reorder what follows them, so a listing would
+    // show "abc<RLO>def.txt.rkproj" as "abcjorpkr.txt.fed", an extension the
+    // file does not have. (Marks, which reorder nothing, are not among them.)
+    static bool isDirectionControl(QChar unit);
+
     // The longest start of `text` that fits `maxBytes`; empty when none does.
     static QString prefix(const QString &text, qsizetype maxBytes);
 

@@ -1,6 +1,7 @@
 #include "synthesis/multi_track_synthesizer.h"
 
 #include "base/app_language.h"
+#include "base/file_name_fit.h"
 #include "model/mix_levels.h"
 #include "synthesis/mix_placement.h"
 #include "synthesis/musicxml_exporter.h"
@@ -59,12 +60,18 @@ float MultiTrackSynthesizer::mixVolume(const MusicDocument &song, qsizetype trac
 
 QString MultiTrackSynthesizer::folderName(qsizetype position, const QString &trackName)
 {
+    const QString front = QStringLiteral("track") + QString::number(position) + QLatin1Char('_');
     QString name = trackName;
     for (QChar &c : name) {
         if (c == QLatin1Char('/') || c.isSpace())
             c = QLatin1Char('_');
     }
-    return QStringLiteral("track") + QString::number(position) + QLatin1Char('_') + name;
+    // The name loses its controls as a title's does, or an override would
+    // show the folder's name reversed; and it is cut between characters to
+    // what one name holds beside its prefix, or a long track name would be a
+    // folder no file system makes and the song could never be sung.
+    return front + FileNameFit::visiblePrefix(
+                       name, FileNameFit::kMaxBytes - FileNameFit::bytes(front), QString());
 }
 
 MusicDocument MultiTrackSynthesizer::trackSong(const MusicDocument &song, qsizetype trackIndex)

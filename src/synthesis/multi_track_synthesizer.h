@@ -91,7 +91,9 @@ class MultiTrackSynthesizer : public QObject {
     // its volume held to 0...1.5 (MixLevels::trackVolume).
     static float mixVolume(const MusicDocument &song, qsizetype trackIndex);
 
-    // "track" + position from 1 + "_" + the name with every "/" and blank as "_".
+    // "track" + position from 1 + "_" + the name with every "/" and blank as
+    // "_", without control and direction characters (FileNameFit::visible),
+    // cut between characters so that the whole fits one file name.
     static QString folderName(qsizetype position, const QString &trackName);
 
     // The single-track song a plan sings: only that track, titled

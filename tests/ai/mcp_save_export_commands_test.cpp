@@ -65,8 +65,11 @@ TEST_F(McpSaveExportTest, PathsAndExtensions)
 }
 
 // A NUL would cut the name the file system sees ("keys\u0000.mid" wrote
-// "keys"), and a line break makes a name nobody means: refused before
-// anything is written, by every command that writes.
+// "keys"), a line break makes a name nobody means, and a direction control in
+// the file's name makes a listing show "evil<RLO>gpj.rkproj" as
+// "eviljorkr.jpg": refused before anything is written, by every command that
+// writes. A folder already on the disk is not judged by its direction
+// controls.
 TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWritten)
 {
     open(test::smallSong());
@@ -82,6 +85,10 @@ TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWr
         {"export.midi", R"(tab\there)"},
         {"export.musicxml", R"(delete\u007F.musicxml)"},
         {"document.save", R"(next\u0085line)"},
+        {"document.save", R"(evil\u202Egpj.rkproj)"},
+        {"document.save", R"(a\u2067b\u2069.rkproj)"},
+        {"export.musicxml", R"(evil\u202Elmx.musicxml)"},
+        {"export.midi", R"(a\u2066b\u2069.mid)"},
     };
     for (const auto &c : cases) {
         const QByteArray args = R"({"path":")" + prefix + c.name + R"("})";
@@ -90,6 +97,14 @@ TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWr
             << args.toStdString();
     }
     EXPECT_TRUE(files().isEmpty()) << files().join(QLatin1Char(' ')).toStdString();
+
+    const QString isolated = folder() + QString::fromUtf16(u"/in\u2068side\u2069");
+    ASSERT_TRUE(QDir().mkdir(isolated));
+    const McpResponse saved = call(QStringLiteral("document.save"),
+                                   R"({"path":")" + isolated.toUtf8() + R"(/plain.rkproj"})");
+    ASSERT_TRUE(saved.ok) << saved.error->message.toStdString();
+    EXPECT_EQ(written(*saved.result), isolated + QStringLiteral("/plain.rkproj"));
+    EXPECT_TRUE(QFileInfo(isolated + QStringLiteral("/plain.rkproj")).isFile());
 }
 
 TEST_F(McpSaveExportTest, NeverReplacesAFileAndNumbersTheNext)

@@ -116,6 +116,31 @@ TEST(MultiTrackSynthesizerTest, EachTrackSingsItsOwnTitledScoreInItsOwnFolder)
     EXPECT_EQ(MultiTrackSynthesizer::makePlans(song, base.path(), false).plans.size(), 1);
 }
 
+// A track's folder is named so that the file system takes it and a listing
+// shows it as it is: "/" and blanks become "_"; control characters and the
+// direction controls go, or an override would show the name's end reversed;
+// a long name is cut between characters to fit one name beside its prefix.
+TEST(MultiTrackSynthesizerTest, FolderNamesArePlainAndFitOneName)
+{
+    const struct {
+        QString track;
+        QString folder;
+    } cases[] = {
+        {QStringLiteral("A/B"), QStringLiteral("track1_A_B")},
+        {QString::fromUtf16(u"a\u202Eb.txt\u007Fx"), QStringLiteral("track1_ab.txtx")},
+        {QString::fromUtf16(u"Lead \u2067y\u2069"), QStringLiteral("track1_Lead_y")},
+        {QString::fromUtf16(u"ring\u0007bell"), QStringLiteral("track1_ringbell")},
+        {QString::fromUtf16(u"\u202A\u2066\u0007\u007F\u2069\u202C"), QStringLiteral("track1_")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MultiTrackSynthesizer::folderName(1, c.track), c.folder) << c.track.toStdString();
+
+    // 90 × "あ" is 270 bytes: 82 of them (246 bytes) fit beside "track1_".
+    const QString folder = MultiTrackSynthesizer::folderName(1, QString(90, QChar(u'あ')));
+    EXPECT_LE(folder.toUtf8().size(), 255);
+    EXPECT_EQ(folder, QStringLiteral("track1_") + QString(82, QChar(u'あ')));
+}
+
 class MultiTrackRunTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -351,6 +376,26 @@ TEST_F(MultiTrackRunTest, AnUnwritableFolderOrScoreIsTheTracksFailure)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠ トラック One の合成に失敗しました"))) << logText();
     EXPECT_TRUE(log.last().contains(QStringLiteral("score.musicxml"))) << logText();
     EXPECT_FALSE(QFile::exists(take(1, QStringLiteral("One"))));
+}
+
+// A track named with an override and a DEL, and one with a name longer than
+// a file name holds, are sung into plain folders that the file system takes.
+TEST_F(MultiTrackRunTest, TracksWithControlsOrLongNamesSingIntoPlainFolders)
+{
+    const QString longName(90, QChar(u'あ'));
+    song.tracks = {sungTrack(longName, QStringLiteral("TestVoiceA"), QStringLiteral("ら"), 69),
+                   sungTrack(QString::fromUtf16(u"a\u202Eb.txt\u007Fx"),
+                             QStringLiteral("TestVoiceB"), QStringLiteral("ら"), 64)};
+    run();
+    ASSERT_TRUE(result->success) << logText();
+    EXPECT_TRUE(result->isComplete());
+    const QString kept(82, QChar(u'あ'));
+    EXPECT_EQ(result->trackWAVPaths,
+              (QStringList{take(1, kept), take(2, QStringLiteral("ab.txtx"))}));
+    EXPECT_EQ(QDir(base.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("track1_") + kept, QStringLiteral("track2_ab.txtx")}));
+    for (const QString &path : std::as_const(result->trackWAVPaths))
+        EXPECT_TRUE(readWithSndfile(path)) << path.toStdString();
 }
 
 TEST_F(MultiTrackRunTest, NoSungTrackIsReportedAndWritesNothing)
