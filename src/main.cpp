@@ -5,7 +5,7 @@
 #include "app/app_version.h"
 #include "app/debug_flags.h"
 #include "app/main_window_state.h"
-#include "app/picture_decode_pool.h"
+#include "app/program_end.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
@@ -85,8 +85,9 @@ int main(int argc, char *argv[])
     const std::optional<qint64> predecessor = orvel::AppRelaunch::waitForPreviousInstance();
     const QStringList files =
         orvel::SingleInstance::filesFromArguments(QApplication::arguments(), QDir::currentPath());
-    orvel::SingleInstance instance(orvel::SingleInstance::defaultSocketPath());
-    switch (instance.claim(files, predecessor)) {
+    auto instance =
+        std::make_unique<orvel::SingleInstance>(orvel::SingleInstance::defaultSocketPath());
+    switch (instance->claim(files, predecessor)) {
     case orvel::SingleInstance::Claim::handedOver:
         return 0;
     case orvel::SingleInstance::Claim::busy:
@@ -113,7 +114,7 @@ int main(int argc, char *argv[])
     shell.setWebServices(&webServices);
     shell.setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
     shell.setUserGuideOpener([] { orvel::HelpWindowController::shared().show(); });
-    QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
+    QObject::connect(instance.get(), &orvel::SingleInstance::filesReceived, &shell,
                      &orvel::AppShell::handleOpenFiles);
     shell.handleOpenFiles(files);
     orvel::MainWindowParts parts;
@@ -135,13 +136,9 @@ int main(int argc, char *argv[])
     auto termination =
         std::make_unique<orvel::TerminationSignals>([&shell](int) { shell.quitWithoutAsking(); });
     const int status = app.exec();
-    // The pictures still decoding are waited for next, then the objects of
-    // this function go, the state's background work and the thread pool's
-    // with them: a signal meanwhile belongs to the quit.
-    orvel::TerminationSignals::keepThroughTeardown(std::move(termination));
-    // While `instance` still holds the single-instance socket: a start
-    // meanwhile is told that Orvel is not responding, and never runs beside
-    // this process on the same home.
-    orvel::PictureDecodePool::finishUnderWay();
+    // The objects of this function go after it, the state's background work
+    // and the thread pool's with them: a signal meanwhile still belongs to
+    // the quit.
+    orvel::endProgram(std::move(termination), std::move(instance));
     return status;
 }
