@@ -101,22 +101,26 @@ int main(int argc, char *argv[])
         break;
     }
 
-    orvel::AppState state;
+    // The program's own objects go at its end while it still holds its
+    // single-instance socket (`endProgram`).
+    auto state = std::make_unique<orvel::AppState>();
     // The AI command channel, when the user allowed it. Requests that come
     // while the editor is still starting wait up to 15 seconds for it.
     orvel::McpChannel::shared().startIfEnabled(
-        orvel::openUserDefaults()->value(QLatin1String(orvel::McpChannel::kEnabledKey), false).toBool(),
+        orvel::openUserDefaults()
+            ->value(QLatin1String(orvel::McpChannel::kEnabledKey), false)
+            .toBool(),
         orvel::SupportFolder::file(QStringLiteral("mcp.sock")),
-        [&state] { return orvel::McpAppHost::makeHost(state); }, 15.0);
+        [&state] { return orvel::McpAppHost::makeHost(*state); }, 15.0);
     // Outlives the shell and its windows, which hold on to it.
-    orvel::OrvelWebServices webServices(orvel::WebEnvironment::standard());
-    orvel::AppShell shell(&state);
-    shell.setWebServices(&webServices);
-    shell.setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
-    shell.setUserGuideOpener([] { orvel::HelpWindowController::shared().show(); });
-    QObject::connect(instance.get(), &orvel::SingleInstance::filesReceived, &shell,
+    auto webServices = std::make_unique<orvel::OrvelWebServices>(orvel::WebEnvironment::standard());
+    auto shell = std::make_unique<orvel::AppShell>(state.get());
+    shell->setWebServices(webServices.get());
+    shell->setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
+    shell->setUserGuideOpener([] { orvel::HelpWindowController::shared().show(); });
+    QObject::connect(instance.get(), &orvel::SingleInstance::filesReceived, shell.get(),
                      &orvel::AppShell::handleOpenFiles);
-    shell.handleOpenFiles(files);
+    shell->handleOpenFiles(files);
     orvel::MainWindowParts parts;
     parts.sheet = [&state](orvel::MainWindowState &window,
                            orvel::MainWindowState::Sheet sheet) -> QWidget * {
@@ -124,21 +128,24 @@ int main(int argc, char *argv[])
         if (sheet == Sheet::Intro)
             return orvel::makeIntroView([&window] { window.introFinished(); });
         if (sheet == Sheet::Welcome)
-            return orvel::makeWelcomeView(state, [&window] { window.welcomeFinished(); });
+            return orvel::makeWelcomeView(*state, [&window] { window.welcomeFinished(); });
         return orvel::makeWebSheet(window, sheet);
     };
-    shell.setMainWindowParts(std::move(parts));
-    shell.openMainWindow();
+    shell->setMainWindowParts(std::move(parts));
+    shell->openMainWindow();
     // A logout, a `kill` or Ctrl+C in the terminal quits as the Quit command
     // does, so the quit still saves the newest work, but asks nothing. Set
     // up last, so a signal during start-up, before any work exists, still
     // ends the program at once.
     auto termination =
-        std::make_unique<orvel::TerminationSignals>([&shell](int) { shell.quitWithoutAsking(); });
+        std::make_unique<orvel::TerminationSignals>([&shell](int) { shell->quitWithoutAsking(); });
     const int status = app.exec();
-    // The objects of this function go after it, the state's background work
-    // and the thread pool's with them: a signal meanwhile still belongs to
-    // the quit.
-    orvel::endProgram(std::move(termination), std::move(instance));
+    // The program's objects go in the reverse order of their making, the
+    // state's background work and the thread pool's with them.
+    orvel::endProgram(std::move(termination), std::move(instance), [&] {
+        shell.reset();
+        webServices.reset();
+        state.reset();
+    });
     return status;
 }

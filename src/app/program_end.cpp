@@ -7,10 +7,12 @@
 namespace orvel {
 
 void endProgram(std::unique_ptr<TerminationSignals> termination,
-                std::unique_ptr<SingleInstance> instance)
+                std::unique_ptr<SingleInstance> instance, const std::function<void()> &teardown)
 {
     TerminationSignals::keepThroughTeardown(std::move(termination));
     PictureDecodePool::finishUnderWay();
+    if (teardown)
+        teardown();
     instance.reset();
 }
 

@@ -78,7 +78,16 @@ SingleInstance::Claim startAt(const QString &socket)
         held.release();
         return found;
     });
-    endProgram(std::move(termination), std::move(instance));
+    bool tornDown = false;
+    endProgram(std::move(termination), std::move(instance), [&] {
+        tornDown = true;
+        if (held.ended() != held.count())
+            faults << QStringLiteral("the program's objects went before the decodes ended");
+        if (startAt(socket) != SingleInstance::Claim::busy)
+            faults << QStringLiteral("a start while the program's objects go was not turned away");
+    });
+    if (!tornDown)
+        faults << QStringLiteral("the program's objects were never torn down");
     if (held.ended() != held.count())
         faults << QStringLiteral("the end did not wait for the decodes under way");
     faults << meanwhile.get();
@@ -96,10 +105,11 @@ SingleInstance::Claim startAt(const QString &socket)
 
 // After its event loop the program keeps the termination signals' grace,
 // waits for the pictures under way while it still holds its single-instance
-// socket, and only then gives the socket up: a start during the wait ends as
-// beside a program that does not answer, a signal then or later within the
-// grace does not end the program, and a start after the end runs. In a
-// process of its own, as the handlers stay installed to its end.
+// socket, lets its objects go, and only then gives the socket up: a start
+// during the wait or the teardown ends as beside a program that does not
+// answer, a signal then or later within the grace does not end the
+// program, and a start after the end runs. In a process of its own, as the
+// handlers stay installed to its end.
 TEST(ProgramEndDeathTest, TheSocketIsHeldThroughTheWaitAndSignalsBelongToTheQuit)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
