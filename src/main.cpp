@@ -5,7 +5,7 @@
 #include "app/app_version.h"
 #include "app/debug_flags.h"
 #include "app/main_window_state.h"
-#include "app/picture_decode_pool.h"
+#include "app/program_end.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
@@ -85,8 +85,9 @@ int main(int argc, char *argv[])
     const std::optional<qint64> predecessor = orvel::AppRelaunch::waitForPreviousInstance();
     const QStringList files =
         orvel::SingleInstance::filesFromArguments(QApplication::arguments(), QDir::currentPath());
-    orvel::SingleInstance instance(orvel::SingleInstance::defaultSocketPath());
-    switch (instance.claim(files, predecessor)) {
+    auto instance =
+        std::make_unique<orvel::SingleInstance>(orvel::SingleInstance::defaultSocketPath());
+    switch (instance->claim(files, predecessor)) {
     case orvel::SingleInstance::Claim::handedOver:
         return 0;
     case orvel::SingleInstance::Claim::busy:
@@ -100,22 +101,26 @@ int main(int argc, char *argv[])
         break;
     }
 
-    orvel::AppState state;
+    // The program's own objects go at its end while it still holds its
+    // single-instance socket (`endProgram`).
+    auto state = std::make_unique<orvel::AppState>();
     // The AI command channel, when the user allowed it. Requests that come
     // while the editor is still starting wait up to 15 seconds for it.
     orvel::McpChannel::shared().startIfEnabled(
-        orvel::openUserDefaults()->value(QLatin1String(orvel::McpChannel::kEnabledKey), false).toBool(),
+        orvel::openUserDefaults()
+            ->value(QLatin1String(orvel::McpChannel::kEnabledKey), false)
+            .toBool(),
         orvel::SupportFolder::file(QStringLiteral("mcp.sock")),
-        [&state] { return orvel::McpAppHost::makeHost(state); }, 15.0);
+        [&state] { return orvel::McpAppHost::makeHost(*state); }, 15.0);
     // Outlives the shell and its windows, which hold on to it.
-    orvel::OrvelWebServices webServices(orvel::WebEnvironment::standard());
-    orvel::AppShell shell(&state);
-    shell.setWebServices(&webServices);
-    shell.setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
-    shell.setUserGuideOpener([] { orvel::HelpWindowController::shared().show(); });
-    QObject::connect(&instance, &orvel::SingleInstance::filesReceived, &shell,
+    auto webServices = std::make_unique<orvel::OrvelWebServices>(orvel::WebEnvironment::standard());
+    auto shell = std::make_unique<orvel::AppShell>(state.get());
+    shell->setWebServices(webServices.get());
+    shell->setTermsSummaryOpener([] { orvel::LicenseWindowController::shared().show(); });
+    shell->setUserGuideOpener([] { orvel::HelpWindowController::shared().show(); });
+    QObject::connect(instance.get(), &orvel::SingleInstance::filesReceived, shell.get(),
                      &orvel::AppShell::handleOpenFiles);
-    shell.handleOpenFiles(files);
+    shell->handleOpenFiles(files);
     orvel::MainWindowParts parts;
     parts.sheet = [&state](orvel::MainWindowState &window,
                            orvel::MainWindowState::Sheet sheet) -> QWidget * {
@@ -123,25 +128,24 @@ int main(int argc, char *argv[])
         if (sheet == Sheet::Intro)
             return orvel::makeIntroView([&window] { window.introFinished(); });
         if (sheet == Sheet::Welcome)
-            return orvel::makeWelcomeView(state, [&window] { window.welcomeFinished(); });
+            return orvel::makeWelcomeView(*state, [&window] { window.welcomeFinished(); });
         return orvel::makeWebSheet(window, sheet);
     };
-    shell.setMainWindowParts(std::move(parts));
-    shell.openMainWindow();
+    shell->setMainWindowParts(std::move(parts));
+    shell->openMainWindow();
     // A logout, a `kill` or Ctrl+C in the terminal quits as the Quit command
     // does, so the quit still saves the newest work, but asks nothing. Set
     // up last, so a signal during start-up, before any work exists, still
     // ends the program at once.
     auto termination =
-        std::make_unique<orvel::TerminationSignals>([&shell](int) { shell.quitWithoutAsking(); });
+        std::make_unique<orvel::TerminationSignals>([&shell](int) { shell->quitWithoutAsking(); });
     const int status = app.exec();
-    // The pictures still decoding are waited for next, then the objects of
-    // this function go, the state's background work and the thread pool's
-    // with them: a signal meanwhile belongs to the quit.
-    orvel::TerminationSignals::keepThroughTeardown(std::move(termination));
-    // While `instance` still holds the single-instance socket: a start
-    // meanwhile is told that Orvel is not responding, and never runs beside
-    // this process on the same home.
-    orvel::PictureDecodePool::finishUnderWay();
+    // The program's objects go in the reverse order of their making, the
+    // state's background work and the thread pool's with them.
+    orvel::endProgram(std::move(termination), std::move(instance), [&] {
+        shell.reset();
+        webServices.reset();
+        state.reset();
+    });
     return status;
 }

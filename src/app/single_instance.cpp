@@ -85,11 +85,24 @@ bool senderHasGone(const QLocalSocket &socket)
     return ::recv(static_cast<int>(fd), &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
+bool makePrivateFolder(const QString &folder)
+{
+    if (!SupportFolder::makePrivateFolders(folder))
+        return false;
+    // An existing folder is made private too: another user's files never
+    // reach us through a folder they could write to.
+    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+}
+
+} // namespace
+
 // An advisory lock on a file beside the socket while the socket is looked
 // at and made: two starts that find the file of a crashed instance would
 // otherwise each remove the other's new socket. The lock ends with its
-// holder, however that ends.
-class SocketLock {
+// holder, however that ends. A start that cannot make the socket holds it
+// for its whole life instead, in the socket's place.
+class SingleInstance::SocketLock {
   public:
     SocketLock(const QString &path, int waitMs)
     {
@@ -119,23 +132,12 @@ class SocketLock {
 
     // Another start is making the socket now.
     bool heldByAnother() const { return m_heldByAnother; }
+    bool held() const { return m_fd >= 0; }
 
   private:
     int m_fd = -1;
     bool m_heldByAnother = false;
 };
-
-bool makePrivateFolder(const QString &folder)
-{
-    if (!SupportFolder::makePrivateFolders(folder))
-        return false;
-    // An existing folder is made private too: another user's files never
-    // reach us through a folder they could write to.
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
-}
-
-} // namespace
 
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent), m_socketPath(std::move(socketPath))
@@ -263,9 +265,11 @@ SingleInstance::Listen SingleInstance::tryListen(int lockWaitMs)
     if (!makePrivateFolder(QFileInfo(m_socketPath).absolutePath()))
         return Listen::failed;
     // A lock that cannot be made at all leaves the socket unguarded rather
-    // than unmade.
-    const SocketLock lock(m_socketPath + QStringLiteral(".lock"), lockWaitMs);
-    if (lock.heldByAnother())
+    // than unmade. One this start already keeps is its own to go on with.
+    std::unique_ptr<SocketLock> lock = std::move(m_keptLock);
+    if (!lock)
+        lock = std::make_unique<SocketLock>(m_socketPath + QStringLiteral(".lock"), lockWaitMs);
+    if (lock->heldByAnother())
         return Listen::lockHeld;
     if (!m_server) {
         m_server = new QLocalServer(this);
@@ -285,6 +289,10 @@ SingleInstance::Listen SingleInstance::tryListen(int lockWaitMs)
         return Listen::listening;
     qWarning("[SingleInstance] ⚠ cannot listen on %s: %s", qPrintable(m_socketPath),
              qPrintable(m_server->errorString()));
+    // Without the socket only the lock tells a later start that a program
+    // runs here: let go, it would run beside this one on the same home.
+    if (lock->held())
+        m_keptLock = std::move(lock);
     return Listen::failed;
 }
 

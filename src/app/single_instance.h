@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <sys/types.h>
@@ -36,7 +37,7 @@ class SingleInstance : public QObject {
         handedOver, // the running instance took the files: this start ends
         busy,       // a program holds the socket and did not take them: this start ends
         listening,  // this start is the running instance
-        noSocket,   // the socket could not be made: this start runs alone
+        noSocket,   // the socket could not be made: this start runs without it
     };
     // Hands the files to the running instance, or becomes it when none
     // runs. A socket that takes the connection belongs to a live program,
@@ -45,7 +46,10 @@ class SingleInstance : public QObject {
     // nobody listens on (left by a crash) is replaced. Another start that
     // makes the socket meanwhile gets the files; one that holds the lock
     // beside the socket for `timeoutMs` without making it (stopped while it
-    // claims, say) makes this start `busy` too, never `noSocket`.
+    // claims, say) makes this start `busy` too, never `noSocket`. A start
+    // that can make the lock but not the socket (`noSocket`) keeps the lock
+    // while this object lives, so later starts end as `busy`; only where not
+    // even the lock can be made may two programs run on one home.
     // `predecessor`: the process this start replaces (a restart). While it
     // holds the socket without answering, it is ending, and this start
     // waits for it rather than ending too, however long that takes.
@@ -56,8 +60,9 @@ class SingleInstance : public QObject {
     // confirmed receiving them; false when none runs or it did not answer.
     bool handOver(const QStringList &absolutePaths, int timeoutMs = kHandOverWaitMilliseconds) const;
 
-    // Becomes the running instance. False when the socket cannot be made,
-    // or when a program, answering or not, listens on it.
+    // Becomes the running instance. False when the socket cannot be made
+    // (the lock beside it is then kept, as by `claim`), or when a program,
+    // answering or not, listens on it.
     bool listen();
 
     // The absolute paths of what a command line names, in its order: every
@@ -97,11 +102,14 @@ class SingleInstance : public QObject {
         failed,
     };
     Listen tryListen(int lockWaitMs);
+    class SocketLock;
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
+    // Held while this start runs without the socket it could not make.
+    std::unique_ptr<SocketLock> m_keptLock;
     PeerUserLookup m_peerUser = &SingleInstance::peerUserOf;
 };
 

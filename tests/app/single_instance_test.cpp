@@ -415,6 +415,40 @@ TEST_F(SingleInstanceTest, AStartRunsWhereNoLockCanBeMade)
               SingleInstance::Claim::listening);
 }
 
+// Where the lock can be made but the socket cannot, the start runs without
+// the socket and keeps the lock while it lives: a later start meets a
+// program that does not answer and ends, and none runs beside it. Once it
+// has ended the next start runs in its place.
+TEST_F(SingleInstanceTest, AStartWithoutItsSocketKeepsTheLockForItsLife)
+{
+    const struct {
+        const char *name;
+        QString socket;
+        std::function<void(const QString &)> block;
+    } cases[] = {
+        {"a folder where the socket goes", socketPath(),
+         [](const QString &socket) { ASSERT_TRUE(QDir().mkpath(socket)); }},
+        {"a socket path longer than an address holds",
+         m_dir.filePath(QStringLiteral("deep/") + QString(120, QLatin1Char('d')) +
+                        QStringLiteral("/instance.sock")),
+         [](const QString &socket) {
+             ASSERT_GT(QFile::encodeName(socket).size(), qsizetype(sizeof(sockaddr_un{}.sun_path)));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.block(c.socket);
+        auto first = std::make_unique<SingleInstance>(c.socket);
+        EXPECT_EQ(first->claim({}, std::nullopt, 200), SingleInstance::Claim::noSocket);
+        EXPECT_EQ(
+            SingleInstance(c.socket).claim({QStringLiteral("/a/one.rkproj")}, std::nullopt, 200),
+            SingleInstance::Claim::busy);
+        first.reset();
+        EXPECT_EQ(SingleInstance(c.socket).claim({}, std::nullopt, 200),
+                  SingleInstance::Claim::noSocket);
+    }
+}
+
 // A second start that stopped waiting has told its user that Orvel did not
 // answer: its files are not opened when the running instance gets to them.
 TEST_F(SingleInstanceTest, AHandOverWhoseSenderStoppedWaitingIsDropped)

@@ -1,0 +1,19 @@
+#include "app/program_end.h"
+
+#include "app/picture_decode_pool.h"
+#include "app/single_instance.h"
+#include "app/termination_signals.h"
+
+namespace orvel {
+
+void endProgram(std::unique_ptr<TerminationSignals> termination,
+                std::unique_ptr<SingleInstance> instance, const std::function<void()> &teardown)
+{
+    TerminationSignals::keepThroughTeardown(std::move(termination));
+    PictureDecodePool::finishUnderWay();
+    if (teardown)
+        teardown();
+    instance.reset();
+}
+
+} // namespace orvel

@@ -1,0 +1,120 @@
+#include "app/program_end.h"
+
+#include "app/single_instance.h"
+#include "app/termination_signals.h"
+#include "support/held_picture_decodes.h"
+
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+namespace {
+
+// The end says in its log that it waits for the decodes under way.
+std::atomic<bool> g_pictureWaitLogged{false};
+QtMessageHandler g_handlerBeforeTheEnd = nullptr;
+
+void notePictureWait(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QStringLiteral("waiting for the picture decodes under way")))
+        g_pictureWaitLogged = true;
+    if (g_handlerBeforeTheEnd)
+        g_handlerBeforeTheEnd(type, context, message);
+}
+
+bool pictureWaitLoggedWithin(int ceilingMs)
+{
+    const QDeadlineTimer ceiling(ceilingMs);
+    while (!g_pictureWaitLogged && !ceiling.hasExpired())
+        QThread::msleep(5);
+    return g_pictureWaitLogged;
+}
+
+SingleInstance::Claim startAt(const QString &socket)
+{
+    return SingleInstance(socket).claim({}, std::nullopt, 300);
+}
+
+// The end of a program that holds its socket while a picture decodes, a
+// second start and a signal meeting it during the wait. Ends the process:
+// with 0 when all went as it should, else with 1 and what did not.
+[[noreturn]] void endWhileAPictureDecodes()
+{
+    QTemporaryDir home;
+    const QString socket = home.filePath(QStringLiteral("run/instance.sock"));
+    QStringList faults;
+    auto instance = std::make_unique<SingleInstance>(socket);
+    testing::HeldPictureDecodes held;
+    auto termination = std::make_unique<TerminationSignals>([](int) {}, std::chrono::minutes(1));
+    if (!instance->listen() || !held.allHeld() || !termination->isInstalled()) {
+        std::fputs("the program could not be set up\n", stderr);
+        std::_Exit(2);
+    }
+
+    g_handlerBeforeTheEnd = qInstallMessageHandler(notePictureWait);
+    // The second start and the signal come from a thread of their own while
+    // this one is in the end.
+    std::future<QStringList> meanwhile = std::async(std::launch::async, [&] {
+        QStringList found;
+        if (!pictureWaitLoggedWithin(30'000)) {
+            found << QStringLiteral("the end did not wait for the pictures");
+        } else {
+            if (startAt(socket) != SingleInstance::Claim::busy)
+                found << QStringLiteral("a start while the end waits was not turned away");
+            ::raise(SIGTERM);
+        }
+        held.release();
+        return found;
+    });
+    bool tornDown = false;
+    endProgram(std::move(termination), std::move(instance), [&] {
+        tornDown = true;
+        if (held.ended() != held.count())
+            faults << QStringLiteral("the program's objects went before the decodes ended");
+        if (startAt(socket) != SingleInstance::Claim::busy)
+            faults << QStringLiteral("a start while the program's objects go was not turned away");
+    });
+    if (!tornDown)
+        faults << QStringLiteral("the program's objects were never torn down");
+    if (held.ended() != held.count())
+        faults << QStringLiteral("the end did not wait for the decodes under way");
+    faults << meanwhile.get();
+    qInstallMessageHandler(g_handlerBeforeTheEnd);
+    // What follows the end in the program is still the quit.
+    ::raise(SIGHUP);
+    if (startAt(socket) != SingleInstance::Claim::listening)
+        faults << QStringLiteral("a start after the end did not run");
+
+    for (const QString &fault : faults)
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+    home.remove();
+    std::_Exit(faults.isEmpty() ? 0 : 1);
+}
+
+// After its event loop the program keeps the termination signals' grace,
+// waits for the pictures under way while it still holds its single-instance
+// socket, lets its objects go, and only then gives the socket up: a start
+// during the wait or the teardown ends as beside a program that does not
+// answer, a signal then or later within the grace does not end the
+// program, and a start after the end runs. In a process of its own, as the
+// handlers stay installed to its end.
+TEST(ProgramEndDeathTest, TheSocketIsHeldThroughTheWaitAndSignalsBelongToTheQuit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endWhileAPictureDecodes(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace orvel
