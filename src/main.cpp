@@ -107,9 +107,7 @@ int main(int argc, char *argv[])
     // The AI command channel, when the user allowed it. Requests that come
     // while the editor is still starting wait up to 15 seconds for it.
     orvel::McpChannel::shared().startIfEnabled(
-        orvel::openUserDefaults()
-            ->value(QLatin1String(orvel::McpChannel::kEnabledKey), false)
-            .toBool(),
+        orvel::openUserDefaults()->value(QLatin1String(orvel::McpChannel::kEnabledKey), false).toBool(),
         orvel::SupportFolder::file(QStringLiteral("mcp.sock")),
         [&state] { return orvel::McpAppHost::makeHost(*state); }, 15.0);
     // Outlives the shell and its windows, which hold on to it.

@@ -4,13 +4,10 @@
 #include "app/termination_signals.h"
 #include "support/held_picture_decodes.h"
 
-#include <QDeadlineTimer>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,26 +18,6 @@
 
 namespace orvel {
 namespace {
-
-// The end says in its log that it waits for the decodes under way.
-std::atomic<bool> g_pictureWaitLogged{false};
-QtMessageHandler g_handlerBeforeTheEnd = nullptr;
-
-void notePictureWait(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QStringLiteral("waiting for the picture decodes under way")))
-        g_pictureWaitLogged = true;
-    if (g_handlerBeforeTheEnd)
-        g_handlerBeforeTheEnd(type, context, message);
-}
-
-bool pictureWaitLoggedWithin(int ceilingMs)
-{
-    const QDeadlineTimer ceiling(ceilingMs);
-    while (!g_pictureWaitLogged && !ceiling.hasExpired())
-        QThread::msleep(5);
-    return g_pictureWaitLogged;
-}
 
 SingleInstance::Claim startAt(const QString &socket)
 {
@@ -63,12 +40,12 @@ SingleInstance::Claim startAt(const QString &socket)
         std::_Exit(2);
     }
 
-    g_handlerBeforeTheEnd = qInstallMessageHandler(notePictureWait);
+    std::optional<testing::PictureWaitLog> log(std::in_place);
     // The second start and the signal come from a thread of their own while
     // this one is in the end.
     std::future<QStringList> meanwhile = std::async(std::launch::async, [&] {
         QStringList found;
-        if (!pictureWaitLoggedWithin(30'000)) {
+        if (!testing::PictureWaitLog::seenWithin(30'000)) {
             found << QStringLiteral("the end did not wait for the pictures");
         } else {
             if (startAt(socket) != SingleInstance::Claim::busy)
@@ -91,7 +68,7 @@ SingleInstance::Claim startAt(const QString &socket)
     if (held.ended() != held.count())
         faults << QStringLiteral("the end did not wait for the decodes under way");
     faults << meanwhile.get();
-    qInstallMessageHandler(g_handlerBeforeTheEnd);
+    log.reset();
     // What follows the end in the program is still the quit.
     ::raise(SIGHUP);
     if (startAt(socket) != SingleInstance::Claim::listening)

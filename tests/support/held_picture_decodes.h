@@ -1,10 +1,16 @@
 #pragma once
 // Stand-in picture decodes on every thread of the picture pool, each held
 // until the test lets it go: what long decodes of hostile pictures do to the
-// pool, without a picture and without a clock.
+// pool, without a picture and without a clock; and the note of the end's
+// log line saying it waits for them.
 #include "app/picture_decode_pool.h"
 
+#include <QDeadlineTimer>
+#include <QMessageLogContext>
 #include <QSemaphore>
+#include <QString>
+#include <QThread>
+#include <QtGlobal>
 
 #include <atomic>
 #include <memory>
@@ -64,6 +70,50 @@ class HeldPictureDecodes {
     const int m_count;
     const std::shared_ptr<State> m_state = std::make_shared<State>();
     bool m_allHeld = false;
+};
+
+// The program's end says in its log that it waits for the decodes under
+// way; this notes the line while it lives, passing every message on to the
+// handler that was there.
+class PictureWaitLog {
+  public:
+    PictureWaitLog()
+    {
+        seen() = false;
+        previous() = qInstallMessageHandler(&PictureWaitLog::note);
+    }
+    ~PictureWaitLog() { qInstallMessageHandler(previous()); }
+    PictureWaitLog(const PictureWaitLog &) = delete;
+    PictureWaitLog &operator=(const PictureWaitLog &) = delete;
+
+    // True once the line is logged; false when it was not within the ceiling.
+    // From any thread.
+    static bool seenWithin(int ceilingMs)
+    {
+        const QDeadlineTimer ceiling(ceilingMs);
+        while (!seen() && !ceiling.hasExpired())
+            QThread::msleep(5);
+        return seen();
+    }
+
+  private:
+    static std::atomic<bool> &seen()
+    {
+        static std::atomic<bool> logged{false};
+        return logged;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void note(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QStringLiteral("waiting for the picture decodes under way")))
+            seen() = true;
+        if (previous())
+            previous()(type, context, message);
+    }
 };
 
 } // namespace orvel::testing

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <utility>
 #include <vector>
 
 namespace orvel::testing {
@@ -71,6 +72,19 @@ inline QString everydaySvg(const QString &title)
                           "<rect width='64' height='64' fill='red'/>"
                           "<rect width='32' height='64' fill='blue'/></svg>")
         .arg(title);
+}
+
+// Everyday drawings, each named by its encoding: UTF-8, UTF-16 after a
+// byte-order mark, and the code pages of western and Japanese editors.
+inline std::vector<std::pair<const char *, QByteArray>> everydaySvgs()
+{
+    const QString japanese = QStringLiteral("赤い四角");
+    return {
+        {"UTF-8", svgIn("UTF-8", everydaySvg(japanese))},
+        {"UTF-16LE", svgIn("UTF-16LE", everydaySvg(japanese))},
+        {"windows-1252", svgIn("windows-1252", everydaySvg(QStringLiteral("Carré rouge – 5 €")))},
+        {"Shift_JIS", svgIn("Shift_JIS", everydaySvg(japanese))},
+    };
 }
 
 } // namespace orvel::testing

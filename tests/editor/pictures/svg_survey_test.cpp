@@ -150,15 +150,8 @@ TEST(SvgSurveyTest, ReferencesAreCountedInTheEncodingTheTextIsReadIn)
         }
     }
 
-    const std::vector<std::pair<const char *, QString>> everyday = {
-        {"UTF-8", QStringLiteral("赤い四角")},
-        {"UTF-16LE", QStringLiteral("赤い四角")},
-        {"windows-1252", QStringLiteral("Carré rouge – 5 €")},
-        {"Shift_JIS", QStringLiteral("赤い四角")},
-    };
-    for (const auto &[encoding, title] : everyday) {
+    for (const auto &[encoding, drawing] : testing::everydaySvgs()) {
         SCOPED_TRACE(encoding);
-        const QByteArray drawing = testing::svgIn(encoding, testing::everydaySvg(title));
         ASSERT_FALSE(drawing.isEmpty());
         const SvgSurvey survey = SvgSurvey::of(drawing, kSurveyedBytes);
         EXPECT_TRUE(survey.withinBounds(kSurveyedBytes));

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace orvel {
 
@@ -154,29 +153,26 @@ bool drawsItselfOnly(QByteArrayView bytes)
            embeddedPicturesWithinBounds(svg.embedded);
 }
 
-// Qt's reader of the bytes in `device`, choosing as it does for the file
-// at `path`. A format asked for is the only one tried. Otherwise the name's
-// extension is tried first, so a picture only its name tells (a TGA) is
-// read in its format, and the content chooses when that reader cannot read
-// it; the reader then reports the format it reads, not the one hinted.
-void prepareReader(std::optional<QImageReader> &reader, QBuffer &device, const QString &path,
-                   const QByteArray &format)
+// Sets `reader` to choose as Qt's reader does for the file at `path`: a
+// format asked for is the only one tried. Otherwise the name's extension is
+// tried first, so a picture only its name tells (a TGA) is read in its
+// format, and the content chooses when that reader cannot read it; the
+// reader then reports the format it reads, not the one hinted.
+void chooseAsForTheFile(QImageReader &reader, QBuffer &device, const QString &path,
+                        const QByteArray &format)
 {
     if (!format.isEmpty()) {
-        reader.emplace(&device, format);
-        reader->setAutoDetectImageFormat(false);
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
         return;
     }
-    if (const QByteArray extension = QFileInfo(path).suffix().toLower().toLatin1();
-        !extension.isEmpty()) {
-        reader.emplace(&device, extension);
-        if (reader->canRead()) {
-            reader->setFormat({});
-            return;
-        }
+    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    if (!reader.canRead()) {
+        // A new handler, chosen by the content alone.
         device.seek(0);
+        reader.setDevice(&device);
     }
-    reader.emplace(&device);
+    reader.setFormat({});
 }
 
 // The density a name like "face@2x.png" marks a picture drawn for a dense
@@ -214,13 +210,13 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     device.setData(bytes);
     if (!device.open(QIODevice::ReadOnly))
         return {};
-    std::optional<QImageReader> reader;
-    prepareReader(reader, device, path, format);
-    reader->setAutoTransform(false);
-    reader->setAllocationLimit(PictureFiles::kAllocationLimitMB);
-    if (!reader->canRead())
+    QImageReader reader(&device);
+    chooseAsForTheFile(reader, device, path, format);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(PictureFiles::kAllocationLimitMB);
+    if (!reader.canRead())
         return {};
-    const QByteArray readFormat = reader->format();
+    const QByteArray readFormat = reader.format();
     // Every picture is judged before its decoding starts: an SVG by its text
     // and what it loads, any other by the size its header declares (which
     // the reader takes from the header alone). A reader that cannot tell the
@@ -230,14 +226,14 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     if (readFormat.startsWith("svg")) {
         if (!drawsItselfOnly(bytes))
             return {};
-    } else if (const QSize declared = reader->size(); declared.isValid()) {
+    } else if (const QSize declared = reader.size(); declared.isValid()) {
         const qint64 budget =
             readFormat == "jpeg" ? PictureFiles::kMaxJpegPixels : PictureFiles::kMaxPixels;
         if (qint64(declared.width()) * qint64(declared.height()) > budget)
             return {};
     }
     const int cap = std::max(1, longestSide);
-    const QSize stored = reader->size();
+    const QSize stored = reader.size();
     const int longer = stored.isValid() ? std::max(stored.width(), stored.height()) : 0;
     QSize scaled = stored;
     if (longer > cap) {
@@ -253,14 +249,14 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     // A colour photo from a camera or phone, the usual choice, is decoded
     // and shrunk in one pass.
     if (readFormat == "jpeg" && stored.isValid())
-        image = JpegPhotoReader::read(bytes, scaled, reader->transformation(),
+        image = JpegPhotoReader::read(bytes, scaled, reader.transformation(),
                                       PictureFiles::kAllocationLimitMB, PictureFiles::kMaxScans);
     // The general reader hands the picture back as stored.
     const bool asStored = image.isNull();
     if (asStored) {
         if (longer > cap)
-            reader->setScaledSize(scaled);
-        image = reader->read();
+            reader.setScaledSize(scaled);
+        image = reader.read();
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
@@ -273,7 +269,7 @@ QImage loadUserPicture(const QString &path, int longestSide, const QByteArray &f
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     if (asStored)
-        image = turnedUpright(std::move(image), reader->transformation());
+        image = turnedUpright(std::move(image), reader.transformation());
     return image;
 }
 

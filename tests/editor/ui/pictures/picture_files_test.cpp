@@ -480,17 +480,10 @@ TEST_F(PictureFilesTest, AnSvgIsJudgedInTheEncodingItIsReadIn)
     }
     expectNoPicture(refused);
 
-    const std::vector<std::pair<const char *, QString>> everyday = {
-        {"UTF-8", QStringLiteral("赤い四角")},
-        {"UTF-16LE", QStringLiteral("赤い四角")},
-        {"windows-1252", QStringLiteral("Carré rouge – 5 €")},
-        {"Shift_JIS", QStringLiteral("赤い四角")},
-    };
-    for (const auto &[encoding, title] : everyday) {
+    for (const auto &[encoding, bytes] : testing::everydaySvgs()) {
         SCOPED_TRACE(encoding);
         const QString name = QString::fromLatin1(encoding) + QStringLiteral(".svg");
-        ASSERT_TRUE(
-            testing::writeBytes(path(name), testing::svgIn(encoding, testing::everydaySvg(title))));
+        ASSERT_TRUE(testing::writeBytes(path(name), bytes));
         const QImage drawing = loadUserPicture(path(name));
         ASSERT_EQ(drawing.size(), QSize(64, 64));
         EXPECT_TRUE(near(drawing.pixelColor(16, 32), Qt::blue, 4));
