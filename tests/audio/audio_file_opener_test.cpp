@@ -7,6 +7,7 @@
 #include "audio/audio_test_support.h"
 #include "audio/character_preview_player.h"
 #include "audio/sndfile_wav_player.h"
+#include "audio/take_file_check.h"
 #include "audio/waveform_data.h"
 #include "support/fifo_release.h"
 
@@ -138,7 +139,8 @@ TEST_F(AudioFileOpenerTest, OpensOnlyRegularAudioFilesAndRefusesTheRestAtOnce)
 }
 
 // Every reader of takes behind the door gives its usual failure for a FIFO,
-// at once: the duration, the player, the waveform and a voice's audition.
+// at once: the duration, the player, the waveform, a voice's audition and
+// the check of a run's take.
 TEST_F(AudioFileOpenerTest, NoReaderOfTakesWaitsOnAFifo)
 {
     const QString fifo = makeFifo(QStringLiteral("output.wav"));
@@ -153,11 +155,42 @@ TEST_F(AudioFileOpenerTest, NoReaderOfTakesWaitsOnAFifo)
         {"player", [&] { return player.load(fifo); }},
         {"waveform", [&] { return WaveformData::analyze(fifo, 64) != nullptr; }},
         {"audition", [&] { return preview.play(fifo, [] {}); }},
+        {"take check", [&] { return !TakeFileCheck::problem(fifo, u"Test").has_value(); }},
     };
     for (const auto &row : readers) {
         SCOPED_TRACE(row.reader);
         expectNoWait(fifo, [&] { EXPECT_FALSE(row.reads()); });
     }
+}
+
+// A run's take is judged by what it holds, not by being there: it must be a
+// regular file of audio with a frame or more at a rate the player takes.
+TEST_F(AudioFileOpenerTest, ATakeReadsOnlyWithAFrameAtAPlayableRate)
+{
+    const struct {
+        const char *name;
+        QString path;
+        bool reads;
+    } rows[] = {
+        {"missing", path(QStringLiteral("missing.wav")), false},
+        {"empty", writeBytes(QStringLiteral("empty.wav"), {}), false},
+        {"random bytes", writeBytes(QStringLiteral("noise.wav"), QByteArray(4096, '\x5a')), false},
+        {"no frames", writeWav(QStringLiteral("silent.wav"), 0), false},
+        {"a rate no resampler takes", writeWav(QStringLiteral("fast.wav"), 16, 2147483647), false},
+        {"one frame", writeWav(QStringLiteral("one.wav"), 1), true},
+        {"stereo at 44.1 kHz", writeWav(QStringLiteral("stereo.wav"), 441, 44100, 2), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<QString> problem = TakeFileCheck::problem(row.path, u"Test");
+        EXPECT_EQ(!problem.has_value(), row.reads) << problem.value_or(QString()).toStdString();
+        if (problem)
+            EXPECT_FALSE(problem->isEmpty());
+    }
+    EXPECT_EQ(*TakeFileCheck::problem(path(QStringLiteral("missing.wav")), u"Test"),
+              QStringLiteral("ファイルがありません"));
+    EXPECT_EQ(*TakeFileCheck::problem(path(QStringLiteral("empty.wav")), u"Test"),
+              QStringLiteral("空のファイルです"));
 }
 
 } // namespace

@@ -148,6 +148,10 @@ void EditorController::restoreTakePaths(const RevocodeRun &run)
 
 void EditorController::finishRevocode(bool success, const RevocodeRun &run)
 {
+    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
+    // A singer that ends well need not have left a take that reads.
+    if (success)
+        success = takeReads(wav);
     endRun(success);
     PianoRollViewModel &vm = m_state.pianoRollVM();
     if (!success) {
@@ -160,7 +164,6 @@ void EditorController::finishRevocode(bool success, const RevocodeRun &run)
     }
 
     m_state.setSynthesisProgress(100.0);
-    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
     const QString takeWAV = QDir(run.takeFolder).filePath(QStringLiteral("output.wav"));
     m_state.setLastSynthesizedWAV(wav);
     requestWaveform(wav);
