@@ -2,6 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "audio/stereo_resampler.h"
 #include "audio/wav_stream_source.h"
 #include "base/signal_stack.h"
@@ -105,6 +106,8 @@ bool SndfileWAVPlayer::fillOnce()
         return false;
 
     const sf_count_t read = sf_readf_float(m_file, m_readBuffer.data(), chunk);
+    if (read > 0)
+        silenceNonFinite(read);
     const float *stereo = nullptr;
     int frames = 0;
     QString error;
@@ -131,15 +134,40 @@ bool SndfileWAVPlayer::fillOnce()
             ring.write(m_resampler->output(), static_cast<size_t>(m_resampler->outputFrames()));
         m_readerDone = true;
         m_source->markEndOfStream();
+        reportNonFinite();
     }
     return true;
+}
+
+// The frames past the furthest one read before are counted, so a part read
+// again after a seek is not counted twice.
+void SndfileWAVPlayer::silenceNonFinite(int64_t frames)
+{
+    const int64_t fresh = std::clamp<int64_t>(m_nextFrame + frames - m_frontier, 0, frames);
+    float *samples = m_readBuffer.data();
+    const auto channels = static_cast<size_t>(m_channels);
+    silenceNonFiniteSamples(samples, static_cast<size_t>(frames - fresh) * channels);
+    m_nonFinite += silenceNonFiniteSamples(samples + static_cast<size_t>(frames - fresh) * channels,
+                                           static_cast<size_t>(fresh) * channels);
+    m_nextFrame += frames;
+    m_frontier = std::max(m_frontier, m_nextFrame);
+}
+
+void SndfileWAVPlayer::reportNonFinite()
+{
+    if (m_nonFiniteReported)
+        return;
+    m_nonFiniteReported = true;
+    logNonFiniteSamples(u"WAVPlayer", m_path, m_nonFinite);
 }
 
 void SndfileWAVPlayer::closeFile()
 {
     std::lock_guard lock(m_mutex);
-    if (m_file)
+    if (m_file) {
+        reportNonFinite();
         sf_close(m_file);
+    }
     m_file = nullptr;
     m_resampler.reset();
     m_readerDone = false;
@@ -150,7 +178,9 @@ void SndfileWAVPlayer::restartAt(double seconds)
     {
         std::lock_guard lock(m_mutex);
         if (m_file) {
-            sf_seek(m_file, static_cast<sf_count_t>(std::llround(seconds * m_fileRate)), SEEK_SET);
+            const sf_count_t at =
+                sf_seek(m_file, static_cast<sf_count_t>(std::llround(seconds * m_fileRate)), SEEK_SET);
+            m_nextFrame = std::max<int64_t>(at, 0);
             if (m_resampler) {
                 QString error;
                 m_resampler = StereoResampler::create(static_cast<int>(m_fileRate), m_channels,
@@ -219,6 +249,10 @@ bool SndfileWAVPlayer::load(const QString &path)
     {
         std::lock_guard lock(m_mutex);
         m_file = opened.release();
+        m_path = path;
+        m_nextFrame = m_frontier = 0;
+        m_nonFinite = 0;
+        m_nonFiniteReported = false;
         m_channels = info.channels;
         m_fileRate = info.samplerate;
         m_resampler = std::move(resampler);

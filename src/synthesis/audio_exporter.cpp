@@ -1,6 +1,7 @@
 #include "synthesis/audio_exporter.h"
 
 #include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/private_temp_folder.h"
@@ -204,6 +205,10 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         return AudioExportError::sndfile(sndfileError(file.get()));
     file.reset();
+    // Broken samples are silence, or the peak the take is normalised by
+    // would be infinite and the whole take scaled to nothing.
+    logNonFiniteSamples(u"AudioExporter", source,
+                        silenceNonFiniteSamples(samples.data(), size_t(frames) * size_t(channels)));
 
     std::optional<AudioExportError> error;
     if (frames == 0 || channels < 1) {
