@@ -83,13 +83,24 @@ std::optional<AudioExportError> writeFloatWAV(const QString &path,
     info.samplerate = source.samplerate;
     info.channels = source.channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    errno = 0;
     SndfileHandle file = openSndfileForWriting(path, SFM_WRITE, info);
-    if (!file)
-        return AudioExportError::sndfile(sndfileError(nullptr));
-    if (sf_writef_float(file.get(), samples.data(), frames) != frames)
-        return AudioExportError::sndfile(sndfileError(file.get()));
-    if (const int error = sf_close(file.release()); error != SF_ERR_NO_ERROR)
-        return AudioExportError::sndfile(QString::fromUtf8(sf_error_number(error)));
+    if (!file) {
+        const int cause = errno;
+        return AudioExportError::failedWrite(cause, AudioExportError::sndfile(sndfileError(nullptr)));
+    }
+    errno = 0;
+    if (sf_writef_float(file.get(), samples.data(), frames) != frames) {
+        const int cause = errno;
+        return AudioExportError::failedWrite(cause,
+                                             AudioExportError::sndfile(sndfileError(file.get())));
+    }
+    errno = 0;
+    if (const int error = sf_close(file.release()); error != SF_ERR_NO_ERROR) {
+        const int cause = errno;
+        return AudioExportError::failedWrite(
+            cause, AudioExportError::sndfile(QString::fromUtf8(sf_error_number(error))));
+    }
     return std::nullopt;
 }
 
@@ -238,6 +249,12 @@ std::optional<AudioExportError> AudioExporter::copyContents(const QString &from,
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return AudioExportError::fileSystem(out.errorString());
+    // A disk that takes part of a block fails the next write, and Qt then
+    // says only "Unknown error": the system's cause is taken instead.
+    auto failedWrite = [&out] {
+        const int cause = errno;
+        return AudioExportError::failedWrite(cause, AudioExportError::fileSystem(out.errorString()));
+    };
     QByteArray block(kCopyBlockBytes, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(in.descriptor(), block.data(), size_t(block.size()));
@@ -247,14 +264,16 @@ std::optional<AudioExportError> AudioExporter::copyContents(const QString &from,
             return AudioExportError::fileSystem(qt_error_string(errno));
         if (got == 0)
             break;
+        errno = 0;
         if (out.write(block.constData(), got) != got)
-            return AudioExportError::fileSystem(out.errorString());
+            return failedWrite();
     }
+    errno = 0;
     if (!out.flush())
-        return AudioExportError::fileSystem(out.errorString());
+        return failedWrite();
     out.close();
     if (out.error() != QFileDevice::NoError)
-        return AudioExportError::fileSystem(out.errorString());
+        return failedWrite();
     return std::nullopt;
 }
 

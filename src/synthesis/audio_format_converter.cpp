@@ -5,6 +5,7 @@
 #include "audio/stereo_resampler.h"
 #include "synthesis/m4a_writer.h"
 
+#include <cerrno>
 #include <functional>
 #include <new>
 #include <vector>
@@ -75,21 +76,31 @@ std::optional<AudioExportError> toPCM(Source &source, const QString &destination
     outInfo.samplerate = settings.sampleRate;
     outInfo.channels = settings.channels;
     outInfo.format = pcmFormat(format, settings.bitDepth);
+    errno = 0;
     SndfileHandle out = openSndfileForWriting(destination, SFM_WRITE, outInfo);
-    if (!out)
-        return AudioExportError::sndfile(sndfileError(nullptr));
+    if (!out) {
+        const int cause = errno;
+        return AudioExportError::failedWrite(cause, AudioExportError::sndfile(sndfileError(nullptr)));
+    }
     // Samples beyond full scale are clipped, not wrapped round.
     sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     auto error = pump(source, settings.sampleRate,
                       [&out](const float *stereo, int frames) -> std::optional<AudioExportError> {
-                          if (sf_writef_float(out.get(), stereo, frames) != frames)
-                              return AudioExportError::sndfile(sndfileError(out.get()));
-                          return std::nullopt;
+                          errno = 0;
+                          if (sf_writef_float(out.get(), stereo, frames) == frames)
+                              return std::nullopt;
+                          const int cause = errno;
+                          return AudioExportError::failedWrite(
+                              cause, AudioExportError::sndfile(sndfileError(out.get())));
                       });
     if (error)
         return error;
-    if (const int status = sf_close(out.release()); status != SF_ERR_NO_ERROR)
-        return AudioExportError::sndfile(QString::fromUtf8(sf_error_number(status)));
+    errno = 0;
+    if (const int status = sf_close(out.release()); status != SF_ERR_NO_ERROR) {
+        const int cause = errno;
+        return AudioExportError::failedWrite(
+            cause, AudioExportError::sndfile(QString::fromUtf8(sf_error_number(status))));
+    }
     return std::nullopt;
 }
 

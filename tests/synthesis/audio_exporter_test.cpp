@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace orvel {
@@ -286,6 +289,46 @@ TEST_F(AudioExporterTest, AFailedExportKeepsTheOldFileAndCleansUp)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("taken.flac/inside"))).isDir());
     EXPECT_TRUE(leftoversBeside().isEmpty());
     EXPECT_EQ(scratchFiles(), scratchBefore);
+}
+
+// A disk that fills or a file past the size limit: each format's message
+// is the system's cause, whether no byte of the file fits or part of it
+// does, and nothing is left in the folder. A file-size limit on this
+// process stands in for the full disk (SIGXFSZ ignored, so the write fails
+// with EFBIG instead of ending the program).
+TEST_F(AudioExporterTest, AWriteThatDoesNotFitNamesTheSystemsCause)
+{
+    const QString source = take();
+    const QString folder = path(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList scratchBefore = scratchFiles();
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const Format format : AudioExporter::allCases()) {
+        for (const bool options : {false, true}) {
+            for (const rlim_t fits : {rlim_t(0), rlim_t(4096)}) {
+                SCOPED_TRACE(AudioExporter::rawValue(format).toStdString() +
+                             (options ? " with options, " : ", ") + std::to_string(fits) +
+                             " bytes fit");
+                rlimit small = saved;
+                small.rlim_cur = fits;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+                const auto error = AudioExporter::exportFile(
+                    source, folder + QStringLiteral("/song.out"), format,
+                    options ? allOptions() : AudioExporter::Options{});
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->description, qt_error_string(EFBIG));
+                EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+                EXPECT_EQ(scratchFiles(), scratchBefore);
+            }
+        }
+    }
+    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 } // namespace
