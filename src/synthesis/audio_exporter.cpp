@@ -6,6 +6,7 @@
 #include "base/checked_arithmetic.h"
 #include "base/private_temp_folder.h"
 #include "synthesis/audio_format_converter.h"
+#include "synthesis/export_sndfile.h"
 #include "synthesis/staged_file.h"
 
 #include <QFile>
@@ -83,25 +84,13 @@ std::optional<AudioExportError> writeFloatWAV(const QString &path,
     info.samplerate = source.samplerate;
     info.channels = source.channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    errno = 0;
-    SndfileHandle file = openSndfileForWriting(path, SFM_WRITE, info);
-    if (!file) {
-        const int cause = errno;
-        return AudioExportError::failedWrite(cause, AudioExportError::sndfile(sndfileError(nullptr)));
-    }
-    errno = 0;
-    if (sf_writef_float(file.get(), samples.data(), frames) != frames) {
-        const int cause = errno;
-        return AudioExportError::failedWrite(cause,
-                                             AudioExportError::sndfile(sndfileError(file.get())));
-    }
-    errno = 0;
-    if (const int error = sf_close(file.release()); error != SF_ERR_NO_ERROR) {
-        const int cause = errno;
-        return AudioExportError::failedWrite(
-            cause, AudioExportError::sndfile(QString::fromUtf8(sf_error_number(error))));
-    }
-    return std::nullopt;
+    AudioExportError error;
+    std::optional<ExportSndfile> file = ExportSndfile::create(path, info, &error);
+    if (!file)
+        return error;
+    if (auto failed = file->write(samples.data(), frames))
+        return failed;
+    return file->close();
 }
 
 } // namespace

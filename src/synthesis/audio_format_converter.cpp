@@ -3,9 +3,9 @@
 #include "audio/audio_file_opener.h"
 #include "audio/non_finite_samples.h"
 #include "audio/stereo_resampler.h"
+#include "synthesis/export_sndfile.h"
 #include "synthesis/m4a_writer.h"
 
-#include <cerrno>
 #include <functional>
 #include <new>
 #include <vector>
@@ -76,32 +76,17 @@ std::optional<AudioExportError> toPCM(Source &source, const QString &destination
     outInfo.samplerate = settings.sampleRate;
     outInfo.channels = settings.channels;
     outInfo.format = pcmFormat(format, settings.bitDepth);
-    errno = 0;
-    SndfileHandle out = openSndfileForWriting(destination, SFM_WRITE, outInfo);
-    if (!out) {
-        const int cause = errno;
-        return AudioExportError::failedWrite(cause, AudioExportError::sndfile(sndfileError(nullptr)));
-    }
-    // Samples beyond full scale are clipped, not wrapped round.
-    sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    auto error = pump(source, settings.sampleRate,
-                      [&out](const float *stereo, int frames) -> std::optional<AudioExportError> {
-                          errno = 0;
-                          if (sf_writef_float(out.get(), stereo, frames) == frames)
-                              return std::nullopt;
-                          const int cause = errno;
-                          return AudioExportError::failedWrite(
-                              cause, AudioExportError::sndfile(sndfileError(out.get())));
-                      });
-    if (error)
+    AudioExportError error;
+    std::optional<ExportSndfile> out = ExportSndfile::create(destination, outInfo, &error);
+    if (!out)
         return error;
-    errno = 0;
-    if (const int status = sf_close(out.release()); status != SF_ERR_NO_ERROR) {
-        const int cause = errno;
-        return AudioExportError::failedWrite(
-            cause, AudioExportError::sndfile(QString::fromUtf8(sf_error_number(status))));
-    }
-    return std::nullopt;
+    // Samples beyond full scale are clipped, not wrapped round.
+    sf_command(out->get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (auto failed = pump(source, settings.sampleRate, [&out](const float *stereo, int frames) {
+            return out->write(stereo, frames);
+        }))
+        return failed;
+    return out->close();
 }
 
 std::optional<AudioExportError> toM4A(Source &source, const QString &destination,
