@@ -206,8 +206,12 @@ void EditorController::finishWithoutWAV(const SingleRun &run)
     m_state.setSynthesisProgress(100.0);
     if (run.kind != MixdownKind::fromFile)
         loadRunResults(run, std::nullopt);
-    const QString message = text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていま"
-                                 "せん。音高の線と音素のタイミングは読み込みました。");
+    // A file's mixdown loads no results into the editor.
+    const QString message =
+        run.kind == MixdownKind::fromFile
+            ? text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。")
+            : text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。音高の線と"
+                   "音素のタイミングは読み込みました。");
     appendSynthesisLog(message);
     setShowQuickSynth(false);
     reportSynthesisProblem(message);

@@ -6,6 +6,7 @@
 #include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
+#include "synthesis/musicxml_exporter.h"
 #include "support/fifo_release.h"
 #include "support/scoped_env.h"
 
@@ -172,6 +173,36 @@ TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
             EXPECT_EQ(controller->quickSynthFailMsg(), told);
         }
     }
+}
+
+// A chosen file's mixdown is judged as any run: a take that does not read
+// fails it, and a run set to make no WAV says so, promising no curve (a
+// file's mixdown loads none into the editor).
+TEST_F(EditorControllerTakeCheckTest, AFilesMixdownIsJudgedByItsTakeToo)
+{
+    openSong(soloSong());
+    const QString score = scratch(QStringLiteral("score.musicxml"));
+    writeFile(score, MusicXMLExporter::exportDocument(soloSong()).toUtf8());
+    const auto mixDown = [&] {
+        controller->setQuickSynthFailed(false);
+        controller->setQuickSynthFailMsg({});
+        prompts.openAnswers = {score};
+        controller->startSynthesis(MixdownKind::fromFile);
+        EXPECT_TRUE(waitForRun()) << logText();
+    };
+    {
+        const ScopedEnv damage("FAKE_NEUTRINO_TAKE", "random");
+        mixDown();
+    }
+    EXPECT_EQ(state->lastSynthesisSucceeded(), false);
+    EXPECT_TRUE(controller->quickSynthFailMsg().startsWith(QStringLiteral("合成が失敗しました。")));
+    EXPECT_TRUE(state->takeHistory().isEmpty());
+
+    state->editConfig([](NEUTRINOConfig &c) { c.skipWav = true; });
+    mixDown();
+    EXPECT_EQ(controller->quickSynthFailMsg(),
+              QStringLiteral("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。"));
+    EXPECT_TRUE(state->takeHistory().isEmpty());
 }
 
 // A song sung again whose new take comes out empty: the run fails, the
