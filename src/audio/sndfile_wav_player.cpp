@@ -1,14 +1,13 @@
 #include "audio/sndfile_wav_player.h"
 
 #include "audio/audio_engine.h"
+#include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "audio/stereo_resampler.h"
 #include "audio/wav_stream_source.h"
 #include "base/signal_stack.h"
 
 #include <sndfile.h>
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +106,8 @@ bool SndfileWAVPlayer::fillOnce()
         return false;
 
     const sf_count_t read = sf_readf_float(m_file, m_readBuffer.data(), chunk);
+    if (read > 0)
+        silenceNonFinite(read);
     const float *stereo = nullptr;
     int frames = 0;
     QString error;
@@ -133,15 +134,40 @@ bool SndfileWAVPlayer::fillOnce()
             ring.write(m_resampler->output(), static_cast<size_t>(m_resampler->outputFrames()));
         m_readerDone = true;
         m_source->markEndOfStream();
+        reportNonFinite();
     }
     return true;
+}
+
+// The frames past the furthest one read before are counted, so a part read
+// again after a seek is not counted twice.
+void SndfileWAVPlayer::silenceNonFinite(int64_t frames)
+{
+    const int64_t fresh = std::clamp<int64_t>(m_nextFrame + frames - m_frontier, 0, frames);
+    float *samples = m_readBuffer.data();
+    const auto channels = static_cast<size_t>(m_channels);
+    silenceNonFiniteSamples(samples, static_cast<size_t>(frames - fresh) * channels);
+    m_nonFinite += silenceNonFiniteSamples(samples + static_cast<size_t>(frames - fresh) * channels,
+                                           static_cast<size_t>(fresh) * channels);
+    m_nextFrame += frames;
+    m_frontier = std::max(m_frontier, m_nextFrame);
+}
+
+void SndfileWAVPlayer::reportNonFinite()
+{
+    if (m_nonFiniteReported)
+        return;
+    m_nonFiniteReported = true;
+    logNonFiniteSamples(u"WAVPlayer", m_path, m_nonFinite);
 }
 
 void SndfileWAVPlayer::closeFile()
 {
     std::lock_guard lock(m_mutex);
-    if (m_file)
+    if (m_file) {
+        reportNonFinite();
         sf_close(m_file);
+    }
     m_file = nullptr;
     m_resampler.reset();
     m_readerDone = false;
@@ -152,7 +178,9 @@ void SndfileWAVPlayer::restartAt(double seconds)
     {
         std::lock_guard lock(m_mutex);
         if (m_file) {
-            sf_seek(m_file, static_cast<sf_count_t>(std::llround(seconds * m_fileRate)), SEEK_SET);
+            const sf_count_t at =
+                sf_seek(m_file, static_cast<sf_count_t>(std::llround(seconds * m_fileRate)), SEEK_SET);
+            m_nextFrame = std::max<int64_t>(at, 0);
             if (m_resampler) {
                 QString error;
                 m_resampler = StereoResampler::create(static_cast<int>(m_fileRate), m_channels,
@@ -178,6 +206,14 @@ double SndfileWAVPlayer::position() const
     return std::min(m_origin + static_cast<double>(m_source->framesPlayed()) / rate, duration());
 }
 
+bool SndfileWAVPlayer::acceptsFormat(int sampleRate, int channels)
+{
+    if (sampleRate < 1 || channels < 1)
+        return false;
+    QString error;
+    return StereoResampler::create(sampleRate, channels, kReferenceOutputRate, &error) != nullptr;
+}
+
 bool SndfileWAVPlayer::load(const QString &path)
 {
     stop();
@@ -185,13 +221,19 @@ bool SndfileWAVPlayer::load(const QString &path)
     setFilePath(std::nullopt);
     setDuration(0.0);
     setCurrentTime(0.0);
-    if (!QFileInfo::exists(path))
-        return false;
 
     SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file) {
-        qWarning("[WAVPlayer] load failed: %s", sf_strerror(nullptr));
+    AudioFileOpener::Failure failure;
+    SndfileHandle opened = AudioFileOpener::open(path, info, u"WAVPlayer", &failure);
+    if (!opened) {
+        // A missing file fails in silence; a refused one the opener logged.
+        if (failure.refusal == AudioFileOpener::Refusal::NotAudio ||
+            failure.refusal == AudioFileOpener::Refusal::Empty)
+            qWarning("[WAVPlayer] load failed: %s", qUtf8Printable(failure.description()));
+        return false;
+    }
+    if (!acceptsFormat(info.samplerate, info.channels)) {
+        qWarning("[WAVPlayer] load failed: %d Hz, %d channels", info.samplerate, info.channels);
         return false;
     }
     std::unique_ptr<StereoResampler> resampler;
@@ -200,14 +242,17 @@ bool SndfileWAVPlayer::load(const QString &path)
         resampler = StereoResampler::create(info.samplerate, info.channels,
                                             static_cast<int>(m_outputRate), &error);
         if (!resampler) {
-            sf_close(file);
             qWarning("[WAVPlayer] load failed: %s", qUtf8Printable(error));
             return false;
         }
     }
     {
         std::lock_guard lock(m_mutex);
-        m_file = file;
+        m_file = opened.release();
+        m_path = path;
+        m_nextFrame = m_frontier = 0;
+        m_nonFinite = 0;
+        m_nonFiniteReported = false;
         m_channels = info.channels;
         m_fileRate = info.samplerate;
         m_resampler = std::move(resampler);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -36,6 +37,11 @@ class SndfileWAVPlayer final : public WAVPlayer {
 
     static constexpr int kStepMilliseconds = 33;
 
+    // Whether load() takes a file of this rate and channel count: one the
+    // player can resample to an output's rate (libswresample takes about
+    // 1 Hz to 100 MHz and up to 64 channels), judged at 48 kHz.
+    static bool acceptsFormat(int sampleRate, int channels);
+
     explicit SndfileWAVPlayer(Options options, QObject *parent = nullptr);
     ~SndfileWAVPlayer() override;
 
@@ -58,8 +64,13 @@ class SndfileWAVPlayer final : public WAVPlayer {
     void meteringChanged() override;
 
   private:
+    static constexpr int kReferenceOutputRate = 48000;
+
     void readerLoop();
     bool fillOnce();
+    // Reader thread: the block just read, its broken samples read as 0.
+    void silenceNonFinite(int64_t frames);
+    void reportNonFinite();
     void closeFile();
     // Main thread: the stream starts again at `seconds` (the render thread
     // must have let go of the source).
@@ -85,6 +96,14 @@ class SndfileWAVPlayer final : public WAVPlayer {
     std::unique_ptr<StereoResampler> m_resampler;
     std::vector<float> m_readBuffer;
     std::vector<float> m_stereoBuffer;
+    // Non-finite samples read as silence: the file's frame the reader reads
+    // next, the furthest frame read so far, how many it found, and whether
+    // the count was logged for this file.
+    QString m_path;
+    int64_t m_nextFrame = 0;
+    int64_t m_frontier = 0;
+    int64_t m_nonFinite = 0;
+    bool m_nonFiniteReported = false;
     std::thread m_reader;
 };
 

@@ -1,14 +1,13 @@
 #include "audio/waveform_data.h"
 
+#include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "base/signal_stack.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtDebug>
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <charconv>
@@ -71,11 +70,6 @@ void smoothRms(QList<float> &rms)
         rms[i] = sum / static_cast<float>(hi - lo + 1);
     }
 }
-
-struct SndFileCloser
-{
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
 
 } // namespace
 
@@ -141,8 +135,7 @@ private:
 WaveformData::Shared WaveformData::analyze(const QString &path, int samplesPerPeak)
 {
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(
-        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    const SndfileHandle file = AudioFileOpener::open(path, info, u"WaveformData");
     if (!file)
         return nullptr;
 
@@ -159,15 +152,18 @@ WaveformData::Shared WaveformData::analyze(const QString &path, int samplesPerPe
 
     Accumulator accumulator(*result, spp);
     std::vector<float> block(static_cast<size_t>(kReadBlockFrames) * channels);
+    int64_t nonFinite = 0;
     for (;;) {
         const sf_count_t read = sf_readf_float(file.get(), block.data(), kReadBlockFrames);
         if (read <= 0)
             break;
+        nonFinite += silenceNonFiniteSamples(block.data(), size_t(read) * size_t(channels));
         for (sf_count_t frame = 0; frame < read; ++frame)
             accumulator.addFrame(frameValue(block.data() + frame * channels, channels));
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         return nullptr;
+    logNonFiniteSamples(u"WaveformData", path, nonFinite);
     accumulator.finish();
 
     if (result->m_totalFrames == 0) {

@@ -2,6 +2,8 @@
 
 #include "base/app_language.h"
 
+#include <cerrno>
+
 namespace orvel {
 
 AudioExportError AudioExportError::blockBufferFailed()
@@ -29,6 +31,26 @@ AudioExportError AudioExportError::sndfile(const QString &description)
 AudioExportError AudioExportError::ffmpeg(int code, const QString &description)
 {
     return {QStringLiteral("FFmpeg"), code, description};
+}
+
+AudioExportError AudioExportError::failedWrite(int cause, AudioExportError libraryError)
+{
+    switch (cause) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EIO:
+        return fileSystem(qt_error_string(cause));
+    default:
+        return libraryError;
+    }
+}
+
+AudioExportError AudioExportError::unreadableSource(const AudioFileOpener::Failure &failure)
+{
+    return failure.refusal == AudioFileOpener::Refusal::NotAudio ? sndfile(failure.detail)
+                                                                  : fileSystem(failure.description());
 }
 
 } // namespace orvel

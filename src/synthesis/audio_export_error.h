@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/audio_file_opener.h"
+
 #include <QString>
 
 namespace orvel {
@@ -23,6 +25,16 @@ struct AudioExportError {
     static AudioExportError fileSystem(const QString &description);
     static AudioExportError sndfile(const QString &description);
     static AudioExportError ffmpeg(int code, const QString &description);
+    // A write of the export failed. When the failing system call left a
+    // cause the user can act on (a full disk or quota, a file too large for
+    // the file system or its limit, a read-only or failing disk), the
+    // message is the system's text for it, which libsndfile, Qt and FFmpeg
+    // would hide behind words of their own; otherwise the library's error.
+    // `cause` is errno as the failed call left it.
+    static AudioExportError failedWrite(int cause, AudioExportError libraryError);
+    // The take to export was refused or is no audio: libsndfile's words for
+    // a file it cannot read, else the file system's reason.
+    static AudioExportError unreadableSource(const AudioFileOpener::Failure &failure);
 };
 
 } // namespace orvel

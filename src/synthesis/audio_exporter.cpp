@@ -1,25 +1,30 @@
 #include "synthesis/audio_exporter.h"
 
+#include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/private_temp_folder.h"
 #include "synthesis/audio_format_converter.h"
-#include "synthesis/sndfile_handle.h"
+#include "synthesis/export_sndfile.h"
 #include "synthesis/staged_file.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 #include <vector>
+
+#include <unistd.h>
 
 namespace orvel {
 namespace {
 
 // A take this quiet is left at its level rather than raised to the target.
 constexpr float kNormalizeFloor = 0.001f;
-constexpr qint64 kCopyBlockBytes = 1 << 20;
+constexpr qsizetype kCopyBlockBytes = 1 << 20;
 
 // Removes the file at the path when the scope ends, whatever happened.
 class ScratchFile {
@@ -79,14 +84,13 @@ std::optional<AudioExportError> writeFloatWAV(const QString &path,
     info.samplerate = source.samplerate;
     info.channels = source.channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SndfileHandle file = openSndfile(path, SFM_WRITE, info);
+    AudioExportError error;
+    std::optional<ExportSndfile> file = ExportSndfile::create(path, info, &error);
     if (!file)
-        return AudioExportError::sndfile(sndfileError(nullptr));
-    if (sf_writef_float(file.get(), samples.data(), frames) != frames)
-        return AudioExportError::sndfile(sndfileError(file.get()));
-    if (const int error = sf_close(file.release()); error != SF_ERR_NO_ERROR)
-        return AudioExportError::sndfile(QString::fromUtf8(sf_error_number(error)));
-    return std::nullopt;
+        return error;
+    if (auto failed = file->write(samples.data(), frames))
+        return failed;
+    return file->close();
 }
 
 } // namespace
@@ -173,9 +177,10 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
                                                            const Options &options)
 {
     SF_INFO info{};
-    SndfileHandle file = openSndfile(source, SFM_READ, info);
+    AudioFileOpener::Failure failure;
+    SndfileHandle file = AudioFileOpener::open(source, info, u"AudioExporter", &failure);
     if (!file)
-        return AudioExportError::sndfile(sndfileError(nullptr));
+        return AudioExportError::unreadableSource(failure);
     StagedFile staged(destination);
     if (!staged.isValid())
         return AudioExportError::fileSystem(staged.errorString());
@@ -200,6 +205,10 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         return AudioExportError::sndfile(sndfileError(file.get()));
     file.reset();
+    // Broken samples are silence, or the peak the take is normalised by
+    // would be infinite and the whole take scaled to nothing.
+    logNonFiniteSamples(u"AudioExporter", source,
+                        silenceNonFiniteSamples(samples.data(), size_t(frames) * size_t(channels)));
 
     std::optional<AudioExportError> error;
     if (frames == 0 || channels < 1) {
@@ -222,27 +231,38 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
 
 std::optional<AudioExportError> AudioExporter::copyContents(const QString &from, const QString &to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return AudioExportError::fileSystem(in.errorString());
+    AudioFileOpener::Failure failure;
+    const ReadOnlyFile in = AudioFileOpener::openBytes(from, u"AudioExporter", &failure);
+    if (!in.isOpen())
+        return AudioExportError::unreadableSource(failure);
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return AudioExportError::fileSystem(out.errorString());
+    // A disk that takes part of a block fails the next write, and Qt then
+    // says only "Unknown error": the system's cause is taken instead.
+    auto failedWrite = [&out] {
+        const int cause = errno;
+        return AudioExportError::failedWrite(cause, AudioExportError::fileSystem(out.errorString()));
+    };
+    QByteArray block(kCopyBlockBytes, Qt::Uninitialized);
     for (;;) {
-        const QByteArray block = in.read(kCopyBlockBytes);
-        if (block.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                return AudioExportError::fileSystem(in.errorString());
+        const ssize_t got = ::read(in.descriptor(), block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return AudioExportError::fileSystem(qt_error_string(errno));
+        if (got == 0)
             break;
-        }
-        if (out.write(block) != block.size())
-            return AudioExportError::fileSystem(out.errorString());
+        errno = 0;
+        if (out.write(block.constData(), got) != got)
+            return failedWrite();
     }
+    errno = 0;
     if (!out.flush())
-        return AudioExportError::fileSystem(out.errorString());
+        return failedWrite();
     out.close();
     if (out.error() != QFileDevice::NoError)
-        return AudioExportError::fileSystem(out.errorString());
+        return failedWrite();
     return std::nullopt;
 }
 

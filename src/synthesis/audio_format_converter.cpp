@@ -1,8 +1,10 @@
 #include "synthesis/audio_format_converter.h"
 
+#include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "audio/stereo_resampler.h"
+#include "synthesis/export_sndfile.h"
 #include "synthesis/m4a_writer.h"
-#include "synthesis/sndfile_handle.h"
 
 #include <functional>
 #include <new>
@@ -20,11 +22,19 @@ int pcmFormat(Format format, int bitDepth)
     return format == Format::Flac ? SF_FORMAT_FLAC | depth : SF_FORMAT_AIFF | depth | SF_ENDIAN_BIG;
 }
 
+// The take being converted, and how many of its samples were broken.
+struct Source {
+    SNDFILE *file = nullptr;
+    SF_INFO info{};
+    int64_t nonFinite = 0;
+};
+
 // Reads the source block by block, resamples to stereo at `rate` and hands
 // every converted block to `write`, then drains the resampler.
-std::optional<AudioExportError> pump(SNDFILE *source, const SF_INFO &info, int rate,
-                                     const BlockWriter &write)
+
+std::optional<AudioExportError> pump(Source &source, int rate, const BlockWriter &write)
 {
+    const SF_INFO &info = source.info;
     std::vector<float> block;
     try {
         block.resize(static_cast<size_t>(AudioFormatConverter::kBlockFrames) * info.channels);
@@ -37,16 +47,19 @@ std::optional<AudioExportError> pump(SNDFILE *source, const SF_INFO &info, int r
         return AudioExportError::ffmpeg(0, error);
     for (;;) {
         const sf_count_t read =
-            sf_readf_float(source, block.data(), AudioFormatConverter::kBlockFrames);
+            sf_readf_float(source.file, block.data(), AudioFormatConverter::kBlockFrames);
         if (read <= 0)
             break;
+        // A broken sample is silence, not noise in the file.
+        source.nonFinite +=
+            silenceNonFiniteSamples(block.data(), size_t(read) * size_t(info.channels));
         if (!resampler->convert(block.data(), static_cast<int>(read), &error))
             return AudioExportError::ffmpeg(0, error);
         if (auto failed = write(resampler->output(), resampler->outputFrames()))
             return failed;
     }
-    if (sf_error(source) != SF_ERR_NO_ERROR)
-        return AudioExportError::sndfile(sndfileError(source));
+    if (sf_error(source.file) != SF_ERR_NO_ERROR)
+        return AudioExportError::sndfile(sndfileError(source.file));
     do {
         if (!resampler->convert(nullptr, 0, &error))
             return AudioExportError::ffmpeg(0, error);
@@ -56,34 +69,27 @@ std::optional<AudioExportError> pump(SNDFILE *source, const SF_INFO &info, int r
     return std::nullopt;
 }
 
-std::optional<AudioExportError> toPCM(SNDFILE *source, const SF_INFO &info,
-                                      const QString &destination, Format format,
+std::optional<AudioExportError> toPCM(Source &source, const QString &destination, Format format,
                                       const AudioExporter::Settings &settings)
 {
     SF_INFO outInfo{};
     outInfo.samplerate = settings.sampleRate;
     outInfo.channels = settings.channels;
     outInfo.format = pcmFormat(format, settings.bitDepth);
-    SndfileHandle out = openSndfile(destination, SFM_WRITE, outInfo);
+    AudioExportError error;
+    std::optional<ExportSndfile> out = ExportSndfile::create(destination, outInfo, &error);
     if (!out)
-        return AudioExportError::sndfile(sndfileError(nullptr));
-    // Samples beyond full scale are clipped, not wrapped round.
-    sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    auto error = pump(source, info, settings.sampleRate,
-                      [&out](const float *stereo, int frames) -> std::optional<AudioExportError> {
-                          if (sf_writef_float(out.get(), stereo, frames) != frames)
-                              return AudioExportError::sndfile(sndfileError(out.get()));
-                          return std::nullopt;
-                      });
-    if (error)
         return error;
-    if (const int status = sf_close(out.release()); status != SF_ERR_NO_ERROR)
-        return AudioExportError::sndfile(QString::fromUtf8(sf_error_number(status)));
-    return std::nullopt;
+    // Samples beyond full scale are clipped, not wrapped round.
+    sf_command(out->get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (auto failed = pump(source, settings.sampleRate, [&out](const float *stereo, int frames) {
+            return out->write(stereo, frames);
+        }))
+        return failed;
+    return out->close();
 }
 
-std::optional<AudioExportError> toM4A(SNDFILE *source, const SF_INFO &info,
-                                      const QString &destination,
+std::optional<AudioExportError> toM4A(Source &source, const QString &destination,
                                       const AudioExporter::Settings &settings)
 {
     AudioExportError openError;
@@ -92,7 +98,7 @@ std::optional<AudioExportError> toM4A(SNDFILE *source, const SF_INFO &info,
     if (!writer)
         return openError;
     if (auto error =
-            pump(source, info, settings.sampleRate, [&writer](const float *stereo, int frames) {
+            pump(source, settings.sampleRate, [&writer](const float *stereo, int frames) {
                 return writer->write(stereo, frames);
             }))
         return error;
@@ -104,14 +110,17 @@ std::optional<AudioExportError> toM4A(SNDFILE *source, const SF_INFO &info,
 std::optional<AudioExportError>
 AudioFormatConverter::convert(const QString &source, const QString &destination, Format format)
 {
-    SF_INFO info{};
-    SndfileHandle in = openSndfile(source, SFM_READ, info);
+    Source take;
+    AudioFileOpener::Failure failure;
+    const SndfileHandle in = AudioFileOpener::open(source, take.info, u"AudioExporter", &failure);
     if (!in)
-        return AudioExportError::sndfile(sndfileError(nullptr));
+        return AudioExportError::unreadableSource(failure);
+    take.file = in.get();
     const AudioExporter::Settings settings = AudioExporter::settings(format);
-    if (format == Format::M4a)
-        return toM4A(in.get(), info, destination, settings);
-    return toPCM(in.get(), info, destination, format, settings);
+    auto error = format == Format::M4a ? toM4A(take, destination, settings)
+                                       : toPCM(take, destination, format, settings);
+    logNonFiniteSamples(u"AudioExporter", source, take.nonFinite);
+    return error;
 }
 
 } // namespace orvel

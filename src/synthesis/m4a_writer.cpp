@@ -16,9 +16,12 @@ extern "C" {
 namespace orvel {
 namespace {
 
+// FFmpeg's error, or the system's cause when its file writes failed for one
+// the user can act on (FFmpeg hands on the write's errno as its code).
 AudioExportError failure(int code)
 {
-    return AudioExportError::ffmpeg(code, ffmpegErrorText(code));
+    return AudioExportError::failedWrite(AVUNERROR(code),
+                                         AudioExportError::ffmpeg(code, ffmpegErrorText(code)));
 }
 
 } // namespace

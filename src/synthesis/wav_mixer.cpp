@@ -1,11 +1,12 @@
 #include "synthesis/wav_mixer.h"
 
+#include "audio/audio_file_opener.h"
+#include "audio/non_finite_samples.h"
 #include "audio/side_gains.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/signal_stack.h"
 #include "model/mix_levels.h"
-#include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"
 
 #include <QFileInfo>
@@ -72,6 +73,14 @@ int majorFormat(const QString &path)
     return SF_FORMAT_WAV;
 }
 
+// What a skipped take's "cannot be read" names in brackets: libsndfile's
+// words, or why the file was not read at all.
+QString unreadableDetail(const AudioFileOpener::Failure &failure)
+{
+    return failure.refusal == AudioFileOpener::Refusal::NotAudio ? failure.detail
+                                                                  : failure.description();
+}
+
 } // namespace
 
 QString WAVMixResult::Skip::description() const
@@ -100,6 +109,7 @@ struct OpenTake {
     SF_INFO info{};
     SideGains gains;
     sf_count_t startFrame = 0; // where its first frame falls in the mix
+    int64_t nonFinite = 0;     // samples read as silence
 
     sf_count_t endFrame() const { return saturatingAdd(startFrame, info.frames); }
 };
@@ -147,16 +157,17 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
             skip(Reason::Unreadable, failedPartWay.value(i));
             continue;
         }
-        if (!QFileInfo::exists(path)) {
+        OpenTake take;
+        take.index = i;
+        AudioFileOpener::Failure failure;
+        take.file = AudioFileOpener::open(path, take.info, u"WAVMixer", &failure);
+        if (failure.refusal == AudioFileOpener::Refusal::Missing) {
             skip(Reason::Missing);
             continue;
         }
-        OpenTake take;
-        take.index = i;
-        take.file = openSndfile(path, SFM_READ, take.info);
         if (!take.file || take.info.channels < 1 || take.info.samplerate < 1 ||
             take.info.frames < 0) {
-            skip(Reason::Unreadable, sndfileError(take.file.get()));
+            skip(Reason::Unreadable, take.file ? QString() : unreadableDetail(failure));
             continue;
         }
         anyRead = true;
@@ -200,7 +211,7 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     outInfo.samplerate = mixRate;
     outInfo.channels = 2;
     outInfo.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
-    SndfileHandle out = openSndfile(staged.path(), SFM_RDWR, outInfo);
+    SndfileHandle out = openSndfileForWriting(staged.path(), SFM_RDWR, outInfo);
     if (!out)
         return fail(sndfileError(nullptr));
 
@@ -220,6 +231,8 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
                 failedPartWay.insert(take.index, sndfileError(take.file.get()));
                 return {true};
             }
+            take.nonFinite += silenceNonFiniteSamples(
+                scratch.data(), size_t(wanted) * size_t(take.info.channels));
             addTake(block.data() + 2 * (from - start), scratch.data(), wanted, take.info.channels,
                     take.gains);
         }
@@ -227,6 +240,8 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
         if (sf_writef_float(out.get(), block.data(), frames) != frames)
             return fail(sndfileError(out.get()));
     }
+    for (const OpenTake &take : takes)
+        logNonFiniteSamples(u"WAVMixer", paths[take.index], take.nonFinite);
     takes.clear();
 
     const float limit = peak > kPeakCeiling ? kPeakCeiling / peak : 1.0f;

@@ -2,13 +2,20 @@
 
 #include "audio_test_files.h"
 #include "base/private_temp_folder.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -212,6 +219,36 @@ TEST_F(AudioExporterTest, AnEmptyTakeWithOptionsIsCopiedAndTheExportGoesOn)
     EXPECT_EQ(scratchFiles(), scratchBefore);
 }
 
+// A FIFO or a device as the take to export is refused at once, in every
+// format, and leaves nothing behind.
+TEST_F(AudioExporterTest, ASourceThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const QString fifo = path(QStringLiteral("take.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList scratchBefore = scratchFiles();
+    for (const QString &source : {fifo, QStringLiteral("/dev/zero")}) {
+        for (const Format format : AudioExporter::allCases()) {
+            for (const bool options : {false, true}) {
+                SCOPED_TRACE(source.toStdString() + " " + AudioExporter::rawValue(format).toStdString() +
+                             (options ? " with options" : ""));
+                const testing::FifoRelease release(fifo, std::chrono::seconds(1));
+                QElapsedTimer clock;
+                clock.start();
+                const auto error = AudioExporter::exportFile(
+                    source, path(QStringLiteral("out.audio")), format,
+                    options ? allOptions() : AudioExporter::Options{});
+                EXPECT_LT(clock.elapsed(), 1000);
+                EXPECT_FALSE(release.released()) << "the export waited on the FIFO";
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->description, QStringLiteral("通常のファイルではありません"));
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                          QStringList{QStringLiteral("take.wav")});
+                EXPECT_EQ(scratchFiles(), scratchBefore);
+            }
+        }
+    }
+}
+
 // A failed export keeps whatever was at the destination and leaves no
 // scratch file, neither beside it nor in the temporary folder.
 TEST_F(AudioExporterTest, AFailedExportKeepsTheOldFileAndCleansUp)
@@ -252,6 +289,46 @@ TEST_F(AudioExporterTest, AFailedExportKeepsTheOldFileAndCleansUp)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("taken.flac/inside"))).isDir());
     EXPECT_TRUE(leftoversBeside().isEmpty());
     EXPECT_EQ(scratchFiles(), scratchBefore);
+}
+
+// A disk that fills or a file past the size limit: each format's message
+// is the system's cause, whether no byte of the file fits or part of it
+// does, and nothing is left in the folder. A file-size limit on this
+// process stands in for the full disk (SIGXFSZ ignored, so the write fails
+// with EFBIG instead of ending the program).
+TEST_F(AudioExporterTest, AWriteThatDoesNotFitNamesTheSystemsCause)
+{
+    const QString source = take();
+    const QString folder = path(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList scratchBefore = scratchFiles();
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const Format format : AudioExporter::allCases()) {
+        for (const bool options : {false, true}) {
+            for (const rlim_t fits : {rlim_t(0), rlim_t(4096)}) {
+                SCOPED_TRACE(AudioExporter::rawValue(format).toStdString() +
+                             (options ? " with options, " : ", ") + std::to_string(fits) +
+                             " bytes fit");
+                rlimit small = saved;
+                small.rlim_cur = fits;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+                const auto error = AudioExporter::exportFile(
+                    source, folder + QStringLiteral("/song.out"), format,
+                    options ? allOptions() : AudioExporter::Options{});
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->description, qt_error_string(EFBIG));
+                EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+                EXPECT_EQ(scratchFiles(), scratchBefore);
+            }
+        }
+    }
+    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 } // namespace
