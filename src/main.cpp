@@ -138,8 +138,8 @@ int main(int argc, char *argv[])
     auto termination =
         std::make_unique<orvel::TerminationSignals>([&shell](int) { shell->quitWithoutAsking(); });
     const int status = app.exec();
-    // The program's objects go in the reverse order of their making, the
-    // state's background work and the thread pool's with them.
+    // The program's objects go in the reverse order of their making; the
+    // work they left on Qt's global pool is waited for after them.
     orvel::endProgram(std::move(termination), std::move(instance), [&] {
         shell.reset();
         webServices.reset();

@@ -50,4 +50,17 @@ QFuture<void> runInBackground(QObject *context, Work work, Apply apply)
                            std::move(apply));
 }
 
+// For the end of the program: drops the tasks of `pool` not yet begun and
+// waits for those under way, however long they take, saying in the log how
+// many there are ("[component] waiting for the <work> under way (n)").
+void finishPoolUnderWay(QThreadPool &pool, const char *component, const char *work);
+
+// finishPoolUnderWay on Qt's global pool, once the program's objects have
+// gone and while it still holds its single-instance socket. A task there
+// outlives its context: a NEUTRINO copy or repair, a voice remix, the mix of
+// a multi-track run would otherwise still write into the home while a new
+// start already runs on it. What has not begun is dropped, as nobody would
+// see its result.
+void finishBackgroundWorkUnderWay();
+
 } // namespace orvel

@@ -1,7 +1,5 @@
 #include "app/picture_decode_pool.h"
 
-#include <QtDebug>
-
 namespace orvel {
 
 namespace {
@@ -25,11 +23,7 @@ QThreadPool &PictureDecodePool::shared()
 
 void PictureDecodePool::finishUnderWay()
 {
-    QThreadPool &pool = shared();
-    pool.clear();
-    if (const int underWay = pool.activeThreadCount(); underWay > 0)
-        qInfo("[PictureDecodePool] waiting for the picture decodes under way (%d)", underWay);
-    pool.waitForDone();
+    finishPoolUnderWay(shared(), "PictureDecodePool", "picture decodes");
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #include "app/program_end.h"
 
+#include "app/background_task.h"
 #include "app/picture_decode_pool.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
@@ -13,6 +14,7 @@ void endProgram(std::unique_ptr<TerminationSignals> termination,
     PictureDecodePool::finishUnderWay();
     if (teardown)
         teardown();
+    finishBackgroundWorkUnderWay();
     instance.reset();
 }
 

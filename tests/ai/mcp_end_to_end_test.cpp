@@ -248,11 +248,8 @@ class McpEndToEndTest : public ::testing::Test {
 
     void stopApplication()
     {
-        if (m_app && m_app->state() != QProcess::NotRunning) {
-            m_app->terminate();
-            if (!m_app->waitForFinished(10'000))
-                killApplication();
-        }
+        if (m_app && m_app->state() != QProcess::NotRunning)
+            EXPECT_TRUE(test::terminateAndAwaitQuit(*m_app, 10'000)) << "the program's quit failed";
         m_app.reset();
     }
 

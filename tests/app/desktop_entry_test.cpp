@@ -146,10 +146,8 @@ class DesktopEntryTest : public ::testing::Test {
 
     void TearDown() override
     {
-        if (m_app && m_app->state() != QProcess::NotRunning) {
-            m_app->terminate();
-            awaitEndOrKill(*m_app, 10'000);
-        }
+        if (m_app && m_app->state() != QProcess::NotRunning)
+            EXPECT_TRUE(test::terminateAndAwaitQuit(*m_app, 10'000)) << "the program's quit failed";
     }
 
     QString home(const QString &relative) const { return m_home.filePath(relative); }

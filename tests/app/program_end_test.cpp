@@ -1,13 +1,17 @@
 #include "app/program_end.h"
 
+#include "app/background_task.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
 #include "support/held_picture_decodes.h"
+#include "support/held_tasks.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -91,6 +95,79 @@ TEST(ProgramEndDeathTest, TheSocketIsHeldThroughTheWaitAndSignalsBelongToTheQuit
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(endWhileAPictureDecodes(), ::testing::ExitedWithCode(0), "");
+}
+
+// The end of a program whose background task on Qt's global pool runs on
+// past the objects that started it, another task queued behind it on the
+// pool's one thread, and a second start and a signal meeting the end while
+// the task runs. Ends the process: with 0 when all went as it should, else
+// with 1 and what did not.
+[[noreturn]] void endWhileABackgroundTaskRuns()
+{
+    QTemporaryDir home;
+    const QString socket = home.filePath(QStringLiteral("run/instance.sock"));
+    QStringList faults;
+    auto instance = std::make_unique<SingleInstance>(socket);
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    pool.setMaxThreadCount(1);
+    testing::HeldTasks held(pool, 1);
+    std::atomic<bool> queuedRan{false};
+    runInBackground(
+        nullptr,
+        [&queuedRan] {
+            queuedRan = true;
+            return 0;
+        },
+        [](int) {});
+    auto termination = std::make_unique<TerminationSignals>([](int) {}, std::chrono::minutes(1));
+    if (!instance->listen() || !held.allHeld() || !termination->isInstalled()) {
+        std::fputs("the program could not be set up\n", stderr);
+        std::_Exit(2);
+    }
+
+    std::optional<testing::LogLineNote> log(
+        std::in_place, QStringLiteral("waiting for the background tasks under way (1)"));
+    std::atomic<bool> endReturned{false};
+    std::future<QStringList> meanwhile = std::async(std::launch::async, [&] {
+        QStringList found;
+        if (!testing::LogLineNote::seenWithin(30'000, [&] { return endReturned.load(); })) {
+            found << QStringLiteral("the end did not say it waits for the background task");
+        } else {
+            if (startAt(socket) != SingleInstance::Claim::busy)
+                found << QStringLiteral("a start while the end waits was not turned away");
+            ::raise(SIGTERM);
+        }
+        held.release();
+        return found;
+    });
+    endProgram(std::move(termination), std::move(instance), {});
+    endReturned = true;
+    if (held.ended() != held.count())
+        faults << QStringLiteral("the socket was given up while the background task ran");
+    faults << meanwhile.get();
+    log.reset();
+    pool.waitForDone();
+    if (queuedRan)
+        faults << QStringLiteral("a task not yet begun ran after the end");
+    if (startAt(socket) != SingleInstance::Claim::listening)
+        faults << QStringLiteral("a start after the end did not run");
+
+    for (const QString &fault : faults)
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+    home.remove();
+    std::_Exit(faults.isEmpty() ? 0 : 1);
+}
+
+// Work on Qt's global pool outlives the objects that started it, and may
+// write into the home (a NEUTRINO copy, a mix): after the program's objects
+// have gone, the end drops the tasks not yet begun and waits, within the
+// signals' grace, for those under way while it still holds its
+// single-instance socket, so a start meanwhile is turned away and the socket
+// goes only after the task ends.
+TEST(ProgramEndDeathTest, TheSocketIsHeldUntilTheBackgroundTasksUnderWayEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endWhileABackgroundTaskRuns(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

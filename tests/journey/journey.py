@@ -31,6 +31,9 @@ PIANO_ROLL = "ピアノロール"
 MIXER = "ミキサー"
 SETTINGS = "設定"
 SONGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "fixtures", "journey")
+# The leak reports' suppressions of every test, for the program too.
+LEAK_SUPPRESSIONS = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                  os.pardir, "leak-suppressions.txt"))
 # Handed at launch in this order: three formats, the last one stays open.
 LAUNCH_SONGS = ("hoshi.musicxml", "ame.ust", "kaze_no_uta.ccs")
 LAST_SONG = "kaze_no_uta"
@@ -70,8 +73,10 @@ class Orvel:
             "LANG": "C.UTF-8",
             # The sanitizers keep their signals: the program's own crash
             # handler would otherwise take them and write a report instead.
-            "ASAN_OPTIONS": "detect_leaks=0:handle_segv=2:handle_sigbus=2:handle_abort=2:"
+            # Leak reports are on, so a leak makes the quit's status fail.
+            "ASAN_OPTIONS": "detect_leaks=1:handle_segv=2:handle_sigbus=2:handle_abort=2:"
                             "handle_sigill=2:handle_sigfpe=2",
+            "LSAN_OPTIONS": f"suppressions={LEAK_SUPPRESSIONS}:print_suppressions=0",
             "UBSAN_OPTIONS": "print_stacktrace=1",
             # No session bus: D-Bus would start one by forking this threaded,
             # sanitized process, and such a child can hang for good.

@@ -41,10 +41,27 @@ inline void awaitEndOrKill(QProcess &process, int milliseconds)
     }
 }
 
+// Ends the program as a logout does and gives it `milliseconds` to quit,
+// then kills it. False when it quit by itself but not cleanly: a crash, or a
+// status other than 0, which is how a sanitized program whose quit finds a
+// leak ends. A program that had to be killed says nothing of its quit.
+inline bool terminateAndAwaitQuit(QProcess &process, int milliseconds)
+{
+    process.terminate();
+    if (!process.waitForFinished(milliseconds)) {
+        process.kill();
+        process.waitForFinished(5'000);
+        return true;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 // The environment of a program run as a desktop session of the test's own:
 // its home and every XDG folder under `home` (so settings, data, the
 // single-instance and AI sockets are its own), no display, and leak reports
-// off for a program that is killed at the end of a test.
+// on with the tests' own suppressions, so a leak in Orvel's code fails a
+// program that ends by itself (one killed at the end of a test reports
+// nothing).
 inline QProcessEnvironment scratchSession(const QString &home)
 {
     const QDir dir(home);
@@ -56,7 +73,9 @@ inline QProcessEnvironment scratchSession(const QString &home)
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.insert(QStringLiteral("ORVEL_MCP_SOCKET"), dir.filePath(QStringLiteral(".local/share/Orvel/mcp.sock")));
-    e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1"));
+    e.insert(QStringLiteral("LSAN_OPTIONS"),
+             QStringLiteral("suppressions=" ORVEL_LEAK_SUPPRESSIONS ":print_suppressions=0"));
     e.remove(QStringLiteral("XDG_MUSIC_DIR"));
     return e;
 }
