@@ -7,14 +7,21 @@ file(GLOB_RECURSE ORVEL_ALL_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 set(ORVEL_CORE_SOURCES ${ORVEL_ALL_SOURCES})
 list(FILTER ORVEL_CORE_SOURCES EXCLUDE REGEX "/ui/|/src/main\\.cpp$")
-# What the readers reach: the layers below validation, the importers, and
-# the export preparation the after-import passes use. The fuzz build's core
-# holds only these; the test build links the readers' fuzz harnesses against
-# them too (fuzz/CMakeLists.txt).
+# What the readers reach: the layers below validation, the importers, the
+# export preparation the after-import passes use, and the surveys of chosen
+# pictures with the SVG text they read. The fuzz build's core holds only
+# these; the test build links the readers' fuzz harnesses against them too
+# (fuzz/CMakeLists.txt).
 # ORVEL_READER_FILES matches their sources and headers.
 set(ORVEL_READER_FOLDERS "base|lyrics|model|import")
+set(ORVEL_PICTURE_SURVEYS png_survey ico_survey icns_survey jpeg_survey svg_survey svg_text_length)
 set(ORVEL_READER_EXTRA ${PROJECT_SOURCE_DIR}/src/validation/export_preparation.cpp)
-set(ORVEL_READER_FILES "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.")
+foreach(_survey IN LISTS ORVEL_PICTURE_SURVEYS)
+  list(APPEND ORVEL_READER_EXTRA ${PROJECT_SOURCE_DIR}/src/editor/pictures/${_survey}.cpp)
+endforeach()
+list(JOIN ORVEL_PICTURE_SURVEYS "|" _surveys)
+set(ORVEL_READER_FILES
+    "/src/(${ORVEL_READER_FOLDERS})/|/src/validation/export_preparation\\.|/src/editor/pictures/(${_surveys}|four_letter_code)\\.")
 if(ORVEL_FUZZ)
   list(FILTER ORVEL_CORE_SOURCES INCLUDE REGEX "${ORVEL_READER_FILES}")
 endif()

@@ -1,5 +1,6 @@
 #include "ai/mcp_json.h"
 
+#include "base/unicode_text.h"
 #include "model/json_nesting.h"
 
 #include <nlohmann/json.hpp>
@@ -147,7 +148,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     }
     bool string(string_t &value) override
     {
-        return put(McpJSON(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+        return put(McpJSON(UnicodeText::fromUtf8Exactly(QByteArrayView(value))));
     }
     bool binary(binary_t &) override { return false; }
     bool start_object(std::size_t) override
@@ -157,7 +158,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     }
     bool key(string_t &value) override
     {
-        m_stack.back().key = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        m_stack.back().key = UnicodeText::fromUtf8Exactly(QByteArrayView(value));
         return true;
     }
     bool end_object() override

@@ -88,14 +88,17 @@ QString McpOutputFile::outputPath(const McpRequest &request, const McpHost &host
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathInvalid()};
         // The file system ends a name at a NUL, so "key\u0000.mid" would pass
         // the extension rule and write "key"; a line break or another control
-        // character makes a name no user means either. A direction control
-        // in the new file's name would make a listing show its end reversed,
-        // "evil<RLO>gpj.rkproj" as "eviljorkr.jpg"; the folders before it are
-        // already on the disk under names of their own.
+        // character makes a name no user means either, and so does a line or
+        // paragraph separator, which a listing breaks the name's line at. A
+        // direction control in the new file's name would make a listing show
+        // its end reversed, "evil<RLO>gpj.rkproj" as "eviljorkr.jpg"; the
+        // folders before it are already on the disk under names of their own.
         const QString name = text->section(QLatin1Char('/'), -1);
         if (std::any_of(text->cbegin(), text->cend(),
                         [](QChar c) { return c.category() == QChar::Other_Control; }) ||
-            std::any_of(name.cbegin(), name.cend(), &FileNameFit::isDirectionControl))
+            std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+                return FileNameFit::isDirectionControl(c) || FileNameFit::isLineSeparator(c);
+            }))
             throw McpArgError{McpError::Code::badRequest, McpMessages::outputPathControlCharacter()};
         // A leading dot names a hidden file and a trailing one no extension.
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

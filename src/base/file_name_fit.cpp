@@ -18,7 +18,8 @@ qsizetype stemRoom(const QString &extension)
 QString withoutControls(QString text)
 {
     text.removeIf([](QChar unit) {
-        return unit.category() == QChar::Other_Control || FileNameFit::isDirectionControl(unit);
+        return unit.category() == QChar::Other_Control || FileNameFit::isDirectionControl(unit) ||
+               FileNameFit::isLineSeparator(unit);
     });
     return text;
 }
@@ -45,6 +46,11 @@ bool FileNameFit::isDirectionControl(QChar unit)
 {
     const char16_t code = unit.unicode();
     return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+bool FileNameFit::isLineSeparator(QChar unit)
+{
+    return unit.unicode() == 0x2028 || unit.unicode() == 0x2029;
 }
 
 QString FileNameFit::prefix(const QString &text, qsizetype maxBytes)

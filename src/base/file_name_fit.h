@@ -23,6 +23,11 @@ class FileNameFit {
     // file does not have. (Marks, which reorder nothing, are not among them.)
     static bool isDirectionControl(QChar unit);
 
+    // The line and paragraph separators (U+2028, U+2029): no control
+    // character, yet a listing breaks a name's line at them as at a line
+    // feed, so "a<LS>b.rkproj" shows as two names.
+    static bool isLineSeparator(QChar unit);
+
     // The longest start of `text` that fits `maxBytes`; empty when none does.
     static QString prefix(const QString &text, qsizetype maxBytes);
 
@@ -31,7 +36,8 @@ class FileNameFit {
     static QString stem(const QString &stem, const QString &extension);
 
     // `name` without its control characters (C0, DEL, C1), which a listing
-    // shows oddly or not at all and which break line-based tools, and
+    // shows oddly or not at all and which break line-based tools, without
+    // the line and paragraph separators, which break its line too, and
     // without the direction embeddings, overrides and isolates (U+202A to
     // U+202E, U+2066 to U+2069), which make a listing show the name's end
     // in another order, a false extension included; then

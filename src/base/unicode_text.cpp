@@ -2,6 +2,8 @@
 
 #include "base/text_memo.h"
 
+#include <QStringDecoder>
+
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -243,6 +245,17 @@ QString UnicodeText::trimmedOfWhitespace(const QString &text)
 QString UnicodeText::composed(const QString &text)
 {
     return text.normalized(QString::NormalizationForm_C);
+}
+
+QString UnicodeText::fromUtf8Exactly(QByteArrayView utf8)
+{
+    // Nearly every text starts with anything but the mark: the usual
+    // conversion, and the decoder that keeps the mark only for the rest.
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 } // namespace orvel

@@ -2,6 +2,7 @@
 // Scalar and grapheme-cluster views of a QString. A lyric is scanned either
 // per Unicode scalar (code point) or per user-perceived character (extended
 // grapheme cluster); the lyric rules say which, and this type supplies both.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,12 @@ public:
 
     // Canonical composition.
     static QString composed(const QString &text);
+
+    // The text UTF-8 bytes hold, every character kept: QString::fromUtf8
+    // takes a U+FEFF at the start for a byte-order mark and drops it, but at
+    // the start of a string's text, or of a piece of one, it is a character
+    // of the text. Invalid bytes become U+FFFD as with QString::fromUtf8.
+    static QString fromUtf8Exactly(QByteArrayView utf8);
 };
 
 template <typename Pred> QString UnicodeText::trimmed(const QString &text, Pred drop)

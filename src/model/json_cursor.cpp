@@ -1,5 +1,6 @@
 #include "model/json_cursor.h"
 
+#include "base/unicode_text.h"
 #include "model/json_nesting.h"
 
 #include <QUtf8StringView>
@@ -67,7 +68,7 @@ bool JsonCursor::string(QString &out)
     if (!rawString(raw, escaped))
         return false;
     if (!escaped) {
-        out = QString::fromUtf8(raw);
+        out = UnicodeText::fromUtf8Exactly(raw);
         return true;
     }
     QString text;
@@ -76,7 +77,7 @@ bool JsonCursor::string(QString &out)
     for (qsizetype i = 0; i < raw.size(); ++i) {
         if (raw[i] != '\\')
             continue;
-        text += QString::fromUtf8(raw.sliced(plain, i - plain));
+        text += UnicodeText::fromUtf8Exactly(raw.sliced(plain, i - plain));
         const char kind = raw[++i];
         switch (kind) {
         case '"':
@@ -138,7 +139,7 @@ bool JsonCursor::string(QString &out)
         }
         plain = i + 1;
     }
-    text += QString::fromUtf8(raw.sliced(plain));
+    text += UnicodeText::fromUtf8Exactly(raw.sliced(plain));
     out = std::move(text);
     return true;
 }

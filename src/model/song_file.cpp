@@ -1,6 +1,7 @@
 #include "model/song_file.h"
 
 #include "base/atomic_file.h"
+#include "model/json_byte_order_marks.h"
 #include "model/json_list_length.h"
 #include "model/json_nesting.h"
 #include "model/pretty_json_writer.h"
@@ -160,13 +161,15 @@ SongFileReadResult SongFile::read(const QByteArray &bytes)
                               QStringLiteral("arrays and objects are nested more than %1 deep")
                                   .arg(jsonNestingLimit)}};
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument json =
+        QJsonDocument::fromJson(JsonByteOrderMarks::escaped(bytes), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {std::nullopt, SongFileError{Kind::InvalidJson,
-                                            {},
-                                            QStringLiteral("not valid JSON at byte %1: %2")
-                                                .arg(parseError.offset)
-                                                .arg(parseError.errorString())}};
+        return {std::nullopt,
+                SongFileError{Kind::InvalidJson,
+                              {},
+                              QStringLiteral("not valid JSON at byte %1: %2")
+                                  .arg(JsonByteOrderMarks::offsetIn(bytes, parseError.offset))
+                                  .arg(parseError.errorString())}};
     if (!json.isObject())
         return {std::nullopt,
                 SongFileError{Kind::WrongType,

@@ -1,5 +1,6 @@
 #include "model/song_file_head.h"
 
+#include "model/json_byte_order_marks.h"
 #include "model/json_cursor.h"
 #include "model/json_nesting.h"
 #include "model/music_document.h"
@@ -113,7 +114,7 @@ std::optional<SongFileHead> SongFileHead::scan(QByteArrayView bytes)
 
 std::optional<SongFileHead> SongFileHead::parse(const QByteArray &bytes)
 {
-    const std::optional<QJsonObject> root = parseJSONObject(bytes);
+    const std::optional<QJsonObject> root = parseJSONObject(JsonByteOrderMarks::escaped(bytes));
     if (!root)
         return std::nullopt;
     SongFileHead head;

@@ -92,6 +92,17 @@ TEST(McpJSONTest, WritesCompactSortedAndEscaped)
     EXPECT_EQ(McpJSON::parse(written(value)), McpJSON(readBack));
 }
 
+// A U+FEFF at the start of a key or a string is a character of it, escaped
+// or written as its bytes.
+TEST(McpJSONTest, TextsKeepAMarkAtTheirStart)
+{
+    const QString mark(QChar(0xFEFF));
+    EXPECT_EQ(
+        parsed("{\"\\ufeffkey\": \"\\ufefflyric\", \"raw\": \"\xEF\xBB\xBF\"}"),
+        McpJSON(McpJSON::Object{{mark + QStringLiteral("key"), mark + QStringLiteral("lyric")},
+                                {QStringLiteral("raw"), mark}}));
+}
+
 TEST(McpJSONTest, KeysSortByCodePointAndANonFiniteNumberAnywhereRefusesTheWhole)
 {
     // U+FF61 sorts before U+1F600 by code point, though not by UTF-16 unit.

@@ -65,11 +65,11 @@ TEST_F(McpSaveExportTest, PathsAndExtensions)
 }
 
 // A NUL would cut the name the file system sees ("keys\u0000.mid" wrote
-// "keys"), a line break makes a name nobody means, and a direction control in
-// the file's name makes a listing show "evil<RLO>gpj.rkproj" as
-// "eviljorkr.jpg": refused before anything is written, by every command that
-// writes. A folder already on the disk is not judged by its direction
-// controls.
+// "keys"), a line break makes a name nobody means, a line or paragraph
+// separator in the file's name shows it on two lines, and a direction control
+// there makes a listing show "evil<RLO>gpj.rkproj" as "eviljorkr.jpg":
+// refused before anything is written, by every command that writes. A folder
+// already on the disk is not judged by its separators or direction controls.
 TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWritten)
 {
     open(test::smallSong());
@@ -89,6 +89,9 @@ TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWr
         {"document.save", R"(a\u2067b\u2069.rkproj)"},
         {"export.musicxml", R"(evil\u202Elmx.musicxml)"},
         {"export.midi", R"(a\u2066b\u2069.mid)"},
+        {"document.save", R"(line1\u2028line2.rkproj)"},
+        {"export.midi", R"(one\u2029paragraph.mid)"},
+        {"export.musicxml", R"(\u2028score.musicxml)"},
     };
     for (const auto &c : cases) {
         const QByteArray args = R"({"path":")" + prefix + c.name + R"("})";
@@ -105,6 +108,13 @@ TEST_F(McpSaveExportTest, PathsWithControlCharactersAreRefusedBeforeAnythingIsWr
     ASSERT_TRUE(saved.ok) << saved.error->message.toStdString();
     EXPECT_EQ(written(*saved.result), isolated + QStringLiteral("/plain.rkproj"));
     EXPECT_TRUE(QFileInfo(isolated + QStringLiteral("/plain.rkproj")).isFile());
+
+    const QString twoLines = folder() + QString::fromUtf16(u"/two\u2028lines");
+    ASSERT_TRUE(QDir().mkdir(twoLines));
+    const McpResponse inside = call(QStringLiteral("document.save"),
+                                    R"({"path":")" + twoLines.toUtf8() + R"(/plain.rkproj"})");
+    ASSERT_TRUE(inside.ok) << inside.error->message.toStdString();
+    EXPECT_EQ(written(*inside.result), twoLines + QStringLiteral("/plain.rkproj"));
 }
 
 TEST_F(McpSaveExportTest, NeverReplacesAFileAndNumbersTheNext)

@@ -103,7 +103,7 @@ TEST(FileNameFitTest, NamesAreNeverEmptyNorHidden)
 }
 
 // No control character reaches a name (C0 with tabs and line feeds, DEL,
-// C1), and a title that shows nothing once they are gone (empty, zero-width
+// C1), nor a line or paragraph separator, and a title that shows nothing once they are gone (empty, zero-width
 // spaces, white space) is named as an empty one is; what shows, combining
 // marks and a zero-width space beside letters included, stays as written.
 TEST(FileNameFitTest, NamesArePlain)
@@ -131,6 +131,11 @@ TEST(FileNameFitTest, NamesArePlain)
         {u"\u202Bx\u202C\u202Dy\u202A", u"xy"},
         {u"\u202E.x", u"Orvel.x"},
         {u"\u2066\u202E", u"Orvel"},
+        // A line or paragraph separator breaks a listing's line.
+        {u"a\u2028b", u"ab"},
+        {u"line1\u2029line2.x", u"line1line2.x"},
+        {u"\u2028.x", u"Orvel.x"},
+        {u"\u2028\u2029", u"Orvel"},
         // A joiner and a direction mark stay: they reorder no letters.
         {u"\U0001F468\u200D\U0001F469\u200D\U0001F467",
          u"\U0001F468\u200D\U0001F469\u200D\U0001F467"},

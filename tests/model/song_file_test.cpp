@@ -1,5 +1,6 @@
 #include "model/music_document.h"
 #include "model/song_file.h"
+#include "model/song_file_head.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string_view>
 
 namespace orvel {
 namespace {
@@ -322,6 +324,55 @@ TEST(SongFileTest, RoundTripsByteForByte)
     const QByteArray emptyLists = writeOk(empty);
     EXPECT_TRUE(emptyLists.contains("\"tracks\": []"));
     EXPECT_EQ(writeOk(readOk(emptyLists)), emptyLists);
+}
+
+// Every character of a text reads back as it was written, a U+FEFF among
+// them wherever it stands: first, right after a character written escaped
+// (a line feed, a quote, a NUL), or alone; in the title, a track's name and
+// voice and a lyric. The one-pass reader, the general one and the two ways
+// of the song list's head read it alike, and the song writes again to the
+// same bytes.
+TEST(SongFileTest, TextsReadBackEveryCharacter)
+{
+    using namespace std::string_view_literals;
+    // With their lengths: one holds a NUL.
+    const std::u16string_view texts[] = {
+        u"\uFEFFあ"sv, u"a\n\uFEFFb"sv,   u"\"\uFEFF\""sv,       u"x\u0000\uFEFFy"sv,
+        u"\uFEFF"sv,   u"\uFEFF\uFEFF"sv, u"\\\uFEFF\t\uFEFF"sv,
+    };
+    for (const std::u16string_view written : texts) {
+        // QString::fromUtf16 would take a first U+FEFF for a byte-order mark.
+        const QString text = QStringView(written.data(), qsizetype(written.size())).toString();
+        SCOPED_TRACE(text.toStdString());
+        MusicDocument song = richSong();
+        song.title = text;
+        song.tracks[1].name = text;
+        song.tracks[1].characterName = text;
+        song.tracks[1].notes[1].lyric = text;
+        const QByteArray bytes = writeOk(song);
+        const MusicDocument read = readOk(bytes);
+        EXPECT_EQ(read.title, text);
+        EXPECT_EQ(read.tracks[1].name, text);
+        EXPECT_EQ(read.tracks[1].characterName, text);
+        EXPECT_EQ(read.tracks[1].notes[1].lyric, text);
+        EXPECT_EQ(writeOk(read), bytes);
+
+        // A byte-order mark before the whole leaves the file to the general
+        // reader.
+        const MusicDocument general = readOk("\xEF\xBB\xBF" + bytes);
+        EXPECT_EQ(general.title, text);
+        EXPECT_EQ(general.tracks[1].notes[1].lyric, text);
+        EXPECT_EQ(writeOk(general), bytes);
+        ASSERT_TRUE(SongFileHead::scan(bytes).has_value());
+        EXPECT_EQ(SongFileHead::scan(bytes), SongFileHead::parse(bytes));
+    }
+    // Where the general reader finds a fault is told in the file's bytes,
+    // marks before it or not.
+    const QByteArray faulty = R"({"title": "M", "x": ["M", "aM"] x})";
+    const SongFileError marked = readFails(QByteArray(faulty).replace("M", "\xEF\xBB\xBF"));
+    EXPECT_EQ(marked.kind, Kind::InvalidJson);
+    EXPECT_EQ(marked.description(),
+              readFails(QByteArray(faulty).replace("M", "abc")).description());
 }
 
 TEST(SongFileTest, WrittenLayout)

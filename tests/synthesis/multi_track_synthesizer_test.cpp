@@ -117,9 +117,10 @@ TEST(MultiTrackSynthesizerTest, EachTrackSingsItsOwnTitledScoreInItsOwnFolder)
 }
 
 // A track's folder is named so that the file system takes it and a listing
-// shows it as it is: "/" and blanks become "_"; control characters and the
-// direction controls go, or an override would show the name's end reversed;
-// a long name is cut between characters to fit one name beside its prefix.
+// shows it as it is: "/" and blanks, line and paragraph separators among
+// them, become "_"; control characters and the direction controls go, or an
+// override would show the name's end reversed; a long name is cut between
+// characters to fit one name beside its prefix.
 TEST(MultiTrackSynthesizerTest, FolderNamesArePlainAndFitOneName)
 {
     const struct {
@@ -130,6 +131,7 @@ TEST(MultiTrackSynthesizerTest, FolderNamesArePlainAndFitOneName)
         {QString::fromUtf16(u"a\u202Eb.txt\u007Fx"), QStringLiteral("track1_ab.txtx")},
         {QString::fromUtf16(u"Lead \u2067y\u2069"), QStringLiteral("track1_Lead_y")},
         {QString::fromUtf16(u"ring\u0007bell"), QStringLiteral("track1_ringbell")},
+        {QString::fromUtf16(u"two\u2028lines\u2029"), QStringLiteral("track1_two_lines_")},
         {QString::fromUtf16(u"\u202A\u2066\u0007\u007F\u2069\u202C"), QStringLiteral("track1_")},
     };
     for (const auto &c : cases)

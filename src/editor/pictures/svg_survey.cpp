@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvel {
 
@@ -65,28 +66,170 @@ template <typename Text> qint64 possibleReferences(Text text)
     return count;
 }
 
-// The references the reader may find, counted in the characters it reads.
-// It decodes the bytes by their byte-order mark or their first '<', as
-// UTF-8 when neither tells; once an XML declaration names an encoding, it
-// decodes the whole text again in that one. Not every encoding writes '&'
-// as the byte 0x26: UTF-7 writes it "+ACY-", the EBCDIC code pages 0x50.
-// The bytes are counted too, each 0x26 as a '&', for whatever part the
-// reader decodes in the first encoding: in UTF-16 and UTF-32 every '&'
-// holds that byte.
-qint64 referencesRead(const QByteArray &text, const QString &declaredEncoding)
+bool isXmlSpace(QChar c)
 {
-    QStringDecoder decoder;
-    if (!declaredEncoding.isEmpty())
-        decoder = QStringDecoder(declaredEncoding.toUtf8().constData());
-    else
-        decoder = QStringDecoder(
-            QStringDecoder::encodingForData(text, u'<').value_or(QStringDecoder::Utf8));
-    const qint64 inBytes = possibleReferences(QLatin1String(text));
-    if (!decoder.isValid())
-        return inBytes;
-    const QString decoded = decoder(text);
-    return std::max(inBytes, possibleReferences(QStringView(decoded)));
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
+
+// Past the quoted literal that starts at `at`, or to the text's end when it
+// is never closed.
+template <typename Text> qsizetype pastLiteral(Text text, qsizetype at)
+{
+    const qsizetype close = text.indexOf(QChar(text.at(at)), at + 1);
+    return close < 0 ? text.size() : close + 1;
+}
+
+// A markup declaration ("<!ENTITY", "<!ATTLIST", ...) from `at`: where it
+// ends, past its '>', and whether a quoted literal stands in it.
+struct SubsetDeclaration {
+    qsizetype end = 0;
+    bool quoted = false;
+};
+
+template <typename Text> SubsetDeclaration declarationAt(Text text, qsizetype at)
+{
+    SubsetDeclaration declaration;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == u'>') {
+            declaration.end = at + 1;
+            return declaration;
+        }
+        if (c == u'"' || c == u'\'') {
+            declaration.quoted = true;
+            at = pastLiteral(text, at);
+        } else {
+            ++at;
+        }
+    }
+    declaration.end = text.size();
+    return declaration;
+}
+
+// Past `end`, searched from `from`, or to the text's end.
+template <typename Text> qsizetype pastEnd(Text text, qsizetype from, QLatin1String end)
+{
+    const qsizetype found = text.indexOf(end, from);
+    return found < 0 ? text.size() : found + end.size();
+}
+
+// The internal subset from `at` (past its '[') to its ']' can grow the
+// text the reader hands on. Two forms do: a parameter entity, which the
+// reader expands in the subset itself while it reads the document type, so
+// that a few hundred bytes of "%a;" make gigabytes of declarations; and an
+// attribute list giving a default value, which the reader adds to every
+// element it names that lacks the attribute, so that one path's outline
+// becomes every empty path's. General entities, counted by their
+// references, attribute lists of "#IMPLIED" and "#REQUIRED" only, element
+// and notation declarations, comments and instructions add nothing. Anything
+// else is no declaration judged here, and counts as growing. `region` ends
+// where the next "<!DOCTYPE" starts, or with the text (`last`): a subset
+// that runs on into another document type is not read past it, and counts
+// as growing too.
+template <typename Text> bool subsetGrows(Text region, qsizetype at, bool last)
+{
+    while (at < region.size()) {
+        const Text rest = region.sliced(at);
+        const QChar first = rest.at(0);
+        if (isXmlSpace(first)) {
+            ++at;
+        } else if (first == u']') {
+            return false;
+        } else if (rest.startsWith(QLatin1String("<!--"))) {
+            at = pastEnd(region, at + 4, QLatin1String("-->"));
+        } else if (rest.startsWith(QLatin1String("<?"))) {
+            at = pastEnd(region, at + 2, QLatin1String("?>"));
+        } else if (first == u'%') {
+            // A reference to a parameter entity, which expands to nothing
+            // where none is declared.
+            at = pastEnd(region, at + 1, QLatin1String(";"));
+        } else if (rest.startsWith(QLatin1String("<!ENTITY"))) {
+            qsizetype name = 8;
+            while (name < rest.size() && isXmlSpace(rest.at(name)))
+                ++name;
+            if (name < rest.size() && rest.at(name) == u'%')
+                return true;
+            at = declarationAt(region, at).end;
+        } else if (rest.startsWith(QLatin1String("<!ATTLIST"))) {
+            const SubsetDeclaration declaration = declarationAt(region, at);
+            if (declaration.quoted)
+                return true;
+            at = declaration.end;
+        } else if (rest.startsWith(QLatin1String("<!ELEMENT")) ||
+                   rest.startsWith(QLatin1String("<!NOTATION"))) {
+            at = declarationAt(region, at).end;
+        } else {
+            return true;
+        }
+    }
+    return !last;
+}
+
+// Some document type's internal subset can grow the text. Every
+// "<!DOCTYPE" is read, one inside a comment too: the reader takes only one,
+// and which one is the reader's to tell. Each is read up to the next, so
+// the text is read once however many it holds.
+template <typename Text> bool someSubsetGrows(Text text)
+{
+    const QLatin1String documentType("<!DOCTYPE");
+    for (qsizetype start = text.indexOf(documentType); start >= 0;) {
+        const qsizetype next = text.indexOf(documentType, start + 1);
+        const bool last = next < 0;
+        const Text region = last ? text.sliced(start) : text.sliced(start, next - start);
+        // Past the root's name and the external identifier, its literals
+        // read whole, to the subset's '[' or the type's end.
+        qsizetype at = documentType.size();
+        while (at < region.size() && region.at(at) != u'>' && region.at(at) != u'[') {
+            const QChar c = region.at(at);
+            at = c == u'"' || c == u'\'' ? pastLiteral(region, at) : at + 1;
+        }
+        if (at < region.size() ? region.at(at) == u'[' && subsetGrows(region, at + 1, last) : !last)
+            return true;
+        start = next;
+    }
+    return false;
+}
+
+// The characters the reader decodes: it decodes the bytes by their
+// byte-order mark or their first '<', as UTF-8 when neither tells; once an
+// XML declaration names an encoding, it decodes the whole text again in that
+// one. Not every encoding writes markup in ASCII bytes: UTF-7 writes '&' as
+// "+ACY-", the EBCDIC code pages write '<' and '&' as 0x4C and 0x50. The
+// bytes are read too, each as its Latin-1 character, for whatever part the
+// reader decodes in the first encoding: in UTF-16 and UTF-32 every '&' holds
+// the byte 0x26.
+class TextAsRead {
+  public:
+    TextAsRead(const QByteArray &text, const QString &declaredEncoding) : m_bytes(text)
+    {
+        QStringDecoder decoder;
+        if (!declaredEncoding.isEmpty())
+            decoder = QStringDecoder(declaredEncoding.toUtf8().constData());
+        else
+            decoder = QStringDecoder(
+                QStringDecoder::encodingForData(text, u'<').value_or(QStringDecoder::Utf8));
+        if (decoder.isValid())
+            m_decoded = decoder(text);
+    }
+
+    // The references the reader may find, in either reading.
+    qint64 referenceCount() const
+    {
+        const qint64 inBytes = possibleReferences(QLatin1String(m_bytes));
+        return m_decoded ? std::max(inBytes, possibleReferences(QStringView(*m_decoded))) : inBytes;
+    }
+
+    // A document type that can grow the text, in either reading.
+    bool documentTypeGrows() const
+    {
+        return someSubsetGrows(QLatin1String(m_bytes)) ||
+               (m_decoded && someSubsetGrows(QStringView(*m_decoded)));
+    }
+
+  private:
+    const QByteArray &m_bytes;
+    std::optional<QString> m_decoded;
+};
 
 // How long the entities a document declares become once expanded, each
 // counted no further than `limit` + 1, the reader's own limit on one
@@ -143,7 +286,8 @@ class EntityLengths {
 
 bool SvgSurvey::withinBounds(qint64 maxTextBytes) const
 {
-    return textBytes <= maxTextBytes && entityBytes <= maxTextBytes && readable && !namesOtherFiles;
+    return textBytes <= maxTextBytes && entityBytes <= maxTextBytes && !documentTypeGrows &&
+           readable && !namesOtherFiles;
 }
 
 SvgSurvey SvgSurvey::of(QByteArrayView bytes, qint64 maxTextBytes)
@@ -154,9 +298,9 @@ SvgSurvey SvgSurvey::of(QByteArrayView bytes, qint64 maxTextBytes)
     if (survey.textBytes > maxTextBytes)
         return survey;
 
-    // The encoding the XML declaration names, which the reader decodes the
-    // text in from then on.
-    QString declaredEncoding;
+    // The text in the characters the reader decodes, known once it has read
+    // the XML declaration (or found none), which comes first.
+    std::optional<TextAsRead> asRead;
     QXmlStreamReader reader(text);
     // As the renderer reads: elements are told by their local name, and a
     // prefix bound to any namespace, or to none, changes nothing.
@@ -164,13 +308,22 @@ SvgSurvey SvgSurvey::of(QByteArrayView bytes, qint64 maxTextBytes)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
-            declaredEncoding = reader.documentEncoding().toString();
+            asRead.emplace(text, reader.documentEncoding().toString());
+            // The reader expands parameter entities while it reads the
+            // document type, before it reports it: judged before it is
+            // asked for anything more.
+            survey.documentTypeGrows = asRead->documentTypeGrows();
+            if (survey.documentTypeGrows)
+                return survey;
             break;
         case QXmlStreamReader::DTD:
             // Declared before any element, so judged before any reference
-            // is expanded.
+            // is expanded. (The reader reports the start of the document,
+            // declaration or none, before anything else.)
+            if (!asRead)
+                return survey;
             survey.entityBytes =
-                referencesRead(text, declaredEncoding) *
+                asRead->referenceCount() *
                 EntityLengths(reader.entityDeclarations(), reader.entityExpansionLimit()).longest();
             if (survey.entityBytes > maxTextBytes)
                 return survey;

@@ -29,6 +29,12 @@ struct SvgSurvey {
     // declares. A text whose references can add more than the limit is not
     // read further.
     qint64 entityBytes = 0;
+    // The internal subset of its document type declares a parameter entity
+    // or gives an attribute a default value, read in the characters the
+    // reader decodes: the one grows the document type as the reader reads
+    // it, the other every element it names, past any bound a count of the
+    // text could set. Such a text is not read further.
+    bool documentTypeGrows = false;
     // The whole text was read without a fault (a fault ends the renderer's
     // reading too, after what it loaded on the way).
     bool readable = false;
@@ -40,7 +46,8 @@ struct SvgSurvey {
     QList<QByteArray> embedded;
 
     // Within the text limit, as written and as its entities can expand it,
-    // readable and naming no other file. The embedded pictures are the
+    // with a document type that cannot grow it, readable and naming no other
+    // file. The embedded pictures are the
     // caller's to judge, by their content.
     bool withinBounds(qint64 maxTextBytes) const;
 

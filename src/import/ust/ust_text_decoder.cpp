@@ -1,9 +1,11 @@
 #include "import/ust/ust_text_decoder.h"
 
+#include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/legacy_encoding.h"
 
 #include <QList>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <array>
 #include <unordered_map>
@@ -49,6 +51,16 @@ std::optional<QString> decodeWith(Candidate candidate, QByteArrayView bytes)
         return decodeStrictly(bytes, LegacyEncoding::EucKr);
     }
     return std::nullopt;
+}
+
+// A few bytes of a line, decoded on their own: their U+FEFF is a character
+// of the line, which the decoding of a whole text would take for a mark
+// before it and drop.
+std::optional<QString> decodeWindowWith(Candidate candidate, QByteArrayView bytes)
+{
+    if (candidate == Candidate::utf8 && QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8())
+        return UnicodeText::fromUtf8Exactly(bytes);
+    return decodeWith(candidate, bytes);
 }
 
 QList<QByteArrayView> splitAtLineFeeds(QByteArrayView bytes)
@@ -206,7 +218,7 @@ class PiecewiseDecoder {
         if (!pair.incomplete)
             return 0;
         for (qsizetype width = 3; width <= 4 && position + width <= line.size(); ++width) {
-            const auto text = decodeWith(m_candidate, line.sliced(position, width));
+            const auto text = decodeWindowWith(m_candidate, line.sliced(position, width));
             if (text && !text->isEmpty()) {
                 out.append(*text);
                 return width;
@@ -225,7 +237,7 @@ class PiecewiseDecoder {
         }
         if (!entry->known) {
             entry->known = true;
-            entry->text = decodeWith(m_candidate, bytes).value_or(QString());
+            entry->text = decodeWindowWith(m_candidate, bytes).value_or(QString());
             entry->incomplete = entry->text.isEmpty() && isIncompleteWith(m_candidate, bytes);
         }
         return *entry;

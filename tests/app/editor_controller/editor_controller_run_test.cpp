@@ -289,6 +289,7 @@ TEST_F(EditorControllerRunTest, RunsOfAnEmptyHiddenOrControlTitleAreNamedPlainly
         {QString(), longTrack, QStringLiteral("無題")},
         {QStringLiteral(".hidden song"), QStringLiteral("_all"), QStringLiteral("無題.hidden_song")},
         {QString::fromUtf16(u"a\u007Fb"), QStringLiteral("_all"), QStringLiteral("ab")},
+        {QString::fromUtf16(u"two\u2028lines"), QStringLiteral("_all"), QStringLiteral("twolines")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title.toStdString());

@@ -4,6 +4,7 @@
 #include "support/gzipped.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -156,6 +157,87 @@ TEST(SvgSurveyTest, ReferencesAreCountedInTheEncodingTheTextIsReadIn)
         const SvgSurvey survey = SvgSurvey::of(drawing, kSurveyedBytes);
         EXPECT_TRUE(survey.withinBounds(kSurveyedBytes));
         EXPECT_EQ(survey.entityBytes, QByteArray("http://www.w3.org/2000/svg").size());
+    }
+}
+
+// A document type that can grow the text in the reader is refused before the
+// reader reads it: a parameter entity, which the reader would expand while
+// it reads the type (100,000 references took ten seconds and more than a
+// gigabyte), and an attribute list giving a default, which it would hand to
+// every element it names; plain or compressed, in any encoding the reader
+// decodes, EBCDIC and UTF-7 spelling "<" or "%" in other bytes. Everyday
+// document types pass.
+TEST(SvgSurveyTest, ADocumentTypeThatCanGrowTheTextIsRefusedBeforeItIsRead)
+{
+    const struct {
+        const char *what;
+        QString drawing;
+    } bombs[] = {
+        {"a parameter entity", testing::parameterEntityBombSvg()},
+        {"an attribute default", testing::attributeDefaultBombSvg()},
+        {"a fixed attribute default", testing::attributeDefaultBombSvg(100'000, true)},
+        {"a parameter entity after white space",
+         testing::redSquareAfter(QStringLiteral("<!DOCTYPE svg [<!ENTITY\n\t%\ta 'x'>%a;]>"))},
+        {"a parameter entity after a comment and an instruction",
+         testing::redSquareAfter(
+             QStringLiteral("<!DOCTYPE svg [<!-- ] --><?note ]>?><!ENTITY % a 'x'>]>"))},
+        {"an attribute default after a general entity naming a list",
+         testing::redSquareAfter(
+             QStringLiteral("<!DOCTYPE svg [<!ENTITY e '<!ATTLIST x'><!ATTLIST g id ID #IMPLIED "
+                            "fill CDATA \"red\">]>"))},
+        {"a second document type",
+         testing::redSquareAfter(
+             QStringLiteral("<!-- <!DOCTYPE svg> --><!DOCTYPE svg [<!ENTITY % a 'x'>]>"))},
+        {"a document type inside another's literal",
+         testing::redSquareAfter(QStringLiteral(
+             "<!-- <!DOCTYPE x \" --><!DOCTYPE svg [<!ENTITY % a 'x'>]><!-- \" -->"))},
+        {"a document type named in a comment of the subset",
+         testing::redSquareAfter(
+             QStringLiteral("<!DOCTYPE svg [<!-- <!DOCTYPE x> --><!ENTITY % a 'x'>%a;]>"))},
+    };
+    for (const auto &bomb : bombs) {
+        SCOPED_TRACE(bomb.what);
+        const QByteArray bytes = bomb.drawing.toUtf8();
+        for (const QByteArray &form : {bytes, test::gzipped(bytes)}) {
+            QElapsedTimer timer;
+            timer.start();
+            const SvgSurvey survey = SvgSurvey::of(form, kSurveyedBytes);
+            // Reading the type alone took seconds: this is a ceiling.
+            EXPECT_LT(timer.elapsed(), 1000);
+            EXPECT_TRUE(survey.documentTypeGrows);
+            EXPECT_FALSE(survey.readable) << "not read past its document type";
+            EXPECT_FALSE(survey.withinBounds(kSurveyedBytes));
+        }
+    }
+
+    for (const char *encoding : testing::svgEncodings()) {
+        SCOPED_TRACE(encoding);
+        const QByteArrayView name(encoding);
+        const struct {
+            QString drawing;
+            const char *inAscii;
+            // The encoding writes it in other bytes.
+            bool hidden;
+        } small[] = {
+            {testing::parameterEntityBombSvg(50), "%a;", name == "UTF-7" || name == "IBM037"},
+            {testing::attributeDefaultBombSvg(50), "<!ATTLIST", name == "IBM037"},
+        };
+        for (const auto &bomb : small) {
+            const QByteArray bytes = testing::svgIn(encoding, bomb.drawing);
+            ASSERT_FALSE(bytes.isEmpty());
+            if (bomb.hidden)
+                ASSERT_FALSE(bytes.contains(bomb.inAscii));
+            const SvgSurvey survey = SvgSurvey::of(bytes, kSurveyedBytes);
+            EXPECT_TRUE(survey.documentTypeGrows) << bomb.inAscii;
+            EXPECT_FALSE(survey.withinBounds(kSurveyedBytes));
+        }
+    }
+
+    for (const auto &[what, drawing] : testing::everydayDocumentTypeSvgs()) {
+        SCOPED_TRACE(what);
+        const SvgSurvey survey = SvgSurvey::of(drawing, kSurveyedBytes);
+        EXPECT_FALSE(survey.documentTypeGrows);
+        EXPECT_TRUE(survey.withinBounds(kSurveyedBytes));
     }
 }
 

@@ -119,7 +119,8 @@ TEST(USTTextDecoderTest, KanaOutweighLinesOtherEncodingsReadBetter)
 }
 
 // A rejected line keeps its characters of three and four bytes: the bytes
-// before their last one are a cut-short character, not garbage.
+// before their last one are a cut-short character, not garbage; a U+FEFF
+// among them is one too.
 TEST(USTTextDecoderTest, RejectedLinesKeepTheirLongCharacters)
 {
     struct Case {
@@ -129,9 +130,11 @@ TEST(USTTextDecoderTest, RejectedLinesKeepTheirLongCharacters)
         QStringList lines;
     } cases[] = {
         {"UTF-8 with stray bytes",
-         ustText({"\xE3\x81\x8B\xFE\xE3\x81\xAA", "\xE3\x81\x95", "\xF0\x9F\x8E\xB5\xFE"}),
+         ustText({"\xE3\x81\x8B\xFE\xE3\x81\xAA", "\xE3\x81\x95", "\xF0\x9F\x8E\xB5\xFE",
+                  "\xEF\xBB\xBF\xE3\x81\x8B\xFE\xEF\xBB\xBF"}),
          std::nullopt,
-         {QStringLiteral("Lyric=か\uFFFDな\n"), QStringLiteral("Lyric=\U0001F3B5\uFFFD")}},
+         {QStringLiteral("Lyric=か\uFFFDな\n"), QStringLiteral("Lyric=\U0001F3B5\uFFFD"),
+          QStringLiteral("Lyric=\uFEFFか\uFFFD\uFEFF")}},
         {"GB 18030 four-byte character",
          ustWithKana(kGbkHiragana, "Comment=\x81\x30\x81\x30\xFF!\n"),
          QStringLiteral("GBK"),

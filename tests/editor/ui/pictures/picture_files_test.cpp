@@ -504,6 +504,34 @@ TEST_F(PictureFilesTest, AnSvgIsJudgedInTheEncodingItIsReadIn)
     EXPECT_TRUE(near(drawing.pixelColor(60, 4), Qt::red, 4));
 }
 
+// A drawing whose document type would grow it in the reader or the
+// renderer gives no picture, plain, compressed, or compressed and named as
+// a PNG; drawings with the document types editors write show.
+TEST_F(PictureFilesTest, AnSvgWhoseDocumentTypeCanGrowItGivesNoPicture)
+{
+    std::vector<std::pair<QString, QByteArray>> refused;
+    const std::pair<QString, QString> bombs[] = {
+        {QStringLiteral("parameter-entity"), testing::parameterEntityBombSvg()},
+        {QStringLiteral("attribute-default"), testing::attributeDefaultBombSvg()},
+    };
+    for (const auto &[name, drawing] : bombs) {
+        const QByteArray bytes = drawing.toUtf8();
+        refused.emplace_back(name + QStringLiteral(".svg"), bytes);
+        refused.emplace_back(name + QStringLiteral(".svgz"), test::gzipped(bytes));
+        refused.emplace_back(name + QStringLiteral("-packed.png"), test::gzipped(bytes));
+    }
+    expectNoPicture(refused);
+
+    for (const auto &[what, bytes] : testing::everydayDocumentTypeSvgs()) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(testing::writeBytes(path("everyday.svg"), bytes));
+        const QImage drawing = loadUserPicture(path("everyday.svg"));
+        ASSERT_EQ(drawing.size(), QSize(64, 64));
+        EXPECT_TRUE(near(drawing.pixelColor(16, 32), Qt::blue, 4));
+        EXPECT_TRUE(near(drawing.pixelColor(48, 32), Qt::red, 4));
+    }
+}
+
 // The file is read once, and the picture comes from the bytes judged: a
 // picture of another size put in its place after the reading is never
 // decoded.
