@@ -29,6 +29,17 @@ McpJSON scopeName(MixdownKind kind)
     return rawValue(allSingScopes().at(position));
 }
 
+// The tracks the job's run does not sing though they can be heard.
+McpJSON notSungList(const AIMixdownJob &job)
+{
+    McpJSON::Array tracks;
+    for (const AIMixdownJob::NotSungTrack &track : job.notSung)
+        tracks.push_back(
+            McpJSON::Object{{QStringLiteral("index"), static_cast<int64_t>(track.index)},
+                            {QStringLiteral("name"), track.name}});
+    return tracks;
+}
+
 void open(AppState &state, const QString &path)
 {
     if (!state.homeActions)
@@ -120,6 +131,7 @@ McpJSON McpAppHost::statusObject(const AIMixdownJob &job, const AppState &state)
         {QStringLiteral("stage"), running ? McpJSON(state.synthesisStage()) : McpJSON()},
         {QStringLiteral("wavPath"), McpJSON::orNull(job.wavPath)},
         {QStringLiteral("message"), McpJSON::orNull(job.refusal)},
+        {QStringLiteral("notSung"), notSungList(job)},
     };
 }
 

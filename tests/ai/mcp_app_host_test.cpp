@@ -331,7 +331,7 @@ TEST_F(McpAppHostTest, SingStartsAMixdownOfTheScopesKindOrReportsTheRefusal)
         {QStringLiteral("running"), true},    {QStringLiteral("finished"), false},
         {QStringLiteral("succeeded"), false}, {QStringLiteral("progress"), 0.25},
         {QStringLiteral("stage"), "音響合成中"}, {QStringLiteral("wavPath"), McpJSON()},
-        {QStringLiteral("message"), McpJSON()},
+        {QStringLiteral("message"), McpJSON()}, {QStringLiteral("notSung"), McpJSON::Array{}},
     };
     EXPECT_EQ(started, running);
     EXPECT_EQ(h.singStatus(), running);

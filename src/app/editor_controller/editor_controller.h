@@ -325,9 +325,17 @@ class EditorController : public QObject {
     bool writeSong(const QString &path, QString *error);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;
+    // The synthesis gate over what is to be sung; a stop goes to the AI job,
+    // the issues window's alert, or the report.
+    bool passesSynthesisGate(const MusicDocument &document, const QList<qsizetype> &tracks);
+    // After a question's modal loop: no run started meanwhile and the same
+    // song is open, else the reason is reported.
+    bool runStillWanted(MixdownKind kind, int64_t swapSeq);
+    // `leftOutLine` (leftOutTracksLine) goes under the run's take too.
     void runSynthesis(const MusicDocument &document, MixdownKind kind,
                       const QList<qsizetype> &trackIndices, const QStringList &notices,
-                      const QString &label, const QString &folderSuffix);
+                      const QString &label, const QString &folderSuffix,
+                      const std::optional<QString> &leftOutLine = std::nullopt);
     void applySynthesisProgress(double percentage, const QString &stage, std::optional<double> eta);
     // The run's progress and log lines into the state, for as long as this
     // controller lives.

@@ -2,6 +2,7 @@
 
 #include "editor/synthesis_results/mixdown_kind.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,15 @@ namespace orvel {
 struct AIMixdownJob {
     explicit AIMixdownJob(MixdownKind k) : kind(k) {}
 
+    // A track that can be heard and has notes but that the run does not sing.
+    struct NotSungTrack {
+        qsizetype index = 0; // in the song's track list
+        QString name;
+        friend bool operator==(const NotSungTrack &, const NotSungTrack &) = default;
+    };
+
     const MixdownKind kind;
+    QList<NotSungTrack> notSung; // set when the run starts; empty when all are sung
     std::optional<QString> refusal; // why it did not start, or why it failed
     bool started = false;
     bool finished = false;

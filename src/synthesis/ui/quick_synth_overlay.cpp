@@ -28,6 +28,9 @@ namespace {
 // Room around the panel for its shadow (blur 10, 4 points down).
 constexpr QMargins kShadowRoom{10, 8, 10, 14};
 constexpr double kOverlayCornerRadius = 10;
+// The take row's margin, its tick and the space after it: the notice under
+// the take starts where "合成完了" does.
+constexpr int kTakeNoticeIndent = 10 + 17 + 10;
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
@@ -85,6 +88,13 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     column->addWidget(m_stall);
     m_takeRow = makeTakeRow(std::move(waveformLoader));
     column->addWidget(m_takeRow);
+    // Under "合成完了", across the panel: the line names tracks and says
+    // what to do, too long for the column of the file name.
+    m_takeNotice =
+        new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioWarning);
+    m_takeNotice->setWordWrap(true);
+    m_takeNotice->setContentsMargins(kTakeNoticeIndent, 0, 12, 10);
+    column->addWidget(m_takeNotice);
 
     m_export = [this](const QString &path) { exportWAV(path, window()); };
     connect(&player, &WAVPlayer::propertyChanged, this, [this](WAVPlayer::Property p) {
@@ -245,6 +255,7 @@ void QuickSynthOverlay::refresh()
     m_progressBlock->setVisible(shown == Form::Progress);
     m_stall->setVisible(shown == Form::Progress && m_state.stalledMessage.has_value());
     m_takeRow->setVisible(shown == Form::Take);
+    m_takeNotice->setVisible(shown == Form::Take && m_state.takeNotice.has_value());
     const bool hasLog = bool(m_state.onShowLog);
     m_progressLog->setVisible(hasLog);
     m_takeLog->setVisible(hasLog);
@@ -260,6 +271,7 @@ void QuickSynthOverlay::refresh()
         static_cast<MiddleElidedLabel *>(m_fileName)
             ->setFullText(QFileInfo(*m_state.wavPath).fileName());
         m_scrub->setWavPath(*m_state.wavPath);
+        m_takeNotice->setSource(m_state.takeNotice.value_or(QString()));
     }
     // The panel's size follows its form; the owner places it.
     if (layout())

@@ -1,6 +1,6 @@
 // The synthesis views: the overlay during a run with a stall warning and
 // with a take sung by the stand-in NEUTRINO (with a tooltip over its
-// save-as button), the save-as dialog, and the synthesis log window after a
+// save-as button, and with the tracks its mixdown left out), the save-as dialog, and the synthesis log window after a
 // failed run with its diagnosis.
 #include "app/app_state.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
@@ -8,6 +8,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/tool_button.h"
+#include "editor/synthesis_results/left_out_tracks_line.h"
 #include "quiet_wav_player.h"
 #include "screenshot_scene.h"
 #include "stand_in_singer.h"
@@ -113,6 +114,19 @@ ORVEL_SCREENSHOT_SCENE(synthesis_overlay)
         done.host.show();
         wait([&] { return bool(done.overlay->scrubBar()->waveform()); }, 10000);
         shot.save(&done.host, QStringLiteral("synthesis-overlay-take"));
+
+        // The take of a mixdown that left out the tracks without a voice.
+        MusicDocument song;
+        song.tracks.clear();
+        for (const char *name : {"Vocal", "Piano", "Bass", "Drums", "Strings", "Guitar", "Pad"}) {
+            MusicTrack track;
+            track.name = QString::fromUtf8(name);
+            song.tracks.append(track);
+        }
+        s.takeNotice = leftOutTracksLine(song, {1, 2, 3, 4, 5, 6});
+        done.overlay->setState(s);
+        Shot::settle();
+        shot.save(&done.host, QStringLiteral("synthesis-overlay-take-left-out"));
     });
 
     // The tooltip over the save-as button, where the pointer rests; the
