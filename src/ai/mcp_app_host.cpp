@@ -57,11 +57,11 @@ void open(AppState &state, const QString &path)
         throw McpOpenError::notOpened();
 }
 
-McpJSON sing(AppState &state, McpSingScope scope)
+McpJSON sing(AppState &state, McpSingScope scope, bool replaceEdits)
 {
     if (!state.mixdownActions)
         throw McpArgError{McpError::Code::notAvailable, McpMessages::editorNotOpen()};
-    auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope));
+    auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope), replaceEdits);
     const MixdownActions mixdown = *state.mixdownActions;
     mixdown.runForAI(job);
     if (!job->started) {
@@ -194,7 +194,9 @@ McpHost McpAppHost::makeHost(AppState &state)
     host.currentTrack = [model] { return std::optional<qsizetype>(model->currentTrackIndex()); };
     host.selectTrack = [model](qsizetype track) { model->selectTrack(track); };
     host.exportAllowed = true;
-    host.sing = [app](McpSingScope scope) { return sing(*app, scope); };
+    host.sing = [app](McpSingScope scope, bool replaceEdits) {
+        return sing(*app, scope, replaceEdits);
+    };
     host.singStatus = [app]() -> std::optional<McpJSON> {
         if (!app->aiLastMixdown)
             return std::nullopt;

@@ -331,6 +331,12 @@ class EditorController : public QObject {
     // After a question's modal loop: no run started meanwhile and the same
     // song is open, else the reason is reported.
     bool runStillWanted(MixdownKind kind, int64_t swapSeq);
+    // A run from the score replaces the pitch curve and the timing in the
+    // editor: while they hold edits not sung yet, the user is asked whether
+    // to sing the edits instead (the re-synthesis), to go on, or to stop; an
+    // AI request goes on only with replaceEdits and is refused otherwise.
+    enum class UnsungEditsAnswer { singEdits, singFromScore, cancel };
+    UnsungEditsAnswer confirmReplacingUnsungEdits();
     // `leftOutLine` (leftOutTracksLine) goes under the run's take too.
     void runSynthesis(const MusicDocument &document, MixdownKind kind,
                       const QList<qsizetype> &trackIndices, const QStringList &notices,

@@ -12,7 +12,7 @@ namespace orvel {
 // A mixdown the AI command channel asked for: created by the channel, filled
 // in by the editor, shared by both (hold it in a std::shared_ptr).
 struct AIMixdownJob {
-    explicit AIMixdownJob(MixdownKind k) : kind(k) {}
+    explicit AIMixdownJob(MixdownKind k, bool replace = false) : kind(k), replaceEdits(replace) {}
 
     // A track that can be heard and has notes but that the run does not sing.
     struct NotSungTrack {
@@ -22,6 +22,9 @@ struct AIMixdownJob {
     };
 
     const MixdownKind kind;
+    // Sing from the score even over pitch or timing edits not sung yet,
+    // which the run then replaces; without it such a request is refused.
+    const bool replaceEdits;
     QList<NotSungTrack> notSung; // set when the run starts; empty when all are sung
     std::optional<QString> refusal; // why it did not start, or why it failed
     bool started = false;
