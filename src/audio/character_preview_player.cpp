@@ -1,11 +1,9 @@
 #include "audio/character_preview_player.h"
 
 #include "audio/audio_engine.h"
+#include "audio/audio_file_opener.h"
 #include "audio/audio_source.h"
 #include "audio/stereo_resampler.h"
-
-#include <QFile>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,14 +52,14 @@ std::shared_ptr<AudioEngine> &sharedEngine()
 std::vector<float> decode(const QString &path, double rate)
 {
     SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    const SndfileHandle file = AudioFileOpener::open(path, info, u"CharacterPreviewPlayer");
     if (!file)
         return {};
     std::vector<float> stereo;
     if (info.channels > 0 && info.samplerate > 0 && info.frames > 0 &&
         info.frames < sf_count_t(60) * 60 * info.samplerate) {
         std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-        const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+        const sf_count_t read = sf_readf_float(file.get(), samples.data(), info.frames);
         QString error;
         auto resampler =
             StereoResampler::create(info.samplerate, info.channels, int(rate), &error);
@@ -72,7 +70,6 @@ std::vector<float> decode(const QString &path, double rate)
                               resampler->output() + 2 * resampler->outputFrames());
         }
     }
-    sf_close(file);
     return stereo;
 }
 

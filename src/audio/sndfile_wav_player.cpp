@@ -1,14 +1,12 @@
 #include "audio/sndfile_wav_player.h"
 
 #include "audio/audio_engine.h"
+#include "audio/audio_file_opener.h"
 #include "audio/stereo_resampler.h"
 #include "audio/wav_stream_source.h"
 #include "base/signal_stack.h"
 
 #include <sndfile.h>
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -178,6 +176,14 @@ double SndfileWAVPlayer::position() const
     return std::min(m_origin + static_cast<double>(m_source->framesPlayed()) / rate, duration());
 }
 
+bool SndfileWAVPlayer::acceptsFormat(int sampleRate, int channels)
+{
+    if (sampleRate < 1 || channels < 1)
+        return false;
+    QString error;
+    return StereoResampler::create(sampleRate, channels, kReferenceOutputRate, &error) != nullptr;
+}
+
 bool SndfileWAVPlayer::load(const QString &path)
 {
     stop();
@@ -185,13 +191,19 @@ bool SndfileWAVPlayer::load(const QString &path)
     setFilePath(std::nullopt);
     setDuration(0.0);
     setCurrentTime(0.0);
-    if (!QFileInfo::exists(path))
-        return false;
 
     SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file) {
-        qWarning("[WAVPlayer] load failed: %s", sf_strerror(nullptr));
+    AudioFileOpener::Failure failure;
+    SndfileHandle opened = AudioFileOpener::open(path, info, u"WAVPlayer", &failure);
+    if (!opened) {
+        // A missing file fails in silence; a refused one the opener logged.
+        if (failure.refusal == AudioFileOpener::Refusal::NotAudio ||
+            failure.refusal == AudioFileOpener::Refusal::Empty)
+            qWarning("[WAVPlayer] load failed: %s", qUtf8Printable(failure.description()));
+        return false;
+    }
+    if (!acceptsFormat(info.samplerate, info.channels)) {
+        qWarning("[WAVPlayer] load failed: %d Hz, %d channels", info.samplerate, info.channels);
         return false;
     }
     std::unique_ptr<StereoResampler> resampler;
@@ -200,14 +212,13 @@ bool SndfileWAVPlayer::load(const QString &path)
         resampler = StereoResampler::create(info.samplerate, info.channels,
                                             static_cast<int>(m_outputRate), &error);
         if (!resampler) {
-            sf_close(file);
             qWarning("[WAVPlayer] load failed: %s", qUtf8Printable(error));
             return false;
         }
     }
     {
         std::lock_guard lock(m_mutex);
-        m_file = file;
+        m_file = opened.release();
         m_channels = info.channels;
         m_fileRate = info.samplerate;
         m_resampler = std::move(resampler);

@@ -36,6 +36,11 @@ class SndfileWAVPlayer final : public WAVPlayer {
 
     static constexpr int kStepMilliseconds = 33;
 
+    // Whether load() takes a file of this rate and channel count: one the
+    // player can resample to an output's rate (libswresample takes about
+    // 1 Hz to 100 MHz and up to 64 channels), judged at 48 kHz.
+    static bool acceptsFormat(int sampleRate, int channels);
+
     explicit SndfileWAVPlayer(Options options, QObject *parent = nullptr);
     ~SndfileWAVPlayer() override;
 
@@ -58,6 +63,8 @@ class SndfileWAVPlayer final : public WAVPlayer {
     void meteringChanged() override;
 
   private:
+    static constexpr int kReferenceOutputRate = 48000;
+
     void readerLoop();
     bool fillOnce();
     void closeFile();

@@ -1,14 +1,12 @@
 #include "audio/waveform_data.h"
 
+#include "audio/audio_file_opener.h"
 #include "base/signal_stack.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtDebug>
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <charconv>
@@ -71,11 +69,6 @@ void smoothRms(QList<float> &rms)
         rms[i] = sum / static_cast<float>(hi - lo + 1);
     }
 }
-
-struct SndFileCloser
-{
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
 
 } // namespace
 
@@ -141,8 +134,7 @@ private:
 WaveformData::Shared WaveformData::analyze(const QString &path, int samplesPerPeak)
 {
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(
-        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    const SndfileHandle file = AudioFileOpener::open(path, info, u"WaveformData");
     if (!file)
         return nullptr;
 

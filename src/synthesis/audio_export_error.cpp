@@ -31,4 +31,10 @@ AudioExportError AudioExportError::ffmpeg(int code, const QString &description)
     return {QStringLiteral("FFmpeg"), code, description};
 }
 
+AudioExportError AudioExportError::unreadableSource(const AudioFileOpener::Failure &failure)
+{
+    return failure.refusal == AudioFileOpener::Refusal::NotAudio ? sndfile(failure.detail)
+                                                                  : fileSystem(failure.description());
+}
+
 } // namespace orvel

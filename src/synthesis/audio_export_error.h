@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/audio_file_opener.h"
+
 #include <QString>
 
 namespace orvel {
@@ -23,6 +25,9 @@ struct AudioExportError {
     static AudioExportError fileSystem(const QString &description);
     static AudioExportError sndfile(const QString &description);
     static AudioExportError ffmpeg(int code, const QString &description);
+    // The take to export was refused or is no audio: libsndfile's words for
+    // a file it cannot read, else the file system's reason.
+    static AudioExportError unreadableSource(const AudioFileOpener::Failure &failure);
 };
 
 } // namespace orvel

@@ -1,25 +1,28 @@
 #include "synthesis/audio_exporter.h"
 
+#include "audio/audio_file_opener.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/private_temp_folder.h"
 #include "synthesis/audio_format_converter.h"
-#include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 #include <vector>
+
+#include <unistd.h>
 
 namespace orvel {
 namespace {
 
 // A take this quiet is left at its level rather than raised to the target.
 constexpr float kNormalizeFloor = 0.001f;
-constexpr qint64 kCopyBlockBytes = 1 << 20;
+constexpr qsizetype kCopyBlockBytes = 1 << 20;
 
 // Removes the file at the path when the scope ends, whatever happened.
 class ScratchFile {
@@ -79,7 +82,7 @@ std::optional<AudioExportError> writeFloatWAV(const QString &path,
     info.samplerate = source.samplerate;
     info.channels = source.channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SndfileHandle file = openSndfile(path, SFM_WRITE, info);
+    SndfileHandle file = openSndfileForWriting(path, SFM_WRITE, info);
     if (!file)
         return AudioExportError::sndfile(sndfileError(nullptr));
     if (sf_writef_float(file.get(), samples.data(), frames) != frames)
@@ -173,9 +176,10 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
                                                            const Options &options)
 {
     SF_INFO info{};
-    SndfileHandle file = openSndfile(source, SFM_READ, info);
+    AudioFileOpener::Failure failure;
+    SndfileHandle file = AudioFileOpener::open(source, info, u"AudioExporter", &failure);
     if (!file)
-        return AudioExportError::sndfile(sndfileError(nullptr));
+        return AudioExportError::unreadableSource(failure);
     StagedFile staged(destination);
     if (!staged.isValid())
         return AudioExportError::fileSystem(staged.errorString());
@@ -222,20 +226,23 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
 
 std::optional<AudioExportError> AudioExporter::copyContents(const QString &from, const QString &to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return AudioExportError::fileSystem(in.errorString());
+    AudioFileOpener::Failure failure;
+    const ReadOnlyFile in = AudioFileOpener::openBytes(from, u"AudioExporter", &failure);
+    if (!in.isOpen())
+        return AudioExportError::unreadableSource(failure);
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return AudioExportError::fileSystem(out.errorString());
+    QByteArray block(kCopyBlockBytes, Qt::Uninitialized);
     for (;;) {
-        const QByteArray block = in.read(kCopyBlockBytes);
-        if (block.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                return AudioExportError::fileSystem(in.errorString());
+        const ssize_t got = ::read(in.descriptor(), block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return AudioExportError::fileSystem(qt_error_string(errno));
+        if (got == 0)
             break;
-        }
-        if (out.write(block) != block.size())
+        if (out.write(block.constData(), got) != got)
             return AudioExportError::fileSystem(out.errorString());
     }
     if (!out.flush())

@@ -59,7 +59,8 @@ class AudioExporter {
     static std::optional<AudioExportError>
     postProcess(const QString &source, const QString &destination, const Options &options);
 
-    // Copies a file's bytes into an existing or new file.
+    // Copies the bytes of a regular file (a FIFO or a device is refused at
+    // once) into an existing or new file.
     static std::optional<AudioExportError> copyContents(const QString &from, const QString &to);
 };
 

@@ -1,8 +1,8 @@
 #include "synthesis/audio_format_converter.h"
 
+#include "audio/audio_file_opener.h"
 #include "audio/stereo_resampler.h"
 #include "synthesis/m4a_writer.h"
-#include "synthesis/sndfile_handle.h"
 
 #include <functional>
 #include <new>
@@ -64,7 +64,7 @@ std::optional<AudioExportError> toPCM(SNDFILE *source, const SF_INFO &info,
     outInfo.samplerate = settings.sampleRate;
     outInfo.channels = settings.channels;
     outInfo.format = pcmFormat(format, settings.bitDepth);
-    SndfileHandle out = openSndfile(destination, SFM_WRITE, outInfo);
+    SndfileHandle out = openSndfileForWriting(destination, SFM_WRITE, outInfo);
     if (!out)
         return AudioExportError::sndfile(sndfileError(nullptr));
     // Samples beyond full scale are clipped, not wrapped round.
@@ -105,9 +105,10 @@ std::optional<AudioExportError>
 AudioFormatConverter::convert(const QString &source, const QString &destination, Format format)
 {
     SF_INFO info{};
-    SndfileHandle in = openSndfile(source, SFM_READ, info);
+    AudioFileOpener::Failure failure;
+    SndfileHandle in = AudioFileOpener::open(source, info, u"AudioExporter", &failure);
     if (!in)
-        return AudioExportError::sndfile(sndfileError(nullptr));
+        return AudioExportError::unreadableSource(failure);
     const AudioExporter::Settings settings = AudioExporter::settings(format);
     if (format == Format::M4a)
         return toM4A(in.get(), info, destination, settings);

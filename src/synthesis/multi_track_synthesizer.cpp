@@ -1,5 +1,6 @@
 #include "synthesis/multi_track_synthesizer.h"
 
+#include "audio/take_file_check.h"
 #include "base/app_language.h"
 #include "base/file_name_fit.h"
 #include "model/mix_levels.h"
@@ -224,19 +225,33 @@ void MultiTrackSynthesizer::mixTakes()
                       localized(QStringLiteral("WAVをミックスダウン中...")));
     m_onLog(localizedFormat(QStringLiteral("▶ %dトラックをミックスダウン"),
                             static_cast<long long>(count)));
+    QList<double> leadIns;
+    for (const TrackPlan &plan : std::as_const(m_plans))
+        leadIns.append(plan.leadInSec);
+    // Every sung take keeps its place in the placement, as the live remix
+    // of the voices gives it; only the takes that read are mixed.
+    m_placement = MixPlacement::of(leadIns);
+    m_unreadTakes.clear();
+    m_mixedPlans.clear();
     QStringList paths;
     QList<float> volumes, pans;
-    QList<double> leadIns;
-    for (const TrackPlan &plan : std::as_const(m_plans)) {
+    QList<double> starts;
+    for (qsizetype k = 0; k < count; ++k) {
+        const TrackPlan &plan = m_plans[k];
+        if (const std::optional<QString> problem =
+                TakeFileCheck::problem(plan.wavPath, u"MultiTrackSynthesizer")) {
+            m_unreadTakes.insert(k, *problem);
+            continue;
+        }
+        m_mixedPlans.append(k);
         paths.append(plan.wavPath);
         volumes.append(mixVolume(m_song, plan.trackIndex));
         pans.append(MixLevels::pan(plan.pan));
-        leadIns.append(plan.leadInSec);
+        starts.append(m_placement.startSec.value(k));
     }
-    m_placement = MixPlacement::of(leadIns);
     m_mixWatcher.setFuture(mixWAVFilesAsync(paths, volumes, pans,
                                             m_baseFolder + QStringLiteral("/mix.wav"), 1.0f,
-                                            m_placement.startSec));
+                                            starts));
 }
 
 void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
@@ -246,13 +261,17 @@ void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
         result.trackWAVPaths.append(plan.wavPath);
         result.trackLeadIns.append(plan.leadInSec);
     }
-    for (const WAVMixResult::Skip &skip : mix.skipped) {
-        const TrackPlan &plan = m_plans[skip.index];
-        result.droppedTracks.append(
-            {plan.trackIndex, plan.trackName, plan.wavPath, skip.description()});
+    // The takes left out, in plan order: those that did not read as a take,
+    // and those the mixer could not include.
+    QMap<qsizetype, QString> leftOut = m_unreadTakes;
+    for (const WAVMixResult::Skip &skip : mix.skipped)
+        leftOut.insert(m_mixedPlans.value(skip.index), skip.description());
+    for (auto it = leftOut.cbegin(); it != leftOut.cend(); ++it) {
+        const TrackPlan &plan = m_plans[it.key()];
+        result.droppedTracks.append({plan.trackIndex, plan.trackName, plan.wavPath, it.value()});
         m_onLog(QStringLiteral("⚠ ") +
                 localizedFormat(QStringLiteral("トラック %@ をミックスに含められませんでした: %@"),
-                                plan.trackName, skip.description()));
+                                plan.trackName, it.value()));
     }
     if (!mix.succeeded()) {
         m_onLog(localized(QStringLiteral("⚠ ミックスダウンに失敗")));

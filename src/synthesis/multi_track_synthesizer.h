@@ -7,6 +7,7 @@
 
 #include <QFutureWatcher>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -135,6 +136,10 @@ class MultiTrackSynthesizer : public QObject {
     DoneHandler m_onDone;
     QFutureWatcher<WAVMixResult> m_mixWatcher;
     MixPlacement m_placement;
+    // Of the mix being made: the plans whose takes did not read, with why,
+    // and the plans mixed, in the order the mixer was given them.
+    QMap<qsizetype, QString> m_unreadTakes;
+    QList<qsizetype> m_mixedPlans;
     bool m_running = false;
 };
 

@@ -1,11 +1,11 @@
 #include "synthesis/wav_mixer.h"
 
+#include "audio/audio_file_opener.h"
 #include "audio/side_gains.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/signal_stack.h"
 #include "model/mix_levels.h"
-#include "synthesis/sndfile_handle.h"
 #include "synthesis/staged_file.h"
 
 #include <QFileInfo>
@@ -70,6 +70,14 @@ int majorFormat(const QString &path)
     if (suffix == QLatin1String("caf"))
         return SF_FORMAT_CAF;
     return SF_FORMAT_WAV;
+}
+
+// What a skipped take's "cannot be read" names in brackets: libsndfile's
+// words, or why the file was not read at all.
+QString unreadableDetail(const AudioFileOpener::Failure &failure)
+{
+    return failure.refusal == AudioFileOpener::Refusal::NotAudio ? failure.detail
+                                                                  : failure.description();
 }
 
 } // namespace
@@ -147,16 +155,17 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
             skip(Reason::Unreadable, failedPartWay.value(i));
             continue;
         }
-        if (!QFileInfo::exists(path)) {
+        OpenTake take;
+        take.index = i;
+        AudioFileOpener::Failure failure;
+        take.file = AudioFileOpener::open(path, take.info, u"WAVMixer", &failure);
+        if (failure.refusal == AudioFileOpener::Refusal::Missing) {
             skip(Reason::Missing);
             continue;
         }
-        OpenTake take;
-        take.index = i;
-        take.file = openSndfile(path, SFM_READ, take.info);
         if (!take.file || take.info.channels < 1 || take.info.samplerate < 1 ||
             take.info.frames < 0) {
-            skip(Reason::Unreadable, sndfileError(take.file.get()));
+            skip(Reason::Unreadable, take.file ? QString() : unreadableDetail(failure));
             continue;
         }
         anyRead = true;
@@ -200,7 +209,7 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     outInfo.samplerate = mixRate;
     outInfo.channels = 2;
     outInfo.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
-    SndfileHandle out = openSndfile(staged.path(), SFM_RDWR, outInfo);
+    SndfileHandle out = openSndfileForWriting(staged.path(), SFM_RDWR, outInfo);
     if (!out)
         return fail(sndfileError(nullptr));
 

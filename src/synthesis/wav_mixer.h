@@ -15,13 +15,13 @@ struct WAVMixResult {
     struct Skip {
         enum class Reason {
             Missing,           // no file at the path
-            Unreadable,        // not an audio file libsndfile can read, or the read failed
+            Unreadable,        // not a regular file, not audio libsndfile can read, or the read failed
             SampleRateMismatch // read, but at another rate than the mix; it still lengthens the mix
         };
         qsizetype index = 0; // position in the caller's path list
         QString path;
         Reason reason = Reason::Missing;
-        QString detail;        // libsndfile's own words, when it gave any
+        QString detail;        // libsndfile's own words, or why the file was not read
         int sampleRate = 0;    // SampleRateMismatch: the file's rate
         int mixSampleRate = 0; // SampleRateMismatch: the mix's rate
 

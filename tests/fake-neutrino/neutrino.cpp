@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +113,79 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The take as float samples, every 97th of them NaN, +inf or -inf in turn.
+bool writeNonFiniteWav(const QString &path, const QList<float> &f0)
+{
+    if (!writeWav(path, f0))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pcm = file.readAll().mid(44);
+    file.close();
+    QByteArray samples;
+    const float broken[] = {NAN, INFINITY, -INFINITY};
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2) {
+        qint16 v;
+        std::memcpy(&v, pcm.constData() + i, 2);
+        float s = v / 32768.0f;
+        if ((i / 2) % 97 == 0)
+            s = broken[(i / 2 / 97) % 3];
+        samples.append(reinterpret_cast<const char *>(&s), 4);
+    }
+    auto u32 = [](QByteArray &b, quint32 v) { b.append(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [](QByteArray &b, quint16 v) { b.append(reinterpret_cast<const char *>(&v), 2); };
+    QByteArray wav("RIFF");
+    u32(wav, 36 + samples.size());
+    wav.append("WAVEfmt ");
+    u32(wav, 16);
+    u16(wav, 3); // IEEE float
+    u16(wav, 1);
+    u32(wav, 48000);
+    u32(wav, 48000 * 4);
+    u16(wav, 4);
+    u16(wav, 32);
+    wav.append("data");
+    u32(wav, samples.size());
+    wav.append(samples);
+    return writeBytes(path, wav);
+}
+
+// A singer that damages its take and still ends well, through the
+// environment:
+//   FAKE_NEUTRINO_TAKE=missing|empty|random|fifo|nonfinite
+//       after a normal run, output.wav is removed, emptied, replaced by
+//       random bytes or by a FIFO, or rewritten as float samples with NaN and
+//       infinities among them; the program still exits 0
+//   FAKE_NEUTRINO_TAKE_IN=<text>
+//       only a take whose path holds <text> (one track of several)
+bool damageTake(const QString &path, const QList<float> &f0)
+{
+    const QByteArray how = qgetenv("FAKE_NEUTRINO_TAKE");
+    const QString only = qEnvironmentVariable("FAKE_NEUTRINO_TAKE_IN");
+    if (how.isEmpty() || (!only.isEmpty() && !path.contains(only)))
+        return true;
+    if (how == "nonfinite")
+        return writeNonFiniteWav(path, f0);
+    QFile::remove(path);
+    if (how == "empty")
+        return writeBytes(path, QByteArray());
+    if (how == "random") {
+        QByteArray noise(4096, '\0');
+        quint32 x = 2463534242u;
+        for (char &c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = static_cast<char>(x);
+        }
+        return writeBytes(path, noise);
+    }
+    if (how == "fifo")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return how == "missing";
 }
 
 } // namespace
@@ -247,6 +321,8 @@ int main(int argc, char **argv)
             return 1;
         }
         say("[4/4] waveform done");
+        if (!damageTake(wavPath, f0))
+            return 1;
     }
     if (!trace.isEmpty()) {
         QByteArray text;

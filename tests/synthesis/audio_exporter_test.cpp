@@ -2,13 +2,17 @@
 
 #include "audio_test_files.h"
 #include "base/private_temp_folder.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -210,6 +214,36 @@ TEST_F(AudioExporterTest, AnEmptyTakeWithOptionsIsCopiedAndTheExportGoesOn)
                                            allOptions()));
     EXPECT_EQ(bytesOf(path(QStringLiteral("out.wav"))), bytesOf(path(QStringLiteral("empty.wav"))));
     EXPECT_EQ(scratchFiles(), scratchBefore);
+}
+
+// A FIFO or a device as the take to export is refused at once, in every
+// format, and leaves nothing behind.
+TEST_F(AudioExporterTest, ASourceThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const QString fifo = path(QStringLiteral("take.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList scratchBefore = scratchFiles();
+    for (const QString &source : {fifo, QStringLiteral("/dev/zero")}) {
+        for (const Format format : AudioExporter::allCases()) {
+            for (const bool options : {false, true}) {
+                SCOPED_TRACE(source.toStdString() + " " + AudioExporter::rawValue(format).toStdString() +
+                             (options ? " with options" : ""));
+                const testing::FifoRelease release(fifo, std::chrono::seconds(1));
+                QElapsedTimer clock;
+                clock.start();
+                const auto error = AudioExporter::exportFile(
+                    source, path(QStringLiteral("out.audio")), format,
+                    options ? allOptions() : AudioExporter::Options{});
+                EXPECT_LT(clock.elapsed(), 1000);
+                EXPECT_FALSE(release.released()) << "the export waited on the FIFO";
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->description, QStringLiteral("通常のファイルではありません"));
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                          QStringList{QStringLiteral("take.wav")});
+                EXPECT_EQ(scratchFiles(), scratchBefore);
+            }
+        }
+    }
 }
 
 // A failed export keeps whatever was at the destination and leaves no

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include "support/scoped_env.h"
+
 #include <sys/types.h>
 
 #include <functional>
@@ -38,16 +40,6 @@ inline bool isProcessAlive(pid_t pid)
     return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
-// Sets an environment variable for one run and removes it afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name) { qputenv(name, value); }
-    ~ScopedEnv() { qunsetenv(m_name); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-  private:
-    const char *m_name;
-};
+using ScopedEnv = orvel::testing::ScopedEnv;
 
 } // namespace orvel::test

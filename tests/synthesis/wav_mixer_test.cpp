@@ -1,14 +1,18 @@
 #include "synthesis/wav_mixer.h"
 
 #include "audio_test_files.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -124,7 +128,7 @@ TEST_F(WAVMixerTest, PanSpreadsMonoByEqualPowerAndBalancesStereo)
         {stereoPath, 2, 0, 2, 0, 0, 2},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.take.toStdString() << " volume " << c.volume << " pan " << c.pan);
         const auto result =
             mixWAVFiles({c.take}, {c.volume}, {c.pan}, path(QStringLiteral("mix.wav")), 1.0f);
@@ -249,6 +253,31 @@ TEST_F(WAVMixerTest, EverySkippedTakeIsReported)
     EXPECT_EQ(mix.sample(479, 0), 0.25f);
     EXPECT_EQ(mix.channelPeak(0), 0.25f);
     EXPECT_EQ(mix.sample(959, 1), 0.0f);
+}
+
+// A FIFO left where a take should be is skipped at once, with its reason,
+// and the two takes around it are mixed.
+TEST_F(WAVMixerTest, AFifoAmongTheTakesIsSkippedAtOnce)
+{
+    const QString first = mono(QStringLiteral("first.wav"), std::vector<float>(480, 0.25f));
+    const QString fifo = path(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString last = mono(QStringLiteral("last.wav"), std::vector<float>(480, 0.125f));
+
+    const testing::FifoRelease release(fifo, std::chrono::seconds(1));
+    QElapsedTimer clock;
+    clock.start();
+    const auto result =
+        mixWAVFiles({first, fifo, last}, {}, {}, path(QStringLiteral("mix.wav")), 1.0f);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(release.released()) << "the mixer waited on the FIFO";
+    ASSERT_TRUE(result.succeeded());
+    ASSERT_EQ(result.skipped.size(), 1);
+    EXPECT_EQ(result.skipped[0].index, 1);
+    EXPECT_EQ(result.skipped[0].reason, Reason::Unreadable);
+    EXPECT_EQ(result.skipped[0].description(),
+              QStringLiteral("音声ファイルとして読めません（通常のファイルではありません）"));
+    EXPECT_EQ(mixed().sample(0, 0), 0.375f);
 }
 
 TEST_F(WAVMixerTest, NothingReadableWritesNothing)

@@ -4,6 +4,7 @@
 #include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
+#include "audio/take_file_check.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/support_folder.h"
@@ -171,6 +172,16 @@ void EditorController::endRun(bool succeeded)
     // The outcome first, so whoever follows the end of the run reads it.
     m_state.setLastSynthesisSucceeded(succeeded);
     m_state.setIsSynthesizing(false);
+}
+
+bool EditorController::takeReads(const QString &wav)
+{
+    const std::optional<QString> problem = TakeFileCheck::problem(wav, u"EditorController");
+    if (!problem)
+        return true;
+    appendSynthesisLog(
+        localizedFormat(QStringLiteral("⚠ 合成された WAV（%@）を使えません: %@"), wav, *problem));
+    return false;
 }
 
 void EditorController::appendSynthesisLog(const QString &line)

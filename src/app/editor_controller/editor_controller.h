@@ -352,6 +352,13 @@ class EditorController : public QObject {
     bool askToSaveFirst(const QString &informativeText, const QString &saveTitle,
                         const QString &dontSaveTitle);
     void finishSynthesis(bool success, const SingleRun &run);
+    void finishWithoutWAV(const SingleRun &run);
+    // The pitch curve and phonemes of a single-track run into the editor;
+    // `wav` is the take they were sung with, none for a run without one.
+    void loadRunResults(const SingleRun &run, const std::optional<QString> &wav);
+    // Whether the take a run left reads as a take (TakeFileCheck); when it
+    // does not, the run's log says what is wrong with it.
+    bool takeReads(const QString &wav);
     void recordAIMixdownResult(const std::shared_ptr<AIMixdownJob> &job, bool success,
                                const QString &outputFolder);
     void recordTake(const QString &wavPath, const std::optional<QString> &voice,

@@ -7,11 +7,13 @@
 #include "app/app_state.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/atomic_file.h"
+#include "base/bounded_file.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
+#include "model/pitch_curve.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
@@ -22,6 +24,9 @@ namespace {
 // What the later stages read from a take; the rest they write anew.
 const char *const kTakeInputs[] = {"full.lab", "mono.lab", "timing.lab", "output.f0",
                                    "phrase_trace.txt"};
+// The largest of those files a copy takes: the bound of the largest one the
+// editor reads itself, the pitch curve.
+constexpr int64_t kLargestTakeInputBytes = PitchCurve::maxFileBytes;
 
 } // namespace
 
@@ -41,14 +46,22 @@ std::optional<QString> EditorController::prepareRevocodeFolder(const QString &ta
         const QString from = QDir(takeFolder).filePath(QString::fromUtf8(name));
         if (!QFileInfo::exists(from))
             continue;
-        QFile source(from);
-        if (!source.copy(QDir(*folder).filePath(QString::fromUtf8(name)))) {
-            const QString reason = source.errorString();
-            QDir(*folder).removeRecursively();
-            folder->clear();
-            return localizedFormat(QStringLiteral("再合成の準備に失敗しました: %@（%@）"), from,
-                                   reason);
-        }
+        // Read as outside input: a FIFO or a device left in the take's
+        // folder is refused at once, and the copy is a new file of the
+        // program's own, never one with the source's mode.
+        const BoundedFile::Result source = BoundedFile::read(from, kLargestTakeInputBytes);
+        QString reason = source.reason;
+        if (source.ok() &&
+            writeFileAtomically(QDir(*folder).filePath(QString::fromUtf8(name)), *source.bytes,
+                                &reason))
+            continue;
+        if (!source.ok() && source.refusal != BoundedFile::Refusal::Unreadable)
+            reason = text(source.refusal == BoundedFile::Refusal::TooLarge
+                              ? "ファイルが大きすぎます"
+                              : "通常のファイルではありません");
+        QDir(*folder).removeRecursively();
+        folder->clear();
+        return localizedFormat(QStringLiteral("再合成の準備に失敗しました: %@（%@）"), from, reason);
     }
     return std::nullopt;
 }
@@ -135,6 +148,10 @@ void EditorController::restoreTakePaths(const RevocodeRun &run)
 
 void EditorController::finishRevocode(bool success, const RevocodeRun &run)
 {
+    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
+    // A singer that ends well need not have left a take that reads.
+    if (success)
+        success = takeReads(wav);
     endRun(success);
     PianoRollViewModel &vm = m_state.pianoRollVM();
     if (!success) {
@@ -147,7 +164,6 @@ void EditorController::finishRevocode(bool success, const RevocodeRun &run)
     }
 
     m_state.setSynthesisProgress(100.0);
-    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
     const QString takeWAV = QDir(run.takeFolder).filePath(QStringLiteral("output.wav"));
     m_state.setLastSynthesizedWAV(wav);
     requestWaveform(wav);

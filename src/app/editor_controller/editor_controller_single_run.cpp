@@ -133,6 +133,14 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
 
 void EditorController::finishSynthesis(bool success, const SingleRun &run)
 {
+    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
+    if (success && run.config.skipWav) {
+        finishWithoutWAV(run);
+        return;
+    }
+    // A singer that ends well need not have left a take that reads.
+    if (success)
+        success = takeReads(wav);
     endRun(success);
     PianoRollViewModel &vm = m_state.pianoRollVM();
 
@@ -160,7 +168,6 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
     }
 
     m_state.setSynthesisProgress(100.0);
-    const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
     m_state.setLastSynthesizedWAV(wav);
     recordTake(wav, voiceOrNone(run.config.selectedCharacterName), run.label,
                totalNoteCount(run.document));
@@ -175,11 +182,7 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
                            run.kind == MixdownKind::selectedTrack, 1.0f,
                            {trackLeadInSeconds(run.document, 0)});
     requestWaveform(wav);
-    vm.loadSynthesizedF0(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")),
-                         run.config.transposeKey, run.firstTick, wav);
-    vm.setPitchCurveTrackID(run.trackID);
-    vm.loadSynthesizedTiming(QDir(run.outputFolder).filePath(QStringLiteral("timing.lab")),
-                             run.firstTick);
+    loadRunResults(run, wav);
 
     if (run.kind == MixdownKind::selectedTrack && m_state.trackVoiceWAVs().size() >= 2) {
         // The new voice joins the others: the remix is what plays.
@@ -195,6 +198,33 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
         checkUnityAndRemix();
     }
     recordAIMixdownResult(run.job, true, run.outputFolder);
+}
+
+// A run with "--skip-wav" leaves no take on purpose: its pitch curve and
+// phonemes land as any run's do, and the window and the AI client learn
+// that no WAV was made.
+void EditorController::finishWithoutWAV(const SingleRun &run)
+{
+    endRun(true);
+    m_state.setSynthesisProgress(100.0);
+    if (run.kind != MixdownKind::fromFile)
+        loadRunResults(run, std::nullopt);
+    const QString message = text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていま"
+                                 "せん。音高の線と音素のタイミングは読み込みました。");
+    appendSynthesisLog(message);
+    setShowQuickSynth(false);
+    reportSynthesisProblem(message);
+    recordAIMixdownResult(run.job, false, run.outputFolder);
+}
+
+void EditorController::loadRunResults(const SingleRun &run, const std::optional<QString> &wav)
+{
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    vm.loadSynthesizedF0(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")),
+                         run.config.transposeKey, run.firstTick, wav);
+    vm.setPitchCurveTrackID(run.trackID);
+    vm.loadSynthesizedTiming(QDir(run.outputFolder).filePath(QStringLiteral("timing.lab")),
+                             run.firstTick);
 }
 
 void EditorController::recordTake(const QString &wavPath, const std::optional<QString> &voice,

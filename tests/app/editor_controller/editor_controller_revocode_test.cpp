@@ -4,6 +4,13 @@
 #include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
+#include "support/fifo_release.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace orvel;
 
@@ -142,6 +149,55 @@ TEST_F(EditorControllerRevocodeTest, TimingOnlyReloadsTheNewF0UnlessTheCurveChan
     EXPECT_TRUE(state->synthesisLog().last().startsWith(
         QStringLiteral("✓ 音の境目の直しを反映して WAV を作り直しました。作り直している間に")));
     EXPECT_TRUE(vm.isF0Edited()) << "the brushed curve stays";
+}
+
+// A label file of the take that is a FIFO or a link to a device refuses the
+// run at once, with the file and the reason, and leaves no folder; the
+// copies of regular files are files of the program's own mode.
+TEST_F(EditorControllerRevocodeTest, TheTakesFilesAreCopiedAsOutsideInput)
+{
+    const QString label = takeFolder + QStringLiteral("/full.lab");
+    const QByteArray labelBytes = bytesOf(label);
+    const QByteArray encoded = QFile::encodeName(label);
+    const std::function<void()> replacements[] = {
+        [&] { ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0); },
+        [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), label)); },
+    };
+    for (const auto &replace : replacements) {
+        ASSERT_TRUE(QFile::remove(label));
+        replace();
+        raiseCurve();
+        controller->setQuickSynthFailMsg(QString());
+        const FifoRelease release(label, std::chrono::seconds(1));
+        QElapsedTimer clock;
+        clock.start();
+        controller->startRevocode();
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(release.released()) << "the copy waited on the FIFO";
+        EXPECT_FALSE(state->isSynthesizing());
+        EXPECT_EQ(controller->quickSynthFailMsg(),
+                  QStringLiteral("再合成の準備に失敗しました: %1（通常のファイルではありません）")
+                      .arg(label));
+        EXPECT_EQ(runFolders(), QStringList{QFileInfo(takeFolder).fileName()});
+    }
+
+    ASSERT_TRUE(QFile::remove(label));
+    writeFile(label, labelBytes);
+    ASSERT_EQ(::chmod(encoded.constData(), 0604), 0);
+    // The process's file mode mask, read without changing it.
+    mode_t mask = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Umask:"))
+            mask = mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    raiseCurve();
+    controller->startRevocode();
+    ASSERT_TRUE(waitForRun()) << logText();
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(editFolder() + QStringLiteral("/full.lab")).constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 07777, 0666 & ~mask);
+    EXPECT_EQ(bytesOf(editFolder() + QStringLiteral("/full.lab")), labelBytes);
 }
 
 // Refused or failed re-syntheses leave no folder and the editor pointing at

@@ -15,8 +15,11 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-inline SndfileHandle openSndfile(const QString &path, int mode, SF_INFO &info)
+// A file Orvel writes, by its path: `mode` is SFM_WRITE, or SFM_RDWR for a
+// staged file Orvel made itself. Reading goes through AudioFileOpener.
+inline SndfileHandle openSndfileForWriting(const QString &path, int mode, SF_INFO &info)
 {
+    Q_ASSERT(mode == SFM_WRITE || mode == SFM_RDWR);
     return SndfileHandle(sf_open(QFile::encodeName(path).constData(), mode, &info));
 }
 
