@@ -190,6 +190,8 @@ bool PianoRollViewModel::reloadSynthesizedF0(int64_t transposeSemitones)
         return false;
     if (m_originalPitchCurve)
         loaded->frameIntervalSec = m_originalPitchCurve->frameIntervalSec;
+    // The curve NEUTRINO sang the edited timing with.
+    m_lastSungF0 = loaded->frequencies;
     setOriginalPitchCurve(loaded);
     setEditedPitchCurve(std::move(loaded));
     setF0TransposeSemitones(transposeSemitones);

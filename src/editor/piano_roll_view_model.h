@@ -275,7 +275,8 @@ public:
                                                  const std::function<void(const QString &)> &progress);
     bool isTimingEdited() const;
     // The pitch curve and phonemes the last run sang: those a full run
-    // loaded, or those a successful re-synthesis wrote at its start. An edit
+    // loaded (or a re-synthesis of the timing reloaded), or those a
+    // successful re-synthesis wrote at its start. An edit
     // is unsung while it differs from them, so a run from the score would
     // replace something never heard; undo, redo and a reset that bring the
     // sung values back leave nothing unsung.

@@ -6,6 +6,7 @@
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/user_prompts.h"
 #include "model/music_document.h"
+#include "model/phoneme.h"
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/neutrino_config.h"
 #include "synthesis/neutrino_engine.h"
@@ -307,6 +308,8 @@ class EditorController : public QObject {
         QString outputFolder;
         bool skipF0 = false;
         std::optional<QList<float>> curveSnapshot;
+        // The phonemes written back for the run, which it sings.
+        std::optional<QList<Phoneme>> phonemesSnapshot;
         std::optional<QString> f0PathSnapshot;
         std::optional<QString> takeTimingPath;
     };
