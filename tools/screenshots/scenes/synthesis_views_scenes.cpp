@@ -1,7 +1,8 @@
 // The synthesis views: the overlay during a run with a stall warning and
 // with a take sung by the stand-in NEUTRINO (with a tooltip over its
-// save-as button, and with the tracks its mixdown left out), the save-as dialog, and the synthesis log window after a
-// failed run with its diagnosis.
+// save-as button, and with the tracks its mixdown left out), the save-as
+// dialog, and the synthesis log window after a failed run with its
+// diagnosis.
 #include "app/app_state.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "base/app_language.h"
