@@ -69,6 +69,27 @@ class MiddleElidedLabel : public StudioLabel {
     QString m_full;
 };
 
+// The line under the take, wrapped at the take row's width: its height is
+// the one that width needs, so the panel's size hint is the size it is
+// drawn at and its owner places it whole.
+class TakeNoticeLabel : public StudioLabel {
+  public:
+    explicit TakeNoticeLabel(const QWidget &row)
+        : StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioWarning),
+          m_row(row)
+    {
+        setWordWrap(true);
+    }
+    QSize sizeHint() const override
+    {
+        const int width = m_row.sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+
+  private:
+    const QWidget &m_row;
+};
+
 } // namespace
 
 QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
@@ -90,9 +111,7 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     column->addWidget(m_takeRow);
     // Under "合成完了", across the panel: the line names tracks and says
     // what to do, too long for the column of the file name.
-    m_takeNotice =
-        new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioWarning);
-    m_takeNotice->setWordWrap(true);
+    m_takeNotice = new TakeNoticeLabel(*m_takeRow);
     m_takeNotice->setContentsMargins(kTakeNoticeIndent, 0, 12, 10);
     column->addWidget(m_takeNotice);
 
