@@ -21,6 +21,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -82,7 +84,9 @@ class TakeNoticeLabel : public StudioLabel {
     }
     QSize sizeHint() const override
     {
-        const int width = m_row.sizeHint().width();
+        // The panel is never wider than its limit, however wide the row asks to be.
+        const int width =
+            std::min(m_row.sizeHint().width(), int(QuickSynthOverlay::kMaximumPanelWidth));
         return {width, heightForWidth(width)};
     }
 
@@ -291,11 +295,15 @@ void QuickSynthOverlay::refresh()
             ->setFullText(QFileInfo(*m_state.wavPath).fileName());
         m_scrub->setWavPath(*m_state.wavPath);
         m_takeNotice->setSource(m_state.takeNotice.value_or(QString()));
+        // Its height follows the row's width, which the row has just changed.
+        m_takeNotice->updateGeometry();
     }
-    // The panel's size follows its form; the owner places it.
+    // The panel's size follows its form; the owner places it, by the size
+    // hint it reads from its own layout.
     if (layout())
         layout()->activate();
     adjustSize();
+    updateGeometry();
     update();
 }
 
