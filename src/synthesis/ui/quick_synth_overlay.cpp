@@ -3,6 +3,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
+#include "base/text_scale.h"
 #include "base/ui/reveal_in_file_manager.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
@@ -15,6 +16,7 @@
 #include "synthesis/ui/export_wav.h"
 #include "synthesis/ui/synthesis_progress_bar.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -71,27 +73,41 @@ class MiddleElidedLabel : public StudioLabel {
     QString m_full;
 };
 
-// The line under the take, wrapped at the take row's width: its height is
-// the one that width needs, so the panel's size hint is the size it is
-// drawn at and its owner places it whole.
+// The line under the take, wrapped at the width it is given and exactly as
+// large as it then needs: a fixed size every layout keeps, so the panel's
+// size hint is the size it is drawn at, and its owner places it whole. A
+// new font (the text size) fits it again.
 class TakeNoticeLabel : public StudioLabel {
   public:
-    explicit TakeNoticeLabel(const QWidget &row)
-        : StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioWarning),
-          m_row(row)
+    TakeNoticeLabel()
+        : StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioWarning)
     {
         setWordWrap(true);
+        // Right under the row, whatever room the wrap leaves below.
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    QSize sizeHint() const override
+    void wrapAt(int width)
     {
-        // The panel is never wider than its limit, however wide the row asks to be.
-        const int width =
-            std::min(m_row.sizeHint().width(), int(QuickSynthOverlay::kMaximumPanelWidth));
-        return {width, heightForWidth(width)};
+        m_wrap = width;
+        fit();
+    }
+
+  protected:
+    void changeEvent(QEvent *event) override
+    {
+        StudioLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
     }
 
   private:
-    const QWidget &m_row;
+    void fit()
+    {
+        if (m_wrap > 0)
+            setFixedSize(m_wrap, heightForWidth(m_wrap));
+    }
+
+    int m_wrap = 0;
 };
 
 } // namespace
@@ -115,7 +131,7 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     column->addWidget(m_takeRow);
     // Under "合成完了", across the panel: the line names tracks and says
     // what to do, too long for the column of the file name.
-    m_takeNotice = new TakeNoticeLabel(*m_takeRow);
+    m_takeNotice = new TakeNoticeLabel;
     m_takeNotice->setContentsMargins(kTakeNoticeIndent, 0, 12, 10);
     column->addWidget(m_takeNotice);
 
@@ -127,6 +143,9 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
             &QuickSynthOverlay::refresh);
+    // Once the labels have their new fonts: the row's width follows them.
+    connect(&TextScale::shared(), &TextScale::sizeChanged, this, &QuickSynthOverlay::refresh,
+            Qt::QueuedConnection);
     refresh();
     refreshPlayer();
 }
@@ -295,8 +314,9 @@ void QuickSynthOverlay::refresh()
             ->setFullText(QFileInfo(*m_state.wavPath).fileName());
         m_scrub->setWavPath(*m_state.wavPath);
         m_takeNotice->setSource(m_state.takeNotice.value_or(QString()));
-        // Its height follows the row's width, which the row has just changed.
-        m_takeNotice->updateGeometry();
+        // As wide as the row above it, within the panel's limit.
+        static_cast<TakeNoticeLabel *>(m_takeNotice)
+            ->wrapAt(std::min(m_takeRow->sizeHint().width(), kMaximumPanelWidth));
     }
     // The panel's size follows its form; the owner places it, by the size
     // hint it reads from its own layout.

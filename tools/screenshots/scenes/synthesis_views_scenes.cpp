@@ -115,24 +115,38 @@ ORVEL_SCREENSHOT_SCENE(synthesis_overlay)
         done.host.show();
         wait([&] { return bool(done.overlay->scrubBar()->waveform()); }, 10000);
         shot.save(&done.host, QStringLiteral("synthesis-overlay-take"));
+    });
 
-        // The take of a mixdown that left out the tracks without a voice.
-        MusicDocument song;
-        song.tracks.clear();
-        for (const char *name : {"Vocal", "Piano", "Bass", "Drums", "Strings", "Guitar", "Pad"}) {
-            MusicTrack track;
-            track.name = QString::fromUtf8(name);
-            song.tracks.append(track);
-        }
-        s.takeNotice = leftOutTracksLine(song, {1, 2, 3, 4, 5, 6});
-        done.overlay->setState(s);
+    // The take of a mixdown that left out the tracks without a voice, in a
+    // corner as tall as the line under the take needs and the panel as wide
+    // as the main window makes it.
+    done.host.hide();
+    OverlayHost leftOut(player);
+    leftOut.host.resize(leftOut.host.width(), 320);
+    leftOut.overlay->setMinimumWidth(0);
+    leftOut.host.move(200, 200);
+    MusicDocument band;
+    band.tracks.clear();
+    for (const char *name : {"Vocal", "Piano", "Bass", "Drums", "Strings", "Guitar", "Pad"}) {
+        MusicTrack track;
+        track.name = QString::fromUtf8(name);
+        band.tracks.append(track);
+    }
+    shot.eachLook([&] {
+        QuickSynthOverlay::State s;
+        s.wavPath = *take;
+        s.onShowLog = [] {};
+        s.takeNotice = leftOutTracksLine(band, {1, 2, 3, 4, 5, 6});
+        leftOut.overlay->setState(s);
+        leftOut.host.show();
+        wait([&] { return bool(leftOut.overlay->scrubBar()->waveform()); }, 10000);
         Shot::settle();
-        shot.save(&done.host, QStringLiteral("synthesis-overlay-take-left-out"));
+        shot.save(&leftOut.host, QStringLiteral("synthesis-overlay-take-left-out"));
     });
 
     // The tooltip over the save-as button, where the pointer rests; the
     // picture has room at the right for it.
-    done.host.hide();
+    leftOut.host.hide();
     OverlayHost hovered(player, 240);
     hovered.host.move(200, 200);
     StudioTooltipController &tooltip = StudioTooltipController::shared();
