@@ -13,9 +13,10 @@ const std::string kRangeText =
     "start of the first to the end of the last), or [fromTick, toTick); the whole curve when all are "
     "omitted. ";
 const std::string kCurveEditTail =
-    "Fails when there is no pitch curve yet. The edit changes the curve shown in Orvel's editor; it "
-    "becomes audible when the user presses Re-synthesize with f0 in Orvel. The whole call is one undo "
-    "step in Orvel.";
+    "Fails when there is no pitch curve yet. The edit changes the curve shown in Orvel's editor; it is "
+    "heard once the user presses Re-synthesize with f0 in Orvel. Until then sing_start refuses, since a "
+    "synthesis from the score would replace the edit: pitch_reset drops it, or sing_start with "
+    "replaceEdits true replaces it. The whole call is one undo step in Orvel.";
 
 McpBridgeTool pitchSummary()
 {
@@ -113,10 +114,12 @@ McpBridgeTool timingMove()
             "ends there too. startSec must lie after the start of the previous phoneme and before the end "
             "of this one; phoneme 0 cannot move. Edits apply in the order given. All edits are checked "
             "first: if any is invalid, nothing changes. Up to 2000 edits per call. The whole call is one "
-            "undo step in Orvel. Moving a boundary makes Orvel show Re-synthesize with f0, and the new "
-            "timing is used when the user presses it. If only the timing was edited, Orvel re-estimates the "
-            "pitch curve for the new timing; if the pitch curve was also edited, Orvel keeps the edited "
-            "curve. So do not edit the pitch curve just to make the button appear.",
+            "undo step in Orvel. The new timing is heard once the user presses Re-synthesize with f0 in "
+            "Orvel. If only the timing was edited, Orvel re-estimates the pitch curve for the new timing; "
+            "if the pitch curve was also edited, Orvel keeps the edited curve. So do not edit the pitch "
+            "curve just to make the new timing heard. Until it is sung, sing_start refuses, since a "
+            "synthesis from the score would replace the edit; sing_start with replaceEdits true replaces "
+            "it.",
             false, schema::object({{"edits", schema::array(edit, 1, 2000), true}})};
 }
 

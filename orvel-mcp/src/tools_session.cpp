@@ -95,10 +95,11 @@ McpBridgeTool exportMidi()
 McpBridgeTool singStart()
 {
     return {"sing_start", "sing.start",
-            R"~(Start synthesizing the song with NEUTRINO, exactly as Orvel's Mixdown button. scope "all" (default) sings every track that has a voice and notes and mixes them with the Mixer's values; "track" sings only the current track (see track_select); "range" and "rangeTrack" do the same for the selected range only (set it with selection_set fromTick and toTick; refused when there is none). Refused, with the reason, when NEUTRINO or a voice model is missing, a synthesis is already running, nothing would be sung, or issues would make NEUTRINO fail (read issues_list). Does not play the result and does not change the song. The output goes into a new folder under ~/Music/Orvel. Returns at once; call sing_status until finished is true, then wavPath is the WAV file (with scope "track", that track's voice alone).)~",
+            R"~(Start synthesizing the song with NEUTRINO, exactly as Orvel's Mixdown button. scope "all" (default) sings the tracks that have a voice chosen (the voice on the track's card, not "Voice: from Settings"), muted ones included, and mixes them with the Mixer's values; when no track has a voice of its own it sings a single track only (the current one if it can be heard). Tracks that can be heard and have notes but are not sung are listed in notSung, as {index, name}; to have one sung, a voice must be chosen on its card. "track" sings only the current track (see track_select); "range" and "rangeTrack" do the same for the selected range only (set it with selection_set fromTick and toTick; refused when there is none). Refused, with the reason, when NEUTRINO or a voice model is missing, a synthesis is already running, nothing would be sung, or issues would make NEUTRINO fail (read issues_list). Also refused while the pitch curve or the phoneme timing holds edits that were not sung yet (pitch_draw, pitch_smooth, timing_move and the like, or the user's own), because a synthesis from the score replaces them: the user's Re-synthesize with f0 in Orvel sings them, pitch_reset drops pitch edits, and replaceEdits true sings from the score anyway, replacing pitch and timing edits (they stay if the synthesis fails). Does not play the result and does not change the song. The output goes into a new folder under ~/Music/Orvel. Returns at once with the status (as sing_status); call sing_status until finished is true, then wavPath is the WAV file (with scope "track", that track's voice alone).)~",
             false,
             schema::object({{"scope", schema::stringEnum({"all", "track", "range", "rangeTrack"},
-                                                         "all (default), track, range or rangeTrack.")}})};
+                                                         "all (default), track, range or rangeTrack.")},
+                            {"replaceEdits", schema::boolean("Sing from the score even though pitch or timing edits were not sung yet; the synthesis replaces them (default false).")}})};
 }
 
 McpBridgeTool singStatus()
@@ -106,8 +107,10 @@ McpBridgeTool singStatus()
     return {"sing_status", "sing.status",
             "Read the state of the last synthesis started with sing_start: running, progress (0 to 1) and "
             "stage while it runs; finished, succeeded and wavPath (the WAV file) when it is done; message "
-            "when it failed. requested is false when sing_start has not been called since Orvel started. "
-            "Read-only.",
+            "when it failed; notSung, the tracks that can be heard and have notes but are not sung, as "
+            "{index, name} (empty when every such track is sung; scope \"all\" sings the tracks with a voice "
+            "chosen on their card, or a single track when none has one). requested is false when sing_start "
+            "has not been called since Orvel started. Read-only.",
             true, McpBridgeTool::emptyObjectSchema()};
 }
 

@@ -29,6 +29,17 @@ McpJSON scopeName(MixdownKind kind)
     return rawValue(allSingScopes().at(position));
 }
 
+// The tracks the job's run does not sing though they can be heard.
+McpJSON notSungList(const AIMixdownJob &job)
+{
+    McpJSON::Array tracks;
+    for (const AIMixdownJob::NotSungTrack &track : job.notSung)
+        tracks.push_back(
+            McpJSON::Object{{QStringLiteral("index"), static_cast<int64_t>(track.index)},
+                            {QStringLiteral("name"), track.name}});
+    return tracks;
+}
+
 void open(AppState &state, const QString &path)
 {
     if (!state.homeActions)
@@ -46,11 +57,11 @@ void open(AppState &state, const QString &path)
         throw McpOpenError::notOpened();
 }
 
-McpJSON sing(AppState &state, McpSingScope scope)
+McpJSON sing(AppState &state, McpSingScope scope, bool replaceEdits)
 {
     if (!state.mixdownActions)
         throw McpArgError{McpError::Code::notAvailable, McpMessages::editorNotOpen()};
-    auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope));
+    auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope), replaceEdits);
     const MixdownActions mixdown = *state.mixdownActions;
     mixdown.runForAI(job);
     if (!job->started) {
@@ -120,6 +131,7 @@ McpJSON McpAppHost::statusObject(const AIMixdownJob &job, const AppState &state)
         {QStringLiteral("stage"), running ? McpJSON(state.synthesisStage()) : McpJSON()},
         {QStringLiteral("wavPath"), McpJSON::orNull(job.wavPath)},
         {QStringLiteral("message"), McpJSON::orNull(job.refusal)},
+        {QStringLiteral("notSung"), notSungList(job)},
     };
 }
 
@@ -182,7 +194,9 @@ McpHost McpAppHost::makeHost(AppState &state)
     host.currentTrack = [model] { return std::optional<qsizetype>(model->currentTrackIndex()); };
     host.selectTrack = [model](qsizetype track) { model->selectTrack(track); };
     host.exportAllowed = true;
-    host.sing = [app](McpSingScope scope) { return sing(*app, scope); };
+    host.sing = [app](McpSingScope scope, bool replaceEdits) {
+        return sing(*app, scope, replaceEdits);
+    };
     host.singStatus = [app]() -> std::optional<McpJSON> {
         if (!app->aiLastMixdown)
             return std::nullopt;

@@ -24,8 +24,9 @@ class McpAppHost {
     static McpHost makeHost(AppState &state);
 
     // What sing and singStatus answer for a job: requested, scope, running,
-    // finished, succeeded, progress and stage (while running), wavPath and
-    // message.
+    // finished, succeeded, progress and stage (while running), wavPath,
+    // message, and notSung (the audible tracks the run leaves out, as
+    // {index, name}; empty when every one is sung).
     static McpJSON statusObject(const AIMixdownJob &job, const AppState &state);
 };
 

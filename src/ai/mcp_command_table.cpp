@@ -71,7 +71,7 @@ McpCommandTable::McpCommandTable()
         {QStringLiteral("track.mix"), names({"track", "volume", "pan", "mute", "solo"}), &McpTrackCommands::run},
         {QStringLiteral("export.musicxml"), names({"path"}), &McpExportCommands::run},
         {QStringLiteral("export.midi"), names({"path"}), &McpExportCommands::run},
-        {QStringLiteral("sing.start"), names({"scope"}), &McpSingCommands::run},
+        {QStringLiteral("sing.start"), names({"scope", "replaceEdits"}), &McpSingCommands::run},
         {QStringLiteral("sing.status"), {}, &McpSingCommands::run},
         {QStringLiteral("history.read"), {}, &McpHistoryCommands::run},
         {QStringLiteral("edit.undo"), names({"label"}), &McpHistoryCommands::run},

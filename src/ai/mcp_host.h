@@ -72,8 +72,9 @@ struct McpHost {
     std::function<void(qsizetype track)> selectTrack;
     // A value, not a closure: whether the export commands may write files.
     bool exportAllowed = false;
-    // Starts a mixdown and answers its status object.
-    std::function<McpJSON(McpSingScope scope)> sing;
+    // Starts a mixdown and answers its status object; `replaceEdits` lets
+    // it replace pitch or timing edits that were never sung.
+    std::function<McpJSON(McpSingScope scope, bool replaceEdits)> sing;
     std::function<std::optional<McpJSON>()> singStatus;
 
     // --- Required -------------------------------------------------------------

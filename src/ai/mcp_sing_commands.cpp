@@ -28,7 +28,9 @@ McpResponse McpSingCommands::run(const McpRequest &request, const McpHost &host)
                 throw McpArgError{McpError::Code::badRequest, McpMessages::singScope()};
             scope = *named;
         }
-        return host.sing(scope);
+        const std::optional<bool> replaceEdits =
+            McpArguments::optionalBool(request.args, QStringLiteral("replaceEdits"));
+        return host.sing(scope, replaceEdits.value_or(false));
     });
 }
 

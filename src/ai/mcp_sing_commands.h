@@ -7,7 +7,9 @@
 namespace orvel {
 
 // sing.start has the song sung as the editor's mixdown commands do and
-// answers at once; sing.status reports the last run it started.
+// answers at once; with replaceEdits it goes on over pitch or timing edits
+// not sung yet, which the editor otherwise refuses to replace. sing.status
+// reports the last run it started.
 class McpSingCommands {
   public:
     McpSingCommands() = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mixdown/ai_mixdown_job.h"
+#include "app/mixdown/left_out_tracks_notice.h"
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
@@ -54,6 +55,8 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // lastSynthesisSucceeded: none before any run and while one runs, then
 // whether the last run succeeded (decided by its exit status; a mix that
 // left out a track counts as failed).
+// leftOutTracksNotice: the tracks the running or last mixdown leaves out,
+// cleared when a run begins.
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath) have hand-written
 // accessors in the class.
@@ -71,6 +74,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     QSet<QUuid>,                    tracksNeedingSynthesis,  setTracksNeedingSynthesis,  {}) \
     X(Silent,     std::optional<QString>,         lastSynthesizedWAV,      setLastSynthesizedWAV,      {}) \
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
+    X(Silent,     std::optional<LeftOutTracksNotice>, leftOutTracksNotice, setLeftOutTracksNotice,     {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
     X(Silent,     bool,                           autoPlayAfterSynthesis,  setAutoPlayAfterSynthesis,  true) \

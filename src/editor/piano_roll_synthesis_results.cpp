@@ -150,6 +150,7 @@ void PianoRollViewModel::loadSynthesizedF0(const QString &path, int64_t transpos
         return;
     }
     setF0Calibrated(false);
+    m_lastSungF0 = curve->frequencies;
     setOriginalPitchCurve(curve);
     setEditedPitchCurve(std::move(curve));
     setF0FilePath(path);
@@ -165,6 +166,7 @@ void PianoRollViewModel::loadSynthesizedTiming(const QString &path,
                                                std::optional<int64_t> scoreFirstTick)
 {
     const std::optional<PhonemeList> rows = PhonemeList::load(path);
+    m_lastSungPhonemes = rows ? std::optional<QList<Phoneme>>(rows->phonemes) : std::nullopt;
     setPhonemes(rows);
     setOriginalPhonemes(rows);
     setTimingFilePath(path);
@@ -188,6 +190,8 @@ bool PianoRollViewModel::reloadSynthesizedF0(int64_t transposeSemitones)
         return false;
     if (m_originalPitchCurve)
         loaded->frameIntervalSec = m_originalPitchCurve->frameIntervalSec;
+    // The curve NEUTRINO sang the edited timing with.
+    m_lastSungF0 = loaded->frequencies;
     setOriginalPitchCurve(loaded);
     setEditedPitchCurve(std::move(loaded));
     setF0TransposeSemitones(transposeSemitones);
@@ -219,6 +223,23 @@ std::optional<QString> PianoRollViewModel::saveEditedF0AndTiming(
 bool PianoRollViewModel::isTimingEdited() const
 {
     return m_originalPhonemes && m_phonemes && m_originalPhonemes->phonemes != m_phonemes->phonemes;
+}
+
+PianoRollViewModel::UnsungEdits PianoRollViewModel::unsungEdits() const
+{
+    UnsungEdits unsung;
+    unsung.pitch = isF0Edited() && m_editedPitchCurve->frequencies != m_lastSungF0;
+    unsung.timing = isTimingEdited() && m_phonemes->phonemes != m_lastSungPhonemes;
+    return unsung;
+}
+
+void PianoRollViewModel::recordSungEdits(const std::optional<QList<float>> &frequencies,
+                                         const std::optional<QList<Phoneme>> &phonemes)
+{
+    if (frequencies)
+        m_lastSungF0 = frequencies;
+    if (phonemes)
+        m_lastSungPhonemes = phonemes;
 }
 
 QFuture<void> PianoRollViewModel::loadWaveform(const QString &path, int64_t requestedSwapSeq,

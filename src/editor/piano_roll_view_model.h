@@ -274,6 +274,21 @@ public:
     std::optional<QString> saveEditedF0AndTiming(bool writePitchCurve,
                                                  const std::function<void(const QString &)> &progress);
     bool isTimingEdited() const;
+    // The pitch curve and phonemes the last run sang: those a full run
+    // loaded (or a re-synthesis of the timing reloaded), or those a
+    // successful re-synthesis wrote at its start. An edit
+    // is unsung while it differs from them, so a run from the score would
+    // replace something never heard; undo, redo and a reset that bring the
+    // sung values back leave nothing unsung.
+    struct UnsungEdits {
+        bool pitch = false;  // isF0Edited, and the edited curve is not the one sung
+        bool timing = false; // isTimingEdited, and the phonemes are not the ones sung
+        bool any() const { return pitch || timing; }
+    };
+    UnsungEdits unsungEdits() const;
+    // A re-synthesis that succeeded sang these; none leaves that part as it was.
+    void recordSungEdits(const std::optional<QList<float>> &frequencies,
+                         const std::optional<QList<Phoneme>> &phonemes);
     // Summarises the sung audio in the background and applies the result on
     // the main thread, unless another song was swapped in since
     // `requestedSwapSeq`. The future finishes once the result was applied or
@@ -571,6 +586,8 @@ private:
     ORVEL_PIANO_ROLL_PROPERTIES(ORVEL_PROPERTY_MEMBER)
 #undef ORVEL_PROPERTY_MEMBER
     int64_t m_documentSwapSeq = 0;
+    std::optional<QList<float>> m_lastSungF0;
+    std::optional<QList<Phoneme>> m_lastSungPhonemes;
     uint64_t m_validationRevision = 0;
     TempoMapCache m_tempoCache;
     mutable BarMapCache m_barCache;

@@ -101,6 +101,19 @@ QList<qsizetype> MusicDocument::synthesisTrackIndices(bool currentOnly, qsizetyp
     return {};
 }
 
+QList<qsizetype> MusicDocument::leftOutTrackIndices(bool currentOnly, qsizetype current) const
+{
+    if (currentOnly)
+        return {};
+    const QList<qsizetype> sung = synthesisTrackIndices(false, current);
+    QList<qsizetype> leftOut;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (isTrackAudibleWithNotes(tracks[i]) && !sung.contains(i))
+            leftOut.append(i);
+    }
+    return leftOut;
+}
+
 bool MusicDocument::allNoteTracksMuted() const
 {
     bool anyWithNotes = false;

@@ -58,6 +58,11 @@ struct MusicDocument {
     QList<qsizetype> voicedTrackIndices(bool includeMuted) const;
     std::optional<qsizetype> singingTrackIndex(qsizetype preferring) const;
     QList<qsizetype> synthesisTrackIndices(bool currentOnly, qsizetype current) const;
+    // The audible tracks with notes that synthesisTrackIndices(false, current)
+    // does not sing: a mixdown of all tracks sings the voiced ones (or a
+    // single track when none is voiced), and the user is told of the others.
+    // Empty for currentOnly, which sings the current track by choice.
+    QList<qsizetype> leftOutTrackIndices(bool currentOnly, qsizetype current) const;
     // At least one track has notes and every track with notes is muted.
     bool allNoteTracksMuted() const;
     std::optional<qsizetype> unmuteCandidateIndex(qsizetype preferring) const;

@@ -101,7 +101,7 @@ TEST_F(McpAppHostTest, BeforeTheEditorRegistersNothingOpensOrSings)
     EXPECT_FALSE(before.isReady());
     const QString song = writeSong(QStringLiteral("a.rkproj"), test::smallSong());
     EXPECT_EQ(openFailure([&] { before.open(song); }), QStringLiteral("編集の画面がまだ開いていません"));
-    EXPECT_EQ(argFailure([&] { before.sing(McpSingScope::all); }),
+    EXPECT_EQ(argFailure([&] { before.sing(McpSingScope::all, false); }),
               QStringLiteral("notAvailable: 編集の画面がまだ開いていません"));
     EXPECT_TRUE(opened.isEmpty());
 
@@ -316,14 +316,14 @@ TEST_F(McpAppHostTest, SingStartsAMixdownOfTheScopesKindOrReportsTheRefusal)
     EXPECT_FALSE(h.singStatus());
 
     refusal = QStringLiteral("範囲が選ばれていません");
-    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::range); }),
+    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::range, false); }),
               QStringLiteral("synthesisRefused: 範囲が選ばれていません"));
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0]->kind, MixdownKind::rangeAllTracks);
     EXPECT_FALSE(h.singStatus()) << "a refused job is not kept";
 
     refusal.reset();
-    const McpJSON started = h.sing(McpSingScope::rangeTrack);
+    const McpJSON started = h.sing(McpSingScope::rangeTrack, false);
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_EQ(jobs[1]->kind, MixdownKind::rangeSelectedTrack);
     const McpJSON running = McpJSON::Object{
@@ -331,21 +331,21 @@ TEST_F(McpAppHostTest, SingStartsAMixdownOfTheScopesKindOrReportsTheRefusal)
         {QStringLiteral("running"), true},    {QStringLiteral("finished"), false},
         {QStringLiteral("succeeded"), false}, {QStringLiteral("progress"), 0.25},
         {QStringLiteral("stage"), "音響合成中"}, {QStringLiteral("wavPath"), McpJSON()},
-        {QStringLiteral("message"), McpJSON()},
+        {QStringLiteral("message"), McpJSON()}, {QStringLiteral("notSung"), McpJSON::Array{}},
     };
     EXPECT_EQ(started, running);
     EXPECT_EQ(h.singStatus(), running);
 
     // A later refusal leaves the started job as the one reported.
     refusal = QStringLiteral("現在合成中です。完了をお待ちください。");
-    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::all); }),
+    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::all, false); }),
               QStringLiteral("synthesisRefused: 現在合成中です。完了をお待ちください。"));
     refusal.reset();
     // A job refused without a reason gets the general one.
     MixdownActions silent = *state->mixdownActions;
     silent.runForAI = [](const std::shared_ptr<AIMixdownJob> &) {};
     state->mixdownActions = silent;
-    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::track); }),
+    EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::track, false); }),
               QStringLiteral("synthesisRefused: 合成を始められませんでした"));
 
     jobs[1]->finished = true;

@@ -132,12 +132,15 @@ TEST_F(McpEditorStateTest, SingStartsThroughTheEditorAndStatusFollowsTheLastAcce
         EXPECT_EQ(call(QStringLiteral("sing.start"), args),
                   failure(Code::badRequest, QStringLiteral("scope は \"all\"・\"track\"・\"range\"・\"rangeTrack\" のどれかで渡してください")));
     }
+    EXPECT_EQ(call(QStringLiteral("sing.start"), R"({"replaceEdits":"yes"})"),
+              failure(Code::badRequest, QStringLiteral("replaceEdits は true か false で渡してください")));
     EXPECT_TRUE(singJobs.isEmpty());
 
     const McpJSON started = result(QStringLiteral("sing.start"), R"({"scope":null})");
     EXPECT_EQ(field(started, "scope"), McpJSON("all"));
     EXPECT_EQ(field(started, "running"), McpJSON(true));
     ASSERT_EQ(singJobs.size(), 1);
+    EXPECT_FALSE(singJobs[0]->replaceEdits);
 
     singRefusal = QStringLiteral("区間がありません");
     EXPECT_EQ(call(QStringLiteral("sing.start"), R"({"scope":"range"})"),
@@ -154,6 +157,11 @@ TEST_F(McpEditorStateTest, SingStartsThroughTheEditorAndStatusFollowsTheLastAcce
     EXPECT_EQ(field(failed, "succeeded"), McpJSON(false));
     EXPECT_TRUE(field(failed, "wavPath").isNull());
     EXPECT_EQ(field(failed, "message"), McpJSON(QStringLiteral("合成に失敗しました（合成の記録を見てください）")));
+
+    // The editor learns whether the client lets the run replace unsung edits.
+    singRefusal.reset();
+    ASSERT_TRUE(call(QStringLiteral("sing.start"), R"({"scope":"track","replaceEdits":true})").ok);
+    EXPECT_TRUE(singJobs.last()->replaceEdits);
 }
 
 // A host that lacks a capability refuses before it looks at the song or the

@@ -231,6 +231,52 @@ TEST_F(PianoRollSynthesisResultsTest, SavesTheEditedCurveAndTimingBackByteForByt
               QByteArray("0 500000 sil\n500000 1300000 k\n1300000 1400000 a\n"));
 }
 
+// An edit is unsung while it differs from what the last run sang: a loaded
+// take sang nothing edited, a re-synthesis sang what it wrote, and undo or a
+// reset back to the sung values leaves nothing unsung. A new take is sung
+// from the score again.
+TEST_F(PianoRollSynthesisResultsTest, AnEditIsUnsungWhileItDiffersFromWhatWasLastSung)
+{
+    const QString f0 = out.writePitchCurve(4, 200.0f);
+    const QString timing = out.writeTiming("0 500000 sil\n500000 1200000 k\n1200000 1400000 a\n");
+    model().loadSynthesizedF0(f0, 0, int64_t(0), std::nullopt);
+    model().loadSynthesizedTiming(timing, int64_t(0));
+    auto unsung = [&] {
+        const PianoRollViewModel::UnsungEdits edits = model().unsungEdits();
+        return std::pair{edits.pitch, edits.timing};
+    };
+    EXPECT_EQ(unsung(), std::pair(false, false));
+
+    model().pushF0Undo(QStringLiteral("f0"));
+    PitchCurve edited = *model().editedPitchCurve();
+    edited.frequencies[1] = 250.0f;
+    model().setEditedPitchCurve(edited);
+    EXPECT_EQ(unsung(), std::pair(true, false));
+    model().undo();
+    EXPECT_EQ(unsung(), std::pair(false, false)) << "undone to the take's curve";
+    model().redo();
+    EXPECT_EQ(unsung(), std::pair(true, false));
+
+    // A re-synthesis sang the curve and the unchanged timing.
+    model().recordSungEdits(edited.frequencies, model().phonemes()->phonemes);
+    EXPECT_EQ(unsung(), std::pair(false, false));
+    EXPECT_TRUE(model().isF0Edited()) << "still edited against NEUTRINO's curve";
+    model().movePhonemeBoundary(2, 0.13);
+    EXPECT_EQ(unsung(), std::pair(false, true));
+    model().recordSungEdits(std::nullopt, model().phonemes()->phonemes);
+    EXPECT_EQ(unsung(), std::pair(false, false)) << "the curve sung earlier still counts";
+
+    // The next full run's take replaces what was sung.
+    model().loadSynthesizedF0(out.writePitchCurve(4, 210.0f, QStringLiteral("next.f0")), 0, int64_t(0),
+                              std::nullopt);
+    model().loadSynthesizedTiming(timing, int64_t(0));
+    EXPECT_EQ(unsung(), std::pair(false, false));
+    PitchCurve again = *model().editedPitchCurve();
+    again.frequencies = edited.frequencies;
+    model().setEditedPitchCurve(again);
+    EXPECT_EQ(unsung(), std::pair(true, false)) << "the curve sung before this take is unsung again";
+}
+
 TEST_F(PianoRollSynthesisResultsTest, SavingReportsWhatCouldNotBeWritten)
 {
     const AppLanguage &language = AppLanguage::shared();

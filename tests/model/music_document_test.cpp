@@ -131,6 +131,40 @@ TEST(MusicDocumentTest, SynthesisTrackIndices)
     EXPECT_EQ(song({track(false, false, 0)}).synthesisTrackIndices(false, 0), QList<qsizetype>{});
 }
 
+// A mixdown of all tracks names the audible tracks with notes it does not
+// sing; the selected-track kinds sing the current track by choice and name none.
+TEST(MusicDocumentTest, LeftOutTracksAreTheAudibleOnesWithNotesThatAreNotSung)
+{
+    QList<MusicTrack> tenVoiceless;
+    for (int i = 0; i < 10; ++i)
+        tenVoiceless.append(track(false, false, 1));
+    // A voiceless track whose only note lies past bar 2, in a range of bar 1.
+    MusicTrack late = track(false, false, 0);
+    late.notes.append(NoteEvent(1920 * 3, 480, 62));
+    const MusicDocument ranged = song({track(false, false, 1, "A"), late}).excerpt(0, 1920);
+
+    const struct {
+        const char *what;
+        MusicDocument document;
+        bool currentOnly;
+        qsizetype current;
+        QList<qsizetype> leftOut;
+    } cases[] = {
+        {"a voiced and a voiceless track", song({track(false, false, 1, "A"), track(false, false, 1)}), false, 0, {1}},
+        {"ten voiceless tracks: one is sung", song(tenVoiceless), false, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"ten voiceless tracks, the fourth current", song(tenVoiceless), false, 3, {0, 1, 2, 4, 5, 6, 7, 8, 9}},
+        {"a muted voiceless track", song({track(false, false, 1, "A"), track(true, false, 1)}), false, 0, {}},
+        {"a voiceless track silenced by a solo", song({track(false, true, 1, "A"), track(false, false, 1)}), false, 0, {}},
+        {"the voiced track muted", song({track(true, false, 1, "A"), track(false, false, 1), track(false, false, 1)}), false, 0, {2}},
+        {"a voiceless track without notes", song({track(false, false, 1, "A"), track(false, false, 0)}), false, 0, {}},
+        {"a range that leaves the voiceless track without notes", ranged, false, 0, {}},
+        {"the selected track only", song({track(false, false, 1, "A"), track(false, false, 1)}), true, 0, {}},
+        {"the selected voiceless track only", song({track(false, false, 1, "A"), track(false, false, 1)}), true, 1, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.document.leftOutTrackIndices(c.currentOnly, c.current), c.leftOut) << c.what;
+}
+
 TEST(MusicDocumentTest, AllMutedAndUnmuteCandidate)
 {
     const MusicDocument someUnmuted = song({track(true, false, 1), track(false, false, 1)});

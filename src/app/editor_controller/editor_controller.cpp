@@ -153,6 +153,7 @@ void EditorController::beginRun(const QString &stage)
 {
     m_runInProgress = true;
     m_state.setLastSynthesisSucceeded(std::nullopt);
+    m_state.setLeftOutTracksNotice(std::nullopt);
     m_state.setIsSynthesizing(true);
     const QPointer<EditorController> self(this);
     m_state.setCancelSynthesis([self] {

@@ -6,6 +6,7 @@
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/user_prompts.h"
 #include "model/music_document.h"
+#include "model/phoneme.h"
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/neutrino_config.h"
 #include "synthesis/neutrino_engine.h"
@@ -307,6 +308,8 @@ class EditorController : public QObject {
         QString outputFolder;
         bool skipF0 = false;
         std::optional<QList<float>> curveSnapshot;
+        // The phonemes written back for the run, which it sings.
+        std::optional<QList<Phoneme>> phonemesSnapshot;
         std::optional<QString> f0PathSnapshot;
         std::optional<QString> takeTimingPath;
     };
@@ -325,9 +328,23 @@ class EditorController : public QObject {
     bool writeSong(const QString &path, QString *error);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;
+    // The synthesis gate over what is to be sung; a stop goes to the AI job,
+    // the issues window's alert, or the report.
+    bool passesSynthesisGate(const MusicDocument &document, const QList<qsizetype> &tracks);
+    // After a question's modal loop: no run started meanwhile and the same
+    // song is open, else the reason is reported.
+    bool runStillWanted(MixdownKind kind, int64_t swapSeq);
+    // A run from the score replaces the pitch curve and the timing in the
+    // editor: while they hold edits not sung yet, the user is asked whether
+    // to sing the edits instead (the re-synthesis), to go on, or to stop; an
+    // AI request goes on only with replaceEdits and is refused otherwise.
+    enum class UnsungEditsAnswer { singEdits, singFromScore, cancel };
+    UnsungEditsAnswer confirmReplacingUnsungEdits();
+    // `leftOutLine` (leftOutTracksLine) goes under the run's take too.
     void runSynthesis(const MusicDocument &document, MixdownKind kind,
                       const QList<qsizetype> &trackIndices, const QStringList &notices,
-                      const QString &label, const QString &folderSuffix);
+                      const QString &label, const QString &folderSuffix,
+                      const std::optional<QString> &leftOutLine = std::nullopt);
     void applySynthesisProgress(double percentage, const QString &stage, std::optional<double> eta);
     // The run's progress and log lines into the state, for as long as this
     // controller lives.

@@ -102,6 +102,8 @@ void EditorController::startRevocode()
 
     if (vm.editedPitchCurve())
         run.curveSnapshot = vm.editedPitchCurve()->frequencies;
+    if (vm.phonemes())
+        run.phonemesSnapshot = vm.phonemes()->phonemes;
     run.f0PathSnapshot = vm.f0FilePath();
     beginRun(text("ボコーダ再実行中..."));
     setShowQuickSynth(true);
@@ -164,6 +166,10 @@ void EditorController::finishRevocode(bool success, const RevocodeRun &run)
     }
 
     m_state.setSynthesisProgress(100.0);
+    // What the run wrote is what it sang: edits equal to it are no longer
+    // unsung. The curve is the run's only when it was written back; otherwise
+    // NEUTRINO sang a new one, which the reload below puts in place.
+    vm.recordSungEdits(run.skipF0 ? run.curveSnapshot : std::nullopt, run.phonemesSnapshot);
     const QString takeWAV = QDir(run.takeFolder).filePath(QStringLiteral("output.wav"));
     m_state.setLastSynthesizedWAV(wav);
     requestWaveform(wav);

@@ -62,7 +62,8 @@ EditorController::RunNames EditorController::runNames(const QString &title, cons
 void EditorController::runSynthesis(const MusicDocument &document, MixdownKind kind,
                                     const QList<qsizetype> &trackIndices,
                                     const QStringList &notices, const QString &label,
-                                    const QString &folderSuffix)
+                                    const QString &folderSuffix,
+                                    const std::optional<QString> &leftOutLine)
 {
     const std::shared_ptr<AIMixdownJob> job = m_state.aiMixdown;
     const RunNames names = runNames(document.title, m_state.environment().now(), folderSuffix);
@@ -81,6 +82,8 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
     QStringList log{QStringLiteral("▶ ") + menuTitle(kind)};
     log.append(notices);
     m_state.setSynthesisLog(log);
+    if (leftOutLine)
+        m_state.setLeftOutTracksNotice(LeftOutTracksNotice{*leftOutLine, folder});
     setShowQuickSynth(true);
     m_state.setShowMiniPlayer(true);
 

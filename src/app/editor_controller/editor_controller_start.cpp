@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
+#include "editor/synthesis_results/left_out_tracks_line.h"
 #include "editor/synthesis_results/mixdown_output_names.h"
 #include "editor/piano_roll_view_model.h"
 #include "synthesis/neutrino_engine.h"
@@ -103,7 +104,7 @@ void EditorController::startSynthesis(MixdownKind kind)
     const int64_t loopStart = vm.loopStartTick();
     const int64_t loopEnd = vm.loopEndTick();
     // The song as it is now is what gets sung, whatever is edited while the
-    // save offer below is open.
+    // questions below are open.
     const MusicDocument document =
         isRange(kind) ? vm.document().excerpt(loopStart, loopEnd) : vm.document();
     const QList<qsizetype> tracks =
@@ -112,25 +113,24 @@ void EditorController::startSynthesis(MixdownKind kind)
         reportSynthesisProblem(text("⚠ ピアノロールに音符がありません"));
         return;
     }
-    if (!checkNEUTRINOFolder() || !checkVoiceModels(document, tracks))
+    if (!checkNEUTRINOFolder() || !checkVoiceModels(document, tracks) ||
+        !passesSynthesisGate(document, tracks))
         return;
+    const QList<qsizetype> leftOut =
+        document.leftOutTrackIndices(isSelectedTrackOnly(kind), vm.currentTrackIndex());
 
-    const QList<SynthesisGate::Problem> problems = SynthesisGate::check(document, tracks);
-    if (!problems.isEmpty()) {
-        if (const std::shared_ptr<AIMixdownJob> job = m_state.aiMixdown) {
-            // The AI client reads Japanese whatever the interface language.
-            job->refusal = QStringLiteral("NEUTRINO が歌えない所が ") +
-                           QString::number(problems.size()) +
-                           QStringLiteral(
-                               " 個あります（合成の前の関所）。issues.list で見て直してください");
-        } else if (presentSynthesisStop) {
-            presentSynthesisStop(problems, true, synthesisLogSink());
-        } else {
-            reportSynthesisProblem(SynthesisGate::summary(problems));
-        }
+    switch (confirmReplacingUnsungEdits()) {
+    case UnsungEditsAnswer::cancel:
         return;
+    case UnsungEditsAnswer::singEdits:
+        if (runStillWanted(kind, swapSeq))
+            startRevocode();
+        return;
+    case UnsungEditsAnswer::singFromScore:
+        break;
     }
-
+    if (!runStillWanted(kind, swapSeq))
+        return;
     if (vm.isDirty() && !m_state.aiMixdown) {
         const QString informative = text("合成の前に曲を保存しますか？") + QLatin1Char('\n') +
                                     text("保存しないで合成すると、合成結果が現在の編集内容と一致"
@@ -138,25 +138,117 @@ void EditorController::startSynthesis(MixdownKind kind)
         if (!askToSaveFirst(informative, text("保存して合成"), text("保存せず合成")))
             return;
     }
-    // The offer ran a modal loop: a run may have started, or another song
-    // come in, meanwhile.
-    if (m_state.isSynthesizing()) {
-        reportSynthesisProblem(*startRefusal(kind));
+    if (!runStillWanted(kind, swapSeq))
         return;
-    }
-    if (vm.documentSwapSeq() != swapSeq) {
-        reportSynthesisProblem(text(
-            "確かめの窓の間に、エディタの曲が替わりました。合成は始めていません。今の曲で合成する時"
-            "は、もう一度ミックスダウンしてください。"));
-        return;
-    }
 
     QStringList notices;
     if (document.allNoteTracksMuted())
         notices.append(
             text("⚠ 全部のトラックが消音です。歌わせるトラックの消音を外してください。"));
+    const std::optional<QString> leftOutLine = leftOutTracksLine(document, leftOut);
+    if (leftOutLine)
+        notices.append(*leftOutLine);
+    if (const std::shared_ptr<AIMixdownJob> &job = m_state.aiMixdown) {
+        job->notSung.clear();
+        for (qsizetype index : leftOut)
+            job->notSung.append({index, document.tracks[index].name});
+    }
     const MixdownOutputNames names = mixdownOutputNames(document, kind, tracks, loopStart, loopEnd);
-    runSynthesis(document, kind, tracks, notices, names.label, names.folderSuffix);
+    runSynthesis(document, kind, tracks, notices, names.label, names.folderSuffix, leftOutLine);
+}
+
+bool EditorController::passesSynthesisGate(const MusicDocument &document,
+                                           const QList<qsizetype> &tracks)
+{
+    const QList<SynthesisGate::Problem> problems = SynthesisGate::check(document, tracks);
+    if (problems.isEmpty())
+        return true;
+    if (const std::shared_ptr<AIMixdownJob> job = m_state.aiMixdown) {
+        // The AI client reads Japanese whatever the interface language.
+        job->refusal =
+            QStringLiteral("NEUTRINO が歌えない所が ") + QString::number(problems.size()) +
+            QStringLiteral(" 個あります（合成の前の関所）。issues.list で見て直してください");
+    } else if (presentSynthesisStop) {
+        presentSynthesisStop(problems, true, synthesisLogSink());
+    } else {
+        reportSynthesisProblem(SynthesisGate::summary(problems));
+    }
+    return false;
+}
+
+bool EditorController::runStillWanted(MixdownKind kind, int64_t swapSeq)
+{
+    // A question ran a modal loop: a run may have started, or another song
+    // come in, meanwhile.
+    if (m_state.isSynthesizing()) {
+        reportSynthesisProblem(*startRefusal(kind));
+        return false;
+    }
+    if (m_state.pianoRollVM().documentSwapSeq() != swapSeq) {
+        reportSynthesisProblem(text(
+            "確かめの窓の間に、エディタの曲が替わりました。合成は始めていません。今の曲で合成する時"
+            "は、もう一度ミックスダウンしてください。"));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// What the AI client is told when a run would replace unsung edits, in
+// Japanese whatever the interface language, with the ways on.
+QString unsungEditsRefusal(const PianoRollViewModel::UnsungEdits &unsung)
+{
+    const QString what = unsung.pitch && unsung.timing ? QStringLiteral("音高の線と音の境目の直し")
+                         : unsung.pitch               ? QStringLiteral("音高の線の直し")
+                                                      : QStringLiteral("音の境目の直し");
+    QString refusal = what + QStringLiteral(
+                                 "が、まだ歌われていません。楽譜から歌うと、この直しは新しい合成の結"
+                                 "果に置き換わります。直しを歌うには、ユーザーが Orvel の「f0で再合"
+                                 "成」を押します。");
+    if (unsung.pitch)
+        refusal += QStringLiteral("音高の線の直しを捨てるには pitch.reset を使います。");
+    return refusal + QStringLiteral("置き換えてよい時は、sing.start に replaceEdits: true を渡して"
+                                    "ください");
+}
+
+} // namespace
+
+EditorController::UnsungEditsAnswer EditorController::confirmReplacingUnsungEdits()
+{
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    const PianoRollViewModel::UnsungEdits unsung = vm.unsungEdits();
+    if (!unsung.any())
+        return UnsungEditsAnswer::singFromScore;
+    if (const std::shared_ptr<AIMixdownJob> &job = m_state.aiMixdown) {
+        if (job->replaceEdits)
+            return UnsungEditsAnswer::singFromScore;
+        job->refusal = unsungEditsRefusal(unsung);
+        return UnsungEditsAnswer::cancel;
+    }
+
+    const QString message =
+        unsung.pitch && unsung.timing ? text("音高の線と音の境目の直しが、まだ歌われていません")
+        : unsung.pitch                ? text("音高の線の直しが、まだ歌われていません")
+                                      : text("音の境目の直しが、まだ歌われていません");
+    QString informative = text("楽譜から合成すると、この直しは新しい合成の結果に置き換わります（合"
+                               "成が失敗した時や止めた時は残ります）。「直しを歌う」は「f0で再合成"
+                               "」と同じで、直しを歌います。");
+    // The re-synthesis sings the labels of the take: notes changed since are
+    // not in them.
+    if (!vm.notesChangedSinceSynthesis().isEmpty() || !vm.notesRemovedSinceSynthesis().isEmpty())
+        informative += QLatin1Char('\n') + text("「直しを歌う」は、前の合成の時の楽譜で歌います。"
+                                                "その後の音符の変更は入りません。");
+    switch (m_prompts.askThreeWay({message, informative, text("直しを歌う"), text("楽譜から合成"),
+                                   text("キャンセル")})) {
+    case UserPrompts::ThreeWayAnswer::first:
+        return UnsungEditsAnswer::singEdits;
+    case UserPrompts::ThreeWayAnswer::second:
+        return UnsungEditsAnswer::singFromScore;
+    case UserPrompts::ThreeWayAnswer::cancel:
+        break;
+    }
+    return UnsungEditsAnswer::cancel;
 }
 
 void EditorController::runMixdownForAI(const std::shared_ptr<AIMixdownJob> &job)

@@ -3,6 +3,7 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
+#include "base/text_scale.h"
 #include "base/ui/reveal_in_file_manager.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
@@ -15,11 +16,14 @@
 #include "synthesis/ui/export_wav.h"
 #include "synthesis/ui/synthesis_progress_bar.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -28,6 +32,9 @@ namespace {
 // Room around the panel for its shadow (blur 10, 4 points down).
 constexpr QMargins kShadowRoom{10, 8, 10, 14};
 constexpr double kOverlayCornerRadius = 10;
+// The take row's margin, its tick and the space after it: the notice under
+// the take starts where "合成完了" does.
+constexpr int kTakeNoticeIndent = 10 + 17 + 10;
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
@@ -66,6 +73,43 @@ class MiddleElidedLabel : public StudioLabel {
     QString m_full;
 };
 
+// The line under the take, wrapped at the width it is given and exactly as
+// large as it then needs: a fixed size every layout keeps, so the panel's
+// size hint is the size it is drawn at, and its owner places it whole. A
+// new font (the text size) fits it again.
+class TakeNoticeLabel : public StudioLabel {
+  public:
+    TakeNoticeLabel()
+        : StudioLabel(QString(), StudioLabel::Text::AsWritten, 12, StudioColor::StudioWarning)
+    {
+        setWordWrap(true);
+        // Right under the row, whatever room the wrap leaves below.
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    void wrapAt(int width)
+    {
+        m_wrap = width;
+        fit();
+    }
+
+  protected:
+    void changeEvent(QEvent *event) override
+    {
+        StudioLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+  private:
+    void fit()
+    {
+        if (m_wrap > 0)
+            setFixedSize(m_wrap, heightForWidth(m_wrap));
+    }
+
+    int m_wrap = 0;
+};
+
 } // namespace
 
 QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
@@ -85,6 +129,11 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     column->addWidget(m_stall);
     m_takeRow = makeTakeRow(std::move(waveformLoader));
     column->addWidget(m_takeRow);
+    // Under "合成完了", across the panel: the line names tracks and says
+    // what to do, too long for the column of the file name.
+    m_takeNotice = new TakeNoticeLabel;
+    m_takeNotice->setContentsMargins(kTakeNoticeIndent, 0, 12, 10);
+    column->addWidget(m_takeNotice);
 
     m_export = [this](const QString &path) { exportWAV(path, window()); };
     connect(&player, &WAVPlayer::propertyChanged, this, [this](WAVPlayer::Property p) {
@@ -94,6 +143,9 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
             &QuickSynthOverlay::refresh);
+    // Once the labels have their new fonts: the row's width follows them.
+    connect(&TextScale::shared(), &TextScale::sizeChanged, this, &QuickSynthOverlay::refresh,
+            Qt::QueuedConnection);
     refresh();
     refreshPlayer();
 }
@@ -245,6 +297,7 @@ void QuickSynthOverlay::refresh()
     m_progressBlock->setVisible(shown == Form::Progress);
     m_stall->setVisible(shown == Form::Progress && m_state.stalledMessage.has_value());
     m_takeRow->setVisible(shown == Form::Take);
+    m_takeNotice->setVisible(shown == Form::Take && m_state.takeNotice.has_value());
     const bool hasLog = bool(m_state.onShowLog);
     m_progressLog->setVisible(hasLog);
     m_takeLog->setVisible(hasLog);
@@ -260,11 +313,17 @@ void QuickSynthOverlay::refresh()
         static_cast<MiddleElidedLabel *>(m_fileName)
             ->setFullText(QFileInfo(*m_state.wavPath).fileName());
         m_scrub->setWavPath(*m_state.wavPath);
+        m_takeNotice->setSource(m_state.takeNotice.value_or(QString()));
+        // As wide as the row above it, within the panel's limit.
+        static_cast<TakeNoticeLabel *>(m_takeNotice)
+            ->wrapAt(std::min(m_takeRow->sizeHint().width(), kMaximumPanelWidth));
     }
-    // The panel's size follows its form; the owner places it.
+    // The panel's size follows its form; the owner places it, by the size
+    // hint it reads from its own layout.
     if (layout())
         layout()->activate();
     adjustSize();
+    updateGeometry();
     update();
 }
 

@@ -23,7 +23,8 @@ class WAVPlayer;
 // it may still take, a stall warning when one is given, and buttons to open
 // the log and to cancel. After a run, with a take: play or pause, stop, the
 // time, the waveform scrub bar, save-as, show in the file manager, the log
-// and close. With neither it is an empty panel. It keeps no state of its
+// and close, and below them what the run left out, when it left out
+// something. With neither it is an empty panel. It keeps no state of its
 // own: the owner sets the whole state on every change, and the panel acts
 // only through the state's actions and the player.
 class QuickSynthOverlay : public QWidget {
@@ -40,6 +41,9 @@ class QuickSynthOverlay : public QWidget {
         std::function<void()> onDismiss;  // asks the owner to hide the panel
         std::optional<QString> stalledMessage; // shown as given, during a run only
         std::function<void()> onShowLog;  // none: no log button
+        // Shown as given under the take, in the warning colour: what the
+        // take's run left out.
+        std::optional<QString> takeNotice;
     };
 
     enum class Form { Empty, Progress, Take };
@@ -66,6 +70,7 @@ class QuickSynthOverlay : public QWidget {
     StudioButton *progressLogButton() const { return m_progressLog; }
     StudioButton *cancelButton() const { return m_cancel; }
     StudioLabel *fileNameLabel() const { return m_fileName; }
+    StudioLabel *takeNoticeLabel() const { return m_takeNotice; }
     ToolButton *playButton() const { return m_play; }
     ToolButton *stopButton() const { return m_stop; }
     StudioLabel *timeLabel() const { return m_time; }
@@ -101,6 +106,7 @@ class QuickSynthOverlay : public QWidget {
 
     QWidget *m_takeRow = nullptr;
     StudioLabel *m_fileName = nullptr;
+    StudioLabel *m_takeNotice = nullptr;
     ToolButton *m_play = nullptr;
     ToolButton *m_stop = nullptr;
     StudioLabel *m_time = nullptr;

@@ -9,6 +9,7 @@
 #include "synthesis/ui/synthesis_progress_bar.h"
 #include "synthesis_ui_support.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,38 @@ TEST_F(QuickSynthOverlayTest, ShowsTheRunTheTakeOrNothing)
     EXPECT_FALSE(overlay.playButton()->isVisible());
     EXPECT_FALSE(overlay.stageLabel()->isVisible());
     EXPECT_FALSE(overlay.stallLabel()->isVisible());
+}
+
+// What the take's run left out shows under the take, in full: the panel's
+// size hint, which its owner gives it, holds every wrapped line of it, for a
+// short line as for a long one. It goes with the take row.
+TEST_F(QuickSynthOverlayTest, TheTakesNoticeShowsUnderItWhole)
+{
+    overlay.show();
+    QuickSynthOverlay::State s;
+    s.wavPath = QStringLiteral("/runs/a/output.wav");
+    overlay.setState(s);
+    EXPECT_FALSE(overlay.takeNoticeLabel()->isVisible());
+    const int plainHeight = overlay.sizeHint().height();
+
+    for (const QString &notice :
+         {QStringLiteral("⚠ 歌わないトラック：「Track 1」。") + QString(40, QChar(u'歌')),
+          QStringLiteral("⚠ 歌わないトラック：") + QString(300, QChar(u'歌'))}) {
+        s.takeNotice = notice;
+        overlay.setState(s);
+        overlay.resize(overlay.sizeHint());
+        QCoreApplication::processEvents();
+        StudioLabel *label = overlay.takeNoticeLabel();
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), notice);
+        EXPECT_GT(overlay.height(), plainHeight);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << notice.size();
+        EXPECT_LE(label->geometry().bottom(), overlay.rect().bottom()) << notice.size();
+    }
+
+    s.isSynthesizing = true;
+    overlay.setState(s);
+    EXPECT_FALSE(overlay.takeNoticeLabel()->isVisible());
 }
 
 TEST_F(QuickSynthOverlayTest, ButtonsCallTheirActionsAndTheLogButtonNeedsOne)

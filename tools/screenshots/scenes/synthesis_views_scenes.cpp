@@ -1,13 +1,15 @@
 // The synthesis views: the overlay during a run with a stall warning and
 // with a take sung by the stand-in NEUTRINO (with a tooltip over its
-// save-as button), the save-as dialog, and the synthesis log window after a
-// failed run with its diagnosis.
+// save-as button, and with the tracks its mixdown left out), the save-as
+// dialog, and the synthesis log window after a failed run with its
+// diagnosis.
 #include "app/app_state.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "base/app_language.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/tool_button.h"
+#include "editor/synthesis_results/left_out_tracks_line.h"
 #include "quiet_wav_player.h"
 #include "screenshot_scene.h"
 #include "stand_in_singer.h"
@@ -115,9 +117,36 @@ ORVEL_SCREENSHOT_SCENE(synthesis_overlay)
         shot.save(&done.host, QStringLiteral("synthesis-overlay-take"));
     });
 
+    // The take of a mixdown that left out the tracks without a voice, in a
+    // corner as tall as the line under the take needs and the panel as wide
+    // as the main window makes it.
+    done.host.hide();
+    OverlayHost leftOut(player);
+    leftOut.host.resize(leftOut.host.width(), 320);
+    leftOut.overlay->setMinimumWidth(0);
+    leftOut.host.move(200, 200);
+    MusicDocument band;
+    band.tracks.clear();
+    for (const char *name : {"Vocal", "Piano", "Bass", "Drums", "Strings", "Guitar", "Pad"}) {
+        MusicTrack track;
+        track.name = QString::fromUtf8(name);
+        band.tracks.append(track);
+    }
+    shot.eachLook([&] {
+        QuickSynthOverlay::State s;
+        s.wavPath = *take;
+        s.onShowLog = [] {};
+        s.takeNotice = leftOutTracksLine(band, {1, 2, 3, 4, 5, 6});
+        leftOut.overlay->setState(s);
+        leftOut.host.show();
+        wait([&] { return bool(leftOut.overlay->scrubBar()->waveform()); }, 10000);
+        Shot::settle();
+        shot.save(&leftOut.host, QStringLiteral("synthesis-overlay-take-left-out"));
+    });
+
     // The tooltip over the save-as button, where the pointer rests; the
     // picture has room at the right for it.
-    done.host.hide();
+    leftOut.host.hide();
     OverlayHost hovered(player, 240);
     hovered.host.move(200, 200);
     StudioTooltipController &tooltip = StudioTooltipController::shared();

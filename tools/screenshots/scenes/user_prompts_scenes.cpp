@@ -7,7 +7,9 @@
 // cannot be written; and the synthesis errors of a failed save before a
 // mixdown, a mixdown without a range, a broken NEUTRINO folder, a missing
 // voice, a failed single and multi-track run, a re-synthesis without edits
-// or during a run, and a file mixdown of a file that is no score.
+// or during a run, and a file mixdown of a file that is no score; and the
+// question before a mixdown over pitch edits never sung, with notes changed
+// since the take.
 //
 // Each box is answered as the scene says once it is drawn; an action whose
 // box does not come, or a box no action asked for, fails the scene.
@@ -16,6 +18,7 @@
 #include "app/editor_controller/editor_controller.h"
 #include "app/ui/main_window/editor_view.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/synthesis_results/synthesis_changes.h"
 #include "editor/ui/dialog_user_prompts.h"
 #include "model/song_file.h"
 #include "returning_user_environment.h"
@@ -145,6 +148,8 @@ ORVEL_SCREENSHOT_SCENE(user_prompts)
         if (!blockedSongFolder.isEmpty())
             QFile::remove(blockedSongFolder);
         vm.setDocument(*song);
+        vm.setOriginalPitchCurve(std::nullopt);
+        vm.setEditedPitchCurve(std::nullopt);
         vm.resetUndoHistory();
         vm.setIsDirty(false);
         vm.setCurrentTrackIndex(0);
@@ -283,6 +288,20 @@ ORVEL_SCREENSHOT_SCENE(user_prompts)
          [&] {
              chosenFile = here.filePath(QStringLiteral("notes.txt"));
              controller.startSynthesis(MixdownKind::fromFile);
+         }},
+        {"a mixdown over pitch edits never sung, with a note moved since the take",
+         {{QStringLiteral("unsung-edits"), 2}},
+         [&] {
+             PitchCurve sung;
+             sung.frequencies = QList<float>(400, 220.0f);
+             PitchCurve drawn = sung;
+             drawn.frequencies[100] = 247.0f;
+             vm.setOriginalPitchCurve(sung);
+             vm.setEditedPitchCurve(drawn);
+             MusicDocument before = *song;
+             before.tracks[0].notes[0].pitch += 1;
+             vm.setSynthSnapshot(synthesisSnapshot(before));
+             controller.startSynthesis(MixdownKind::allTracks);
          }},
     };
 

@@ -263,6 +263,10 @@ void MainWindowColumn::resizeEvent(QResizeEvent *event)
 
 void MainWindowColumn::placeCluster()
 {
+    // The overlay may have changed what it shows in this same turn (a line
+    // under the take): the cluster's layout reads the stack's size anew
+    // rather than the one it kept, or the cluster grows past the corner.
+    m_cluster->openStack()->updateGeometry();
     m_cluster->adjustSize();
     const QSize size = m_cluster->sizeHint();
     m_cluster->setGeometry(width() - kClusterPadding - size.width(),

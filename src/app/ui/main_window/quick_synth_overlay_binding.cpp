@@ -2,6 +2,8 @@
 
 #include "app/app_state.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace orvel {
@@ -19,6 +21,7 @@ QuickSynthOverlayBinding::QuickSynthOverlayBinding(AppState &state, QuickSynthOv
         case P::synthesisETA:
         case P::synthesisStalledMessage:
         case P::lastSynthesizedWAV:
+        case P::leftOutTracksNotice:
             rebuild();
             break;
         default:
@@ -37,6 +40,12 @@ QuickSynthOverlay::State QuickSynthOverlayBinding::stateFrom(AppState &state,
     s.stage = state.synthesisStage();
     s.eta = state.synthesisETA();
     s.wavPath = state.lastSynthesizedWAV();
+    // The line belongs to the takes of its run: its WAV and the live remixes
+    // made beside it, not an earlier take chosen from the history.
+    const std::optional<LeftOutTracksNotice> &leftOut = state.leftOutTracksNotice();
+    if (leftOut && s.wavPath &&
+        QFileInfo(*s.wavPath).absolutePath() == QDir(leftOut->runFolder).absolutePath())
+        s.takeNotice = leftOut->line;
     QPointer<AppState> weak(&state);
     s.onCancel = [weak] {
         if (!weak)

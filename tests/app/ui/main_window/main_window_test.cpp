@@ -14,6 +14,7 @@
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
+#include "synthesis/ui/quick_synth_overlay.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -219,6 +220,43 @@ TEST_F(MainWindowTest, TheCornerClusterShowsWhileARunGoesOnOrTheTakeFileExists)
     EXPECT_TRUE(cluster->isVisible()) << "nothing told the window yet";
     state->setShowNoteInspector(true); // any change of the state
     EXPECT_FALSE(cluster->isVisible());
+}
+
+// A take shown with what its run left out sits whole in the corner: the
+// panel grows by the line under it and the cluster is placed by that size,
+// whatever the panel showed before.
+TEST_F(MainWindowTest, TheCornerClusterHoldsTheLineUnderTheTake)
+{
+    auto w = window();
+    w->resize(1200, 700);
+    w->show();
+    MiniPlayerCluster *cluster = w->column()->cluster();
+    const QString runFolder = scratch(QStringLiteral("run"));
+    const QString runWAV = runFolder + QStringLiteral("/output.wav");
+    writeFile(runWAV, "RIFF");
+    state->addTake(take(QStringLiteral("前"), wavA));
+    state->setLastSynthesizedWAV(wavA);
+    const QString line = QStringLiteral("⚠ 歌わないトラック：「1」、「3」、「4」、「5」、「6」ほか 4 トラック。") +
+                         QString(120, QChar(u'歌'));
+    for (int run = 0; run < 2; ++run) {
+        state->setIsSynthesizing(true);
+        state->setLeftOutTracksNotice(LeftOutTracksNotice{line, runFolder});
+        state->setIsSynthesizing(false);
+        state->addTake(take(QStringLiteral("後"), runWAV));
+        state->setLastSynthesizedWAV(runWAV);
+        QuickSynthOverlay *overlay = cluster->overlay();
+        StudioLabel *notice = overlay->takeNoticeLabel();
+        ASSERT_TRUE(notice->isVisible());
+        const QRect column = w->column()->rect();
+        // The layouts settle over a few turns of the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(notice->height(), notice->heightForWidth(notice->width()), 5000);
+        EXPECT_EQ(cluster->geometry().bottom(), column.bottom() - 16) << run;
+        const QRect shown(notice->mapTo(w->column(), QPoint()), notice->size());
+        EXPECT_TRUE(column.contains(shown)) << run;
+        EXPECT_TRUE(cluster->rect().contains(QRect(overlay->mapTo(cluster, QPoint()), overlay->size())))
+            << run;
+        state->setLastSynthesizedWAV(wavA);
+    }
 }
 
 TEST_F(MainWindowTest, WhileHomeShowsTheColumnTakesNoClicksAndIsHiddenFromAccessibility)

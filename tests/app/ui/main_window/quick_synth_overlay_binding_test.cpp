@@ -1,6 +1,9 @@
 #include "app/ui/main_window/quick_synth_overlay_binding.h"
 
+#include "ai/mcp_app_host.h"
+#include "ai/mcp_command_layer.h"
 #include "app/app_state_fixture.h"
+#include "app/editor_controller_fixture.h"
 #include "base/app_language.h"
 #include "base/ui/studio_label.h"
 
@@ -45,6 +48,73 @@ TEST_F(QuickSynthOverlayBindingTest, TheOverlayFollowsTheStateAndActsOnIt)
     ASSERT_TRUE(state->showMiniPlayer());
     overlay.state().onDismiss();
     EXPECT_FALSE(state->showMiniPlayer());
+}
+
+class LeftOutTracksRunTest : public testing::EditorControllerFixture {
+  protected:
+    void SetUp() override
+    {
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        makeController();
+        useStandIn();
+        controller->registerCommandBundles();
+    }
+
+    McpJSON command(const QByteArray &line)
+    {
+        const std::optional<McpRequest> request = McpRequest::decode(line);
+        EXPECT_TRUE(request);
+        const McpResponse reply = McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state));
+        EXPECT_TRUE(reply.ok) << (reply.error ? reply.error->message.toStdString() : std::string());
+        return reply.result.value_or(McpJSON());
+    }
+};
+
+// A mixdown of all tracks with one voiced track sings that one: the track
+// without a voice is named in the log, under the take in the overlay until
+// the next run, and in the AI job's status.
+TEST_F(LeftOutTracksRunTest, TheTrackLeftOutIsNamedInTheLogTheOverlayAndTheStatus)
+{
+    QuickSynthOverlay overlay(state->wavPlayer(), nullptr,
+                              [](const QString &) { return QFuture<WaveformData::Shared>(); });
+    new QuickSynthOverlayBinding(*state, overlay, [] {});
+    openSong(testing::songOf(QStringLiteral("Duet"),
+                             {testing::sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                              testing::sungTrack(QStringLiteral("Piano"), QString(), 60)}));
+
+    const McpJSON::Array notSung{McpJSON::Object{{QStringLiteral("index"), 1}, {QStringLiteral("name"), "Piano"}}};
+    const McpJSON started = command(R"({"id":"1","command":"sing.start"})");
+    ASSERT_TRUE(started.asObject()) << logText();
+    EXPECT_EQ(started.asObject()->at(QStringLiteral("notSung")), McpJSON(notSung));
+    ASSERT_TRUE(waitForRun()) << logText();
+    const McpJSON status = command(R"({"id":"2","command":"sing.status"})");
+    EXPECT_EQ(status.asObject()->at(QStringLiteral("succeeded")), McpJSON(true)) << logText();
+    EXPECT_EQ(status.asObject()->at(QStringLiteral("notSung")), McpJSON(notSung));
+
+    const QString line = QStringLiteral("⚠ 歌わないトラック：「Piano」。すべてのトラックのミックスダウンで歌うのは");
+    ASSERT_GE(state->synthesisLog().size(), 2);
+    EXPECT_TRUE(state->synthesisLog()[1].startsWith(line)) << logText();
+    ASSERT_EQ(overlay.form(), QuickSynthOverlay::Form::Take);
+    EXPECT_FALSE(overlay.takeNoticeLabel()->isHidden());
+    EXPECT_EQ(overlay.takeNoticeLabel()->text(), state->synthesisLog()[1]);
+
+    // An earlier take chosen from the history is not this run's.
+    const QString mixWAV = *state->lastSynthesizedWAV();
+    state->setLastSynthesizedWAV(scratch(QStringLiteral("earlier/output.wav")));
+    EXPECT_TRUE(overlay.takeNoticeLabel()->isHidden());
+    state->setLastSynthesizedWAV(mixWAV);
+    EXPECT_FALSE(overlay.takeNoticeLabel()->isHidden());
+
+    // The next run sings every track: the line goes.
+    PianoRollViewModel &vm = state->pianoRollVM();
+    MusicDocument both = vm.document();
+    both.tracks[1].characterName = QStringLiteral("TestVoiceB");
+    openSong(both);
+    controller->startSynthesis(MixdownKind::allTracks);
+    ASSERT_TRUE(waitForRun()) << logText();
+    ASSERT_EQ(overlay.form(), QuickSynthOverlay::Form::Take) << logText();
+    EXPECT_TRUE(overlay.takeNoticeLabel()->isHidden());
+    EXPECT_FALSE(state->synthesisLog().join(QLatin1Char('\n')).contains(QStringLiteral("歌わないトラック")));
 }
 
 } // namespace

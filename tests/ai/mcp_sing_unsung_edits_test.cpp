@@ -1,0 +1,102 @@
+// sing.start over pitch or timing edits never sung: refused with the ways
+// on, until the edits are dropped or replaceEdits says to sing from the
+// score. The real editor and the stand-in NEUTRINO behind the channel.
+#include "ai/mcp_app_host.h"
+#include "ai/mcp_command_layer.h"
+#include "app/editor_controller_fixture.h"
+#include "base/app_language.h"
+#include "editor/piano_roll_view_model.h"
+
+using namespace orvel;
+
+namespace orvel::testing {
+namespace {
+
+class McpSingUnsungEditsTest : public EditorControllerFixture {
+  protected:
+    void SetUp() override
+    {
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        makeController();
+        useStandIn();
+        controller->registerCommandBundles();
+        openSong(songOf(QStringLiteral("Song"),
+                        {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+        ASSERT_TRUE(call(R"({"id":"1","command":"sing.start"})").ok);
+        ASSERT_TRUE(waitForRun()) << logText();
+        ASSERT_EQ(field(status(), "succeeded"), McpJSON(true)) << logText();
+    }
+
+    McpResponse call(const QByteArray &line)
+    {
+        const std::optional<McpRequest> request = McpRequest::decode(line);
+        EXPECT_TRUE(request) << line.toStdString();
+        return McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state));
+    }
+    McpJSON status() { return call(R"({"id":"s","command":"sing.status"})").result.value_or(McpJSON()); }
+    static McpJSON field(const McpJSON &object, const char *key)
+    {
+        return object.asObject() ? object.asObject()->at(QString::fromUtf8(key)) : McpJSON();
+    }
+
+    // A refused sing.start: its message, with nothing started and the last
+    // run's status as it was.
+    QString refusedStart(const QByteArray &line)
+    {
+        const McpJSON before = status();
+        const QStringList folders = runFolders();
+        const McpResponse reply = call(line);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_FALSE(state->isSynthesizing());
+        EXPECT_EQ(runFolders(), folders);
+        EXPECT_EQ(status(), before);
+        if (!reply.error)
+            return {};
+        EXPECT_EQ(reply.error->code, McpError::Code::synthesisRefused);
+        return reply.error->message;
+    }
+
+    void acceptedStart(const QByteArray &line)
+    {
+        const McpResponse reply = call(line);
+        ASSERT_TRUE(reply.ok) << (reply.error ? reply.error->message.toStdString() : std::string());
+        ASSERT_TRUE(waitForRun()) << logText();
+        EXPECT_EQ(field(status(), "succeeded"), McpJSON(true)) << logText();
+    }
+};
+
+TEST_F(McpSingUnsungEditsTest, APitchEditIsRefusedUntilItIsReset)
+{
+    ASSERT_TRUE(call(R"({"id":"2","command":"pitch.draw","args":{"points":[{"tick":480,"pitch":70},{"tick":900,"pitch":72}]}})").ok);
+    const QString refusal = refusedStart(R"({"id":"3","command":"sing.start"})");
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("音高の線の直しが、まだ歌われていません。"))) << refusal.toStdString();
+    for (const char *way : {"「f0で再合成」", "pitch.reset", "replaceEdits: true"})
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(way))) << way;
+
+    ASSERT_TRUE(call(R"({"id":"4","command":"pitch.reset"})").ok);
+    acceptedStart(R"({"id":"5","command":"sing.start"})");
+}
+
+TEST_F(McpSingUnsungEditsTest, ATimingEditIsReplacedOnlyWhenAsked)
+{
+    PianoRollViewModel &vm = state->pianoRollVM();
+    ASSERT_TRUE(vm.phonemes() && vm.phonemes()->phonemes.size() >= 3);
+    const Phoneme &second = vm.phonemes()->phonemes[2];
+    const double startSec = (second.startNS + second.endNS) / 2 / 1e7 - vm.f0DisplayOffsetSec();
+    const QByteArray move = R"({"id":"2","command":"timing.move","args":{"edits":[{"index":2,"startSec":)" +
+                            QByteArray::number(startSec, 'f', 4) + "}]}}";
+    const McpResponse moved = call(move);
+    ASSERT_TRUE(moved.ok) << (moved.error ? moved.error->message.toStdString() : std::string());
+    ASSERT_TRUE(vm.isTimingEdited());
+
+    const QString refusal = refusedStart(R"({"id":"3","command":"sing.start","args":{"replaceEdits":false}})");
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("音の境目の直しが、まだ歌われていません。"))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("pitch.reset"))) << "no reset for timing";
+    EXPECT_TRUE(refusal.contains(QStringLiteral("replaceEdits: true")));
+
+    acceptedStart(R"({"id":"4","command":"sing.start","args":{"replaceEdits":true}})");
+    EXPECT_FALSE(vm.isTimingEdited()) << "the run's timing replaced the edit";
+}
+
+} // namespace
+} // namespace orvel::testing
