@@ -342,6 +342,14 @@ void AppState::setCancelSynthesis(std::function<void()> cancel)
     announce(Property::cancelSynthesis, [&] { m_cancelSynthesis = std::move(cancel); });
 }
 
+void AppState::setSynthesisLog(const QStringList &lines)
+{
+    BoundedSynthesisLog bounded(lines);
+    if (bounded.lines() == m_synthesisLog.lines())
+        return;
+    announce(Property::synthesisLog, [&] { m_synthesisLog = std::move(bounded); });
+}
+
 void AppState::appendSynthesisLog(const QString &line)
 {
     announce(Property::synthesisLog, [&] { m_synthesisLog.append(line); });

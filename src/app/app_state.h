@@ -13,6 +13,7 @@
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/transport/note_start_in_range_cache.h"
 #include "model/music_document.h"
+#include "synthesis/bounded_synthesis_log.h"
 #include "synthesis/character_model.h"
 #include "synthesis/neutrino_config.h"
 
@@ -55,8 +56,8 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // whether the last run succeeded (decided by its exit status; a mix that
 // left out a track counts as failed).
 // Fields whose writes do more than store (config, isSynthesizing,
-// synthesisProgress, cancelSynthesis, projectFilePath) have hand-written
-// accessors in the class.
+// synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
+// hand-written accessors in the class.
 // clang-format off
 #define ORVEL_APP_STATE_PROPERTIES(X) \
     X(Silent,     QList<QUrl>,                    pendingOpenURLs,         setPendingOpenURLs,         {}) \
@@ -67,7 +68,6 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<QString>,         synthesisStalledMessage, setSynthesisStalledMessage, {}) \
     X(Silent,     std::optional<double>,          synthesisETA,            setSynthesisETA,            {}) \
     X(Silent,     QString,                        synthesisStage,          setSynthesisStage,          {}) \
-    X(Silent,     QStringList,                    synthesisLog,            setSynthesisLog,            {}) \
     X(Silent,     QSet<QUuid>,                    tracksNeedingSynthesis,  setTracksNeedingSynthesis,  {}) \
     X(Silent,     std::optional<QString>,         lastSynthesizedWAV,      setLastSynthesizedWAV,      {}) \
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
@@ -114,6 +114,7 @@ class AppState : public QObject {
         synthesisProgress,
         cancelSynthesis,
         projectFilePath,
+        synthesisLog,
 #define ORVEL_APP_STATE_ENUM(rule, Type, name, setter, initial) name,
         ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_ENUM)
 #undef ORVEL_APP_STATE_ENUM
@@ -285,6 +286,14 @@ class AppState : public QObject {
         return m_cancelSynthesis;
     }
     void setCancelSynthesis(std::function<void()> cancel);
+    // The console lines of the last run (BoundedSynthesisLog: past its bound
+    // the first lines, the last ones and the lines naming bars). A write of
+    // the lines already held is silent; an append is always announced.
+    const QStringList &synthesisLog() const
+    {
+        return m_synthesisLog.lines();
+    }
+    void setSynthesisLog(const QStringList &lines);
     void appendSynthesisLog(const QString &line);
     bool isStallWatchdogRunning() const;
     void checkSynthesisStall(const QDateTime &now);
@@ -443,6 +452,7 @@ class AppState : public QObject {
     double m_synthesisProgress = 0.0;
     std::function<void()> m_cancelSynthesis;
     std::optional<QString> m_projectFilePath;
+    BoundedSynthesisLog m_synthesisLog;
 #define ORVEL_APP_STATE_MEMBERS(rule, Type, name, setter, initial) Type m_##name = initial;
     ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_MEMBERS)
 #undef ORVEL_APP_STATE_MEMBERS
