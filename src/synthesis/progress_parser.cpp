@@ -41,13 +41,17 @@ std::optional<double> percentageOf(const QString &line)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression counter(QStringLiteral("\\[(\\d+)/(\\d+)\\]"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = percent.match(line); m.hasMatch()) {
+    // The patterns are tried only on lines holding their marks: a run may
+    // print millions of lines.
+    if (const auto m = line.contains(QLatin1Char('%')) ? percent.match(line) : QRegularExpressionMatch();
+        m.hasMatch()) {
         bool ok = false;
         const double value = m.captured(1).toDouble(&ok);
         if (ok)
             return std::min(value, 100.0);
     }
-    if (const auto m = counter.match(line); m.hasMatch()) {
+    if (const auto m = line.contains(QLatin1Char('[')) ? counter.match(line) : QRegularExpressionMatch();
+        m.hasMatch()) {
         bool okDone = false, okTotal = false;
         const double done = m.captured(1).toDouble(&okDone);
         const double total = m.captured(2).toDouble(&okTotal);
