@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvel {
 
 SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
@@ -101,7 +103,7 @@ SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
         m_autoPlay->setText(text("合成後に自動再生"));
         m_stop->setText(text("合成を中止"));
         refreshStatus();
-        scheduleDiagnosis();
+        scheduleTurn();
     };
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, relabel);
     m_autoPlay->setText(text("合成後に自動再生"));
@@ -131,17 +133,17 @@ void SynthesisLogView::stateChanged(int property)
         refreshStatus();
         break;
     case P::synthesisLog:
-        m_model.setLines(m_state.synthesisLog());
-        refreshStatus();
-        refreshLog();
-        scheduleDiagnosis();
+        // A run prints lines by the thousand in one turn: the list takes
+        // them in once for the turn.
+        m_logPending = true;
+        scheduleTurn();
         break;
     case P::autoPlayAfterSynthesis:
         if (m_autoPlay->isChecked() != m_state.autoPlayAfterSynthesis())
             m_autoPlay->setChecked(m_state.autoPlayAfterSynthesis());
         break;
     case P::config:
-        scheduleDiagnosis(); // the fixes name the NEUTRINO folder
+        scheduleTurn(); // the fixes name the NEUTRINO folder
         break;
     default:
         break;
@@ -176,24 +178,34 @@ void SynthesisLogView::refreshLog()
     m_noLogRoom->setVisible(!hasLines);
 }
 
-void SynthesisLogView::scheduleDiagnosis()
+void SynthesisLogView::scheduleTurn()
 {
-    if (m_diagnosisPending)
+    if (m_turnPending)
         return;
-    m_diagnosisPending = true;
+    m_turnPending = true;
     QPointer<SynthesisLogView> self(this);
     QMetaObject::invokeMethod(
         this,
         [self] {
             if (self)
-                self->refreshDiagnosis();
+                self->refreshTurn();
         },
         Qt::QueuedConnection);
 }
 
+void SynthesisLogView::refreshTurn()
+{
+    m_turnPending = false;
+    if (std::exchange(m_logPending, false)) {
+        m_model.setLines(m_state.synthesisLog());
+        refreshStatus();
+        refreshLog();
+    }
+    refreshDiagnosis();
+}
+
 void SynthesisLogView::refreshDiagnosis()
 {
-    m_diagnosisPending = false;
     ++m_diagnosisRuns;
     const std::optional<Diagnosis> found =
         Diagnosis::fromFindings(m_findings, m_state.config().neutrinoDirectory);

@@ -49,7 +49,9 @@ class SynthesisLogView : public QWidget {
     void stateChanged(int property);
     void refreshStatus();
     void refreshLog();
-    void scheduleDiagnosis();
+    // The list and the diagnosis follow the log once per event-loop turn.
+    void scheduleTurn();
+    void refreshTurn();
     void refreshDiagnosis();
 
     AppState &m_state;
@@ -67,7 +69,9 @@ class SynthesisLogView : public QWidget {
     // What the diagnosis rules found in the lines so far; new lines are
     // added, a replaced log is read again.
     Diagnosis::LogFindings m_findings;
-    bool m_diagnosisPending = false;
+    bool m_turnPending = false;
+    // The log changed since the list last took it in.
+    bool m_logPending = false;
     int m_diagnosisRuns = 0;
 };
 

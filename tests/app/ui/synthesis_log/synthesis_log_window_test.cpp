@@ -233,5 +233,26 @@ TEST_F(SynthesisLogWindowTest, TheListFollowsTheTailButStartsAtTheTop)
     EXPECT_TRUE(view->autoPlayBox()->isChecked());
 }
 
+// A run that prints lines by the thousand: the list takes in a turn's lines
+// at once and holds the log as the state keeps it, the last line in view.
+TEST_F(SynthesisLogWindowTest, TheListTakesInATurnsLinesAtOnce)
+{
+    state->setSynthesisLog(lines(10));
+    auto view = makeView();
+    int insertions = 0;
+    int resets = 0;
+    QObject::connect(&view->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    for (int i = 0; i < 30'000; ++i)
+        state->appendSynthesisLog(QStringLiteral("[%1/30000] predicting").arg(i + 1));
+    EXPECT_EQ(insertions + resets, 0) << "nothing before the turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(insertions + resets, 1);
+    EXPECT_EQ(view->model().lines(), state->synthesisLog());
+    EXPECT_LT(view->model().rowCount(), 30'000) << "the log is kept within its bound";
+    SynthesisLogList *list = view->logPanel()->list();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+}
+
 } // namespace
 } // namespace orvel
