@@ -34,6 +34,7 @@ class EditorControllerLongLogTest : public EditorControllerFixture {
             if (sinceTick.isValid())
                 longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
             sinceTick.start();
+            ++ticks;
         });
         ticker.start();
     }
@@ -45,8 +46,18 @@ class EditorControllerLongLogTest : public EditorControllerFixture {
         qunsetenv("FAKE_NEUTRINO_LINES");
     }
 
-    // Also the run's end: the analysis of its log and what follows.
+    // The run ends inside one turn (the analysis of its log and what
+    // follows): the gap is measured once a tick came after it.
+    bool endedAndTicked(int timeoutMs)
+    {
+        if (!waitForRun(timeoutMs))
+            return false;
+        const int before = ticks;
+        return waitUntil([&] { return ticks > before; }, 60'000);
+    }
+
     qint64 longestGapMs = 0;
+    int ticks = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
 };
@@ -61,7 +72,7 @@ TEST_F(EditorControllerLongLogTest, AFailureAmongMillionsOfErrorLinesStillMarksI
     auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
     controller->runMixdownForAI(job);
     ASSERT_TRUE(job->started);
-    ASSERT_TRUE(waitForRun(250'000));
+    ASSERT_TRUE(endedAndTicked(250'000));
 
     const QStringList &log = state->synthesisLog();
     EXPECT_LE(log.size(), BoundedSynthesisLog::kMaxLines);
@@ -83,7 +94,7 @@ TEST_F(EditorControllerLongLogTest, MillionsOfProgressLinesLeaveABoundedLogAndAT
     qputenv("FAKE_NEUTRINO_LINES", QByteArray::number(kFloodLines));
     controller->startSynthesis(MixdownKind::allTracks);
     ASSERT_TRUE(state->isSynthesizing()) << controller->quickSynthFailMsg().toStdString();
-    ASSERT_TRUE(waitForRun(250'000));
+    ASSERT_TRUE(endedAndTicked(250'000));
 
     const QStringList &log = state->synthesisLog();
     EXPECT_LE(log.size(), BoundedSynthesisLog::kMaxLines);
