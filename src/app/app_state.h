@@ -100,8 +100,9 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // Observation: every observed field announces a write with
 // propertyAboutToChange(p) before the store and propertyChanged(p) after
 // it, following its row's rule above; a change made in place (an append, a
-// removal) is always announced. `config` runs its hook (save, voice ranges)
-// on every write, equal or not, and announces only a different value.
+// removal) is always announced (the synthesis log's appends once per turn,
+// see there). `config` runs its hook (save, voice ranges) on every write,
+// equal or not, and announces only a different value.
 // Main thread only. Callbacks installed in the owned objects hold the state
 // weakly.
 class AppState : public QObject {
@@ -288,7 +289,11 @@ class AppState : public QObject {
     void setCancelSynthesis(std::function<void()> cancel);
     // The console lines of the last run (BoundedSynthesisLog: past its bound
     // the first lines, the last ones and the lines naming bars). A write of
-    // the lines already held is silent; an append is always announced.
+    // the lines already held is silent, another is announced at once. A run
+    // prints lines by the thousand in one turn of the event loop: the first
+    // append of a turn is announced at once, the later ones of that turn
+    // together once the turn is over (both signals then, the lines already
+    // stored).
     const QStringList &synthesisLog() const
     {
         return m_synthesisLog.lines();
@@ -453,6 +458,9 @@ class AppState : public QObject {
     std::function<void()> m_cancelSynthesis;
     std::optional<QString> m_projectFilePath;
     BoundedSynthesisLog m_synthesisLog;
+    // An append was announced in this turn; appends since then are not yet.
+    bool m_synthesisLogTurnOpen = false;
+    bool m_synthesisLogUnannounced = false;
 #define ORVEL_APP_STATE_MEMBERS(rule, Type, name, setter, initial) Type m_##name = initial;
     ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_MEMBERS)
 #undef ORVEL_APP_STATE_MEMBERS
