@@ -298,6 +298,11 @@ class AppState : public QObject {
     {
         return m_synthesisLog.lines();
     }
+    // The same log with what it took in and which log it is.
+    const BoundedSynthesisLog &boundedSynthesisLog() const
+    {
+        return m_synthesisLog;
+    }
     void setSynthesisLog(const QStringList &lines);
     void appendSynthesisLog(const QString &line);
     bool isStallWatchdogRunning() const;

@@ -3,9 +3,23 @@
 #include "base/app_language.h"
 #include "synthesis/synthesis_gate.h"
 
+#include <atomic>
+
 namespace orvel {
 
-BoundedSynthesisLog::BoundedSynthesisLog(const QStringList &lines)
+namespace {
+
+uint64_t nextIdentity()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+BoundedSynthesisLog::BoundedSynthesisLog() : m_identity(nextIdentity()) {}
+
+BoundedSynthesisLog::BoundedSynthesisLog(const QStringList &lines) : BoundedSynthesisLog()
 {
     for (const QString &line : lines)
         append(line);
@@ -13,6 +27,7 @@ BoundedSynthesisLog::BoundedSynthesisLog(const QStringList &lines)
 
 void BoundedSynthesisLog::append(const QString &line)
 {
+    ++m_taken;
     if (!m_headClosed) {
         if (m_headLines < kHeadLines && m_headChars + line.size() <= kHeadChars) {
             m_lines.append(line);

@@ -37,20 +37,29 @@ class BoundedSynthesisLog {
     // lines and the tail at its longest.
     static constexpr qsizetype kMaxLines = kHeadLines + 1 + kKeptLines + kTailLines + kTailSlack;
 
-    BoundedSynthesisLog() = default;
+    BoundedSynthesisLog();
     explicit BoundedSynthesisLog(const QStringList &lines);
 
     const QStringList &lines() const { return m_lines; }
     void append(const QString &line);
     // How many lines were left out so far.
     int64_t leftOut() const { return m_leftOut; }
+    // How many lines it took in over its life: the newest of them are the
+    // last lines, so a reader that saw `taken()` lines before knows which
+    // came since.
+    int64_t taken() const { return m_taken; }
+    // Tells one log from another (a new run's from the last one's): every
+    // log made gets its own.
+    uint64_t identity() const { return m_identity; }
 
   private:
     void trimTail();
     bool keepForItsBars(const QString &line);
     QString leftOutLine() const;
 
+    uint64_t m_identity;
     QStringList m_lines;
+    int64_t m_taken = 0;
     qsizetype m_headLines = 0;
     qsizetype m_headChars = 0;
     bool m_headClosed = false;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvel {
@@ -26,15 +27,7 @@ SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
                                    SynthesisLogPanel::Scheduler schedule)
     : QWidget(parent), m_state(state)
 {
-    m_model.setLines(state.synthesisLog());
-    m_findings = Diagnosis::LogFindings::of(m_model.lines());
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                for (int row = first; row <= last; ++row)
-                    m_findings.add(m_model.lines().at(row));
-            });
-    connect(&m_model, &QAbstractItemModel::modelReset, this,
-            [this] { m_findings = Diagnosis::LogFindings::of(m_model.lines()); });
+    takeInLog();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -193,11 +186,30 @@ void SynthesisLogView::scheduleTurn()
         Qt::QueuedConnection);
 }
 
+void SynthesisLogView::takeInLog()
+{
+    const BoundedSynthesisLog &log = m_state.boundedSynthesisLog();
+    const QStringList &lines = log.lines();
+    if (log.identity() != m_findingsLog) {
+        m_findings = Diagnosis::LogFindings::of(lines);
+    } else {
+        // The lines that came since are the last ones. Those a long run left
+        // out of the log since keep what they told the diagnosis.
+        const qsizetype fresh =
+            static_cast<qsizetype>(std::min<int64_t>(log.taken() - m_findingsTaken, lines.size()));
+        for (qsizetype row = lines.size() - fresh; row < lines.size(); ++row)
+            m_findings.add(lines.at(row));
+    }
+    m_findingsLog = log.identity();
+    m_findingsTaken = log.taken();
+    m_model.setLines(lines);
+}
+
 void SynthesisLogView::refreshTurn()
 {
     m_turnPending = false;
     if (std::exchange(m_logPending, false)) {
-        m_model.setLines(m_state.synthesisLog());
+        takeInLog();
         refreshStatus();
         refreshLog();
     }
