@@ -5,6 +5,7 @@
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
 #include "model/song_file.h"
+#include "support/bench_editor.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 #include "support/median.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
@@ -32,42 +32,7 @@ ORVEL_BENCH_TARGET(rangeStart, "BM_RangeMixdownStart/200000/real_time",
                    orvel::bench::atMost(50));
 ORVEL_BENCH_TARGET(openOverImport, "editor_open_over_import/200000", orvel::bench::atMost(1.1));
 
-// Answers nothing: the benchmarks never ask.
-class SilentPrompts : public UserPrompts {
-  public:
-    ThreeWayAnswer askThreeWay(const ThreeWayWarning &) override { return ThreeWayAnswer::cancel; }
-    void showBusyAlert(const BusyAlert &) override {}
-    std::optional<QString> chooseFileToOpen(const FilePanel &) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const FilePanel &) override { return std::nullopt; }
-    bool confirmReplace(const QString &) override { return false; }
-};
-
-// An application state and an editor over a temporary folder, with the
-// folder check answering "usable" at once.
-struct Editor {
-    QTemporaryDir dir;
-    SilentPrompts prompts;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<EditorController> controller;
-
-    Editor()
-    {
-        AppStateEnvironment env;
-        env.supportFolder = dir.filePath(QStringLiteral("support"));
-        env.defaults = std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")),
-                                                   QSettings::IniFormat);
-        env.schedule = [](int, std::function<void()>) {};
-        env.observeTermination = false;
-        state = std::make_unique<AppState>(env);
-        EditorController::Environment editorEnv;
-        editorEnv.musicFolder = dir.filePath(QStringLiteral("Music"));
-        editorEnv.neutrinoHealth = [](const QString &) {
-            return NEUTRINOInstallationFinder::ConfiguredPathHealth{
-                NEUTRINOInstallationFinder::ConfiguredPathHealth::Kind::Ok, {}, {}};
-        };
-        controller = std::make_unique<EditorController>(*state, prompts, editorEnv);
-    }
-};
+using bench::Editor;
 
 // A range mixdown of 8 bars of every track, from the request to the moment
 // the first track's script would start: preflight, the excerpt, the checks,

@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <utility>
+
 namespace orvel {
 
 AppState::AppState(AppStateEnvironment environment, QObject *parent)
@@ -342,9 +344,34 @@ void AppState::setCancelSynthesis(std::function<void()> cancel)
     announce(Property::cancelSynthesis, [&] { m_cancelSynthesis = std::move(cancel); });
 }
 
+void AppState::setSynthesisLog(const QStringList &lines)
+{
+    BoundedSynthesisLog bounded(lines);
+    if (bounded.lines() == m_synthesisLog.lines())
+        return;
+    m_synthesisLogUnannounced = false;
+    announce(Property::synthesisLog, [&] { m_synthesisLog = std::move(bounded); });
+}
+
 void AppState::appendSynthesisLog(const QString &line)
 {
+    // Each announcement reaches every view of the state: once per turn, not
+    // once per line of a NEUTRINO that prints millions.
+    if (m_synthesisLogTurnOpen) {
+        m_synthesisLog.append(line);
+        m_synthesisLogUnannounced = true;
+        return;
+    }
     announce(Property::synthesisLog, [&] { m_synthesisLog.append(line); });
+    m_synthesisLogTurnOpen = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_synthesisLogTurnOpen = false;
+            if (std::exchange(m_synthesisLogUnannounced, false))
+                announce(Property::synthesisLog, [] {});
+        },
+        Qt::QueuedConnection);
 }
 
 QString AppState::stallMessage()

@@ -14,6 +14,7 @@
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/transport/note_start_in_range_cache.h"
 #include "model/music_document.h"
+#include "synthesis/bounded_synthesis_log.h"
 #include "synthesis/character_model.h"
 #include "synthesis/neutrino_config.h"
 
@@ -58,8 +59,8 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // leftOutTracksNotice: the tracks the running or last mixdown leaves out,
 // cleared when a run begins.
 // Fields whose writes do more than store (config, isSynthesizing,
-// synthesisProgress, cancelSynthesis, projectFilePath) have hand-written
-// accessors in the class.
+// synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
+// hand-written accessors in the class.
 // clang-format off
 #define ORVEL_APP_STATE_PROPERTIES(X) \
     X(Silent,     QList<QUrl>,                    pendingOpenURLs,         setPendingOpenURLs,         {}) \
@@ -70,7 +71,6 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<QString>,         synthesisStalledMessage, setSynthesisStalledMessage, {}) \
     X(Silent,     std::optional<double>,          synthesisETA,            setSynthesisETA,            {}) \
     X(Silent,     QString,                        synthesisStage,          setSynthesisStage,          {}) \
-    X(Silent,     QStringList,                    synthesisLog,            setSynthesisLog,            {}) \
     X(Silent,     QSet<QUuid>,                    tracksNeedingSynthesis,  setTracksNeedingSynthesis,  {}) \
     X(Silent,     std::optional<QString>,         lastSynthesizedWAV,      setLastSynthesizedWAV,      {}) \
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
@@ -104,8 +104,9 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // Observation: every observed field announces a write with
 // propertyAboutToChange(p) before the store and propertyChanged(p) after
 // it, following its row's rule above; a change made in place (an append, a
-// removal) is always announced. `config` runs its hook (save, voice ranges)
-// on every write, equal or not, and announces only a different value.
+// removal) is always announced (the synthesis log's appends once per turn,
+// see there). `config` runs its hook (save, voice ranges) on every write,
+// equal or not, and announces only a different value.
 // Main thread only. Callbacks installed in the owned objects hold the state
 // weakly.
 class AppState : public QObject {
@@ -118,6 +119,7 @@ class AppState : public QObject {
         synthesisProgress,
         cancelSynthesis,
         projectFilePath,
+        synthesisLog,
 #define ORVEL_APP_STATE_ENUM(rule, Type, name, setter, initial) name,
         ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_ENUM)
 #undef ORVEL_APP_STATE_ENUM
@@ -289,6 +291,23 @@ class AppState : public QObject {
         return m_cancelSynthesis;
     }
     void setCancelSynthesis(std::function<void()> cancel);
+    // The console lines of the last run (BoundedSynthesisLog: past its bound
+    // the first lines, the last ones and the lines naming bars). A write of
+    // the lines already held is silent, another is announced at once. A run
+    // prints lines by the thousand in one turn of the event loop: the first
+    // append of a turn is announced at once, the later ones of that turn
+    // together once the turn is over (both signals then, the lines already
+    // stored).
+    const QStringList &synthesisLog() const
+    {
+        return m_synthesisLog.lines();
+    }
+    // The same log with what it took in and which log it is.
+    const BoundedSynthesisLog &boundedSynthesisLog() const
+    {
+        return m_synthesisLog;
+    }
+    void setSynthesisLog(const QStringList &lines);
     void appendSynthesisLog(const QString &line);
     bool isStallWatchdogRunning() const;
     void checkSynthesisStall(const QDateTime &now);
@@ -447,6 +466,10 @@ class AppState : public QObject {
     double m_synthesisProgress = 0.0;
     std::function<void()> m_cancelSynthesis;
     std::optional<QString> m_projectFilePath;
+    BoundedSynthesisLog m_synthesisLog;
+    // An append was announced in this turn; appends since then are not yet.
+    bool m_synthesisLogTurnOpen = false;
+    bool m_synthesisLogUnannounced = false;
 #define ORVEL_APP_STATE_MEMBERS(rule, Type, name, setter, initial) Type m_##name = initial;
     ORVEL_APP_STATE_PROPERTIES(ORVEL_APP_STATE_MEMBERS)
 #undef ORVEL_APP_STATE_MEMBERS

@@ -68,7 +68,11 @@ std::vector<float> AudioGraph::render(int frames)
 
 void AudioGraph::renderBlock(float *stereo, int frames)
 {
-    m_renderEpoch.fetch_add(1); // odd: a block is in progress
+    // Odd: a block is in progress. Sequentially consistent, as are the
+    // waits' loads and the stores and loads of what the waits hand over
+    // (a take player's hold, a preview's block): a block that begins after
+    // such a store sees it, one that began before is waited for.
+    m_renderEpoch.fetch_add(1, std::memory_order_seq_cst);
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     const double start = m_seconds.load(std::memory_order_relaxed);
     for (const auto &slot : m_sources) {

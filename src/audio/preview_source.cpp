@@ -13,12 +13,18 @@ PreviewSource::~PreviewSource()
 
 std::unique_ptr<PreviewSource::Block> PreviewSource::exchangeBlock(std::unique_ptr<Block> block)
 {
-    return std::unique_ptr<Block>(m_block.exchange(block.release(), std::memory_order_acq_rel));
+    // Sequentially consistent, as beginChunk()'s load of the block: the two
+    // pair with the render epoch, so that a block the render thread still
+    // reads is one AudioGraph::waitForRenderToLetGo() waits for.
+    return std::unique_ptr<Block>(m_block.exchange(block.release(), std::memory_order_seq_cst));
 }
 
 void PreviewSource::beginChunk(double seconds)
 {
-    const Block *block = m_block.load(std::memory_order_acquire);
+    // Sequentially consistent, pairing with exchangeBlock() across the
+    // render epoch: a chunk reads either the new block or one the main
+    // thread waits for before it frees it.
+    const Block *block = m_block.load(std::memory_order_seq_cst);
     if (!block)
         return;
     if (block->generation != m_generation) {

@@ -196,6 +196,8 @@ void SndfileWAVPlayer::restartAt(double seconds)
 
 void SndfileWAVPlayer::holdStill()
 {
+    // A sequentially consistent store, paired with the render's load of it
+    // across the epoch: after the wait no block plays from the ring.
     m_source->setActive(false);
     m_engine->graph().waitForRenderToLetGo();
 }

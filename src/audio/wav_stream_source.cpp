@@ -51,7 +51,9 @@ void WAVStreamSource::prepare(double sampleRate)
 
 void WAVStreamSource::render(float *stereo, int frames, double)
 {
-    if (!m_active.load(std::memory_order_acquire) || m_finished.load(std::memory_order_relaxed))
+    // Sequentially consistent, pairing with setActive(false) across the
+    // render epoch: a block either sees the hold or is waited for by it.
+    if (!m_active.load(std::memory_order_seq_cst) || m_finished.load(std::memory_order_relaxed))
         return;
     const size_t got = m_ring.read(m_scratch.data(), static_cast<size_t>(frames));
     for (size_t i = 0; i < 2 * got; ++i)

@@ -29,9 +29,13 @@ class WAVStreamSource final : public AudioSource {
 
     StereoRingBuffer &ring() { return m_ring; }
 
-    // Main thread: playing or holding still.
-    void setActive(bool active) { m_active.store(active, std::memory_order_release); }
-    bool isActive() const { return m_active.load(std::memory_order_acquire); }
+    // Main thread: playing or holding still. The store is sequentially
+    // consistent, and so is render()'s load of it: they pair with the render
+    // epoch of AudioGraph::waitForRenderToLetGo(), so that once a hold has
+    // waited there, no block still sees the source active (with release and
+    // acquire alone, both sides could miss the other's write).
+    void setActive(bool active) { m_active.store(active, std::memory_order_seq_cst); }
+    bool isActive() const { return m_active.load(std::memory_order_seq_cst); }
     // Main thread, while the source is inactive and let go: a new stream.
     void restart();
     // Reader thread: the ring buffer holds the last frames of the take.

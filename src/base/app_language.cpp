@@ -42,15 +42,14 @@ AppLanguage::AppLanguage(std::shared_ptr<QSettings> defaults, PreferredLanguages
     // Anything but one of the five raw values (an older "zh-Hans", a typo)
     // means "follow the system"; it stays stored until the user chooses again.
     const QString stored = m_defaults->value(QLatin1String(kSettingsKey)).toString();
-    m_language = fromRawValue(stored).value_or(Lang::System);
+    m_language.store(fromRawValue(stored).value_or(Lang::System));
 }
 
 AppLanguage::~AppLanguage() = default;
 
 void AppLanguage::setLanguage(Lang language)
 {
-    const bool changed = language != m_language;
-    m_language = language;
+    const bool changed = m_language.exchange(language) != language;
     m_defaults->setValue(QLatin1String(kSettingsKey), rawValue(language));
     m_defaults->sync();
     if (changed)
@@ -65,9 +64,10 @@ AppLanguage::Lang AppLanguage::resolved() const
 {
     if (m_followsThreadLanguage && t_threadLanguage)
         return *t_threadLanguage;
-    if (m_language != Lang::System)
-        return m_language;
-    return resolve(m_language, m_preferred ? m_preferred() : QStringList());
+    const Lang chosen = m_language.load();
+    if (chosen != Lang::System)
+        return chosen;
+    return resolve(chosen, m_preferred ? m_preferred() : QStringList());
 }
 
 AppLanguage::Lang AppLanguage::resolve(Lang choice, const QStringList &preferredLanguages)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -38,7 +39,7 @@ public:
                 QObject *parent = nullptr);
     ~AppLanguage() override;
 
-    Lang language() const { return m_language; }
+    Lang language() const { return m_language.load(); }
     void setLanguage(Lang language);
 
     // The language texts are shown in; never System.
@@ -90,7 +91,9 @@ Q_SIGNALS:
 private:
     std::shared_ptr<QSettings> m_defaults;
     PreferredLanguages m_preferred;
-    Lang m_language = Lang::System;
+    // Written on the main thread, read on any: a mix or a score check on
+    // another thread looks texts up while the settings may change it.
+    std::atomic<Lang> m_language{Lang::System};
     // The shared instance follows a thread's own language (ThreadLanguage).
     bool m_followsThreadLanguage = false;
 };

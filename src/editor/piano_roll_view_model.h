@@ -250,8 +250,9 @@ public:
     double audioSecondsBeyondEditedF0() const;
     // Marks the notes a failed run's log blames. `analyse` reads the log
     // against the song as it was exported (the synthesis gate's analysis).
-    using LogAnalyser = std::function<SynthesisLogAnalysis(const QString &log, const MusicDocument &)>;
-    void markNotesFromSynthesisLog(const QString &log, const LogAnalyser &analyse);
+    using LogAnalyser =
+        std::function<SynthesisLogAnalysis(const QStringList &log, const MusicDocument &)>;
+    void markNotesFromSynthesisLog(const QStringList &log, const LogAnalyser &analyse);
 
     // --- Synthesis results ------------------------------------------------
     // The take loaded here (its waveform, pitch curves and phoneme timing)

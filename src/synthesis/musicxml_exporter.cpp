@@ -72,6 +72,14 @@ QList<MusicXMLMeasureWriter::Tempo> sortedTempos(const MusicDocument &document)
     return tempos;
 }
 
+// The score's divisions per quarter: the song's tick unit as its timelines
+// count it. A hand-made or damaged song file may hold a ppq of 0 or below,
+// which no score can carry; the song itself keeps what it read.
+int64_t divisionsOf(const MusicDocument &document)
+{
+    return std::max<int64_t>(document.ppq, 1);
+}
+
 QString timeElement(const TimeSignatureEvent &ts)
 {
     return QStringLiteral("<time><beats>%1</beats><beat-type>%2</beat-type></time>")
@@ -111,7 +119,7 @@ void writeAttributes(QString &out, const MusicDocument &document,
     const ExportPreparation::Bar &bar = bars[index];
     if (index == 0) {
         line(out, 6, QStringLiteral("<attributes>"));
-        line(out, 8, QStringLiteral("<divisions>%1</divisions>").arg(document.ppq));
+        line(out, 8, QStringLiteral("<divisions>%1</divisions>").arg(divisionsOf(document)));
         // NEUTRINO needs no key; the score is always written in C.
         line(out, 8, QStringLiteral("<key><fifths>0</fifths></key>"));
         line(out, 8, timeElement(bar.ts));
@@ -136,7 +144,7 @@ void writePart(QString &out, const MusicDocument &document, qsizetype trackIndex
                const QList<KeySignatureEvent> &keys)
 {
     const QList<NoteEvent> notes = MusicXMLExporter::monophonic(document.tracks[trackIndex].notes.toList(), document.ppq);
-    MusicXMLMeasureWriter writer(out, document.ppq);
+    MusicXMLMeasureWriter writer(out, divisionsOf(document));
     out += QLatin1Char('\n');
     line(out, 2, QStringLiteral("<part id=\"P%1\">").arg(trackIndex + 1));
     qsizetype firstNote = 0;

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvel {
 namespace {
 
@@ -96,7 +99,15 @@ NEUTRINOEngine::ScriptFile writeScript(const QString &prefix, const QString &tex
 
 } // namespace
 
-NEUTRINOEngine::NEUTRINOEngine(QObject *parent) : QObject(parent) {}
+NEUTRINOEngine::NEUTRINOEngine(QObject *parent) : QObject(parent)
+{
+    m_progressTimer.setSingleShot(true);
+    // A coarse timer may fire a little early, and progress would come more
+    // often than its interval.
+    m_progressTimer.setTimerType(Qt::PreciseTimer);
+    m_sinceAllowance.start();
+    connect(&m_progressTimer, &QTimer::timeout, this, &NEUTRINOEngine::deliverPendingProgress);
+}
 
 QString NEUTRINOEngine::findExecutable(const QString &name, const QString &binFolder)
 {
@@ -237,7 +248,7 @@ void NEUTRINOEngine::synthesizeAsync(const NEUTRINOConfig &config, const QString
         onDone(false);
         return;
     }
-    m_progressParser = ProgressParser();
+    resetProgress();
     startScript(makeRunScript(config, musicXMLPath, outputDir), config,
                 QStringLiteral("⚠ 合成開始失敗: "), std::move(onProgress), std::move(onLog),
                 std::move(onDone));
@@ -253,7 +264,7 @@ void NEUTRINOEngine::revocodeAsync(const NEUTRINOConfig &config, const QString &
         onDone(false);
         return;
     }
-    m_progressParser = ProgressParser();
+    resetProgress();
     startScript(makeRevocodeScript(config, outputDir, skipF0), config,
                 QStringLiteral("⚠ ボコーダ起動失敗: "), std::move(onProgress), std::move(onLog),
                 std::move(onDone));
@@ -277,25 +288,71 @@ void NEUTRINOEngine::startScript(const ScriptFile &script, const NEUTRINOConfig 
         return;
     }
     QPointer<NEUTRINOEngine> self(this);
-    auto forwardOutputLine = [self, onLog, onProgress](const QString &line) {
+    const auto progress = std::make_shared<ProgressHandler>(std::move(onProgress));
+    auto forwardOutputLine = [self, onLog, progress](const QString &line) {
         if (!self)
             return;
         onLog(line);
         if (const auto info = self->m_progressParser.parse(line))
-            onProgress(info->percentage, info->stage, info->eta);
+            self->offerProgress(*info, progress);
     };
     const QString scriptPath = script.path;
     m_liveScripts.append(scriptPath);
     auto finishScriptRun = [self, scriptPath, failurePrefix, onLog, onDone](int status,
                                                                            const QString &launchError) {
         QFile::remove(scriptPath);
-        if (self)
+        if (self) {
             self->m_liveScripts.removeOne(scriptPath);
+            self->deliverPendingProgress();
+        }
         if (status == ShellRunner::kLaunchFailed)
             onLog(failurePrefix + launchError);
         onDone(status == 0);
     };
     m_shell.run(scriptPath, config.neutrinoDirectory, forwardOutputLine, finishScriptRun);
+}
+
+void NEUTRINOEngine::resetProgress()
+{
+    m_progressParser = ProgressParser();
+    m_progressTimer.stop();
+    m_progressAllowance = kProgressBurst;
+    m_sinceAllowance.start();
+    m_pendingProgress.reset();
+    m_pendingProgressHandler.reset();
+}
+
+void NEUTRINOEngine::refillProgressAllowance()
+{
+    const double intervals = static_cast<double>(m_sinceAllowance.restart()) / kProgressIntervalMs;
+    m_progressAllowance = std::min<double>(kProgressBurst, m_progressAllowance + intervals);
+}
+
+void NEUTRINOEngine::offerProgress(const ProgressInfo &info,
+                                   const std::shared_ptr<ProgressHandler> &handler)
+{
+    m_pendingProgress = info;
+    m_pendingProgressHandler = handler;
+    if (m_progressTimer.isActive())
+        return;
+    refillProgressAllowance();
+    if (m_progressAllowance >= 1.0)
+        deliverPendingProgress();
+    else
+        m_progressTimer.start(static_cast<int>(std::ceil((1.0 - m_progressAllowance) * kProgressIntervalMs)));
+}
+
+void NEUTRINOEngine::deliverPendingProgress()
+{
+    m_progressTimer.stop();
+    if (!m_pendingProgress)
+        return;
+    refillProgressAllowance();
+    m_progressAllowance = std::max(0.0, m_progressAllowance - 1.0);
+    const ProgressInfo info = *std::exchange(m_pendingProgress, std::nullopt);
+    const std::shared_ptr<ProgressHandler> handler = std::exchange(m_pendingProgressHandler, nullptr);
+    if (handler && *handler)
+        (*handler)(info.percentage, info.stage, info.eta);
 }
 
 } // namespace orvel

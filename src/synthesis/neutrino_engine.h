@@ -4,11 +4,14 @@
 #include "synthesis/progress_parser.h"
 #include "synthesis/shell_runner.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
@@ -19,6 +22,12 @@ namespace orvel {
 // `neutrino` alone with its first stages skipped), runs it, forwards every
 // console line to the log and to the progress parser, deletes the script when
 // the process has ended and reports success, decided by the exit status.
+//
+// Progress reaches its handler a few times a second: a run may print a
+// progress line per frame, and each report redraws whatever shows it. The
+// first kProgressBurst reports of a run come at once, as the line comes;
+// after those, one every kProgressIntervalMs, the latest waiting for its
+// turn, and the latest always comes before the run's end.
 class NEUTRINOEngine : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +42,9 @@ public:
         QString error; // localised; empty on success
         bool ok() const { return error.isEmpty(); }
     };
+
+    static constexpr int kProgressIntervalMs = 200;
+    static constexpr int kProgressBurst = 8;
 
     explicit NEUTRINOEngine(QObject *parent = nullptr);
     // A run still going is ended with the engine, its script removed.
@@ -77,9 +89,20 @@ private:
     void startScript(const ScriptFile &script, const NEUTRINOConfig &config,
                      const QString &failurePrefix, ProgressHandler onProgress, LogHandler onLog,
                      DoneHandler onDone);
+    void resetProgress();
+    void offerProgress(const ProgressInfo &info, const std::shared_ptr<ProgressHandler> &handler);
+    void deliverPendingProgress();
+    void refillProgressAllowance();
 
     ShellRunner m_shell;
     ProgressParser m_progressParser;
+    QTimer m_progressTimer;
+    // Reports a run may still make at once, refilled one per interval up to
+    // the burst, as of the clock's last reading.
+    double m_progressAllowance = kProgressBurst;
+    QElapsedTimer m_sinceAllowance;
+    std::optional<ProgressInfo> m_pendingProgress;
+    std::shared_ptr<ProgressHandler> m_pendingProgressHandler;
     // The scripts of runs whose end has not been heard yet.
     QStringList m_liveScripts;
 };

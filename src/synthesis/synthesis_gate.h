@@ -55,6 +55,9 @@ public:
     static QString detail(const QList<Problem> &problems, qsizetype limit);
 
     static ParsedLog parseLog(const QStringList &lines);
+    // The bars one line names, repeats and all, and whether it says NEUTRINO
+    // added a rest bar; cheap for a line that names none.
+    static ParsedLog parseLine(const QString &line);
     // The notes most likely to have stopped a failed run and NEUTRINO's bar
     // numbers mapped onto the song's, for the song as it was exported.
     static SynthesisLogAnalysis analyseFailure(const QStringList &log, const MusicDocument &document);

@@ -142,20 +142,34 @@ std::optional<int64_t> SynthesisGate::barNumber(const QString &text)
     return value;
 }
 
+SynthesisGate::ParsedLog SynthesisGate::parseLine(const QString &line)
+{
+    ParsedLog parsed;
+    // Every pattern and marker holds one of these words. Most console lines
+    // hold none and are passed over without a pattern tried: a run may print
+    // millions of lines.
+    if (!line.contains(QLatin1String("measure")) && !line.contains(u"小節目") &&
+        !line.contains(QLatin1String("does not start with a rest")))
+        return parsed;
+    for (const QString &marker : addedRestMarkers()) {
+        if (line.contains(marker))
+            parsed.addedRest = true;
+    }
+    parsed.hits = hitsIn(line, lyricPatterns());
+    // A generic bar mention counts only when the line names no lyric.
+    if (parsed.hits.isEmpty())
+        parsed.hits = hitsIn(line, barPatterns());
+    return parsed;
+}
+
 SynthesisGate::ParsedLog SynthesisGate::parseLog(const QStringList &lines)
 {
     ParsedLog parsed;
     QList<LogHit> hits;
     for (const QString &line : lines) {
-        for (const QString &marker : addedRestMarkers()) {
-            if (line.contains(marker))
-                parsed.addedRest = true;
-        }
-        QList<LogHit> found = hitsIn(line, lyricPatterns());
-        // A generic bar mention counts only when the line names no lyric.
-        if (found.isEmpty())
-            found = hitsIn(line, barPatterns());
-        hits += found;
+        const ParsedLog inLine = parseLine(line);
+        parsed.addedRest = parsed.addedRest || inLine.addedRest;
+        hits += inLine.hits;
     }
     QSet<QString> seen;
     for (const LogHit &hit : std::as_const(hits)) {

@@ -162,6 +162,33 @@ TEST_F(AppStateTest, EqualIsSynthesizingStartsNoTimerAndAnnouncesNothing)
     EXPECT_FALSE(s.isStallWatchdogRunning());
 }
 
+// A run prints lines by the thousand in one turn: every line is stored at
+// once, the first announced at once and the rest of the turn together after
+// it; a replaced log is announced at once.
+TEST_F(AppStateTest, SynthesisLogAppendsAreAnnouncedOncePerTurn)
+{
+    AppState &s = makeState();
+    auto spy = listen(s);
+    for (int i = 0; i < 1000; ++i)
+        s.appendSynthesisLog(QStringLiteral("[%1/1000] predicting").arg(i + 1));
+    EXPECT_EQ(spy->count(Property::synthesisLog), 1);
+    EXPECT_EQ(s.synthesisLog().size(), 1000);
+    EXPECT_EQ(s.synthesisLog().last(), QStringLiteral("[1000/1000] predicting"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy->count(Property::synthesisLog), 2) << "the rest of the turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy->count(Property::synthesisLog), 2) << "nothing more to say";
+
+    s.appendSynthesisLog(QStringLiteral("next turn"));
+    EXPECT_EQ(spy->count(Property::synthesisLog), 3);
+    s.appendSynthesisLog(QStringLiteral("and again"));
+    s.setSynthesisLog({QStringLiteral("▶ a new run")});
+    EXPECT_EQ(spy->count(Property::synthesisLog), 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy->count(Property::synthesisLog), 4) << "the new log said it all";
+    EXPECT_EQ(s.synthesisLog(), QStringList{QStringLiteral("▶ a new run")});
+}
+
 TEST_F(AppStateTest, DuplicatedTrackSingsWithItsSourceVoice)
 {
     AppState &s = makeState();

@@ -472,12 +472,12 @@ TEST_F(PianoRollSynthesisResultsTest, MarksTheNotesAFailedRunsLogBlames)
     const QUuid gone = QUuid::createUuid();
 
     const MusicDocument *analysed = nullptr;
-    auto blameNothing = [&](const QString &, const MusicDocument &d) {
+    auto blameNothing = [&](const QStringList &, const MusicDocument &d) {
         analysed = &d;
         return SynthesisLogAnalysis{};
     };
     model().setLastSynthesisLogMapping({{1, 1}});
-    model().markNotesFromSynthesisLog(QStringLiteral("ok"), blameNothing);
+    model().markNotesFromSynthesisLog({QStringLiteral("ok")}, blameNothing);
     EXPECT_TRUE(model().noteIssues().isEmpty());
     EXPECT_EQ(model().lastSynthesisLogMapping(), (QList<NoteNumberMapping>{{1, 1}}));
     EXPECT_EQ(analysed, &model().document());
@@ -486,12 +486,12 @@ TEST_F(PianoRollSynthesisResultsTest, MarksTheNotesAFailedRunsLogBlames)
     exported.title = QStringLiteral("as exported");
     model().setLastSynthesisExport(exported);
     model().setNoteIssues({{sung, NoteIssue::Overlap}});
-    auto blame = [&](const QString &log, const MusicDocument &d) {
-        EXPECT_EQ(log, QStringLiteral("error at note 2"));
+    auto blame = [&](const QStringList &log, const MusicDocument &d) {
+        EXPECT_EQ(log, QStringList{QStringLiteral("error at note 2")});
         EXPECT_EQ(d.title, QStringLiteral("as exported"));
         return SynthesisLogAnalysis{{sung, blank, gone}, {{2, 1}, {3, 2}}};
     };
-    model().markNotesFromSynthesisLog(QStringLiteral("error at note 2"), blame);
+    model().markNotesFromSynthesisLog({QStringLiteral("error at note 2")}, blame);
     EXPECT_EQ(model().lastSynthesisLogMapping(), (QList<NoteNumberMapping>{{2, 1}, {3, 2}}));
     const PianoRollViewModel::NoteIssueMap expected{{sung, NoteIssue::UnreadableLyric},
                                                     {blank, NoteIssue::EmptyLyric},

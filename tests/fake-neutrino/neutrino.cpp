@@ -11,6 +11,9 @@
 //   FAKE_NEUTRINO_MODE=missing-library  fail as a program whose library is gone
 //   FAKE_NEUTRINO_MODE=fail             exit 1 after the first stage
 //   FAKE_NEUTRINO_LINES=<n>             print n extra progress lines
+//   FAKE_NEUTRINO_ERROR_LINES=<n>       after the first stage, print n error
+//                                       lines, the middle one naming measure 2,
+//                                       then exit 1
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -244,8 +247,10 @@ int main(int argc, char **argv)
 
     say("NEUTRINO (stand-in) - voice %s", QDir(voiceDir).dirName().toUtf8().constData());
     const int extra = qEnvironmentVariableIntValue("FAKE_NEUTRINO_LINES");
+    // Written as fast as the pipe takes them, not flushed line by line.
     for (int i = 0; i < extra; ++i)
-        say("[%d/%d] predicting", i + 1, extra);
+        std::printf("[%d/%d] predicting\n", i + 1, extra);
+    std::fflush(stdout);
 
     // Stage 1: timing.
     QList<Label> timing;
@@ -266,6 +271,18 @@ int main(int argc, char **argv)
     }
     if (mode == "fail") {
         std::fprintf(stderr, "ERROR: inference failed in measure 2\n");
+        return 1;
+    }
+    if (const int errors = qEnvironmentVariableIntValue("FAKE_NEUTRINO_ERROR_LINES"); errors > 0) {
+        // Buffered: millions of lines, written as fast as the pipe takes them.
+        std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+        for (int i = 0; i < errors; ++i) {
+            if (i == errors / 2)
+                std::fprintf(stderr, "ERROR: inference failed in measure 2\n");
+            else
+                std::fprintf(stderr, "ERROR: frame %d: acoustic feature out of range\n", i);
+        }
+        std::fflush(stderr);
         return 1;
     }
     if (mode == "hang") {

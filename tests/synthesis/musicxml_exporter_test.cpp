@@ -1,4 +1,7 @@
 #include "synthesis/musicxml_exporter.h"
+#include "import/musicxml/musicxml_parser.h"
+#include "model/song_file.h"
+#include "model/tempo_timeline.h"
 #include "support/golden_file.h"
 
 #include <QDir>
@@ -246,6 +249,47 @@ TEST(MusicXMLExporterTest, NotesBeyondBarTwoThousandAreLeftOutAndTheCrossingOneI
     EXPECT_FALSE(text.contains(QStringLiteral("<text>い</text>")));
     const qsizetype last = text.lastIndexOf(QStringLiteral("<note>"));
     EXPECT_TRUE(text.mid(last).contains(QStringLiteral("<tie type=\"start\"/>")));
+}
+
+// A song file may hold a tick unit of 0 or below (made by hand or damaged).
+// Its timelines count one tick per quarter then, and so does its score:
+// read back, every note sounds where the editor draws it.
+TEST(MusicXMLExporterTest, ASongWithoutAValidTickUnitIsScoredInTheTimelinesUnit)
+{
+    for (const int64_t ppq : {int64_t{0}, int64_t{-480}}) {
+        SCOPED_TRACE(ppq);
+        MusicDocument written;
+        written.ppq = ppq;
+        written.tracks[0].notes = {note(0, 480, 60, QStringLiteral("ら")),
+                                   note(480, 480, 62, QStringLiteral("り")),
+                                   note(960, 480, 64, QStringLiteral("る"))};
+        const SongFileWriteResult file = SongFile::write(written);
+        ASSERT_TRUE(file.ok());
+        const SongFileReadResult opened = SongFile::read(file.bytes);
+        ASSERT_TRUE(opened.ok());
+        const MusicDocument &song = *opened.document;
+        ASSERT_EQ(song.ppq, ppq) << "the song keeps what it read";
+
+        const QString score = MusicXMLExporter::exportDocument(song);
+        EXPECT_TRUE(score.contains(QStringLiteral("<divisions>1</divisions>")));
+        // Each bar of a held note is four quarters: a whole note.
+        EXPECT_TRUE(score.contains(QStringLiteral("<type>whole</type>")));
+        EXPECT_FALSE(score.contains(QStringLiteral("<type>64th</type>")));
+
+        MusicXMLParser parser;
+        const MusicXMLImportResult read = parser.parse(score.toUtf8(), QStringLiteral("s.musicxml"));
+        ASSERT_TRUE(read.ok()) << score.left(2000).toStdString();
+        const QList<NoteEvent> back = read.document->tracks.value(0).notes.toList();
+        ASSERT_EQ(back.size(), 3) << score.left(4000).toStdString();
+        const TempoTimeline editor = makeTempoTimeline(song.ppq, song.tempoMap);
+        const TempoTimeline reader = makeTempoTimeline(read.document->ppq, read.document->tempoMap);
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            const NoteEvent &sung = song.tracks[0].notes[i];
+            EXPECT_EQ(back[i].lyric, sung.lyric);
+            EXPECT_NEAR(reader.seconds(back[i].tick), editor.seconds(sung.tick), 1e-6) << i;
+            EXPECT_NEAR(reader.seconds(back[i].endTick()), editor.seconds(sung.endTick()), 1e-6) << i;
+        }
+    }
 }
 
 } // namespace

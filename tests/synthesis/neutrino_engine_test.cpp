@@ -2,7 +2,9 @@
 #include "support/golden_file.h"
 #include "synthesis/neutrino_engine.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -162,6 +164,53 @@ TEST_F(NEUTRINOEngineTest, ScriptsArePrivateAndExecutable)
                                       QFileDevice::ExeOther | QFileDevice::ExeGroup),
               QFileDevice::Permissions());
     QFile::remove(script.path);
+}
+
+// A NEUTRINO that prints a progress line per frame: every line reaches the
+// log, while progress comes in a first burst, then at most once per interval
+// (and once more at the end), the last of it before the run's end.
+TEST_F(NEUTRINOEngineTest, ProgressComesAFewTimesASecondAndTheLastBeforeTheEnd)
+{
+    const NEUTRINOConfig config = configIn(temp.path());
+    const QString bin = temp.path() + QStringLiteral("/bin/");
+    constexpr int frames = 20'000;
+    for (const auto &[name, body] :
+         {std::pair{"neutrino", QByteArray("for ((i = 1; i <= 20000; i++)); do echo \"[$i/20000] "
+                                           "neutrino predicting\"; done\n")},
+          std::pair{"musicXMLtoLabel", QByteArray("exit 0\n")}}) {
+        QFile program(bin + QString::fromLatin1(name));
+        touch(program.fileName());
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/bash\n" + body);
+        program.close();
+        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    NEUTRINOEngine engine;
+    QList<double> progress;
+    qsizetype lines = 0;
+    std::optional<bool> outcome;
+    std::optional<double> progressAtEnd;
+    QElapsedTimer clock;
+    clock.start();
+    engine.synthesizeAsync(
+        config, temp.path() + QStringLiteral("/a.musicxml"), temp.path() + QStringLiteral("/out"),
+        [&](double percentage, const QString &, std::optional<double>) { progress.append(percentage); },
+        [&](const QString &) { ++lines; },
+        [&](bool success) {
+            outcome = success;
+            progressAtEnd = progress.isEmpty() ? std::nullopt : std::optional(progress.last());
+        });
+    while (!outcome && clock.elapsed() < 120'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(*outcome);
+    EXPECT_GE(lines, frames);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_LE(progress.size(), NEUTRINOEngine::kProgressBurst + 1 + elapsed / NEUTRINOEngine::kProgressIntervalMs)
+        << elapsed << " ms";
+    EXPECT_EQ(progressAtEnd, 100.0) << "the script's closing line comes before the end";
 }
 
 } // namespace

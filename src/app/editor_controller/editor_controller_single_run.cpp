@@ -145,14 +145,17 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
     PianoRollViewModel &vm = m_state.pianoRollVM();
 
     if (!success) {
+        // The log is read once: the notes it blames are marked and the bars
+        // it names explained from the same analysis.
+        SynthesisLogAnalysis analysis;
+        const auto analyse = [&analysis](const QStringList &log, const MusicDocument &exported) {
+            analysis = SynthesisGate::analyseFailure(log, exported);
+            return analysis;
+        };
         if (run.kind != MixdownKind::fromFile)
-            vm.markNotesFromSynthesisLog(
-                m_state.synthesisLog().join(QLatin1Char('\n')),
-                [](const QString &log, const MusicDocument &exported) {
-                    return SynthesisGate::analyseFailure(log.split(QLatin1Char('\n')), exported);
-                });
-        const SynthesisLogAnalysis analysis =
-            SynthesisGate::analyseFailure(m_state.synthesisLog(), run.document);
+            vm.markNotesFromSynthesisLog(m_state.synthesisLog(), analyse);
+        else
+            analyse(m_state.synthesisLog(), run.document);
         for (const NoteNumberMapping &bars : analysis.mapping) {
             if (bars.neutrino != bars.orvel)
                 appendSynthesisLog(localizedFormat(

@@ -18,21 +18,16 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace orvel {
 
 SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
                                    SynthesisLogPanel::Scheduler schedule)
     : QWidget(parent), m_state(state)
 {
-    m_model.setLines(state.synthesisLog());
-    m_findings = Diagnosis::LogFindings::of(m_model.lines());
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                for (int row = first; row <= last; ++row)
-                    m_findings.add(m_model.lines().at(row));
-            });
-    connect(&m_model, &QAbstractItemModel::modelReset, this,
-            [this] { m_findings = Diagnosis::LogFindings::of(m_model.lines()); });
+    takeInLog();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -101,7 +96,7 @@ SynthesisLogView::SynthesisLogView(AppState &state, QWidget *parent,
         m_autoPlay->setText(text("合成後に自動再生"));
         m_stop->setText(text("合成を中止"));
         refreshStatus();
-        scheduleDiagnosis();
+        scheduleTurn();
     };
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, relabel);
     m_autoPlay->setText(text("合成後に自動再生"));
@@ -131,17 +126,17 @@ void SynthesisLogView::stateChanged(int property)
         refreshStatus();
         break;
     case P::synthesisLog:
-        m_model.setLines(m_state.synthesisLog());
-        refreshStatus();
-        refreshLog();
-        scheduleDiagnosis();
+        // A run prints lines by the thousand in one turn: the list takes
+        // them in once for the turn.
+        m_logPending = true;
+        scheduleTurn();
         break;
     case P::autoPlayAfterSynthesis:
         if (m_autoPlay->isChecked() != m_state.autoPlayAfterSynthesis())
             m_autoPlay->setChecked(m_state.autoPlayAfterSynthesis());
         break;
     case P::config:
-        scheduleDiagnosis(); // the fixes name the NEUTRINO folder
+        scheduleTurn(); // the fixes name the NEUTRINO folder
         break;
     default:
         break;
@@ -176,24 +171,53 @@ void SynthesisLogView::refreshLog()
     m_noLogRoom->setVisible(!hasLines);
 }
 
-void SynthesisLogView::scheduleDiagnosis()
+void SynthesisLogView::scheduleTurn()
 {
-    if (m_diagnosisPending)
+    if (m_turnPending)
         return;
-    m_diagnosisPending = true;
+    m_turnPending = true;
     QPointer<SynthesisLogView> self(this);
     QMetaObject::invokeMethod(
         this,
         [self] {
             if (self)
-                self->refreshDiagnosis();
+                self->refreshTurn();
         },
         Qt::QueuedConnection);
 }
 
+void SynthesisLogView::takeInLog()
+{
+    const BoundedSynthesisLog &log = m_state.boundedSynthesisLog();
+    const QStringList &lines = log.lines();
+    if (log.identity() != m_findingsLog) {
+        m_findings = Diagnosis::LogFindings::of(lines);
+    } else {
+        // The lines that came since are the last ones. Those a long run left
+        // out of the log since keep what they told the diagnosis.
+        const qsizetype fresh =
+            static_cast<qsizetype>(std::min<int64_t>(log.taken() - m_findingsTaken, lines.size()));
+        for (qsizetype row = lines.size() - fresh; row < lines.size(); ++row)
+            m_findings.add(lines.at(row));
+    }
+    m_findingsLog = log.identity();
+    m_findingsTaken = log.taken();
+    m_model.setLines(lines);
+}
+
+void SynthesisLogView::refreshTurn()
+{
+    m_turnPending = false;
+    if (std::exchange(m_logPending, false)) {
+        takeInLog();
+        refreshStatus();
+        refreshLog();
+    }
+    refreshDiagnosis();
+}
+
 void SynthesisLogView::refreshDiagnosis()
 {
-    m_diagnosisPending = false;
     ++m_diagnosisRuns;
     const std::optional<Diagnosis> found =
         Diagnosis::fromFindings(m_findings, m_state.config().neutrinoDirectory);

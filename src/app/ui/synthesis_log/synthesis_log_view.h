@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class QCheckBox;
 
 namespace orvel {
@@ -49,7 +51,11 @@ class SynthesisLogView : public QWidget {
     void stateChanged(int property);
     void refreshStatus();
     void refreshLog();
-    void scheduleDiagnosis();
+    // The list and the diagnosis follow the log once per event-loop turn.
+    void scheduleTurn();
+    void refreshTurn();
+    // The state's log into the list, and its new lines into the findings.
+    void takeInLog();
     void refreshDiagnosis();
 
     AppState &m_state;
@@ -64,10 +70,14 @@ class SynthesisLogView : public QWidget {
     SynthesisLogPanel *m_log;
     StudioLabel *m_noLog;
     QWidget *m_noLogRoom;
-    // What the diagnosis rules found in the lines so far; new lines are
-    // added, a replaced log is read again.
+    // What the diagnosis rules found in the run's lines so far: new lines
+    // are added, a new log is read again.
     Diagnosis::LogFindings m_findings;
-    bool m_diagnosisPending = false;
+    uint64_t m_findingsLog = 0;
+    int64_t m_findingsTaken = 0;
+    bool m_turnPending = false;
+    // The log changed since the list last took it in.
+    bool m_logPending = false;
     int m_diagnosisRuns = 0;
 };
 

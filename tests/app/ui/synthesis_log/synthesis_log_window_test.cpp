@@ -6,6 +6,7 @@
 #include "base/app_language.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "synthesis/bounded_synthesis_log.h"
 #include "synthesis/ui/diagnosis_panel.h"
 #include "synthesis/ui/synthesis_log_delegate.h"
 #include "synthesis/ui/synthesis_log_list.h"
@@ -231,6 +232,52 @@ TEST_F(SynthesisLogWindowTest, TheListFollowsTheTailButStartsAtTheTop)
     EXPECT_FALSE(state->autoPlayAfterSynthesis());
     state->setAutoPlayAfterSynthesis(true);
     EXPECT_TRUE(view->autoPlayBox()->isChecked());
+}
+
+// A run that prints lines by the thousand: the list takes in a turn's lines
+// at once and holds the log as the state keeps it, the last line in view.
+TEST_F(SynthesisLogWindowTest, TheListTakesInATurnsLinesAtOnce)
+{
+    state->setSynthesisLog(lines(10));
+    auto view = makeView();
+    int insertions = 0;
+    int resets = 0;
+    QObject::connect(&view->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    for (int i = 0; i < 30'000; ++i)
+        state->appendSynthesisLog(QStringLiteral("[%1/30000] predicting").arg(i + 1));
+    EXPECT_EQ(insertions + resets, 0) << "nothing before the turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(insertions + resets, 1);
+    EXPECT_EQ(view->model().lines(), state->synthesisLog());
+    EXPECT_LT(view->model().rowCount(), 30'000) << "the log is kept within its bound";
+    SynthesisLogList *list = view->logPanel()->list();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+}
+
+// A long run's log leaves lines out; what they told the diagnosis stays.
+TEST_F(SynthesisLogWindowTest, ALineTheLogLeftOutStillDiagnosesTheRun)
+{
+    state->setSynthesisLog(lines(1));
+    auto view = makeView();
+    const QString denied = QStringLiteral("[STDERR] bash: ./bin/NEUTRINO: Permission denied");
+    auto turnOf = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            state->appendSynthesisLog(QStringLiteral("[%1] predicting").arg(i));
+        QCoreApplication::processEvents();
+    };
+    turnOf(BoundedSynthesisLog::kHeadLines);
+    state->appendSynthesisLog(denied);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->diagnosisPanel()->isVisible());
+    for (int turn = 0; turn < 8; ++turn)
+        turnOf(BoundedSynthesisLog::kTailSlack);
+    ASSERT_FALSE(state->synthesisLog().contains(denied)) << "left out by now";
+    EXPECT_TRUE(view->diagnosisPanel()->isVisible());
+
+    state->setSynthesisLog(lines(3)); // the next run's log
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->diagnosisPanel()->isVisible());
 }
 
 } // namespace

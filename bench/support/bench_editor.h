@@ -1,0 +1,36 @@
+#pragma once
+
+// An application state and an editor over a temporary folder, as the
+// editor benchmarks drive them: the folder check answers "usable" at once
+// and no prompt is ever answered.
+
+#include "app/app_state.h"
+#include "app/editor_controller/editor_controller.h"
+#include "editor/user_prompts.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace orvel::bench {
+
+// Answers nothing: the benchmarks never ask.
+class SilentPrompts : public UserPrompts {
+  public:
+    ThreeWayAnswer askThreeWay(const ThreeWayWarning &) override { return ThreeWayAnswer::cancel; }
+    void showBusyAlert(const BusyAlert &) override {}
+    std::optional<QString> chooseFileToOpen(const FilePanel &) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(const FilePanel &) override { return std::nullopt; }
+    bool confirmReplace(const QString &) override { return false; }
+};
+
+struct Editor {
+    Editor();
+
+    QTemporaryDir dir;
+    SilentPrompts prompts;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<EditorController> controller;
+};
+
+} // namespace orvel::bench
