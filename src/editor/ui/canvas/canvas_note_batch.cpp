@@ -54,11 +54,6 @@ const QImage *blendsAlike(const QPainter &painter)
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
 }
 
-bool drawnAsLines(const QPen &pen)
-{
-    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
-           && pen.widthF() > 0.0 && pen.widthF() <= 1.0;
-}
 
 } // namespace
 
@@ -67,6 +62,8 @@ CanvasNoteBatch::Look::Look(const QColor &top, const QColor &bottom, QPen border
 {
     gradient.setColorAt(0.0, top);
     gradient.setColorAt(1.0, bottom);
+    thinBorder = border.style() == Qt::SolidLine && border.brush().style() == Qt::SolidPattern && !border.isCosmetic()
+                 && border.widthF() > 0.0 && border.widthF() <= 1.0;
     QLinearGradient stretched = gradient;
     stretched.setCoordinateMode(QGradient::ObjectBoundingMode);
     boundingGradient = QBrush(stretched);
@@ -132,7 +129,7 @@ void CanvasNoteBatch::add(const Look &look, const QRectF &body, const std::optio
     if (!bodyPixels.isEmpty())
         group.bodies.append(logicalRect(bodyPixels));
     Border border{line, std::nullopt};
-    if (m_stampArea.contains(*touched) && drawnAsLines(look.border))
+    if (look.thinBorder && m_stampArea.contains(*touched))
         border.line = BorderLine{sixtyFourths(a.x()), sixtyFourths(a.y()), sixtyFourths(b.x()), sixtyFourths(b.y())};
     group.borders.append(border);
     if (tail)

@@ -50,6 +50,7 @@ public:
         QPen border;
         double borderInset = 0.0;
         QColor tail;
+        bool thinBorder = false; // drawn as one-pixel lines on an unscaled device
     };
 
     // `opacity` is the track's. Off `batching`, every note is drawn the
