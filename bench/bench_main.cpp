@@ -26,15 +26,18 @@ public:
     {
         using orvel::bench::verdictText;
         for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
+            const std::string name = figureName(run);
             if (run.error_occurred) {
                 std::printf("%s: error %s\n", name.c_str(), run.error_message.c_str());
                 continue;
             }
-            const double perIteration = run.GetAdjustedRealTime(); // in the run's time unit
-            const std::string unit = benchmark::GetTimeUnitString(run.time_unit);
-            std::printf("%s: %.3f %s%s\n", name.c_str(), perIteration, unit.c_str(),
-                        verdictText(name, perIteration, unit).c_str());
+            // A coefficient of variation is a share of the mean, kept as a
+            // fraction: it prints as a percentage, not in the time unit.
+            const bool share = run.run_type == Run::RT_Aggregate
+                               && run.aggregate_unit == benchmark::StatisticUnit::kPercentage;
+            const double value = share ? 100.0 * run.real_accumulated_time : run.GetAdjustedRealTime();
+            const std::string unit = share ? "%" : benchmark::GetTimeUnitString(run.time_unit);
+            std::printf("%s: %.3f %s%s\n", name.c_str(), value, unit.c_str(), verdictText(name, value, unit).c_str());
             for (const auto &[counterName, counter] : run.counters) {
                 const std::string figure = name + "/" + counterName;
                 const double value = static_cast<double>(counter);
@@ -42,6 +45,16 @@ public:
             }
         }
         std::fflush(stdout);
+    }
+
+private:
+    static std::string figureName(const Run &run)
+    {
+        if (!orvel::bench::leavesRepeatsOutOfNames(run.run_name.function_name))
+            return run.benchmark_name();
+        benchmark::BenchmarkName name = run.run_name;
+        name.repetitions.clear();
+        return run.run_type == Run::RT_Aggregate ? name.str() + "_" + run.aggregate_name : name.str();
     }
 };
 

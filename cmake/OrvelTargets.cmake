@@ -113,9 +113,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/OrvelLogo.svg
 
 # Screenshots of the main windows under a virtual display (tools/take-screenshots).
 # Each view adds its scenes as a file of tools/screenshots/scenes/.
+# A scene of the canvas shows the benchmarks' long song, built by the
+# benchmarks' own song builders.
 file(GLOB_RECURSE ORVEL_SCREENSHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/screenshots/*.cpp)
-add_executable(orvel-screenshots EXCLUDE_FROM_ALL ${ORVEL_SCREENSHOT_SOURCES})
-target_include_directories(orvel-screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tools/screenshots)
+add_executable(orvel-screenshots EXCLUDE_FROM_ALL ${ORVEL_SCREENSHOT_SOURCES}
+               ${PROJECT_SOURCE_DIR}/bench/support/bench_songs.cpp)
+target_include_directories(orvel-screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tools/screenshots
+                           ${PROJECT_SOURCE_DIR}/bench)
 target_compile_definitions(orvel-screenshots PRIVATE
     ORVEL_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(orvel-screenshots PRIVATE orvel_ui)

@@ -1,7 +1,12 @@
 // Drawing the piano roll: a 1600 x 900 canvas host over a 16-track song of
 // 200,000 notes repaints its whole view, with and without the overlays of a
 // 10-minute take, and repaints only the playhead strip during playback; and
-// one host update after a single-note edit.
+// one host update after a single-note edit. The plain repaint paints a view
+// not painted before each time: the view moves on by its own width between
+// repaints, through the song and round again, nine times over, and its
+// median is held to a frame with room to spare for the ruler, keyboard and
+// lanes painted in the same frame. (A filter matches google-benchmark's own
+// names, which keep the repeats: --benchmark_filter='^BM_CanvasRepaint/8/'.)
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
@@ -9,6 +14,7 @@
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -19,6 +25,8 @@
 
 ORVEL_BENCH_TARGET(canvas80, "BM_CanvasRepaint/80", orvel::bench::atMost(8));
 ORVEL_BENCH_TARGET(canvas8, "BM_CanvasRepaint/8", orvel::bench::atMost(16));
+ORVEL_BENCH_TARGET(canvas8Median, "BM_CanvasRepaint/8_median", orvel::bench::atMost(10));
+ORVEL_BENCH_REPEATS_LEFT_OUT(canvasRepaint, "BM_CanvasRepaint");
 ORVEL_BENCH_TARGET(canvasOverlays, "BM_CanvasRepaintWithSynthesis", orvel::bench::atMost(8));
 ORVEL_BENCH_TARGET(canvasStrip, "BM_CanvasPlayheadStrip", orvel::bench::atMost(1));
 ORVEL_BENCH_TARGET(canvasEdit, "BM_CanvasHostUpdateAfterEdit", orvel::bench::atMost(2));
@@ -147,11 +155,23 @@ void BM_CanvasRepaint(benchmark::State &state)
     r.showAt(double(state.range(0)), 300.0);
     PianoRollCanvasView *canvas = r.host->canvas();
     canvas->repaint(); // the first pass sorts out the song's lookups
-    for (auto _ : state)
+    const int width = canvas->width();
+    const int last = r.host->horizontalScrollBar()->maximum();
+    int x = r.host->horizontalScrollBar()->value();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What the last view left queued runs outside the timing. The canvas
+        // keeps no pictures of notes from one pass to the next, so coming
+        // round to the song's start again needs nothing emptied.
+        settle();
+        x = x + width <= last ? x + width : 0;
+        r.host->scrollTo({double(x), 500.0});
+        state.ResumeTiming();
         canvas->repaint();
-    state.SetLabel("1600x900, 16 tracks, 200000 notes");
+    }
+    state.SetLabel("1600x900, 16 tracks, 200000 notes, a new view each time");
 }
-BENCHMARK(BM_CanvasRepaint)->Arg(80)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasRepaint)->Arg(80)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 void BM_CanvasRepaintWithSynthesis(benchmark::State &state)
 {

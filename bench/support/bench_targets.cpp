@@ -19,6 +19,12 @@ std::set<std::string> &judgedFigures()
     return judged;
 }
 
+std::set<std::string> &repeatsLeftOut()
+{
+    static std::set<std::string> benchmarks;
+    return benchmarks;
+}
+
 std::string shortest(double value)
 {
     char text[64];
@@ -71,6 +77,16 @@ std::vector<std::string> targetsWithoutFigure()
             missing.push_back(figure);
     }
     return missing;
+}
+
+void leaveRepeatsOutOfNames(const std::string &benchmark)
+{
+    repeatsLeftOut().insert(benchmark);
+}
+
+bool leavesRepeatsOutOfNames(const std::string &benchmark)
+{
+    return repeatsLeftOut().count(benchmark) != 0;
 }
 
 void printFigure(const std::string &figure, double value, const std::string &unit)

@@ -47,7 +47,23 @@ struct TargetRegistration {
     TargetRegistration(const char *figure, Target target) { registerTarget(figure, target); }
 };
 
+// A benchmark repeated by its registration names its figures with the
+// repeats ("ai/pitch_vibrato_120000_frames/repeats:5_median"). One marked
+// here leaves them out, so that each repetition's line carries the name of
+// the single figure it repeats and the aggregates follow on from it:
+//   BM_CanvasRepaint/8: ... (target < 16 ms: ok)      one per repetition
+//   BM_CanvasRepaint/8_median: ... (target < 10 ms: ok)
+void leaveRepeatsOutOfNames(const std::string &benchmark);
+bool leavesRepeatsOutOfNames(const std::string &benchmark);
+
+struct RepeatsLeftOut {
+    explicit RepeatsLeftOut(const char *benchmark) { leaveRepeatsOutOfNames(benchmark); }
+};
+
 } // namespace orvel::bench
 
 #define ORVEL_BENCH_TARGET(id, figure, target) \
     static const ::orvel::bench::TargetRegistration orvelBenchTarget_##id(figure, target)
+
+#define ORVEL_BENCH_REPEATS_LEFT_OUT(id, benchmark) \
+    static const ::orvel::bench::RepeatsLeftOut orvelBenchRepeats_##id(benchmark)

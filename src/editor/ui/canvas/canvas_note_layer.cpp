@@ -1,14 +1,16 @@
 // The notes of one track: body, border, tail strip, scale warning, issue
 // mark, breath mark and lyric, in that order for each note, the notes
-// stacked in the track's own order.
+// stacked in the track's own order. The bodies, borders and strips of notes
+// with nothing more go through a CanvasNoteBatch, which keeps that order
+// wherever it can show.
 #include "base/ui/hex_color.h"
 #include "editor/canvas/canvas_song_index.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
+#include "editor/ui/canvas/canvas_note_batch.h"
 #include "editor/ui/canvas/canvas_paint_context.h"
 
 #include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,28 +37,20 @@ constexpr double kCutMargin = 8.0;
 // Texts anchored this far outside the repainted area cannot reach into it.
 constexpr double kTextReach = 2048.0;
 
-struct NoteShades
+// A note's look in a colour: the body's gradient from 25 % toward white at
+// the top to the colour at the bottom, the tail strip 30 % toward black.
+// Unselected notes have a 0.75-point border in the strip's colour, selected
+// ones a 1-point border of black at 45 %.
+CanvasNoteBatch::Look noteLook(const QColor &color, bool selected)
 {
-    QColor body;
-    QColor darker;  // 30 % toward black: border and tail strip
-    QBrush gradient; // 25 % toward white at the top to the colour at the bottom
-};
-
-NoteShades shadesOf(const QColor &color)
-{
-    NoteShades shades;
-    shades.body = color;
-    shades.darker = QColor::fromRgbF(color.redF() * 0.7f, color.greenF() * 0.7f, color.blueF() * 0.7f,
-                                     color.alphaF());
+    const QColor darker = QColor::fromRgbF(color.redF() * 0.7f, color.greenF() * 0.7f, color.blueF() * 0.7f,
+                                           color.alphaF());
     const QColor lighter = QColor::fromRgbF(color.redF() + (1.0f - color.redF()) * 0.25f,
                                             color.greenF() + (1.0f - color.greenF()) * 0.25f,
                                             color.blueF() + (1.0f - color.blueF()) * 0.25f, color.alphaF());
-    QLinearGradient gradient(0.0, 0.0, 0.0, 1.0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0.0, lighter);
-    gradient.setColorAt(1.0, color);
-    shades.gradient = QBrush(gradient);
-    return shades;
+    if (selected)
+        return CanvasNoteBatch::Look(lighter, color, QPen(withAlpha(Qt::black, 0.45), 1.0), 0.5, darker);
+    return CanvasNoteBatch::Look(lighter, color, QPen(darker, 0.75), 0.375, darker);
 }
 
 QColor trackColor(const PianoRollViewModel &model, const MusicTrack &track)
@@ -131,6 +125,135 @@ void drawIssueMark(const CanvasPaintContext &c, const QRectF &rect, const QRectF
     c.painter.setBrush(Qt::NoBrush);
 }
 
+// What one track's pass reads for each of its notes.
+struct TrackPass
+{
+    TrackPass(CanvasPaintContext &context, const MusicTrack &track, qsizetype trackIndex, bool current)
+        : c(context),
+          isCurrent(current),
+          plain(noteLook(trackColor(context.model, track), false)),
+          selected(noteLook(QColor::fromRgbF(1.0f, 0.624f, 0.271f), true)),
+          selection(context.model.selectedNoteIDs()),
+          issues(context.model.noteIssues()),
+          assist(context.model.scaleAssist()),
+          warnScale(current && assist.mode == ScaleAssistMode::Warn),
+          trackHasLyric(current && context.index.hasLyric(trackIndex)),
+          height(context.rows.noteHeight() - 1.0),
+          texts{lyricFontFor(context.rows.noteHeight()), QFontMetricsF(lyricFontFor(context.rows.noteHeight())),
+                breathFont(), QFontMetricsF(breathFont()), withAlpha(Qt::black, 0.82),
+                context.color(StudioColor::StudioAccentText, 0.95)},
+          breathHeight(texts.breathMetrics.height()),
+          cut(context.dirty.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)),
+          warningPen(context.color(StudioColor::StudioDanger, 0.85), 1.5),
+          batch(context.painter, current ? 1.0 : kFaintTrackAlpha, context.batchNotes)
+    {
+    }
+
+    CanvasPaintContext &c;
+    const bool isCurrent;
+    const CanvasNoteBatch::Look plain;
+    const CanvasNoteBatch::Look selected;
+    const QSet<QUuid> &selection;
+    const PianoRollViewModel::NoteIssueMap &issues;
+    const ScaleAssist assist;
+    const bool warnScale;
+    const bool trackHasLyric;
+    const double height;
+    const NoteTexts texts;
+    const QString breathMark = QStringLiteral("♪");
+    const double breathHeight;
+    const QRectF cut;
+    const QPen warningPen;
+    CanvasNoteBatch batch;
+};
+
+// Whether a note whose body misses the repainted area still reaches into it
+// with its breath mark or its lyric.
+bool textsReach(const TrackPass &pass, const NoteEvent &note, const QRectF &rect, bool hasLyric)
+{
+    const NoteTexts &texts = pass.texts;
+    double right = rect.right();
+    if (note.hasBreathAfter)
+        right = std::max(right, rect.right() + 2.0 + texts.breathMetrics.horizontalAdvance(pass.breathMark));
+    if (hasLyric && rect.right() < pass.c.dirty.left())
+        right = std::max(right, rect.left() + 3.0 + texts.lyricMetrics.horizontalAdvance(note.lyric));
+    const QRectF reached(rect.left(), rect.top() - pass.breathHeight, right - rect.left(),
+                         rect.height() + pass.breathHeight);
+    return reached.intersects(pass.c.dirty);
+}
+
+// The body, border and strip of a note that meets the repainted area, then
+// its scale warning and issue mark. A note with marks or texts on top is
+// drawn at once, after the notes held before it.
+void drawBody(TrackPass &pass, const NoteEvent &note, const QRectF &rect, bool hasTexts)
+{
+    CanvasPaintContext &c = pass.c;
+    const bool isSelected = pass.isCurrent && pass.selection.contains(note.id);
+    const CanvasNoteBatch::Look &look = isSelected ? pass.selected : pass.plain;
+    const QRectF shown = rect.intersected(pass.cut);
+    std::optional<QRectF> strip;
+    if (pass.isCurrent) {
+        const double tail = std::min(rect.width() * kTailShare, kTailMax);
+        strip = QRectF(rect.right() - tail, rect.top(), tail, rect.height()).intersected(pass.cut);
+    }
+    const bool warns = pass.warnScale && outOfScale(note.pitch, pass.assist);
+    std::optional<NoteIssue> issue;
+    if (pass.isCurrent) {
+        const auto found = pass.issues.constFind(note.id);
+        if (found != pass.issues.cend() && (*found != NoteIssue::EmptyLyric || pass.trackHasLyric))
+            issue = *found;
+    }
+    if (!warns && !issue && !hasTexts) {
+        pass.batch.add(look, shown, strip);
+        return;
+    }
+    pass.batch.drawNow(look, shown, strip);
+    if (warns) {
+        c.painter.setPen(pass.warningPen);
+        c.painter.drawRect(shown.adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
+    if (issue)
+        drawIssueMark(c, rect, shown, issueColor(c, *issue));
+}
+
+void drawTexts(const TrackPass &pass, const NoteEvent &note, const QRectF &rect, bool hasBreath, bool hasLyric)
+{
+    QPainter &painter = pass.c.painter;
+    const NoteTexts &texts = pass.texts;
+    if (hasBreath) {
+        painter.setFont(texts.breathFont);
+        painter.setPen(texts.breathColor);
+        painter.drawText(QPointF(rect.right() + 2.0, rect.bottom() - pass.breathHeight + texts.breathMetrics.ascent()),
+                         pass.breathMark);
+    }
+    if (hasLyric) {
+        painter.setFont(texts.lyricFont);
+        painter.setPen(texts.lyricColor);
+        const double top = rect.top() + (rect.height() - texts.lyricMetrics.height()) / 2.0;
+        painter.drawText(QPointF(rect.left() + 3.0, top + texts.lyricMetrics.ascent()), note.lyric);
+    }
+}
+
+void drawNote(TrackPass &pass, const NoteEvent &note)
+{
+    CanvasPaintContext &c = pass.c;
+    const QRectF rect(c.tickX(note.tick), c.rows.top(note.pitch),
+                      std::max(kMinNoteWidth, static_cast<double>(note.duration) * c.pixelsPerTick), pass.height);
+    const bool hasLyric = pass.isCurrent && !note.lyric.isEmpty() && rect.width() > kLyricMinWidth
+                          && rect.left() > pass.cut.left() - kTextReach;
+    const bool hasBreath = note.hasBreathAfter && rect.right() < pass.cut.right() + kTextReach;
+    // The outlines of issue marks and scale warnings stand 2 points out.
+    if (rect.adjusted(-2.0, -2.0, 2.0, 2.0).intersects(c.dirty)) {
+        drawBody(pass, note, rect, hasBreath || hasLyric);
+    } else {
+        if (!textsReach(pass, note, rect, hasLyric))
+            return;
+        // The texts go over whatever the notes before this one drew.
+        pass.batch.flush();
+    }
+    drawTexts(pass, note, rect, hasBreath, hasLyric);
+}
+
 } // namespace
 
 void drawTrackNotes(CanvasPaintContext &c, qsizetype trackIndex, bool isCurrent)
@@ -145,26 +268,6 @@ void drawTrackNotes(CanvasPaintContext &c, qsizetype trackIndex, bool isCurrent)
     if (range.begin >= range.end)
         return;
 
-    const NoteShades plain = shadesOf(trackColor(c.model, tracks[trackIndex]));
-    const NoteShades selected = shadesOf(QColor::fromRgbF(1.0f, 0.624f, 0.271f));
-    const double trackAlpha = isCurrent ? 1.0 : kFaintTrackAlpha;
-    const QSet<QUuid> &selection = c.model.selectedNoteIDs();
-    const PianoRollViewModel::NoteIssueMap &issues = c.model.noteIssues();
-    const ScaleAssist assist = c.model.scaleAssist();
-    const bool warnScale = isCurrent && assist.mode == ScaleAssistMode::Warn;
-    const bool trackHasLyric = isCurrent && c.index.hasLyric(trackIndex);
-    const double height = c.rows.noteHeight() - 1.0;
-    const QFont lyricFont = lyricFontFor(c.rows.noteHeight());
-    const QFont markFont = breathFont();
-    const NoteTexts texts{lyricFont, QFontMetricsF(lyricFont), markFont, QFontMetricsF(markFont),
-                          withAlpha(Qt::black, 0.82), c.color(StudioColor::StudioAccentText, 0.95)};
-    const QString breathMark = QStringLiteral("♪");
-    const double breathHeight = texts.breathMetrics.height();
-    const QRectF cut = c.dirty.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin);
-    const QPen selectedBorder(withAlpha(Qt::black, 0.45), 1.0);
-    const QPen plainBorder(plain.darker, 0.75);
-    const QPen warningPen(c.color(StudioColor::StudioDanger, 0.85), 1.5);
-
     // Notes are stacked in the track's own order, the order a press searches
     // (from the last): of overlapping notes the one on top is the one taken.
     QList<std::pair<qsizetype, qsizetype>> stacked; // place in the track, place in tick order
@@ -176,68 +279,11 @@ void drawTrackNotes(CanvasPaintContext &c, qsizetype trackIndex, bool isCurrent)
 
     c.painter.save();
     c.painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const auto &[stored, i] : stacked) {
-        const NoteEvent &note = notes.at(i);
-        const QRectF rect(c.tickX(note.tick), c.rows.top(note.pitch),
-                          std::max(kMinNoteWidth, static_cast<double>(note.duration) * c.pixelsPerTick), height);
-        const bool hasLyric = isCurrent && !note.lyric.isEmpty() && rect.width() > kLyricMinWidth
-                              && rect.left() > cut.left() - kTextReach;
-        // The outlines of issue marks and scale warnings stand 2 points out.
-        const bool bodyMeets = rect.adjusted(-2.0, -2.0, 2.0, 2.0).intersects(c.dirty);
-        if (!bodyMeets) {
-            double right = rect.right();
-            if (note.hasBreathAfter)
-                right = std::max(right, rect.right() + 2.0 + texts.breathMetrics.horizontalAdvance(breathMark));
-            if (hasLyric && rect.right() < c.dirty.left())
-                right = std::max(right, rect.left() + 3.0 + texts.lyricMetrics.horizontalAdvance(note.lyric));
-            const QRectF reached(rect.left(), rect.top() - breathHeight, right - rect.left(),
-                                 rect.height() + breathHeight);
-            if (!reached.intersects(c.dirty))
-                continue;
-        } else {
-            const bool isSelected = isCurrent && selection.contains(note.id);
-            const NoteShades &shades = isSelected ? selected : plain;
-            const QRectF shown = rect.intersected(cut);
-
-            c.painter.setOpacity(trackAlpha);
-            c.painter.fillRect(shown, shades.gradient);
-            c.painter.setBrush(Qt::NoBrush);
-            if (isSelected) {
-                c.painter.setPen(selectedBorder);
-                c.painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
-            } else {
-                c.painter.setPen(isCurrent ? QPen(shades.darker, 0.75) : plainBorder);
-                c.painter.drawRect(shown.adjusted(0.375, 0.375, -0.375, -0.375));
-            }
-            if (isCurrent) {
-                const double tail = std::min(rect.width() * kTailShare, kTailMax);
-                const QRectF strip(rect.right() - tail, rect.top(), tail, rect.height());
-                c.painter.fillRect(strip.intersected(cut), shades.darker);
-            }
-            c.painter.setOpacity(1.0);
-
-            if (warnScale && outOfScale(note.pitch, assist)) {
-                c.painter.setPen(warningPen);
-                c.painter.drawRect(shown.adjusted(-0.5, -0.5, 0.5, 0.5));
-            }
-            if (isCurrent) {
-                const auto issue = issues.constFind(note.id);
-                if (issue != issues.cend() && (*issue != NoteIssue::EmptyLyric || trackHasLyric))
-                    drawIssueMark(c, rect, shown, issueColor(c, *issue));
-            }
-        }
-        if (note.hasBreathAfter && rect.right() < cut.right() + kTextReach) {
-            c.painter.setFont(texts.breathFont);
-            c.painter.setPen(texts.breathColor);
-            c.painter.drawText(QPointF(rect.right() + 2.0, rect.bottom() - breathHeight + texts.breathMetrics.ascent()),
-                               breathMark);
-        }
-        if (hasLyric) {
-            c.painter.setFont(texts.lyricFont);
-            c.painter.setPen(texts.lyricColor);
-            const double top = rect.top() + (rect.height() - texts.lyricMetrics.height()) / 2.0;
-            c.painter.drawText(QPointF(rect.left() + 3.0, top + texts.lyricMetrics.ascent()), note.lyric);
-        }
+    {
+        TrackPass pass(c, tracks[trackIndex], trackIndex, isCurrent);
+        for (const auto &[stored, i] : stacked)
+            drawNote(pass, notes.at(i));
+        pass.batch.flush();
     }
     c.painter.restore();
 }

@@ -57,6 +57,8 @@ struct CanvasPaintContext
     double lightFactor = 1.0;
     // None: the overlays are drawn directly on every pass.
     CanvasOverlayCaches *overlays = nullptr;
+    // Off: every note is drawn by itself (see CanvasNoteBatch).
+    bool batchNotes = true;
 
     // A palette colour resolved for this pass's appearance.
     QColor color(StudioColor which) const;

@@ -193,7 +193,8 @@ void PianoRollCanvasView::paintCanvas(QPainter &painter, const QRectF &dirty)
                          .time = CanvasTimeAxis::of(model),
                          .appearance = appearance,
                          .lightFactor = appearance == Appearance::Light ? kLightFactor : 1.0,
-                         .overlays = m_overlayTilesEnabled ? m_overlays.get() : nullptr};
+                         .overlays = m_overlayTilesEnabled ? m_overlays.get() : nullptr,
+                         .batchNotes = m_noteBatchingEnabled};
 
     painter.fillRect(dirty, c.color(StudioColor::StudioBackground));
     drawPitchRows(c);

@@ -91,6 +91,10 @@ public:
     // laid down on later passes (on by default). Off, every pass draws them
     // afresh, as a reference to compare the kept pictures with.
     void setOverlayTilesEnabled(bool enabled) { m_overlayTilesEnabled = enabled; }
+    // The notes of a track are drawn in batches of few paint calls with the
+    // pixels of drawing them one by one (on by default). Off, each note is
+    // drawn by itself, as a reference to compare the batched pictures with.
+    void setNoteBatchingEnabled(bool enabled) { m_noteBatchingEnabled = enabled; }
     // --- Input -----------------------------------------------------------
     // The first canvas in `root` or below it, depth-first in child order;
     // the note inspector gives the focus back to it.
@@ -163,6 +167,7 @@ private:
     std::optional<QList<PhonemeLabel>> m_phonemeLabels;
     std::unique_ptr<CanvasOverlayCaches> m_overlays;
     bool m_overlayTilesEnabled = true;
+    bool m_noteBatchingEnabled = true;
 
     CanvasGesture m_gesture;
     QTimer *m_autoScrollTimer = nullptr;
