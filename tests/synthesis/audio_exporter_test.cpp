@@ -6,7 +6,6 @@
 #include "support/file_size_limit.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -230,14 +229,12 @@ TEST_F(AudioExporterTest, ASourceThatIsNoRegularFileIsRefusedAtOnce)
             for (const bool options : {false, true}) {
                 SCOPED_TRACE(source.toStdString() + " " + AudioExporter::rawValue(format).toStdString() +
                              (options ? " with options" : ""));
-                const testing::FifoRelease release(fifo, std::chrono::seconds(1));
-                QElapsedTimer clock;
-                clock.start();
-                const auto error = AudioExporter::exportFile(
-                    source, path(QStringLiteral("out.audio")), format,
-                    options ? allOptions() : AudioExporter::Options{});
-                EXPECT_LT(clock.elapsed(), 1000);
-                EXPECT_FALSE(release.released()) << "the export waited on the FIFO";
+                std::optional<AudioExportError> error;
+                testing::expectNoWaitOn(fifo, [&] {
+                    error = AudioExporter::exportFile(
+                        source, path(QStringLiteral("out.audio")), format,
+                        options ? allOptions() : AudioExporter::Options{});
+                }, "the export");
                 ASSERT_TRUE(error);
                 EXPECT_EQ(error->description, QStringLiteral("通常のファイルではありません"));
                 EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
