@@ -178,8 +178,8 @@ void SndfileWAVPlayer::restartAt(double seconds)
     {
         std::lock_guard lock(m_mutex);
         if (m_file) {
-            const sf_count_t at =
-                sf_seek(m_file, static_cast<sf_count_t>(std::llround(seconds * m_fileRate)), SEEK_SET);
+            const auto frame = static_cast<sf_count_t>(std::llround(seconds * m_fileRate));
+            const sf_count_t at = sf_seek(m_file, frame, SEEK_SET);
             m_nextFrame = std::max<int64_t>(at, 0);
             if (m_resampler) {
                 QString error;

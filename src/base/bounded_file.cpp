@@ -47,7 +47,8 @@ BoundedFile::Result BoundedFile::read(const QString &path, int64_t maxBytes)
                 return refused(Refusal::TooLarge);
             bytes.resize(qsizetype(std::min<int64_t>(maxBytes + 1, 2 * int64_t(bytes.size()))));
         }
-        const ssize_t got = ::read(file.descriptor(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t got =
+            ::read(file.descriptor(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

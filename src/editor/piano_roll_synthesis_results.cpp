@@ -96,7 +96,8 @@ double PianoRollViewModel::audioSecondsBeyondEditedF0() const
     return audio - (m_editedPitchCurve ? curveDuration(*m_editedPitchCurve) : 0.0);
 }
 
-void PianoRollViewModel::markNotesFromSynthesisLog(const QStringList &log, const LogAnalyser &analyse)
+void PianoRollViewModel::markNotesFromSynthesisLog(const QStringList &log,
+                                                   const LogAnalyser &analyse)
 {
     if (!analyse)
         return;

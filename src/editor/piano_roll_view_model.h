@@ -277,10 +277,10 @@ public:
     bool isTimingEdited() const;
     // The pitch curve and phonemes the last run sang: those a full run
     // loaded (or a re-synthesis of the timing reloaded), or those a
-    // successful re-synthesis wrote at its start. An edit
-    // is unsung while it differs from them, so a run from the score would
-    // replace something never heard; undo, redo and a reset that bring the
-    // sung values back leave nothing unsung.
+    // successful re-synthesis wrote at its start. An edit is unsung while it
+    // differs from them, so a run from the score would replace something
+    // never heard; undo, redo and a reset that bring the sung values back
+    // leave nothing unsung.
     struct UnsungEdits {
         bool pitch = false;  // isF0Edited, and the edited curve is not the one sung
         bool timing = false; // isTimingEdited, and the phonemes are not the ones sung

@@ -49,8 +49,9 @@ AudioExportError AudioExportError::failedWrite(int cause, AudioExportError libra
 
 AudioExportError AudioExportError::unreadableSource(const AudioFileOpener::Failure &failure)
 {
-    return failure.refusal == AudioFileOpener::Refusal::NotAudio ? sndfile(failure.detail)
-                                                                  : fileSystem(failure.description());
+    if (failure.refusal == AudioFileOpener::Refusal::NotAudio)
+        return sndfile(failure.detail);
+    return fileSystem(failure.description());
 }
 
 } // namespace orvel

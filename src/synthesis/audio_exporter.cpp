@@ -242,7 +242,8 @@ std::optional<AudioExportError> AudioExporter::copyContents(const QString &from,
     // says only "Unknown error": the system's cause is taken instead.
     auto failedWrite = [&out] {
         const int cause = errno;
-        return AudioExportError::failedWrite(cause, AudioExportError::fileSystem(out.errorString()));
+        return AudioExportError::failedWrite(cause,
+                                             AudioExportError::fileSystem(out.errorString()));
     };
     QByteArray block(kCopyBlockBytes, Qt::Uninitialized);
     for (;;) {

@@ -31,7 +31,6 @@ struct Source {
 
 // Reads the source block by block, resamples to stereo at `rate` and hands
 // every converted block to `write`, then drains the resampler.
-
 std::optional<AudioExportError> pump(Source &source, int rate, const BlockWriter &write)
 {
     const SF_INFO &info = source.info;

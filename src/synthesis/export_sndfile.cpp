@@ -14,7 +14,8 @@ std::optional<ExportSndfile> ExportSndfile::create(const QString &path, SF_INFO 
     SndfileHandle file = openSndfileForWriting(path, SFM_WRITE, info);
     if (!file) {
         const int cause = errno;
-        *error = AudioExportError::failedWrite(cause, AudioExportError::sndfile(sndfileError(nullptr)));
+        *error = AudioExportError::failedWrite(cause,
+                                               AudioExportError::sndfile(sndfileError(nullptr)));
         return std::nullopt;
     }
     return ExportSndfile(std::move(file));
@@ -26,7 +27,8 @@ std::optional<AudioExportError> ExportSndfile::write(const float *frames, sf_cou
     if (sf_writef_float(m_file.get(), frames, count) == count)
         return std::nullopt;
     const int cause = errno;
-    return AudioExportError::failedWrite(cause, AudioExportError::sndfile(sndfileError(m_file.get())));
+    return AudioExportError::failedWrite(cause,
+                                         AudioExportError::sndfile(sndfileError(m_file.get())));
 }
 
 std::optional<AudioExportError> ExportSndfile::close()

@@ -339,7 +339,8 @@ void NEUTRINOEngine::offerProgress(const ProgressInfo &info,
     if (m_progressAllowance >= 1.0)
         deliverPendingProgress();
     else
-        m_progressTimer.start(static_cast<int>(std::ceil((1.0 - m_progressAllowance) * kProgressIntervalMs)));
+        m_progressTimer.start(
+            static_cast<int>(std::ceil((1.0 - m_progressAllowance) * kProgressIntervalMs)));
 }
 
 void NEUTRINOEngine::deliverPendingProgress()
@@ -350,7 +351,8 @@ void NEUTRINOEngine::deliverPendingProgress()
     refillProgressAllowance();
     m_progressAllowance = std::max(0.0, m_progressAllowance - 1.0);
     const ProgressInfo info = *std::exchange(m_pendingProgress, std::nullopt);
-    const std::shared_ptr<ProgressHandler> handler = std::exchange(m_pendingProgressHandler, nullptr);
+    const std::shared_ptr<ProgressHandler> handler =
+        std::exchange(m_pendingProgressHandler, nullptr);
     if (handler && *handler)
         (*handler)(info.percentage, info.stage, info.eta);
 }

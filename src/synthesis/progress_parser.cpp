@@ -89,7 +89,8 @@ std::optional<double> percentageOf(const QString &line)
                                             QRegularExpression::CaseInsensitiveOption);
     // The patterns are tried only on lines holding their marks: a run may
     // print millions of lines.
-    if (const auto m = line.contains(QLatin1Char('%')) ? percent.match(line) : QRegularExpressionMatch();
+    if (const auto m =
+            line.contains(QLatin1Char('%')) ? percent.match(line) : QRegularExpressionMatch();
         m.hasMatch()) {
         if (const std::optional<double> value = matchedNumber(m.capturedView(1)))
             return std::min(*value, 100.0);

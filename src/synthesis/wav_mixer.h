@@ -15,7 +15,7 @@ struct WAVMixResult {
     struct Skip {
         enum class Reason {
             Missing,           // no file at the path
-            Unreadable,        // not a regular file, not audio libsndfile can read, or the read failed
+            Unreadable,        // not a regular file or not audio libsndfile reads, or a read failed
             SampleRateMismatch // read, but at another rate than the mix; it still lengthens the mix
         };
         qsizetype index = 0; // position in the caller's path list

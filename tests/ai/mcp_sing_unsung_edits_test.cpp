@@ -1,10 +1,8 @@
 // sing.start over pitch or timing edits never sung: refused with the ways
 // on, until the edits are dropped or replaceEdits says to sing from the
 // score. The real editor and the stand-in NEUTRINO behind the channel.
-#include "ai/mcp_app_host.h"
-#include "ai/mcp_command_layer.h"
-#include "app/editor_controller_fixture.h"
-#include "base/app_language.h"
+#include "mcp_editor_run_fixture.h"
+
 #include "editor/piano_roll_view_model.h"
 
 using namespace orvel;
@@ -12,14 +10,11 @@ using namespace orvel;
 namespace orvel::testing {
 namespace {
 
-class McpSingUnsungEditsTest : public EditorControllerFixture {
+class McpSingUnsungEditsTest : public McpEditorRunFixture {
   protected:
     void SetUp() override
     {
-        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
-        makeController();
-        useStandIn();
-        controller->registerCommandBundles();
+        McpEditorRunFixture::SetUp();
         openSong(songOf(QStringLiteral("Song"),
                         {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
         ASSERT_TRUE(call(R"({"id":"1","command":"sing.start"})").ok);
@@ -27,12 +22,6 @@ class McpSingUnsungEditsTest : public EditorControllerFixture {
         ASSERT_EQ(field(status(), "succeeded"), McpJSON(true)) << logText();
     }
 
-    McpResponse call(const QByteArray &line)
-    {
-        const std::optional<McpRequest> request = McpRequest::decode(line);
-        EXPECT_TRUE(request) << line.toStdString();
-        return McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state));
-    }
     McpJSON status() { return call(R"({"id":"s","command":"sing.status"})").result.value_or(McpJSON()); }
     static McpJSON field(const McpJSON &object, const char *key)
     {

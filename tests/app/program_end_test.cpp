@@ -28,6 +28,16 @@ SingleInstance::Claim startAt(const QString &socket)
     return SingleInstance(socket).claim({}, std::nullopt, 300);
 }
 
+// Ends a death test's process: with 0 when no fault was found, else with 1
+// and the faults.
+[[noreturn]] void endProcess(QTemporaryDir &home, const QStringList &faults)
+{
+    for (const QString &fault : faults)
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+    home.remove();
+    std::_Exit(faults.isEmpty() ? 0 : 1);
+}
+
 // The end of a program that holds its socket while a picture decodes, a
 // second start and a signal meeting it during the wait. Ends the process:
 // with 0 when all went as it should, else with 1 and what did not.
@@ -78,10 +88,7 @@ SingleInstance::Claim startAt(const QString &socket)
     if (startAt(socket) != SingleInstance::Claim::listening)
         faults << QStringLiteral("a start after the end did not run");
 
-    for (const QString &fault : faults)
-        std::fprintf(stderr, "%s\n", qPrintable(fault));
-    home.remove();
-    std::_Exit(faults.isEmpty() ? 0 : 1);
+    endProcess(home, faults);
 }
 
 // After its event loop the program keeps the termination signals' grace,
@@ -152,10 +159,7 @@ TEST(ProgramEndDeathTest, TheSocketIsHeldThroughTheWaitAndSignalsBelongToTheQuit
     if (startAt(socket) != SingleInstance::Claim::listening)
         faults << QStringLiteral("a start after the end did not run");
 
-    for (const QString &fault : faults)
-        std::fprintf(stderr, "%s\n", qPrintable(fault));
-    home.remove();
-    std::_Exit(faults.isEmpty() ? 0 : 1);
+    endProcess(home, faults);
 }
 
 // Work on Qt's global pool outlives the objects that started it, and may

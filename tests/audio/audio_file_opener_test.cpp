@@ -12,7 +12,6 @@
 #include "support/fifo_release.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,19 +72,6 @@ class AudioFileOpenerTest : public ::testing::Test {
         return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
     }
 
-    // Runs `read` against a FIFO nobody writes: it must come back within a
-    // second without having waited on the FIFO. A reader that blocks is let
-    // go by the release after a second, so the test fails instead of hanging.
-    void expectNoWait(const QString &fifo, const std::function<void()> &read)
-    {
-        const testing::FifoRelease release(fifo, std::chrono::seconds(1));
-        QElapsedTimer clock;
-        clock.start();
-        read();
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_FALSE(release.released()) << "the reader waited on the FIFO";
-    }
-
     QTemporaryDir dir;
 };
 
@@ -113,7 +99,7 @@ TEST_F(AudioFileOpenerTest, OpensOnlyRegularAudioFilesAndRefusesTheRestAtOnce)
     const int descriptorsBefore = openDescriptors();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        expectNoWait(path(QStringLiteral("fifo.wav")), [&] {
+        testing::expectNoWaitOn(path(QStringLiteral("fifo.wav")), [&] {
             SF_INFO info{};
             AudioFileOpener::Failure failure;
             const SndfileHandle file = AudioFileOpener::open(row.path, info, u"Test", &failure);
@@ -125,7 +111,7 @@ TEST_F(AudioFileOpenerTest, OpensOnlyRegularAudioFilesAndRefusesTheRestAtOnce)
             } else {
                 EXPECT_FALSE(failure.description().isEmpty());
             }
-        });
+        }, "the reader");
     }
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 
@@ -159,7 +145,7 @@ TEST_F(AudioFileOpenerTest, NoReaderOfTakesWaitsOnAFifo)
     };
     for (const auto &row : readers) {
         SCOPED_TRACE(row.reader);
-        expectNoWait(fifo, [&] { EXPECT_FALSE(row.reads()); });
+        testing::expectNoWaitOn(fifo, [&] { EXPECT_FALSE(row.reads()); }, "the reader");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "base/atomic_file.h"
 
+#include "support/file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace orvel {
 namespace {
@@ -54,19 +54,11 @@ TEST(AtomicFileTest, AShortWriteReportsTheSystemsCause)
     const QString path = dir.filePath(QStringLiteral("song.rkproj"));
     ASSERT_TRUE(writeFileAtomically(path, "old"));
 
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.isHeld());
     QString error;
     const bool written = writeFileAtomically(path, QByteArray(1 << 20, 'x'), &error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &before, nullptr);
+    limit.lift();
 
     EXPECT_FALSE(written);
     EXPECT_EQ(error, qt_error_string(EFBIG));

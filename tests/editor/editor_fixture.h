@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the editing-model tests: a model over its own settings
-// file, songs built from short note lists, and a record of notifications.
+// file, songs built from short note lists or track names, and a record of
+// notifications.
 #include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
@@ -30,6 +31,20 @@ inline MusicDocument song(QList<MusicTrack> tracks)
 {
     MusicDocument document;
     document.tracks = std::move(tracks);
+    return document;
+}
+
+// A song of empty tracks with these names.
+inline MusicDocument songOfTrackNames(const QStringList &names, const QString &title = {})
+{
+    MusicDocument document;
+    document.title = title;
+    document.tracks.clear();
+    for (const QString &name : names) {
+        MusicTrack t;
+        t.name = name;
+        document.tracks.append(t);
+    }
     return document;
 }
 

@@ -75,41 +75,49 @@ QList<Label> readLabels(const QString &path, bool withPitch)
     return labels;
 }
 
-bool writeWav(const QString &path, const QList<float> &f0)
+constexpr int kTakeRate = 48000;
+
+// The take sung along the pitch curve, as 16-bit samples.
+QList<qint16> takeSamples(const QList<float> &f0)
 {
-    constexpr int rate = 48000;
-    constexpr int frameSamples = rate / 200; // 5 ms
-    QByteArray pcm;
-    pcm.reserve(f0.size() * frameSamples * 2);
+    constexpr int frameSamples = kTakeRate / 200; // 5 ms
+    QList<qint16> samples;
+    samples.reserve(f0.size() * frameSamples);
     double phase = 0, level = 0;
     for (float hz : f0) {
         for (int i = 0; i < frameSamples; ++i) {
             const double target = hz > 0 ? 0.3 : 0.0;
             level += (target - level) * 0.002; // soft attack and release
             if (hz > 0)
-                phase += 2 * M_PI * hz / rate;
+                phase += 2 * M_PI * hz / kTakeRate;
             const double s = level * (std::sin(phase) + 0.3 * std::sin(2 * phase));
-            const qint16 v = static_cast<qint16>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
-            pcm.append(reinterpret_cast<const char *>(&v), 2);
+            samples.append(static_cast<qint16>(std::lround(std::clamp(s, -1.0, 1.0) * 32767)));
         }
     }
+    return samples;
+}
+
+// A mono WAV file at the take's rate of `data`, samples of `bits` bits in
+// `format` (1: PCM, 3: IEEE float).
+QByteArray monoWav(const QByteArray &data, quint16 format, quint16 bits)
+{
     auto u32 = [](QByteArray &b, quint32 v) { b.append(reinterpret_cast<const char *>(&v), 4); };
     auto u16 = [](QByteArray &b, quint16 v) { b.append(reinterpret_cast<const char *>(&v), 2); };
+    const quint16 frameBytes = bits / 8;
     QByteArray wav("RIFF");
-    u32(wav, 36 + pcm.size());
+    u32(wav, 36 + data.size());
     wav.append("WAVEfmt ");
     u32(wav, 16);
+    u16(wav, format);
     u16(wav, 1);
-    u16(wav, 1);
-    u32(wav, rate);
-    u32(wav, rate * 2);
-    u16(wav, 2);
-    u16(wav, 16);
+    u32(wav, kTakeRate);
+    u32(wav, kTakeRate * frameBytes);
+    u16(wav, frameBytes);
+    u16(wav, bits);
     wav.append("data");
-    u32(wav, pcm.size());
-    wav.append(pcm);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(wav) == wav.size();
+    u32(wav, data.size());
+    wav.append(data);
+    return wav;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -118,42 +126,28 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+bool writeWav(const QString &path, const QList<float> &f0)
+{
+    const QList<qint16> samples = takeSamples(f0);
+    const QByteArray pcm(reinterpret_cast<const char *>(samples.constData()),
+                         samples.size() * qsizetype(sizeof(qint16)));
+    return writeBytes(path, monoWav(pcm, 1, 16));
+}
+
 // The take as float samples, every 97th of them NaN, +inf or -inf in turn.
 bool writeNonFiniteWav(const QString &path, const QList<float> &f0)
 {
-    if (!writeWav(path, f0))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pcm = file.readAll().mid(44);
-    file.close();
+    const QList<qint16> pcm = takeSamples(f0);
     QByteArray samples;
+    samples.reserve(pcm.size() * 4);
     const float broken[] = {NAN, INFINITY, -INFINITY};
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2) {
-        qint16 v;
-        std::memcpy(&v, pcm.constData() + i, 2);
-        float s = v / 32768.0f;
-        if ((i / 2) % 97 == 0)
-            s = broken[(i / 2 / 97) % 3];
+    for (qsizetype i = 0; i < pcm.size(); ++i) {
+        float s = pcm[i] / 32768.0f;
+        if (i % 97 == 0)
+            s = broken[(i / 97) % 3];
         samples.append(reinterpret_cast<const char *>(&s), 4);
     }
-    auto u32 = [](QByteArray &b, quint32 v) { b.append(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [](QByteArray &b, quint16 v) { b.append(reinterpret_cast<const char *>(&v), 2); };
-    QByteArray wav("RIFF");
-    u32(wav, 36 + samples.size());
-    wav.append("WAVEfmt ");
-    u32(wav, 16);
-    u16(wav, 3); // IEEE float
-    u16(wav, 1);
-    u32(wav, 48000);
-    u32(wav, 48000 * 4);
-    u16(wav, 4);
-    u16(wav, 32);
-    wav.append("data");
-    u32(wav, samples.size());
-    wav.append(samples);
-    return writeBytes(path, wav);
+    return writeBytes(path, monoWav(samples, 3, 32));
 }
 
 // A singer that damages its take and still ends well, through the

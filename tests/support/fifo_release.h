@@ -3,11 +3,14 @@
 // once. Should the reader block on it instead, this opens the FIFO's writing
 // end after a while and closes it again: the blocked open or read returns,
 // and the test fails on released() instead of hanging.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -53,5 +56,20 @@ class FifoRelease {
     std::atomic<bool> m_released{false};
     std::thread m_thread;
 };
+
+// Runs `read` against a FIFO nobody writes: it must come back within a
+// second without having waited on the FIFO. A reader that blocks is let go
+// after that second, so the test fails instead of hanging; `reader` names it
+// in the failure.
+inline void expectNoWaitOn(const QString &fifo, const std::function<void()> &read,
+                           const char *reader)
+{
+    const FifoRelease release(fifo, std::chrono::seconds(1));
+    QElapsedTimer clock;
+    clock.start();
+    read();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(release.released()) << reader << " waited on the FIFO";
+}
 
 } // namespace orvel::testing

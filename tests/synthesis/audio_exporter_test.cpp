@@ -3,18 +3,16 @@
 #include "audio_test_files.h"
 #include "base/private_temp_folder.h"
 #include "support/fifo_release.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace orvel {
@@ -231,14 +229,12 @@ TEST_F(AudioExporterTest, ASourceThatIsNoRegularFileIsRefusedAtOnce)
             for (const bool options : {false, true}) {
                 SCOPED_TRACE(source.toStdString() + " " + AudioExporter::rawValue(format).toStdString() +
                              (options ? " with options" : ""));
-                const testing::FifoRelease release(fifo, std::chrono::seconds(1));
-                QElapsedTimer clock;
-                clock.start();
-                const auto error = AudioExporter::exportFile(
-                    source, path(QStringLiteral("out.audio")), format,
-                    options ? allOptions() : AudioExporter::Options{});
-                EXPECT_LT(clock.elapsed(), 1000);
-                EXPECT_FALSE(release.released()) << "the export waited on the FIFO";
+                std::optional<AudioExportError> error;
+                testing::expectNoWaitOn(fifo, [&] {
+                    error = AudioExporter::exportFile(
+                        source, path(QStringLiteral("out.audio")), format,
+                        options ? allOptions() : AudioExporter::Options{});
+                }, "the export");
                 ASSERT_TRUE(error);
                 EXPECT_EQ(error->description, QStringLiteral("通常のファイルではありません"));
                 EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -302,25 +298,18 @@ TEST_F(AudioExporterTest, AWriteThatDoesNotFitNamesTheSystemsCause)
     const QString folder = path(QStringLiteral("exports"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList scratchBefore = scratchFiles();
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     for (const Format format : AudioExporter::allCases()) {
         for (const bool options : {false, true}) {
             for (const rlim_t fits : {rlim_t(0), rlim_t(4096)}) {
                 SCOPED_TRACE(AudioExporter::rawValue(format).toStdString() +
                              (options ? " with options, " : ", ") + std::to_string(fits) +
                              " bytes fit");
-                rlimit small = saved;
-                small.rlim_cur = fits;
-                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+                testing::FileSizeLimit limit(fits);
+                ASSERT_TRUE(limit.isHeld());
                 const auto error = AudioExporter::exportFile(
                     source, folder + QStringLiteral("/song.out"), format,
                     options ? allOptions() : AudioExporter::Options{});
-                ::setrlimit(RLIMIT_FSIZE, &saved);
+                limit.lift();
                 ASSERT_TRUE(error);
                 EXPECT_EQ(error->description, qt_error_string(EFBIG));
                 EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -328,7 +317,6 @@ TEST_F(AudioExporterTest, AWriteThatDoesNotFitNamesTheSystemsCause)
             }
         }
     }
-    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "audio/sndfile_wav_player.h"
 #include "audio/waveform_data.h"
 #include "audio_test_files.h"
+#include "model/log_capture.h"
 #include "synthesis/audio_exporter.h"
 #include "synthesis/wav_mixer.h"
 
@@ -30,27 +31,9 @@ constexpr int kBrokenRate = 48000;
 constexpr int64_t kBrokenFrames = 4800;
 constexpr int64_t kBrokenCount = kBrokenFrames / 4 * 3;
 
-QStringList *g_brokenSampleMessages = nullptr;
-
-void collectBrokenSampleMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    if (g_brokenSampleMessages)
-        g_brokenSampleMessages->append(message);
-}
-
 class NonFiniteSamplesTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        g_brokenSampleMessages = &messages;
-        previousHandler = qInstallMessageHandler(collectBrokenSampleMessage);
-    }
-    void TearDown() override
-    {
-        qInstallMessageHandler(previousHandler);
-        g_brokenSampleMessages = nullptr;
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -72,12 +55,11 @@ class NonFiniteSamplesTest : public ::testing::Test {
     // The log lines that give a count of broken samples.
     QStringList countLines() const
     {
-        return messages.filter(QStringLiteral("数でないサンプル"));
+        return log.captured().filter(QStringLiteral("数でないサンプル"));
     }
 
     QTemporaryDir dir;
-    QStringList messages;
-    QtMessageHandler previousHandler = nullptr;
+    LogCapture log;
 };
 
 TEST_F(NonFiniteSamplesTest, EveryReaderOfATakeReadsABrokenSampleAsSilence)
@@ -144,10 +126,10 @@ TEST_F(NonFiniteSamplesTest, EveryReaderOfATakeReadsABrokenSampleAsSilence)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.reader);
-        messages.clear();
+        LogCapture::clear();
         row.readAndCheck();
         const QStringList lines = countLines();
-        EXPECT_EQ(lines.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.size(), 1) << log.captured().join(QLatin1Char('\n')).toStdString();
         for (const QString &line : lines) {
             EXPECT_TRUE(line.startsWith(
                 QStringLiteral("[%1] ⚠ %2: ").arg(QLatin1String(row.component), broken)))

@@ -4,7 +4,6 @@
 #include "support/fifo_release.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -264,13 +263,10 @@ TEST_F(WAVMixerTest, AFifoAmongTheTakesIsSkippedAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString last = mono(QStringLiteral("last.wav"), std::vector<float>(480, 0.125f));
 
-    const testing::FifoRelease release(fifo, std::chrono::seconds(1));
-    QElapsedTimer clock;
-    clock.start();
-    const auto result =
-        mixWAVFiles({first, fifo, last}, {}, {}, path(QStringLiteral("mix.wav")), 1.0f);
-    EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_FALSE(release.released()) << "the mixer waited on the FIFO";
+    WAVMixResult result;
+    testing::expectNoWaitOn(fifo, [&] {
+        result = mixWAVFiles({first, fifo, last}, {}, {}, path(QStringLiteral("mix.wav")), 1.0f);
+    }, "the mixer");
     ASSERT_TRUE(result.succeeded());
     ASSERT_EQ(result.skipped.size(), 1);
     EXPECT_EQ(result.skipped[0].index, 1);

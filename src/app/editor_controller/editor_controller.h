@@ -355,6 +355,9 @@ class EditorController : public QObject {
     bool askToSaveFirst(const QString &informativeText, const QString &saveTitle,
                         const QString &dontSaveTitle);
     void finishSynthesis(bool success, const SingleRun &run);
+    // A failed run: the notes its log blames are marked, and the user or the
+    // AI client is told.
+    void finishFailedSynthesis(const SingleRun &run);
     void finishWithoutWAV(const SingleRun &run);
     // The pitch curve and phonemes of a single-track run into the editor;
     // `wav` is the take they were sung with, none for a run without one.

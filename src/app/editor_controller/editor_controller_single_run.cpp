@@ -142,31 +142,8 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
     if (success)
         success = takeReads(wav);
     endRun(success);
-    PianoRollViewModel &vm = m_state.pianoRollVM();
-
     if (!success) {
-        // The log is read once: the notes it blames are marked and the bars
-        // it names explained from the same analysis.
-        SynthesisLogAnalysis analysis;
-        const auto analyse = [&analysis](const QStringList &log, const MusicDocument &exported) {
-            analysis = SynthesisGate::analyseFailure(log, exported);
-            return analysis;
-        };
-        if (run.kind != MixdownKind::fromFile)
-            vm.markNotesFromSynthesisLog(m_state.synthesisLog(), analyse);
-        else
-            analyse(m_state.synthesisLog(), run.document);
-        for (const NoteNumberMapping &bars : analysis.mapping) {
-            if (bars.neutrino != bars.orvel)
-                appendSynthesisLog(localizedFormat(
-                    QStringLiteral("NEUTRINO の %d 小節目は、Orvel の %d 小節目です（NEUTRINO が頭"
-                                   "に休符の小節を足したため）"),
-                    static_cast<long long>(bars.neutrino), static_cast<long long>(bars.orvel)));
-        }
-        setShowQuickSynth(false);
-        reportSynthesisProblem(text("合成が失敗しました。メニュー「ミックスダウン」→「合成の記録を"
-                                    "表示…」でログを確認してください。"));
-        recordAIMixdownResult(run.job, false, run.outputFolder);
+        finishFailedSynthesis(run);
         return;
     }
 
@@ -201,6 +178,32 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
         checkUnityAndRemix();
     }
     recordAIMixdownResult(run.job, true, run.outputFolder);
+}
+
+void EditorController::finishFailedSynthesis(const SingleRun &run)
+{
+    // The log is read once: the notes it blames are marked and the bars it
+    // names explained from the same analysis.
+    SynthesisLogAnalysis analysis;
+    const auto analyse = [&analysis](const QStringList &log, const MusicDocument &exported) {
+        analysis = SynthesisGate::analyseFailure(log, exported);
+        return analysis;
+    };
+    if (run.kind != MixdownKind::fromFile)
+        m_state.pianoRollVM().markNotesFromSynthesisLog(m_state.synthesisLog(), analyse);
+    else
+        analyse(m_state.synthesisLog(), run.document);
+    for (const NoteNumberMapping &bars : analysis.mapping) {
+        if (bars.neutrino != bars.orvel)
+            appendSynthesisLog(localizedFormat(
+                QStringLiteral("NEUTRINO の %d 小節目は、Orvel の %d 小節目です（NEUTRINO が頭"
+                               "に休符の小節を足したため）"),
+                static_cast<long long>(bars.neutrino), static_cast<long long>(bars.orvel)));
+    }
+    setShowQuickSynth(false);
+    reportSynthesisProblem(text("合成が失敗しました。メニュー「ミックスダウン」→「合成の記録を"
+                                "表示…」でログを確認してください。"));
+    recordAIMixdownResult(run.job, false, run.outputFolder);
 }
 
 // A run with "--skip-wav" leaves no take on purpose: its pitch curve and

@@ -47,8 +47,8 @@ struct SvgSurvey {
 
     // Within the text limit, as written and as its entities can expand it,
     // with a document type that cannot grow it, readable and naming no other
-    // file. The embedded pictures are the
-    // caller's to judge, by their content.
+    // file. The embedded pictures are the caller's to judge, by their
+    // content.
     bool withinBounds(qint64 maxTextBytes) const;
 
     static SvgSurvey of(QByteArrayView bytes, qint64 maxTextBytes);

@@ -32,9 +32,12 @@ namespace {
 // Room around the panel for its shadow (blur 10, 4 points down).
 constexpr QMargins kShadowRoom{10, 8, 10, 14};
 constexpr double kOverlayCornerRadius = 10;
-// The take row's margin, its tick and the space after it: the notice under
-// the take starts where "合成完了" does.
-constexpr int kTakeNoticeIndent = 10 + 17 + 10;
+// The take row's margin, its tick's size and the space after it: the notice
+// under the take starts where "合成完了" does.
+constexpr int kTakeRowMargin = 10;
+constexpr int kTakeTickSize = 17;
+constexpr int kTakeRowSpacing = 10;
+constexpr int kTakeNoticeIndent = kTakeRowMargin + kTakeTickSize + kTakeRowSpacing;
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
@@ -211,10 +214,10 @@ QWidget *QuickSynthOverlay::makeTakeRow(WAVScrubBar::Loader loader)
 {
     auto *rowWidget = new QWidget;
     auto *row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(10);
-    row->addWidget(
-        new SymbolLabel(QStringLiteral("checkmark.circle.fill"), 17, StudioColor::StudioSuccess));
+    row->setContentsMargins(kTakeRowMargin, kTakeRowMargin, kTakeRowMargin, kTakeRowMargin);
+    row->setSpacing(kTakeRowSpacing);
+    row->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), kTakeTickSize,
+                                   StudioColor::StudioSuccess));
 
     auto *names = new QWidget;
     names->setMinimumWidth(130);

@@ -3,14 +3,13 @@
 #include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
+#include "support/file_size_limit.h"
 #include "synthesis/musicxml_exporter.h"
 
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace orvel;
 using Answer = UserPrompts::ThreeWayAnswer;
@@ -402,18 +401,9 @@ TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndIts
     for (const auto &f : failures) {
         SCOPED_TRACE(f.what);
         prompts.saveAnswers = {f.path};
-        struct sigaction ignore {};
-        struct sigaction before {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &before);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limit = saved;
-        limit.rlim_cur = std::min(f.fileSizeLimit, saved.rlim_max);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FileSizeLimit limit(f.fileSizeLimit);
         controller->save();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::sigaction(SIGXFSZ, &before, nullptr);
+        limit.lift();
 
         EXPECT_TRUE(controller->showImportError());
         EXPECT_EQ(state->projectFilePath(), std::nullopt);

@@ -6,10 +6,8 @@
 #include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
 #include "import/zip_import.h"
+#include "support/file_size_limit.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 
 using namespace orvel;
@@ -200,20 +198,15 @@ TEST_F(EditorControllerExportsTest, AFailedWriteKeepsTheOldFile)
     writeFile(xml, "old xml");
     writeFile(mid, "old midi");
 
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.isHeld());
     prompts.saveAnswers = {xml, mid};
     controller->exportMusicXML();
     const bool xmlFailed = controller->showImportError();
     const QString xmlError = controller->importErrorMsg();
     controller->setShowImportError(false);
     controller->exportMIDI();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
+    limit.lift();
 
     EXPECT_TRUE(xmlFailed);
     EXPECT_FALSE(xmlError.isEmpty());

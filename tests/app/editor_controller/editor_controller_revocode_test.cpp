@@ -6,8 +6,6 @@
 #include "editor/piano_roll_view_model.h"
 #include "support/fifo_release.h"
 
-#include <QElapsedTimer>
-
 #include <functional>
 
 #include <sys/stat.h>
@@ -168,12 +166,7 @@ TEST_F(EditorControllerRevocodeTest, TheTakesFilesAreCopiedAsOutsideInput)
         replace();
         raiseCurve();
         controller->setQuickSynthFailMsg(QString());
-        const FifoRelease release(label, std::chrono::seconds(1));
-        QElapsedTimer clock;
-        clock.start();
-        controller->startRevocode();
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_FALSE(release.released()) << "the copy waited on the FIFO";
+        expectNoWaitOn(label, [&] { controller->startRevocode(); }, "the copy");
         EXPECT_FALSE(state->isSynthesizing());
         EXPECT_EQ(controller->quickSynthFailMsg(),
                   QStringLiteral("再合成の準備に失敗しました: %1（通常のファイルではありません）")

@@ -19,8 +19,7 @@ namespace orvel::testing {
 // order named, after a byte-order mark; IBM037 follows a declaration in
 // ASCII, as a reader first reads it; UTF-7 writes each '&' shifted
 // and '%' shifted ("+ACY-", "+ACU-"), as its encoders may, and the rest as
-// ASCII. Empty when the
-// encoding is unknown here.
+// ASCII. Empty when the encoding is unknown here.
 inline QByteArray svgIn(const char *encoding, const QString &document)
 {
     const QByteArray name(encoding);

@@ -1,4 +1,5 @@
 #include "editor/synthesis_results/left_out_tracks_line.h"
+#include "editor/editor_fixture.h"
 #include "editor/toolbar_language_guard.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,7 @@ using namespace orvel;
 
 namespace {
 
-MusicDocument songOfTracks(const QStringList &names)
-{
-    MusicDocument song;
-    song.tracks.clear();
-    for (const QString &name : names) {
-        MusicTrack track;
-        track.name = name;
-        song.tracks.append(track);
-    }
-    return song;
-}
+using test::songOfTrackNames;
 
 const QString kAdvice = QStringLiteral(
     "。すべてのトラックのミックスダウンで歌うのは、声を選んだトラックです（声を選んだトラックが 1 "
@@ -29,7 +20,7 @@ const QString kAdvice = QStringLiteral(
 TEST(LeftOutTracksLineTest, NamesAtMostFiveTracksThenCountsTheRest)
 {
     test::LanguageGuard ja(AppLanguage::Lang::Ja);
-    const MusicDocument song = songOfTracks({QStringLiteral("Lead"), QStringLiteral("Piano"), QString(),
+    const MusicDocument song = songOfTrackNames({QStringLiteral("Lead"), QStringLiteral("Piano"), QString(),
                                              QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
                                              QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"),
                                              QStringLiteral("H")});
@@ -53,7 +44,7 @@ TEST(LeftOutTracksLineTest, NamesAtMostFiveTracksThenCountsTheRest)
 TEST(LeftOutTracksLineTest, FollowsTheInterfaceLanguage)
 {
     test::LanguageGuard en(AppLanguage::Lang::En);
-    const MusicDocument song = songOfTracks({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+    const MusicDocument song = songOfTrackNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                              QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")});
     EXPECT_EQ(leftOutTracksLine(song, {0, 1, 2, 3, 4, 5}),
               QStringLiteral("⚠ Tracks not sung: “A”, “B”, “C”, “D”, “E” and 1 more. Mixing down all "

@@ -1,4 +1,5 @@
 #include "editor/synthesis_results/mixdown_output_names.h"
+#include "editor/editor_fixture.h"
 #include "editor/toolbar_language_guard.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@ namespace {
 
 MusicDocument songWithTracks(const QStringList &names)
 {
-    MusicDocument song;
-    song.title = QStringLiteral("Song");
-    song.tracks.clear();
-    for (const QString &name : names) {
-        MusicTrack track;
-        track.name = name;
-        song.tracks.append(track);
-    }
-    return song;
+    return test::songOfTrackNames(names, QStringLiteral("Song"));
 }
 
 // In 4/4 at 480 ticks per quarter a bar is 1920 ticks: bar 3 starts at 3840,

@@ -1,9 +1,7 @@
 #include "app/ui/main_window/quick_synth_overlay_binding.h"
 
-#include "ai/mcp_app_host.h"
-#include "ai/mcp_command_layer.h"
+#include "ai/mcp_editor_run_fixture.h"
 #include "app/app_state_fixture.h"
-#include "app/editor_controller_fixture.h"
 #include "base/app_language.h"
 #include "base/ui/studio_label.h"
 
@@ -50,21 +48,11 @@ TEST_F(QuickSynthOverlayBindingTest, TheOverlayFollowsTheStateAndActsOnIt)
     EXPECT_FALSE(state->showMiniPlayer());
 }
 
-class LeftOutTracksRunTest : public testing::EditorControllerFixture {
+class LeftOutTracksRunTest : public testing::McpEditorRunFixture {
   protected:
-    void SetUp() override
-    {
-        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
-        makeController();
-        useStandIn();
-        controller->registerCommandBundles();
-    }
-
     McpJSON command(const QByteArray &line)
     {
-        const std::optional<McpRequest> request = McpRequest::decode(line);
-        EXPECT_TRUE(request);
-        const McpResponse reply = McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state));
+        const McpResponse reply = call(line);
         EXPECT_TRUE(reply.ok) << (reply.error ? reply.error->message.toStdString() : std::string());
         return reply.result.value_or(McpJSON());
     }

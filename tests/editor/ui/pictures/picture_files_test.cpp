@@ -4,6 +4,7 @@
 #include "editor/pictures/png_survey.h"
 #include "editor/pictures/svg_encodings_fixture.h"
 #include "editor/ui/pictures/picture_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/gzipped.h"
 
 #include <QColorSpace>
@@ -18,12 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -834,15 +833,10 @@ TEST_F(PictureFilesTest, AReplaceThatFailsKeepsWhatWasThere)
     ASSERT_TRUE(writeCroppedPNG(red, path("old.png"), QRectF(0, 0, 100, 100)));
     const QByteArray before = bytesOf(path("old.png"));
     ASSERT_GT(before.size(), 64);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    const sighandler_t oversize = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.isHeld());
     const bool written = writeCroppedPNG(blue, path("old.png"), QRectF(0, 0, 100, 100));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oversize);
+    limit.lift();
     EXPECT_FALSE(written);
     EXPECT_EQ(bytesOf(path("old.png")), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.png")})
