@@ -37,7 +37,6 @@ constexpr double kOverlayCornerRadius = 10;
 constexpr int kTakeRowMargin = 10;
 constexpr int kTakeTickSize = 17;
 constexpr int kTakeRowSpacing = 10;
-constexpr int kTakeNoticeIndent = kTakeRowMargin + kTakeTickSize + kTakeRowSpacing;
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
@@ -135,7 +134,6 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     // Under "合成完了", across the panel: the line names tracks and says
     // what to do, too long for the column of the file name.
     m_takeNotice = new TakeNoticeLabel;
-    m_takeNotice->setContentsMargins(kTakeNoticeIndent, 0, 12, 10);
     column->addWidget(m_takeNotice);
 
     m_export = [this](const QString &path) { exportWAV(path, window()); };
@@ -216,8 +214,9 @@ QWidget *QuickSynthOverlay::makeTakeRow(WAVScrubBar::Loader loader)
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(kTakeRowMargin, kTakeRowMargin, kTakeRowMargin, kTakeRowMargin);
     row->setSpacing(kTakeRowSpacing);
-    row->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), kTakeTickSize,
-                                   StudioColor::StudioSuccess));
+    m_takeTick = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), kTakeTickSize,
+                                 StudioColor::StudioSuccess);
+    row->addWidget(m_takeTick);
 
     auto *names = new QWidget;
     names->setMinimumWidth(130);
@@ -317,6 +316,10 @@ void QuickSynthOverlay::refresh()
             ->setFullText(QFileInfo(*m_state.wavPath).fileName());
         m_scrub->setWavPath(*m_state.wavPath);
         m_takeNotice->setSource(m_state.takeNotice.value_or(QString()));
+        // The tick grows with the text size: the line starts where
+        // "合成完了" does.
+        m_takeNotice->setContentsMargins(
+            kTakeRowMargin + m_takeTick->sizeHint().width() + kTakeRowSpacing, 0, 12, 10);
         // As wide as the row above it, within the panel's limit.
         static_cast<TakeNoticeLabel *>(m_takeNotice)
             ->wrapAt(std::min(m_takeRow->sizeHint().width(), kMaximumPanelWidth));

@@ -105,6 +105,7 @@ class QuickSynthOverlay : public QWidget {
     StudioLabel *m_stall = nullptr;
 
     QWidget *m_takeRow = nullptr;
+    QWidget *m_takeTick = nullptr;
     StudioLabel *m_fileName = nullptr;
     StudioLabel *m_takeNotice = nullptr;
     ToolButton *m_play = nullptr;

@@ -1,6 +1,7 @@
 #include "synthesis/ui/quick_synth_overlay.h"
 
 #include "base/app_language.h"
+#include "base/text_scale.h"
 #include "base/ui/reveal_in_file_manager.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
@@ -105,6 +106,33 @@ TEST_F(QuickSynthOverlayTest, TheTakesNoticeShowsUnderItWhole)
     s.isSynthesizing = true;
     overlay.setState(s);
     EXPECT_FALSE(overlay.takeNoticeLabel()->isVisible());
+}
+
+// The tick before "合成完了" grows with the text size; the line under the
+// take starts where "合成完了" does at every size.
+TEST_F(QuickSynthOverlayTest, TheTakesNoticeStartsUnderTheTitleAtEveryTextSize)
+{
+    overlay.show();
+    QuickSynthOverlay::State s;
+    s.wavPath = QStringLiteral("/runs/a/output.wav");
+    s.takeNotice = QStringLiteral("⚠ 歌わないトラック：「Track 1」。");
+    StudioLabel *title = nullptr;
+    for (StudioLabel *label : overlay.findChildren<StudioLabel *>())
+        if (label->text() == QStringLiteral("合成完了"))
+            title = label;
+    ASSERT_NE(title, nullptr);
+    for (TextScale::Size size :
+         {TextScale::Size::Standard, TextScale::Size::Large, TextScale::Size::XLarge}) {
+        TextScale::shared().setSize(size);
+        overlay.setState(s);
+        overlay.resize(overlay.sizeHint());
+        QCoreApplication::processEvents();
+        StudioLabel *notice = overlay.takeNoticeLabel();
+        const int noticeStart =
+            notice->mapTo(&overlay, QPoint(notice->contentsMargins().left(), 0)).x();
+        EXPECT_EQ(noticeStart, title->mapTo(&overlay, QPoint(0, 0)).x()) << int(size);
+    }
+    TextScale::shared().setSize(TextScale::Size::Standard);
 }
 
 TEST_F(QuickSynthOverlayTest, ButtonsCallTheirActionsAndTheLogButtonNeedsOne)
