@@ -10,6 +10,7 @@
 #include "app/ui/main_window/main_window.h"
 #include "app/ui/piano_roll_window/piano_roll_view.h"
 #include "editor/piano_roll_view_model.h"
+#include "support/bench_editor.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 
@@ -32,12 +33,7 @@ namespace {
 struct KeyFixture {
     explicit KeyFixture(int notes)
     {
-        AppStateEnvironment env;
-        env.supportFolder = dir.filePath(QStringLiteral("support"));
-        env.defaults = std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")),
-                                                   QSettings::IniFormat);
-        env.schedule = [](int, std::function<void()>) {};
-        env.observeTermination = false;
+        AppStateEnvironment env = bench::quietAppEnvironment(dir);
         // No first-run sheet over the window.
         env.defaults->setValue(QLatin1String(MainWindowState::kHasSeenIntroKey), true);
         env.defaults->setValue(QLatin1String(MainWindowState::kHasSeenTutorialKey), true);

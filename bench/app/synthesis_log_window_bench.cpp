@@ -4,10 +4,10 @@
 #include "app/app_state.h"
 #include "app/ui/synthesis_log/synthesis_log_view.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
+#include "support/bench_editor.h"
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -48,12 +48,7 @@ QStringList runLog(int count)
 struct LogFixture {
     LogFixture()
     {
-        AppStateEnvironment env;
-        env.supportFolder = dir.filePath(QStringLiteral("support"));
-        env.defaults = std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")),
-                                                   QSettings::IniFormat);
-        env.schedule = [](int, std::function<void()>) {};
-        env.observeTermination = false;
+        AppStateEnvironment env = bench::quietAppEnvironment(dir);
         state = std::make_unique<AppState>(env);
         state->setSynthesisLog(runLog(kLines));
     }

@@ -7,11 +7,11 @@
 #include "import/import_limit.h"
 #include "import/zip_import.h"
 #include "model/song_file.h"
+#include "support/bench_editor.h"
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -32,12 +32,7 @@ void settle()
 struct TrackLimitFixture {
     TrackLimitFixture()
     {
-        AppStateEnvironment env;
-        env.supportFolder = dir.filePath(QStringLiteral("support"));
-        env.defaults = std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")),
-                                                   QSettings::IniFormat);
-        env.schedule = [](int, std::function<void()>) {};
-        env.observeTermination = false;
+        AppStateEnvironment env = bench::quietAppEnvironment(dir);
         state = std::make_unique<AppState>(env);
 
         MusicDocument song;

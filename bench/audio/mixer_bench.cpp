@@ -8,11 +8,11 @@
 #include "audio/mixer_meter_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/arrangement/vertical_volume_slider.h"
+#include "support/bench_editor.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -27,12 +27,7 @@ namespace {
 struct MixerFixture {
     MixerFixture()
     {
-        AppStateEnvironment env;
-        env.supportFolder = dir.filePath(QStringLiteral("support"));
-        env.defaults = std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")),
-                                                   QSettings::IniFormat);
-        env.schedule = [](int, std::function<void()>) {};
-        env.observeTermination = false;
+        AppStateEnvironment env = bench::quietAppEnvironment(dir);
         state = std::make_unique<AppState>(env);
         state->setShowHome(false);
         state->pianoRollVM().setDocument(bench::plainSong(200'000, 16));

@@ -9,13 +9,13 @@
 #include "editor/synthesis_results/f0_stale_banner_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/toolbar/bulk_lyric_preview_strip.h"
+#include "support/bench_editor.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -63,11 +63,7 @@ BENCHMARK(BM_StaleBannerAfterNoteEdit)->Arg(kNotes)->Unit(benchmark::kMillisecon
 void BM_MixdownMenuModel(benchmark::State &state)
 {
     QTemporaryDir dir;
-    AppStateEnvironment env;
-    env.supportFolder = dir.filePath(QStringLiteral("support"));
-    env.defaults = std::make_shared<QSettings>(dir.filePath(QStringLiteral("Orvel.conf")), QSettings::IniFormat);
-    env.schedule = [](int, std::function<void()>) {};
-    env.observeTermination = false;
+    AppStateEnvironment env = bench::quietAppEnvironment(dir);
     AppState app(env);
     app.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = dir.path(); });
     PianoRollViewModel &vm = app.pianoRollVM();

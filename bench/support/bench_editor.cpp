@@ -4,7 +4,7 @@
 
 namespace orvel::bench {
 
-Editor::Editor()
+AppStateEnvironment quietAppEnvironment(const QTemporaryDir &dir)
 {
     AppStateEnvironment env;
     env.supportFolder = dir.filePath(QStringLiteral("support"));
@@ -12,6 +12,12 @@ Editor::Editor()
                                                QSettings::IniFormat);
     env.schedule = [](int, std::function<void()>) {};
     env.observeTermination = false;
+    return env;
+}
+
+Editor::Editor()
+{
+    AppStateEnvironment env = quietAppEnvironment(dir);
     state = std::make_unique<AppState>(env);
     EditorController::Environment editorEnv;
     editorEnv.musicFolder = dir.filePath(QStringLiteral("Music"));

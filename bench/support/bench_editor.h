@@ -1,8 +1,9 @@
 #pragma once
 
 // An application state and an editor over a temporary folder, as the
-// editor benchmarks drive them: the folder check answers "usable" at once
-// and no prompt is ever answered.
+// benchmarks drive them: nothing is scheduled, termination signals are left
+// alone, the folder check answers "usable" at once and no prompt is ever
+// answered.
 
 #include "app/app_state.h"
 #include "app/editor_controller/editor_controller.h"
@@ -13,6 +14,10 @@
 #include <memory>
 
 namespace orvel::bench {
+
+// An application state's environment over `dir`: its support folder and
+// settings file inside it, no scheduled work, no watch for termination.
+AppStateEnvironment quietAppEnvironment(const QTemporaryDir &dir);
 
 // Answers nothing: the benchmarks never ask.
 class SilentPrompts : public UserPrompts {
