@@ -112,6 +112,36 @@ class EditorControllerFixture : public AppStateFixture {
         return true;
     }
 
+    // An all-tracks mixdown started from the menu, or for the AI channel
+    // into the job returned.
+    std::shared_ptr<AIMixdownJob> startMixdown(bool forAI)
+    {
+        auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
+        if (forAI)
+            controller->runMixdownForAI(job);
+        else
+            controller->startSynthesis(MixdownKind::allTracks);
+        return job;
+    }
+
+    // How an ended run's failure reached the one who asked: the AI job
+    // finished unsucceeded, with `message` for its refusal, `wavPath` for its
+    // WAV and nothing shown in the window; else the window's failure alert.
+    void expectFailureReported(bool forAI, const AIMixdownJob &job, const QString &message,
+                               const std::optional<QString> &wavPath = std::nullopt)
+    {
+        if (forAI) {
+            EXPECT_TRUE(job.finished);
+            EXPECT_FALSE(job.succeeded);
+            EXPECT_EQ(job.wavPath, wavPath);
+            EXPECT_EQ(job.refusal, message);
+            EXPECT_FALSE(controller->quickSynthFailed());
+        } else {
+            EXPECT_TRUE(controller->quickSynthFailed());
+            EXPECT_EQ(controller->quickSynthFailMsg(), message);
+        }
+    }
+
     std::string logText() const
     {
         return state ? state->synthesisLog().join(QLatin1Char('\n')).toStdString() : std::string();

@@ -460,27 +460,14 @@ TEST_F(EditorControllerRunTest, ATrackLeftOutOfTheMixIsReported)
     for (bool forAI : {false, true}) {
         SCOPED_TRACE(forAI ? "AI" : "menu");
         controller->setQuickSynthFailed(false);
-        auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
-        if (forAI)
-            controller->runMixdownForAI(job);
-        else
-            controller->startSynthesis(MixdownKind::allTracks);
+        const auto job = startMixdown(forAI);
         ASSERT_TRUE(waitForRun()) << logText();
         const QString mix = state->takeHistory().first().wavPath;
         EXPECT_TRUE(mix.endsWith(QStringLiteral("/mix.wav")));
         EXPECT_EQ(state->lastSynthesisSucceeded(), false);
         const QString missing = QStringLiteral(
             "ミックスに入らなかったトラックがあります: Lost。合成の記録を確認してください。");
-        if (forAI) {
-            EXPECT_TRUE(job->finished);
-            EXPECT_FALSE(job->succeeded);
-            EXPECT_EQ(job->wavPath, mix);
-            EXPECT_EQ(job->refusal, missing);
-            EXPECT_FALSE(controller->quickSynthFailed());
-        } else {
-            EXPECT_TRUE(controller->quickSynthFailed());
-            EXPECT_EQ(controller->quickSynthFailMsg(), missing);
-        }
+        expectFailureReported(forAI, *job, missing, mix);
     }
 }
 

@@ -88,11 +88,7 @@ TEST_F(EditorControllerTakeCheckTest, ARunWithoutATakeThatReadsFails)
                 });
             pulse.start();
 
-            auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
-            if (forAI)
-                controller->runMixdownForAI(job);
-            else
-                controller->startSynthesis(MixdownKind::allTracks);
+            const auto job = startMixdown(forAI);
             ASSERT_TRUE(waitForRun()) << logText();
             ASSERT_TRUE(waitUntil([&] { return !ticks.isEmpty() && endedAt && ticks.last() > *endedAt; },
                                   5000));
@@ -118,15 +114,7 @@ TEST_F(EditorControllerTakeCheckTest, ARunWithoutATakeThatReadsFails)
             const QString failure = QStringLiteral(
                 "合成が失敗しました。メニュー「ミックスダウン」→「合成の記録を表示…」でログを確認"
                 "してください。");
-            if (forAI) {
-                EXPECT_TRUE(job->finished);
-                EXPECT_FALSE(job->succeeded);
-                EXPECT_FALSE(job->wavPath);
-                EXPECT_EQ(job->refusal, failure);
-            } else {
-                EXPECT_TRUE(controller->quickSynthFailed());
-                EXPECT_EQ(controller->quickSynthFailMsg(), failure);
-            }
+            expectFailureReported(forAI, *job, failure);
             release.reset();
         }
     }
@@ -145,11 +133,7 @@ TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
         SCOPED_TRACE(forAI ? "AI" : "menu");
         openSong(soloSong());
         controller->setQuickSynthFailed(false);
-        auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks);
-        if (forAI)
-            controller->runMixdownForAI(job);
-        else
-            controller->startSynthesis(MixdownKind::allTracks);
+        const auto job = startMixdown(forAI);
         ASSERT_TRUE(waitForRun()) << logText();
 
         PianoRollViewModel &vm = state->pianoRollVM();
@@ -162,16 +146,7 @@ TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
         EXPECT_EQ(state->lastSynthesisSucceeded(), true) << "NEUTRINO did what it was set to";
         EXPECT_FALSE(controller->showQuickSynth());
         EXPECT_TRUE(state->synthesisLog().contains(told)) << logText();
-        if (forAI) {
-            EXPECT_TRUE(job->finished);
-            EXPECT_FALSE(job->succeeded);
-            EXPECT_FALSE(job->wavPath);
-            EXPECT_EQ(job->refusal, told);
-            EXPECT_FALSE(controller->quickSynthFailed());
-        } else {
-            EXPECT_TRUE(controller->quickSynthFailed());
-            EXPECT_EQ(controller->quickSynthFailMsg(), told);
-        }
+        expectFailureReported(forAI, *job, told);
     }
 }
 
