@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -26,6 +27,35 @@ namespace {
 SingleInstance::Claim startAt(const QString &socket)
 {
     return SingleInstance(socket).claim({}, std::nullopt, 300);
+}
+
+// Ends the process with 2 when the program under test could not be set up.
+void requireSetUp(bool setUp)
+{
+    if (setUp)
+        return;
+    std::fputs("the program could not be set up\n", stderr);
+    std::_Exit(2);
+}
+
+// From a thread of its own, once the end says it waits: a second start,
+// which must be turned away, and a SIGTERM, which must not end the process.
+// Then the work the end waits for is let go. The faults found come back.
+std::future<QStringList> meetTheWait(const QString &socket, std::function<bool()> saidItWaits,
+                                     QString notSaid, std::function<void()> release)
+{
+    return std::async(std::launch::async, [=] {
+        QStringList found;
+        if (!saidItWaits()) {
+            found << notSaid;
+        } else {
+            if (startAt(socket) != SingleInstance::Claim::busy)
+                found << QStringLiteral("a start while the end waits was not turned away");
+            ::raise(SIGTERM);
+        }
+        release();
+        return found;
+    });
 }
 
 // Ends a death test's process: with 0 when no fault was found, else with 1
@@ -49,26 +79,12 @@ SingleInstance::Claim startAt(const QString &socket)
     auto instance = std::make_unique<SingleInstance>(socket);
     testing::HeldPictureDecodes held;
     auto termination = std::make_unique<TerminationSignals>([](int) {}, std::chrono::minutes(1));
-    if (!instance->listen() || !held.allHeld() || !termination->isInstalled()) {
-        std::fputs("the program could not be set up\n", stderr);
-        std::_Exit(2);
-    }
+    requireSetUp(instance->listen() && held.allHeld() && termination->isInstalled());
 
     std::optional<testing::PictureWaitLog> log(std::in_place);
-    // The second start and the signal come from a thread of their own while
-    // this one is in the end.
-    std::future<QStringList> meanwhile = std::async(std::launch::async, [&] {
-        QStringList found;
-        if (!testing::PictureWaitLog::seenWithin(30'000)) {
-            found << QStringLiteral("the end did not wait for the pictures");
-        } else {
-            if (startAt(socket) != SingleInstance::Claim::busy)
-                found << QStringLiteral("a start while the end waits was not turned away");
-            ::raise(SIGTERM);
-        }
-        held.release();
-        return found;
-    });
+    std::future<QStringList> meanwhile = meetTheWait(
+        socket, [] { return testing::PictureWaitLog::seenWithin(30'000); },
+        QStringLiteral("the end did not wait for the pictures"), [&held] { held.release(); });
     bool tornDown = false;
     endProgram(std::move(termination), std::move(instance), [&] {
         tornDown = true;
@@ -127,26 +143,18 @@ TEST(ProgramEndDeathTest, TheSocketIsHeldThroughTheWaitAndSignalsBelongToTheQuit
         },
         [](int) {});
     auto termination = std::make_unique<TerminationSignals>([](int) {}, std::chrono::minutes(1));
-    if (!instance->listen() || !held.allHeld() || !termination->isInstalled()) {
-        std::fputs("the program could not be set up\n", stderr);
-        std::_Exit(2);
-    }
+    requireSetUp(instance->listen() && held.allHeld() && termination->isInstalled());
 
     std::optional<testing::LogLineNote> log(
         std::in_place, QStringLiteral("waiting for the background tasks under way (1)"));
     std::atomic<bool> endReturned{false};
-    std::future<QStringList> meanwhile = std::async(std::launch::async, [&] {
-        QStringList found;
-        if (!testing::LogLineNote::seenWithin(30'000, [&] { return endReturned.load(); })) {
-            found << QStringLiteral("the end did not say it waits for the background task");
-        } else {
-            if (startAt(socket) != SingleInstance::Claim::busy)
-                found << QStringLiteral("a start while the end waits was not turned away");
-            ::raise(SIGTERM);
-        }
-        held.release();
-        return found;
-    });
+    std::future<QStringList> meanwhile = meetTheWait(
+        socket,
+        [&endReturned] {
+            return testing::LogLineNote::seenWithin(30'000, [&] { return endReturned.load(); });
+        },
+        QStringLiteral("the end did not say it waits for the background task"),
+        [&held] { held.release(); });
     endProgram(std::move(termination), std::move(instance), {});
     endReturned = true;
     if (held.ended() != held.count())
