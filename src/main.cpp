@@ -28,6 +28,7 @@
 #include "web/ui/web_sheets.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFont>
 #include <QSysInfo>
@@ -38,6 +39,8 @@
 
 int main(int argc, char *argv[])
 {
+    // What an earlier program left half-written is older than this.
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     // Before anything else can crash: the next start finds the report.
     orvel::CrashHandler::install({orvel::SupportFolder::file(QStringLiteral("CrashReports")),
                                   orvel::AppVersion::appVersionString(),
@@ -104,6 +107,8 @@ int main(int argc, char *argv[])
     // The program's own objects go at its end while it still holds its
     // single-instance socket (`endProgram`).
     auto state = std::make_unique<orvel::AppState>();
+    if (instance->isTheRunningInstance())
+        state->removeStagedLeftovers(startedAt);
     // The AI command channel, when the user allowed it. Requests that come
     // while the editor is still starting wait up to 15 seconds for it.
     orvel::McpChannel::shared().startIfEnabled(

@@ -425,6 +425,11 @@ class AppState : public QObject {
     bool playBaseMixIfTrackVoice(const QString &path);
     void refreshTracksNeedingSynthesis();
     void purgeStaleLiveMixes();
+    // At a start, while this program is the one running on its home: the
+    // hidden files an earlier program's live mixes and staged writes left
+    // in the folders of the takes in the list, last written before
+    // `startedAt` (StagedLeftovers::removeStale).
+    void removeStagedLeftovers(const QDateTime &startedAt);
 
   Q_SIGNALS:
     void propertyAboutToChange(orvel::AppState::Property property);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QVariant>
 
@@ -67,6 +68,14 @@ void AppStateEnvironment::fillMissingReads()
     }
     if (!listFolder)
         listFolder = AutoSaveManager::Environment::listVisible;
+    if (!freeBytes) {
+        freeBytes = [](const QString &folder) -> std::optional<int64_t> {
+            const QStorageInfo volume(folder);
+            if (!volume.isValid() || volume.bytesAvailable() < 0)
+                return std::nullopt;
+            return int64_t(volume.bytesAvailable());
+        };
+    }
 }
 
 void AppStateEnvironment::fillMissingDevices()

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -67,6 +69,10 @@ struct AppStateEnvironment {
     std::function<BoundedFile::Result(const QString &path, int64_t maxBytes)> readFile;
     std::function<QVariant(const QString &key)> readDefault;
     std::function<QFileInfoList(const QString &folder, QDir::Filters kinds)> listFolder;
+    // The bytes the file system of `folder` has free for this user; none
+    // when it cannot be told. Asked off the main thread, before a live mix
+    // is written. A missing one asks the file system.
+    std::function<std::optional<int64_t>(const QString &folder)> freeBytes;
 
     static AppStateEnvironment standard();
 
@@ -74,7 +80,8 @@ struct AppStateEnvironment {
     // player and metronome, libsndfile take player (all on audioEngine) and
     // RtMidi input.
     void fillMissingDevices();
-    // Gives every missing read the real one (readDefault reads `defaults`).
+    // Gives every missing read the real one (readDefault reads `defaults`,
+    // freeBytes the file system).
     void fillMissingReads();
 };
 

@@ -4,7 +4,9 @@
 #include "app/app_state.h"
 
 #include "app/background_task.h"
+#include "app/staged_leftovers.h"
 #include "base/atomic_file.h"
+#include "base/checked_arithmetic.h"
 #include "audio/wav_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/mix_levels.h"
@@ -15,12 +17,43 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QtDebug>
 
 #include <cmath>
 
 namespace orvel {
+namespace {
+
+// Room a live mix leaves free on its disk: it is a convenience, and the
+// take plays without it.
+constexpr int64_t kLiveMixFreeMarginBytes = int64_t(1) << 30;
+
+// Whether a live mix of `frames` fits in `folder`. The mix is 32-bit float
+// stereo, about four times a 16-bit mono take: a long song's would fill the
+// disk the song and the take live on.
+std::function<bool(int64_t)>
+liveMixRoom(const QString &folder,
+            std::function<std::optional<int64_t>(const QString &folder)> freeBytes)
+{
+    return [folder, freeBytes = std::move(freeBytes)](int64_t frames) {
+        const int64_t needed = saturatingMul(frames, 2 * int64_t(sizeof(float)));
+        const std::optional<int64_t> free = freeBytes ? freeBytes(folder) : std::nullopt;
+        if (!free || needed <= saturatingSub(*free, kLiveMixFreeMarginBytes))
+            return true;
+        qWarning().noquote() << QStringLiteral(
+                                    "[AppState] ⚠ no live mix: it needs %1 bytes and %2 has %3 "
+                                    "free, of which %4 stay free; the take plays as it is")
+                                    .arg(needed)
+                                    .arg(folder)
+                                    .arg(*free)
+                                    .arg(kLiveMixFreeMarginBytes);
+        return false;
+    };
+}
+
+} // namespace
 
 void AppState::setTrackVoices(const QList<QUuid> &trackIDs, const QStringList &wavPaths,
                               const std::optional<QString> &baseWAV, bool merge, float scale,
@@ -139,16 +172,22 @@ QFuture<void> AppState::remixTrackVoices()
             QDir(*m_voiceRemixDir).filePath(QStringLiteral("mix_live_%1.wav").arg(m_voiceRemixSeq));
     } while (QFileInfo::exists(output));
     const int64_t generation = m_voiceRemixSeq;
-    const QString work = QDir(*m_voiceRemixDir)
-                             .filePath(QStringLiteral(".mix_live-%1.wav")
-                                           .arg(QUuid::createUuid().toString(QUuid::Id128)));
+    const QString work =
+        QDir(*m_voiceRemixDir)
+            .filePath(QLatin1String(StagedLeftovers::kLiveMixPrefix) +
+                      QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".wav"));
+    // Until the result is taken below, which a program that ends meanwhile
+    // never does.
+    StagedLeftovers::hold(work);
 
     return runInBackground(
         this,
-        [paths, volumes, pans, work, gain = m_voiceRemixScale, starts = placement.startSec] {
-            return mixWAVFiles(paths, volumes, pans, work, gain, starts);
+        [paths, volumes, pans, work, gain = m_voiceRemixScale, starts = placement.startSec,
+         room = liveMixRoom(*m_voiceRemixDir, m_env.freeBytes)] {
+            return mixWAVFiles(paths, volumes, pans, work, gain, starts, room);
         },
         [this, generation, work, leadIn = placement.leadInSec](const WAVMixResult &result) {
+            const auto released = qScopeGuard([&work] { StagedLeftovers::release(work); });
             if (!result.succeeded())
                 return;
             if (generation != m_voiceRemixSeq) {
@@ -230,6 +269,19 @@ bool AppState::playBaseMixIfTrackVoice(const QString &path)
     setLastSynthesizedWAV(m_voiceBaseWAV);
     m_wavPlayer->load(*m_voiceBaseWAV);
     return true;
+}
+
+void AppState::removeStagedLeftovers(const QDateTime &startedAt)
+{
+    // The takes' folders only, where live mixes and mixdowns are written; a
+    // folder the user chose for an export is the user's.
+    QStringList folders;
+    for (const Take &take : std::as_const(m_takeHistory)) {
+        const QFileInfo file(take.wavPath);
+        if (!take.wavPath.isEmpty() && file.isAbsolute())
+            folders.append(file.path());
+    }
+    StagedLeftovers::removeStale(folders, startedAt);
 }
 
 void AppState::purgeStaleLiveMixes()

@@ -3,6 +3,7 @@
 #include "app/background_task.h"
 #include "app/picture_decode_pool.h"
 #include "app/single_instance.h"
+#include "app/staged_leftovers.h"
 #include "app/termination_signals.h"
 
 namespace orvel {
@@ -15,6 +16,7 @@ void endProgram(std::unique_ptr<TerminationSignals> termination,
     if (teardown)
         teardown();
     finishBackgroundWorkUnderWay();
+    StagedLeftovers::removeHeld();
     instance.reset();
 }
 

@@ -255,6 +255,11 @@ bool SingleInstance::handOver(const QStringList &absolutePaths, int timeoutMs) c
     return contact(absolutePaths, std::nullopt, timeoutMs) == Contact::acknowledged;
 }
 
+bool SingleInstance::isTheRunningInstance() const
+{
+    return (m_server && m_server->isListening()) || m_keptLock;
+}
+
 bool SingleInstance::listen()
 {
     return tryListen(kLockWaitMilliseconds) == Listen::listening;

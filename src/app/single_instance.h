@@ -60,6 +60,10 @@ class SingleInstance : public QObject {
     // confirmed receiving them; false when none runs or it did not answer.
     bool handOver(const QStringList &absolutePaths, int timeoutMs = kHandOverWaitMilliseconds) const;
 
+    // True while this start is the one program running on its home: it
+    // listens on the socket, or keeps the lock in the socket's place.
+    bool isTheRunningInstance() const;
+
     // Becomes the running instance. False when the socket cannot be made
     // (the lock beside it is then kept, as by `claim`), or when a program,
     // answering or not, listens on it.

@@ -1,6 +1,7 @@
 #include "base/atomic_file.h"
 
 #include "base/app_language.h"
+#include "base/replaceable_file.h"
 
 #include <QDebug>
 #include <QDir>
@@ -19,6 +20,12 @@ namespace orvel {
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
                          const std::function<bool()> &beforeCommit)
 {
+    QString refusal;
+    if (!ReplaceableFile::check(path, &refusal)) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     QSaveFile file(path);
     auto fail = [&](const QString &reason) {
         if (error)
@@ -44,6 +51,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return failWriting();
     if (beforeCommit && !beforeCommit())
         return fail(QStringLiteral("interrupted"));
+    // The commit renames over whatever holds the name by then, which may
+    // have changed while the bytes were written.
+    if (!ReplaceableFile::check(path, &refusal))
+        return fail(refusal);
     if (!file.commit()) {
         if (error)
             *error = file.errorString();

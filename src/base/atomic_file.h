@@ -8,7 +8,9 @@
 namespace orvel {
 
 // Replaces the file at `path` with `bytes` through a temporary file and a
-// rename: the old file stays whole until the new one is complete.
+// rename: the old file stays whole until the new one is complete. A link to
+// a regular file is written through; a destination that is not a regular
+// file (ReplaceableFile) is refused and left as it is.
 // `beforeCommit`, when set, is asked once the bytes are written; false
 // abandons the write as a crash at that point would (tests use it).
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,

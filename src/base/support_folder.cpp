@@ -6,7 +6,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -57,10 +59,19 @@ bool SupportFolder::makePrivate(const QString &folder)
 {
     if (!makePrivateFolders(folder))
         return false;
-    const QByteArray path = QFile::encodeName(folder);
+    // The folder itself, through a descriptor, never one a link at its
+    // place names (the open refuses a link): the user's link to a folder
+    // that others share (or, for a program run as root, to a folder of the
+    // system) must not change that folder's mode. The folder is there for
+    // use either way.
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
     struct stat info {};
-    if (::stat(path.constData(), &info) == 0 && (info.st_mode & 077) != 0)
-        ::chmod(path.constData(), info.st_mode & 07700);
+    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 07700);
+    ::close(fd);
     return true;
 }
 

@@ -29,7 +29,9 @@ public:
 
     // The data folder at `folder` (path(), or a test's own): made as above
     // when missing; when it exists, group and others lose their access to
-    // it, which an older version or the desktop may have left them.
+    // it, which an older version or the desktop may have left them. A link
+    // in its place is followed for use but never for the mode: the folder
+    // it names keeps its own.
     static bool makePrivate(const QString &folder);
 };
 

@@ -2,6 +2,7 @@
 
 #include "audio/take_file_check.h"
 #include "base/app_language.h"
+#include "base/atomic_file.h"
 #include "base/file_name_fit.h"
 #include "model/mix_levels.h"
 #include "synthesis/mix_placement.h"
@@ -10,7 +11,6 @@
 #include "validation/sung_lead_in.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -30,10 +30,8 @@ QString trackFailedLine(const QString &trackName)
 // Writes the score in one atomic step; an empty text on success.
 QString writeScore(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return file.errorString();
-    return {};
+    QString error;
+    return writeFileAtomically(path, text.toUtf8(), &error) ? QString() : error;
 }
 
 } // namespace

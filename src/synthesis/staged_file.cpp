@@ -1,5 +1,7 @@
 #include "synthesis/staged_file.h"
 
+#include "base/replaceable_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -30,6 +32,9 @@ StagedFile::StagedFile(const QString &destination) : m_destination(destination)
         m_error = systemError(ENOENT);
         return;
     }
+    // Refused before anything is written, and again at the commit.
+    if (!ReplaceableFile::check(destination, &m_error))
+        return;
     // A file about to replace another keeps the other's permissions.
     struct stat existing {};
     const bool replaces = ::stat(QFile::encodeName(destination).constData(), &existing) == 0 &&
@@ -37,7 +42,8 @@ StagedFile::StagedFile(const QString &destination) : m_destination(destination)
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         // Hidden, unique, and ending like the destination, for writers that
         // look at the extension.
-        const QString candidate = target.absolutePath() + QStringLiteral("/.orvel-") +
+        const QString candidate = target.absolutePath() + QLatin1Char('/') +
+                                  QLatin1String(kHiddenPrefix) +
                                   QString::number(QRandomGenerator::system()->generate64(), 36) +
                                   QLatin1Char('-') + target.fileName();
         const QByteArray encoded = QFile::encodeName(candidate);
@@ -66,6 +72,10 @@ StagedFile::~StagedFile()
 bool StagedFile::commit()
 {
     if (m_path.isEmpty())
+        return false;
+    // What holds the destination's name may have changed while the staged
+    // file was written.
+    if (!ReplaceableFile::check(m_destination, &m_error))
         return false;
     if (::rename(QFile::encodeName(m_path).constData(),
                  QFile::encodeName(m_destination).constData()) != 0) {

@@ -8,9 +8,15 @@ namespace orvel {
 // and renamed over the destination only once it is complete, so a failed
 // write never costs the file that was there and never leaves a half-written
 // one under the destination's name. Until commit() succeeds the staged file
-// belongs to this object and is removed with it.
+// belongs to this object and is removed with it. A destination that is not
+// a regular file, or a link to one (ReplaceableFile), is refused and left as
+// it is; a link to a regular file is replaced by the new file.
 class StagedFile {
   public:
+    // How every staged file's name begins (".orvel-<random>-<destination's
+    // name>"): what a program killed while writing leaves behind.
+    static constexpr const char *kHiddenPrefix = ".orvel-";
+
     explicit StagedFile(const QString &destination);
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
@@ -25,7 +31,8 @@ class StagedFile {
     const QString &errorString() const { return m_error; }
 
     // Renames the staged file over the destination in one step. On failure
-    // the destination is as it was and errorString() says why.
+    // (a destination that became a FIFO or a folder meanwhile included) the
+    // destination is as it was and errorString() says why.
     bool commit();
 
   private:

@@ -134,6 +134,7 @@ struct MixRun {
 // place in the staged file before it replaces the output.
 MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QList<float> &pans,
                const QList<double> &startSeconds, const QString &outputPath, float gain,
+               const std::function<bool(int64_t frames)> &hasRoomFor,
                QHash<qsizetype, QString> &failedPartWay, WAVMixResult &result)
 {
     result = WAVMixResult();
@@ -194,6 +195,10 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     }
     if (mixFrames == 0) {
         result.failure = WAVMixResult::Failure::EmptyMix;
+        return {};
+    }
+    if (hasRoomFor && !hasRoomFor(mixFrames)) {
+        result.failure = WAVMixResult::Failure::NoRoom;
         return {};
     }
 
@@ -274,14 +279,16 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
 
 WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
                          const QList<float> &pans, const QString &outputPath, float gain,
-                         const QList<double> &startSeconds)
+                         const QList<double> &startSeconds,
+                         const std::function<bool(int64_t frames)> &hasRoomFor)
 {
     // A take that fails part-way through has already been added to the
     // blocks written so far; the mix starts again without it (rare: a file
     // damaged or cut short while being mixed).
     QHash<qsizetype, QString> failedPartWay;
     WAVMixResult result;
-    while (mixOnce(paths, volumes, pans, startSeconds, outputPath, gain, failedPartWay, result)
+    while (mixOnce(paths, volumes, pans, startSeconds, outputPath, gain, hasRoomFor,
+                   failedPartWay, result)
                .restart) {
     }
     return result;

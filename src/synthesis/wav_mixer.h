@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace orvel {
@@ -33,7 +35,8 @@ struct WAVMixResult {
         None,
         NoReadableInput, // every input was left out
         EmptyMix,        // the inputs hold no frames
-        OutputFailed     // the output file could not be written (detail says why)
+        OutputFailed,    // the output file could not be written (detail says why)
+        NoRoom           // the caller's room check refused the mix; nothing was written
     };
 
     std::optional<float> scale;
@@ -59,9 +62,14 @@ struct WAVMixResult {
 //
 // Every input left out is in the result and in the diagnostic log; the
 // caller decides what to tell the user.
+//
+// `hasRoomFor`, when set, is asked once the mix knows its length and before
+// anything is written, with the frames it will write (each two channels of
+// 4 bytes); false writes nothing and fails the mix with NoRoom.
 WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
                          const QList<float> &pans, const QString &outputPath, float gain,
-                         const QList<double> &startSeconds = {});
+                         const QList<double> &startSeconds = {},
+                         const std::function<bool(int64_t frames)> &hasRoomFor = {});
 
 // The same, on a thread of the global pool.
 QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<float> &volumes,

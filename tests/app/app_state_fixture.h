@@ -112,6 +112,7 @@ class AppStateFixture : public ::testing::Test {
         };
         env.voiceColors = &colors;
         env.observeTermination = false;
+        env.freeBytes = freeBytes;
         return env;
     }
 
@@ -145,6 +146,8 @@ class AppStateFixture : public ::testing::Test {
     QTemporaryDir m_dir;
     QDateTime clock{QDate(2026, 3, 5), QTime(14, 7, 9, 42), Qt::UTC};
     QString resources;
+    // The free space a live mix is measured against; none: the disk's.
+    std::function<std::optional<int64_t>(const QString &folder)> freeBytes;
     QList<QPair<int, std::function<void()>>> queue;
     VoiceColorStore colors{nullptr};
     FakeWAVPlayer *wav = nullptr;

@@ -2,10 +2,18 @@
 
 #include "app_state_fixture.h"
 
+#include "app/program_end.h"
+#include "app/single_instance.h"
+#include "app/termination_signals.h"
+#include "model/log_capture.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -67,6 +75,19 @@ class AppStateVoicesTest : public testing::AppStateFixture {
         MusicDocument song = s.pianoRollVM().document();
         song.tracks[track].volume = volume;
         s.pianoRollVM().setDocument(song);
+    }
+
+    // The hidden files in the run folder: a live mix's or StagedFile's.
+    QStringList hiddenInRun() const
+    {
+        return QDir(run).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden |
+                                                               QDir::System | QDir::NoDotAndDotDot);
+    }
+    void setModified(const QString &path, const QDateTime &time)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
 
     QList<QUuid> ids;
@@ -202,6 +223,111 @@ TEST_F(AppStateVoicesTest, LiveMixNeverOverwritesAnotherProcesssFile)
     const QStringList hidden = QDir(run).entryList({QStringLiteral(".mix_live-*")},
                                                    QDir::Files | QDir::Hidden);
     EXPECT_TRUE(hidden.isEmpty()) << "no working file is left behind";
+}
+
+// A quit while a live mix is written: the end waits for the mix, whose
+// result the main thread never takes, and then removes what it staged.
+TEST_F(AppStateVoicesTest, AQuitDuringALiveMixLeavesNoHiddenFile)
+{
+    QSemaphore mixing;
+    QSemaphore letGo;
+    freeBytes = [&](const QString &) -> std::optional<int64_t> {
+        mixing.release();
+        letGo.acquire();
+        return std::nullopt;
+    };
+    AppState &s = afterMixdown();
+    setVolume(s, 0, 0.5);
+    s.remixTrackVoices();
+    ASSERT_TRUE(mixing.tryAcquire(1, 30'000)) << "the live mix never started";
+
+    endProgram(nullptr, nullptr, [&] {
+        state.reset();
+        letGo.release(); // the mix goes on past the state that started it
+    });
+    EXPECT_TRUE(hiddenInRun().isEmpty()) << hiddenInRun().join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(run + QStringLiteral("/mix.wav")));
+}
+
+// The next start removes what a killed program left hidden in the folders
+// of its takes, once it is the one running program (the program's entry
+// asks); a file written since this start began may be another program's,
+// and the user's own files and an export folder stay as they are.
+TEST_F(AppStateVoicesTest, AStartRemovesStaleStagedFilesBesideTheTakes)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime before = start.addSecs(-3600);
+    afterMixdown();
+    const QString exports = scratch(QStringLiteral("Exports"));
+    const struct {
+        QString path;
+        QDateTime modified;
+        bool removed;
+    } files[] = {
+        {run + QStringLiteral("/.mix_live-0A1B.wav"), before, true},
+        {run + QStringLiteral("/.orvel-3k9x-mix.wav"), before, true},
+        {run + QStringLiteral("/.mix_live-2C3D.wav"), start.addSecs(5), false},
+        {run + QStringLiteral("/mix_live_4.wav"), before, false},
+        {run + QStringLiteral("/.notes"), before, false},
+        {exports + QStringLiteral("/.orvel-7q2w-song.wav"), before, false},
+    };
+    for (const auto &f : files) {
+        writeFile(f.path, "staged");
+        setModified(f.path, f.modified);
+    }
+    // Another kind of file of such a name is nobody's staged work.
+    const QString fifo = run + QStringLiteral("/.orvel-fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    state->addTake(Take{QUuid::createUuid(), clock, run + QStringLiteral("/mix.wav"),
+                        std::nullopt, QStringLiteral("run"), 3, 0.1});
+
+    state.reset();
+    AppState &next = makeState();
+    ASSERT_EQ(next.takeHistory().size(), 1);
+    next.removeStagedLeftovers(start);
+    for (const auto &f : files)
+        EXPECT_NE(QFileInfo::exists(f.path), f.removed) << f.path.toStdString();
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+// A live mix as long as a song of hours would fill the disk: one that would
+// leave less than the margin free is not written; the take plays as it is,
+// and the log says why.
+TEST_F(AppStateVoicesTest, ALiveMixThatWouldFillTheDiskIsNotWritten)
+{
+    // Three voices of 800 frames: a stereo float mix of 6,400 bytes.
+    constexpr int64_t kMargin = int64_t(1) << 30;
+    const struct {
+        const char *name;
+        std::optional<int64_t> free;
+        bool mixed;
+    } cases[] = {
+        {"room to spare", kMargin + 6400, true},
+        {"a byte short of the margin", kMargin + 6399, false},
+        {"a full disk", 0, false},
+        {"a disk that cannot be asked", std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        freeBytes = [&](const QString &folder) {
+            asked.append(folder);
+            return c.free;
+        };
+        AppState &s = afterMixdown();
+        setVolume(s, 0, 0.5);
+        LogCapture log;
+        await(s.remixTrackVoices());
+        EXPECT_EQ(asked, QStringList{run});
+        EXPECT_EQ(s.lastLiveMixPath().has_value(), c.mixed);
+        const std::optional<QString> shown =
+            c.mixed ? s.lastLiveMixPath() : std::optional<QString>(run + QStringLiteral("/mix.wav"));
+        EXPECT_EQ(s.lastSynthesizedWAV(), shown) << "the take plays as it is";
+        EXPECT_TRUE(hiddenInRun().isEmpty());
+        const bool said = log.captured().join(u'\n').contains(QStringLiteral("no live mix"));
+        EXPECT_EQ(said, !c.mixed) << log.captured().join(u'\n').toStdString();
+        ids.clear();
+    }
 }
 
 TEST_F(AppStateVoicesTest, MixComparisonAndBaseMix)

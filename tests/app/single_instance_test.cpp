@@ -401,18 +401,22 @@ TEST_F(SingleInstanceTest, AStartWaitingForTheSocketLockHandsItsFilesToItsHolder
 }
 
 // Where no lock can be made the start still runs, with the socket when it
-// can be made and without it only where it cannot.
+// can be made and without it only where it cannot; running beside another
+// start that way, it is not the one running instance.
 TEST_F(SingleInstanceTest, AStartRunsWhereNoLockCanBeMade)
 {
     const QString blocked = m_dir.filePath(QStringLiteral("file/run/instance.sock"));
     QFile plain(m_dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    EXPECT_EQ(SingleInstance(blocked).claim({}, std::nullopt, 200),
-              SingleInstance::Claim::noSocket);
+    SingleInstance unguarded(blocked);
+    EXPECT_EQ(unguarded.claim({}, std::nullopt, 200), SingleInstance::Claim::noSocket);
+    EXPECT_FALSE(unguarded.isTheRunningInstance());
 
     ASSERT_TRUE(QDir().mkpath(socketPath() + QStringLiteral(".lock")));
-    EXPECT_EQ(SingleInstance(socketPath()).claim({}, std::nullopt, 200),
-              SingleInstance::Claim::listening);
+    SingleInstance listening(socketPath());
+    EXPECT_FALSE(listening.isTheRunningInstance()) << "before its claim";
+    EXPECT_EQ(listening.claim({}, std::nullopt, 200), SingleInstance::Claim::listening);
+    EXPECT_TRUE(listening.isTheRunningInstance());
 }
 
 // Where the lock can be made but the socket cannot, the start runs without
@@ -440,9 +444,11 @@ TEST_F(SingleInstanceTest, AStartWithoutItsSocketKeepsTheLockForItsLife)
         c.block(c.socket);
         auto first = std::make_unique<SingleInstance>(c.socket);
         EXPECT_EQ(first->claim({}, std::nullopt, 200), SingleInstance::Claim::noSocket);
-        EXPECT_EQ(
-            SingleInstance(c.socket).claim({QStringLiteral("/a/one.rkproj")}, std::nullopt, 200),
-            SingleInstance::Claim::busy);
+        EXPECT_TRUE(first->isTheRunningInstance()) << "it keeps the lock";
+        SingleInstance later(c.socket);
+        EXPECT_EQ(later.claim({QStringLiteral("/a/one.rkproj")}, std::nullopt, 200),
+                  SingleInstance::Claim::busy);
+        EXPECT_FALSE(later.isTheRunningInstance());
         first.reset();
         EXPECT_EQ(SingleInstance(c.socket).claim({}, std::nullopt, 200),
                   SingleInstance::Claim::noSocket);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,24 @@ TEST(SupportFolderTest, FoldersAreMadeForTheUserAlone)
     EXPECT_FALSE(SupportFolder::makePrivateFolders(file + QStringLiteral("/below"), &error));
     EXPECT_EQ(error, ENOTDIR);
     EXPECT_FALSE(SupportFolder::makePrivate(file));
+}
+
+// A data folder that is a link to a folder elsewhere (another disk, a
+// folder others share) is used through the link, but only the folder itself
+// is made private: the folder the link names keeps its mode.
+TEST(SupportFolderTest, ALinkToAFolderIsNeverMadePrivateThroughTheLink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString data = dir.filePath(QStringLiteral("Orvel"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::link(shared, data));
+
+    EXPECT_TRUE(SupportFolder::makePrivate(data));
+    EXPECT_EQ(folderMode(shared), 0755);
+    EXPECT_TRUE(QFileInfo(data).isSymLink());
 }
 
 } // namespace
