@@ -21,7 +21,8 @@ namespace orvel {
 // a re-synthesis after an edit of the pitch curve or the timing, runs
 // `neutrino` alone with its first stages skipped), runs it, forwards every
 // console line to the log and to the progress parser, deletes the script when
-// the process has ended and reports success, decided by the exit status.
+// the process has ended and reports success, decided by the exit status (a
+// cancelled run's is never 0, ShellRunner::cancel).
 //
 // Progress reaches its handler a few times a second: a run may print a
 // progress line per frame, and each report redraws whatever shows it. The

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -21,6 +22,35 @@ struct PendingLine {
     bool dropping = false;
 };
 
+// A group that is gone needs no signal; any other refusal means programs of
+// a run may go on unstopped, which the log must tell.
+void signalRunGroup(pid_t group, int signal)
+{
+    if (::kill(-group, signal) == 0 || errno == ESRCH)
+        return;
+    const int error = errno;
+    qWarning().noquote() << QStringLiteral("[ShellRunner] ⚠ プロセスグループ %1 にシグナル %2 を"
+                                           "送れませんでした: %3")
+                                .arg(group)
+                                .arg(signal)
+                                .arg(qt_error_string(error));
+}
+
+// The child makes its own group before its exec; the parent makes it too,
+// so that the group exists once the start has returned, however Qt forked.
+// EACCES says the child has already run its exec, so its own call came
+// first; ESRCH, that it has already gone.
+void makeRunGroup(pid_t pid)
+{
+    if (::setpgid(pid, pid) == 0 || errno == EACCES || errno == ESRCH)
+        return;
+    const int error = errno;
+    qWarning().noquote()
+        << QStringLiteral("[ShellRunner] ⚠ プロセス %1 のグループを作れませんでした: %2")
+               .arg(pid)
+               .arg(qt_error_string(error));
+}
+
 } // namespace
 
 // One run: its process, the bytes not yet cut into lines, and its handlers.
@@ -32,6 +62,9 @@ struct ShellRunner::Run : QObject {
     LineHandler onLine;
     ExitHandler onExit;
     qint64 groupId = 0;
+    // Remembered, so that the end heard after a cancel is a failure however
+    // the process ended.
+    bool cancelled = false;
 
     void deliver(const QByteArray &bytes, bool isError)
     {
@@ -114,11 +147,9 @@ ShellRunner::~ShellRunner()
     }
     // No program of a run outlives its runner, cancelled ones included.
     if (m_current && m_current->groupId > 0)
-        ::kill(static_cast<pid_t>(-m_current->groupId), SIGKILL);
-    for (const qint64 group : std::as_const(m_cancelledGroups)) {
-        if (::kill(static_cast<pid_t>(-group), 0) == 0)
-            ::kill(static_cast<pid_t>(-group), SIGKILL);
-    }
+        signalRunGroup(static_cast<pid_t>(m_current->groupId), SIGKILL);
+    for (const qint64 group : std::as_const(m_cancelledGroups))
+        signalRunGroup(static_cast<pid_t>(group), SIGKILL);
     for (QObject *child : runs) {
         if (auto *run = dynamic_cast<Run *>(child))
             run->process.waitForFinished(kKillDelayMs);
@@ -176,14 +207,23 @@ void ShellRunner::run(const QString &scriptPath, const QString &workingFolder, L
     m_isRunning = true;
     m_current = run;
     run->process.start();
-    // The group exists from the fork on, so a cancel right after this call
+    // The group exists once this call returns, so a cancel right after it
     // already reaches it.
-    if (run->process.processId() > 0 && run->process.error() != QProcess::FailedToStart)
+    if (run->process.processId() > 0 && run->process.error() != QProcess::FailedToStart) {
         run->groupId = run->process.processId();
+        makeRunGroup(static_cast<pid_t>(run->groupId));
+    }
+}
+
+qint64 ShellRunner::processId() const
+{
+    return m_current ? m_current->groupId : 0;
 }
 
 void ShellRunner::finishRun(Run *run, int status, const QString &launchError)
 {
+    if (run->cancelled && status == 0)
+        status = kCancelledStatus;
     run->drainAll();
     if (m_current == run) {
         m_current = nullptr;
@@ -198,17 +238,19 @@ void ShellRunner::cancel()
 {
     m_isRunning = false;
     Run *run = m_current;
-    if (!run || run->groupId <= 0)
+    if (!run)
+        return;
+    run->cancelled = true;
+    if (run->groupId <= 0)
         return;
     const pid_t group = static_cast<pid_t>(run->groupId);
-    ::kill(-group, SIGTERM);
+    signalRunGroup(group, SIGTERM);
     // Programs that ignore the request are killed, whether or not bash has
     // already gone: they are still members of the run's group.
     m_cancelledGroups.append(group);
     QTimer::singleShot(kKillDelayMs, this, [this, group] {
         m_cancelledGroups.removeOne(group);
-        if (::kill(-group, 0) == 0)
-            ::kill(-group, SIGKILL);
+        signalRunGroup(group, SIGKILL);
     });
 }
 

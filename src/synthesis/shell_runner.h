@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <csignal>
 #include <functional>
 
 class QProcess;
@@ -19,7 +20,9 @@ namespace orvel {
 //
 // Each run is its own process group, so a cancel reaches every program the
 // script started: the group is asked to terminate and, three seconds later,
-// whatever is left of it is killed.
+// whatever is left of it is killed. A cancelled run never ends well, even
+// when its process had already ended well and only its end was still to be
+// heard.
 class ShellRunner : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,9 @@ public:
     // all; then `status` is kLaunchFailed and no line came before.
     using ExitHandler = std::function<void(int status, const QString &launchError)>;
     static constexpr int kLaunchFailed = -1;
+    // What a cancelled run whose process ended with 0 reports instead: the
+    // status of a shell ended by the terminate request.
+    static constexpr int kCancelledStatus = 128 + SIGTERM;
 
     static constexpr int kKillDelayMs = 3000;
     // A console line longer than this is dropped, with a log line.
@@ -39,6 +45,9 @@ public:
     ~ShellRunner() override;
 
     bool isRunning() const { return m_isRunning; }
+    // The process of the run not yet ended, cancelled or not, which is also
+    // its group; 0 when there is none.
+    qint64 processId() const;
 
     // Starts "/bin/bash <scriptPath>" in the working folder and returns at
     // once. Every run ends through `onExit`, later, on the main thread: a
@@ -48,7 +57,8 @@ public:
              ExitHandler onExit);
 
     // Stops the current run; harmless when nothing runs. The exit handler of
-    // the cancelled run is still called, with a non-zero status.
+    // the cancelled run is still called, with a non-zero status whatever its
+    // process did.
     void cancel();
 
     // The environment of a run: ours, with the standard system folders put in

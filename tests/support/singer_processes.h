@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QString>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <sys/types.h>
 
 namespace orvel::test {
@@ -80,6 +82,22 @@ inline bool groupAlive(pid_t group)
             alive = true;
     });
     return alive;
+}
+
+// Holds the calling thread, its event loop unturned, until the process has
+// ended (a zombie nobody has collected yet, or gone), at most `timeoutMs`:
+// its end then waits in the event queue, unheard. True when it ended.
+inline bool holdUntilEnded(pid_t pid, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::optional<ListedProcess> process = listedProcess(QString::number(pid));
+        if (!process || process->state == 'Z')
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace orvel::test

@@ -1,6 +1,7 @@
 #include "synthesis/shell_runner.h"
 
 #include "run_helpers.h"
+#include "support/singer_processes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -159,6 +161,51 @@ TEST_F(ShellRunnerTest, CancelEndsEveryProgramOfTheRunEvenOneIgnoringTerminate)
     while (test::isProcessAlive(child) && !gone.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(test::isProcessAlive(child)) << "a program of the cancelled run is still alive";
+}
+
+// The group is made by the runner too, so it exists once the start has
+// returned even where Qt forks plainly and the child has not run yet: a
+// cancel right then reaches it.
+TEST_F(ShellRunnerTest, ARunIsItsOwnGroupOnceItsStartReturns)
+{
+    ShellRunner runner;
+    Outcome outcome;
+    ASSERT_TRUE(start(runner, script(QStringLiteral("group.sh"), "sleep 30\n"), outcome));
+    const pid_t pid = static_cast<pid_t>(runner.processId());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::getpgid(pid), pid);
+    runner.cancel();
+    waitFor(outcome);
+    ASSERT_TRUE(outcome.status);
+    EXPECT_NE(*outcome.status, 0);
+    EXPECT_EQ(runner.processId(), 0);
+}
+
+// A cancel that comes after the process has ended, before its end is heard
+// (the event loop held until the process is a zombie), still fails the
+// run: an end of 0 is reported as a terminated shell's, any other as it is.
+// The output it left still comes first.
+TEST_F(ShellRunnerTest, ACancelAfterTheProcessEndedBeforeItsEndWasHeardFailsTheRun)
+{
+    const struct {
+        const char *exit;
+        int status;
+    } rows[] = {{"0", ShellRunner::kCancelledStatus}, {"3", 3}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.exit);
+        ShellRunner runner;
+        Outcome outcome;
+        ASSERT_TRUE(start(runner,
+                          script(QStringLiteral("quick.sh"),
+                                 QByteArray("echo done\nexit ") + row.exit + "\n"),
+                          outcome));
+        ASSERT_TRUE(test::holdUntilEnded(static_cast<pid_t>(runner.processId()), 30'000));
+        runner.cancel();
+        waitFor(outcome);
+        ASSERT_TRUE(outcome.status);
+        EXPECT_EQ(*outcome.status, row.status);
+        EXPECT_EQ(outcome.lines, QStringList{QStringLiteral("done")});
+    }
 }
 
 TEST_F(ShellRunnerTest, ARunnerClosedRightAfterACancelTakesTheCancelledProgramsWithIt)

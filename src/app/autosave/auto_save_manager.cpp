@@ -307,20 +307,6 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) cons
     return snapshot;
 }
 
-std::optional<AutoSaveSnapshot> AutoSaveManager::describedBySong(AutoSaveSnapshot snapshot) const
-{
-    const BoundedFile::Result bytes =
-        BoundedFile::read(snapshot.path, ScoreReaderRoute::kMaxSongFileSize);
-    if (!bytes.ok())
-        return std::nullopt;
-    const SongFileReadResult song = SongFile::read(*bytes.bytes);
-    if (!song.ok())
-        return std::nullopt;
-    snapshot.title = song.document->title;
-    snapshot.noteCount = totalNoteCount(*song.document);
-    return snapshot;
-}
-
 QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(const QString &folder) const
 {
     QList<AutoSaveSnapshot> result;

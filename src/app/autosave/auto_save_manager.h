@@ -124,9 +124,10 @@ class AutoSaveManager : public QObject {
     void purgeSessions(int olderThanDays);
     QList<AutoSaveSnapshot> recoverableSnapshots(int withinDays) const;
     bool isRecoverable(const AutoSaveSnapshot &snapshot, const QString &folderName) const;
-    // The snapshot a folder would be offered with: its newest automatic one,
-    // described by its sidecar or, without a readable one, by its song.
-    // `found` is the folder's snapshots, newest first.
+    // The snapshot a folder would be offered with: its newest automatic one
+    // whose song reads, described by its sidecar or, without a readable
+    // one, by its song; the ones passed over are named in the log. `found`
+    // is the folder's snapshots, newest first.
     std::optional<AutoSaveSnapshot> recoveryCandidate(const QList<AutoSaveSnapshot> &found,
                                                       const QString &folderName) const;
     // Discards the automatic snapshots of the snapshot's folder; nothing for
@@ -159,9 +160,6 @@ class AutoSaveManager : public QObject {
     // language; the log line keeps the short Japanese text.
     void recordFailure(const QString &shortText, const QString &description, const QString &shown);
     QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
-    // A snapshot whose sidecar was not read, with the title and note count
-    // of the song it holds; none when it holds no readable song.
-    std::optional<AutoSaveSnapshot> describedBySong(AutoSaveSnapshot snapshot) const;
     QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
     QString freshSnapshotPath(const QString &folder) const;
     QDateTime now() const;

@@ -2,13 +2,56 @@
 // unsaved songs and the recovery offer, and the clean-up at a clean quit.
 #include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
+#include "base/bounded_file.h"
+#include "import/score_reader_route.h"
+#include "model/song_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtDebug>
 
 #include <algorithm>
 
 namespace orvel {
+namespace {
+
+// The song a recovery candidate holds, read as its restore will read it:
+// bounded, so a FIFO or a device in its place is refused unread. None when
+// it holds no song, with why in the log's words.
+std::optional<MusicDocument> recoveryCandidateSong(const QString &path, QString *why)
+{
+    const BoundedFile::Result bytes = BoundedFile::read(path, ScoreReaderRoute::kMaxSongFileSize);
+    if (!bytes.ok()) {
+        switch (bytes.refusal) {
+        case BoundedFile::Refusal::NotRegularFile:
+            *why = QStringLiteral("通常のファイルではありません");
+            break;
+        case BoundedFile::Refusal::TooLarge:
+            *why = QStringLiteral("ファイルが大きすぎます");
+            break;
+        case BoundedFile::Refusal::Unreadable:
+            *why = bytes.reason;
+            break;
+        }
+        return std::nullopt;
+    }
+    SongFileReadResult song = SongFile::read(*bytes.bytes);
+    if (!song.ok()) {
+        *why = song.error ? song.error->description() : QString();
+        return std::nullopt;
+    }
+    return std::move(song.document);
+}
+
+int64_t recoveryNoteCount(const MusicDocument &song)
+{
+    int64_t count = 0;
+    for (const MusicTrack &track : song.tracks)
+        count += track.notes.size();
+    return count;
+}
+
+} // namespace
 
 void AutoSaveManager::purgeSessions(int olderThanDays)
 {
@@ -54,19 +97,27 @@ std::optional<AutoSaveSnapshot>
 AutoSaveManager::recoveryCandidate(const QList<AutoSaveSnapshot> &found,
                                    const QString &folderName) const
 {
-    // A crash between a snapshot and its sidecar, or a sidecar that could
-    // not be written, leaves the newest snapshot undescribed: the song it
-    // holds describes it. Only a snapshot that holds no readable song
-    // passes the offer to the one before it.
+    // The offer is the newest automatic snapshot whose song reads: one left
+    // empty or cut short by a crash, or something else in its place, would
+    // fail its restore and hide the good work before it. A crash between a
+    // snapshot and its sidecar, or a sidecar that could not be written,
+    // leaves a snapshot undescribed: the song it holds describes it.
     for (const AutoSaveSnapshot &snapshot : found) {
-        if (snapshot.sidecarRead) {
-            if (snapshot.manual)
-                continue;
-            return snapshot;
-        }
-        std::optional<AutoSaveSnapshot> described = describedBySong(snapshot);
-        if (!described)
+        if (snapshot.sidecarRead && snapshot.manual)
             continue;
+        QString why;
+        const std::optional<MusicDocument> song = recoveryCandidateSong(snapshot.path, &why);
+        if (!song) {
+            qWarning().noquote() << QStringLiteral("[AutoSaveManager] ⚠ 読めないスナップショットは"
+                                                   "復元に出しません: %1（%2）")
+                                        .arg(snapshot.path, why);
+            continue;
+        }
+        if (snapshot.sidecarRead)
+            return snapshot;
+        AutoSaveSnapshot described = snapshot;
+        described.title = song->title;
+        described.noteCount = recoveryNoteCount(*song);
         // A saved song's folder is named after its path, which any of its
         // sidecars holds.
         if (!folderName.startsWith(QLatin1String(kSessionPrefix))) {
@@ -75,7 +126,7 @@ AutoSaveManager::recoveryCandidate(const QList<AutoSaveSnapshot> &found,
                     return s.projectPath && key(*s.projectPath) == folderName;
                 });
             if (named != found.cend())
-                described->projectPath = named->projectPath;
+                described.projectPath = named->projectPath;
         }
         return described;
     }

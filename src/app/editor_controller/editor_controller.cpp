@@ -152,6 +152,7 @@ void EditorController::showSynthesisBusyAlert(const QString &detail)
 void EditorController::beginRun(const QString &stage)
 {
     m_runInProgress = true;
+    m_runCancelled = false;
     m_state.setLastSynthesisSucceeded(std::nullopt);
     m_state.setLeftOutTracksNotice(std::nullopt);
     m_state.setIsSynthesizing(true);
@@ -216,6 +217,8 @@ void EditorController::applySynthesisProgress(double percentage, const QString &
 
 void EditorController::cancelRunningSynthesis()
 {
+    if (m_runInProgress)
+        m_runCancelled = true;
     m_engine.shell().cancel();
 }
 

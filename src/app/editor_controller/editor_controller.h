@@ -196,7 +196,8 @@ class EditorController : public QObject {
 
     // --- Runs (editor_controller_single_run.cpp, editor_controller_multi_run.cpp) ---------
     void appendSynthesisLog(const QString &line);
-    // Stops the running process; the run then ends as failed.
+    // Stops the running process; the run then ends as failed, whatever its
+    // process did from here on.
     void cancelRunningSynthesis();
     // Loads the WAV into the player and plays it when auto-play is on and no
     // AI job is being served.
@@ -396,6 +397,9 @@ class EditorController : public QObject {
     // The run this editor started, until its completion; what the
     // destructor ends when the editor goes first.
     bool m_runInProgress = false;
+    // The user cancelled the run in progress: its end is a failure, even one
+    // whose process had ended well or that was mixing when the cancel came.
+    bool m_runCancelled = false;
     std::shared_ptr<AIMixdownJob> m_runJob;
     bool m_pendingOpenScheduled = false;
 

@@ -66,8 +66,10 @@ void EditorController::applyOverallProgress(double percentage)
 void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Result &result,
                                                  const MultiRun &run)
 {
-    endRun(result.isComplete());
-    if (!result.success || !result.mixPath) {
+    // A cancel that came while the takes were mixed stopped no process.
+    const bool cancelled = m_runCancelled;
+    endRun(!cancelled && result.isComplete());
+    if (cancelled || !result.success || !result.mixPath) {
         setShowQuickSynth(false);
         reportSynthesisProblem(AppLanguage::shared().localized(QStringLiteral(
             "マルチトラック合成に失敗しました。メニュー「ミックスダウン」→「合成の記録を表示…」でロ"

@@ -151,6 +151,8 @@ void EditorController::restoreTakePaths(const RevocodeRun &run)
 void EditorController::finishRevocode(bool success, const RevocodeRun &run)
 {
     const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
+    if (m_runCancelled)
+        success = false;
     // A singer that ends well need not have left a take that reads.
     if (success)
         success = takeReads(wav);

@@ -134,6 +134,8 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
 void EditorController::finishSynthesis(bool success, const SingleRun &run)
 {
     const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
+    if (m_runCancelled)
+        success = false;
     if (success && run.config.skipWav) {
         finishWithoutWAV(run);
         return;

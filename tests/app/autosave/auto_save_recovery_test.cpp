@@ -2,6 +2,7 @@
 
 #include "app/app_state_fixture.h"
 #include "base/app_language.h"
+#include "model/log_capture.h"
 #include "model/song_file.h"
 #include "support/fifo_release.h"
 
@@ -137,6 +138,69 @@ TEST_F(AutoSaveRecoveryTest, ASnapshotWithoutAReadableSidecarIsDescribedByItsSon
     for (const auto &release : releases)
         EXPECT_FALSE(release->released()) << "the recovery list waited on a FIFO";
     EXPECT_EQ(titles, expected);
+}
+
+// A described snapshot is offered only when its song reads too: one left
+// empty, cut short or a link to a FIFO gives the offer to the good one
+// before it, unwaited, and is named in the log. A song where none reads is
+// offered nothing, and its history still lists every snapshot.
+TEST_F(AutoSaveRecoveryTest, TheOfferIsTheNewestSnapshotWhoseSongReads)
+{
+    const QString fifo = scratch(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const testing::FifoRelease release(fifo);
+    using Damage = std::function<void(const QString &newest)>;
+    const Damage empty = [&](const QString &p) { writeFile(p, {}); };
+    const Damage cut = [&](const QString &p) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 100);
+        ASSERT_TRUE(f.resize(100));
+    };
+    const Damage fifoLink = [&](const QString &p) {
+        ASSERT_TRUE(QFile::remove(p));
+        ASSERT_TRUE(QFile::link(fifo, p));
+    };
+    const struct {
+        const char *key;
+        Damage damage;
+    } cases[] = {{"session-empty", empty}, {"session-cut", cut}, {"session-fifo-link", fifoLink}};
+    QStringList expected, broken;
+    double daysAgo = 5;
+    for (const auto &c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        leave(key, daysAgo, false, 3, {}, key + QStringLiteral(" good"));
+        broken.append(leave(key, daysAgo - 0.1, false, 4, {}, key + QStringLiteral(" newest")));
+        c.damage(broken.last());
+        expected.prepend(key + QStringLiteral(" good"));
+        daysAgo -= 1;
+    }
+    // A saved song whose every snapshot is broken; its file is gone, so
+    // a snapshot that read would be offered.
+    const QString song = scratch(QStringLiteral("gone.rkproj"));
+    const QString songKey = AutoSaveManager::key(song);
+    for (const Damage &damage : {empty, cut}) {
+        broken.append(leave(songKey, daysAgo, false, 2, song, QStringLiteral("all broken")));
+        damage(broken.last());
+        daysAgo -= 0.1;
+    }
+
+    const LogCapture log;
+    QStringList titles;
+    for (const AutoSaveSnapshot &s : manager().recoverableSnapshots(14))
+        titles.append(s.title);
+    EXPECT_FALSE(release.released()) << "the recovery list waited on a FIFO";
+    EXPECT_EQ(titles, expected);
+    const QString logged = log.captured().join(QLatin1Char('\n'));
+    for (const QString &path : broken)
+        EXPECT_TRUE(logged.contains(path)) << path.toStdString() << "\n" << logged.toStdString();
+
+    manager().setProjectPath(song);
+    QStringList listed;
+    for (const AutoSaveSnapshot &s : manager().snapshots())
+        listed.append(s.path);
+    std::reverse(listed.begin(), listed.end());
+    EXPECT_EQ(listed, broken.mid(broken.size() - 2)) << "the history lists what is there";
 }
 
 // A saved song's folder is named after the song's path: an undescribed

@@ -3,11 +3,14 @@
 #include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
 #include "app/editor_controller_fixture.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QUuid>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -215,6 +218,59 @@ TEST_F(EditorControllerRecoveryTest, ARestoreThatFailsKeepsTheResults)
     EXPECT_TRUE(state->pianoRollVM().editedPitchCurve().has_value());
     EXPECT_EQ(state->pianoRollVM().f0FilePath(), scratch(QStringLiteral("take/out.f0")));
     EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{changing});
+}
+
+// The start-up offers what a restore can read: the newest snapshot of a
+// song left empty, cut short or a link to a FIFO, its sidecar whole, makes
+// the banner offer the good one before it, and "復元" restores that.
+TEST_F(EditorControllerRecoveryTest, TheBannerOffersTheNewestSnapshotThatReadsAndRestoresIt)
+{
+    const QString fifo = scratch(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const testing::FifoRelease release(fifo);
+    const auto described = [&](const AutoSaveSnapshot &s) {
+        writeFile(s.path + QStringLiteral(".meta"),
+                  QStringLiteral(R"({"label":null,"manual":false,"noteCount":2,"title":"%1",)"
+                                 R"("projectPath":null})")
+                      .arg(s.title)
+                      .toUtf8());
+        return s;
+    };
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> damage;
+    } rows[] = {
+        {"empty", [&](const QString &p) { writeFile(p, {}); }},
+        {"cut to 100 bytes", [&](const QString &p) { writeFile(p, bytesOf(p).left(100)); }},
+        {"a link to a FIFO",
+         [&](const QString &p) {
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_TRUE(QFile::link(fifo, p));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        controller.reset();
+        state.reset();
+        QDir(autoSaves()).removeRecursively();
+        const AutoSaveSnapshot good =
+            described(candidate(QStringLiteral("session-a"), QStringLiteral("good"), 10));
+        const AutoSaveSnapshot newest =
+            described(candidate(QStringLiteral("session-a"), QStringLiteral("newest"), 5));
+        row.damage(newest.path);
+
+        makeController();
+        ASSERT_EQ(state->recoverableSnapshots().size(), 1);
+        const AutoSaveSnapshot offered = state->recoverableSnapshots().constFirst();
+        EXPECT_EQ(offered.path, good.path);
+        EXPECT_EQ(EditorController::recoveryBannerText(offered, 1, clock).detail,
+                  QStringLiteral("「good」 — 2音符・10 分前"));
+        controller->restoreFromBanner(offered);
+        EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
+        EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("good"));
+        EXPECT_TRUE(state->recoverableSnapshots().isEmpty());
+    }
+    EXPECT_FALSE(release.released()) << "the start-up waited on a FIFO";
 }
 
 TEST_F(EditorControllerRecoveryTest, DiscardOneMovesOnDiscardAllAndCloseHide)

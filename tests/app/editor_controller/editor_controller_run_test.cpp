@@ -180,6 +180,30 @@ TEST_F(EditorControllerRunTest, CancelEndsTheRunAsFailed)
     EXPECT_EQ(state->lastSynthesisSucceeded(), false);
 }
 
+// A cancel while the takes of several tracks are mixed stops no process:
+// the run still ends as failed, with no take, and the AI client is told.
+TEST_F(EditorControllerRunTest, ACancelWhileTheTakesAreMixedEndsTheRunAsFailed)
+{
+    openSong(songOf(QStringLiteral("Duet"),
+                    {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                     sungTrack(QStringLiteral("Alto"), QStringLiteral("TestVoiceB"), 64)}));
+    onStage = [&](const QString &stage) {
+        if (stage.startsWith(QStringLiteral("2/2: ミックス")))
+            controller->cancelRunningSynthesis();
+    };
+    for (bool forAI : {false, true}) {
+        SCOPED_TRACE(forAI ? "AI" : "menu");
+        controller->setQuickSynthFailed(false);
+        const auto job = startMixdown(forAI);
+        ASSERT_TRUE(waitForRun()) << logText();
+        EXPECT_EQ(state->lastSynthesisSucceeded(), false);
+        EXPECT_TRUE(state->takeHistory().isEmpty());
+        expectFailureReported(forAI, *job,
+                              QStringLiteral("マルチトラック合成に失敗しました。メニュー「ミックスダウン」"
+                                             "→「合成の記録を表示…」でログを確認してください。"));
+    }
+}
+
 // A run while the engine's runner is still busy fails at once with the
 // engine's line; the running process is left alone.
 TEST_F(EditorControllerRunTest, ABusyEngineFailsTheRunAtOnce)

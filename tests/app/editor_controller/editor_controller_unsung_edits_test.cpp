@@ -5,6 +5,7 @@
 #include "app/editor_controller_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
+#include "support/singer_processes.h"
 
 using namespace orvel;
 
@@ -139,6 +140,67 @@ TEST_F(EditorControllerUnsungEditsTest, ACancelledRunFromTheScoreKeepsTheEdits)
     ASSERT_TRUE(waitForRun()) << logText();
     EXPECT_EQ(vm().editedPitchCurve()->frequencies, drawn);
     EXPECT_TRUE(vm().unsungEdits().pitch);
+}
+
+// A cancel that comes after the run's process ended well, before its end is
+// heard (the event loop held until the process is a zombie), still leaves
+// the run unsung, from every road: no take, the drawn curve kept and still
+// unsung, the window or the AI client told of a failure.
+TEST_F(EditorControllerUnsungEditsTest, ACancelAfterTheProcessEndedWellStillSingsNothing)
+{
+    const struct {
+        const char *what;
+        std::function<std::shared_ptr<AIMixdownJob>()> start;
+    } rows[] = {
+        {"all tracks from the score",
+         [&] {
+             prompts.threeWayAnswers = {Answer::second};
+             controller->startSynthesis(MixdownKind::allTracks);
+             return std::shared_ptr<AIMixdownJob>();
+         }},
+        {"one track from the score",
+         [&] {
+             prompts.threeWayAnswers = {Answer::second};
+             controller->startSynthesis(MixdownKind::selectedTrack);
+             return std::shared_ptr<AIMixdownJob>();
+         }},
+        {"all tracks for the AI channel",
+         [&] {
+             auto job = std::make_shared<AIMixdownJob>(MixdownKind::allTracks, true);
+             controller->runMixdownForAI(job);
+             return job;
+         }},
+        {"the edits sung again",
+         [&] {
+             controller->startRevocode();
+             return std::shared_ptr<AIMixdownJob>();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QList<float> drawn = drawCurve();
+        const qsizetype takes = state->takeHistory().size();
+        controller->setQuickSynthFailed(false);
+        const std::shared_ptr<AIMixdownJob> job = row.start();
+        ASSERT_TRUE(state->isSynthesizing()) << controller->quickSynthFailMsg().toStdString();
+        const auto bash = static_cast<pid_t>(controller->engine().shell().processId());
+        ASSERT_GT(bash, 0);
+        ASSERT_TRUE(test::holdUntilEnded(bash, 60'000)) << "the run's bash did not end";
+        controller->cancelRunningSynthesis();
+        ASSERT_TRUE(waitForRun()) << logText();
+
+        EXPECT_EQ(state->lastSynthesisSucceeded(), false) << logText();
+        EXPECT_EQ(state->takeHistory().size(), takes);
+        ASSERT_TRUE(vm().editedPitchCurve());
+        EXPECT_EQ(vm().editedPitchCurve()->frequencies, drawn);
+        EXPECT_TRUE(vm().unsungEdits().pitch);
+        if (job) {
+            EXPECT_TRUE(job->finished);
+            EXPECT_FALSE(job->succeeded);
+        } else {
+            EXPECT_TRUE(controller->quickSynthFailed());
+        }
+    }
 }
 
 // Runs that would lose nothing unsung ask nothing: after the re-synthesis
