@@ -208,7 +208,8 @@ void EditorController::finishFailedSynthesis(const SingleRun &run)
 
 // A run with "--skip-wav" leaves no take on purpose: its pitch curve and
 // phonemes land as any run's do, and the window and the AI client learn
-// that no WAV was made.
+// that no WAV was made. The window tells it as the run's outcome, not as an
+// error; the AI client reads it as the refusal of a job that made no take.
 void EditorController::finishWithoutWAV(const SingleRun &run)
 {
     endRun(true);
