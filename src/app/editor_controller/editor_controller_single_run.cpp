@@ -224,13 +224,19 @@ void EditorController::finishWithoutWAV(const SingleRun &run)
                    "音素のタイミングは読み込みました。");
     appendSynthesisLog(message);
     setShowQuickSynth(false);
-    reportSynthesisProblem(message);
+    if (m_state.aiMixdown)
+        reportSynthesisProblem(message);
+    else
+        showSynthesisNotice(message);
     recordAIMixdownResult(run.job, false, run.outputFolder);
 }
 
 void EditorController::loadRunResults(const SingleRun &run, const std::optional<QString> &wav)
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
+    // The curve's snapshot is of the one track sung: the others are no part
+    // of the take, whatever is done to them.
+    vm.setSynthSnapshotTracks({run.trackID});
     vm.loadSynthesizedF0(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")),
                          run.config.transposeKey, run.firstTick, wav);
     vm.setPitchCurveTrackID(run.trackID);
