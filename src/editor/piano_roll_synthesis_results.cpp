@@ -48,23 +48,24 @@ bool PianoRollViewModel::showsTake() const
 
 void PianoRollViewModel::storeSynthesisSnapshot()
 {
-    setSynthSnapshot(synthesisSnapshot(m_document));
+    setSynthSnapshot(synthesisSnapshot(m_document, m_synthSnapshotTracks));
 }
 
 QSet<QUuid> PianoRollViewModel::notesChangedSinceSynthesis() const
 {
-    return notesChangedSince(m_synthSnapshot, m_document);
+    return notesChangedSince(m_synthSnapshot, m_document, m_synthSnapshotTracks);
 }
 
 QList<NoteFingerprint> PianoRollViewModel::notesRemovedSinceSynthesis() const
 {
-    return notesRemovedSince(m_synthSnapshot, m_document);
+    return notesRemovedSince(m_synthSnapshot, m_document, m_synthSnapshotTracks);
 }
 
 QList<TimeRange> PianoRollViewModel::changedTimeRangesSinceSynthesis()
 {
-    return changedTimeRangesSince(m_synthSnapshot, m_document,
-                                  [this](int64_t tick) { return seconds(tick); });
+    return changedTimeRangesSince(
+        m_synthSnapshot, m_document, [this](int64_t tick) { return seconds(tick); },
+        m_synthSnapshotTracks);
 }
 
 // The length of the audio the edited curve is measured against: its own

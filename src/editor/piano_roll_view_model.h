@@ -94,6 +94,7 @@ class VoiceColorStore;
     X(Silent,     bool,                             showPitchCurve,          setShowPitchCurve,          true) \
     X(Silent,     std::optional<QString>,           f0FilePath,              setF0FilePath,              {}) \
     X(Silent,     QList<NoteFingerprint>,           synthSnapshot,           setSynthSnapshot,           {}) \
+    X(Silent,     QList<QUuid>,                     synthSnapshotTracks,     setSynthSnapshotTracks,     {}) \
     X(Silent,     std::optional<PhonemeList>,       phonemes,                setPhonemes,                {}) \
     X(Silent,     std::optional<PhonemeList>,       originalPhonemes,        setOriginalPhonemes,        {}) \
     X(Silent,     bool,                             showPhonemes,            setShowPhonemes,            true) \
@@ -237,6 +238,9 @@ public:
     void recordPendingMixUndo();
 
     // --- Synthesis snapshot and change tracking ---------------------------
+    // The snapshot holds, and is compared with, the notes of the tracks the
+    // take sang (synthSnapshotTracks, which a run sets before its curve
+    // loads); with none named, those of the unmuted tracks.
     void storeSynthesisSnapshot();
     QSet<QUuid> notesChangedSinceSynthesis() const;
     QList<NoteFingerprint> notesRemovedSinceSynthesis() const;

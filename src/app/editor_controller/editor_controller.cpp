@@ -139,6 +139,12 @@ void EditorController::showSynthesisError(const QString &message)
     setQuickSynthFailed(true);
 }
 
+void EditorController::showSynthesisNotice(const QString &message)
+{
+    setSynthesisNoticeMsg(message);
+    setSynthesisNoticeShown(true);
+}
+
 void EditorController::showSynthesisBusyAlert(const QString &detail)
 {
     const AppLanguage &language = AppLanguage::shared();

@@ -39,6 +39,7 @@ class AppState;
 //   isDragTargeted        a file drag hovers over the editor pane (the view writes it)
 //   showQuickSynth        the synthesis overlay is shown
 //   quickSynthFailed      the alert "合成エラー" is shown, with quickSynthFailMsg
+//   synthesisNoticeShown  the information "合成完了" is shown, with synthesisNoticeMsg
 //   showHistory           the autosave history sheet is shown
 //   showSnapshotPrompt    the snapshot name prompt is shown, with snapshotLabel
 //   recoveryRestoreSnap   the restore confirmation is shown for this snapshot
@@ -55,6 +56,8 @@ class AppState;
     X(Silent, bool,                            showQuickSynth,      setShowQuickSynth,      false) \
     X(Silent, bool,                            quickSynthFailed,    setQuickSynthFailed,    false) \
     X(Silent, QString,                         quickSynthFailMsg,   setQuickSynthFailMsg,   {})    \
+    X(Silent, bool,                            synthesisNoticeShown, setSynthesisNoticeShown, false) \
+    X(Silent, QString,                         synthesisNoticeMsg,  setSynthesisNoticeMsg,  {})    \
     X(Silent, bool,                            showHistory,         setShowHistory,         false) \
     X(Silent, bool,                            showSnapshotPrompt,  setShowSnapshotPrompt,  false) \
     X(Silent, QString,                         snapshotLabel,       setSnapshotLabel,       {})    \
@@ -147,6 +150,9 @@ class EditorController : public QObject {
     // The alert "合成エラー": refusals and failures of synthesis runs and of a
     // save a confirmation asked for.
     void showSynthesisError(const QString &message);
+    // The information "合成完了": a run that did what it was set to but left
+    // no take to show (no WAV by the setting).
+    void showSynthesisNotice(const QString &message);
 
     // --- New, open and save (editor_controller_documents.cpp) ----------------------------
     // True when no synthesis runs; otherwise false at once, and the busy

@@ -16,6 +16,22 @@
 
 namespace orvel {
 
+namespace {
+
+// The tracks whose takes the mix holds: the curve's snapshot compares with
+// their notes only. A track left out of the mix is no part of the take.
+QList<QUuid> mixedTrackIDs(const MultiTrackSynthesizer::Result &result, const MusicDocument &song)
+{
+    QList<QUuid> ids = result.trackIDs;
+    for (const MultiTrackSynthesizer::DroppedTrack &dropped : result.droppedTracks) {
+        if (dropped.trackIndex >= 0 && dropped.trackIndex < song.tracks.size())
+            ids.removeAll(song.tracks[qsizetype(dropped.trackIndex)].id);
+    }
+    return ids;
+}
+
+} // namespace
+
 void EditorController::runMultiTrackSynthesis(MultiRun run)
 {
     // A new synthesizer per run; the previous one is done by now (a run
@@ -96,6 +112,7 @@ void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Re
                                           : std::optional<QUuid>(result.trackIDs.first());
             const std::optional<int64_t> firstTick =
                 trackID ? firstNoteTick(run.document, *trackID) : std::nullopt;
+            vm.setSynthSnapshotTracks(mixedTrackIDs(result, run.document));
             vm.loadSynthesizedF0(QDir(folder).filePath(QStringLiteral("output.f0")),
                                  run.config.transposeKey, firstTick, first);
             vm.setPitchCurveTrackID(trackID);

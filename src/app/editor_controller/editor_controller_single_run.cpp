@@ -210,7 +210,8 @@ void EditorController::finishFailedSynthesis(const SingleRun &run)
 
 // A run with "--skip-wav" leaves no take on purpose: its pitch curve and
 // phonemes land as any run's do, and the window and the AI client learn
-// that no WAV was made.
+// that no WAV was made. The window tells it as the run's outcome, not as an
+// error; the AI client reads it as the refusal of a job that made no take.
 void EditorController::finishWithoutWAV(const SingleRun &run)
 {
     endRun(true);
@@ -225,13 +226,19 @@ void EditorController::finishWithoutWAV(const SingleRun &run)
                    "音素のタイミングは読み込みました。");
     appendSynthesisLog(message);
     setShowQuickSynth(false);
-    reportSynthesisProblem(message);
+    if (m_state.aiMixdown)
+        reportSynthesisProblem(message);
+    else
+        showSynthesisNotice(message);
     recordAIMixdownResult(run.job, false, run.outputFolder);
 }
 
 void EditorController::loadRunResults(const SingleRun &run, const std::optional<QString> &wav)
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
+    // The curve's snapshot is of the one track sung: the others are no part
+    // of the take, whatever is done to them.
+    vm.setSynthSnapshotTracks({run.trackID});
     vm.loadSynthesizedF0(QDir(run.outputFolder).filePath(QStringLiteral("output.f0")),
                          run.config.transposeKey, run.firstTick, wav);
     vm.setPitchCurveTrackID(run.trackID);

@@ -23,6 +23,7 @@ bool canvasDrawsProperty(PianoRollViewModel::Property property)
     case P::pitchCurveTrackID:
     case P::showPitchCurve:
     case P::synthSnapshot:
+    case P::synthSnapshotTracks:
     case P::phonemes:
     case P::showPhonemes:
     case P::f0EditMode:

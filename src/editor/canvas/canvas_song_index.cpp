@@ -30,7 +30,7 @@ CanvasSongIndex::CanvasSongIndex(PianoRollViewModel &model, QObject *parent)
     connect(&model, &PianoRollViewModel::propertyChanged, this, [this](Property property) {
         if (property == Property::document)
             invalidate();
-        else if (property == Property::synthSnapshot)
+        else if (property == Property::synthSnapshot || property == Property::synthSnapshotTracks)
             m_changedRanges.reset();
     });
 }

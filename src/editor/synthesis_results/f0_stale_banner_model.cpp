@@ -18,6 +18,7 @@ F0StaleBannerModel::F0StaleBannerModel(PianoRollViewModel &model, QObject *paren
         case P::editedPitchCurve:
         case P::waveform:
         case P::synthSnapshot:
+        case P::synthSnapshotTracks:
             schedule();
             break;
         default:
@@ -63,8 +64,9 @@ F0StaleBannerModel::State F0StaleBannerModel::evaluate(PianoRollViewModel &model
         return state;
     const bool shorter = model.isEditedF0ShorterThanAudio();
     const SynthesisChangeCounter::Counts counts =
-        model.originalPitchCurve() ? counter.count(model.synthSnapshot(), model.document())
-                                   : SynthesisChangeCounter::Counts{};
+        model.originalPitchCurve()
+            ? counter.count(model.synthSnapshot(), model.document(), model.synthSnapshotTracks())
+            : SynthesisChangeCounter::Counts{};
     if (counts.total() == 0 && !shorter)
         return state;
     state.visible = true;

@@ -1,5 +1,7 @@
 #include "editor/synthesis_results/synthesis_change_counter.h"
 
+#include "editor/synthesis_results/synthesis_changes.h"
+
 #include <QSet>
 
 namespace orvel {
@@ -26,7 +28,8 @@ void SynthesisChangeCounter::rebuild(const QList<NoteFingerprint> &snapshot)
 }
 
 SynthesisChangeCounter::Counts SynthesisChangeCounter::count(const QList<NoteFingerprint> &snapshot,
-                                                             const MusicDocument &document)
+                                                             const MusicDocument &document,
+                                                             const QList<QUuid> &sungTracks)
 {
     Counts counts;
     if (snapshot.isEmpty())
@@ -45,6 +48,9 @@ SynthesisChangeCounter::Counts SynthesisChangeCounter::count(const QList<NoteFin
     qsizetype next = 0;
     const qsizetype size = m_snapshot.size();
     for (const MusicTrack &track : document.tracks) {
+        if (!comparesTrack(track, sungTracks))
+            continue;
+        const bool counted = countsChangesOf(track, sungTracks);
         for (const NoteEvent &note : track.notes) {
             qsizetype first;
             if (next < size && m_snapshot.at(next).id == note.id) {
@@ -53,7 +59,7 @@ SynthesisChangeCounter::Counts SynthesisChangeCounter::count(const QList<NoteFin
             } else {
                 const auto it = m_first.constFind(note.id);
                 if (it == m_first.cend()) {
-                    if (!track.isMuted)
+                    if (counted)
                         newIDs.insert(note.id);
                     continue;
                 }
@@ -65,7 +71,7 @@ SynthesisChangeCounter::Counts SynthesisChangeCounter::count(const QList<NoteFin
                 seen = 1;
                 present += m_multiplicity[size_t(first)];
             }
-            if (!track.isMuted && seen != 2 && !m_snapshot.at(first).matches(note)) {
+            if (counted && seen != 2 && !m_snapshot.at(first).matches(note)) {
                 seen = 2;
                 ++counts.changed;
             }

@@ -26,8 +26,10 @@ class SynthesisChangeCounter {
     };
 
     // The index is rebuilt only when `snapshot` is not the list it was built
-    // from (a new synthesis or a dismissal stores a new list).
-    Counts count(const QList<NoteFingerprint> &snapshot, const MusicDocument &document);
+    // from (a new synthesis or a dismissal stores a new list). Only the
+    // notes of `sungTracks` are compared, as synthesis_changes.h says.
+    Counts count(const QList<NoteFingerprint> &snapshot, const MusicDocument &document,
+                 const QList<QUuid> &sungTracks = {});
 
   private:
     void rebuild(const QList<NoteFingerprint> &snapshot);

@@ -8,11 +8,22 @@
 
 namespace orvel {
 
-QList<NoteFingerprint> synthesisSnapshot(const MusicDocument &document)
+bool comparesTrack(const MusicTrack &track, const QList<QUuid> &sungTracks)
+{
+    return sungTracks.isEmpty() || sungTracks.contains(track.id);
+}
+
+bool countsChangesOf(const MusicTrack &track, const QList<QUuid> &sungTracks)
+{
+    return sungTracks.isEmpty() ? !track.isMuted : sungTracks.contains(track.id);
+}
+
+QList<NoteFingerprint> synthesisSnapshot(const MusicDocument &document,
+                                         const QList<QUuid> &sungTracks)
 {
     QList<NoteFingerprint> snapshot;
     for (const MusicTrack &track : document.tracks) {
-        if (track.isMuted)
+        if (!countsChangesOf(track, sungTracks))
             continue;
         for (const NoteEvent &note : track.notes)
             snapshot.append(NoteFingerprint::of(note));
@@ -20,7 +31,8 @@ QList<NoteFingerprint> synthesisSnapshot(const MusicDocument &document)
     return snapshot;
 }
 
-QSet<QUuid> notesChangedSince(const QList<NoteFingerprint> &snapshot, const MusicDocument &document)
+QSet<QUuid> notesChangedSince(const QList<NoteFingerprint> &snapshot, const MusicDocument &document,
+                              const QList<QUuid> &sungTracks)
 {
     QSet<QUuid> changed;
     if (snapshot.isEmpty())
@@ -33,7 +45,7 @@ QSet<QUuid> notesChangedSince(const QList<NoteFingerprint> &snapshot, const Musi
             byId.insert(fingerprint.id, &fingerprint);
     }
     for (const MusicTrack &track : document.tracks) {
-        if (track.isMuted)
+        if (!countsChangesOf(track, sungTracks))
             continue;
         for (const NoteEvent &note : track.notes) {
             const auto it = byId.constFind(note.id);
@@ -45,13 +57,16 @@ QSet<QUuid> notesChangedSince(const QList<NoteFingerprint> &snapshot, const Musi
 }
 
 QList<NoteFingerprint> notesRemovedSince(const QList<NoteFingerprint> &snapshot,
-                                         const MusicDocument &document)
+                                         const MusicDocument &document,
+                                         const QList<QUuid> &sungTracks)
 {
     QList<NoteFingerprint> removed;
     if (snapshot.isEmpty())
         return removed;
     QSet<QUuid> present;
     for (const MusicTrack &track : document.tracks) {
+        if (!comparesTrack(track, sungTracks))
+            continue;
         for (const NoteEvent &note : track.notes)
             present.insert(note.id);
     }
@@ -64,13 +79,14 @@ QList<NoteFingerprint> notesRemovedSince(const QList<NoteFingerprint> &snapshot,
 
 QList<TimeRange> changedTimeRangesSince(const QList<NoteFingerprint> &snapshot,
                                         const MusicDocument &document,
-                                        const std::function<double(int64_t)> &secondsAtTick)
+                                        const std::function<double(int64_t)> &secondsAtTick,
+                                        const QList<QUuid> &sungTracks)
 {
     QList<TimeRange> ranges;
-    const QSet<QUuid> changed = notesChangedSince(snapshot, document);
+    const QSet<QUuid> changed = notesChangedSince(snapshot, document, sungTracks);
     if (!changed.isEmpty()) {
         for (const MusicTrack &track : document.tracks) {
-            if (track.isMuted)
+            if (!countsChangesOf(track, sungTracks))
                 continue;
             for (const NoteEvent &note : track.notes) {
                 if (changed.contains(note.id))
@@ -78,7 +94,7 @@ QList<TimeRange> changedTimeRangesSince(const QList<NoteFingerprint> &snapshot,
             }
         }
     }
-    for (const NoteFingerprint &gone : notesRemovedSince(snapshot, document)) {
+    for (const NoteFingerprint &gone : notesRemovedSince(snapshot, document, sungTracks)) {
         const TimeRange range{secondsAtTick(gone.tick),
                               secondsAtTick(saturatingAdd(gone.tick, gone.duration))};
         if (range.start < range.end)

@@ -77,8 +77,13 @@ int DialogUserPrompts::ask(const QString &title, const QString &message,
 {
     std::unique_ptr<QMessageBox> box =
         makeWarning(m_parent, title, message, informativeText, buttons, escape);
-    const QPointer<QWidget> outer = std::exchange(m_open, box.get());
-    const int answer = runBox(*box);
+    return run(*box);
+}
+
+int DialogUserPrompts::run(QMessageBox &box)
+{
+    const QPointer<QWidget> outer = std::exchange(m_open, &box);
+    const int answer = runBox(box);
     m_open = outer;
     return answer;
 }
@@ -86,6 +91,14 @@ int DialogUserPrompts::ask(const QString &title, const QString &message,
 void DialogUserPrompts::inform(const QString &title, const QString &message)
 {
     ask(title, title, message, {{QStringLiteral("OK"), QMessageBox::AcceptRole}}, 0);
+}
+
+void DialogUserPrompts::note(const QString &title, const QString &message)
+{
+    std::unique_ptr<QMessageBox> box = makeWarning(
+        m_parent, title, title, message, {{QStringLiteral("OK"), QMessageBox::AcceptRole}}, 0);
+    box->setIcon(QMessageBox::Information);
+    run(*box);
 }
 
 UserPrompts::ThreeWayAnswer DialogUserPrompts::askThreeWay(const ThreeWayWarning &warning)

@@ -40,6 +40,8 @@ class DialogUserPrompts : public UserPrompts {
             const QList<Button> &buttons, int escape);
     // One "OK" (not looked up, as every platform names it so).
     void inform(const QString &title, const QString &message);
+    // The same box with the information icon: news, not a warning.
+    void note(const QString &title, const QString &message);
 
     // Runs a box modally and returns the index of the pressed button; tests
     // put their own answer here.
@@ -55,6 +57,7 @@ class DialogUserPrompts : public UserPrompts {
     void bringOpenPromptToFront() override;
 
   private:
+    int run(QMessageBox &box);
     std::optional<QString> runPanel(const FilePanel &panel, bool save);
 
     QPointer<QWidget> m_parent;

@@ -105,7 +105,9 @@ class TakeNoticeLabel : public StudioLabel {
   private:
     void fit()
     {
-        if (m_wrap > 0)
+        // A label without text has no height for a width (Qt answers -1),
+        // which no size can take; the empty line is hidden anyway.
+        if (m_wrap > 0 && !text().isEmpty())
             setFixedSize(m_wrap, heightForWidth(m_wrap));
     }
 
@@ -299,7 +301,8 @@ void QuickSynthOverlay::refresh()
     m_progressBlock->setVisible(shown == Form::Progress);
     m_stall->setVisible(shown == Form::Progress && m_state.stalledMessage.has_value());
     m_takeRow->setVisible(shown == Form::Take);
-    m_takeNotice->setVisible(shown == Form::Take && m_state.takeNotice.has_value());
+    const bool hasNotice = m_state.takeNotice && !m_state.takeNotice->isEmpty();
+    m_takeNotice->setVisible(shown == Form::Take && hasNotice);
     const bool hasLog = bool(m_state.onShowLog);
     m_progressLog->setVisible(hasLog);
     m_takeLog->setVisible(hasLog);

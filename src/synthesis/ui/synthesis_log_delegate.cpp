@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvel {
 
@@ -93,6 +94,34 @@ void SynthesisLogDelegate::refreshFonts()
     m_lineFont = lineFont();
     m_badgeFont = badgeFont();
     m_badgeWidth = QFontMetrics(m_badgeFont).horizontalAdvance(badgeText());
+    refreshNumberColumn();
+}
+
+int SynthesisLogDelegate::numberColumnWidth(const QFont &font, int largest)
+{
+    // Every number up to `largest` fits in as many of the widest digit as it
+    // has digits, whatever digits it is made of.
+    const QFontMetricsF metrics(font);
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const qsizetype digits = QString::number(std::max(largest, 1)).size();
+    return std::max(kNumberColumn, int(std::ceil(digit * qreal(digits))));
+}
+
+bool SynthesisLogDelegate::refreshNumberColumn()
+{
+    const int width = numberColumnWidth(m_lineFont, m_lineCount);
+    return std::exchange(m_numberColumn, width) != width;
+}
+
+void SynthesisLogDelegate::setLineCount(int count)
+{
+    if (count == m_lineCount)
+        return;
+    m_lineCount = count;
+    if (refreshNumberColumn())
+        forgetHeights();
 }
 
 void SynthesisLogDelegate::setRowWidth(int width)
@@ -134,7 +163,7 @@ int SynthesisLogDelegate::oneLineHeight() const
 
 int SynthesisLogDelegate::textWidth(int row) const
 {
-    int width = m_width - kPadding.left() - kPadding.right() - kNumberColumn - kGap;
+    int width = m_width - kPadding.left() - kPadding.right() - m_numberColumn - kGap;
     if (m_copied == row)
         width -= kGap + m_badgeWidth;
     return std::max(width, 20);
@@ -182,7 +211,7 @@ void SynthesisLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QFontMetrics metrics(m_lineFont);
     painter->setFont(m_lineFont);
     painter->setPen(StudioLook::color(StudioColor::StudioTextFaint));
-    const QRect numberCell(inner.left(), inner.top(), kNumberColumn, metrics.height());
+    const QRect numberCell(inner.left(), inner.top(), m_numberColumn, metrics.height());
     painter->drawText(numberCell, Qt::AlignRight | Qt::AlignTop,
                       QString::number(index.data(SynthesisLogModel::NumberRole).toInt()));
 
@@ -190,7 +219,7 @@ void SynthesisLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const auto kind = LogLineKind(index.data(SynthesisLogModel::KindRole).toInt());
     painter->setPen(StudioLook::color(lineColor(kind)));
     const int width = textWidth(row);
-    const QPointF origin(inner.left() + kNumberColumn + kGap, inner.top());
+    const QPointF origin(inner.left() + m_numberColumn + kGap, inner.top());
     if (metrics.horizontalAdvance(line) <= width) {
         painter->drawText(QRectF(origin, QSizeF(width, metrics.height())),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);

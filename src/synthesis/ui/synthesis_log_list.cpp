@@ -25,11 +25,20 @@ SynthesisLogList::SynthesisLogList(SynthesisLogModel &model, SynthesisLogDelegat
     // scroll moves the pixels already drawn and paints only the rows it
     // brings into view.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The number column follows the log's length first: a wider one wraps
+    // every row anew.
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int) { invalidateFrom(first); });
+            [this](const QModelIndex &, int first, int) {
+                m_delegate.setLineCount(m_model.rowCount());
+                invalidateFrom(first);
+            });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int) { invalidateFrom(first); });
+            [this](const QModelIndex &, int first, int) {
+                m_delegate.setLineCount(m_model.rowCount());
+                invalidateFrom(first);
+            });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_delegate.setLineCount(m_model.rowCount());
         m_delegate.forgetHeights();
         invalidateFrom(0);
     });
@@ -37,6 +46,7 @@ SynthesisLogList::SynthesisLogList(SynthesisLogModel &model, SynthesisLogDelegat
             [this](int fromRow) { invalidateFrom(fromRow); });
     connect(&m_delegate, &QAbstractItemDelegate::sizeHintChanged, this,
             [this](const QModelIndex &index) { rowHeightChanged(index.row()); });
+    m_delegate.setLineCount(m_model.rowCount());
     invalidateFrom(0);
 }
 

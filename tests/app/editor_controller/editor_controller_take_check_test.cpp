@@ -121,8 +121,8 @@ TEST_F(EditorControllerTakeCheckTest, ARunWithoutATakeThatReadsFails)
 }
 
 // A run set to make no WAV: its pitch curve and phonemes land, no take is
-// recorded, and the window (or the AI client, as its refusal) is told that
-// the setting made no WAV.
+// recorded, and the window (as information, not as an error) or the AI
+// client (as its refusal) is told that the setting made no WAV.
 TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
 {
     state->editConfig([](NEUTRINOConfig &c) { c.skipWav = true; });
@@ -133,6 +133,7 @@ TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
         SCOPED_TRACE(forAI ? "AI" : "menu");
         openSong(soloSong());
         controller->setQuickSynthFailed(false);
+        controller->setSynthesisNoticeShown(false);
         const auto job = startMixdown(forAI);
         ASSERT_TRUE(waitForRun()) << logText();
 
@@ -146,7 +147,14 @@ TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
         EXPECT_EQ(state->lastSynthesisSucceeded(), true) << "NEUTRINO did what it was set to";
         EXPECT_FALSE(controller->showQuickSynth());
         EXPECT_TRUE(state->synthesisLog().contains(told)) << logText();
-        expectFailureReported(forAI, *job, told);
+        EXPECT_FALSE(controller->quickSynthFailed());
+        if (forAI) {
+            expectFailureReported(forAI, *job, told);
+            EXPECT_FALSE(controller->synthesisNoticeShown());
+        } else {
+            EXPECT_TRUE(controller->synthesisNoticeShown());
+            EXPECT_EQ(controller->synthesisNoticeMsg(), told);
+        }
     }
 }
 
@@ -175,8 +183,11 @@ TEST_F(EditorControllerTakeCheckTest, AFilesMixdownIsJudgedByItsTakeToo)
 
     state->editConfig([](NEUTRINOConfig &c) { c.skipWav = true; });
     mixDown();
-    EXPECT_EQ(controller->quickSynthFailMsg(),
-              QStringLiteral("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。"));
+    EXPECT_FALSE(controller->quickSynthFailed());
+    EXPECT_TRUE(controller->synthesisNoticeShown());
+    EXPECT_EQ(
+        controller->synthesisNoticeMsg(),
+        QStringLiteral("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。"));
     EXPECT_TRUE(state->takeHistory().isEmpty());
 }
 

@@ -36,43 +36,54 @@ TEST(F0StaleBannerTexts, TitleAndDetailFollowCountAndGap)
 }
 
 // The indexed count agrees with the plain change functions over edits of
-// every kind, including a reused snapshot after several edits.
+// every kind, including a reused snapshot after several edits, whether the
+// take names the tracks it sang or the unmuted tracks stand in for them.
 TEST(SynthesisChangeCounter, AgreesWithTheChangeFunctions)
 {
     MusicDocument base = song({track({note(0, 480), note(480, 480), note(960, 480)}),
-                               track({note(0, 240, 64)}, /*muted*/ true)});
+                               track({note(0, 240, 64)}, /*muted*/ true),
+                               track({note(0, 960, 52)})});
     // A song file may repeat an identifier.
     NoteEvent twin = base.tracks[0].notes[1];
     twin.tick = 2000;
     base.tracks[0].notes.append(twin);
-    const QList<NoteFingerprint> snapshot = synthesisSnapshot(base);
+    for (const QList<QUuid> &sung :
+         {QList<QUuid>{}, QList<QUuid>{base.tracks[0].id},
+          QList<QUuid>{base.tracks[1].id, base.tracks[2].id}}) {
+        SCOPED_TRACE(sung.size());
+        const QList<NoteFingerprint> snapshot = synthesisSnapshot(base, sung);
 
-    SynthesisChangeCounter counter;
-    auto check = [&](const MusicDocument &edited) {
-        const SynthesisChangeCounter::Counts counts = counter.count(snapshot, edited);
-        EXPECT_EQ(counts.changed, notesChangedSince(snapshot, edited).size());
-        EXPECT_EQ(counts.removed, notesRemovedSince(snapshot, edited).size());
-    };
+        SynthesisChangeCounter counter;
+        auto check = [&](const MusicDocument &edited) {
+            const SynthesisChangeCounter::Counts counts = counter.count(snapshot, edited, sung);
+            EXPECT_EQ(counts.changed, notesChangedSince(snapshot, edited, sung).size());
+            EXPECT_EQ(counts.removed, notesRemovedSince(snapshot, edited, sung).size());
+        };
 
-    check(base);
-    MusicDocument moved = base;
-    moved.tracks[0].notes[0].tick += 10;
-    check(moved);
-    MusicDocument removed = base;
-    removed.tracks[0].notes.removeAt(2);
-    check(removed);
-    MusicDocument added = base;
-    added.tracks[0].notes.append(note(3000, 480));
-    added.tracks[0].notes.append(added.tracks[0].notes.last()); // a new note twice
-    check(added);
-    MusicDocument toMuted = base;
-    toMuted.tracks[1].notes.append(toMuted.tracks[0].notes.takeFirst());
-    toMuted.tracks[1].notes.last().pitch += 1;
-    check(toMuted);
-    MusicDocument lyric = base;
-    lyric.tracks[0].notes[1].lyric = QStringLiteral("る");
-    check(lyric);
-    EXPECT_EQ(counter.count({}, base), SynthesisChangeCounter::Counts{});
+        check(base);
+        MusicDocument moved = base;
+        moved.tracks[0].notes[0].tick += 10;
+        check(moved);
+        MusicDocument removed = base;
+        removed.tracks[0].notes.removeAt(2);
+        check(removed);
+        MusicDocument added = base;
+        added.tracks[0].notes.append(note(3000, 480));
+        added.tracks[0].notes.append(added.tracks[0].notes.last()); // a new note twice
+        check(added);
+        MusicDocument toMuted = base;
+        toMuted.tracks[1].notes.append(toMuted.tracks[0].notes.takeFirst());
+        toMuted.tracks[1].notes.last().pitch += 1;
+        check(toMuted);
+        MusicDocument lyric = base;
+        lyric.tracks[0].notes[1].lyric = QStringLiteral("る");
+        check(lyric);
+        MusicDocument third = base;
+        third.tracks[2].notes[0].pitch += 1;
+        third.tracks[2].notes.append(note(3000, 240));
+        check(third);
+        EXPECT_EQ(counter.count({}, base, sung), SynthesisChangeCounter::Counts{});
+    }
 }
 
 class F0StaleBannerModelTest : public EditorFixture {

@@ -7,6 +7,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/tool_button.h"
+#include "model/log_capture.h"
 #include "synthesis/ui/synthesis_progress_bar.h"
 #include "synthesis_ui_support.h"
 
@@ -106,6 +107,29 @@ TEST_F(QuickSynthOverlayTest, TheTakesNoticeShowsUnderItWhole)
     s.isSynthesizing = true;
     overlay.setState(s);
     EXPECT_FALSE(overlay.takeNoticeLabel()->isVisible());
+}
+
+// A take without a left-out line lays no line out: Qt's warning about a
+// negative size (an empty label has no height for a width) never comes,
+// whether the line is empty before it is filled, after, or in English.
+TEST_F(QuickSynthOverlayTest, TheTakesNoticeIsLaidOutOnlyWithText)
+{
+    const LogCapture log;
+    overlay.show();
+    QuickSynthOverlay::State s;
+    s.wavPath = QStringLiteral("/runs/a/output.wav");
+    const std::optional<QString> notices[] = {
+        std::nullopt, QString(), QStringLiteral("⚠ 歌わないトラック：「Track 4」。"), std::nullopt};
+    for (const std::optional<QString> &notice : notices) {
+        s.takeNotice = notice;
+        overlay.setState(s);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(overlay.takeNoticeLabel()->isVisible(), notice && !notice->isEmpty());
+    }
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    QCoreApplication::processEvents();
+    for (const QString &line : log.captured())
+        EXPECT_FALSE(line.contains(QStringLiteral("Negative sizes"))) << line.toStdString();
 }
 
 // The tick before "合成完了" grows with the text size; the line under the

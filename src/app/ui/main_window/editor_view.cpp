@@ -126,6 +126,10 @@ void EditorView::observeController()
             if (c.quickSynthFailed())
                 QTimer::singleShot(0, this, &EditorView::presentSynthesisAlert);
             break;
+        case P::synthesisNoticeShown:
+            if (c.synthesisNoticeShown())
+                QTimer::singleShot(0, this, &EditorView::presentSynthesisNotice);
+            break;
         case P::showSnapshotPrompt:
             if (c.showSnapshotPrompt())
                 presentSnapshotPrompt();
@@ -182,6 +186,14 @@ void EditorView::presentSynthesisAlert()
         return;
     m_prompts->inform(text("合成エラー"), m_controller->quickSynthFailMsg());
     m_controller->setQuickSynthFailed(false);
+}
+
+void EditorView::presentSynthesisNotice()
+{
+    if (!m_controller->synthesisNoticeShown())
+        return;
+    m_prompts->note(text("合成完了"), m_controller->synthesisNoticeMsg());
+    m_controller->setSynthesisNoticeShown(false);
 }
 
 void EditorView::presentSnapshotPrompt()

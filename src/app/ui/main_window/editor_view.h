@@ -76,6 +76,7 @@ class EditorView : public QWidget {
     void updateStaleBanner();
     void presentErrorAlert();
     void presentSynthesisAlert();
+    void presentSynthesisNotice();
     void presentSnapshotPrompt();
     void presentHistory();
     void presentRestoreConfirmation();

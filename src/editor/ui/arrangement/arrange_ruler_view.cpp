@@ -208,11 +208,10 @@ void ArrangeRulerView::mousePressEvent(QMouseEvent *event)
         return;
     const int64_t tick = tickAt(event->position().x());
     if (event->modifiers() & Qt::ShiftModifier) {
-        m_loopAnchor = tick;
         if (m_model)
-            m_model->beginLoopSelection(tick);
+            m_loopDrag = RulerLoopDrag::begin(*m_model, tick);
     } else {
-        m_loopAnchor.reset();
+        m_loopDrag.reset();
         if (onSeek)
             onSeek(tick);
     }
@@ -221,20 +220,20 @@ void ArrangeRulerView::mousePressEvent(QMouseEvent *event)
 
 void ArrangeRulerView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_loopAnchor || !(event->buttons() & Qt::LeftButton))
+    if (!m_loopDrag || !(event->buttons() & Qt::LeftButton))
         return;
     if (m_model)
-        m_model->updateLoopSelection(*m_loopAnchor, tickAt(event->position().x()));
+        m_loopDrag->moveTo(*m_model, tickAt(event->position().x()));
     update();
 }
 
 void ArrangeRulerView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_loopAnchor)
+    if (event->button() != Qt::LeftButton || !m_loopDrag)
         return;
     if (m_model)
-        m_model->endLoopSelection();
-    m_loopAnchor.reset();
+        m_loopDrag->end(*m_model);
+    m_loopDrag.reset();
     update();
 }
 

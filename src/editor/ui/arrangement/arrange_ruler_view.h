@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/arrangement/arrange_ruler_layout.h"
+#include "editor/rulers/ruler_loop_drag.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,7 @@ class PianoRollViewModel;
 
 // The thin ruler above the track lanes: bar numbers, beat ticks, the loop
 // range and the playhead. A click moves the playhead; Shift and a drag
-// marks a loop range; the wheel scrolls the arrangement sideways and a
+// marks a loop range on the editor's grid; the wheel scrolls the arrangement sideways and a
 // pinch zooms it. It follows the editing model and reports the width of the
 // arrangement's viewport to it.
 class ArrangeRulerView : public QWidget {
@@ -29,7 +30,10 @@ class ArrangeRulerView : public QWidget {
     // Copies the model's state; a playhead step alone repaints its strips.
     void refresh();
     ArrangeRulerLayout::Input input() const;
-    std::optional<int64_t> loopAnchorTick() const { return m_loopAnchor; }
+    std::optional<int64_t> loopAnchorTick() const
+    {
+        return m_loopDrag ? std::optional<int64_t>(m_loopDrag->anchorTick()) : std::nullopt;
+    }
 
     void paintRuler(QPainter &painter) const;
     QRect playheadStrip(int64_t tick) const;
@@ -50,7 +54,7 @@ class ArrangeRulerView : public QWidget {
 
     QPointer<PianoRollViewModel> m_model;
     ArrangeRulerLayout::Input m_input;
-    std::optional<int64_t> m_loopAnchor;
+    std::optional<RulerLoopDrag> m_loopDrag;
 };
 
 } // namespace orvel

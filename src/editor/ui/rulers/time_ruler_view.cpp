@@ -283,8 +283,7 @@ void TimeRulerView::mousePressEvent(QMouseEvent *event)
     const int64_t tick = geometry.tickAt(p.x());
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ShiftModifier) {
-        m_loopAnchor = tick;
-        m_model->beginLoopSelection(tick);
+        m_loopDrag = RulerLoopDrag::begin(*m_model, tick);
         update();
         return;
     }
@@ -312,8 +311,8 @@ void TimeRulerView::mouseMoveEvent(QMouseEvent *event)
     if (m_timeEdit) {
         m_timeEdit->currentTick = m_model->snapTick(tick);
         update();
-    } else if (m_loopAnchor) {
-        m_model->updateLoopSelection(*m_loopAnchor, tick);
+    } else if (m_loopDrag) {
+        m_loopDrag->moveTo(*m_model, tick);
         update();
     }
 }
@@ -330,9 +329,9 @@ void TimeRulerView::mouseReleaseEvent(QMouseEvent *event)
         update();
         return;
     }
-    if (m_loopAnchor && m_model)
-        m_model->endLoopSelection();
-    m_loopAnchor.reset();
+    if (m_loopDrag && m_model)
+        m_loopDrag->end(*m_model);
+    m_loopDrag.reset();
 }
 
 // --- Menus -------------------------------------------------------------------

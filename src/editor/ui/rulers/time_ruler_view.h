@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/piano_roll_view_model.h"
+#include "editor/rulers/ruler_loop_drag.h"
 #include "editor/rulers/ruler_menu.h"
 #include "editor/rulers/ruler_time_edit.h"
 
@@ -24,7 +25,8 @@ struct TimeRulerLayout;
 // range and the playhead. A click moves the playhead, Shift+drag draws the
 // loop range, Alt+drag or Ctrl+drag inserts (rightward) or deletes
 // (leftward) time, and a right-click opens the tempo or ruler menu. It owns
-// no song data and scrolls with the canvas (CanvasScrollFollower).
+// no song data and scrolls with the canvas (CanvasScrollFollower). The
+// loop range and the time edit both lie on the editor's grid.
 class TimeRulerView : public QWidget
 {
     Q_OBJECT
@@ -72,7 +74,7 @@ private:
     CanvasScrollFollower *m_follower = nullptr;
     std::shared_ptr<RulerDialogs> m_dialogs;
     MenuPresenter m_menuPresenter;
-    std::optional<int64_t> m_loopAnchor;
+    std::optional<RulerLoopDrag> m_loopDrag;
     std::optional<RulerTimeEdit> m_timeEdit;
 };
 

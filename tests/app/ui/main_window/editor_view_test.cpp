@@ -64,7 +64,8 @@ class EditorViewTest : public testing::EditorControllerFixture {
         layout->addWidget(view);
         // Every alert is answered here, and recorded.
         view->prompts().runBox = [this](QMessageBox &box) {
-            Alert alert{box.windowTitle(), box.text(), box.informativeText(), {}, {}, -1};
+            Alert alert{box.windowTitle(), box.text(), box.informativeText(), {}, {}, -1,
+                        box.icon()};
             for (QAbstractButton *button : box.buttons()) {
                 const int index = button->property("orvelIndex").toInt();
                 if (alert.buttons.size() <= index) {
@@ -138,6 +139,7 @@ class EditorViewTest : public testing::EditorControllerFixture {
         QStringList buttons;
         QList<QMessageBox::ButtonRole> roles;
         int escape = -1;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
     QList<Alert> alerts;
     QList<int> answers;
@@ -524,6 +526,41 @@ TEST_F(EditorViewTest, TheTwoAlertsKeepTheirOwnMessages)
     EXPECT_EQ(alerts[1].informative, QStringLiteral("合成できません"));
     EXPECT_FALSE(controller().showImportError());
     EXPECT_FALSE(controller().quickSynthFailed());
+}
+
+// A run set to make no WAV did what it was set to: the window tells it as
+// the information that the run ended, never in the synthesis error's alert.
+TEST_F(EditorViewTest, ARunSetToMakeNoWAVIsToldAsInformation)
+{
+    useStandIn();
+    state->editConfig([](NEUTRINOConfig &c) { c.skipWav = true; });
+    const struct {
+        AppLanguage::Lang language;
+        QString title;
+    } rows[] = {{AppLanguage::Lang::Ja, QStringLiteral("合成完了")},
+                {AppLanguage::Lang::En, QStringLiteral("Synthesis complete")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.title.toStdString());
+        AppLanguage::shared().setLanguage(row.language);
+        alerts.clear();
+        openSong(songOf(QStringLiteral("s"),
+                        {sungTrack(QStringLiteral("A"), QStringLiteral("TestVoiceA"))}));
+        controller().startSynthesis(MixdownKind::allTracks);
+        ASSERT_TRUE(waitForRun()) << logText();
+        ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 10'000)) << logText();
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].title, row.title);
+        EXPECT_EQ(alerts[0].icon, QMessageBox::Information);
+        EXPECT_EQ(
+            alerts[0].informative,
+            AppLanguage::shared().localized(QStringLiteral(
+                "WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。音高の線と"
+                "音素のタイミングは読み込みました。")));
+        EXPECT_FALSE(controller().quickSynthFailed());
+        EXPECT_FALSE(controller().synthesisNoticeShown()) << "closed with its box";
+        EXPECT_TRUE(state->pianoRollVM().editedPitchCurve());
+        EXPECT_TRUE(state->takeHistory().isEmpty());
+    }
 }
 
 TEST_F(EditorViewTest, SnapshotPromptWritesTheTypedNameAndStartsBlank)

@@ -11,11 +11,13 @@
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
+#include "import/midi/midi_file_writer.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include <memory>
 
@@ -189,6 +191,86 @@ TEST_F(SungTakeTracksTest, ACurveIsStaleOnlyAgainstTheAudioOfItsOwnTrack)
         EXPECT_TRUE(curveEndMarked());
         vm.setEditedPitchCurve(sung);
     }
+}
+
+// The stale-curve banner counts the notes the take sang and no others: a
+// voice chosen for another track, a track chosen, a mute taken off another
+// track leave the take as current as it was. The song comes as a cover
+// starts: a MIDI file of named tracks, two sung lines and a piano part
+// without lyrics that the import leaves muted.
+TEST_F(SungTakeTracksTest, TheStaleBannerCountsOnlyTheNotesTheTakeSang)
+{
+    MusicTrack piano;
+    piano.name = QStringLiteral("ピアノ");
+    for (int i = 0; i < 14; ++i)
+        piano.notes.append(NoteEvent(240 * i, 240, 48 + i % 5, 90, QString()));
+    const MusicDocument cover = songOf(QStringLiteral("Cover"),
+                                       {sungTrack(QStringLiteral("メロディ"), QString()),
+                                        sungTrack(QStringLiteral("ハモリ"), QString(), 64), piano});
+    const QString path = scratch(QStringLiteral("cover.mid"));
+    writeFile(path, *MIDIFileWriter::write(cover).bytes);
+    controller->open(QUrl::fromLocalFile(path));
+    PianoRollViewModel &vm = model();
+    ASSERT_EQ(vm.document().tracks.size(), 3) << controller->importErrorMsg().toStdString();
+    ASSERT_TRUE(vm.document().tracks[2].isMuted) << "the import mutes a part without lyrics";
+
+    F0StaleBannerModel banner(vm);
+    const auto shown = [&]() -> std::optional<int64_t> {
+        settle();
+        banner.recompute();
+        return banner.state().visible ? std::optional<int64_t>(banner.state().staleCount)
+                                      : std::nullopt;
+    };
+    const auto movedUp = [&](qsizetype track) {
+        MusicDocument edited = vm.document();
+        edited.tracks[track].notes[0].pitch += 1;
+        vm.performDocumentEdit(QStringLiteral("move"), edited);
+    };
+
+    // The first part sung alone, then the road the banner came up on.
+    vm.selectTrack(0);
+    controller->startSynthesis(MixdownKind::selectedTrack);
+    ASSERT_TRUE(waitForRun()) << logText();
+    ASSERT_TRUE(vm.originalPitchCurve()) << logText();
+    EXPECT_EQ(shown(), std::nullopt);
+    struct Step {
+        const char *what;
+        std::function<void()> edit;
+        std::optional<int64_t> banner;
+    };
+    const Step road[] = {
+        {"a voice chosen for the second part",
+         [&] {
+             vm.selectTrack(1);
+             vm.setTrackVoice(1, QStringLiteral("TestVoiceB"));
+         },
+         std::nullopt},
+        {"the piano, muted at the run, unmuted", [&] { vm.toggleTrackMute(2); }, std::nullopt},
+        {"the first part chosen again", [&] { vm.selectTrack(0); }, std::nullopt},
+        {"a note of the sung part moved", [&] { movedUp(0); }, 1},
+    };
+    for (const Step &step : road) {
+        step.edit();
+        EXPECT_EQ(shown(), step.banner) << step.what;
+    }
+
+    // Both parts mixed down: a note of either is a note of the take.
+    vm.setTrackVoice(0, QStringLiteral("TestVoiceA"));
+    prompts.threeWayAnswers = {UserPrompts::ThreeWayAnswer::second}; // sung unsaved
+    controller->startSynthesis(MixdownKind::allTracks);
+    ASSERT_TRUE(waitForRun()) << logText();
+    ASSERT_FALSE(controller->quickSynthFailed()) << controller->quickSynthFailMsg().toStdString();
+    ASSERT_EQ(state->trackVoiceWAVs().size(), 2) << logText();
+    EXPECT_EQ(shown(), std::nullopt);
+    for (const qsizetype track : {0, 1}) {
+        SCOPED_TRACE(track);
+        movedUp(track);
+        EXPECT_EQ(shown(), 1);
+        vm.undo();
+        EXPECT_EQ(shown(), std::nullopt);
+    }
+    vm.toggleTrackMute(2);
+    EXPECT_EQ(shown(), std::nullopt) << "the piano muted again";
 }
 
 TEST_F(SungTakeTracksTest, EachTrackShowsAndEditsOnlyTheTakeSungForIt)

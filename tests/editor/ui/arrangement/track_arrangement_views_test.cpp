@@ -372,13 +372,15 @@ TEST_F(TrackArrangementViewsTest, RulerSeeksAndMarksLoops)
     EXPECT_EQ(seeks.size(), 2);
     EXPECT_FALSE(model().loopEnabled());
 
-    // Shift-click without a drag: a zero loop the release switches off.
+    // Shift-click without a drag: a zero loop the release switches off, at
+    // the grid line nearest the click (tick 1500 lies halfway between two
+    // sixteenths).
     press(ruler, {100, 10}, Qt::ShiftModifier);
     EXPECT_TRUE(model().loopEnabled());
     release(ruler, {100, 10}, Qt::ShiftModifier);
     EXPECT_FALSE(model().loopEnabled());
-    EXPECT_EQ(model().loopStartTick(), 1500);
-    EXPECT_EQ(model().loopEndTick(), 1500);
+    EXPECT_EQ(model().loopStartTick(), 1560);
+    EXPECT_EQ(model().loopEndTick(), 1560);
 
     // Dragging left of the anchor runs the loop from the pointer to the anchor.
     press(ruler, {200, 10}, Qt::ShiftModifier);
