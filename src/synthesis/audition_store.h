@@ -90,7 +90,7 @@ class AuditionStore : public QObject {
     // part (2400 frames of margin kept on each side). 16-bit PCM WAV only;
     // false, with nothing written, for anything else or a silent file. `from`
     // is read as a take is (a regular file within kMaxSungBytes), and `to`
-    // is written whole.
+    // is written whole, never in place of what is not a regular file.
     static bool trimSilence(const QString &from, const QString &to);
 
     static constexpr int kTrimMarginFrames = 2400;
@@ -122,7 +122,7 @@ class AuditionStore : public QObject {
     // kMaxSungBytes.
     static std::optional<QByteArray> readSung(const QString &path, QString *reason);
     // Replaces `path` with `bytes` whole; false, and `reason` says why, when
-    // the write fails.
+    // the write fails or the name holds what is not a regular file.
     static bool writeCache(const QString &path, const QByteArray &bytes, QString *reason);
     // `wav` without the silence before and after the sung part; none when it
     // is not a 16-bit PCM WAV with a sung part to keep.

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <sys/stat.h>
+
 namespace orvel {
 namespace {
 
@@ -41,6 +43,15 @@ std::optional<QString> newestWAV(const QString &folder)
         }
     }
     return chosen;
+}
+
+// Whether what holds `path`, or what a link there names, is something other
+// than a regular file: a FIFO, a device, a socket or a folder is left as it
+// is rather than replaced by a file of ours.
+bool holdsOtherThanARegularFile(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -99,6 +110,10 @@ std::optional<QByteArray> AuditionStore::readSung(const QString &path, QString *
 
 bool AuditionStore::writeCache(const QString &path, const QByteArray &bytes, QString *reason)
 {
+    if (holdsOtherThanARegularFile(path)) {
+        *reason = text("通常のファイルではありません");
+        return false;
+    }
     // The old file goes first, so a write that fails leaves no audition that
     // would count as ready; the new one is written whole or not at all.
     QFile::remove(path);

@@ -188,6 +188,36 @@ TEST_F(AuditionTrimTest, DeclinesWhatItCannotTrimAndWritesNothing)
     }
 }
 
+// The trimmed file goes where a regular file is, or nothing is; a FIFO, a
+// link to one or a folder in its place is left as it was.
+TEST_F(AuditionTrimTest, WritesNothingInPlaceOfWhatIsNotARegularFile)
+{
+    const QString source = writeWav(QStringLiteral("sung.wav"), 30000, 10000, 20000);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString folder = dir.filePath(QStringLiteral("folder.wav"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char *what;
+        QString path;
+        mode_t kind; // what the name holds, before and after
+    } rows[] = {{"a FIFO", fifo, S_IFIFO},
+                {"a link to a FIFO", link, S_IFLNK},
+                {"a folder", folder, S_IFDIR}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(AuditionStore::trimSilence(source, row.path));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(row.path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the link still names the FIFO";
+}
+
 // --- The score and the cache name -------------------------------------------------------
 
 TEST(AuditionScoreTest, ScoreBytesAndCacheNameAreFixed)
@@ -430,6 +460,39 @@ TEST_F(AuditionStoreTest, AWavThatDoesNotReadFailsTheAuditionWithItsReason)
                                               QString::fromUtf8(row.reason)))
             << failed.message.toStdString();
         EXPECT_FALSE(store.readyWAVPath(voice));
+    }
+}
+
+// The cache file's name held by a FIFO, a link to one or a folder: the
+// audition is not saved, says why, and what was there is left as it was.
+TEST_F(AuditionStoreTest, ACacheNameHeldByWhatIsNotARegularFileIsLeftAsItIs)
+{
+    const QString voice = QStringLiteral("TestVoiceA");
+    const QString cached = store.cachedWAVPath(voice);
+    const QString fifo = cache.filePath(QStringLiteral("elsewhere.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        std::function<bool()> make;
+        mode_t kind;
+    } rows[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(cached).constData(), 0600) == 0; },
+         S_IFIFO},
+        {"a link to a FIFO", [&] { return QFile::link(fifo, cached); }, S_IFLNK},
+        {"a folder", [&] { return QDir().mkpath(cached); }, S_IFDIR},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.make());
+        store.synthesizeAudition(voice, fakeConfig());
+        ASSERT_TRUE(settled(voice));
+        EXPECT_EQ(store.state(voice),
+                  State::failed(QStringLiteral(
+                      "試聴の音を保存できませんでした（通常のファイルではありません）")));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(cached).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+        ASSERT_TRUE(QFile::remove(cached) || QDir(cached).removeRecursively());
     }
 }
 
