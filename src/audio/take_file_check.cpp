@@ -14,7 +14,8 @@ std::optional<QString> TakeFileCheck::problem(const QString &path, QStringView c
         return failure.description();
     if (info.frames < 1 || info.channels < 1)
         return AppLanguage::shared().localized(QStringLiteral("音が 1 フレームも入っていません"));
-    if (!SndfileWAVPlayer::acceptsFormat(info.samplerate, info.channels))
+    if (info.samplerate < kLowestSampleRate || info.samplerate > kHighestSampleRate ||
+        !SndfileWAVPlayer::acceptsFormat(info.samplerate, info.channels))
         return localizedFormat(QStringLiteral("%d Hz・%d チャンネルの音は再生できません"),
                                static_cast<int64_t>(info.samplerate),
                                static_cast<int64_t>(info.channels));

@@ -34,6 +34,13 @@ BoundedFile::Result BoundedFile::read(const QString &path, int64_t maxBytes)
     case ReadOnlyFile::Refusal::Unreadable:
         return refused(Refusal::Unreadable, file.reason());
     }
+    return readOpened(file, maxBytes);
+}
+
+BoundedFile::Result BoundedFile::readOpened(const ReadOnlyFile &file, int64_t maxBytes)
+{
+    if (!file.isOpen())
+        return refused(Refusal::Unreadable, file.reason());
     if (file.size() > maxBytes)
         return refused(Refusal::TooLarge);
 

@@ -8,6 +8,8 @@
 
 namespace orvel {
 
+class ReadOnlyFile;
+
 // Reads a file of outside input whole, but only a regular file and only up
 // to a size the caller names. A device (/dev/zero), a FIFO or a directory is
 // refused without a byte read, so nothing blocks or grows for ever; a file
@@ -31,6 +33,9 @@ class BoundedFile {
     BoundedFile() = delete;
 
     static Result read(const QString &path, int64_t maxBytes);
+    // The same for a file already opened through ReadOnlyFile (or a door
+    // built on it), read from where it stands.
+    static Result readOpened(const ReadOnlyFile &file, int64_t maxBytes);
     // The same for a file another program leaves behind: a missing or
     // unreadable one passes in silence (the caller treats it as not there),
     // while a device or an oversized file is refused with a warning under

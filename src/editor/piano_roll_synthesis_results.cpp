@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kWaveformSamplesPerPeak = 32;
 constexpr double kStaleCurveMarginSec = 0.5;
+// How far the take's length per curve frame may lie from the interval
+// calibration picks, as a share of that interval.
+constexpr double kCalibrationTolerance = 0.10;
 
 double audioDuration(const WaveformData &waveform)
 {
@@ -292,8 +295,22 @@ void PianoRollViewModel::calibrateAgainst(double durationSec)
     if (!(durationSec > 0.0) || !m_editedPitchCurve)
         return;
     PitchCurve edited = *m_editedPitchCurve;
+    const double kept = edited.frameIntervalSec;
     const double interval = edited.calibrate(durationSec);
     const qsizetype frames = edited.frequencies.size();
+    // The vocoders' intervals lie 25 % or more apart, so a take sung along
+    // the curve comes within a few percent of one of them; a take further
+    // off lies about its length (a rate or channel count its samples do not
+    // have), and timing the curve by it would squeeze or stretch it.
+    if (frames > 0 && std::abs(durationSec / static_cast<double>(frames) - interval) >
+                          kCalibrationTolerance * interval) {
+        qWarning().noquote() << formatText(
+            QStringLiteral("[F0 calibrate] ⚠ the take's length (%.3f s) does not match the "
+                           "curve's (%ld frames × %.3f ms = %.3f s); frameInterval kept"),
+            {durationSec, static_cast<long long>(frames), kept * 1000.0,
+             kept * static_cast<double>(frames)});
+        return;
+    }
     setEditedPitchCurve(std::move(edited));
     if (m_originalPitchCurve) {
         PitchCurve original = *m_originalPitchCurve;

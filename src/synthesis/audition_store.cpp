@@ -3,14 +3,15 @@
 #include "base/app_language.h"
 #include "base/atomic_file.h"
 #include "base/private_temp_folder.h"
+#include "base/signal_stack.h"
 #include "synthesis/neutrino_engine.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <cstdint>
 
@@ -68,23 +69,6 @@ bool isSafeComponent(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
-// The WAV the run sang: the newest ".wav" of the folder (ties: the first listed).
-std::optional<QString> newestWAV(const QString &folder)
-{
-    std::optional<QString> chosen;
-    QDateTime newest;
-    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        if (!entry.fileName().endsWith(QLatin1String(".wav")))
-            continue;
-        const QDateTime modified = entry.lastModified();
-        if (!chosen || (modified.isValid() && (!newest.isValid() || modified > newest))) {
-            chosen = entry.absoluteFilePath();
-            newest = modified;
-        }
-    }
-    return chosen;
 }
 
 } // namespace
@@ -223,47 +207,52 @@ void AuditionStore::synthesizeAudition(const QString &voice, const NEUTRINOConfi
                 self->updateProgress(voice, percentage);
         },
         [](const QString &) {},
-        [self, engine, voice, runFolder, done = std::move(done)](bool succeeded) {
+        [self, engine, voice, runFolder, done = std::move(done)](bool succeeded) mutable {
             engine->deleteLater();
-            if (!self)
-                return;
-            self->finishRun(voice, succeeded, runFolder);
-            if (done)
-                done();
+            if (self)
+                self->finishRun(voice, succeeded, runFolder, std::move(done));
         });
 }
 
-void AuditionStore::finishRun(const QString &voice, bool succeeded, const QString &runFolder)
+void AuditionStore::finishRun(const QString &voice, bool succeeded, const QString &runFolder,
+                              std::function<void()> done)
 {
-    const AppLanguage &language = AppLanguage::shared();
     if (!succeeded) {
-        setState(voice, State::failed(language.localized(
+        setState(voice, State::failed(AppLanguage::shared().localized(
                             QStringLiteral("この音源で試聴を作れませんでした。NEUTRINO "
                                            "の設定をご確認ください。"))));
-    } else if (const std::optional<QString> sung = newestWAV(runFolder); !sung) {
-        setState(voice,
-                 State::failed(language.localized(QStringLiteral("試聴の音が出来ませんでした"))));
-    } else {
-        const QString cache = cachedWAVPath(voice);
-        if (!cache.isEmpty() && storeInCache(*sung, cache))
-            setState(voice, State::ready(cache));
-        else
-            setState(voice, State::failed(
-                                language.localized(QStringLiteral("試聴の音を保存できませんでした"))));
+        markFinished(voice);
+        if (done)
+            done();
+        return;
     }
-    markFinished(voice);
-}
-
-bool AuditionStore::storeInCache(const QString &sung, const QString &cache) const
-{
-    QFile::remove(cache);
-    if (trimSilence(sung, cache))
-        return QFileInfo(cache).isFile();
-    // Untrimmed, but still whole: a cut-off copy must never count as ready.
-    QFile source(sung);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    return writeFileAtomically(cache, source.readAll()) && QFileInfo(cache).isFile();
+    // The voice stays in flight, and preparing, until what it sang is stored.
+    const QString cache = cachedWAVPath(voice);
+    const AppLanguage::Lang language = AppLanguage::shared().resolved();
+    QPointer<AuditionStore> self(this);
+    QThreadPool::globalInstance()->start(
+        [self, voice, runFolder, cache, language, done = std::move(done)]() mutable {
+            SignalStack::ensureForThisThread();
+            State outcome;
+            {
+                const AppLanguage::ThreadLanguage shown(language);
+                outcome = storeSung(runFolder, cache);
+            }
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [self, voice, outcome, done = std::move(done)] {
+                    if (!self)
+                        return;
+                    self->setState(voice, outcome);
+                    self->markFinished(voice);
+                    if (done)
+                        done();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void AuditionStore::markFinished(const QString &voice)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,7 +20,8 @@ namespace orvel {
 // later preview of that voice plays at once. The store runs those
 // syntheses (directly for one voice, or one voice at a time through a queue
 // prepared for a whole voice list), keeps a state per voice for the views,
-// and owns the cache files. Main thread only.
+// and owns the cache files. Main thread only; what a run sang is judged and
+// stored on a pool thread, and the voice's state follows on this one.
 //
 //   store.request(allVoices, current, config);     // prepare in the background
 //   store.synthesizeAudition(voice, config, done); // one voice, now
@@ -86,11 +88,17 @@ class AuditionStore : public QObject {
 
     // Writes `to` as `from` without the silence before and after the sung
     // part (2400 frames of margin kept on each side). 16-bit PCM WAV only;
-    // false, with nothing written, for anything else or a silent file.
+    // false, with nothing written, for anything else or a silent file. `from`
+    // is read as a take is (a regular file within kMaxSungBytes), and `to`
+    // is written whole, never in place of what is not a regular file.
     static bool trimSilence(const QString &from, const QString &to);
 
     static constexpr int kTrimMarginFrames = 2400;
     static constexpr int kLoudPeak = 250;
+    // The most an audition's WAV may weigh, as the files copied for singing
+    // again: two sung bars take well under a megabyte, so anything near
+    // this is not a take, and it is never read whole into memory.
+    static constexpr int64_t kMaxSungBytes = 256LL * 1024 * 1024;
 
   Q_SIGNALS:
     void stateChanged(const QString &voice);
@@ -100,9 +108,25 @@ class AuditionStore : public QObject {
     void setState(const QString &voice, const State &state);
     void startNextIfIdle(const NEUTRINOConfig &config);
     void updateProgress(const QString &voice, double percentage);
-    void finishRun(const QString &voice, bool succeeded, const QString &runFolder);
+    void finishRun(const QString &voice, bool succeeded, const QString &runFolder,
+                   std::function<void()> done);
     void markFinished(const QString &voice);
-    bool storeInCache(const QString &sung, const QString &cache) const;
+
+    // What a run that ended well leaves the voice: its newest WAV judged as
+    // every take is, read within kMaxSungBytes, trimmed when it can be and
+    // stored in `cache`. Runs off the main thread: a singer may leave a
+    // FIFO, a device or a huge file where the WAV should be.
+    static State storeSung(const QString &runFolder, const QString &cache);
+    // The bytes of a sung WAV through the door every take goes through;
+    // none, and `reason` says why, for anything but a regular file within
+    // kMaxSungBytes.
+    static std::optional<QByteArray> readSung(const QString &path, QString *reason);
+    // Replaces `path` with `bytes` whole; false, and `reason` says why, when
+    // the write fails or the name holds what is not a regular file.
+    static bool writeCache(const QString &path, const QByteArray &bytes, QString *reason);
+    // `wav` without the silence before and after the sung part; none when it
+    // is not a 16-bit PCM WAV with a sung part to keep.
+    static std::optional<QByteArray> trimmedSilence(const QByteArray &wav);
 
     QString m_cacheFolder;
     QHash<QString, State> m_states;

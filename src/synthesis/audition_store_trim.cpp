@@ -3,8 +3,6 @@
 // byte for byte, and everything else the source holds must be dropped.
 #include "synthesis/audition_store.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -77,18 +75,24 @@ int framePeak(const char *frame, int channels)
 
 bool AuditionStore::trimSilence(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    QString reason;
+    const std::optional<QByteArray> bytes = readSung(from, &reason);
+    if (!bytes)
         return false;
-    const QByteArray bytes = source.readAll();
+    const std::optional<QByteArray> trimmed = trimmedSilence(*bytes);
+    return trimmed && writeCache(to, *trimmed, &reason);
+}
+
+std::optional<QByteArray> AuditionStore::trimmedSilence(const QByteArray &bytes)
+{
     const std::optional<WavLayout> layout = readLayout(bytes);
     if (!layout || layout->fmtOffset < 0 || layout->fmtOffset > layout->dataOffset ||
         layout->bitsPerSample != 16 || layout->channels < 1)
-        return false;
+        return std::nullopt;
     const qsizetype frameBytes = 2 * qsizetype(layout->channels);
     const qsizetype frames = layout->dataLength / frameBytes;
     if (frames < 1)
-        return false;
+        return std::nullopt;
     const char *samples = bytes.constData() + layout->dataOffset;
     auto loud = [&](qsizetype frame) {
         return framePeak(samples + frame * frameBytes, layout->channels) >= kLoudPeak;
@@ -98,12 +102,12 @@ bool AuditionStore::trimSilence(const QString &from, const QString &to)
     while (first < frames && !loud(first))
         ++first;
     if (first >= frames - 1)
-        return false;
+        return std::nullopt;
     qsizetype last = frames - 1;
     while (last > first && !loud(last))
         --last;
     if (last == first)
-        return false;
+        return std::nullopt;
 
     const qsizetype keepFrom = std::max<qsizetype>(first - kTrimMarginFrames, 0);
     const qsizetype keepTo = std::min<qsizetype>(last + kTrimMarginFrames, frames - 1);
@@ -118,12 +122,7 @@ bool AuditionStore::trimSilence(const QString &from, const QString &to)
     out.append("data");
     appendU32(out, std::uint32_t(keptBytes));
     out.append(samples + keepFrom * frameBytes, keptBytes);
-
-    // Whole or not at all: a cut-off file in the cache would count as ready.
-    QSaveFile file(to);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
-        return false;
-    return file.commit();
+    return out;
 }
 
 } // namespace orvel

@@ -163,6 +163,10 @@ TEST_F(AudioFileOpenerTest, ATakeReadsOnlyWithAFrameAtAPlayableRate)
         {"random bytes", writeBytes(QStringLiteral("noise.wav"), QByteArray(4096, '\x5a')), false},
         {"no frames", writeWav(QStringLiteral("silent.wav"), 0), false},
         {"a rate no resampler takes", writeWav(QStringLiteral("fast.wav"), 16, 2147483647), false},
+        {"1 Hz", writeWav(QStringLiteral("1hz.wav"), 16, 1), false},
+        {"768 kHz", writeWav(QStringLiteral("768k.wav"), 768, 768000), false},
+        {"8 kHz", writeWav(QStringLiteral("8k.wav"), 80, 8000), true},
+        {"48 kHz", writeWav(QStringLiteral("48k.wav"), 480, 48000), true},
         {"one frame", writeWav(QStringLiteral("one.wav"), 1), true},
         {"stereo at 44.1 kHz", writeWav(QStringLiteral("stereo.wav"), 441, 44100, 2), true},
     };
@@ -177,6 +181,8 @@ TEST_F(AudioFileOpenerTest, ATakeReadsOnlyWithAFrameAtAPlayableRate)
               QStringLiteral("ファイルがありません"));
     EXPECT_EQ(*TakeFileCheck::problem(path(QStringLiteral("empty.wav")), u"Test"),
               QStringLiteral("空のファイルです"));
+    EXPECT_EQ(TakeFileCheck::problem(path(QStringLiteral("1hz.wav")), u"Test").value_or(QString()),
+              QStringLiteral("1 Hz・1 チャンネルの音は再生できません"));
 }
 
 } // namespace

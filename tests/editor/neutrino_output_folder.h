@@ -54,6 +54,23 @@ public:
         return file;
     }
 
+    // A quiet 16-bit WAV of `frames` frames whose header says `rate` and
+    // `channels`, whatever the samples were sung at.
+    QString writeFrames(sf_count_t frames, int rate, int channels, const QString &name)
+    {
+        const QString file = path(name);
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE *sound = sf_open(QFile::encodeName(file).constData(), SFM_WRITE, &info);
+        std::vector<short> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels),
+                                   1000);
+        sf_writef_short(sound, samples.data(), frames);
+        sf_close(sound);
+        return file;
+    }
+
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
         QFile file(path(name));

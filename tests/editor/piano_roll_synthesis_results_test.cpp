@@ -97,6 +97,45 @@ TEST_F(PianoRollSynthesisResultsTest, CalibratesAgainstTheAudioOrElseTheWaveform
     EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.01);
 }
 
+// A 12 s curve of 2,400 frames of 5 ms against takes of the stand-in's
+// 576,000 samples (12 s at 48 kHz): one that lies about its length, through
+// its frame count, channel count or rate, leaves the curve at 5 ms and says
+// so; the take as sung, and one 4 % longer, time the curve as always.
+TEST_F(PianoRollSynthesisResultsTest, ATakeThatLiesAboutItsLengthDoesNotRetimeTheCurve)
+{
+    const struct {
+        const char *what;
+        sf_count_t frames;
+        int rate, channels;
+        bool calibrated;
+    } rows[] = {
+        {"as sung", 576'000, 48'000, 1, true},
+        {"4 % longer", 599'040, 48'000, 1, true},
+        {"one frame", 1, 48'000, 1, false},
+        {"64 channels over the same samples", 9'000, 48'000, 64, false},
+        {"768 kHz", 576'000, 768'000, 1, false},
+        {"1 Hz", 576'000, 1, 1, false},
+    };
+    const QString mismatch = QStringLiteral("[F0 calibrate] ⚠ the take's length");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const qsizetype before = out.logged(mismatch).size();
+        const QString take =
+            out.writeFrames(row.frames, row.rate, row.channels, QStringLiteral("take.wav"));
+        model().loadSynthesizedF0(out.writePitchCurve(2400), 0, int64_t(0), take);
+        ASSERT_TRUE(model().editedPitchCurve());
+        EXPECT_DOUBLE_EQ(model().editedPitchCurve()->frameIntervalSec, 0.005);
+        EXPECT_DOUBLE_EQ(model().originalPitchCurve()->frameIntervalSec, 0.005);
+        EXPECT_EQ(model().f0Calibrated(), row.calibrated);
+        const QStringList said = out.logged(mismatch).mid(before);
+        EXPECT_EQ(said.size(), row.calibrated ? 0 : 1);
+        if (!said.isEmpty())
+            EXPECT_TRUE(
+                said.first().contains(QStringLiteral("(2400 frames × 5.000 ms = 12.000 s)")))
+                << said.first().toStdString();
+    }
+}
+
 // The waveform of a mix of several takes is placed by the mix's lead-in, the
 // curve and timing of the track's own take by that take's; the take's own
 // waveform shares its curve's.

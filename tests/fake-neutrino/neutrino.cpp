@@ -156,6 +156,10 @@ bool writeNonFiniteWav(const QString &path, const QList<float> &f0)
 //       after a normal run, output.wav is removed, emptied, replaced by
 //       random bytes or by a FIFO, or rewritten as float samples with NaN and
 //       infinities among them; the program still exits 0
+//   FAKE_NEUTRINO_TAKE=fifo-link|zero-link|huge
+//       output.wav becomes a link to a FIFO beside it (output.wav.fifo) or
+//       to /dev/zero, or the take is followed by a hole that makes the file
+//       300 MiB (sparse: it takes no room on the disk)
 //   FAKE_NEUTRINO_TAKE_IN=<text>
 //       only a take whose path holds <text> (one track of several)
 bool damageTake(const QString &path, const QList<float> &f0)
@@ -166,6 +170,8 @@ bool damageTake(const QString &path, const QList<float> &f0)
         return true;
     if (how == "nonfinite")
         return writeNonFiniteWav(path, f0);
+    if (how == "huge")
+        return ::truncate(QFile::encodeName(path).constData(), 300LL << 20) == 0;
     QFile::remove(path);
     if (how == "empty")
         return writeBytes(path, QByteArray());
@@ -182,6 +188,12 @@ bool damageTake(const QString &path, const QList<float> &f0)
     }
     if (how == "fifo")
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (how == "fifo-link") {
+        const QString fifo = path + QStringLiteral(".fifo");
+        return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 && QFile::link(fifo, path);
+    }
+    if (how == "zero-link")
+        return QFile::link(QStringLiteral("/dev/zero"), path);
     return how == "missing";
 }
 

@@ -1,19 +1,26 @@
 #include "synthesis/audition_store.h"
 
 #include "base/app_language.h"
+#include "base/private_temp_folder.h"
+#include "support/fifo_release.h"
 #include "synthesis/neutrino_folder_fixture.h"
 #include "synthesis/run_helpers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -167,6 +174,48 @@ TEST_F(AuditionTrimTest, DeclinesWhatItCannotTrimAndWritesNothing)
         EXPECT_FALSE(AuditionStore::trimSilence(source, out)) << source.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << source.toStdString();
     }
+
+    // A FIFO, or a link to one, in the source's place is refused at once.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString &source : {fifo, link}) {
+        const QString out = source + QStringLiteral(".out");
+        testing::expectNoWaitOn(
+            fifo, [&] { EXPECT_FALSE(AuditionStore::trimSilence(source, out)); }, "the trim");
+        EXPECT_FALSE(QFile::exists(out)) << source.toStdString();
+    }
+}
+
+// The trimmed file goes where a regular file is, or nothing is; a FIFO, a
+// link to one or a folder in its place is left as it was.
+TEST_F(AuditionTrimTest, WritesNothingInPlaceOfWhatIsNotARegularFile)
+{
+    const QString source = writeWav(QStringLiteral("sung.wav"), 30000, 10000, 20000);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString folder = dir.filePath(QStringLiteral("folder.wav"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char *what;
+        QString path;
+        mode_t kind; // what the name holds, before and after
+    } rows[] = {{"a FIFO", fifo, S_IFIFO},
+                {"a link to a FIFO", link, S_IFLNK},
+                {"a folder", folder, S_IFDIR}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(AuditionStore::trimSilence(source, row.path));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(row.path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the link still names the FIFO";
 }
 
 // --- The score and the cache name -------------------------------------------------------
@@ -356,6 +405,95 @@ TEST_F(AuditionStoreTest, EachFailureHasItsMessage)
                                "--skip-wav"})
         EXPECT_FALSE(words.contains(QString::fromUtf8(option))) << option;
     EXPECT_TRUE(words.contains(QStringLiteral("-n")));
+}
+
+// A singer that ends well but leaves no WAV that reads: the audition fails
+// with what is wrong with the WAV, and nothing is cached. The window's
+// thread is never held: its pulse keeps firing through the run, and the
+// release of a FIFO, armed before the run for two seconds on, is never
+// needed.
+TEST_F(AuditionStoreTest, AWavThatDoesNotReadFailsTheAuditionWithItsReason)
+{
+    const QString voice = QStringLiteral("TestVoiceA");
+    const QString wav = PrivateTempFolder::path() + QStringLiteral("/orvel-audition-") + voice +
+                        QStringLiteral("/output.wav");
+    const struct {
+        const char *take;
+        const char *reason;
+        bool fifo;
+    } rows[] = {
+        {"fifo-link", "通常のファイルではありません", true},
+        {"fifo", "通常のファイルではありません", true},
+        {"zero-link", "通常のファイルではありません", false}, // a link to /dev/zero, only read
+        {"empty", "空のファイルです", false},
+        {"random", "音声ファイルとして読めません（", false},
+        {"huge", "ファイルが大きすぎます", false}, // 300 MiB, past the bound
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.take);
+        QFile::remove(store.cachedWAVPath(voice)); // each row sings anew
+        const ScopedEnv damage("FAKE_NEUTRINO_TAKE", row.take);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastPulse = 0, longestGap = 0;
+        QTimer pulse;
+        pulse.setInterval(20);
+        QObject::connect(&pulse, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastPulse);
+            lastPulse = clock.elapsed();
+        });
+        std::unique_ptr<testing::FifoRelease> release;
+        if (row.fifo)
+            release = std::make_unique<testing::FifoRelease>(wav, std::chrono::seconds(2));
+        pulse.start();
+
+        store.synthesizeAudition(voice, fakeConfig());
+        ASSERT_TRUE(settled(voice));
+        longestGap = std::max(longestGap, clock.elapsed() - lastPulse);
+        EXPECT_LT(longestGap, 1000) << "the window's thread was held";
+        if (release)
+            EXPECT_FALSE(release->released()) << "the audition waited on the FIFO";
+
+        const State failed = store.state(voice);
+        EXPECT_EQ(failed.kind, State::Kind::Failed);
+        EXPECT_TRUE(failed.message.startsWith(QStringLiteral("試聴の音を使えませんでした（") +
+                                              QString::fromUtf8(row.reason)))
+            << failed.message.toStdString();
+        EXPECT_FALSE(store.readyWAVPath(voice));
+    }
+}
+
+// The cache file's name held by a FIFO, a link to one or a folder: the
+// audition is not saved, says why, and what was there is left as it was.
+TEST_F(AuditionStoreTest, ACacheNameHeldByWhatIsNotARegularFileIsLeftAsItIs)
+{
+    const QString voice = QStringLiteral("TestVoiceA");
+    const QString cached = store.cachedWAVPath(voice);
+    const QString fifo = cache.filePath(QStringLiteral("elsewhere.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        std::function<bool()> make;
+        mode_t kind;
+    } rows[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(cached).constData(), 0600) == 0; },
+         S_IFIFO},
+        {"a link to a FIFO", [&] { return QFile::link(fifo, cached); }, S_IFLNK},
+        {"a folder", [&] { return QDir().mkpath(cached); }, S_IFDIR},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.make());
+        store.synthesizeAudition(voice, fakeConfig());
+        ASSERT_TRUE(settled(voice));
+        EXPECT_EQ(store.state(voice),
+                  State::failed(QStringLiteral(
+                      "試聴の音を保存できませんでした（通常のファイルではありません）")));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(cached).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+        ASSERT_TRUE(QFile::remove(cached) || QDir(cached).removeRecursively());
+    }
 }
 
 TEST_F(AuditionStoreTest, AStaleWavOfAnEarlierRunIsNotTakenForANewOne)
