@@ -10,14 +10,13 @@
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/localized_text.h"
+#include "base/replaceable_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
-
-#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -43,15 +42,6 @@ std::optional<QString> newestWAV(const QString &folder)
         }
     }
     return chosen;
-}
-
-// Whether what holds `path`, or what a link there names, is something other
-// than a regular file: a FIFO, a device, a socket or a folder is left as it
-// is rather than replaced by a file of ours.
-bool holdsOtherThanARegularFile(const QString &path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -110,10 +100,10 @@ std::optional<QByteArray> AuditionStore::readSung(const QString &path, QString *
 
 bool AuditionStore::writeCache(const QString &path, const QByteArray &bytes, QString *reason)
 {
-    if (holdsOtherThanARegularFile(path)) {
-        *reason = text("通常のファイルではありません");
+    // Judged before the old file goes: a FIFO, a device, a socket or a
+    // folder there is left as it is rather than removed and replaced.
+    if (!ReplaceableFile::check(path, reason))
         return false;
-    }
     // The old file goes first, so a write that fails leaves no audition that
     // would count as ready; the new one is written whole or not at all.
     QFile::remove(path);
