@@ -211,9 +211,10 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     outInfo.samplerate = mixRate;
     outInfo.channels = 2;
     outInfo.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
-    SndfileHandle out = openSndfileForWriting(staged.path(), SFM_RDWR, outInfo);
+    QString openError;
+    SndfileHandle out = openSndfileForWriting(staged.path(), SFM_RDWR, outInfo, &openError);
     if (!out)
-        return fail(sndfileError(nullptr));
+        return fail(openError);
 
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
     std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * widest);
