@@ -89,13 +89,18 @@ class BrokenSampleReadersTest : public ::testing::Test {
         return log.captured().filter(QStringLiteral("壊れたサンプル（"));
     }
 
+    // The loudest finite sample; any other fails the test once.
     static float loudest(const std::vector<float> &samples)
     {
         float peak = 0.0f;
+        size_t notFinite = 0;
         for (const float sample : samples) {
-            EXPECT_TRUE(std::isfinite(sample));
-            peak = std::max(peak, std::fabs(sample));
+            if (std::isfinite(sample))
+                peak = std::max(peak, std::fabs(sample));
+            else
+                ++notFinite;
         }
+        EXPECT_EQ(notFinite, 0u) << "samples that are NaN or infinite";
         return peak;
     }
 
