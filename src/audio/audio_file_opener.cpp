@@ -77,10 +77,11 @@ SndfileHandle AudioFileOpener::open(const QString &path, SF_INFO &info, QStringV
     // libsndfile 1.2.0 closes the descriptor itself when the open fails,
     // whatever it is asked to do, so it is handed over for good here: closing
     // it again could close a file another thread has just opened.
-    SNDFILE *sound = sf_open_fd(file.release(), SFM_READ, &info, SF_TRUE);
+    QString error;
+    SndfileHandle sound = openSndfileForReading(file.release(), info, &error);
     if (!sound && failure)
-        *failure = {Refusal::NotAudio, sndfileError(nullptr)};
-    return SndfileHandle(sound);
+        *failure = {Refusal::NotAudio, error};
+    return sound;
 }
 
 ReadOnlyFile AudioFileOpener::openBytes(const QString &path, QStringView component,

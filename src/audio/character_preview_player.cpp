@@ -3,6 +3,7 @@
 #include "audio/audio_engine.h"
 #include "audio/audio_file_opener.h"
 #include "audio/audio_source.h"
+#include "audio/broken_samples.h"
 #include "audio/stereo_resampler.h"
 
 #include <algorithm>
@@ -60,6 +61,11 @@ std::vector<float> decode(const QString &path, double rate)
         info.frames < sf_count_t(60) * 60 * info.samplerate) {
         std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
         const sf_count_t read = sf_readf_float(file.get(), samples.data(), info.frames);
+        if (read > 0) {
+            const size_t count = size_t(read) * size_t(info.channels);
+            logBrokenSamples(u"CharacterPreviewPlayer", path,
+                             silenceBrokenSamples(samples.data(), count));
+        }
         QString error;
         auto resampler =
             StereoResampler::create(info.samplerate, info.channels, int(rate), &error);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 
 #include <sndfile.h>
@@ -15,18 +14,26 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-// A file Orvel writes, by its path: `mode` is SFM_WRITE, or SFM_RDWR for a
-// staged file Orvel made itself. Reading goes through AudioFileOpener.
-inline SndfileHandle openSndfileForWriting(const QString &path, int mode, SF_INFO &info)
-{
-    Q_ASSERT(mode == SFM_WRITE || mode == SFM_RDWR);
-    return SndfileHandle(sf_open(QFile::encodeName(path).constData(), mode, &info));
-}
+// libsndfile keeps the reason of a failed open in one process-wide place,
+// which a failed open on another thread overwrites. Every open therefore
+// goes through these two calls, which open and, on failure, read that
+// reason as one step under one lock: `error` (when given) is this open's
+// own fault.
 
-// libsndfile's description of the last failure on `file` (or of the last
-// failed open, for nullptr).
+// A file Orvel writes, by its path: `mode` is SFM_WRITE, or SFM_RDWR for a
+// staged file Orvel made itself. Reading goes through AudioFileOpener. The
+// system's errno of a failed open is kept for the caller.
+SndfileHandle openSndfileForWriting(const QString &path, int mode, SF_INFO &info,
+                                    QString *error = nullptr);
+
+// libsndfile's reader of an open descriptor, which it takes over whether
+// the open succeeds or not (AudioFileOpener's one use).
+SndfileHandle openSndfileForReading(int descriptor, SF_INFO &info, QString *error = nullptr);
+
+// libsndfile's description of the last failure on the open `file`.
 inline QString sndfileError(SNDFILE *file)
 {
+    Q_ASSERT(file);
     return QString::fromUtf8(sf_strerror(file));
 }
 

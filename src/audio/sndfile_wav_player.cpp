@@ -2,7 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_file_opener.h"
-#include "audio/non_finite_samples.h"
+#include "audio/broken_samples.h"
 #include "audio/stereo_resampler.h"
 #include "audio/wav_stream_source.h"
 #include "base/signal_stack.h"
@@ -107,7 +107,7 @@ bool SndfileWAVPlayer::fillOnce()
 
     const sf_count_t read = sf_readf_float(m_file, m_readBuffer.data(), chunk);
     if (read > 0)
-        silenceNonFinite(read);
+        silenceBroken(read);
     const float *stereo = nullptr;
     int frames = 0;
     QString error;
@@ -134,38 +134,38 @@ bool SndfileWAVPlayer::fillOnce()
             ring.write(m_resampler->output(), static_cast<size_t>(m_resampler->outputFrames()));
         m_readerDone = true;
         m_source->markEndOfStream();
-        reportNonFinite();
+        reportBroken();
     }
     return true;
 }
 
 // The frames past the furthest one read before are counted, so a part read
 // again after a seek is not counted twice.
-void SndfileWAVPlayer::silenceNonFinite(int64_t frames)
+void SndfileWAVPlayer::silenceBroken(int64_t frames)
 {
     const int64_t fresh = std::clamp<int64_t>(m_nextFrame + frames - m_frontier, 0, frames);
     float *samples = m_readBuffer.data();
     const auto channels = static_cast<size_t>(m_channels);
-    silenceNonFiniteSamples(samples, static_cast<size_t>(frames - fresh) * channels);
-    m_nonFinite += silenceNonFiniteSamples(samples + static_cast<size_t>(frames - fresh) * channels,
+    silenceBrokenSamples(samples, static_cast<size_t>(frames - fresh) * channels);
+    m_broken += silenceBrokenSamples(samples + static_cast<size_t>(frames - fresh) * channels,
                                            static_cast<size_t>(fresh) * channels);
     m_nextFrame += frames;
     m_frontier = std::max(m_frontier, m_nextFrame);
 }
 
-void SndfileWAVPlayer::reportNonFinite()
+void SndfileWAVPlayer::reportBroken()
 {
-    if (m_nonFiniteReported)
+    if (m_brokenReported)
         return;
-    m_nonFiniteReported = true;
-    logNonFiniteSamples(u"WAVPlayer", m_path, m_nonFinite);
+    m_brokenReported = true;
+    logBrokenSamples(u"WAVPlayer", m_path, m_broken);
 }
 
 void SndfileWAVPlayer::closeFile()
 {
     std::lock_guard lock(m_mutex);
     if (m_file) {
-        reportNonFinite();
+        reportBroken();
         sf_close(m_file);
     }
     m_file = nullptr;
@@ -253,8 +253,8 @@ bool SndfileWAVPlayer::load(const QString &path)
         m_file = opened.release();
         m_path = path;
         m_nextFrame = m_frontier = 0;
-        m_nonFinite = 0;
-        m_nonFiniteReported = false;
+        m_broken = 0;
+        m_brokenReported = false;
         m_channels = info.channels;
         m_fileRate = info.samplerate;
         m_resampler = std::move(resampler);

@@ -69,8 +69,8 @@ class SndfileWAVPlayer final : public WAVPlayer {
     void readerLoop();
     bool fillOnce();
     // Reader thread: the block just read, its broken samples read as 0.
-    void silenceNonFinite(int64_t frames);
-    void reportNonFinite();
+    void silenceBroken(int64_t frames);
+    void reportBroken();
     void closeFile();
     // Main thread: the stream starts again at `seconds` (the render thread
     // must have let go of the source).
@@ -96,14 +96,14 @@ class SndfileWAVPlayer final : public WAVPlayer {
     std::unique_ptr<StereoResampler> m_resampler;
     std::vector<float> m_readBuffer;
     std::vector<float> m_stereoBuffer;
-    // Non-finite samples read as silence: the file's frame the reader reads
+    // Broken samples read as silence: the file's frame the reader reads
     // next, the furthest frame read so far, how many it found, and whether
     // the count was logged for this file.
     QString m_path;
     int64_t m_nextFrame = 0;
     int64_t m_frontier = 0;
-    int64_t m_nonFinite = 0;
-    bool m_nonFiniteReported = false;
+    int64_t m_broken = 0;
+    bool m_brokenReported = false;
     std::thread m_reader;
 };
 

@@ -1,7 +1,7 @@
 #include "audio/waveform_data.h"
 
 #include "audio/audio_file_opener.h"
-#include "audio/non_finite_samples.h"
+#include "audio/broken_samples.h"
 #include "base/signal_stack.h"
 
 #include <QFileInfo>
@@ -152,18 +152,18 @@ WaveformData::Shared WaveformData::analyze(const QString &path, int samplesPerPe
 
     Accumulator accumulator(*result, spp);
     std::vector<float> block(static_cast<size_t>(kReadBlockFrames) * channels);
-    int64_t nonFinite = 0;
+    int64_t broken = 0;
     for (;;) {
         const sf_count_t read = sf_readf_float(file.get(), block.data(), kReadBlockFrames);
         if (read <= 0)
             break;
-        nonFinite += silenceNonFiniteSamples(block.data(), size_t(read) * size_t(channels));
+        broken += silenceBrokenSamples(block.data(), size_t(read) * size_t(channels));
         for (sf_count_t frame = 0; frame < read; ++frame)
             accumulator.addFrame(frameValue(block.data() + frame * channels, channels));
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         return nullptr;
-    logNonFiniteSamples(u"WaveformData", path, nonFinite);
+    logBrokenSamples(u"WaveformData", path, broken);
     accumulator.finish();
 
     if (result->m_totalFrames == 0) {

@@ -1,7 +1,7 @@
 #include "synthesis/audio_exporter.h"
 
 #include "audio/audio_file_opener.h"
-#include "audio/non_finite_samples.h"
+#include "audio/broken_samples.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
 #include "base/private_temp_folder.h"
@@ -25,6 +25,7 @@ namespace {
 // A take this quiet is left at its level rather than raised to the target.
 constexpr float kNormalizeFloor = 0.001f;
 constexpr qsizetype kCopyBlockBytes = 1 << 20;
+constexpr sf_count_t kScanBlockFrames = 65536;
 
 // Removes the file at the path when the scope ends, whatever happened.
 class ScratchFile {
@@ -93,6 +94,32 @@ std::optional<AudioExportError> writeFloatWAV(const QString &path,
     return file->close();
 }
 
+// Whether the take, read as every reader of takes reads it, holds a broken
+// sample. A file the door refuses fails the export as a copy of it would; an
+// empty file or bytes that do not read as audio hold none and are copied as
+// they are.
+std::optional<AudioExportError> findBrokenSamples(const QString &source, bool *found)
+{
+    *found = false;
+    SF_INFO info{};
+    AudioFileOpener::Failure failure;
+    const SndfileHandle file = AudioFileOpener::open(source, info, u"AudioExporter", &failure);
+    if (!file) {
+        using Refusal = AudioFileOpener::Refusal;
+        if (failure.refusal == Refusal::Empty || failure.refusal == Refusal::NotAudio)
+            return std::nullopt;
+        return AudioExportError::unreadableSource(failure);
+    }
+    std::vector<float> block(size_t(kScanBlockFrames) * size_t(std::max(info.channels, 1)));
+    while (!*found) {
+        const sf_count_t read = sf_readf_float(file.get(), block.data(), kScanBlockFrames);
+        if (read <= 0)
+            break;
+        *found = silenceBrokenSamples(block.data(), size_t(read) * size_t(info.channels)) > 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString AudioExporter::rawValue(Format format)
@@ -143,9 +170,20 @@ std::optional<AudioExportError> AudioExporter::exportFile(const QString &source,
                                                           const QString &destination, Format format,
                                                           const Options &options)
 {
+    bool process = options.anyOn();
+    if (!process && format == Format::Wav) {
+        // A copy would hand on the samples the mix and the player silence.
+        if (auto error = findBrokenSamples(source, &process))
+            return error;
+        if (process)
+            qWarning().noquote()
+                << QStringLiteral("[AudioExporter] ⚠ %1: 壊れたサンプルがあるため、そのまま複製せず"
+                                  "それを 0 にして 32 ビット浮動小数点の WAV に書き出します")
+                       .arg(source);
+    }
     QString working = source;
     QString scratchPath;
-    if (options.anyOn()) {
+    if (process) {
         scratchPath =
             PrivateTempFolder::newFilePath(QStringLiteral("orvel_pp_"), QStringLiteral(".wav"));
         if (scratchPath.isEmpty())
@@ -154,7 +192,7 @@ std::optional<AudioExportError> AudioExporter::exportFile(const QString &source,
         working = scratchPath;
     }
     const ScratchFile scratch(scratchPath);
-    if (options.anyOn()) {
+    if (process) {
         if (auto error = postProcess(source, scratchPath, options))
             return error;
     }
@@ -206,9 +244,9 @@ std::optional<AudioExportError> AudioExporter::postProcess(const QString &source
         return AudioExportError::sndfile(sndfileError(file.get()));
     file.reset();
     // Broken samples are silence, or the peak the take is normalised by
-    // would be infinite and the whole take scaled to nothing.
-    logNonFiniteSamples(u"AudioExporter", source,
-                        silenceNonFiniteSamples(samples.data(), size_t(frames) * size_t(channels)));
+    // would be absurd and the whole take scaled to nothing.
+    logBrokenSamples(u"AudioExporter", source,
+                     silenceBrokenSamples(samples.data(), size_t(frames) * size_t(channels)));
 
     std::optional<AudioExportError> error;
     if (frames == 0 || channels < 1) {

@@ -47,7 +47,10 @@ class AudioExporter {
     // With any option on, the take is first post-processed into a scratch
     // file "orvel_pp_<UUID>.wav" in the private temporary folder, removed on
     // every path. WAV is then copied byte for byte; the other formats are
-    // converted (to stereo at the format's rate). None on success.
+    // converted (to stereo at the format's rate). A WAV export without
+    // options of a take that holds broken samples (broken_samples.h) is
+    // post-processed too, which keeps every other sample as it is, and the
+    // log says so. None on success.
     static std::optional<AudioExportError> exportFile(const QString &source,
                                                       const QString &destination, Format format,
                                                       const Options &options);

@@ -1,7 +1,7 @@
 #include "synthesis/audio_format_converter.h"
 
 #include "audio/audio_file_opener.h"
-#include "audio/non_finite_samples.h"
+#include "audio/broken_samples.h"
 #include "audio/stereo_resampler.h"
 #include "synthesis/export_sndfile.h"
 #include "synthesis/m4a_writer.h"
@@ -26,7 +26,7 @@ int pcmFormat(Format format, int bitDepth)
 struct Source {
     SNDFILE *file = nullptr;
     SF_INFO info{};
-    int64_t nonFinite = 0;
+    int64_t broken = 0;
 };
 
 // Reads the source block by block, resamples to stereo at `rate` and hands
@@ -50,8 +50,8 @@ std::optional<AudioExportError> pump(Source &source, int rate, const BlockWriter
         if (read <= 0)
             break;
         // A broken sample is silence, not noise in the file.
-        source.nonFinite +=
-            silenceNonFiniteSamples(block.data(), size_t(read) * size_t(info.channels));
+        source.broken +=
+            silenceBrokenSamples(block.data(), size_t(read) * size_t(info.channels));
         if (!resampler->convert(block.data(), static_cast<int>(read), &error))
             return AudioExportError::ffmpeg(0, error);
         if (auto failed = write(resampler->output(), resampler->outputFrames()))
@@ -118,7 +118,7 @@ AudioFormatConverter::convert(const QString &source, const QString &destination,
     const AudioExporter::Settings settings = AudioExporter::settings(format);
     auto error = format == Format::M4a ? toM4A(take, destination, settings)
                                        : toPCM(take, destination, format, settings);
-    logNonFiniteSamples(u"AudioExporter", source, take.nonFinite);
+    logBrokenSamples(u"AudioExporter", source, take.broken);
     return error;
 }
 

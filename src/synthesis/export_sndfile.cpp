@@ -11,11 +11,11 @@ std::optional<ExportSndfile> ExportSndfile::create(const QString &path, SF_INFO 
     // here already; errno is cleared first so that only this call's cause
     // is read.
     errno = 0;
-    SndfileHandle file = openSndfileForWriting(path, SFM_WRITE, info);
+    QString reason;
+    SndfileHandle file = openSndfileForWriting(path, SFM_WRITE, info, &reason);
     if (!file) {
         const int cause = errno;
-        *error = AudioExportError::failedWrite(cause,
-                                               AudioExportError::sndfile(sndfileError(nullptr)));
+        *error = AudioExportError::failedWrite(cause, AudioExportError::sndfile(reason));
         return std::nullopt;
     }
     return ExportSndfile(std::move(file));

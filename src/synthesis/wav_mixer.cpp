@@ -1,7 +1,7 @@
 #include "synthesis/wav_mixer.h"
 
 #include "audio/audio_file_opener.h"
-#include "audio/non_finite_samples.h"
+#include "audio/broken_samples.h"
 #include "audio/side_gains.h"
 #include "base/app_language.h"
 #include "base/checked_arithmetic.h"
@@ -109,7 +109,7 @@ struct OpenTake {
     SF_INFO info{};
     SideGains gains;
     sf_count_t startFrame = 0; // where its first frame falls in the mix
-    int64_t nonFinite = 0;     // samples read as silence
+    int64_t broken = 0;        // samples read as silence
 
     sf_count_t endFrame() const { return saturatingAdd(startFrame, info.frames); }
 };
@@ -216,9 +216,10 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     outInfo.samplerate = mixRate;
     outInfo.channels = 2;
     outInfo.format = majorFormat(outputPath) | SF_FORMAT_FLOAT;
-    SndfileHandle out = openSndfileForWriting(staged.path(), SFM_RDWR, outInfo);
+    QString openError;
+    SndfileHandle out = openSndfileForWriting(staged.path(), SFM_RDWR, outInfo, &openError);
     if (!out)
-        return fail(sndfileError(nullptr));
+        return fail(openError);
 
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
     std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * widest);
@@ -236,7 +237,7 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
                 failedPartWay.insert(take.index, sndfileError(take.file.get()));
                 return {true};
             }
-            take.nonFinite += silenceNonFiniteSamples(
+            take.broken += silenceBrokenSamples(
                 scratch.data(), size_t(wanted) * size_t(take.info.channels));
             addTake(block.data() + 2 * (from - start), scratch.data(), wanted, take.info.channels,
                     take.gains);
@@ -246,7 +247,7 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
             return fail(sndfileError(out.get()));
     }
     for (const OpenTake &take : takes)
-        logNonFiniteSamples(u"WAVMixer", paths[take.index], take.nonFinite);
+        logBrokenSamples(u"WAVMixer", paths[take.index], take.broken);
     takes.clear();
 
     const float limit = peak > kPeakCeiling ? kPeakCeiling / peak : 1.0f;

@@ -116,9 +116,12 @@ TEST_F(AudioFileOpenerTest, OpensOnlyRegularAudioFilesAndRefusesTheRestAtOnce)
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 
     // The bytes of a take come through the same door.
-    const ReadOnlyFile fifo = AudioFileOpener::openBytes(path(QStringLiteral("fifo.wav")), u"Test");
-    EXPECT_FALSE(fifo.isOpen());
-    EXPECT_EQ(fifo.refusal(), ReadOnlyFile::Refusal::NotRegularFile);
+    testing::expectNoWaitOn(path(QStringLiteral("fifo.wav")), [&] {
+        const ReadOnlyFile fifo =
+            AudioFileOpener::openBytes(path(QStringLiteral("fifo.wav")), u"Test");
+        EXPECT_FALSE(fifo.isOpen());
+        EXPECT_EQ(fifo.refusal(), ReadOnlyFile::Refusal::NotRegularFile);
+    }, "the reader of bytes");
     const ReadOnlyFile linked = AudioFileOpener::openBytes(path(QStringLiteral("linked.wav")), u"Test");
     ASSERT_TRUE(linked.isOpen());
     EXPECT_EQ(linked.size(), QFileInfo(good).size());

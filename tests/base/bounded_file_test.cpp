@@ -1,5 +1,7 @@
 #include "base/bounded_file.h"
 
+#include "support/fifo_release.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,7 +67,8 @@ TEST_F(BoundedFileTest, EverythingElseIsRefusedUnread)
         {m_dir.filePath(QStringLiteral("missing.mid")), Refusal::Unreadable},
     };
     for (const auto &c : cases) {
-        const BoundedFile::Result read = BoundedFile::read(c.path, 100);
+        BoundedFile::Result read;
+        testing::expectNoWaitOn(fifo, [&] { read = BoundedFile::read(c.path, 100); }, "the read");
         EXPECT_FALSE(read.ok()) << c.path.toStdString();
         EXPECT_EQ(read.refusal, c.refusal) << c.path.toStdString();
     }

@@ -134,17 +134,17 @@ bool writeWav(const QString &path, const QList<float> &f0)
     return writeBytes(path, monoWav(pcm, 1, 16));
 }
 
-// The take as float samples, every 97th of them NaN, +inf or -inf in turn.
-bool writeNonFiniteWav(const QString &path, const QList<float> &f0)
+// The take as float samples, every `every`th of them one of `broken` in turn.
+bool writeBrokenFloatWav(const QString &path, const QList<float> &f0, qsizetype every,
+                         const QList<float> &broken)
 {
     const QList<qint16> pcm = takeSamples(f0);
     QByteArray samples;
     samples.reserve(pcm.size() * 4);
-    const float broken[] = {NAN, INFINITY, -INFINITY};
     for (qsizetype i = 0; i < pcm.size(); ++i) {
         float s = pcm[i] / 32768.0f;
-        if (i % 97 == 0)
-            s = broken[(i / 97) % 3];
+        if (i % every == 0)
+            s = broken[(i / every) % broken.size()];
         samples.append(reinterpret_cast<const char *>(&s), 4);
     }
     return writeBytes(path, monoWav(samples, 3, 32));
@@ -152,10 +152,11 @@ bool writeNonFiniteWav(const QString &path, const QList<float> &f0)
 
 // A singer that damages its take and still ends well, through the
 // environment:
-//   FAKE_NEUTRINO_TAKE=missing|empty|random|fifo|nonfinite
+//   FAKE_NEUTRINO_TAKE=missing|empty|random|fifo|nonfinite|absurd
 //       after a normal run, output.wav is removed, emptied, replaced by
 //       random bytes or by a FIFO, or rewritten as float samples with NaN and
-//       infinities among them; the program still exits 0
+//       infinities among them (every 97th) or with one sample of 1e30 in a
+//       thousand; the program still exits 0
 //   FAKE_NEUTRINO_TAKE=fifo-link|zero-link|huge
 //       output.wav becomes a link to a FIFO beside it (output.wav.fifo) or
 //       to /dev/zero, or the take is followed by a hole that makes the file
@@ -169,7 +170,9 @@ bool damageTake(const QString &path, const QList<float> &f0)
     if (how.isEmpty() || (!only.isEmpty() && !path.contains(only)))
         return true;
     if (how == "nonfinite")
-        return writeNonFiniteWav(path, f0);
+        return writeBrokenFloatWav(path, f0, 97, {NAN, INFINITY, -INFINITY});
+    if (how == "absurd")
+        return writeBrokenFloatWav(path, f0, 1000, {1e30f});
     if (how == "huge")
         return ::truncate(QFile::encodeName(path).constData(), 300LL << 20) == 0;
     QFile::remove(path);

@@ -4,6 +4,7 @@
 #include "import/zip_test_writer.h"
 
 #include "base/private_temp_folder.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +143,9 @@ TEST_F(ZipImportDispatchTest, OnlyRegularFilesWithinTheReadersSizeAreRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const ScoreImportResult result = ZipImport::importScore(c.path);
+        ScoreImportResult result;
+        testing::expectNoWaitOn(
+            fifo, [&] { result = ZipImport::importScore(c.path); }, "the import");
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->kind, c.kind);
         EXPECT_TRUE(result.error->localizedDescription().contains(QFileInfo(c.path).fileName()));

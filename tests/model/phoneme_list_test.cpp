@@ -1,6 +1,7 @@
 #include "model/phoneme_list.h"
 
 #include "log_capture.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,9 +115,11 @@ TEST(PhonemeListTest, LoadRefusesFilesTooLargeOrNotRegularUnread)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     for (const QString &path : {over, fifo, folder, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
         LogCapture log;
-        EXPECT_FALSE(PhonemeList::load(path)) << path.toStdString();
-        EXPECT_EQ(log.captured().size(), 1) << path.toStdString();
+        orvel::testing::expectNoWaitOn(
+            fifo, [&] { EXPECT_FALSE(PhonemeList::load(path)); }, "the load");
+        EXPECT_EQ(log.captured().size(), 1);
     }
     const QString ordinary = dir.filePath(QStringLiteral("timing.lab"));
     {

@@ -1,6 +1,7 @@
 #include "model/pitch_curve.h"
 
 #include "log_capture.h"
+#include "support/fifo_release.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,9 +123,11 @@ TEST(PitchCurveTest, LoadRefusesFilesTooLargeOrNotRegularUnread)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     for (const QString &path : {over, fifo, folder, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
         LogCapture log;
-        EXPECT_FALSE(PitchCurve::load(path)) << path.toStdString();
-        EXPECT_EQ(log.captured().size(), 1) << path.toStdString();
+        orvel::testing::expectNoWaitOn(
+            fifo, [&] { EXPECT_FALSE(PitchCurve::load(path)); }, "the load");
+        EXPECT_EQ(log.captured().size(), 1);
     }
     // The limit leaves an ordinary curve alone.
     const QString ordinary = dir.filePath(QStringLiteral("output.f0"));

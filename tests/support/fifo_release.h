@@ -2,7 +2,8 @@
 // A test that hands a FIFO to a reader expects the reader to refuse it at
 // once. Should the reader block on it instead, this opens the FIFO's writing
 // end after a while and closes it again: the blocked open or read returns,
-// and the test fails on released() instead of hanging.
+// and the test fails on released() instead of hanging. It is armed before
+// the reader is called, and keeps trying until the FIFO is there.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel::testing {
@@ -21,19 +23,32 @@ namespace orvel::testing {
 class FifoRelease {
   public:
     explicit FifoRelease(const QString &fifo, std::chrono::milliseconds after = std::chrono::seconds(3))
-        : m_path(QFile::encodeName(fifo))
+        : FifoRelease([path = fifo] { return path; }, after)
     {
-        m_thread = std::thread([this, after] {
+    }
+    // For a FIFO whose path is known only once it is made (the take of a run
+    // not yet started): `fifo` is asked again at every try, on the release's
+    // own thread, and answers an empty path while there is none.
+    explicit FifoRelease(std::function<QString()> fifo,
+                         std::chrono::milliseconds after = std::chrono::seconds(3))
+    {
+        m_thread = std::thread([this, fifo = std::move(fifo), after] {
             const auto deadline = std::chrono::steady_clock::now() + after;
             while (!m_stop && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             // Without a reader the non-blocking open fails; keep trying
-            // until one comes or the test is done.
+            // until one comes or the test is done. Only a FIFO is opened:
+            // before it is made, its path may hold the file it replaces.
             while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    ::close(fd);
-                    m_released = true;
+                const QByteArray path = QFile::encodeName(fifo());
+                struct stat status {};
+                if (!path.isEmpty() && ::stat(path.constData(), &status) == 0 &&
+                    S_ISFIFO(status.st_mode)) {
+                    const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        ::close(fd);
+                        m_released = true;
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -51,7 +66,6 @@ class FifoRelease {
     bool released() const { return m_released; }
 
   private:
-    QByteArray m_path;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_released{false};
     std::thread m_thread;

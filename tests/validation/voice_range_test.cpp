@@ -114,7 +114,10 @@ TEST_F(VoiceRangeTest, AnInfoTomlTooLargeOrNotAFileIsNotRead)
 
     EXPECT_TRUE(VoiceRange::range(QStringLiteral("FULL")).fromModel);
     for (const char *voice : {"OVER", "PIPE", "FOLDER"}) {
-        const VoiceRange::Range range = VoiceRange::range(QString::fromLatin1(voice));
+        VoiceRange::Range range;
+        testing::expectNoWaitOn(QFile::decodeName(fifo), [&] {
+            range = VoiceRange::range(QString::fromLatin1(voice));
+        }, "the range");
         EXPECT_FALSE(range.fromModel) << voice;
         EXPECT_EQ(range.low, VoiceRange::defaultLow) << voice;
     }

@@ -68,8 +68,9 @@ TEST_F(EditorControllerTakeCheckTest, ARunWithoutATakeThatReadsFails)
             const bool fifo = std::strcmp(row.mode, "fifo") == 0;
 
             // The main thread's pulse, and the end of the run as it is
-            // announced. Should a reader block on the FIFO at the end, the
-            // release lets it go after two seconds, and the gap shows.
+            // announced. Should a reader block on the FIFO, before the end
+            // or after it, the release armed before the run lets it go after
+            // two seconds, and the test fails instead of hanging.
             QElapsedTimer clock;
             clock.start();
             QList<qint64> ticks;
@@ -77,15 +78,15 @@ TEST_F(EditorControllerTakeCheckTest, ARunWithoutATakeThatReadsFails)
             pulse.setInterval(20);
             QObject::connect(&pulse, &QTimer::timeout, [&] { ticks.append(clock.elapsed()); });
             std::optional<qint64> endedAt;
-            std::unique_ptr<FifoRelease> release;
             const QMetaObject::Connection end = QObject::connect(
                 state.get(), &AppState::propertyChanged, [&](AppState::Property p) {
-                    if (p != AppState::Property::isSynthesizing || state->isSynthesizing())
-                        return;
-                    endedAt = clock.elapsed();
-                    if (fifo)
-                        release = std::make_unique<FifoRelease>(wavOfRun(), std::chrono::seconds(2));
+                    if (p == AppState::Property::isSynthesizing && !state->isSynthesizing())
+                        endedAt = clock.elapsed();
                 });
+            std::unique_ptr<FifoRelease> release;
+            if (fifo)
+                release = std::make_unique<FifoRelease>([this] { return wavOfRun(); },
+                                                        std::chrono::seconds(2));
             pulse.start();
 
             const auto job = startMixdown(forAI);
