@@ -325,6 +325,9 @@ class EditorController : public QObject {
     void endRun(bool succeeded);
 
     void landSong(MusicDocument document, const QString &path);
+    // The take bar of the song before goes: the last take and its player,
+    // the waveform, the tracks' voices and the line of tracks left out.
+    void forgetLastTake();
     bool writeSong(const QString &path, QString *error);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;

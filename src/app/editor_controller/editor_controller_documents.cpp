@@ -95,16 +95,13 @@ void EditorController::newProject()
     vm.setIsDirty(false);
     vm.setSelectedNoteIDs({});
     vm.setPlayheadTick(0);
-    vm.setWaveform({});
     vm.setOriginalPitchCurve(std::nullopt);
     vm.setEditedPitchCurve(std::nullopt);
     vm.setPhonemes(std::nullopt);
     vm.setF0FilePath(std::nullopt);
     vm.clearLoop();
     m_state.setProjectFilePath(std::nullopt);
-    m_state.setLastSynthesizedWAV(std::nullopt);
-    m_state.clearTrackVoices();
-    m_state.wavPlayer().stop();
+    forgetLastTake();
     setShowQuickSynth(false);
     m_state.setShowHome(false);
 }
@@ -197,13 +194,25 @@ void EditorController::clearSynthesisResults()
     vm.setF0Calibrated(false);
 }
 
+void EditorController::forgetLastTake()
+{
+    // What the take bar plays and exports belongs to the song that is open;
+    // the take history keeps the takes of other songs, to be chosen there
+    // on purpose.
+    m_state.wavPlayer().unload();
+    m_state.setLastSynthesizedWAV(std::nullopt);
+    m_state.setLeftOutTracksNotice(std::nullopt);
+    m_state.clearTrackVoices();
+    m_state.pianoRollVM().setWaveform({});
+}
+
 void EditorController::landSong(MusicDocument document, const QString &path)
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
     m_state.stopPreviewAndRecording();
     vm.setDocument(std::move(document));
     vm.resetUndoHistory();
-    m_state.clearTrackVoices();
+    forgetLastTake();
     clearSynthesisResults();
     vm.setFilePath(path);
     vm.setIsDirty(false);

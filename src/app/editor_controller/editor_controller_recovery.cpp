@@ -131,7 +131,7 @@ bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
     // A candidate is always another song: what was sung for the previous
     // one must not stay over the restored notes.
     clearSynthesisResults();
-    m_state.clearTrackVoices();
+    forgetLastTake();
     return true;
 }
 
@@ -152,7 +152,7 @@ bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ow
     if (!ownSong) {
         m_state.detachProjectFile();
         clearSynthesisResults();
-        m_state.clearTrackVoices();
+        forgetLastTake();
     }
     return true;
 }
