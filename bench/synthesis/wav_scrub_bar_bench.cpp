@@ -27,6 +27,7 @@ class PlayingPlayer : public WAVPlayer {
     using WAVPlayer::setCurrentTime;
     using WAVPlayer::setDuration;
     bool load(const QString &) override { return true; }
+    void unload() override {}
     void play() override {}
     void pause() override {}
     void stop() override {}

@@ -36,12 +36,21 @@ McpBridgeTool documentOpen()
     return {"document_open", "document.open",
             "Open a song file in Orvel's editor, replacing the current song. Accepts the formats Orvel "
             "can import (.rkproj, MusicXML, MIDI, UST, USTX, SVP, VPR and others). Refuses with "
-            "unsavedChanges if the current song has unsaved edits; ask the user to save first. Refuses "
-            "with notAvailable while a synthesis is running, because its result is attached to the song "
-            "in the editor. If you started it with sing_start, wait until sing_status reports it "
-            "finished; a synthesis started in the editor does not appear in sing_status, so ask the "
-            "user. Returns the path and a summary of the opened song.",
-            false, schema::object({{"path", schema::string("Absolute path of the file to open."), true}})};
+            "unsavedChanges if the current song has unsaved edits; ask the user to save first. Also "
+            "refuses with unsavedChanges while the pitch curve or the phoneme timing holds edits "
+            "that were not sung yet (pitch_draw, pitch_smooth, timing_move and the like, or the "
+            "user's own): no song file holds them, so opening another song loses them. The user's "
+            "Re-synthesize with f0 in Orvel sings them, pitch_reset drops pitch edits, and "
+            "replaceEdits true opens anyway, dropping them. Refuses with notAvailable while a "
+            "synthesis is running, because its result is attached to the song in the editor. If you "
+            "started it with sing_start, wait until sing_status reports it finished; a synthesis "
+            "started in the editor does not appear in sing_status, so ask the user. Returns the path "
+            "and a summary of the opened song.",
+            false,
+            schema::object({{"path", schema::string("Absolute path of the file to open."), true},
+                            {"replaceEdits", schema::boolean("Open even though pitch or timing edits "
+                                                             "were not sung yet; they are lost "
+                                                             "(default false).")}})};
 }
 
 McpBridgeTool documentSave()

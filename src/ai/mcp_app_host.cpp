@@ -5,9 +5,11 @@
 #include "app/app_state.h"
 #include "base/support_folder.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/unsung_edits_question.h"
 #include "import/zip_import.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -40,7 +42,7 @@ McpJSON notSungList(const AIMixdownJob &job)
     return tracks;
 }
 
-void open(AppState &state, const QString &path)
+void open(AppState &state, const QString &path, bool replaceEdits)
 {
     if (!state.homeActions)
         throw McpOpenError::noEditor();
@@ -50,6 +52,8 @@ void open(AppState &state, const QString &path)
     if (!imported.ok())
         throw McpOpenError::refused(imported.error->localizedDescription());
     const HomeActions home = *state.homeActions; // the call may replace the bundle
+    state.aiOpenReplacesEdits = replaceEdits;
+    const auto served = qScopeGuard([&state] { state.aiOpenReplacesEdits.reset(); });
     home.open(QUrl::fromLocalFile(path));
     const std::optional<QString> &opened = state.pianoRollVM().filePath();
     if (!opened ||
@@ -146,7 +150,13 @@ McpHost McpAppHost::makeHost(AppState &state)
         return app->projectFilePath() ? app->projectFilePath() : model->filePath();
     };
     host.defaultSaveFolder = &defaultSaveFolder;
-    host.open = [app](const QString &path) { open(*app, path); };
+    host.open = [app](const QString &path, bool replaceEdits) { open(*app, path, replaceEdits); };
+    host.unsungEditsRefusal = [model]() -> std::optional<QString> {
+        const PianoRollViewModel::UnsungEdits unsung = model->unsungEdits();
+        if (!unsung.any())
+            return std::nullopt;
+        return UnsungEditsQuestion::refusal(unsung, UnsungEditsQuestion::Road::open);
+    };
     host.didSave = [app, model](const QString &path) {
         app->projectSaved(path);
         model->setIsDirty(false);

@@ -43,7 +43,7 @@ McpCommandTable::McpCommandTable()
     const QStringList page = names({"track", "fromTick", "toTick", "offset", "limit"});
     m_commands = {
         {QStringLiteral("document.summary"), {}, &McpCommandLayer::summarize},
-        {QStringLiteral("document.open"), names({"path"}), &McpOpenCommand::run},
+        {QStringLiteral("document.open"), names({"path", "replaceEdits"}), &McpOpenCommand::run},
         {QStringLiteral("document.save"), names({"path"}), &McpSaveCommand::run},
         {QStringLiteral("track.read"), names({"track"}), &McpTrackReadingCommands::run},
         {QStringLiteral("track.notes"), page, &McpTrackReadingCommands::run},

@@ -53,8 +53,13 @@ struct McpHost {
     };
 
     // --- Optional -------------------------------------------------------------
-    // Opens the file in the editor, or throws McpOpenError.
-    std::function<void(const QString &path)> open;
+    // Opens the file in the editor, or throws McpOpenError; `replaceEdits`
+    // lets it drop pitch or timing edits that were never sung.
+    std::function<void(const QString &path, bool replaceEdits)> open;
+    // Why opening another song now would lose pitch or timing edits that
+    // were never sung (which no song file holds), naming the ways on; none
+    // when nothing unsung would be lost. Absent: a host without such edits.
+    std::function<std::optional<QString>()> unsungEditsRefusal;
     // The song was saved to the path.
     std::function<void(const QString &path)> didSave;
     // The new song as one undo step with the label.

@@ -7,7 +7,8 @@
 namespace orvel {
 
 // document.open: opens a song file in the editor when nothing would be lost
-// (no synthesis running, no unsaved change) and answers its summary.
+// (no synthesis running, no pitch or timing edit never sung unless
+// replaceEdits says so, no unsaved change) and answers its summary.
 class McpOpenCommand {
   public:
     McpOpenCommand() = delete;

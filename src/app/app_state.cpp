@@ -9,13 +9,11 @@
 #include "base/file_panel_folder.h"
 #include "base/text_format.h"
 #include "editor/piano_roll_view_model.h"
-#include "editor/user_prompts.h"
 #include "editor/voices/voice_color_store.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <utility>
@@ -147,6 +145,9 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
                 if (p == PianoRollViewModel::Property::document ||
                     p == PianoRollViewModel::Property::isDirty)
                     m_quitSnapshotSettled = false;
+                if (p == PianoRollViewModel::Property::editedPitchCurve ||
+                    p == PianoRollViewModel::Property::phonemes)
+                    m_unsungEditsGivenUp = false;
             });
     if (m_env.observeTermination && QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -199,93 +200,6 @@ void AppState::handleOpenURL(const QUrl &url)
     if (!url.isLocalFile())
         return;
     announce(Property::pendingOpenURLs, [&] { m_pendingOpenURLs.append(url); });
-}
-
-void AppState::applicationWillTerminate()
-{
-    if (m_env.traceStep)
-        m_env.traceStep("quit: stale live mixes");
-    purgeStaleLiveMixes();
-    if (!m_pianoRollVM->isDirty()) {
-        if (m_env.traceStep)
-            m_env.traceStep("quit: autosave clean-up");
-        m_autoSave->cleanUpOnQuit(m_recoverableSnapshots);
-        return;
-    }
-    // The timer's last snapshot may be minutes old, or the timer off: the
-    // edits since then would otherwise be lost with the process.
-    if (m_env.traceStep)
-        m_env.traceStep("quit: last snapshot");
-    writeQuitSnapshot();
-}
-
-std::optional<QString> AppState::tryQuitSnapshot()
-{
-    if (!m_pianoRollVM->isDirty() || m_quitSnapshotSettled)
-        return std::nullopt;
-    if (m_autoSave->writeSnapshot(m_pianoRollVM->document(), false)) {
-        m_quitSnapshotSettled = true;
-        return std::nullopt;
-    }
-    const QString failure = m_autoSave->lastSaveError().value_or(QString());
-    qWarning().noquote() << QStringLiteral("[AppState] ⚠ 終了前の自動保存ができませんでした。未保存の変更は残りません: %1")
-                                .arg(failure);
-    return failure;
-}
-
-std::optional<QString> AppState::writeQuitSnapshot()
-{
-    const std::optional<QString> failure = tryQuitSnapshot();
-    // Nobody can be asked: the quit goes on without it, and its later steps
-    // do not try again.
-    if (failure)
-        m_quitSnapshotSettled = true;
-    return failure;
-}
-
-bool AppState::prepareQuit(UserPrompts &prompts)
-{
-    if (m_quitQuestion) {
-        // This call runs inside the open question's event loop, so it cannot
-        // wait for the answer; the answer ends or keeps the program.
-        m_quitQuestion->bringOpenPromptToFront();
-        return false;
-    }
-    const std::optional<QString> failure = tryQuitSnapshot();
-    if (!failure)
-        return true;
-    m_quitQuestion = &prompts;
-    const auto questionClosed = qScopeGuard([this] { m_quitQuestion = nullptr; });
-    const AppLanguage &language = AppLanguage::shared();
-    const UserPrompts::ThreeWayAnswer answer = prompts.askThreeWay(
-        {language.localized(QStringLiteral("未保存の変更を自動保存できませんでした")),
-         language.localizedFormat(
-             QStringLiteral("%@。保存せずに終了すると、最後に保存してからの変更は失われます。"),
-             {FormatArg(*failure)}),
-         language.localized(QStringLiteral("保存して終了")),
-         language.localized(QStringLiteral("保存せずに終了")),
-         language.localized(QStringLiteral("キャンセル"))});
-    switch (answer) {
-    case UserPrompts::ThreeWayAnswer::first:
-        if (!editorCommands) {
-            performEditorCommand(true, [](const EditorCommands &editor) { editor.save(); });
-            return false;
-        }
-        // A save that failed or whose panel was cancelled keeps the program
-        // open, with the editor's own word on it.
-        editorCommands->save();
-        return !m_pianoRollVM->isDirty();
-    case UserPrompts::ThreeWayAnswer::second:
-        // The user gave the snapshot up: the windows closing next ask nothing.
-        m_quitSnapshotSettled = true;
-        return true;
-    case UserPrompts::ThreeWayAnswer::cancel:
-        // Staying: the next quit tries the snapshot again, even when a
-        // signal's quit gave it up while the question was open.
-        m_quitSnapshotSettled = false;
-        break;
-    }
-    return false;
 }
 
 // --- Synthesis progress and the stall watchdog -------------------------------------

@@ -216,11 +216,15 @@ class AppState : public QObject {
     std::optional<QString> writeQuitSnapshot();
     // Before a quit the user asked for (the Quit command, the closing of the
     // last main window, a restart from the settings), where a question can
-    // still be asked: the quit snapshot, and when it cannot be written the
-    // user is told why and chooses to save the song (through the editor), to
-    // quit anyway, or to stay. True to go on with the quit. The snapshot
-    // counts as taken only once it was written or the user chose to quit
-    // without it, so staying tries it again at the next quit.
+    // still be asked. Pitch or timing edits never sung, which no song file
+    // or snapshot holds, are asked for first: the user sings them (the
+    // editor's re-synthesis; no quit), quits without them or stays. Then
+    // the quit snapshot, and when it cannot be written the user is told why
+    // and chooses to save the song (through the editor), to quit anyway, or
+    // to stay. True to go on with the quit. The snapshot counts as taken
+    // only once it was written or the user chose to quit without it, so
+    // staying tries it again at the next quit; so are the edits given up
+    // only for a quit that goes on.
     // A quit asked for while that question is open (from another window,
     // which the window-modal question does not block) goes no further: the
     // open question comes to the front and its answer decides. False then.
@@ -332,6 +336,10 @@ class AppState : public QObject {
     std::optional<MixdownActions> mixdownActions;
     std::shared_ptr<AIMixdownJob> aiMixdown;
     std::shared_ptr<AIMixdownJob> aiLastMixdown;
+    // Set while the AI channel's document.open is in the editor: whether it
+    // may drop pitch or timing edits never sung. The editor asks nothing
+    // then; the command refused the open before, unless it may.
+    std::optional<bool> aiOpenReplacesEdits;
     std::function<bool()> editorWindowIsOpen = [] { return true; };
     std::function<void()> openEditorWindow;
     std::function<void()> editorDidNotAppear;
@@ -442,6 +450,12 @@ class AppState : public QObject {
     // Writes the quit snapshot unless it was settled; a failure leaves it
     // unsettled. None when written or not needed, else the failure.
     std::optional<QString> tryQuitSnapshot();
+    // The first question of prepareQuit: true to go on.
+    bool confirmQuitOverUnsungEdits(UserPrompts &prompts);
+    // The second: the quit snapshot that failed with `failure`.
+    bool confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &failure);
+    // Where nobody can be asked, unsung edits go with a line in the log.
+    void dropUnsungEditsUnasked();
     void runConfigHook();
     bool keepUnreadableConfigAside(QString *failure);
     void startStallWatchdog();
@@ -464,8 +478,11 @@ class AppState : public QObject {
     std::optional<QString> m_configSaveError;
     // The quit snapshot was taken (or given up) for the song as it is now.
     bool m_quitSnapshotSettled = false;
-    // The prompts asking whether to quit without the quit snapshot, while
-    // they ask it (and while the answer's save runs).
+    // The unsung pitch and timing edits were given up for this quit, by the
+    // user or where nobody could be asked; an edit of them asks again.
+    bool m_unsungEditsGivenUp = false;
+    // The prompts asking a quit's questions, while they ask them (and while
+    // the answer's save runs).
     UserPrompts *m_quitQuestion = nullptr;
     bool m_isSynthesizing = false;
     double m_synthesisProgress = 0.0;

@@ -15,6 +15,8 @@ struct EditorCommands {
     std::function<void()> open;
     std::function<void(const QUrl &)> openRecent;
     std::function<void()> save;
+    // The toolbar's "f0で再合成": sings the pitch and timing edits.
+    std::function<void()> singEdits;
     std::function<void()> snapshot;
     std::function<void()> history;
     std::function<void()> exportMusicXML;

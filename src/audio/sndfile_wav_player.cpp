@@ -216,13 +216,18 @@ bool SndfileWAVPlayer::acceptsFormat(int sampleRate, int channels)
     return StereoResampler::create(sampleRate, channels, kReferenceOutputRate, &error) != nullptr;
 }
 
-bool SndfileWAVPlayer::load(const QString &path)
+void SndfileWAVPlayer::unload()
 {
     stop();
     closeFile();
     setFilePath(std::nullopt);
     setDuration(0.0);
     setCurrentTime(0.0);
+}
+
+bool SndfileWAVPlayer::load(const QString &path)
+{
+    unload();
 
     SF_INFO info{};
     AudioFileOpener::Failure failure;

@@ -46,6 +46,7 @@ class SndfileWAVPlayer final : public WAVPlayer {
     ~SndfileWAVPlayer() override;
 
     bool load(const QString &path) override;
+    void unload() override;
     void play() override;
     void pause() override;
     void stop() override;

@@ -48,6 +48,8 @@ class WAVPlayer : public QObject {
     // Stops and unloads, then opens the file; false (and the player left
     // empty) when it cannot be opened.
     virtual bool load(const QString &path) = 0;
+    // Stops and lets the file go: nothing plays until the next load.
+    virtual void unload() = 0;
     // Calls onWillPlay first; nothing without a loaded file.
     virtual void play() = 0;
     // Keeps the position.

@@ -100,7 +100,7 @@ TEST_F(McpAppHostTest, BeforeTheEditorRegistersNothingOpensOrSings)
     const McpHost before = host();
     EXPECT_FALSE(before.isReady());
     const QString song = writeSong(QStringLiteral("a.rkproj"), test::smallSong());
-    EXPECT_EQ(openFailure([&] { before.open(song); }), QStringLiteral("編集の画面がまだ開いていません"));
+    EXPECT_EQ(openFailure([&] { before.open(song, false); }), QStringLiteral("編集の画面がまだ開いていません"));
     EXPECT_EQ(argFailure([&] { before.sing(McpSingScope::all, false); }),
               QStringLiteral("notAvailable: 編集の画面がまだ開いていません"));
     EXPECT_TRUE(opened.isEmpty());
@@ -119,25 +119,25 @@ TEST_F(McpAppHostTest, OpenReadsTheFileFirstAndChecksTheEditorTookIt)
     const QString unreadable = scratch(QStringLiteral("broken.rkproj"));
     writeFile(unreadable, "{ not a song");
     const QString refusedText = ZipImport::importScore(unreadable).error->localizedDescription();
-    EXPECT_EQ(openFailure([&] { h.open(unreadable); }), refusedText);
+    EXPECT_EQ(openFailure([&] { h.open(unreadable, false); }), refusedText);
     EXPECT_TRUE(opened.isEmpty()) << "the editor is not touched";
     EXPECT_EQ(model().document().tracks.size(), before.tracks.size());
     EXPECT_EQ(model().document().title, before.title);
 
     const QString path = writeSong(QStringLiteral("うたが.rkproj"), test::smallSong());
-    EXPECT_EQ(openFailure([&] { h.open(path); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(openFailure([&] { h.open(path, false); }), QStringLiteral("<no error>"));
     EXPECT_EQ(model().document().title, QStringLiteral("春の歌"));
     EXPECT_EQ(h.documentPath(), path) << "an opened file with no project path yet";
 
     // The editor's own spelling of the path counts when canonically equal.
     openedPathForm = path.normalized(QString::NormalizationForm_D);
     ASSERT_NE(*openedPathForm, path);
-    EXPECT_EQ(openFailure([&] { h.open(path); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(openFailure([&] { h.open(path, false); }), QStringLiteral("<no error>"));
     openedPathForm.reset();
 
     takeFiles = false;
     const QString other = writeSong(QStringLiteral("other.rkproj"), MusicDocument());
-    EXPECT_EQ(openFailure([&] { h.open(other); }), QStringLiteral("開いた曲が編集の画面に入りませんでした"));
+    EXPECT_EQ(openFailure([&] { h.open(other, false); }), QStringLiteral("開いた曲が編集の画面に入りませんでした"));
     EXPECT_EQ(opened.size(), 3);
 }
 

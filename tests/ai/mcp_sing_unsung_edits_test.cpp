@@ -1,6 +1,7 @@
-// sing.start over pitch or timing edits never sung: refused with the ways
-// on, until the edits are dropped or replaceEdits says to sing from the
-// score. The real editor and the stand-in NEUTRINO behind the channel.
+// sing.start and document.open over pitch or timing edits never sung:
+// refused with the ways on, until the edits are dropped or replaceEdits says
+// to replace them. The real editor and the stand-in NEUTRINO behind the
+// channel.
 #include "mcp_editor_run_fixture.h"
 
 #include "editor/piano_roll_view_model.h"
@@ -85,6 +86,48 @@ TEST_F(McpSingUnsungEditsTest, ATimingEditIsReplacedOnlyWhenAsked)
 
     acceptedStart(R"({"id":"4","command":"sing.start","args":{"replaceEdits":true}})");
     EXPECT_FALSE(vm.isTimingEdited()) << "the run's timing replaced the edit";
+}
+
+// document.open, the one command that replaces the song, is refused over
+// edits never sung before the editor could ask anything, with the ways on;
+// replaceEdits opens anyway, without a question in the window, and an open
+// with nothing unsung is not refused.
+TEST_F(McpSingUnsungEditsTest, DocumentOpenIsRefusedOverUnsungEditsUnlessTheyMayGo)
+{
+    const QString other = writeSongFile(
+        QStringLiteral("other.rkproj"),
+        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    auto openLine = [&](const char *extra) {
+        return R"({"id":"o","command":"document.open","args":{"path":")" + other.toUtf8() + '"' + extra + "}}";
+    };
+    ASSERT_TRUE(call(R"({"id":"2","command":"pitch.draw","args":{"points":[{"tick":480,"pitch":70},{"tick":900,"pitch":72}]}})").ok);
+    state->pianoRollVM().setIsDirty(false); // saved: only the edits stand in the way
+    const QList<float> drawn = state->pianoRollVM().editedPitchCurve()->frequencies;
+
+    for (const char *refused : {"", R"(,"replaceEdits":false)"}) {
+        SCOPED_TRACE(refused);
+        const McpResponse reply = call(openLine(refused));
+        ASSERT_FALSE(reply.ok);
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->code, McpError::Code::unsavedChanges);
+        const QString &message = reply.error->message;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("音高の線の直しが、まだ歌われていません。"))) << message.toStdString();
+        for (const char *way : {"「f0で再合成」", "pitch.reset", "document.open に replaceEdits: true"})
+            EXPECT_TRUE(message.contains(QString::fromUtf8(way))) << way;
+        EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Song"));
+        EXPECT_EQ(state->pianoRollVM().editedPitchCurve()->frequencies, drawn);
+    }
+    EXPECT_EQ(call(openLine(R"(,"replaceEdits":"yes")")).error->code, McpError::Code::badRequest);
+    EXPECT_EQ(prompts.promptCount(), 0) << "the window asked the user for the AI's request";
+
+    const McpResponse opened = call(openLine(R"(,"replaceEdits":true)"));
+    ASSERT_TRUE(opened.ok) << (opened.error ? opened.error->message.toStdString() : std::string());
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Other"));
+    EXPECT_EQ(prompts.promptCount(), 0);
+    EXPECT_FALSE(state->aiOpenReplacesEdits.has_value()) << "the permission ends with the request";
+
+    // Nothing unsung now: a plain open goes through.
+    ASSERT_TRUE(call(openLine("")).ok);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "app_state_fixture.h"
 #include "base/app_language.h"
 #include "editor/user_prompts.h"
+#include "editor/piano_roll_view_model.h"
 #include "fake_user_prompts.h"
+#include "model/log_capture.h"
 #include "model/song_file.h"
 
 #include <QFile>
@@ -38,6 +40,18 @@ class AppStateTest : public testing::AppStateFixture {
         s.pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
         writeFile(s.autoSave().currentFolder(), "in the way");
         return s;
+    }
+
+    // A pitch curve drawn over the take's and not sung since.
+    static void drawCurve(AppState &s)
+    {
+        PitchCurve sung;
+        sung.frequencies = {440.0f, 440.0f, 440.0f};
+        PitchCurve drawn = sung;
+        drawn.frequencies[1] = 466.0f;
+        s.pianoRollVM().setOriginalPitchCurve(sung);
+        s.pianoRollVM().setEditedPitchCurve(drawn);
+        ASSERT_TRUE(s.pianoRollVM().unsungEdits().pitch);
     }
 };
 
@@ -367,6 +381,87 @@ TEST_F(AppStateTest, AQuitAskedForWhileItsQuestionIsOpenWaitsForTheAnswer)
 // The quit snapshot is written once for each state of the song: the quit
 // hook after a quit that wrote it writes nothing more, and an edit in
 // between gets a snapshot of its own.
+// Pitch or timing edits never sung are in no song file or snapshot: a quit
+// the user asked for asks about them first, the song saved or not. "Sing
+// the edits" hands them to the editor's re-synthesis and stays, "quit
+// without them" goes on, and the windows closing after a quit that goes on
+// ask nothing more; staying, the next quit asks again.
+TEST_F(AppStateTest, AQuitAsksFirstAboutEditsNeverSung)
+{
+    using Answer = UserPrompts::ThreeWayAnswer;
+    const AppLanguage::ThreadLanguage shown(AppLanguage::Lang::En);
+    const struct {
+        const char *name;
+        Answer answer;
+        bool quits;
+        int sung;
+    } cases[] = {
+        {"sing the edits", Answer::first, false, 1},
+        {"quit without them", Answer::second, true, 0},
+        {"stay", Answer::cancel, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = makeState();
+        drawCurve(s);
+        int sung = 0;
+        s.editorCommands = EditorCommands{};
+        s.editorCommands->singEdits = [&] { ++sung; };
+        testing::FakeUserPrompts prompts;
+        prompts.threeWayAnswers = {c.answer};
+        EXPECT_EQ(s.prepareQuit(prompts), c.quits);
+        ASSERT_EQ(prompts.warnings.size(), 1);
+        const UserPrompts::ThreeWayWarning &asked = prompts.warnings[0];
+        EXPECT_EQ(asked.message, QStringLiteral("Your pitch-curve edits haven't been sung yet"));
+        EXPECT_TRUE(asked.informativeText.startsWith(QStringLiteral("Quitting loses these edits")))
+            << asked.informativeText.toStdString();
+        EXPECT_EQ((QStringList{asked.firstButton, asked.secondButton, asked.cancelButton}),
+                  (QStringList{QStringLiteral("Sing the Edits"), QStringLiteral("Quit Without the Edits"),
+                               QStringLiteral("Cancel")}));
+        EXPECT_EQ(sung, c.sung);
+
+        testing::FakeUserPrompts closing;
+        EXPECT_EQ(s.prepareQuit(closing), c.quits);
+        EXPECT_EQ(closing.warnings.size(), c.quits ? 0 : 1);
+        state.reset();
+    }
+}
+
+// With a last snapshot that cannot be written as well, the edits are asked
+// for first and the snapshot after, whose "save" is not said to keep them.
+// A signal's quit asks nothing: it logs the edits it drops, and the windows
+// it closes ask nothing either.
+TEST_F(AppStateTest, UnsungEditsComeBeforeTheSnapshotAndASignalOnlyLogsThem)
+{
+    using Answer = UserPrompts::ThreeWayAnswer;
+    const AppLanguage::ThreadLanguage shown(AppLanguage::Lang::En);
+    {
+        AppState &s = makeStateWithUnwritableSnapshots();
+        drawCurve(s);
+        testing::FakeUserPrompts prompts;
+        prompts.threeWayAnswers = {Answer::second, Answer::second};
+        EXPECT_TRUE(s.prepareQuit(prompts));
+        ASSERT_EQ(prompts.warnings.size(), 2);
+        EXPECT_EQ(prompts.warnings[0].secondButton, QStringLiteral("Quit Without the Edits"));
+        EXPECT_EQ(prompts.warnings[1].message, QStringLiteral("Your unsaved changes could not be autosaved"));
+        EXPECT_TRUE(prompts.warnings[1].informativeText.endsWith(
+            QStringLiteral("\nSaving does not keep pitch-curve or phoneme-boundary edits: the song file holds "
+                           "neither.")))
+            << prompts.warnings[1].informativeText.toStdString();
+        state.reset();
+    }
+    AppState &s = makeState();
+    drawCurve(s);
+    LogCapture log;
+    s.writeQuitSnapshot(); // what a termination signal runs
+    testing::FakeUserPrompts closing;
+    EXPECT_TRUE(s.prepareQuit(closing));
+    EXPECT_EQ(closing.promptCount(), 0);
+    const QStringList dropped =
+        log.captured().filter(QStringLiteral("[AppState] ⚠ 終了します。音高の線の直しは歌われないまま捨てられます"));
+    EXPECT_EQ(dropped.size(), 1) << log.captured().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AppStateTest, TheQuitSnapshotFollowsTheLastEdit)
 {
     AppState &s = makeState();

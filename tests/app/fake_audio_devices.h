@@ -37,6 +37,12 @@ class FakeWAVPlayer : public WAVPlayer {
         setDuration(kDuration);
         return true;
     }
+    void unload() override
+    {
+        stop();
+        setFilePath(std::nullopt);
+        setDuration(0.0);
+    }
     void play() override
     {
         if (!filePath())

@@ -16,6 +16,13 @@ bool QuietWAVPlayer::load(const QString &path)
     return true;
 }
 
+void QuietWAVPlayer::unload()
+{
+    stop();
+    setFilePath(std::nullopt);
+    setDuration(0);
+}
+
 void QuietWAVPlayer::play()
 {
     setPlaying(true);

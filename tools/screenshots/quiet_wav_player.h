@@ -10,6 +10,7 @@ namespace orvel::screenshots {
 class QuietWAVPlayer : public WAVPlayer {
   public:
     bool load(const QString &path) override;
+    void unload() override;
     void play() override;
     void pause() override;
     void stop() override;

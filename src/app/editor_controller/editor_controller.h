@@ -4,6 +4,7 @@
 #include "app/autosave/auto_save_snapshot.h"
 #include "base/observed_write.h"
 #include "editor/synthesis_results/mixdown_kind.h"
+#include "editor/unsung_edits_question.h"
 #include "editor/user_prompts.h"
 #include "model/music_document.h"
 #include "model/phoneme.h"
@@ -165,8 +166,15 @@ class EditorController : public QObject {
     // Every way a file comes in ends here: panels, recent files, the desktop,
     // drops, the AI channel. Success shows as the model's filePath.
     void open(const QUrl &url);
-    // True to go on: at once for a clean song, else the user's answer.
+    // True to go on: at once for a clean song without unsung pitch or
+    // timing edits, else the user's answers, the unsung edits asked for
+    // first (confirmLosingUnsungEdits) and unsaved changes after.
     bool confirmDiscardingChanges(const QString &informativeText);
+    // Before the song leaves the editor: true at once without unsung edits;
+    // else the question, where "sing the edits" starts the re-synthesis and
+    // gives false (the user takes the road again afterwards). The AI
+    // channel's open is never asked: aiOpenReplacesEdits answers for it.
+    bool confirmLosingUnsungEdits(UnsungEditsQuestion::Road road);
     // Writes the song to its file, asking for one when it has none; true
     // when the song was written. A failure shows in "合成エラー". A chosen
     // file becomes the song's, with its unsaved snapshots, only once it is
@@ -332,6 +340,12 @@ class EditorController : public QObject {
     void endRun(bool succeeded);
 
     void landSong(MusicDocument document, const QString &path);
+    // The take bar of the song before goes: the last take and its player,
+    // the waveform, the tracks' voices and the line of tracks left out.
+    void forgetLastTake();
+    // The save question's text after unsung edits were given up says that
+    // saving does not keep them.
+    static QString saveQuestionText(const QString &informativeText, bool editsGivenUp);
     bool writeSong(const QString &path, QString *error);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;

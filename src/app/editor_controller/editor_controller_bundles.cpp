@@ -74,6 +74,7 @@ void EditorController::registerCommandBundles()
     commands.open = act(&EditorController::showOpenPanel);
     commands.openRecent = openURL;
     commands.save = act(&EditorController::save);
+    commands.singEdits = act(&EditorController::startRevocode);
     commands.snapshot = [self] {
         if (self)
             self->setShowSnapshotPrompt(true);

@@ -1,6 +1,6 @@
 // New, open and save of the song: the refusal while a synthesis runs, the
-// confirmation of unsaved changes, the landing of an opened file, and the
-// song file written atomically.
+// questions about unsung edits and unsaved changes, the landing of an
+// opened file, and the song file written atomically.
 #include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
@@ -10,9 +10,11 @@
 #include "base/localized_text.h"
 #include "base/unicode_text.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/unsung_edits_question.h"
 #include "import/zip_import.h"
 #include "model/song_file.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 namespace orvel {
@@ -54,10 +56,50 @@ bool EditorController::songSwapAllowed()
     return false;
 }
 
+bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road)
+{
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    const PianoRollViewModel::UnsungEdits unsung = vm.unsungEdits();
+    if (!unsung.any())
+        return true;
+    // The AI channel's open was refused or allowed before it came here: the
+    // window never asks for it.
+    if (m_state.aiOpenReplacesEdits) {
+        if (*m_state.aiOpenReplacesEdits)
+            qInfo().noquote() << QStringLiteral("[EditorController] ") +
+                                     UnsungEditsQuestion::droppedLogLine(unsung) +
+                                     QStringLiteral("（AI の document.open、replaceEdits: true）");
+        return *m_state.aiOpenReplacesEdits;
+    }
+    switch (UnsungEditsQuestion::ask(m_prompts, vm, road)) {
+    case UnsungEditsQuestion::Answer::singEdits:
+        startRevocode();
+        return false;
+    case UnsungEditsQuestion::Answer::goOn:
+        qInfo().noquote() << QStringLiteral("[EditorController] ") +
+                                 UnsungEditsQuestion::droppedLogLine(unsung);
+        return true;
+    case UnsungEditsQuestion::Answer::cancel:
+        break;
+    }
+    return false;
+}
+
+QString EditorController::saveQuestionText(const QString &informativeText, bool editsGivenUp)
+{
+    return editsGivenUp
+               ? informativeText + QLatin1Char('\n') + UnsungEditsQuestion::notKeptBySavingLine()
+               : informativeText;
+}
+
 bool EditorController::confirmDiscardingChanges(const QString &informativeText)
 {
+    const bool unsung = m_state.pianoRollVM().unsungEdits().any();
+    if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::open))
+        return false;
     return !m_state.pianoRollVM().isDirty() ||
-           askToSaveFirst(informativeText, text("保存して開く"), text("保存せず開く"));
+           askToSaveFirst(saveQuestionText(informativeText, unsung), text("保存して開く"),
+                          text("保存せず開く"));
 }
 
 bool EditorController::askToSaveFirst(const QString &informativeText, const QString &saveTitle,
@@ -80,8 +122,13 @@ void EditorController::newProject()
     if (!songSwapAllowed())
         return;
     PianoRollViewModel &vm = m_state.pianoRollVM();
-    if (vm.isDirty() && !askToSaveFirst(text("新規作成すると現在の編集内容は失われます。"),
-                                        text("保存して新規作成"), text("保存せず新規作成")))
+    const bool unsung = vm.unsungEdits().any();
+    if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::newSong))
+        return;
+    if (vm.isDirty() &&
+        !askToSaveFirst(
+            saveQuestionText(text("新規作成すると現在の編集内容は失われます。"), unsung),
+            text("保存して新規作成"), text("保存せず新規作成")))
         return;
     if (!songSwapAllowed())
         return;
@@ -95,16 +142,13 @@ void EditorController::newProject()
     vm.setIsDirty(false);
     vm.setSelectedNoteIDs({});
     vm.setPlayheadTick(0);
-    vm.setWaveform({});
     vm.setOriginalPitchCurve(std::nullopt);
     vm.setEditedPitchCurve(std::nullopt);
     vm.setPhonemes(std::nullopt);
     vm.setF0FilePath(std::nullopt);
     vm.clearLoop();
     m_state.setProjectFilePath(std::nullopt);
-    m_state.setLastSynthesizedWAV(std::nullopt);
-    m_state.clearTrackVoices();
-    m_state.wavPlayer().stop();
+    forgetLastTake();
     setShowQuickSynth(false);
     m_state.setShowHome(false);
 }
@@ -197,13 +241,25 @@ void EditorController::clearSynthesisResults()
     vm.setF0Calibrated(false);
 }
 
+void EditorController::forgetLastTake()
+{
+    // What the take bar plays and exports belongs to the song that is open;
+    // the take history keeps the takes of other songs, to be chosen there
+    // on purpose.
+    m_state.wavPlayer().unload();
+    m_state.setLastSynthesizedWAV(std::nullopt);
+    m_state.setLeftOutTracksNotice(std::nullopt);
+    m_state.clearTrackVoices();
+    m_state.pianoRollVM().setWaveform({});
+}
+
 void EditorController::landSong(MusicDocument document, const QString &path)
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
     m_state.stopPreviewAndRecording();
     vm.setDocument(std::move(document));
     vm.resetUndoHistory();
-    m_state.clearTrackVoices();
+    forgetLastTake();
     clearSynthesisResults();
     vm.setFilePath(path);
     vm.setIsDirty(false);

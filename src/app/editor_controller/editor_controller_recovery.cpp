@@ -10,6 +10,7 @@
 #include "base/bounded_file.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/unsung_edits_question.h"
 
 #include <QFileInfo>
 
@@ -79,7 +80,8 @@ QString EditorController::recoveryDiscardAllTitle(qsizetype candidateCount)
 
 void EditorController::restoreFromBanner(const AutoSaveSnapshot &snapshot)
 {
-    if (!songSwapAllowed())
+    if (!songSwapAllowed() || !confirmLosingUnsungEdits(UnsungEditsQuestion::Road::restore) ||
+        !songSwapAllowed())
         return;
     const PianoRollViewModel &vm = m_state.pianoRollVM();
     if (noteCountOf(vm.document()) == 0 && !vm.isDirty()) {
@@ -131,7 +133,7 @@ bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
     // A candidate is always another song: what was sung for the previous
     // one must not stay over the restored notes.
     clearSynthesisResults();
-    m_state.clearTrackVoices();
+    forgetLastTake();
     return true;
 }
 
@@ -144,6 +146,11 @@ bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ow
         showError(failure);
         return false;
     }
+    // The song's own snapshot keeps its take and its edits; another song's
+    // takes them away.
+    if (!ownSong &&
+        (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::restore) || !songSwapAllowed()))
+        return false;
     PianoRollViewModel &vm = m_state.pianoRollVM();
     m_state.stopPreviewAndRecording();
     vm.setDocument(std::move(*document));
@@ -152,7 +159,7 @@ bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ow
     if (!ownSong) {
         m_state.detachProjectFile();
         clearSynthesisResults();
-        m_state.clearTrackVoices();
+        forgetLastTake();
     }
     return true;
 }

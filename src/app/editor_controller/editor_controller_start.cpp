@@ -11,6 +11,7 @@
 #include "editor/synthesis_results/left_out_tracks_line.h"
 #include "editor/synthesis_results/mixdown_output_names.h"
 #include "editor/piano_roll_view_model.h"
+#include "editor/unsung_edits_question.h"
 #include "synthesis/neutrino_engine.h"
 
 #include <QPointer>
@@ -193,27 +194,6 @@ bool EditorController::runStillWanted(MixdownKind kind, int64_t swapSeq)
     return true;
 }
 
-namespace {
-
-// What the AI client is told when a run would replace unsung edits, in
-// Japanese whatever the interface language, with the ways on.
-QString unsungEditsRefusal(const PianoRollViewModel::UnsungEdits &unsung)
-{
-    const QString what = unsung.pitch && unsung.timing ? QStringLiteral("音高の線と音の境目の直し")
-                         : unsung.pitch               ? QStringLiteral("音高の線の直し")
-                                                      : QStringLiteral("音の境目の直し");
-    QString refusal = what + QStringLiteral(
-                                 "が、まだ歌われていません。楽譜から歌うと、この直しは新しい合成の結"
-                                 "果に置き換わります。直しを歌うには、ユーザーが Orvel の「f0で再合"
-                                 "成」を押します。");
-    if (unsung.pitch)
-        refusal += QStringLiteral("音高の線の直しを捨てるには pitch.reset を使います。");
-    return refusal + QStringLiteral("置き換えてよい時は、sing.start に replaceEdits: true を渡して"
-                                    "ください");
-}
-
-} // namespace
-
 EditorController::UnsungEditsAnswer EditorController::confirmReplacingUnsungEdits()
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
@@ -223,29 +203,15 @@ EditorController::UnsungEditsAnswer EditorController::confirmReplacingUnsungEdit
     if (const std::shared_ptr<AIMixdownJob> &job = m_state.aiMixdown) {
         if (job->replaceEdits)
             return UnsungEditsAnswer::singFromScore;
-        job->refusal = unsungEditsRefusal(unsung);
+        job->refusal = UnsungEditsQuestion::refusal(unsung, UnsungEditsQuestion::Road::run);
         return UnsungEditsAnswer::cancel;
     }
-
-    const QString message =
-        unsung.pitch && unsung.timing ? text("音高の線と音の境目の直しが、まだ歌われていません")
-        : unsung.pitch                ? text("音高の線の直しが、まだ歌われていません")
-                                      : text("音の境目の直しが、まだ歌われていません");
-    QString informative = text("楽譜から合成すると、この直しは新しい合成の結果に置き換わります（合"
-                               "成が失敗した時や止めた時は残ります）。「直しを歌う」は「f0で再合成"
-                               "」と同じで、直しを歌います。");
-    // The re-synthesis sings the labels of the take: notes changed since are
-    // not in them.
-    if (!vm.notesChangedSinceSynthesis().isEmpty() || !vm.notesRemovedSinceSynthesis().isEmpty())
-        informative += QLatin1Char('\n') + text("「直しを歌う」は、前の合成の時の楽譜で歌います。"
-                                                "その後の音符の変更は入りません。");
-    switch (m_prompts.askThreeWay({message, informative, text("直しを歌う"), text("楽譜から合成"),
-                                   text("キャンセル")})) {
-    case UserPrompts::ThreeWayAnswer::first:
+    switch (UnsungEditsQuestion::ask(m_prompts, vm, UnsungEditsQuestion::Road::run)) {
+    case UnsungEditsQuestion::Answer::singEdits:
         return UnsungEditsAnswer::singEdits;
-    case UserPrompts::ThreeWayAnswer::second:
+    case UnsungEditsQuestion::Answer::goOn:
         return UnsungEditsAnswer::singFromScore;
-    case UserPrompts::ThreeWayAnswer::cancel:
+    case UnsungEditsQuestion::Answer::cancel:
         break;
     }
     return UnsungEditsAnswer::cancel;

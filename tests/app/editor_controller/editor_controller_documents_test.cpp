@@ -224,7 +224,7 @@ TEST_F(EditorControllerDocumentsTest, OpeningAndNewSongResetWhatBelongedToTheOld
     expectCommonResets();
     EXPECT_EQ(vm.arrangeScrollX(), 0.0);
     EXPECT_FALSE(vm.f0Calibrated());
-    EXPECT_EQ(state->lastSynthesizedWAV(), scratch(QStringLiteral("v.wav")));
+    EXPECT_FALSE(state->lastSynthesizedWAV()) << "the take bar goes with the song";
     EXPECT_TRUE(controller->showQuickSynth());
     EXPECT_EQ(state->recentFiles().first().path, path);
 
@@ -241,6 +241,51 @@ TEST_F(EditorControllerDocumentsTest, OpeningAndNewSongResetWhatBelongedToTheOld
     EXPECT_FALSE(controller->showQuickSynth());
     EXPECT_TRUE(vm.f0Calibrated()) << "a new song leaves the calibration flag";
     EXPECT_EQ(state->recentFiles(), recentBefore);
+}
+
+// The take bar plays and exports the song that is open: once another song
+// comes in or a new one is made, nothing of the song sung before is left in
+// it (its take, the player's file, the waveform, the tracks' voices, the
+// line of tracks left out), while the take history keeps that take.
+TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
+{
+    useStandIn();
+    PianoRollViewModel &vm = state->pianoRollVM();
+    const QString other = writeSongFile(
+        QStringLiteral("other.rkproj"),
+        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const struct {
+        const char *road;
+        std::function<void()> take;
+    } roads[] = {
+        {"another song opened", [&] { controller->open(url(other)); }},
+        {"a new song", [&] { controller->newProject(); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        // The voiceless alto is left out of the run, and the line says so.
+        openSong(songOf(QStringLiteral("Sung"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                                                 sungTrack(QStringLiteral("Alto"), {}, 64)}));
+        controller->startSynthesis(MixdownKind::allTracks);
+        ASSERT_TRUE(waitForRun()) << logText();
+        ASSERT_TRUE(state->lastSynthesizedWAV()) << controller->quickSynthFailMsg().toStdString() << logText();
+        ASSERT_EQ(wav->filePath(), state->lastSynthesizedWAV());
+        ASSERT_TRUE(state->leftOutTracksNotice());
+        ASSERT_FALSE(state->trackVoiceWAVs().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return vm.waveform() != nullptr; }));
+        const QList<Take> takes = state->takeHistory();
+        ASSERT_FALSE(takes.isEmpty());
+
+        road.take();
+        EXPECT_FALSE(state->lastSynthesizedWAV()) << "the take bar would export it";
+        EXPECT_FALSE(wav->filePath());
+        wav->play();
+        EXPECT_FALSE(wav->isPlaying()) << "the take bar's play button would play it";
+        EXPECT_FALSE(state->leftOutTracksNotice());
+        EXPECT_TRUE(state->trackVoiceWAVs().isEmpty());
+        EXPECT_EQ(vm.waveform(), nullptr);
+        EXPECT_EQ(state->takeHistory(), takes) << "the history is the program's, not the song's";
+    }
 }
 
 TEST_F(EditorControllerDocumentsTest, NewSongAsksAboutUnsavedChangesFirst)

@@ -1,9 +1,11 @@
 // A run from the score replaces the pitch curve and the timing in the
-// editor: while they hold edits never sung, the user is asked first, and
-// each answer does what it says. Runs that replace nothing unsung ask
-// nothing. Through the stand-in NEUTRINO.
+// editor, and the song leaving the editor takes them away: while they hold
+// edits never sung, the user is asked first, and each answer does what it
+// says. Runs and roads that lose nothing unsung ask nothing. Through the
+// stand-in NEUTRINO.
 #include "app/editor_controller_fixture.h"
 
+#include "app/autosave/auto_save_manager.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/singer_processes.h"
 
@@ -240,9 +242,144 @@ TEST_F(EditorControllerUnsungEditsTest, RunsThatReplaceNothingUnsungAskNothing)
     const QString other = writeSongFile(
         QStringLiteral("other.rkproj"),
         songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    // The drawn curve is lost with the song: the open asks first.
+    prompts.threeWayAnswers = {Answer::second};
     controller->open(QUrl::fromLocalFile(other));
+    ASSERT_EQ(prompts.warnings.size(), 1);
+    EXPECT_EQ(prompts.warnings.last().secondButton, QStringLiteral("直しを捨てて開く"));
     ASSERT_EQ(vm().filePath(), other);
     ASSERT_NO_FATAL_FAILURE(sing(MixdownKind::allTracks)) << "another song";
+}
+
+// Every road that ends the song in the editor asks while it holds pitch
+// edits never sung, though the song is saved: cancel takes no road and
+// keeps the edits; "sing the edits" sings them, takes no road, and the road
+// taken again afterwards asks nothing; "go on without them" takes it.
+TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
+{
+    controller->registerCommandBundles();
+    const MusicDocument song = vm().document();
+    const QString other = writeSongFile(
+        QStringLiteral("other.rkproj"),
+        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    // Another song's snapshot, as the banner and the history offer it.
+    int snapshots = 0;
+    auto otherSnapshot = [&] {
+        AutoSaveSnapshot snapshot;
+        snapshot.date = clock.addSecs(-60 - ++snapshots);
+        snapshot.path = autoSaves() + QStringLiteral("/session-%1/").arg(snapshots) +
+                        AutoSaveManager::fileNameForDate(snapshot.date);
+        QDir().mkpath(QFileInfo(snapshot.path).path());
+        EXPECT_FALSE(SongFile::writeToPath(songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("A"), {})}),
+                                           snapshot.path));
+        snapshot.title = QStringLiteral("Other");
+        snapshot.noteCount = 2;
+        return snapshot;
+    };
+    auto isOther = [&] { return vm().document().title == QStringLiteral("Other"); };
+    const struct {
+        const char *road;
+        const char *goOnButton;
+        std::function<bool()> take; // whether the road was taken
+    } roads[] = {
+        {"the quit", "直しを捨てて終了", [&] { return state->prepareQuit(prompts); }},
+        {"an open", "直しを捨てて開く",
+         [&] {
+             controller->open(QUrl::fromLocalFile(other));
+             return isOther();
+         }},
+        {"a file handed over by a second start", "直しを捨てて開く",
+         [&] {
+             state->handleOpenURL(QUrl::fromLocalFile(other));
+             controller->openNextPendingFile();
+             return isOther();
+         }},
+        {"a new song", "直しを捨てて新規作成",
+         [&] {
+             controller->newProject();
+             return vm().document().madeAsNewProject;
+         }},
+        {"the recovery banner", "直しを捨てて復元",
+         [&] {
+             const AutoSaveSnapshot snapshot = otherSnapshot();
+             controller->restoreFromBanner(snapshot);
+             if (controller->recoveryRestoreSnap() != snapshot)
+                 return false;
+             controller->confirmRecoveryRestore(snapshot);
+             return isOther();
+         }},
+        {"another song's snapshot from the history", "直しを捨てて復元",
+         [&] { return controller->restoreSnapshot(otherSnapshot(), false) && isOther(); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        auto takeAndAnswer = [&](std::optional<Answer> answer) {
+            const qsizetype asked = prompts.warnings.size();
+            if (answer)
+                prompts.threeWayAnswers = {*answer};
+            const bool taken = road.take();
+            prompts.threeWayAnswers.clear();
+            EXPECT_EQ(prompts.warnings.size(), asked + (answer ? 1 : 0));
+            if (answer && prompts.warnings.size() > asked) {
+                const UserPrompts::ThreeWayWarning &warning = prompts.warnings.last();
+                EXPECT_EQ(warning.message, QStringLiteral("音高の線の直しが、まだ歌われていません"));
+                EXPECT_EQ(warning.firstButton, QStringLiteral("直しを歌う"));
+                EXPECT_EQ(warning.secondButton, QString::fromUtf8(road.goOnButton));
+                EXPECT_EQ(warning.cancelButton, QStringLiteral("キャンセル"));
+            }
+            return taken;
+        };
+        const QList<float> drawn = drawCurve();
+        const QStringList before = runFolders();
+        EXPECT_FALSE(takeAndAnswer(Answer::cancel));
+        EXPECT_TRUE(vm().unsungEdits().pitch);
+        EXPECT_EQ(vm().editedPitchCurve()->frequencies, drawn);
+
+        EXPECT_FALSE(takeAndAnswer(Answer::first));
+        ASSERT_TRUE(waitUntil([&] { return !newFolders(before).isEmpty(); })) << logText();
+        ASSERT_TRUE(waitForRun()) << logText();
+        EXPECT_EQ(newFolders(before).filter(QStringLiteral("_edit")).size(), 1) << logText();
+        EXPECT_FALSE(vm().unsungEdits().any()) << "the re-synthesis sang them";
+        EXPECT_EQ(vm().editedPitchCurve()->frequencies, drawn);
+        EXPECT_TRUE(takeAndAnswer(std::nullopt)) << "nothing unsung, nothing asked";
+
+        // The song as SetUp sang it, for the last answer and the next road.
+        auto singAgain = [&] {
+            openSong(song);
+            controller->clearSynthesisResults();
+            sing(MixdownKind::allTracks);
+        };
+        ASSERT_NO_FATAL_FAILURE(singAgain());
+        drawCurve();
+        EXPECT_TRUE(takeAndAnswer(Answer::second));
+        ASSERT_NO_FATAL_FAILURE(singAgain());
+    }
+}
+
+// Where the song also has unsaved changes, the unsung edits come first and
+// the save question after them, which says that saving keeps no edit.
+TEST_F(EditorControllerUnsungEditsTest, TheSaveQuestionFollowsAndPromisesNoEdit)
+{
+    const QString other = writeSongFile(
+        QStringLiteral("other.rkproj"),
+        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    drawCurve();
+    vm().setIsDirty(true);
+    prompts.threeWayAnswers = {Answer::second, Answer::cancel, Answer::second, Answer::second};
+    controller->open(QUrl::fromLocalFile(other));
+    ASSERT_EQ(prompts.warnings.size(), 2);
+    EXPECT_EQ(prompts.warnings[0].message, QStringLiteral("音高の線の直しが、まだ歌われていません"));
+    EXPECT_EQ(prompts.warnings[1].message, QStringLiteral("未保存の変更があります"));
+    EXPECT_EQ(prompts.warnings[1].informativeText,
+              QStringLiteral("ファイルを開くと現在の編集内容は失われます。\n音高の線と音の境目の直しは、保存"
+                             "しても曲のファイルに入りません。"));
+    EXPECT_NE(vm().filePath(), other) << "the save question was cancelled";
+
+    controller->newProject();
+    ASSERT_EQ(prompts.warnings.size(), 4);
+    EXPECT_TRUE(prompts.warnings[3].informativeText.endsWith(
+        QStringLiteral("\n音高の線と音の境目の直しは、保存しても曲のファイルに入りません。")));
+    EXPECT_TRUE(vm().document().madeAsNewProject);
 }
 
 // A run of another track replaces the curve as much as one of the take's own
