@@ -1,15 +1,27 @@
 #pragma once
 
+#include "base/user_defaults_notice.h"
+
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
 // The user defaults: an INI file named after the application's organisation
 // and name ("Orvel"/"Orvel", so ~/.config/Orvel/Orvel.conf). Every caller gets
-// a view of the same file; Qt keeps them consistent within the process. The
-// folder is made 0700 first, as the data folder is.
+// a view of the same settings; they stay consistent within the process. The
+// folder is made 0700 first, as the data folder is. The file is judged once
+// per process, before anything reads it, and read and written only through
+// UserDefaultsFile, so no settings file can stop or hold the program.
 std::shared_ptr<QSettings> openUserDefaults();
+
+// Where the user defaults live.
+QString userDefaultsPath();
+
+// What the judgement of the file found instead of settings, for the window:
+// the first call has it, later ones nothing.
+std::optional<UserDefaultsNotice> takeUserDefaultsNotice();
 
 } // namespace orvel

@@ -52,6 +52,9 @@ class AppStateFixture : public ::testing::Test {
         return names;
     }
 
+    // The user defaults the next state is made over, in place of the test's own file.
+    void useDefaults(std::shared_ptr<QSettings> defaults) { m_defaults = std::move(defaults); }
+
     std::shared_ptr<QSettings> defaults()
     {
         if (!m_defaults)

@@ -18,10 +18,16 @@ namespace {
 // tests run under their own organisation and application name.
 TEST(UserDefaultsTest, LivesInOrvelConfUnderTheConfigFolder)
 {
-    EXPECT_EQ(openUserDefaults()->fileName(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-                  QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
-                  QStringLiteral(".conf"));
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+        QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
+        QStringLiteral(".conf");
+    EXPECT_EQ(userDefaultsPath(), expected);
+    // The views work on a copy; what they write lands in that file.
+    openUserDefaults()->setValue(QStringLiteral("orvelMcpEnabled"), true);
+    QFile file(expected);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("orvelMcpEnabled=true"));
 }
 
 mode_t modeOf(const QString &path)

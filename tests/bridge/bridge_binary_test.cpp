@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel_mcp {
 namespace {
@@ -127,6 +133,63 @@ TEST(BridgeBinaryTest, ReadsTheSwitchFromTheApplicationsSettingsBeforeStartingIt
     struct stat info {};
     EXPECT_NE(::stat((home + "/started").c_str(), &info), 0);
     test::removeTree(home);
+}
+
+// A FIFO or a device in the settings file's place is as if it were absent:
+// the tool call is answered at once, and standard error says why. The FIFO
+// is let go after three seconds, should the bridge wait on it.
+TEST(BridgeBinaryTest, AnswersWhateverHoldsTheSettingsFilesPlace)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &path)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string &path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a device",
+         [](const std::string &path) { ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = test::makeScratchFolder();
+        ::mkdir((home + "/bin").c_str(), 0755);
+        ::mkdir((home + "/.config").c_str(), 0755);
+        ::mkdir((home + "/.config/Orvel").c_str(), 0755);
+        const std::string settings = home + "/.config/Orvel/Orvel.conf";
+        c.make(settings);
+        std::ofstream(home + "/bin/orvel") << "#!/bin/sh\ntouch '" << home << "/started'\n";
+        ::chmod((home + "/bin/orvel").c_str(), 0755);
+
+        std::atomic<bool> stop{false};
+        std::atomic<bool> released{false};
+        std::thread releaser([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!stop && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (!stop) {
+                // Opens only while a reader waits in its own open.
+                const int fd = ::open(settings.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    released = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        const std::string call =
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"document_summary"}})";
+        const BridgeRun run =
+            runBridge(call + "\n", {{{"HOME", home}, {"PATH", home + "/bin:/usr/bin:/bin"}},
+                                     {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}});
+        stop = true;
+        releaser.join();
+        EXPECT_FALSE(released) << "the bridge waited on the settings file";
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_EQ(Json::parse(run.lines[0])["result"]["content"][0]["text"],
+                  R"("Connect to AI" is off in Orvel's settings, so the AI cannot reach Orvel, and Orvel is not started automatically. Open Orvel, turn on "Connect to AI" in its settings, and try again.)");
+        EXPECT_NE(run.errorOutput.find(settings + " is not a regular file"), std::string::npos)
+            << run.errorOutput;
+        test::removeTree(home);
+    }
 }
 
 } // namespace

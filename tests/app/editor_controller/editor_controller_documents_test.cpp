@@ -1,15 +1,24 @@
 // New, open and save through the editor controller, with scripted prompts
 // and files in a temporary folder.
 #include "app/editor_controller_fixture.h"
+#include "base/user_defaults_file.h"
 
 #include "editor/piano_roll_view_model.h"
 #include "support/file_size_limit.h"
 #include "synthesis/musicxml_exporter.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvel;
 using Answer = UserPrompts::ThreeWayAnswer;
@@ -470,6 +479,78 @@ TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndIts
     EXPECT_FALSE(state->pianoRollVM().isDirty());
     ASSERT_EQ(autoSave.snapshots().size(), 1);
     EXPECT_TRUE(autoSave.snapshots()[0].manual) << "the named snapshot came along";
+}
+
+// A leftover lock beside the settings file, a folder or a FIFO, holds
+// neither the recent list's write when a song opens nor the song's save.
+// Three seconds on, a releaser takes the lock away, should either wait.
+TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QByteArray &lock)> make;
+        std::function<bool(const QByteArray &lock)> release;
+    } cases[] = {
+        {"a folder", [](const QByteArray &lock) { ASSERT_EQ(::mkdir(lock.constData(), 0700), 0); },
+         [](const QByteArray &lock) { return ::rmdir(lock.constData()) == 0; }},
+        {"a FIFO", [](const QByteArray &lock) { ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0); },
+         [](const QByteArray &lock) {
+             // Opens only while a reader waits in its own open; the name
+             // goes before that reader tries again.
+             const int fd = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
+             if (fd < 0)
+                 return false;
+             ::unlink(lock.constData());
+             ::close(fd);
+             return true;
+         }},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = scratch(QStringLiteral("config-%1").arg(++row));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString conf = folder + QStringLiteral("/Orvel.conf");
+        const QByteArray lock = QFile::encodeName(conf + QStringLiteral(".lock"));
+        c.make(lock);
+        controller.reset();
+        state.reset();
+        const auto file =
+            std::make_shared<UserDefaultsFile>(conf, folder + QStringLiteral("-copy.conf"));
+        useDefaults(file->open());
+        makeController();
+        const QString path = writeSongFile(QStringLiteral("locked-%1.rkproj").arg(row),
+                                           songOf(QStringLiteral("Locked"), {}));
+
+        std::atomic<bool> stop{false};
+        std::atomic<bool> needed{false};
+        std::thread releaser([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!stop && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (!stop && !needed) {
+                needed = c.release(lock);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        controller->open(url(path));
+        QCoreApplication::processEvents();
+        edit();
+        controller->save();
+        QCoreApplication::processEvents();
+        stop = true;
+        releaser.join();
+
+        EXPECT_FALSE(needed) << "the settings waited on the lock";
+        EXPECT_FALSE(state->pianoRollVM().isDirty());
+        EXPECT_EQ(state->projectFilePath(), path);
+        EXPECT_TRUE(bytesOf(conf).contains(QFile::encodeName(QFileInfo(path).fileName())))
+            << "the recent list is written";
+        struct stat info {};
+        EXPECT_EQ(::lstat(lock.constData(), &info), 0) << "the lock is left as it was";
+        ::rmdir(lock.constData());
+        ::unlink(lock.constData());
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "app/ui/main_window/f0_stale_banner.h"
 #include "app/ui/main_window/f0_stale_banner_row.h"
 #include "app/ui/main_window/recovery_banner.h"
+#include "app/ui/main_window/settings_file_banner.h"
 #include "app/ui/main_window/snapshot_prompt.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
 #include "base/ui/studio_look.h"
+#include "base/user_defaults.h"
 #include "editor/synthesis_results/f0_stale_banner_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/dialog_user_prompts.h"
@@ -53,6 +55,8 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     column->addWidget(m_toolbar);
     m_recoveryBanner = new RecoveryBanner(*m_controller, this);
     column->addWidget(m_recoveryBanner);
+    // A settings file the start kept aside is told in the first window.
+    column->addWidget(new SettingsFileBanner(takeUserDefaultsNotice(), this));
 
     m_staleRow = new F0StaleBannerRow(this);
     m_staleRow->hide();

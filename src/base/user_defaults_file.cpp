@@ -1,0 +1,328 @@
+#include "base/user_defaults_file.h"
+
+#include "base/atomic_file.h"
+#include "base/bounded_file.h"
+#include "base/publishing_settings.h"
+#include "base/settings_file_write.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSettings>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace orvel {
+
+namespace {
+
+bool nothingAt(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
+}
+
+QString kindOfEntry(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISREG(mode))
+        return QStringLiteral("a file");
+    return QStringLiteral("a device");
+}
+
+// The log's words for what the bounded read refused at `path`.
+QString refusedEntryText(const QString &path, const BoundedFile::Result &read)
+{
+    switch (read.refusal) {
+    case BoundedFile::Refusal::TooLarge:
+        return QStringLiteral("larger than %1 bytes").arg(UserDefaultsFile::kMaxBytes);
+    case BoundedFile::Refusal::Unreadable:
+        return QStringLiteral("unreadable (%1)").arg(read.reason);
+    case BoundedFile::Refusal::NotRegularFile:
+        break;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0)
+        return QStringLiteral("not a regular file");
+    if (!S_ISLNK(entry.st_mode))
+        return kindOfEntry(entry.st_mode);
+    struct stat target {};
+    return ::stat(name.constData(), &target) == 0
+               ? QStringLiteral("a link to %1").arg(kindOfEntry(target.st_mode))
+               : QStringLiteral("a link");
+}
+
+// The readers' words for the same refusal, as the log keeps them.
+QString refusalWords(const BoundedFile::Result &read)
+{
+    switch (read.refusal) {
+    case BoundedFile::Refusal::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます");
+    case BoundedFile::Refusal::Unreadable:
+        return read.reason;
+    case BoundedFile::Refusal::NotRegularFile:
+        break;
+    }
+    return QStringLiteral("通常のファイルではありません");
+}
+
+UserDefaultsNotice::Cause causeOf(BoundedFile::Refusal refusal)
+{
+    switch (refusal) {
+    case BoundedFile::Refusal::TooLarge:
+        return UserDefaultsNotice::Cause::TooLarge;
+    case BoundedFile::Refusal::Unreadable:
+        return UserDefaultsNotice::Cause::Unreadable;
+    case BoundedFile::Refusal::NotRegularFile:
+        break;
+    }
+    return UserDefaultsNotice::Cause::NotRegularFile;
+}
+
+// The name keepFileAside gave the entry that was at its path: the first of
+// its names that holds the same file (a rename keeps the inode).
+QString asideNameOf(const QString &path, const struct stat &before)
+{
+    for (int n = 1; n <= UserDefaultsFile::kAsideNames; ++n) {
+        const QString aside =
+            n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".bad-%1").arg(n);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(aside).constData(), &info) != 0)
+            break;
+        if (info.st_dev == before.st_dev && info.st_ino == before.st_ino)
+            return aside;
+    }
+    return {};
+}
+
+std::optional<QVariant> valueIn(const QMap<QString, QVariant> &keys, const QString &key)
+{
+    const auto found = keys.constFind(key);
+    if (found == keys.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+UserDefaultsFile::UserDefaultsFile(QString path, QString copyPath)
+    : m_path(std::move(path)), m_copyPath(std::move(copyPath))
+{
+    judge();
+}
+
+UserDefaultsFile::Stamp UserDefaultsFile::stampOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true,
+            qint64(info.st_dev),
+            qint64(info.st_ino),
+            qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
+void UserDefaultsFile::judge()
+{
+    // Read without waiting and within the bound, or not at all: a FIFO, a
+    // device or a folder is refused before a byte is read.
+    const BoundedFile::Result read = BoundedFile::read(m_path, kMaxBytes);
+    if (read.ok()) {
+        m_fileBytes = *read.bytes;
+        m_fileStamp = stampOf(m_path);
+        m_writesFile = startCopy(m_fileBytes);
+        return;
+    }
+    if (nothingAt(m_path))
+        return;
+    UserDefaultsNotice notice;
+    notice.path = m_path;
+    notice.cause = causeOf(read.refusal);
+    notice.reason = read.reason;
+    keepAside(std::move(notice), refusedEntryText(m_path, read));
+}
+
+void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
+{
+    struct stat before {};
+    ::lstat(QFile::encodeName(m_path).constData(), &before);
+    QString failure;
+    if (!keepFileAside(m_path, kAsideNames, &failure)) {
+        // Written over, it would be lost; read, it could hold the program.
+        m_writesFile = false;
+        notice.failure = failure;
+        qWarning().noquote() << "[UserDefaults] ⚠" << m_path << "is" << what
+                             << "and could not be kept aside (" + failure +
+                                    "): the settings stay in memory for this session and the "
+                                    "file is not written";
+        m_notice = std::move(notice);
+        return;
+    }
+    notice.keptAs = asideNameOf(m_path, before);
+    m_fileStamp = stampOf(m_path);
+    if (notice.keptAs.isEmpty())
+        return; // gone before it could be moved: nothing was lost
+    qWarning().noquote() << "[UserDefaults] ⚠" << m_path << "is" << what << "and was kept aside as"
+                         << notice.keptAs << "- the settings start from their defaults";
+    m_notice = std::move(notice);
+}
+
+bool UserDefaultsFile::startCopy(const QByteArray &bytes)
+{
+    QFile copy(m_copyPath);
+    if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        copy.write(bytes) == bytes.size() && copy.flush())
+        return true;
+    // Without the copy the settings would start empty, and the first write
+    // would put that over the user's file.
+    qWarning().noquote() << "[UserDefaults] ⚠ could not copy" << m_path << "to" << m_copyPath
+                         << "(" + copy.errorString() +
+                                "): the settings start from their defaults and the file is not "
+                                "written";
+    return false;
+}
+
+std::optional<UserDefaultsNotice> UserDefaultsFile::takeNotice()
+{
+    const QMutexLocker locked(&m_mutex);
+    return std::exchange(m_notice, std::nullopt);
+}
+
+std::shared_ptr<QSettings> UserDefaultsFile::open()
+{
+    return std::make_shared<PublishingSettings>(m_copyPath, shared_from_this());
+}
+
+void UserDefaultsFile::publish()
+{
+    const QMutexLocker locked(&m_mutex);
+    // Any view's sync writes what every view changed: Qt keeps one record
+    // of the copy for all of them.
+    QSettings copy(m_copyPath, QSettings::IniFormat);
+    copy.sync();
+    if (!m_writesFile)
+        return;
+    std::optional<QByteArray> mine = copyBytes();
+    if (!mine || *mine == m_fileBytes || !takeOutsideChanges(copy, *mine))
+        return;
+    QString error;
+    QString lockNote;
+    const bool written = writeSettingsFile(m_path, *mine, &error, &lockNote);
+    if (!lockNote.isEmpty())
+        warnOnce(QStringLiteral("[UserDefaults] ⚠ %1; the settings were written without it")
+                     .arg(lockNote));
+    if (!written) {
+        warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2").arg(m_path, error));
+        return;
+    }
+    m_fileBytes = *mine;
+    m_fileStamp = stampOf(m_path);
+}
+
+std::optional<QByteArray> UserDefaultsFile::copyBytes()
+{
+    const BoundedFile::Result read = BoundedFile::read(m_copyPath, kMaxBytes);
+    if (read.ok())
+        return read.bytes;
+    if (nothingAt(m_copyPath))
+        return QByteArray(); // no view has written anything yet
+    // A file the next start would keep aside is not written at all.
+    warnOnce(QStringLiteral("[UserDefaults] ⚠ the settings are %1: they stay in memory and %2 "
+                            "keeps what it holds")
+                 .arg(refusedEntryText(m_copyPath, read), m_path));
+    return std::nullopt;
+}
+
+bool UserDefaultsFile::takeOutsideChanges(QSettings &copy, QByteArray &mine)
+{
+    const Stamp now = stampOf(m_path);
+    if (now == m_fileStamp)
+        return true;
+    QByteArray outside;
+    if (now.exists || !nothingAt(m_path)) {
+        const BoundedFile::Result read = BoundedFile::read(m_path, kMaxBytes);
+        if (!read.ok()) {
+            warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2 (%3 now); the "
+                                    "settings stay in memory")
+                         .arg(m_path, refusalWords(read), refusedEntryText(m_path, read)));
+            return false;
+        }
+        outside = *read.bytes;
+    }
+    if (outside != m_fileBytes)
+        mergeOutside(copy, outside, mine);
+    m_fileBytes = outside;
+    m_fileStamp = now;
+    return mine != m_fileBytes;
+}
+
+void UserDefaultsFile::mergeOutside(QSettings &copy, const QByteArray &outside, QByteArray &mine)
+{
+    const auto base = keysOf(m_fileBytes);
+    const auto theirs = keysOf(outside);
+    const auto ours = keysOf(mine);
+    if (!base || !theirs || !ours)
+        return;
+    QStringList keys = base->keys() + theirs->keys();
+    keys.removeDuplicates();
+    bool taken = false;
+    for (const QString &key : keys) {
+        const std::optional<QVariant> was = valueIn(*base, key);
+        const std::optional<QVariant> now = valueIn(*theirs, key);
+        if (was == now || valueIn(*ours, key) != was)
+            continue;
+        if (now)
+            copy.setValue(key, *now);
+        else
+            copy.remove(key);
+        taken = true;
+    }
+    if (!taken)
+        return;
+    copy.sync();
+    if (std::optional<QByteArray> merged = copyBytes())
+        mine = std::move(*merged);
+}
+
+std::optional<QMap<QString, QVariant>> UserDefaultsFile::keysOf(const QByteArray &bytes)
+{
+    QMap<QString, QVariant> keys;
+    if (bytes.isEmpty())
+        return keys;
+    // Read as Qt reads its INI files, from a file of its own name: Qt keeps
+    // what it read of a name for later views of that name.
+    const QString scratch = m_copyPath + QStringLiteral(".read-%1").arg(++m_reads);
+    {
+        QFile file(scratch);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.flush()) {
+            QFile::remove(scratch);
+            return std::nullopt;
+        }
+    }
+    {
+        const QSettings reader(scratch, QSettings::IniFormat);
+        for (const QString &key : reader.allKeys())
+            keys.insert(key, reader.value(key));
+    }
+    QFile::remove(scratch);
+    return keys;
+}
+
+void UserDefaultsFile::warnOnce(const QString &line)
+{
+    if (m_warned.contains(line))
+        return;
+    m_warned.insert(line);
+    qWarning().noquote() << line;
+}
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#include "base/user_defaults_notice.h"
+
+#include "base/app_language.h"
+#include "base/localized_text.h"
+
+#include <QDir>
+
+namespace orvel {
+
+QString UserDefaultsNotice::headline() const
+{
+    if (keptAs.isEmpty())
+        return text("設定ファイルを読み込めず、別の名前で残すこともできなかったため、この回の設定は"
+                    "保存されません");
+    return text("設定ファイルを読み込めなかったため、初期設定で起動しました");
+}
+
+QString UserDefaultsNotice::detail() const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (keptAs.isEmpty())
+        return localizedFormat(QStringLiteral("ファイル「%@」はそのままです（%@）"), file,
+                               causeText());
+    return localizedFormat(QStringLiteral("元のファイル「%@」は「%@」として残してあります（%@）"),
+                           file, QDir::toNativeSeparators(keptAs), causeText());
+}
+
+QString UserDefaultsNotice::causeText() const
+{
+    switch (cause) {
+    case Cause::NotRegularFile:
+        break;
+    case Cause::TooLarge:
+        return text("ファイルが大きすぎます");
+    case Cause::Unreadable:
+        return reason;
+    }
+    return text("通常のファイルではありません");
+}
+
+} // namespace orvel

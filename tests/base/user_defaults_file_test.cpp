@@ -1,0 +1,394 @@
+// The user defaults judged and written as the program does, on the test's
+// own files: what is no settings file is kept aside unread, a leftover lock
+// never holds a write, and what another program wrote meanwhile is kept.
+#include "base/user_defaults_file.h"
+
+#include "model/log_capture.h"
+#include "support/fifo_release.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvel {
+namespace {
+
+using Cause = UserDefaultsNotice::Cause;
+
+QByteArray bytesOfFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+mode_t entryMode(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+void makeFifo(const QString &path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+// A value as the file on disk holds it, read by Qt from a name no view of
+// this process has used.
+QVariant storedValue(const QString &path, const QString &key)
+{
+    static int reads = 0;
+    const QString scratch = path + QStringLiteral(".check-%1").arg(++reads);
+    QFile::remove(scratch);
+    QFile::copy(path, scratch);
+    const QVariant value = QSettings(scratch, QSettings::IniFormat).value(key);
+    QFile::remove(scratch);
+    return value;
+}
+
+// Takes away what holds a lock's name after three seconds, should a writer
+// still wait on it then: the test fails on needed() instead of hanging.
+class LockReleaser {
+  public:
+    explicit LockReleaser(std::function<bool()> release)
+        : m_thread([this, release = std::move(release)] {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+              while (!m_stop && std::chrono::steady_clock::now() < deadline)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              while (!m_stop && !m_needed) {
+                  m_needed = release();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          })
+    {
+    }
+    ~LockReleaser() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool needed() const { return m_needed; }
+
+  private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_needed{false};
+    std::thread m_thread;
+};
+
+class UserDefaultsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString scratch(const QString &name) const { return m_dir.filePath(name); }
+    QString conf() const { return scratch(QStringLiteral("Orvel.conf")); }
+
+    std::shared_ptr<UserDefaultsFile> judge()
+    {
+        return std::make_shared<UserDefaultsFile>(
+            conf(), scratch(QStringLiteral("copy-%1.conf").arg(++m_copies)));
+    }
+
+    QTemporaryDir m_dir;
+    int m_copies = 0;
+};
+
+// What the start must not read is found aside as it was, and the settings
+// start from their defaults in a new file. A FIFO is let go after three
+// seconds, should the judgement wait on it.
+TEST_F(UserDefaultsFileTest, WhatIsNoSettingsFileIsKeptAsideUnread)
+{
+    const QByteArray large =
+        "[General]\norvel.textScale=xLarge\nfill=" + QByteArray(5 * 1024 * 1024, 'x') + '\n';
+    struct Case {
+        const char *what;
+        std::function<void(const QString &path)> make;
+        std::function<void(const QString &aside)> found;
+        Cause cause;
+        QString fifo; // let go after three seconds
+    };
+    const QString elsewhere = scratch(QStringLiteral("elsewhere"));
+    const Case cases[] = {
+        {"a FIFO", [](const QString &path) { makeFifo(path); },
+         [](const QString &aside) { EXPECT_TRUE(S_ISFIFO(entryMode(aside))); },
+         Cause::NotRegularFile, conf()},
+        {"a folder",
+         [](const QString &path) {
+             ASSERT_TRUE(QDir().mkpath(path));
+             putFile(path + QStringLiteral("/notes.txt"), "mine");
+         },
+         [](const QString &aside) {
+             EXPECT_TRUE(S_ISDIR(entryMode(aside)));
+             EXPECT_EQ(bytesOfFile(aside + QStringLiteral("/notes.txt")), "mine");
+         },
+         Cause::NotRegularFile,
+         {}},
+        {"a link to a FIFO",
+         [&](const QString &path) {
+             makeFifo(elsewhere);
+             ASSERT_TRUE(QFile::link(elsewhere, path));
+         },
+         [&](const QString &aside) {
+             EXPECT_EQ(QFileInfo(aside).symLinkTarget(), elsewhere);
+             EXPECT_TRUE(S_ISFIFO(entryMode(elsewhere)));
+         },
+         Cause::NotRegularFile, elsewhere},
+        {"a file of 5 MiB",
+         [&](const QString &path) { putFile(path, large); },
+         [&](const QString &aside) { EXPECT_EQ(bytesOfFile(aside), large); },
+         Cause::TooLarge,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(elsewhere);
+        c.make(conf());
+        std::optional<testing::FifoRelease> release;
+        if (!c.fifo.isEmpty())
+            release.emplace(c.fifo);
+        LogCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        const std::shared_ptr<UserDefaultsFile> file = judge();
+        EXPECT_LT(clock.elapsed(), 1000);
+        if (release)
+            EXPECT_FALSE(release->released()) << "the judgement waited on the FIFO";
+
+        const QString aside = conf() + QStringLiteral(".bad");
+        std::optional<UserDefaultsNotice> notice = file->takeNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->keptAs, aside);
+        EXPECT_EQ(notice->cause, c.cause);
+        EXPECT_FALSE(file->takeNotice()) << "told once";
+        EXPECT_TRUE(log.captured().join(u'\n').contains(aside))
+            << log.captured().join(u'\n').toStdString();
+        c.found(aside);
+
+        const std::shared_ptr<QSettings> view = file->open();
+        EXPECT_FALSE(view->contains(QStringLiteral("orvel.textScale"))) << "the defaults";
+        view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(S_ISREG(entryMode(conf()))) << "a new settings file";
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("orvel.textScale")), QStringLiteral("large"));
+        c.found(aside);
+        QDir(aside).removeRecursively();
+        QFile::remove(aside);
+        QFile::remove(conf());
+    }
+}
+
+// With every name for keeping it aside taken, the FIFO stays where it is and
+// nothing is written there: the settings live in memory for the session.
+TEST_F(UserDefaultsFileTest, WhatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    makeFifo(conf());
+    putFile(conf() + QStringLiteral(".bad"), "older");
+    for (int n = 2; n <= UserDefaultsFile::kAsideNames; ++n)
+        putFile(conf() + QStringLiteral(".bad-%1").arg(n), "older");
+    const testing::FifoRelease release(conf());
+    LogCapture log;
+    const std::shared_ptr<UserDefaultsFile> file = judge();
+    EXPECT_FALSE(file->writesFile());
+    const std::optional<UserDefaultsNotice> notice = file->takeNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->keptAs.isEmpty());
+    EXPECT_FALSE(notice->failure.isEmpty());
+    EXPECT_TRUE(log.captured().join(u'\n').contains(QStringLiteral("in memory")));
+
+    const std::shared_ptr<QSettings> view = file->open();
+    view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
+    QCoreApplication::processEvents();
+    file->publish();
+    EXPECT_TRUE(S_ISFIFO(entryMode(conf())));
+    EXPECT_EQ(file->open()->value(QStringLiteral("orvel.textScale")), QStringLiteral("large"));
+    EXPECT_FALSE(release.released());
+}
+
+// A lock's name held by something no writer can take without waiting: the
+// setting is written at once, the lock is left as it was, and the log says
+// why it was not taken. A lock of a program that is gone is taken over.
+TEST_F(UserDefaultsFileTest, ALeftoverLockNeverHoldsAWrite)
+{
+    const QString lock = conf() + QStringLiteral(".lock");
+    const QString fifo = scratch(QStringLiteral("lock-fifo"));
+    const QByteArray otherHost = "4242\nOrvel\nanother-host.example\n";
+    const auto openFifo = [](const QString &path) {
+        // A reader blocked in the open wakes once a writer comes and goes;
+        // the name goes first, so the reader's next try makes the lock.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+        return true;
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        std::function<bool()> release;
+        std::function<void()> left;
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock)); },
+         [&] { return QDir(lock).removeRecursively(); },
+         [&] { EXPECT_TRUE(S_ISDIR(entryMode(lock))); }},
+        {"a FIFO", [&] { makeFifo(lock); }, [&] { return openFifo(lock); },
+         [&] { EXPECT_TRUE(S_ISFIFO(entryMode(lock))); }},
+        {"a link to a FIFO",
+         [&] {
+             makeFifo(fifo);
+             ASSERT_TRUE(QFile::link(fifo, lock));
+         },
+         [&] { return openFifo(fifo) && QFile::remove(lock); },
+         [&] { EXPECT_TRUE(S_ISLNK(entryMode(lock))); }},
+        {"a fresh lock of another host", [&] { putFile(lock, otherHost); },
+         [&] { return QFile::remove(lock); }, [&] { EXPECT_EQ(bytesOfFile(lock), otherHost); }},
+        {"a lock of a program that is gone",
+         [&] { putFile(lock, "999999999\norvel\n" + QSysInfo::machineHostName().toUtf8() + '\n'); },
+         [&] { return QFile::remove(lock); }, [&] { EXPECT_FALSE(QFileInfo::exists(lock)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(conf(), "[General]\norvel.hasSeenIntro=true\n");
+        c.make();
+        const std::shared_ptr<UserDefaultsFile> file = judge();
+        const std::shared_ptr<QSettings> view = file->open();
+        LogCapture log;
+        LockReleaser releaser(c.release);
+        view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
+        QCoreApplication::processEvents();
+        releaser.stop();
+        EXPECT_FALSE(releaser.needed()) << "the write waited on the lock";
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("orvel.textScale")), QStringLiteral("large"));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("orvel.hasSeenIntro")),
+                  QStringLiteral("true"));
+        c.left();
+        if (QFileInfo(lock).exists() || QFileInfo(lock).isSymLink())
+            EXPECT_TRUE(log.captured().join(u'\n').contains(lock))
+                << log.captured().join(u'\n').toStdString();
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+        QFile::remove(fifo);
+    }
+}
+
+// Another program's write since the start is taken in, as Qt's own writers
+// merge: its new and removed keys stay, a key changed here too is ours, and
+// this process's views see the merged settings.
+TEST_F(UserDefaultsFileTest, WhatAnotherProgramWroteMeanwhileIsKept)
+{
+    putFile(conf(), "[General]\na=1\nb=1\nd=1\n");
+    const std::shared_ptr<UserDefaultsFile> file = judge();
+    const std::shared_ptr<QSettings> view = file->open();
+    EXPECT_EQ(view->value(QStringLiteral("a")), QStringLiteral("1"));
+    putFile(conf(), "[General]\na=2\nb=2\nc=33\n");
+    view->setValue(QStringLiteral("b"), 5);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(storedValue(conf(), QStringLiteral("a")), QStringLiteral("2"));
+    EXPECT_EQ(storedValue(conf(), QStringLiteral("b")), QStringLiteral("5"));
+    EXPECT_EQ(storedValue(conf(), QStringLiteral("c")), QStringLiteral("33"));
+    EXPECT_FALSE(storedValue(conf(), QStringLiteral("d")).isValid());
+    EXPECT_EQ(view->value(QStringLiteral("a")), QStringLiteral("2"));
+    EXPECT_FALSE(view->contains(QStringLiteral("d")));
+}
+
+// What took the file's place after the start is never replaced: a FIFO, a
+// link to one, a folder. A link to a regular file is written through, as a
+// settings file kept in a dotfiles folder is.
+TEST_F(UserDefaultsFileTest, AWriteReplacesOnlyARegularFile)
+{
+    const QString elsewhere = scratch(QStringLiteral("elsewhere"));
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        bool written;
+        QString fifo; // let go after three seconds
+    } cases[] = {
+        {"a FIFO", [&] { makeFifo(conf()); }, false, conf()},
+        {"a link to a FIFO",
+         [&] {
+             makeFifo(elsewhere);
+             ASSERT_TRUE(QFile::link(elsewhere, conf()));
+         },
+         false, elsewhere},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(conf())); }, false, {}},
+        {"a link to a regular file",
+         [&] {
+             putFile(elsewhere, "[General]\nkept=yes\n");
+             ASSERT_TRUE(QFile::link(elsewhere, conf()));
+         },
+         true,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(conf(), "[General]\nkept=no\n");
+        const std::shared_ptr<UserDefaultsFile> file = judge();
+        const std::shared_ptr<QSettings> view = file->open();
+        QFile::remove(conf());
+        c.make();
+        const mode_t before = entryMode(conf());
+        const mode_t target = entryMode(elsewhere);
+        std::optional<testing::FifoRelease> release;
+        if (!c.fifo.isEmpty())
+            release.emplace(c.fifo);
+        LogCapture log;
+        view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(entryMode(conf()), before) << "the entry stays what it was";
+        EXPECT_EQ(entryMode(elsewhere) & S_IFMT, target & S_IFMT) << "and what it leads to";
+        if (release)
+            EXPECT_FALSE(release->released()) << "the write waited on the FIFO";
+        if (c.written) {
+            EXPECT_EQ(storedValue(elsewhere, QStringLiteral("orvel.textScale")),
+                      QStringLiteral("large"));
+            EXPECT_EQ(storedValue(elsewhere, QStringLiteral("kept")), QStringLiteral("yes"));
+        } else {
+            EXPECT_TRUE(
+                log.captured().join(u'\n').contains(QStringLiteral("通常のファイルではありません")))
+                << log.captured().join(u'\n').toStdString();
+        }
+        QDir(conf()).removeRecursively();
+        QFile::remove(conf());
+        QFile::remove(elsewhere);
+    }
+}
+
+// Settings grown past what a start reads are not written: the next start
+// would keep the file aside and lose every setting in it.
+TEST_F(UserDefaultsFileTest, SettingsPastTheBoundStayInMemory)
+{
+    putFile(conf(), "[General]\nkept=yes\n");
+    const std::shared_ptr<UserDefaultsFile> file = judge();
+    const std::shared_ptr<QSettings> view = file->open();
+    view->setValue(QStringLiteral("huge"), QString(int(UserDefaultsFile::kMaxBytes), u'x'));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesOfFile(conf()), "[General]\nkept=yes\n");
+    EXPECT_EQ(view->value(QStringLiteral("huge")).toString().size(), UserDefaultsFile::kMaxBytes);
+}
+
+} // namespace
+} // namespace orvel
