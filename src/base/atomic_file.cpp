@@ -94,7 +94,7 @@ NameClaim claimFileName(const QString &from, const QString &to, QString *error)
     return cause == EEXIST ? NameClaim::taken : NameClaim::failed;
 }
 
-bool keepFileAside(const QString &path, int names, QString *failure)
+bool keepFileAside(const QString &path, int names, QString *failure, QString *keptAs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -107,6 +107,8 @@ bool keepFileAside(const QString &path, int names, QString *failure)
         switch (claimFileName(path, aside, &reason)) {
         case NameClaim::claimed:
             qWarning().noquote() << "the unreadable settings file was kept aside as" << aside;
+            if (keptAs)
+                *keptAs = aside;
             return true;
         case NameClaim::taken:
             continue;

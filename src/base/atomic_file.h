@@ -34,6 +34,9 @@ NameClaim claimFileName(const QString &from, const QString &to, QString *error =
 // anything: a settings file that could not be read may be one the user
 // edited by hand and broke, and is kept rather than written over. True when
 // it went, or when nothing is at the path; otherwise `failure` says why.
-bool keepFileAside(const QString &path, int names, QString *failure);
+// `keptAs`, when given, receives the name it went to (empty when nothing
+// was there).
+bool keepFileAside(const QString &path, int names, QString *failure,
+                   QString *keptAs = nullptr);
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "base/settings_file_write.h"
 
 #include "base/atomic_file.h"
+#include "base/replaceable_file.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -51,12 +52,10 @@ QString heldLockText(const QLockFile &lock)
 bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *error,
                        QString *lockNote)
 {
-    struct stat target {};
-    if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
-        if (error)
-            *error = QStringLiteral("通常のファイルではありません");
+    // Judged before the lock is tried: nothing is locked for a write that
+    // would be refused.
+    if (!ReplaceableFile::check(path, error))
         return false;
-    }
     const QString lockPath = path + QStringLiteral(".lock");
     QLockFile lock(lockPath);
     bool locked = false;

@@ -85,22 +85,6 @@ UserDefaultsNotice::Cause causeOf(BoundedFile::Refusal refusal)
     return UserDefaultsNotice::Cause::NotRegularFile;
 }
 
-// The name keepFileAside gave the entry that was at its path: the first of
-// its names that holds the same file (a rename keeps the inode).
-QString asideNameOf(const QString &path, const struct stat &before)
-{
-    for (int n = 1; n <= UserDefaultsFile::kAsideNames; ++n) {
-        const QString aside =
-            n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".bad-%1").arg(n);
-        struct stat info {};
-        if (::lstat(QFile::encodeName(aside).constData(), &info) != 0)
-            break;
-        if (info.st_dev == before.st_dev && info.st_ino == before.st_ino)
-            return aside;
-    }
-    return {};
-}
-
 std::optional<QVariant> valueIn(const QMap<QString, QVariant> &keys, const QString &key)
 {
     const auto found = keys.constFind(key);
@@ -152,10 +136,9 @@ void UserDefaultsFile::judge()
 
 void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
 {
-    struct stat before {};
-    ::lstat(QFile::encodeName(m_path).constData(), &before);
     QString failure;
-    if (!keepFileAside(m_path, kAsideNames, &failure)) {
+    QString keptAs;
+    if (!keepFileAside(m_path, kAsideNames, &failure, &keptAs)) {
         // Written over, it would be lost; read, it could hold the program.
         m_writesFile = false;
         notice.failure = failure;
@@ -166,7 +149,7 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
         m_notice = std::move(notice);
         return;
     }
-    notice.keptAs = asideNameOf(m_path, before);
+    notice.keptAs = keptAs;
     m_fileStamp = stampOf(m_path);
     if (notice.keptAs.isEmpty())
         return; // gone before it could be moved: nothing was lost
