@@ -222,6 +222,9 @@ ORVEL_SCREENSHOT_SCENE(guide_pictures)
     Shot::settle(20);
     savePicture(shot, shot.grab(panel).toImage(), QStringLiteral("GuideRoll"));
     panel->close();
+    // The edited stretch was only for the pictures: closed over it, the
+    // window would ask whether to sing it first.
+    model.resetF0();
     window.close();
     return true;
 }
