@@ -168,6 +168,10 @@ void MultiTrackSynthesizer::synthesizeAll(const MusicDocument &song, const NEUTR
 void MultiTrackSynthesizer::singPlan(qsizetype k)
 {
     if (k >= m_plans.size()) {
+        if (m_config.skipWav) {
+            finishWithoutWAV();
+            return;
+        }
         mixTakes();
         return;
     }
@@ -214,6 +218,21 @@ void MultiTrackSynthesizer::singPlan(qsizetype k)
         self->finish(result);
     };
     m_engine->synthesizeAsync(trackConfig, plan.xmlPath, plan.outputDir, progress, log, done);
+}
+
+// Set to make no WAV, the tracks leave no takes to mix: that is the
+// setting's outcome, not a track failing to read.
+void MultiTrackSynthesizer::finishWithoutWAV()
+{
+    Result result;
+    result.madeNoWAV = true;
+    for (const TrackPlan &plan : std::as_const(m_plans)) {
+        result.trackWAVPaths.append(plan.wavPath);
+        result.trackLeadIns.append(plan.leadInSec);
+        result.trackIDs.append(m_song.tracks[plan.trackIndex].id);
+    }
+    m_onLog(localized(QStringLiteral("WAV を作らない設定（--skip-wav）のため、ミックスしません")));
+    finish(result);
 }
 
 void MultiTrackSynthesizer::mixTakes()

@@ -75,6 +75,10 @@ class MultiTrackSynthesizer : public QObject {
         // Takes the mix could not include (also listed in the log). A
         // successful mix with dropped tracks is not the whole song.
         QList<DroppedTrack> droppedTracks;
+        // Every track was sung with the setting that makes no WAV
+        // (--skip-wav): their curves and timings are there, and nothing was
+        // mixed. Not a success: there is no take.
+        bool madeNoWAV = false;
 
         bool isComplete() const { return success && droppedTracks.isEmpty(); }
     };
@@ -121,6 +125,7 @@ class MultiTrackSynthesizer : public QObject {
 
   private:
     void singPlan(qsizetype k);
+    void finishWithoutWAV();
     void mixTakes();
     void finishMix(const WAVMixResult &mix);
     void finish(Result result);

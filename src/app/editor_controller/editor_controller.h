@@ -380,6 +380,13 @@ class EditorController : public QObject {
     // AI client is told.
     void finishFailedSynthesis(const SingleRun &run);
     void finishWithoutWAV(const SingleRun &run);
+    // The window (as information) or the AI client (as the job's refusal)
+    // learns that the run made no WAV by its setting.
+    void tellRunMadeNoWAV(bool loadedResults);
+    void finishMultiTrackWithoutWAV(const MultiTrackSynthesizer::Result &result,
+                                    const MultiRun &run);
+    void loadFirstTrackResults(const MultiTrackSynthesizer::Result &result, const MultiRun &run,
+                               const std::optional<QString> &take);
     // The pitch curve and phonemes of a single-track run into the editor;
     // `wav` is the take they were sung with, none for a run without one.
     void loadRunResults(const SingleRun &run, const std::optional<QString> &wav);

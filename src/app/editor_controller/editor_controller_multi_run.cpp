@@ -61,6 +61,42 @@ void EditorController::runMultiTrackSynthesis(MultiRun run)
         });
 }
 
+// The first track's curve and timing, into the editor; `take` is its WAV,
+// when the run made one, for the curve's timing.
+void EditorController::loadFirstTrackResults(const MultiTrackSynthesizer::Result &result,
+                                             const MultiRun &run,
+                                             const std::optional<QString> &take)
+{
+    if (result.trackWAVPaths.isEmpty())
+        return;
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    const QString folder = QFileInfo(result.trackWAVPaths.first()).path();
+    const std::optional<QUuid> trackID =
+        result.trackIDs.isEmpty() ? std::nullopt : std::optional<QUuid>(result.trackIDs.first());
+    const std::optional<int64_t> firstTick =
+        trackID ? firstNoteTick(run.document, *trackID) : std::nullopt;
+    vm.loadSynthesizedF0(QDir(folder).filePath(QStringLiteral("output.f0")),
+                         run.config.transposeKey, firstTick, take);
+    vm.setPitchCurveTrackID(trackID);
+    vm.loadSynthesizedTiming(QDir(folder).filePath(QStringLiteral("timing.lab")), firstTick);
+}
+
+// Every track sung with the setting that makes no WAV: as a single track's
+// run, the curves land and no take is recorded.
+void EditorController::finishMultiTrackWithoutWAV(const MultiTrackSynthesizer::Result &result,
+                                                  const MultiRun &run)
+{
+    endRun(true);
+    m_state.setSynthesisProgress(100.0);
+    const bool loads = run.kind != MixdownKind::fromFile && !result.trackWAVPaths.isEmpty();
+    if (loads) {
+        m_state.pianoRollVM().setSynthSnapshotTracks(result.trackIDs);
+        loadFirstTrackResults(result, run, std::nullopt);
+    }
+    tellRunMadeNoWAV(loads);
+    recordAIMultiTrackResult(run.job, false, std::nullopt);
+}
+
 void EditorController::applyTrackProgress(qsizetype index, qsizetype count,
                                           const QString &trackName, const QString &stage)
 {
@@ -84,6 +120,10 @@ void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Re
 {
     // A cancel that came while the takes were mixed stopped no process.
     const bool cancelled = m_runCancelled;
+    if (!cancelled && result.madeNoWAV) {
+        finishMultiTrackWithoutWAV(result, run);
+        return;
+    }
     endRun(!cancelled && result.isComplete());
     if (cancelled || !result.success || !result.mixPath) {
         setShowQuickSynth(false);
@@ -106,18 +146,8 @@ void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Re
         if (!result.trackWAVPaths.isEmpty()) {
             PianoRollViewModel &vm = m_state.pianoRollVM();
             const QString first = result.trackWAVPaths.first();
-            const QString folder = QFileInfo(first).path();
-            const std::optional<QUuid> trackID =
-                result.trackIDs.isEmpty() ? std::nullopt
-                                          : std::optional<QUuid>(result.trackIDs.first());
-            const std::optional<int64_t> firstTick =
-                trackID ? firstNoteTick(run.document, *trackID) : std::nullopt;
             vm.setSynthSnapshotTracks(mixedTrackIDs(result, run.document));
-            vm.loadSynthesizedF0(QDir(folder).filePath(QStringLiteral("output.f0")),
-                                 run.config.transposeKey, firstTick, first);
-            vm.setPitchCurveTrackID(trackID);
-            vm.loadSynthesizedTiming(QDir(folder).filePath(QStringLiteral("timing.lab")),
-                                     firstTick);
+            loadFirstTrackResults(result, run, first);
         }
     }
     playSynthesisResult(mix);

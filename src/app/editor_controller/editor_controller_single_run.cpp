@@ -219,18 +219,23 @@ void EditorController::finishWithoutWAV(const SingleRun &run)
     if (run.kind != MixdownKind::fromFile)
         loadRunResults(run, std::nullopt);
     // A file's mixdown loads no results into the editor.
+    tellRunMadeNoWAV(run.kind != MixdownKind::fromFile);
+    recordAIMixdownResult(run.job, false, run.outputFolder);
+}
+
+void EditorController::tellRunMadeNoWAV(bool loadedResults)
+{
     const QString message =
-        run.kind == MixdownKind::fromFile
-            ? text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。")
-            : text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。音高の線と"
-                   "音素のタイミングは読み込みました。");
+        loadedResults
+            ? text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。音高の線と"
+                   "音素のタイミングは読み込みました。")
+            : text("WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。");
     appendSynthesisLog(message);
     setShowQuickSynth(false);
     if (m_state.aiMixdown)
         reportSynthesisProblem(message);
     else
         showSynthesisNotice(message);
-    recordAIMixdownResult(run.job, false, run.outputFolder);
 }
 
 void EditorController::loadRunResults(const SingleRun &run, const std::optional<QString> &wav)

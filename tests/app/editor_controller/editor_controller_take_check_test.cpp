@@ -10,6 +10,7 @@
 #include "support/fifo_release.h"
 #include "support/scoped_env.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -121,18 +122,25 @@ TEST_F(EditorControllerTakeCheckTest, ARunWithoutATakeThatReadsFails)
     }
 }
 
-// A run set to make no WAV: its pitch curve and phonemes land, no take is
-// recorded, and the window (as information, not as an error) or the AI
-// client (as its refusal) is told that the setting made no WAV.
+// A run set to make no WAV, of one track or of several: its (first track's)
+// pitch curve and phonemes land, no take is recorded, nothing is mixed, and
+// the window (as information, not as an error) or the AI client (as its
+// refusal) is told that the setting made no WAV.
 TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
 {
     state->editConfig([](NEUTRINOConfig &c) { c.skipWav = true; });
     const QString told = QStringLiteral(
         "WAV を作らない設定（--skip-wav）で合成したため、WAV はできていません。音高の線と音素のタ"
         "イミングは読み込みました。");
+    const MusicDocument duet =
+        songOf(QStringLiteral("Duet"),
+               {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                sungTrack(QStringLiteral("Harmony"), QStringLiteral("TestVoiceB"), 64)});
+    for (const auto &[songName, song] :
+         {std::pair{"one track", soloSong()}, std::pair{"two tracks", duet}})
     for (const bool forAI : {false, true}) {
-        SCOPED_TRACE(forAI ? "AI" : "menu");
-        openSong(soloSong());
+        SCOPED_TRACE(std::string(songName) + (forAI ? ", AI" : ", menu"));
+        openSong(song);
         controller->setQuickSynthFailed(false);
         controller->setSynthesisNoticeShown(false);
         const auto job = startMixdown(forAI);
@@ -149,6 +157,10 @@ TEST_F(EditorControllerTakeCheckTest, ARunSetToMakeNoWAVLoadsItsCurveAndSaysSo)
         EXPECT_FALSE(controller->showQuickSynth());
         EXPECT_TRUE(state->synthesisLog().contains(told)) << logText();
         EXPECT_FALSE(controller->quickSynthFailed());
+        EXPECT_FALSE(QDirIterator(music(), {QStringLiteral("mix.wav")}, QDir::Files,
+                                  QDirIterator::Subdirectories)
+                         .hasNext())
+            << "nothing was mixed";
         if (forAI) {
             expectFailureReported(forAI, *job, told);
             EXPECT_FALSE(controller->synthesisNoticeShown());
