@@ -92,6 +92,9 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     loadRecentFiles();
     step("takes");
     loadTakeHistory();
+    // A take that does not read says why in the interface language.
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
+            &AppState::resayUnreadableTake);
 
     // 8. The NEUTRINO folder for this run.
     step("neutrino folder");

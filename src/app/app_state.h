@@ -9,6 +9,7 @@
 #include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
 #include "app/take.h"
+#include "app/unreadable_take.h"
 #include "base/observed_write.h"
 #include "audio/midi_input_manager.h"
 #include "editor/synthesis_results/mixdown_kind.h"
@@ -58,6 +59,8 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // left out a track counts as failed).
 // leftOutTracksNotice: the tracks the running or last mixdown leaves out,
 // cleared when a run begins.
+// unreadableTake: the take last chosen from the list when its file did not
+// read, and why; it counts only while that file is lastSynthesizedWAV.
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
 // hand-written accessors in the class.
@@ -75,6 +78,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<QString>,         lastSynthesizedWAV,      setLastSynthesizedWAV,      {}) \
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
     X(Silent,     std::optional<LeftOutTracksNotice>, leftOutTracksNotice, setLeftOutTracksNotice,     {}) \
+    X(Silent,     std::optional<UnreadableTake>,  unreadableTake,          setUnreadableTake,          {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
     X(Silent,     bool,                           autoPlayAfterSynthesis,  setAutoPlayAfterSynthesis,  true) \
@@ -359,6 +363,14 @@ class AppState : public QObject {
     // --- Takes, recent files and the project path ----------------------------------------
     // Inserts at the front, keeps the newest 10 and saves.
     void addTake(const Take &take);
+    // A take of the list chosen: loaded into the player and made the current
+    // one. One whose file no longer reads stays current all the same, with
+    // its reason as unreadableTake, so the mini player says why and the list
+    // stays in reach to choose another.
+    void chooseTake(const Take &take);
+    // "テイクのファイルを読めません: …" while the current take is one chosen
+    // that does not read; none otherwise.
+    std::optional<QString> currentTakeProblem() const;
     void saveTakeHistory();
     void loadTakeHistory();
     void addRecentFile(const QString &path, const QString &title, int64_t totalNotes);
@@ -467,6 +479,8 @@ class AppState : public QObject {
     QDateTime now() const;
     void later(int milliseconds, std::function<void()> work);
     void removeRecoveryEntriesOf(const QString &folder);
+    // The reason of the unreadable take read again, in the language now.
+    void resayUnreadableTake();
 
     AppStateEnvironment m_env;
 

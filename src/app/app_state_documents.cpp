@@ -4,6 +4,9 @@
 
 #include "app/autosave/auto_save_manager.h"
 #include "app/autosave/snapshot_song.h"
+#include "audio/take_file_check.h"
+#include "audio/wav_player.h"
+#include "base/app_language.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <QDir>
@@ -22,6 +25,44 @@ void AppState::addTake(const Take &take)
         takes.resize(kTakeHistoryLimit);
     setTakeHistory(std::move(takes));
     saveTakeHistory();
+}
+
+void AppState::chooseTake(const Take &take)
+{
+    // Asked before the player is: the player only says whether it could load
+    // the file, and the user is owed the file's own reason.
+    std::optional<QString> problem = TakeFileCheck::problem(take.wavPath, u"TakeHistory");
+    // Loading stops playback and lets go of the take held before, so nothing
+    // of it plays or exports while a take that does not read is current.
+    if (!m_wavPlayer->load(take.wavPath) && !problem)
+        problem = AppLanguage::shared().localized(QStringLiteral("音声ファイルとして読めません"));
+    // In an order that never shows the new file with the old verdict.
+    if (problem) {
+        setUnreadableTake(UnreadableTake{take.wavPath, *problem});
+        setLastSynthesizedWAV(take.wavPath);
+    } else {
+        setLastSynthesizedWAV(take.wavPath);
+        setUnreadableTake(std::nullopt);
+    }
+}
+
+void AppState::resayUnreadableTake()
+{
+    if (!m_unreadableTake)
+        return;
+    // A file mended meanwhile keeps what it was chosen with: it is read
+    // again only when chosen again.
+    if (std::optional<QString> problem =
+            TakeFileCheck::problem(m_unreadableTake->wavPath, u"TakeHistory"))
+        setUnreadableTake(UnreadableTake{m_unreadableTake->wavPath, *problem});
+}
+
+std::optional<QString> AppState::currentTakeProblem() const
+{
+    if (!m_unreadableTake || m_lastSynthesizedWAV != m_unreadableTake->wavPath)
+        return std::nullopt;
+    return localizedFormat(QStringLiteral("テイクのファイルを読めません: %@"),
+                           m_unreadableTake->reason);
 }
 
 void AppState::saveTakeHistory()

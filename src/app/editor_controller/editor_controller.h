@@ -37,6 +37,8 @@ class AppState;
 //   isOnScreen            between editorDidAppear() and editorDidDisappear()
 //   isKeyWindow           the editor's window is the key window (reported by the view)
 //   showImportError       the alert "エラー" is shown, with importErrorMsg
+//   showNEUTRINOFolderAlert  the alert that no NEUTRINO folder is set, with
+//                         a button that opens the settings
 //   isDragTargeted        a file drag hovers over the editor pane (the view writes it)
 //   showQuickSynth        the synthesis overlay is shown
 //   quickSynthFailed      the alert "合成エラー" is shown, with quickSynthFailMsg
@@ -53,6 +55,7 @@ class AppState;
     X(Silent, bool,                            isKeyWindow,         setIsKeyWindow,         false) \
     X(Silent, bool,                            showImportError,     setShowImportError,     false) \
     X(Silent, QString,                         importErrorMsg,      setImportErrorMsg,      {})    \
+    X(Silent, bool,                            showNEUTRINOFolderAlert, setShowNEUTRINOFolderAlert, false) \
     X(Silent, bool,                            isDragTargeted,      setIsDragTargeted,      false) \
     X(Silent, bool,                            showQuickSynth,      setShowQuickSynth,      false) \
     X(Silent, bool,                            quickSynthFailed,    setQuickSynthFailed,    false) \
@@ -154,6 +157,8 @@ class EditorController : public QObject {
     // The information "合成完了": a run that did what it was set to but left
     // no take to show (no WAV by the setting).
     void showSynthesisNotice(const QString &message);
+    // What the alert that no NEUTRINO folder is set says: where to set one.
+    static QString noNEUTRINOFolderMessage();
 
     // --- New, open and save (editor_controller_documents.cpp) ----------------------------
     // True when no synthesis runs; otherwise false at once, and the busy
@@ -203,6 +208,10 @@ class EditorController : public QObject {
     // A refusal or failure: into the AI job being started or run, else the
     // alert "合成エラー".
     void reportSynthesisProblem(const QString &message);
+    // A refusal of the mixdown preflight: for want of a NEUTRINO folder a
+    // user's request gets the alert that leads to the settings; the rest,
+    // and every AI request, as reportSynthesisProblem.
+    void reportMixdownRefusal(const QString &reason);
     bool checkNEUTRINOFolder();
     // Every voice of the tracks must name a folder listed in NEUTRINO's
     // model folder.
@@ -349,6 +358,8 @@ class EditorController : public QObject {
     bool writeSong(const QString &path, QString *error);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;
+    // A refusal now belongs to the AI job being started or run.
+    bool refusalGoesToAIJob() const;
     // The synthesis gate over what is to be sung; a stop goes to the AI job,
     // the issues window's alert, or the report.
     bool passesSynthesisGate(const MusicDocument &document, const QList<qsizetype> &tracks);

@@ -18,7 +18,7 @@ void EditorController::mixdownFromMusicXMLFile()
 {
     if (const std::optional<QString> reason =
             m_state.mixdownUnavailableReason(MixdownKind::fromFile)) {
-        reportSynthesisProblem(*reason);
+        reportMixdownRefusal(*reason);
         return;
     }
     UserPrompts::FilePanel panel;

@@ -18,14 +18,40 @@
 #include <QSet>
 
 namespace orvel {
-void EditorController::reportSynthesisProblem(const QString &message)
+bool EditorController::refusalGoesToAIJob() const
 {
     const std::shared_ptr<AIMixdownJob> &job = m_state.aiMixdown;
-    if (job && !(job->started && m_state.isSynthesizing())) {
-        job->refusal = message;
+    return job && !(job->started && m_state.isSynthesizing());
+}
+
+void EditorController::reportSynthesisProblem(const QString &message)
+{
+    if (refusalGoesToAIJob()) {
+        m_state.aiMixdown->refusal = message;
         return;
     }
     showSynthesisError(message);
+}
+
+QString EditorController::noNEUTRINOFolderMessage()
+{
+    // The settings shortcut as this platform writes it.
+    return text("NEUTRINOフォルダが設定されていません。上帯の歯車（設定）か、メニュー「Orvel」→"
+                "「設定…」（Ctrl+,）から指定してください。");
+}
+
+void EditorController::reportMixdownRefusal(const QString &reason)
+{
+    // The preflight names the missing folder only when nothing before it
+    // (the home panel, a run) stands in the way.
+    const bool noFolder = m_state.config().neutrinoDirectory.isEmpty() &&
+                          reason == text("NEUTRINO フォルダが設定されていません");
+    if (noFolder && !refusalGoesToAIJob()) {
+        // The one refusal mended in another window: the alert leads there.
+        setShowNEUTRINOFolderAlert(true);
+        return;
+    }
+    reportSynthesisProblem(reason);
 }
 
 bool EditorController::checkNEUTRINOFolder()
@@ -37,10 +63,10 @@ bool EditorController::checkNEUTRINOFolder()
     case Kind::Ok:
         return true;
     case Kind::NotConfigured:
-        // The settings shortcut as this platform writes it.
-        reportSynthesisProblem(
-            text("NEUTRINOフォルダが設定されていません。上帯の歯車（設定）か、メニュー「Orvel」→"
-                 "「設定…」（Ctrl+,）から指定してください。"));
+        if (refusalGoesToAIJob())
+            reportSynthesisProblem(noNEUTRINOFolderMessage());
+        else
+            setShowNEUTRINOFolderAlert(true);
         return false;
     case Kind::BrokenNoAlternative:
         reportSynthesisProblem(health.detail);
@@ -97,7 +123,7 @@ void EditorController::startSynthesis(MixdownKind kind)
         return;
     }
     if (const std::optional<QString> reason = m_state.mixdownUnavailableReason(kind)) {
-        reportSynthesisProblem(*reason);
+        reportMixdownRefusal(*reason);
         return;
     }
     PianoRollViewModel &vm = m_state.pianoRollVM();

@@ -169,7 +169,10 @@ void ScrollMoreBelow::remeasure()
     m_contentHeight = contentHeight();
     m_scrolled = std::max(0, m_area->verticalScrollBar()->value());
 
-    const bool overflowing = overflows(m_frameHeight, m_contentHeight);
+    // Judged with the room the hint row would give back: content that fits
+    // once the hint is gone must not keep it there.
+    const double hintRoom = m_hintRow->isHidden() ? 0 : m_hintRow->height();
+    const bool overflowing = overflows(m_frameHeight + hintRoom, m_contentHeight);
     const bool more = moreBelow(m_frameHeight, m_contentHeight, m_scrolled);
     if (m_hintRow->isHidden() == overflowing)
         m_hintRow->setVisible(overflowing);

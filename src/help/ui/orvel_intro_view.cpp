@@ -3,6 +3,7 @@
 #include "app/app_version.h"
 #include "app/ui/orvel_logo.h"
 #include "base/app_language.h"
+#include "base/text_scale.h"
 #include "base/ui/scroll_more_below.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -55,7 +56,9 @@ QWidget *featureCard(const Feature &feature, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     auto *icon = new SymbolLabel(QString::fromLatin1(feature.icon), 17, feature.tint, card);
-    icon->setFixedSize(28, 28);
+    // The icon keeps its 28-point column; the row is as tall as the title,
+    // so the four cards fit the page at the standard size.
+    icon->setFixedWidth(28);
     icon->setAlignment(Qt::AlignCenter);
     if (feature.tintOpacity < 1) {
         auto *effect = new QGraphicsOpacityEffect(icon);
@@ -82,8 +85,12 @@ QWidget *featureCard(const Feature &feature, QWidget *parent)
                          [text] { text->setSource(synthesisCardText()); });
     }
     text->setObjectName(QStringLiteral("featureText"));
+    // Its height follows the width the grid gives it; a minimum taken from
+    // the width it had before would hold the card taller than its text.
+    text->setMinimumHeight(text->fontMetrics().height());
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, text,
+                     [text] { text->setMinimumHeight(text->fontMetrics().height()); });
     layout->addWidget(text);
-    layout->addStretch(1);
     return card;
 }
 
@@ -118,9 +125,16 @@ QWidget *OrvelIntroView::makeHeader()
 {
     auto *header = new QWidget(this);
     auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(32, 32, 32, 24);
-    layout->setSpacing(12);
-    layout->addWidget(new OrvelLogo(80, header), 0, Qt::AlignHCenter);
+    // The logo's shadow lies in the padding above it and in the space below
+    // it, so the picture itself stands 32 points down and 12 above the name.
+    auto *logo = new OrvelLogo(80, header);
+    const QMargins shadow = logo->contentsMargins();
+    // 16 below rather than 24: with this platform's taller lines the four
+    // cards fit under the header only so.
+    layout->setContentsMargins(32, 32 - shadow.top(), 32, 16);
+    layout->setSpacing(0);
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    layout->addSpacing(std::max(0, 12 - shadow.bottom()));
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(6);
@@ -168,15 +182,20 @@ QWidget *OrvelIntroView::makeFeatureGrid()
     grid->setObjectName(QStringLiteral("featureGrid"));
     grid->setAutoFillBackground(false);
     auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(20, 20, 20, 20);
+    // 14 above and below the cards, as between their rows (20 would push
+    // the second row out of the page at the standard size).
+    layout->setContentsMargins(20, 14, 20, 14);
     layout->setVerticalSpacing(14);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
+    // Each card is as tall as its own text; room the cards leave stays
+    // below them.
     int index = 0;
     for (const Feature &feature : features) {
-        layout->addWidget(featureCard(feature, grid), index / 2, index % 2);
+        layout->addWidget(featureCard(feature, grid), index / 2, index % 2, Qt::AlignTop);
         ++index;
     }
+    layout->setRowStretch(index / 2, 1);
     m_features = new ScrollMoreBelow(grid, std::nullopt, StudioColor::StudioBackground, this);
     m_features->scrollArea()->viewport()->setAutoFillBackground(false);
     return m_features;

@@ -15,6 +15,7 @@
 #include "help/ui/neutrino_license_sheet.h"
 #include "help/ui/rounded_box.h"
 #include "help/ui/row_button.h"
+#include "synthesis/neutrino_folder_verdict.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -90,26 +91,44 @@ SymbolLabel *mark(const char *symbol, StudioColor color, QWidget *parent)
     return label;
 }
 
-QWidget *successCard(const QString &title, const QString &detail, QWidget *parent)
+// The card that heads a folder or a set-up: a success seal, or for a
+// folder that is not NEUTRINO the same card in the danger colour, with the
+// folder to choose instead under the path when there is one.
+QWidget *headingCard(const QString &title, const QString &detail, bool success, const QString &hint,
+                     QWidget *parent)
 {
-    auto *card = new RoundedBox(8, StudioColor::StudioSuccess, 0.08,
-                                RoundedBox::Outline{StudioColor::StudioSuccess, 0.4, 1}, parent);
-    card->setObjectName(QStringLiteral("successCard"));
+    const StudioColor tone = success ? StudioColor::StudioSuccess : StudioColor::StudioDanger;
+    auto *card = new RoundedBox(8, tone, 0.08, RoundedBox::Outline{tone, 0.4, 1}, parent);
+    card->setObjectName(success ? QStringLiteral("successCard") : QStringLiteral("failureCard"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    row->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), 20,
-                                   StudioColor::StudioSuccess, card));
+    auto *seal = new SymbolLabel(success ? QStringLiteral("checkmark.seal.fill")
+                                         : QStringLiteral("xmark.octagon.fill"),
+                                 20, tone, card);
+    seal->setObjectName(QStringLiteral("headingMark"));
+    row->addWidget(seal);
     auto *texts = stack(2);
     auto *titleLabel = asWritten(title, 14, StudioColor::StudioText, card);
+    titleLabel->setObjectName(QStringLiteral("headingTitle"));
     titleLabel->setWeight(QFont::Bold);
     texts->addWidget(titleLabel);
     auto *detailLabel = new MiddleElidedLabel(detail, 2, 13, StudioColor::StudioTextTertiary, card);
     detailLabel->setObjectName(QStringLiteral("successDetail"));
     detailLabel->setMonospace(true);
     texts->addWidget(detailLabel);
+    if (!hint.isEmpty()) {
+        auto *hintLabel = asWritten(hint, 13, StudioColor::StudioText, card, true);
+        hintLabel->setObjectName(QStringLiteral("folderHint"));
+        texts->addWidget(hintLabel);
+    }
     row->addLayout(texts, 1);
     return card;
+}
+
+QWidget *successCard(const QString &title, const QString &detail, QWidget *parent)
+{
+    return headingCard(title, detail, true, {}, parent);
 }
 
 QWidget *checkRow(bool ok, const char *key, QWidget *parent)
@@ -402,7 +421,8 @@ QWidget *WelcomeView::makeDetectedCard()
     auto *card = new QWidget(m_content);
     card->setObjectName(QStringLiteral("foundCard"));
     auto *layout = column(card, 14);
-    layout->addWidget(successCard(localized("NEUTRINOが見つかりました"), path, card));
+    const NEUTRINOFolderVerdict verdict = NEUTRINOFolderVerdict::ofStatus(status);
+    layout->addWidget(headingCard(verdict.heading(), path, verdict.found(), verdict.hint(), card));
 
     auto *checks = new RoundedBox(8, StudioColor::StudioRaised, 1.0, {}, card);
     auto *rows = column(checks, 6, {12, 12, 12, 12});

@@ -18,12 +18,14 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvel {
 
@@ -37,6 +39,10 @@ constexpr double kOverlayCornerRadius = 10;
 constexpr int kTakeRowMargin = 10;
 constexpr int kTakeTickSize = 17;
 constexpr int kTakeRowSpacing = 10;
+// The reason of a take that does not read: one line up to the panel's width
+// beside its mark and close button, wrapped past it.
+constexpr int kProblemMinimumWidth = 280;
+constexpr int kProblemMaximumWidth = 520;
 
 // A looked-up label's text follows the language; a text button is relabelled
 // the same way.
@@ -133,6 +139,8 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     column->addWidget(m_stall);
     m_takeRow = makeTakeRow(std::move(waveformLoader));
     column->addWidget(m_takeRow);
+    m_problemRow = makeProblemRow();
+    column->addWidget(m_problemRow);
     // Under "合成完了", across the panel: the line names tracks and says
     // what to do, too long for the column of the file name.
     m_takeNotice = new TakeNoticeLabel;
@@ -275,6 +283,29 @@ QWidget *QuickSynthOverlay::makeTakeRow(WAVScrubBar::Loader loader)
     return rowWidget;
 }
 
+QWidget *QuickSynthOverlay::makeProblemRow()
+{
+    auto *rowWidget = new QWidget;
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(kTakeRowMargin, kTakeRowMargin, kTakeRowMargin, kTakeRowMargin);
+    row->setSpacing(kTakeRowSpacing);
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), kTakeTickSize,
+                                   StudioColor::StudioDanger),
+                   0, Qt::AlignTop);
+    m_problemText =
+        new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13, StudioColor::StudioText);
+    m_problemText->setWordWrap(true);
+    m_problemText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_problemText, 1);
+    m_problemClose = symbolButton(QStringLiteral("xmark"), row, QStringLiteral("閉じる"));
+    row->setAlignment(m_problemClose, Qt::AlignTop);
+    connect(m_problemClose, &QAbstractButton::clicked, this, [this] {
+        if (m_state.onDismiss)
+            m_state.onDismiss();
+    });
+    return rowWidget;
+}
+
 void QuickSynthOverlay::setState(State state)
 {
     m_state = std::move(state);
@@ -286,7 +317,7 @@ QuickSynthOverlay::Form QuickSynthOverlay::form() const
     if (m_state.isSynthesizing)
         return Form::Progress;
     if (m_state.wavPath)
-        return Form::Take;
+        return m_state.takeProblem ? Form::Unreadable : Form::Take;
     return Form::Empty;
 }
 
@@ -301,6 +332,16 @@ void QuickSynthOverlay::refresh()
     m_progressBlock->setVisible(shown == Form::Progress);
     m_stall->setVisible(shown == Form::Progress && m_state.stalledMessage.has_value());
     m_takeRow->setVisible(shown == Form::Take);
+    m_problemRow->setVisible(shown == Form::Unreadable);
+    if (shown == Form::Unreadable) {
+        m_problemText->setSource(*m_state.takeProblem);
+        // On one line while the panel's width allows, so a word is never
+        // split for want of room the panel has.
+        const int line = int(std::ceil(
+            QFontMetricsF(m_problemText->font()).horizontalAdvance(*m_state.takeProblem)));
+        m_problemText->setMinimumWidth(
+            std::clamp(line + 2, kProblemMinimumWidth, kProblemMaximumWidth));
+    }
     const bool hasNotice = m_state.takeNotice && !m_state.takeNotice->isEmpty();
     m_takeNotice->setVisible(shown == Form::Take && hasNotice);
     const bool hasLog = bool(m_state.onShowLog);

@@ -24,7 +24,8 @@ class WAVPlayer;
 // the log and to cancel. After a run, with a take: play or pause, stop, the
 // time, the waveform scrub bar, save-as, show in the file manager, the log
 // and close, and below them what the run left out, when it left out
-// something. With neither it is an empty panel. It keeps no state of its
+// something; a take that does not read says why in the player's place.
+// With neither it is an empty panel. It keeps no state of its
 // own: the owner sets the whole state on every change, and the panel acts
 // only through the state's actions and the player.
 class QuickSynthOverlay : public QWidget {
@@ -44,9 +45,12 @@ class QuickSynthOverlay : public QWidget {
         // Shown as given under the take, in the warning colour: what the
         // take's run left out.
         std::optional<QString> takeNotice;
+        // The take does not read: the sentence saying why, shown as given
+        // in the player's place.
+        std::optional<QString> takeProblem;
     };
 
-    enum class Form { Empty, Progress, Take };
+    enum class Form { Empty, Progress, Take, Unreadable };
 
     static constexpr int kMaximumPanelWidth = 620;
 
@@ -71,6 +75,8 @@ class QuickSynthOverlay : public QWidget {
     StudioButton *cancelButton() const { return m_cancel; }
     StudioLabel *fileNameLabel() const { return m_fileName; }
     StudioLabel *takeNoticeLabel() const { return m_takeNotice; }
+    StudioLabel *takeProblemLabel() const { return m_problemText; }
+    ToolButton *problemCloseButton() const { return m_problemClose; }
     ToolButton *playButton() const { return m_play; }
     ToolButton *stopButton() const { return m_stop; }
     StudioLabel *timeLabel() const { return m_time; }
@@ -86,6 +92,7 @@ class QuickSynthOverlay : public QWidget {
   private:
     QWidget *makeProgressBlock();
     QWidget *makeTakeRow(WAVScrubBar::Loader loader);
+    QWidget *makeProblemRow();
     ToolButton *symbolButton(const QString &symbol, QHBoxLayout *row,
                              const QString &tooltipKey = {});
     void refresh();
@@ -116,6 +123,10 @@ class QuickSynthOverlay : public QWidget {
     ToolButton *m_reveal = nullptr;
     ToolButton *m_takeLog = nullptr;
     ToolButton *m_close = nullptr;
+
+    QWidget *m_problemRow = nullptr;
+    StudioLabel *m_problemText = nullptr;
+    ToolButton *m_problemClose = nullptr;
 };
 
 } // namespace orvel

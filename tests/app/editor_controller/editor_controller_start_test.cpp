@@ -23,40 +23,56 @@ class EditorControllerStartTest : public EditorControllerFixture {
     }
 
     // What the start reported: the job's refusal for an AI request, else the
-    // alert's message (empty when nothing was shown).
+    // alert's message (empty when nothing was shown); toSettings tells the
+    // alert that leads to the settings from "合成エラー".
     QString startAndReport(MixdownKind kind, bool forAI)
     {
         controller->setQuickSynthFailed(false);
         controller->setQuickSynthFailMsg({});
+        controller->setShowNEUTRINOFolderAlert(false);
+        toSettings = false;
         if (forAI) {
             auto job = std::make_shared<AIMixdownJob>(kind);
             controller->runMixdownForAI(job);
             EXPECT_FALSE(job->started);
             EXPECT_FALSE(state->aiMixdown) << "a refused job does not stay";
             EXPECT_FALSE(controller->quickSynthFailed()) << "an AI refusal shows nothing";
+            EXPECT_FALSE(controller->showNEUTRINOFolderAlert()) << "an AI refusal shows nothing";
             return job->refusal.value_or(QString());
         }
         controller->startSynthesis(kind);
+        toSettings = controller->showNEUTRINOFolderAlert();
+        EXPECT_FALSE(toSettings && controller->quickSynthFailed()) << "one alert";
+        if (toSettings)
+            return EditorController::noNEUTRINOFolderMessage();
         return controller->quickSynthFailed() ? controller->quickSynthFailMsg() : QString();
     }
+
+    bool toSettings = false;
 };
 
 // One fault at a time, each caught by its own check with its own words, for
-// a user's request and for the AI channel's; nothing is run or made.
+// a user's request and for the AI channel's; nothing is run or made. A
+// user's request refused for want of a NEUTRINO folder gets the fuller text
+// in the alert that opens the settings; the AI channel keeps the short one.
 TEST_F(EditorControllerStartTest, EveryRefusalHasItsTextAndItsRoute)
 {
+    const QString fuller = QStringLiteral(
+        "NEUTRINOフォルダが設定されていません。上帯の歯車（設定）か、メニュー「Orvel」"
+        "→「設定…」（Ctrl+,）から指定してください。");
     const MusicDocument good = state->pianoRollVM().document();
     const struct {
         const char *name;
         MixdownKind kind;
         std::function<void()> fault;
         QString expected;
+        QString forUser = {}; // empty: as expected, in "合成エラー"
     } cases[] = {
         {"home shown", MixdownKind::allTracks, [&] { state->setShowHome(true); },
          QStringLiteral("ホームを閉じて曲を開いてください")},
         {"no NEUTRINO folder", MixdownKind::allTracks,
          [&] { state->editConfig([](NEUTRINOConfig &c) { c.neutrinoDirectory.clear(); }); },
-         QStringLiteral("NEUTRINO フォルダが設定されていません")},
+         QStringLiteral("NEUTRINO フォルダが設定されていません"), fuller},
         {"no notes", MixdownKind::allTracks,
          [&] { openSong(songOf(QStringLiteral("Empty"), {MusicTrack{}})); },
          QStringLiteral("音符がありません")},
@@ -66,9 +82,7 @@ TEST_F(EditorControllerStartTest, EveryRefusalHasItsTextAndItsRoute)
          [&] {
              health = {HealthKind::NotConfigured, {}, {}};
          },
-         QStringLiteral(
-             "NEUTRINOフォルダが設定されていません。上帯の歯車（設定）か、メニュー「Orvel」"
-             "→「設定…」（Ctrl+,）から指定してください。")},
+         fuller, fuller},
         {"broken folder", MixdownKind::allTracks,
          [&] {
              health = {HealthKind::BrokenNoAlternative, QStringLiteral("broken"), {}};
@@ -99,7 +113,9 @@ TEST_F(EditorControllerStartTest, EveryRefusalHasItsTextAndItsRoute)
             useStandIn();
             health = {HealthKind::Ok, {}, {}};
             c.fault();
-            EXPECT_EQ(startAndReport(c.kind, forAI), c.expected);
+            const bool viaSettings = !forAI && !c.forUser.isEmpty();
+            EXPECT_EQ(startAndReport(c.kind, forAI), viaSettings ? c.forUser : c.expected);
+            EXPECT_EQ(toSettings, viaSettings);
             EXPECT_FALSE(state->isSynthesizing());
             EXPECT_TRUE(runFolders().isEmpty());
         }

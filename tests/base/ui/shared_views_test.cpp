@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -96,6 +97,27 @@ TEST_F(SharedViewsTest, ScrollHintAppearsFadesAndKeepsItsHeight)
     area.resize(300, 400);
     render(area);
     EXPECT_FALSE(area.hintPresent());
+}
+
+// Content that fits the area only without the hint row (a text size made
+// smaller again) gives the row up: the room the row took is the content's.
+TEST_F(SharedViewsTest, ScrollHintGoesWhenTheContentFitsTheRoomItTakes)
+{
+    auto *content = new QWidget;
+    content->setMinimumHeight(600);
+    ScrollMoreBelow area(content, std::nullopt, StudioColor::StudioBackground);
+    area.resize(300, 200);
+    area.show();
+    render(area);
+    ASSERT_TRUE(area.hintPresent());
+    const int withHint = area.scrollArea()->viewport()->height();
+    ASSERT_LT(withHint, 190);
+
+    content->setMinimumHeight(190);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area.hintPresent(); }, 5000));
+    render(area);
+    EXPECT_GE(area.scrollArea()->viewport()->height(), 190);
+    EXPECT_FALSE(area.fadeShown());
 }
 
 TEST_F(SharedViewsTest, PathRowShowsPlaceholderFaintAndShortensLongPathsInTheMiddle)

@@ -5,7 +5,10 @@
 #include "help/ui/help_view_support.h"
 
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QScrollArea>
+
+#include <iostream>
 
 namespace orvel {
 namespace {
@@ -77,6 +80,71 @@ TEST_F(OrvelIntroViewTest, TheFrameStaysAndNothingIsCutOff)
                 EXPECT_GT(area->widget()->height(), area->viewport()->height());
             }
         }
+    }
+}
+
+// At the standard size a new user sees every card and the button at once,
+// each card as tall as its text; a larger size scrolls, and the standard
+// size fits again after it. Measured from the laid-out page, so only the
+// language's font has to be there: without one the language is left out,
+// as fallback glyphs say nothing of the real page.
+TEST_F(OrvelIntroViewTest, AtTheStandardSizeTheFourCardsAndTheButtonFitTheFixedPage)
+{
+    const struct {
+        AppLanguage::Lang language;
+        QFontDatabase::WritingSystem script;
+    } cases[] = {
+        {AppLanguage::Lang::Ja, QFontDatabase::Japanese},
+        {AppLanguage::Lang::En, QFontDatabase::Latin},
+        {AppLanguage::Lang::Zh, QFontDatabase::SimplifiedChinese},
+        {AppLanguage::Lang::Ko, QFontDatabase::Korean},
+    };
+    const auto expectAllShown = [](OrvelIntroView &view) {
+        QScrollArea *area = view.featureArea()->scrollArea();
+        EXPECT_FALSE(view.featureArea()->hintPresent());
+        EXPECT_LE(area->widget()->height(), area->viewport()->height());
+        const QRect shown(area->viewport()->mapTo(&view, QPoint()), area->viewport()->size());
+        auto *start = view.findChild<QWidget *>(QStringLiteral("startButton"));
+        EXPECT_TRUE(view.rect().contains(QRect(start->mapTo(&view, QPoint()), start->size())));
+        const auto cards = view.findChildren<QWidget *>(QStringLiteral("featureCard"));
+        ASSERT_EQ(cards.size(), 4);
+        for (QWidget *card : cards) {
+            const QRect placed(card->mapTo(&view, QPoint()), card->size());
+            EXPECT_TRUE(shown.contains(placed)) << placed.y() << "+" << placed.height() << " in "
+                                                << shown.y() << "+" << shown.height();
+            // Below the text only the card's own margin (14) and a rounding.
+            auto *text = card->findChild<QWidget *>(QStringLiteral("featureText"));
+            EXPECT_NEAR(card->height() - (text->mapTo(card, QPoint()).y() + text->height()), 14, 3);
+            EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+        }
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(AppLanguage::rawValue(c.language).toStdString());
+        if (QFontDatabase::families(c.script).isEmpty()) {
+            std::cout << "[ SKIPPED  ] no font for "
+                      << AppLanguage::rawValue(c.language).toStdString() << std::endl;
+            continue;
+        }
+        AppLanguage::shared().setLanguage(c.language);
+        TextScale::shared().setSize(TextScale::Size::Standard);
+        OrvelIntroView view({});
+        testing::showActive(view);
+        settle();
+        expectAllShown(view);
+
+        TextScale::shared().setSize(TextScale::Size::XLarge);
+        settle();
+        QScrollArea *area = view.featureArea()->scrollArea();
+        EXPECT_GT(area->widget()->height(), area->viewport()->height());
+        EXPECT_TRUE(view.featureArea()->hintPresent());
+
+        TextScale::shared().setSize(TextScale::Size::Standard);
+        settle();
+        expectAllShown(view);
     }
 }
 

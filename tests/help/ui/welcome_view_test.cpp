@@ -122,6 +122,61 @@ TEST_F(WelcomeViewTest, NotFoundWithCandidatesOffersTheThreeWaysAndNoUseButtons)
     EXPECT_EQ(shown("candidateList"), nullptr);
 }
 
+// The card calls a folder NEUTRINO only when it passes its checks; the
+// folder above NEUTRINO, as unzipping leaves it, is told to choose the one
+// inside. The stand-in NEUTRINO of the tests is the folder inside.
+TEST_F(WelcomeViewTest, TheFoundCardIsHeadedByTheChecks)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    const QString standIn = QStringLiteral(ORVEL_FAKE_NEUTRINO);
+    const QString above = QFileInfo(standIn).absolutePath();
+    const QString empty = scratch(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    const struct {
+        const char *what;
+        QString folder;
+        bool found;
+        QString hint; // empty: none shown
+    } cases[] = {
+        {"the folder above NEUTRINO", above, false,
+         QStringLiteral("中にある「%1」フォルダを選んでください")
+             .arg(QFileInfo(standIn).fileName())},
+        {"an empty folder", empty, false, {}},
+        {"NEUTRINO itself", standIn, true, {}},
+    };
+    openView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // NEUTRINO itself, chosen by hand, is taken at once: the card shows
+        // it as the detection does.
+        if (c.found) {
+            tree(inHome("Desktop/NEUTRINO"), voices({"A"}));
+            view->model().runAutoDetect();
+            awaitDetection(view->model());
+        } else {
+            panelAnswer = c.folder;
+            view->model().chooseFolder();
+        }
+        relayout();
+        ASSERT_NE(shown("foundCard"), nullptr);
+        auto *title = shown<QLabel>("headingTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.found ? QStringLiteral("NEUTRINOが見つかりました")
+                                         : QStringLiteral("NEUTRINO のフォルダではありません"));
+        auto *mark = shown<SymbolLabel>("headingMark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->symbol(), c.found ? QStringLiteral("checkmark.seal.fill")
+                                          : QStringLiteral("xmark.octagon.fill"));
+        EXPECT_EQ(mark->colorRole(),
+                  c.found ? StudioColor::StudioSuccess : StudioColor::StudioDanger);
+        EXPECT_NE(shown(c.found ? "successCard" : "failureCard"), nullptr);
+        auto *hint = shown<QLabel>("folderHint");
+        EXPECT_EQ(hint ? hint->text() : QString(), c.hint);
+        EXPECT_EQ(shown<StudioButton>("useButton")->isEnabled(), c.found);
+    }
+    EXPECT_EQ(finishedCount, 0);
+}
+
 TEST_F(WelcomeViewTest, TheChoicesAreReadOutByTheTextsTheyShow)
 {
     tree(inHome("Desktop/NEUTRINO"), noLabel());

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QSettings>
@@ -143,6 +144,14 @@ ORVEL_SCREENSHOT_SCENE(main_window)
         stage.setGeometry(0, 0, window.width(), window.height());
         shot.save(&stage, QStringLiteral("main-window-takes"));
         pill->setMenuShown(false);
+    });
+    // The oldest take's file gone, then chosen from the list: the mini
+    // player says why, the pill stays.
+    QFile::remove(history.last().wavPath);
+    state.chooseTake(history.last());
+    shot.eachLook([&] {
+        orvel::screenshots::Shot::settle();
+        shot.save(&window, QStringLiteral("main-window-broken-take"));
     });
     window.close();
     return true;

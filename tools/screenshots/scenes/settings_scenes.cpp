@@ -115,6 +115,39 @@ ORVEL_SCREENSHOT_SCENE(settings_pane)
     return true;
 }
 
+// The folder above NEUTRINO chosen, as unzipping leaves it: the card heads
+// it as not NEUTRINO and names the folder inside.
+ORVEL_SCREENSHOT_SCENE(settings_folder_above)
+{
+    const QString inside =
+        standInNeutrino(shot, QStringLiteral("settings-above/NEUTRINO"), "exit 0\n");
+    AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("settings-above"));
+    AppState state(env);
+    state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = QFileInfo(inside).path(); });
+    CleanupPolicyStore policy(env.defaults);
+    SettingsWindowController windows([&] {
+        NEUTRINOSettingsView::Services services = NEUTRINOSettingsView::Services::standard();
+        services.ai.defaults = env.defaults;
+        services.ai.switchOn = [] { return true; };
+        services.ai.switchOff = [] {};
+        services.cleanupPolicy = &policy;
+        return services;
+    });
+    shot.eachLook([&] {
+        windows.show(state);
+        QWidget *window = windows.window();
+        NEUTRINOSettingsView *pane = windows.view();
+        if (!window || !pane)
+            return;
+        window->resize(820, 760);
+        wait([&] { return pane->checkList()->testStart().has_value(); }, 10'000);
+        Shot::settle(10);
+        shot.save(window, QStringLiteral("settings-folder-above"));
+        closeForGood(window);
+    });
+    return true;
+}
+
 ORVEL_SCREENSHOT_SCENE(settings_parameters)
 {
     AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("parameters"));

@@ -77,7 +77,9 @@ ORVEL_SCREENSHOT_SCENE(welcome_intro)
 {
     OrvelIntroView intro({});
     shot.eachLook([&] { shot.save(&intro, QStringLiteral("intro")); });
-    shot.eachLook({Look{true, QStringLiteral("en"), 2}},
+    // The four cards fit at the standard size in the other two languages too.
+    shot.eachLook({Look{true, QStringLiteral("zh"), 0}, Look{false, QStringLiteral("ko"), 0},
+                   Look{true, QStringLiteral("en"), 2}},
                   [&] { shot.save(&intro, QStringLiteral("intro")); });
     intro.close();
     return true;
@@ -109,6 +111,26 @@ ORVEL_SCREENSHOT_SCENE(welcome_notfound)
     shot.eachLook([&] { shot.save(&view, QStringLiteral("welcome-notfound")); });
     shot.eachLook({Look{true, QStringLiteral("en"), 2}},
                   [&] { shot.save(&view, QStringLiteral("welcome-notfound")); });
+    view.close();
+    return true;
+}
+
+// The folder above NEUTRINO chosen by hand, as unzipping leaves it: not
+// NEUTRINO, with the folder inside named.
+ORVEL_SCREENSHOT_SCENE(welcome_folder_above)
+{
+    const QString home = shot.scratchPath(QStringLiteral("welcome-above-home"));
+    QDir().mkpath(home);
+    const QString above = shot.scratchPath(QStringLiteral("welcome-above/NEUTRINO_v3"));
+    neutrinoTree(above + QStringLiteral("/NEUTRINO"), true, {QStringLiteral("MERROW")});
+    AppState state(environment(shot, QStringLiteral("welcome-above")));
+    WelcomeModel::Services chosen = services(home);
+    chosen.chooseFolder = [above] { return std::optional<QString>(above); };
+    WelcomeView view(state, chosen);
+    awaitDetection(view);
+    view.model().chooseFolder();
+    Shot::settle();
+    shot.eachLook([&] { shot.save(&view, QStringLiteral("welcome-folder-above")); });
     view.close();
     return true;
 }

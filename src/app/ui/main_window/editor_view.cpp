@@ -154,6 +154,10 @@ void EditorView::observeController()
             if (c.recoveryDiscardSnap())
                 QTimer::singleShot(0, this, &EditorView::presentDiscardConfirmation);
             break;
+        case P::showNEUTRINOFolderAlert:
+            if (c.showNEUTRINOFolderAlert())
+                QTimer::singleShot(0, this, &EditorView::presentNEUTRINOFolderAlert);
+            break;
         case P::isDragTargeted:
             m_dropZone->setGeometry(m_pane->rect());
             m_dropZone->setVisible(c.isDragTargeted());
@@ -259,6 +263,19 @@ void EditorView::presentDiscardConfirmation()
         m_controller->discardRecoveryCandidate(*snapshot);
     else
         m_controller->setRecoveryDiscardSnap(std::nullopt);
+}
+
+void EditorView::presentNEUTRINOFolderAlert()
+{
+    if (!m_controller->showNEUTRINOFolderAlert())
+        return;
+    const int answer = m_prompts->ask(
+        text("合成エラー"), text("合成エラー"), EditorController::noNEUTRINOFolderMessage(),
+        {{text("設定を開く"), QMessageBox::AcceptRole}, {text("閉じる"), QMessageBox::RejectRole}},
+        1);
+    m_controller->setShowNEUTRINOFolderAlert(false);
+    if (answer == 0)
+        m_controller->showSettings();
 }
 
 void EditorView::showEvent(QShowEvent *event)

@@ -81,6 +81,7 @@ class EditorView : public QWidget {
     void presentHistory();
     void presentRestoreConfirmation();
     void presentDiscardConfirmation();
+    void presentNEUTRINOFolderAlert();
 
     AppState &m_state;
     std::unique_ptr<DialogUserPrompts> m_prompts;

@@ -133,6 +133,9 @@ MiniPlayerCluster::MiniPlayerCluster(AppState &state, QWidget *parent)
     stack->addWidget(m_takes, 0, Qt::AlignRight);
     m_overlay = new QuickSynthOverlay(state.wavPlayer(), m_stack);
     stack->addWidget(m_overlay, 0, Qt::AlignRight);
+    // The panel can take a new size after the state's change was placed (a
+    // language's texts arrive later in the same turn): it is placed again.
+    m_overlay->installEventFilter(this);
     new QuickSynthOverlayBinding(state, *m_overlay,
                                  [&state] { SynthesisLogWindowController::shared().show(state); });
     row->addWidget(m_stack, 0, Qt::AlignBottom);
@@ -166,7 +169,16 @@ bool MiniPlayerCluster::shouldShow(const AppState &state)
     if (state.isSynthesizing())
         return true;
     const std::optional<QString> &wav = state.lastSynthesizedWAV();
-    return wav && QFileInfo(*wav).isFile();
+    // A take chosen from the list that does not read stays, saying why, so
+    // the list stays in reach to choose another.
+    return wav && (QFileInfo(*wav).isFile() || state.currentTakeProblem());
+}
+
+bool MiniPlayerCluster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_overlay && event->type() == QEvent::Resize)
+        Q_EMIT sizeChanged();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool MiniPlayerCluster::refresh()

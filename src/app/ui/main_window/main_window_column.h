@@ -44,7 +44,8 @@ class MiniPlayerCluster : public QWidget {
 
     MiniPlayerCluster(AppState &state, QWidget *parent = nullptr);
 
-    // Whether the corner shows anything: a run, or a take file on disk.
+    // Whether the corner shows anything: a run, a take file on disk, or a
+    // take chosen from the list that does not read.
     static bool shouldShow(const AppState &state);
 
     QuickSynthOverlay *overlay() const { return m_overlay; }
@@ -57,6 +58,9 @@ class MiniPlayerCluster : public QWidget {
 
   Q_SIGNALS:
     void sizeChanged();
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void slide(bool open);

@@ -1,6 +1,7 @@
 #include "app/ui/main_window/quick_synth_overlay_binding.h"
 
 #include "app/app_state.h"
+#include "base/app_language.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,12 +23,16 @@ QuickSynthOverlayBinding::QuickSynthOverlayBinding(AppState &state, QuickSynthOv
         case P::synthesisStalledMessage:
         case P::lastSynthesizedWAV:
         case P::leftOutTracksNotice:
+        case P::unreadableTake:
             rebuild();
             break;
         default:
             break;
         }
     });
+    // The sentence around a take's reason follows the language.
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this,
+            &QuickSynthOverlayBinding::rebuild);
     rebuild();
 }
 
@@ -40,6 +45,7 @@ QuickSynthOverlay::State QuickSynthOverlayBinding::stateFrom(AppState &state,
     s.stage = state.synthesisStage();
     s.eta = state.synthesisETA();
     s.wavPath = state.lastSynthesizedWAV();
+    s.takeProblem = state.currentTakeProblem();
     // The line belongs to the takes of its run: its WAV and the live remixes
     // made beside it, not an earlier take chosen from the history.
     const std::optional<LeftOutTracksNotice> &leftOut = state.leftOutTracksNotice();

@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "app/ui/main_window/take_history_list_view.h"
-#include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
 #include "base/ui/popover_frame.h"
@@ -88,8 +87,7 @@ void TakeHistoryButton::setMenuShown(bool shown)
     }
     // A fresh list each time it opens, as the time format is made anew.
     m_popover->setContent(new TakeHistoryListView(m_state, [this](const Take &take) {
-        m_state.wavPlayer().load(take.wavPath);
-        m_state.setLastSynthesizedWAV(take.wavPath);
+        m_state.chooseTake(take);
         setMenuShown(false);
     }));
     // Above the pill, ending at its right edge: the pill sits in the window's

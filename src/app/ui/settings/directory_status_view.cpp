@@ -168,6 +168,7 @@ void DirectoryStatusView::rebuild()
         }
         m_rowTexts.append(texts);
     }
+    Q_EMIT rowsChanged();
 }
 
 } // namespace orvel

@@ -44,6 +44,8 @@ class DirectoryStatusView : public QWidget {
 
   Q_SIGNALS:
     void testStartAnswered();
+    // After every rebuild: items() holds what the disk shows now.
+    void rowsChanged();
 
   protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/settings/cleanup_policy_card.h"
+#include "app/ui/settings/neutrino_folder_verdict_row.h"
 #include "app/ui/settings/page_frame.h"
 #include "app/ui/settings/settings_palette.h"
 #include "base/app_language.h"
@@ -82,6 +83,9 @@ NEUTRINOSettingsView::NEUTRINOSettingsView(AppState &state, Services services, Q
     m_items->addWidget(folderCard());
 
     m_checkList = new DirectoryStatusView(m_services.checker);
+    // The card says what the list finds, each time the list reads the disk.
+    connect(m_checkList, &DirectoryStatusView::rowsChanged, this,
+            &NEUTRINOSettingsView::refreshVerdict);
     m_items->addWidget(m_checkList);
     m_fixup = new NEUTRINOSetupFixupCard(m_services.fixup);
     connect(m_fixup, &NEUTRINOSetupFixupCard::checked, this, [this] {
@@ -190,9 +194,9 @@ QWidget *NEUTRINOSettingsView::folderCard()
                                language.localized(QStringLiteral("フォルダを選択してください")),
                                [this] { chooseFolder(); });
     if (m_folderCard) {
-        // A relabelled row in the place of the old one.
+        // A relabelled row in the place of the old one, above the verdict.
         auto *holder = m_folderCard->findChild<QWidget *>(QStringLiteral("folderRowHolder"));
-        holder->layout()->addWidget(row);
+        static_cast<QVBoxLayout *>(holder->layout())->insertWidget(0, row);
         m_folderRow = row;
         return m_folderCard;
     }
@@ -210,7 +214,11 @@ QWidget *NEUTRINOSettingsView::folderCard()
     holder->setObjectName(QStringLiteral("folderRowHolder"));
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(14, 0, 14, 14);
+    holderLayout->setSpacing(10);
     holderLayout->addWidget(row);
+    m_verdict = new NEUTRINOFolderVerdictRow;
+    m_verdict->hide();
+    holderLayout->addWidget(m_verdict);
     column->addWidget(holder);
     m_folderRow = row;
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); // the card's full width
@@ -313,9 +321,11 @@ void NEUTRINOSettingsView::refreshFolder()
     const bool shown = !folder.isEmpty();
     m_checkList->setVisible(shown);
     m_fixup->setVisible(shown);
+    m_verdict->setVisible(shown);
     if (!shown)
         return;
     m_checkList->setInput(folder, refreshToken());
+    refreshVerdict();
     if (m_fixup->folder() != folder)
         m_fixup->setFolder(folder);
 }
@@ -332,6 +342,13 @@ void NEUTRINOSettingsView::chooseFolder()
     m_state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = *chosen; });
     m_state.loadCharacters();
     refreshFolder();
+}
+
+void NEUTRINOSettingsView::refreshVerdict()
+{
+    const QString folder = m_state.config().neutrinoDirectory;
+    if (!folder.isEmpty() && m_checkList->folder() == folder)
+        m_verdict->setVerdict(NEUTRINOFolderVerdict::ofCheckList(folder, m_checkList->items()));
 }
 
 bool NEUTRINOSettingsView::relaunchApplication()

@@ -19,6 +19,7 @@ namespace orvel {
 class AppState;
 class CleanupPolicyCard;
 class CleanupPolicyStore;
+class NEUTRINOFolderVerdictRow;
 class PathRowView;
 class StudioLabel;
 
@@ -62,6 +63,8 @@ class NEUTRINOSettingsView : public QWidget {
     CleanupPolicyCard *cleanupCard() const { return m_cleanup; }
     AIConnectCard *aiCard() const { return m_ai; }
     PathRowView *folderRow() const { return m_folderRow; }
+    // Whether the chosen folder is NEUTRINO; shown while a folder is set.
+    NEUTRINOFolderVerdictRow *folderVerdict() const { return m_verdict; }
     QButtonGroup *textSizePicker() const { return m_textSize; }
     QButtonGroup *themePicker() const { return m_theme; }
     QButtonGroup *languagePicker() const { return m_language; }
@@ -73,6 +76,7 @@ class NEUTRINOSettingsView : public QWidget {
                         QButtonGroup *group, const QList<std::pair<int, QString>> &segments,
                         bool stretched, QVBoxLayout **contentOut = nullptr);
     void refreshFolder();
+    void refreshVerdict();
     void refreshPickers();
 
     AppState &m_state;
@@ -81,6 +85,7 @@ class NEUTRINOSettingsView : public QWidget {
     QVBoxLayout *m_items = nullptr;
     PathRowView *m_folderRow = nullptr;
     QWidget *m_folderCard = nullptr;
+    NEUTRINOFolderVerdictRow *m_verdict = nullptr;
     DirectoryStatusView *m_checkList = nullptr;
     NEUTRINOSetupFixupCard *m_fixup = nullptr;
     CleanupPolicyCard *m_cleanup = nullptr;

@@ -563,6 +563,38 @@ TEST_F(EditorViewTest, ARunSetToMakeNoWAVIsToldAsInformation)
     }
 }
 
+// A mixdown refused for want of a NEUTRINO folder says where to set one and
+// offers to open the settings there; closing it opens nothing. The menu's
+// and the preflight's short reason stay.
+TEST_F(EditorViewTest, AMixdownWithoutNEUTRINOOffersTheSettings)
+{
+    int settingsShown = 0;
+    controller().showSettingsWindow = [&] { ++settingsShown; };
+    openSong(songOf(QStringLiteral("s"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    ASSERT_TRUE(state->config().neutrinoDirectory.isEmpty());
+    EXPECT_EQ(state->mixdownUnavailableReason(MixdownKind::allTracks),
+              QStringLiteral("NEUTRINO フォルダが設定されていません"));
+    for (const int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        alerts.clear();
+        answers = {answer};
+        controller().startSynthesis(MixdownKind::allTracks);
+        settle();
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].title, QStringLiteral("合成エラー"));
+        EXPECT_EQ(
+            alerts[0].informative,
+            QStringLiteral("NEUTRINOフォルダが設定されていません。上帯の歯車（設定）か、メニュー"
+                           "「Orvel」→「設定…」（Ctrl+,）から指定してください。"));
+        EXPECT_EQ(alerts[0].buttons,
+                  (QStringList{QStringLiteral("設定を開く"), QStringLiteral("閉じる")}));
+        EXPECT_EQ(alerts[0].escape, 1);
+        EXPECT_EQ(settingsShown, answer == 0 ? 1 : 0);
+        EXPECT_FALSE(controller().showNEUTRINOFolderAlert());
+        EXPECT_FALSE(controller().quickSynthFailed());
+    }
+}
+
 TEST_F(EditorViewTest, SnapshotPromptWritesTheTypedNameAndStartsBlank)
 {
     openSong(songOf(QStringLiteral("s"), {}));

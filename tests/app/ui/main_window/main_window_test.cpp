@@ -14,7 +14,10 @@
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
+#include "base/ui/tool_button.h"
+#include "support/fifo_release.h"
 #include "synthesis/ui/quick_synth_overlay.h"
+#include "synthesis/ui/synthesis_ui_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -402,6 +407,88 @@ TEST_F(MainWindowTest, ChoosingATakeLoadsItAndClearSavesTheEmptyList)
     EXPECT_TRUE(labelTexts(list).contains(QStringLiteral("0 / 10")));
     state->loadTakeHistory();
     EXPECT_TRUE(state->takeHistory().isEmpty()) << "a restart finds the list cleared";
+}
+
+// A take of the list whose file no longer reads is still chosen: the mini
+// player says why in the take's place, the pill and its list stay, and the
+// newer take chosen again plays. A FIFO left in its place is refused at
+// once, never waited on.
+TEST_F(MainWindowTest, ATakeThatNoLongerReadsSaysWhyAndTheListStaysInReach)
+{
+    const QString older = scratch(QStringLiteral("older.wav"));
+    const QString newer = scratch(QStringLiteral("newer.wav"));
+    ASSERT_TRUE(testing::writeSineWAV(older, 0.5, 0.3));
+    ASSERT_TRUE(testing::writeSineWAV(newer, 0.5, 0.3));
+    state->addTake(take(QStringLiteral("古い"), older));
+    state->addTake(take(QStringLiteral("新しい"), newer));
+    state->setLastSynthesizedWAV(newer);
+    auto w = window();
+    w->resize(1200, 700);
+    w->show();
+    MiniPlayerCluster *cluster = w->column()->cluster();
+    QuickSynthOverlay *overlay = cluster->overlay();
+    TakeHistoryButton *pill = cluster->takeHistoryButton();
+    const auto choose = [&](int row) {
+        if (!pill->isMenuShown())
+            QTest::mouseClick(pill, Qt::LeftButton);
+        ASSERT_TRUE(pill->isMenuShown());
+        ASSERT_EQ(pill->list()->rows().size(), 2) << "the list keeps both takes";
+        QTest::mouseClick(pill->list()->rows().at(row), Qt::LeftButton);
+    };
+
+    const struct {
+        const char *what;
+        bool fifo;
+        const char *reason;
+    } cases[] = {
+        {"a FIFO in its place", true, "通常のファイルではありません"},
+        {"removed", false, "ファイルがありません"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(older);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(older).constData(), 0600), 0);
+            testing::expectNoWaitOn(older, [&] { choose(1); }, "choosing the take");
+        } else {
+            choose(1);
+        }
+        EXPECT_EQ(state->lastSynthesizedWAV(), older);
+        ASSERT_TRUE(cluster->isVisible()) << "the corner stays, saying why";
+        EXPECT_EQ(overlay->form(), QuickSynthOverlay::Form::Unreadable);
+        ASSERT_TRUE(overlay->takeProblemLabel()->isVisible());
+        EXPECT_EQ(overlay->takeProblemLabel()->text(),
+                  QStringLiteral("テイクのファイルを読めません: ") + QString::fromUtf8(c.reason));
+        EXPECT_FALSE(overlay->playButton()->isVisible());
+        EXPECT_TRUE(pill->isVisible());
+        // Placed whole in the corner by the size it now has.
+        QCoreApplication::processEvents();
+        const QRect column = w->column()->rect();
+        EXPECT_EQ(cluster->geometry().right(), column.right() - 16);
+        EXPECT_TRUE(column.contains(cluster->geometry()));
+        EXPECT_TRUE(
+            cluster->rect().contains(QRect(overlay->mapTo(cluster, QPoint()), overlay->size())));
+
+        choose(0);
+        EXPECT_EQ(state->lastSynthesizedWAV(), newer);
+        EXPECT_EQ(overlay->form(), QuickSynthOverlay::Form::Take);
+        ASSERT_TRUE(overlay->playButton()->isVisible());
+        QTest::mouseClick(overlay->playButton(), Qt::LeftButton);
+        EXPECT_TRUE(wav->isPlaying());
+        EXPECT_EQ(wav->filePath(), newer);
+        wav->stop();
+    }
+    // The sentence follows the language, the file's reason with it.
+    choose(1);
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(overlay->takeProblemLabel()->text(),
+              QStringLiteral("The take's file cannot be read: The file does not exist"));
+    // Placed again by its new size: the panel's texts change after the
+    // state's own change in the same turn.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cluster->geometry().right(), w->column()->rect().right() - 16);
+    EXPECT_TRUE(
+        cluster->rect().contains(QRect(overlay->mapTo(cluster, QPoint()), overlay->size())));
 }
 
 TEST_F(MainWindowTest, SheetsOpenAsWindowModalDialogsAndTheirCloseRunsTheFlow)

@@ -2,11 +2,13 @@
 
 #include "app/ui/settings/settings_fixture.h"
 #include "app/ui/settings/cleanup_policy_card.h"
+#include "app/ui/settings/neutrino_folder_verdict_row.h"
 #include "app/ui/settings/settings_palette.h"
 #include "base/ui/card_view.h"
 #include "base/ui/path_row_view.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/symbol_label.h"
 #include "editor/piano_roll_view_model.h"
 #include "support/message_box_answerer.h"
 
@@ -122,6 +124,52 @@ TEST_F(NEUTRINOSettingsViewTest, EnglishRelabelsEverythingButTheLanguageNames)
                                 QStringLiteral("简体中文"), QStringLiteral("한국어")})
         EXPECT_TRUE(texts.contains(name)) << name.toStdString();
     EXPECT_TRUE(pane->languagePicker()->button(int(AppLanguage::Lang::En))->isChecked());
+}
+
+// The folder card calls the chosen folder NEUTRINO only when the check
+// list's parts are there; the folder above NEUTRINO, as unzipping leaves
+// it, is told to choose the one inside (the tests' stand-in NEUTRINO).
+TEST_F(NEUTRINOSettingsViewTest, TheFolderCardIsHeadedByTheChecks)
+{
+    const QString standIn = QStringLiteral(ORVEL_FAKE_NEUTRINO);
+    const QString empty = scratch(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    const struct {
+        const char *what;
+        QString folder;
+        bool found;
+        QString hint; // empty: none shown
+    } cases[] = {
+        {"the folder above NEUTRINO", QFileInfo(standIn).absolutePath(), false,
+         QStringLiteral("中にある「%1」フォルダを選んでください")
+             .arg(QFileInfo(standIn).fileName())},
+        {"an empty folder", empty, false, {}},
+        {"NEUTRINO itself", standIn, true, {}},
+    };
+    auto pane = makePane();
+    EXPECT_FALSE(pane->folderVerdict()->isVisibleTo(pane.get())) << "no folder yet";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        chosen = c.folder;
+        pane->chooseFolder();
+        NEUTRINOFolderVerdictRow *verdict = pane->folderVerdict();
+        ASSERT_TRUE(verdict->isVisibleTo(pane.get()));
+        EXPECT_EQ(verdict->heading()->text(),
+                  c.found ? QStringLiteral("NEUTRINOが見つかりました")
+                          : QStringLiteral("NEUTRINO のフォルダではありません"));
+        EXPECT_EQ(verdict->heading()->colorRole(),
+                  c.found ? SettingsPalette::kSuccess : SettingsPalette::kError);
+        EXPECT_EQ(verdict->mark()->symbol(), c.found ? QStringLiteral("checkmark.seal.fill")
+                                                     : QStringLiteral("xmark.octagon.fill"));
+        EXPECT_EQ(verdict->mark()->colorRole(), verdict->heading()->colorRole());
+        EXPECT_EQ(verdict->hint()->isVisibleTo(pane.get()), !c.hint.isEmpty());
+        if (!c.hint.isEmpty())
+            EXPECT_EQ(verdict->hint()->text(), c.hint);
+    }
+    // The heading follows the language with the rest of the pane.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->folderVerdict()->heading()->text(), QStringLiteral("NEUTRINO found"));
 }
 
 // The folder path shows as much of itself as its field holds, whatever
