@@ -180,23 +180,35 @@ TEST_F(CanvasNoteBatchTest, BatchedNotesKeepEveryPixelOfNotesDrawnOneByOne)
 
 TEST_F(CanvasNoteBatchTest, TheShownCanvasLooksTheSameBatchedOrNot)
 {
-    model().setDocument(zoomedOutSong());
-    model().setCurrentTrackIndex(1);
-    PianoRollCanvasHost host(model());
-    host.resize(900, 500);
-    host.show();
-    settle();
-    for (const double pixelsPerBeat : {8.0, 80.0}) {
-        model().setPixelsPerBeat(pixelsPerBeat);
+    struct Song
+    {
+        const char *name;
+        MusicDocument document;
+        qsizetype current;
+    };
+    // The meeting notes touch and overlap: a batch must draw some of them
+    // only after the notes it holds.
+    const QList<Song> songs = {{"zoomed-out song", zoomedOutSong(), 1}, {"meeting notes", meetingSong(), 0}};
+    for (const Song &s : songs) {
+        model().setDocument(s.document);
+        model().setCurrentTrackIndex(s.current);
+        PianoRollCanvasHost host(model());
+        host.resize(900, 500);
+        host.show();
         settle();
-        host.scrollTo({40.0 * pixelsPerBeat, 500.0});
-        settle();
-        host.canvas()->setNoteBatchingEnabled(false);
-        const QImage single = host.canvas()->grab().toImage();
-        host.canvas()->setNoteBatchingEnabled(true);
-        const QImage batched = host.canvas()->grab().toImage();
-        std::string first;
-        EXPECT_EQ(differingPixels(single, batched, &first), 0) << pixelsPerBeat << ": " << first;
+        for (const double pixelsPerBeat : {8.0, 80.0}) {
+            model().setPixelsPerBeat(pixelsPerBeat);
+            settle();
+            host.scrollTo({40.0 * pixelsPerBeat, 500.0});
+            settle();
+            host.canvas()->setNoteBatchingEnabled(false);
+            const QImage single = host.canvas()->grab().toImage();
+            host.canvas()->setNoteBatchingEnabled(true);
+            const QImage batched = host.canvas()->grab().toImage();
+            std::string first;
+            EXPECT_EQ(differingPixels(single, batched, &first), 0)
+                << s.name << " at " << pixelsPerBeat << " points a beat: " << first;
+        }
     }
 }
 
