@@ -40,6 +40,9 @@ int sixtyFourths(double v)
 constexpr int kStampEdge = 3;
 // A picture is made for a border place seen at least this often in a batch.
 constexpr int kStampReuse = 3;
+// A border whose corners' pixels lie less than this far apart either way
+// lights some pixels twice, which a picture laid once cannot blend alike.
+constexpr int kStampSpan = 2;
 
 // The device a painter draws on, when it is an image in a format whose
 // line drawing and picture laying blend a pixel alike.
@@ -129,8 +132,11 @@ void CanvasNoteBatch::add(const Look &look, const QRectF &body, const std::optio
     if (!bodyPixels.isEmpty())
         group.bodies.append(logicalRect(bodyPixels));
     Border border{line, std::nullopt};
-    if (look.thinBorder && m_stampArea.contains(*touched))
-        border.line = BorderLine{sixtyFourths(a.x()), sixtyFourths(a.y()), sixtyFourths(b.x()), sixtyFourths(b.y())};
+    const BorderLine place{sixtyFourths(a.x()), sixtyFourths(a.y()), sixtyFourths(b.x()), sixtyFourths(b.y())};
+    const bool wide = (place.x2 >> 6) - (place.x1 >> 6) >= kStampSpan
+                      && (place.y2 >> 6) - (place.y1 >> 6) >= kStampSpan;
+    if (look.thinBorder && wide && m_stampArea.contains(*touched))
+        border.line = place;
     group.borders.append(border);
     if (tail)
         group.tails.append(*tail);

@@ -13,12 +13,13 @@
 // through the rectangle fast path over the pixels the note's own fill
 // covers. A thin border is drawn as one-pixel lines placed in 1/64 pixels;
 // borders alike in look and in their place within a pixel light alike
-// pixels, so one of them is drawn by the line drawer into a small
-// transparent picture and that picture is laid where the others go, which
-// blends each pixel as the line drawer would. A note that could touch a
-// held one, or that is drawn with more than its body, border and strip
-// (marks and texts may reach over any note), draws only after the held
-// notes are down.
+// pixels (once their corners lie two pixels or more apart each way, below
+// which the drawer lights some pixels twice), so one of them is drawn by
+// the line drawer into a small transparent picture and that picture is
+// laid where the others go, which blends each pixel as the line drawer
+// would. A note that could touch a held one, or that is drawn with more
+// than its body, border and strip (marks and texts may reach over any
+// note), draws only after the held notes are down.
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
