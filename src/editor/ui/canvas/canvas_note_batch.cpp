@@ -28,18 +28,26 @@ QRect toFillPixels(const QRectF &rect)
 // integers; no note cut to the repainted area comes near it.
 constexpr double kLargestCoordinate = 1.0e6;
 
-// The line drawer's place of a device coordinate: 1/64 pixels, cut toward zero.
-int sixtyFourths(double v)
+// The pixel the line drawer puts a device coordinate in: it cuts the
+// coordinate to 1/64 pixels toward zero.
+int drawerPixel(double v)
 {
-    return int(v * 64.0);
+    return int(v * 64.0) >> 6;
 }
 
 // A border drawn by the line drawer must stay this many pixels inside the
 // device for a picture to stand in for it: nearer the edge the drawer cuts
 // lines short, which moves the pixels at their corners.
 constexpr int kStampEdge = 3;
-// A picture is made for a border place seen at least this often in a batch.
+// A picture is made for borders of one look and span seen at least this
+// often in a batch.
 constexpr int kStampReuse = 3;
+// The line drawer lights the same pixels for every border whose corners
+// fall in the same pixels, wherever within them, once those pixels lie at
+// least this far apart each way. A narrower border's pixels move with its
+// corners' places within a pixel, and it lights some pixels twice, which a
+// picture laid once cannot blend alike.
+constexpr int kStampSpan = 2;
 
 // The device a painter draws on, when it is an image in a format whose
 // line drawing and picture laying blend a pixel alike.
@@ -129,8 +137,12 @@ void CanvasNoteBatch::add(const Look &look, const QRectF &body, const std::optio
     if (!bodyPixels.isEmpty())
         group.bodies.append(logicalRect(bodyPixels));
     Border border{line, std::nullopt};
-    if (look.thinBorder && m_stampArea.contains(*touched))
-        border.line = BorderLine{sixtyFourths(a.x()), sixtyFourths(a.y()), sixtyFourths(b.x()), sixtyFourths(b.y())};
+    if (look.thinBorder && m_stampArea.contains(*touched)) {
+        const QPoint first(drawerPixel(a.x()), drawerPixel(a.y()));
+        const QSize span(drawerPixel(b.x()) - first.x(), drawerPixel(b.y()) - first.y());
+        if (span.width() >= kStampSpan && span.height() >= kStampSpan)
+            border.place = BorderPlace{first, span};
+    }
     group.borders.append(border);
     if (tail)
         group.tails.append(*tail);
@@ -181,22 +193,14 @@ void CanvasNoteBatch::flush()
 
 void CanvasNoteBatch::drawBorders()
 {
-    // A picture's pixels are those of the border's 1/64-pixel place within
-    // the picture, which starts two pixels above and left of the border.
-    const auto placeOf = [](const Look *look, const BorderLine &line, QPoint *origin) {
-        *origin = QPoint((std::min(line.x1, line.x2) >> 6) - 2, (std::min(line.y1, line.y2) >> 6) - 2);
-        const int dx = origin->x() * 64;
-        const int dy = origin->y() * 64;
-        return StampKey{look, BorderLine{line.x1 - dx, line.y1 - dy, line.x2 - dx, line.y2 - dy}};
-    };
-    // Borders placed alike often enough get a picture; the others go to the
-    // line drawer, one call for each group.
+    // Borders of one look and span seen often enough get a picture, laid
+    // with its top-left pixel two pixels above and left of the border's
+    // first corner; the others go to the line drawer, one call for each group.
     QHash<StampKey, int> places;
-    QPoint origin;
     for (const auto &[key, group] : m_groups) {
         for (const Border &border : group.borders) {
-            if (border.line)
-                ++places[placeOf(key.look, *border.line, &origin)];
+            if (border.place)
+                ++places[StampKey{key.look, border.place->span}];
         }
     }
     QList<QRectF> drawn;
@@ -205,10 +209,10 @@ void CanvasNoteBatch::drawBorders()
     for (const auto &[key, group] : m_groups) {
         drawn.clear();
         for (const Border &border : group.borders) {
-            if (border.line) {
-                const StampKey place = placeOf(key.look, *border.line, &origin);
+            if (border.place) {
+                const StampKey place{key.look, border.place->span};
                 if (m_stamps.contains(place) || places.value(place) >= kStampReuse) {
-                    laid.append({place, origin});
+                    laid.append({place, border.place->first - QPoint(2, 2)});
                     continue;
                 }
             }
@@ -233,18 +237,16 @@ const QImage &CanvasNoteBatch::stamp(const StampKey &key)
     auto found = m_stamps.find(key);
     if (found != m_stamps.end())
         return *found;
-    const BorderLine &line = key.line;
-    QImage picture((std::max(line.x1, line.x2) >> 6) + 3, (std::max(line.y1, line.y2) >> 6) + 3,
-                   QImage::Format_ARGB32_Premultiplied);
+    QImage picture(key.span.width() + 5, key.span.height() + 5, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setOpacity(m_opacity);
     painter.setPen(key.look->border);
     painter.setBrush(Qt::NoBrush);
-    // Corners in the middle of their 1/64 pixel, so the drawer cuts them
-    // to the very places it cut the border's own.
-    const auto at = [](int x, int y) { return QPointF((x + 0.5) / 64.0, (y + 0.5) / 64.0); };
-    painter.drawRect(QRectF(at(line.x1, line.y1), at(line.x2, line.y2)));
+    // Corners in the middle of the first 1/64 of their pixels, so the
+    // drawer cuts them to those pixels and to nothing else.
+    const auto at = [](int x, int y) { return QPointF(x + 1.0 / 128.0, y + 1.0 / 128.0); };
+    painter.drawRect(QRectF(at(2, 2), at(2 + key.span.width(), 2 + key.span.height())));
     painter.end();
     return *m_stamps.insert(key, picture);
 }
@@ -272,9 +274,10 @@ std::optional<QRect> CanvasNoteBatch::touchedPixels(const QPointF &a, const QPoi
     // its corners: each lit pixel lies in the box of the corner pixels.
     // Wider pens (a scaled device) and borders under a pixel across stray
     // up to a pixel beyond that.
-    const auto pixel = [](double v) { return sixtyFourths(v) >> 6; };
-    const QRect corners(QPoint(std::min(pixel(a.x()), pixel(b.x())), std::min(pixel(a.y()), pixel(b.y()))),
-                        QPoint(std::max(pixel(a.x()), pixel(b.x())), std::max(pixel(a.y()), pixel(b.y()))));
+    const QRect corners(QPoint(std::min(drawerPixel(a.x()), drawerPixel(b.x())),
+                               std::min(drawerPixel(a.y()), drawerPixel(b.y()))),
+                        QPoint(std::max(drawerPixel(a.x()), drawerPixel(b.x())),
+                               std::max(drawerPixel(a.y()), drawerPixel(b.y()))));
     int margin = 0;
     if (m_device.type() > QTransform::TxTranslate)
         margin = 2;

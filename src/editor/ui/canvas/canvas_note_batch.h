@@ -11,14 +11,15 @@
 // and height alone, so one brush placed as the first note's gives every
 // other note of that row the colours its own would. Bodies are then filled
 // through the rectangle fast path over the pixels the note's own fill
-// covers. A thin border is drawn as one-pixel lines placed in 1/64 pixels;
-// borders alike in look and in their place within a pixel light alike
-// pixels, so one of them is drawn by the line drawer into a small
-// transparent picture and that picture is laid where the others go, which
-// blends each pixel as the line drawer would. A note that could touch a
-// held one, or that is drawn with more than its body, border and strip
-// (marks and texts may reach over any note), draws only after the held
-// notes are down.
+// covers. A thin border is drawn as one-pixel lines. Borders of one look
+// whose corners fall in pixels the same distance apart light alike pixels,
+// wherever within those pixels the corners fall, once the pixels lie two
+// or more apart each way; so one of them is drawn by the line drawer into
+// a small transparent picture and that picture is laid where the others
+// go, which blends each pixel as the line drawer would. A note that could
+// touch a held one, or that is drawn with more than its body, border and
+// strip (marks and texts may reach over any note), draws only after the
+// held notes are down.
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -26,6 +27,7 @@
 #include <QPen>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QTransform>
 
 #include <map>
@@ -70,29 +72,26 @@ public:
     void flush();
 
 private:
-    // A border's first and third corner on the device in the line drawer's
-    // 1/64 pixels (cut toward zero, as it cuts them).
-    struct BorderLine
+    // The device pixel the line drawer puts a border's first corner in, and
+    // how far from it lies the pixel of its third corner.
+    struct BorderPlace
     {
-        int x1 = 0;
-        int y1 = 0;
-        int x2 = 0;
-        int y2 = 0;
-        friend bool operator==(const BorderLine &, const BorderLine &) = default;
+        QPoint first;
+        QSize span;
     };
     struct Border
     {
         QRectF rect;
-        std::optional<BorderLine> line; // set where a picture may stand in for it
+        std::optional<BorderPlace> place; // set where a picture may stand in for it
     };
     struct StampKey
     {
         const Look *look = nullptr;
-        BorderLine line; // relative to the picture's top-left pixel
+        QSize span;
         friend bool operator==(const StampKey &, const StampKey &) = default;
         friend size_t qHash(const StampKey &key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.look, key.line.x1, key.line.y1, key.line.x2, key.line.y2);
+            return qHashMulti(seed, key.look, key.span.width(), key.span.height());
         }
     };
     // Bodies of one look with the same top and height take their gradient's
@@ -124,7 +123,7 @@ private:
     // where that cannot be told tightly enough to hold the note.
     std::optional<QRect> touchedPixels(const QPointF &a, const QPointF &b, const QRect &bodyPixels) const;
     void drawBorders();
-    // The picture of a border drawn by the line drawer, keyed by its place.
+    // The picture of a border drawn by the line drawer, keyed by its span.
     const QImage &stamp(const StampKey &key);
     bool meetsHeld(const QRect &pixels) const;
     void hold(const QRect &pixels);

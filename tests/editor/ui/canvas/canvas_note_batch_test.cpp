@@ -3,6 +3,7 @@
 // across rows, overlap, stack out of tick order and carry selections, marks
 // and texts; under painters that move by fractions of a pixel, scale, clip
 // or draw on another image format; and on the shown canvas itself.
+#include "editor/ui/canvas/canvas_note_batch.h"
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
 
@@ -178,25 +179,92 @@ TEST_F(CanvasNoteBatchTest, BatchedNotesKeepEveryPixelOfNotesDrawnOneByOne)
               50'000);
 }
 
+// Borders laid as pictures light the pixels the line drawer lights,
+// wherever their corners fall within a pixel: each body of the table is
+// drawn at each of the 64 × 64 places in 1/64 pixels, three times over so
+// that every place is seen often enough to be laid as a picture.
+TEST_F(CanvasNoteBatchTest, BorderPicturesKeepTheirPixelsAtEveryPlaceWithinAPixel)
+{
+    const QColor blue(0x4A, 0x90, 0xD9);
+    const QColor darkBlue(0x33, 0x65, 0x98);
+    const CanvasNoteBatch::Look plain(blue.lighter(120), blue, QPen(darkBlue, 0.75), 0.375, darkBlue);
+    const QColor orange(0xFF, 0x9F, 0x45);
+    const CanvasNoteBatch::Look selected(orange.lighter(115), orange, QPen(QColor(0, 0, 0, 115), 1.0), 0.5,
+                                         orange.darker(140));
+    struct Body
+    {
+        const char *name;
+        const CanvasNoteBatch::Look *look;
+        double opacity;
+        QSizeF size;
+    };
+    // A note's border on the canvas lies three pixels or more across. The
+    // narrow bodies' borders lie one or two pixels across, where the place
+    // within a pixel moves the drawer's pixels and lights some of them twice.
+    const QList<Body> bodies = {
+        {"the narrowest note of a faint track", &plain, 0.22, {4.0, 5.0}},
+        {"a selected note", &selected, 1.0, {4.0, 13.0}},
+        {"a long note", &plain, 0.22, {23.7, 31.3}},
+        {"a border a pixel or two across", &plain, 0.22, {2.0, 9.0}},
+        {"a border a pixel or two high", &plain, 0.22, {9.3, 2.0}},
+        {"a border a pixel or two each way", &plain, 0.22, {2.2, 2.2}},
+    };
+    for (const Body &b : bodies) {
+        SCOPED_TRACE(b.name);
+        const int cellWidth = int(b.size.width()) + 4;
+        const int cellHeight = int(b.size.height()) + 4;
+        const auto paint = [&](bool batching) {
+            QImage image(64 * 3 * cellWidth + 8, 64 * cellHeight + 8, QImage::Format_ARGB32_Premultiplied);
+            image.fill(sentinel());
+            QPainter painter(&image);
+            {
+                CanvasNoteBatch batch(painter, b.opacity, batching);
+                for (int y = 0; y < 64; ++y) {
+                    for (int x = 0; x < 64 * 3; ++x) {
+                        const QPointF at(4 + x * cellWidth + (x % 64) / 64.0, 4 + y * cellHeight + y / 64.0);
+                        batch.add(*b.look, QRectF(at, b.size), std::nullopt);
+                    }
+                }
+            }
+            painter.end();
+            return image;
+        };
+        std::string first;
+        EXPECT_EQ(differingPixels(paint(false), paint(true), &first), 0) << first;
+    }
+}
+
 TEST_F(CanvasNoteBatchTest, TheShownCanvasLooksTheSameBatchedOrNot)
 {
-    model().setDocument(zoomedOutSong());
-    model().setCurrentTrackIndex(1);
-    PianoRollCanvasHost host(model());
-    host.resize(900, 500);
-    host.show();
-    settle();
-    for (const double pixelsPerBeat : {8.0, 80.0}) {
-        model().setPixelsPerBeat(pixelsPerBeat);
+    struct Song
+    {
+        const char *name;
+        MusicDocument document;
+        qsizetype current;
+    };
+    // The meeting notes touch and overlap: a batch must draw some of them
+    // only after the notes it holds.
+    const QList<Song> songs = {{"zoomed-out song", zoomedOutSong(), 1}, {"meeting notes", meetingSong(), 0}};
+    for (const Song &s : songs) {
+        model().setDocument(s.document);
+        model().setCurrentTrackIndex(s.current);
+        PianoRollCanvasHost host(model());
+        host.resize(900, 500);
+        host.show();
         settle();
-        host.scrollTo({40.0 * pixelsPerBeat, 500.0});
-        settle();
-        host.canvas()->setNoteBatchingEnabled(false);
-        const QImage single = host.canvas()->grab().toImage();
-        host.canvas()->setNoteBatchingEnabled(true);
-        const QImage batched = host.canvas()->grab().toImage();
-        std::string first;
-        EXPECT_EQ(differingPixels(single, batched, &first), 0) << pixelsPerBeat << ": " << first;
+        for (const double pixelsPerBeat : {8.0, 80.0}) {
+            model().setPixelsPerBeat(pixelsPerBeat);
+            settle();
+            host.scrollTo({40.0 * pixelsPerBeat, 500.0});
+            settle();
+            host.canvas()->setNoteBatchingEnabled(false);
+            const QImage single = host.canvas()->grab().toImage();
+            host.canvas()->setNoteBatchingEnabled(true);
+            const QImage batched = host.canvas()->grab().toImage();
+            std::string first;
+            EXPECT_EQ(differingPixels(single, batched, &first), 0)
+                << s.name << " at " << pixelsPerBeat << " points a beat: " << first;
+        }
     }
 }
 
