@@ -164,7 +164,7 @@ MiniPlayerCluster::MiniPlayerCluster(AppState &state, QWidget *parent)
     refresh();
 }
 
-bool MiniPlayerCluster::shouldShow(const AppState &state)
+bool MiniPlayerCluster::showsTake(const AppState &state)
 {
     if (state.isSynthesizing())
         return true;
@@ -172,6 +172,11 @@ bool MiniPlayerCluster::shouldShow(const AppState &state)
     // A take chosen from the list that does not read stays, saying why, so
     // the list stays in reach to choose another.
     return wav && (QFileInfo(*wav).isFile() || state.currentTakeProblem());
+}
+
+bool MiniPlayerCluster::shouldShow(const AppState &state)
+{
+    return showsTake(state) || !state.takeHistory().isEmpty();
 }
 
 bool MiniPlayerCluster::eventFilter(QObject *watched, QEvent *event)
@@ -185,6 +190,9 @@ bool MiniPlayerCluster::refresh()
 {
     const bool hasTakes = !m_state.takeHistory().isEmpty();
     m_takes->setVisible(hasTakes);
+    // With no take loaded (another song opened, or a start) only the list
+    // is offered: an empty player would show nothing to play.
+    m_overlay->setVisible(showsTake(m_state));
     const bool open = m_state.showMiniPlayer();
     const bool shown = shouldShow(m_state);
     // The list goes with its pill.

@@ -35,7 +35,7 @@ class MiniPlayerToggle : public QAbstractButton {
 
 // The mini player in the editor's bottom-right corner: the take-history pill
 // and the synthesis overlay above the toggle button. Shown while a synthesis
-// runs or the last take's file exists.
+// runs, a take is loaded, or there are takes to choose from.
 class MiniPlayerCluster : public QWidget {
     Q_OBJECT
 
@@ -44,9 +44,13 @@ class MiniPlayerCluster : public QWidget {
 
     MiniPlayerCluster(AppState &state, QWidget *parent = nullptr);
 
-    // Whether the corner shows anything: a run, a take file on disk, or a
-    // take chosen from the list that does not read.
+    // Whether the corner shows anything: a run, a take file on disk, a take
+    // chosen from the list that does not read, or a take list to choose
+    // from (the list is the program's, not the song's: after another song
+    // is opened it stays in reach with no take loaded).
     static bool shouldShow(const AppState &state);
+    // Whether the overlay has something to show: a run or a take.
+    static bool showsTake(const AppState &state);
 
     QuickSynthOverlay *overlay() const { return m_overlay; }
     TakeHistoryButton *takeHistoryButton() const { return m_takes; }

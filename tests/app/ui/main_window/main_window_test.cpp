@@ -227,6 +227,44 @@ TEST_F(MainWindowTest, TheCornerClusterShowsWhileARunGoesOnOrTheTakeFileExists)
     EXPECT_FALSE(cluster->isVisible());
 }
 
+// The take list is the program's, not the song's: with takes stored and
+// none loaded (at a start, or once another song is opened and the take bar
+// is cleared), the corner offers the list alone, no empty player, and a
+// take chosen there plays.
+TEST_F(MainWindowTest, TheTakeListStaysInReachWithNoTakeLoaded)
+{
+    ASSERT_TRUE(testing::writeSineWAV(wavA, 0.5, 0.3));
+    ASSERT_TRUE(testing::writeSineWAV(wavB, 0.5, 0.3));
+    state->setTakeHistory({take(QStringLiteral("新しい"), wavB), take(QStringLiteral("古い"), wavA)});
+    ASSERT_FALSE(state->lastSynthesizedWAV());
+    auto w = window();
+    w->resize(1200, 700);
+    w->show();
+    MiniPlayerCluster *cluster = w->column()->cluster();
+    TakeHistoryButton *pill = cluster->takeHistoryButton();
+    ASSERT_TRUE(cluster->isVisible()) << "the list is in reach";
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_FALSE(cluster->overlay()->isVisible()) << "no take, no player";
+
+    QTest::mouseClick(pill, Qt::LeftButton);
+    ASSERT_TRUE(pill->isMenuShown());
+    ASSERT_EQ(pill->list()->rows().size(), 2);
+    QTest::mouseClick(pill->list()->rows().at(1), Qt::LeftButton);
+    EXPECT_EQ(state->lastSynthesizedWAV(), wavA);
+    ASSERT_TRUE(cluster->overlay()->isVisible());
+    EXPECT_EQ(cluster->overlay()->form(), QuickSynthOverlay::Form::Take);
+    QTest::mouseClick(cluster->overlay()->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(wav->isPlaying());
+    EXPECT_EQ(wav->filePath(), wavA);
+    wav->stop();
+
+    // The take bar cleared, as opening another song does: the list stays.
+    state->setLastSynthesizedWAV(std::nullopt);
+    EXPECT_TRUE(cluster->isVisible());
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_FALSE(cluster->overlay()->isVisible());
+}
+
 // A take shown with what its run left out sits whole in the corner: the
 // panel grows by the line under it and the cluster is placed by that size,
 // whatever the panel showed before.
