@@ -22,6 +22,19 @@ BoundedFile::Result refused(BoundedFile::Refusal refusal, QString reason = {})
 
 } // namespace
 
+QString BoundedFile::Result::refusalWords() const
+{
+    switch (refusal) {
+    case Refusal::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます");
+    case Refusal::NotRegularFile:
+        return QStringLiteral("通常のファイルではありません");
+    case Refusal::Unreadable:
+        break;
+    }
+    return reason;
+}
+
 BoundedFile::Result BoundedFile::read(const QString &path, int64_t maxBytes)
 {
     const ReadOnlyFile file = ReadOnlyFile::open(path);

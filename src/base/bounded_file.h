@@ -28,6 +28,9 @@ class BoundedFile {
         Refusal refusal = Refusal::Unreadable;
         QString reason; // the file system's words for Unreadable
         bool ok() const { return bytes.has_value(); }
+        // The readers' words for the refusal, as the log keeps them (a
+        // Japanese key of the text table, or the file system's reason).
+        QString refusalWords() const;
     };
 
     BoundedFile() = delete;

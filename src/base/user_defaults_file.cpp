@@ -58,20 +58,6 @@ QString refusedEntryText(const QString &path, const BoundedFile::Result &read)
                : QStringLiteral("a link");
 }
 
-// The readers' words for the same refusal, as the log keeps them.
-QString refusalWords(const BoundedFile::Result &read)
-{
-    switch (read.refusal) {
-    case BoundedFile::Refusal::TooLarge:
-        return QStringLiteral("ファイルが大きすぎます");
-    case BoundedFile::Refusal::Unreadable:
-        return read.reason;
-    case BoundedFile::Refusal::NotRegularFile:
-        break;
-    }
-    return QStringLiteral("通常のファイルではありません");
-}
-
 UserDefaultsNotice::Cause causeOf(BoundedFile::Refusal refusal)
 {
     switch (refusal) {
@@ -235,7 +221,7 @@ bool UserDefaultsFile::takeOutsideChanges(QSettings &copy, QByteArray &mine)
         if (!read.ok()) {
             warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2 (%3 now); the "
                                     "settings stay in memory")
-                         .arg(m_path, refusalWords(read), refusedEntryText(m_path, read)));
+                         .arg(m_path, read.refusalWords(), refusedEntryText(m_path, read)));
             return false;
         }
         outside = *read.bytes;

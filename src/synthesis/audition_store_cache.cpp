@@ -91,8 +91,7 @@ std::optional<QByteArray> AuditionStore::readSung(const QString &path, QString *
     }
     BoundedFile::Result read = BoundedFile::readOpened(file, kMaxSungBytes);
     if (!read.ok()) {
-        *reason = read.refusal == BoundedFile::Refusal::TooLarge ? text("ファイルが大きすぎます")
-                                                                 : read.reason;
+        *reason = AppLanguage::shared().localized(read.refusalWords());
         return std::nullopt;
     }
     return std::move(read.bytes);

@@ -12,15 +12,15 @@
 
 namespace orvel {
 
-namespace {
-
 // The bytes of one output stream not yet cut into lines. While `dropping`,
 // the stream is inside a line too long to keep, which ends at its next line
-// feed.
-struct PendingLine {
+// feed. (Outside the anonymous namespace: a member of ShellRunner::Run.)
+struct ShellRunnerPendingLine {
     QByteArray bytes;
     bool dropping = false;
 };
+
+namespace {
 
 // A group that is gone needs no signal; any other refusal means programs of
 // a run may go on unstopped, which the log must tell.
@@ -57,8 +57,8 @@ void makeRunGroup(pid_t pid)
 // It lives until its process has ended, even when a newer run replaced it.
 struct ShellRunner::Run : QObject {
     QProcess process;
-    PendingLine out;
-    PendingLine err;
+    ShellRunnerPendingLine out;
+    ShellRunnerPendingLine err;
     LineHandler onLine;
     ExitHandler onExit;
     qint64 groupId = 0;
@@ -86,7 +86,7 @@ struct ShellRunner::Run : QObject {
 
     // A program that never prints a line feed must not grow the buffer for
     // ever: a line longer than kMaxLineBytes is dropped whole, with a log line.
-    void cutLines(PendingLine &pending, bool isError)
+    void cutLines(ShellRunnerPendingLine &pending, bool isError)
     {
         QByteArray &buffer = pending.bytes;
         qsizetype start = 0;

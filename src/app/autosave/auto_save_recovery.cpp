@@ -22,17 +22,7 @@ std::optional<MusicDocument> recoveryCandidateSong(const QString &path, QString 
 {
     const BoundedFile::Result bytes = BoundedFile::read(path, ScoreReaderRoute::kMaxSongFileSize);
     if (!bytes.ok()) {
-        switch (bytes.refusal) {
-        case BoundedFile::Refusal::NotRegularFile:
-            *why = QStringLiteral("通常のファイルではありません");
-            break;
-        case BoundedFile::Refusal::TooLarge:
-            *why = QStringLiteral("ファイルが大きすぎます");
-            break;
-        case BoundedFile::Refusal::Unreadable:
-            *why = bytes.reason;
-            break;
-        }
+        *why = bytes.refusalWords();
         return std::nullopt;
     }
     SongFileReadResult song = SongFile::read(*bytes.bytes);

@@ -55,10 +55,8 @@ std::optional<QString> EditorController::prepareRevocodeFolder(const QString &ta
             writeFileAtomically(QDir(*folder).filePath(QString::fromUtf8(name)), *source.bytes,
                                 &reason))
             continue;
-        if (!source.ok() && source.refusal != BoundedFile::Refusal::Unreadable)
-            reason = text(source.refusal == BoundedFile::Refusal::TooLarge
-                              ? "ファイルが大きすぎます"
-                              : "通常のファイルではありません");
+        if (!source.ok())
+            reason = AppLanguage::shared().localized(source.refusalWords());
         QDir(*folder).removeRecursively();
         folder->clear();
         return localizedFormat(QStringLiteral("再合成の準備に失敗しました: %@（%@）"), from, reason);
