@@ -267,7 +267,8 @@ void PianoRollViewModel::mergeSelectedNotes()
 void PianoRollViewModel::applyBulkLyrics(const QString &text)
 {
     pushUndo(UndoEntry::editLabel());
-    const QStringList morae = LyricSyllables::splitIntoMorae(UnicodeText::withoutNonXMLScalars(text));
+    const QStringList morae =
+        LyricSyllables::splitIntoMorae(UnicodeText::withoutNonXMLScalars(text));
     if (!morae.isEmpty()) {
         editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
             const qsizetype count = std::min(morae.size(), notes.size());

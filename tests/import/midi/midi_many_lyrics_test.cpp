@@ -157,7 +157,8 @@ class Digest {
         m_lines.append(QStringLiteral("title ") + textOf(document.title));
         m_lines.append(QStringLiteral("ppq %1").arg(document.ppq));
         for (const TempoEvent &tempo : document.tempoMap)
-            m_lines.append(QStringLiteral("tempo %1 %2").arg(tempo.tick).arg(tempo.bpm, 0, 'g', 17));
+            m_lines.append(
+                QStringLiteral("tempo %1 %2").arg(tempo.tick).arg(tempo.bpm, 0, 'g', 17));
         for (const TimeSignatureEvent &signature : document.timeSignatures)
             m_lines.append(QStringLiteral("metre %1 %2/%3")
                                .arg(signature.tick)
@@ -220,8 +221,8 @@ TEST(MIDIManyLyricsTest, ThousandsOfLyricsOnFewNotesReadAsBefore)
          "thousands-of-lyrics-at-the-tick-ceiling.digest.txt"},
     };
     for (const auto &c : cases) {
-        const QString path =
-            test::fixturePath(QStringLiteral("fuzz/regressions/midi/") + QString::fromLatin1(c.unit));
+        const QString path = test::fixturePath(QStringLiteral("fuzz/regressions/midi/") +
+                                               QString::fromLatin1(c.unit));
         ASSERT_TRUE(QFile::exists(path)) << c.unit;
         const ScoreImportResult result = ZipImport::importScore(path);
         ASSERT_TRUE(result.ok()) << c.unit;
