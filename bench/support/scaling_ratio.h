@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace orvel::bench {
@@ -20,6 +21,19 @@ inline void setScalingCounters(benchmark::State &state, const std::vector<double
     state.counters["ms_20000"] = small;
     state.counters["ms_200000"] = large;
     state.counters["ratio_200000_to_20000"] = large / small;
+}
+
+// The same for any two sizes, named by the caller: "1fold" and "8fold" give
+// ms_1fold, ms_8fold and ratio_8fold_to_1fold.
+inline void setScalingCounters(benchmark::State &state, const std::string &smallName,
+                               const std::vector<double> &smallMs, const std::string &largeName,
+                               const std::vector<double> &largeMs)
+{
+    const double small = median(smallMs);
+    const double large = median(largeMs);
+    state.counters["ms_" + smallName] = small;
+    state.counters["ms_" + largeName] = large;
+    state.counters["ratio_" + largeName + "_to_" + smallName] = large / small;
 }
 
 } // namespace orvel::bench

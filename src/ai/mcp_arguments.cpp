@@ -303,8 +303,10 @@ bool McpArguments::isAcceptableLyric(const QString &lyric, qsizetype characters)
 {
     if (UnicodeText::characters(lyric).size() > characters)
         return false;
+    // What a song file cannot carry would be dropped at the next open: the
+    // lyric would not read back as it was set.
     for (const char32_t scalar : UnicodeText::scalars(lyric)) {
-        if (UnicodeText::isControlOrFormat(scalar))
+        if (UnicodeText::isControlOrFormat(scalar) || !UnicodeText::isXMLScalar(scalar))
             return false;
     }
     return true;

@@ -102,7 +102,8 @@ class McpArguments {
     // answers, for each old position, the note's new position.
     static QList<qsizetype> sortNotesByTick(NoteList &notes);
 
-    // At most `characters` grapheme clusters and no control or format character.
+    // At most `characters` grapheme clusters, no control or format character
+    // and nothing a song file cannot carry (UnicodeText::isXMLScalar).
     static bool isAcceptableLyric(const QString &lyric, qsizetype characters = 64);
 };
 

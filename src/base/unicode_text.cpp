@@ -237,6 +237,31 @@ bool UnicodeText::isXMLScalar(char32_t scalar)
            (scalar >= 0x10000 && scalar <= 0x10FFFF);
 }
 
+QString UnicodeText::withoutNonXMLScalars(const QString &text)
+{
+    const qsizetype n = text.size();
+    QString kept;
+    bool dropped = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text.at(i + 1).unicode());
+            width = 2;
+        }
+        if (isXMLScalar(c)) {
+            if (dropped)
+                kept.append(QStringView(text).sliced(i, width));
+        } else if (!dropped) {
+            dropped = true;
+            kept.reserve(n);
+            kept.append(QStringView(text).first(i));
+        }
+        i += width - 1;
+    }
+    return dropped ? kept : text;
+}
+
 QString UnicodeText::trimmedOfWhitespace(const QString &text)
 {
     return trimmed(text, isWhitespaceOrNewline);

@@ -44,8 +44,11 @@ public:
     // Control characters in the wide sense: general categories Cc and Cf.
     static bool isControlOrFormat(char32_t scalar);
     static bool isNoncharacter(char32_t scalar);
-    // The XML 1.0 Char production.
+    // The XML 1.0 Char production: what a song file, a score for NEUTRINO
+    // and every reader keep. A lone surrogate is no scalar and fails it.
     static bool isXMLScalar(char32_t scalar);
+    // The text without what fails it; the text itself when nothing does.
+    static QString withoutNonXMLScalars(const QString &text);
 
     // The text without leading and trailing whitespace-and-newline scalars.
     static QString trimmedOfWhitespace(const QString &text);

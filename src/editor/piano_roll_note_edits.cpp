@@ -4,6 +4,7 @@
 #include "editor/piano_roll_view_model.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/unicode_text.h"
 #include "editor/notes/note_list_edits.h"
 #include "lyrics/lyric_syllables.h"
 #include "model/ticks.h"
@@ -171,8 +172,10 @@ void PianoRollViewModel::toggleBreathOfSelectedNotes()
     setIsDirty(true);
 }
 
-void PianoRollViewModel::setLyricOfSelectedNotes(const QString &lyric)
+void PianoRollViewModel::setLyricOfSelectedNotes(const QString &typed)
 {
+    // What a song file cannot carry would be gone at the next open.
+    const QString lyric = UnicodeText::withoutNonXMLScalars(typed);
     MusicTrack track = currentTrack();
     const QString wanted = lyric.normalized(QString::NormalizationForm_C);
     const bool differs =
@@ -264,7 +267,8 @@ void PianoRollViewModel::mergeSelectedNotes()
 void PianoRollViewModel::applyBulkLyrics(const QString &text)
 {
     pushUndo(UndoEntry::editLabel());
-    const QStringList morae = LyricSyllables::splitIntoMorae(text);
+    const QStringList morae =
+        LyricSyllables::splitIntoMorae(UnicodeText::withoutNonXMLScalars(text));
     if (!morae.isEmpty()) {
         editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
             const qsizetype count = std::min(morae.size(), notes.size());

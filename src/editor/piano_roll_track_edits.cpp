@@ -5,6 +5,7 @@
 
 #include "base/app_language.h"
 #include "base/localized_text.h"
+#include "base/unicode_text.h"
 #include "editor/arrangement/track_list_edits.h"
 #include "editor/voices/voice_color_store.h"
 #include "import/import_limit.h"
@@ -71,8 +72,10 @@ std::optional<qsizetype> PianoRollViewModel::addTrack(const std::optional<QStrin
     return count;
 }
 
-void PianoRollViewModel::renameTrack(qsizetype index, const QString &name)
+void PianoRollViewModel::renameTrack(qsizetype index, const QString &typed)
 {
+    // What a song file cannot carry would be gone at the next open.
+    const QString name = UnicodeText::withoutNonXMLScalars(typed);
     if (index < 0 || index >= m_document.tracks.size() || m_document.tracks.at(index).name == name)
         return;
     editSong(text("名前を変える"),

@@ -396,6 +396,8 @@ public:
     // selected note of the current track has one, otherwise all get one.
     void toggleBreathOfSelectedNotes();
     // One step only when some selected note's lyric differs (after NFC).
+    // The lyric, the bulk lyrics and a track's name are kept without what a
+    // song file cannot carry (UnicodeText::isXMLScalar), so they read back.
     void setLyricOfSelectedNotes(const QString &lyric);
     void addNote(const NoteEvent &note);
     // Replaces the note of that track with the same identifier; no undo

@@ -1,5 +1,6 @@
 #include "import/after_import_passes.h"
 
+#include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
 #include "model/song_import_notices.h"
@@ -46,27 +47,19 @@ void keepLastTimeSignaturePerTick(MusicDocument &document)
         events = std::move(kept);
 }
 
-// XML 1.0 carries tab, line feed, carriage return and every code point from
-// U+0020 on except the surrogates, U+FFFE and U+FFFF; anything else would
-// make the score handed to NEUTRINO unreadable. `at` is a UTF-16 position;
-// a surrogate pair counts as allowed at its high half and the low half is
-// skipped by `length`.
+// What XML cannot carry (UnicodeText::isXMLScalar) would make the score
+// handed to NEUTRINO unreadable and is dropped by every save and open. `at`
+// is a UTF-16 position; a surrogate pair is one scalar, of `length` 2.
 bool isXMLChar(QStringView text, qsizetype at, qsizetype *length)
 {
-    const char16_t u = text[at].unicode();
+    char32_t c = text[at].unicode();
     *length = 1;
-    if (QChar::isHighSurrogate(u)) {
-        if (at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1].unicode())) {
-            *length = 2;
-            return true;
-        }
-        return false;
+    if (QChar::isHighSurrogate(c) && at + 1 < text.size() &&
+        QChar::isLowSurrogate(text[at + 1].unicode())) {
+        c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[at + 1].unicode());
+        *length = 2;
     }
-    if (QChar::isLowSurrogate(u))
-        return false; // one without its high half
-    if (u < 0x20)
-        return u == u'\t' || u == u'\n' || u == u'\r';
-    return u != 0xFFFE && u != 0xFFFF;
+    return UnicodeText::isXMLScalar(c);
 }
 
 bool holdsNonXMLChars(QStringView text)
@@ -81,14 +74,9 @@ bool holdsNonXMLChars(QStringView text)
 // True when the text held characters XML cannot carry; they are removed.
 bool removeNonXMLChars(QString &text)
 {
-    if (!holdsNonXMLChars(text))
+    QString kept = UnicodeText::withoutNonXMLScalars(text);
+    if (kept.size() == text.size())
         return false;
-    QString kept;
-    kept.reserve(text.size());
-    for (qsizetype at = 0, length = 1; at < text.size(); at += length) {
-        if (isXMLChar(text, at, &length))
-            kept.append(QStringView(text).sliced(at, length));
-    }
     text = std::move(kept);
     return true;
 }

@@ -6,6 +6,10 @@
 #include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_text.h"
 
+#include <QSet>
+
+#include <unicode/normalizer2.h>
+
 #include <algorithm>
 
 namespace orvel {
@@ -22,6 +26,32 @@ QString normalizedWithoutMarks(const QString &lyric)
     QString text = LyricText::normalizeLyricText(lyric);
     text.remove(kApostropheText);
     return text;
+}
+
+// The first scalar of the canonical decomposition, which every composite
+// made from the scalar starts with too.
+char32_t decompositionStart(char32_t scalar)
+{
+    if (scalar < 0x80)
+        return scalar;
+    const QString decomposed =
+        UnicodeText::fromScalar(scalar).normalized(QString::NormalizationForm_D);
+    return decomposed.isEmpty() ? scalar : UnicodeText::scalars(decomposed).front();
+}
+
+// Where every scalar the reading reads, pairs or skips starts: one that
+// starts elsewhere is never read, whatever combines with it.
+const QSet<char32_t> &readingStarts()
+{
+    static const QSet<char32_t> starts = [] {
+        QSet<char32_t> set{decompositionStart(kChouon), decompositionStart(kApostrophe)};
+        for (const QString &character : KanaPhonemeTable::kanaTableCharacters().values()) {
+            for (const char32_t scalar : UnicodeText::scalars(character))
+                set.insert(decompositionStart(scalar));
+        }
+        return set;
+    }();
+    return starts;
 }
 
 int phonemesIn(const QString &mora)
@@ -115,6 +145,24 @@ bool LyricAnalysis::isChouonOnly(const QString &lyric)
     // Every unit a "ー" means every character a lone "ー": a mark that
     // combined with one would be a unit of its own.
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QChar(0x30FC); });
+}
+
+bool LyricAnalysis::endsKanaReading(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *composition = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return false;
+    // Kept (valid, not trimmed), never joined to what stands before it, and
+    // never read: the reading stops there, and nothing before it changes
+    // with what is joined after it.
+    for (const char32_t scalar : UnicodeText::scalars(text)) {
+        if (UnicodeText::isXMLScalar(scalar) && !LyricText::isLyricTrimCharacter(scalar) &&
+            composition->hasBoundaryBefore(static_cast<UChar32>(scalar)) &&
+            !readingStarts().contains(decompositionStart(scalar)))
+            return true;
+    }
+    return false;
 }
 
 bool LyricAnalysis::isSokuonOnly(const QString &lyric)

@@ -21,6 +21,13 @@ public:
     // Phonemes NEUTRINO needs for the lyric; a lone "ー" counts one.
     static int phonemeCount(const QString &lyric);
     static bool isChouonOnly(const QString &lyric);
+    // True when the text holds a scalar at which the kana reading of every
+    // lyric holding it stops, whatever follows it: no kana nor what one is
+    // built on, not the long-vowel or vowel-drop mark, and kept by the
+    // normalisation as the start of what it composes. A lyric holding such
+    // a text keeps its phoneme count whatever is joined after it, as long as
+    // its normalisation stays the same (with or without combining marks).
+    static bool endsKanaReading(const QString &text);
     static bool isSokuonOnly(const QString &lyric);
     static bool startsWithChouonOrSokuon(const QString &lyric);
     // Something other than a lone small kana, sokuon or long-vowel mark.

@@ -104,6 +104,73 @@ TEST_F(McpLyricCommandsTest, RefusedLyricEditsChangeNothing)
         << "the window is read before the mode";
 }
 
+// A lyric set over the channel is what the song file gives back: what it
+// cannot carry (U+FFFE, U+FFFF) is refused by every command that sets a
+// lyric, the noncharacters it carries (U+FDD0, U+10FFFF) are kept, and a lone
+// surrogate does not even make a request.
+TEST_F(McpLyricCommandsTest, SetLyricsReadBackFromTheSongFile)
+{
+    const struct {
+        const char *command;
+        QByteArray (*args)(const QByteArray &lyric);
+        QString refusal;
+    } setters[] = {
+        {"lyrics.set",
+         [](const QByteArray &lyric) {
+             return R"({"track":0,"edits":[{"index":1,"lyric":")" + lyric + R"("}]})";
+         },
+         QStringLiteral("歌詞は 64 字までで、改行や制御の字は入れられません（index 1）")},
+        {"notes.add",
+         [](const QByteArray &lyric) {
+             return R"({"track":0,"notes":[{"tick":240,"duration":120,"pitch":62,"lyric":")" +
+                    lyric + R"("}]})";
+         },
+         QStringLiteral("notes の 0 番目の lyric は 64 字までの文字列で、改行や制御の字は入れられません")},
+    };
+    const struct {
+        QByteArray json;
+        std::optional<QString> kept; // none: refused
+    } lyricRows[] = {
+        {R"(ら\ufffe)", std::nullopt},
+        {R"(\uffffら)", std::nullopt},
+        {R"(ら\ufdd0)", QStringLiteral("ら\uFDD0")},
+        {R"(\udbff\udfffら)", QString(QChar(0xDBFF)) + QChar(0xDFFF) + QStringLiteral("ら")},
+    };
+    for (const auto &setter : setters) {
+        const QString command = QString::fromLatin1(setter.command);
+        for (const auto &row : lyricRows) {
+            const std::string label = std::string(setter.command) + " " + row.json.toStdString();
+            openLyrics({QStringLiteral("a"), QStringLiteral("b")});
+            const Snapshot before = snapshot();
+            const McpResponse reply = call(command, setter.args(row.json));
+            if (!row.kept) {
+                EXPECT_EQ(reply, failure(Code::badRequest, setter.refusal)) << label;
+                EXPECT_EQ(snapshot(), before) << label;
+                continue;
+            }
+            ASSERT_TRUE(reply.ok) << label;
+            ASSERT_EQ(lyrics().value(1), *row.kept) << label;
+            const QString path = scratch(QStringLiteral("set.rkproj"));
+            ASSERT_FALSE(SongFile::writeToPath(model().document(), path)) << label;
+            const ScoreImportResult opened = ZipImport::importScore(path);
+            ASSERT_TRUE(opened.ok()) << label;
+            EXPECT_EQ(std::as_const(opened.document->tracks[0].notes).at(1).lyric, *row.kept)
+                << label;
+        }
+
+        openLyrics({QStringLiteral("a"), QStringLiteral("b")});
+        const Snapshot before = snapshot();
+        const QString line = QStringLiteral(R"({"id":"t","command":")") + command +
+                             QStringLiteral(R"(","args":)") +
+                             QString::fromUtf8(setter.args(R"(\ud800)")) + u'}';
+        EXPECT_EQ(McpResponse::decode(McpCommandLayer::handleLine(line, host()).toUtf8()),
+                  McpResponse::failure(std::nullopt, Code::badRequest,
+                                       QStringLiteral("JSON として読めません")))
+            << setter.command;
+        EXPECT_EQ(snapshot(), before) << setter.command;
+    }
+}
+
 TEST_F(McpLyricCommandsTest, NormalizeSkipsPhonemeLyricsAndCanRunDry)
 {
     MusicDocument song;

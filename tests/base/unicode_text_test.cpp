@@ -49,3 +49,26 @@ TEST(UnicodeTextTest, WhitespaceAndNewlineSet)
     for (const char32_t c : {0x00u, 0x1Fu, 0x200Bu, 0xFEFFu, 0x180Eu, 0x200Du, 0x41u})
         EXPECT_FALSE(UnicodeText::isWhitespaceOrNewline(c)) << std::hex << static_cast<uint32_t>(c);
 }
+
+// What XML 1.0 carries is what a song file reads back: U+FFFE, U+FFFF, the
+// C0 controls other than tab and line breaks and lone surrogates go; the
+// other noncharacters and U+10FFFF stay. A text with nothing to drop is
+// handed back as it is, not copied.
+TEST(UnicodeTextTest, WithoutNonXMLScalarsKeepsWhatXMLCarries)
+{
+    const QString top = QString(QChar(0xDBFF)) + QChar(0xDFFF); // U+10FFFF
+    const struct {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {u("a\uFFFEb\uFFFF"), u("ab")},
+        {u("\u0001\t\n\r"), u("\t\n\r")},
+        {u("x") + QChar(0xD800) + u("y") + QChar(0xDC00), u("xy")},
+        {u("\uFDD0\uFDEF") + top, u("\uFDD0\uFDEF") + top},
+        {u("\uFFFD\uE000\uD7FF"), u("\uFFFD\uE000\uD7FF")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UnicodeText::withoutNonXMLScalars(c.text), c.kept) << c.text.toStdString();
+    const QString clean = u("かな");
+    EXPECT_TRUE(UnicodeText::withoutNonXMLScalars(clean).isSharedWith(clean));
+}

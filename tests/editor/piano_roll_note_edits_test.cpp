@@ -3,6 +3,9 @@
 // the dirty flag.
 #include "editor_fixture.h"
 
+#include "editor/notes/lyric_edit_session.h"
+#include "import/zip_import.h"
+#include "model/song_file.h"
 #include "model/ticks.h"
 
 #include <functional>
@@ -174,6 +177,59 @@ TEST_F(PianoRollNoteEditsTest, LyricOfTheSelectionIsOneStepOnlyWhenSomethingDiff
     // The text is stored as given, untrimmed.
     model().setLyricOfSelectedNotes(QStringLiteral(" が"));
     EXPECT_EQ(notes()[0].lyric, QStringLiteral(" が"));
+}
+
+// What a song file cannot carry is dropped from what the user types (it
+// would be gone at the next open), so a typed lyric or track name reads back
+// as it stands; the noncharacters a song file carries stay.
+TEST_F(PianoRollNoteEditsTest, TypedLyricsAndNamesKeepOnlyWhatTheSongFileReadsBack)
+{
+    const QString lone(QChar(0xD800));
+    const QString top = QString(QChar(0xDBFF)) + QChar(0xDFFF); // U+10FFFF
+    const struct {
+        QString typed;
+        QString kept;
+    } rows[] = {
+        {QStringLiteral("か\uFFFEき"), QStringLiteral("かき")},
+        {QStringLiteral("\uFFFFか"), QStringLiteral("か")},
+        {QStringLiteral("か") + lone, QStringLiteral("か")},
+        {QStringLiteral("か\uFDD0"), QStringLiteral("か\uFDD0")},
+        {top + QStringLiteral("か"), top + QStringLiteral("か")},
+    };
+    const struct {
+        const char *field;
+        std::function<void(PianoRollViewModel &, const QString &)> type;
+        std::function<QString(const MusicDocument &)> read;
+    } fields[] = {
+        {"note inspector",
+         [this](PianoRollViewModel &m, const QString &text) {
+             select({id(1)});
+             m.setLyricOfSelectedNotes(text);
+         },
+         [](const MusicDocument &d) { return std::as_const(d.tracks[0].notes).at(1).lyric; }},
+        {"lyric popover",
+         [this](PianoRollViewModel &m, const QString &text) {
+             LyricEditSession(id(1)).apply(m, text);
+         },
+         [](const MusicDocument &d) { return std::as_const(d.tracks[0].notes).at(1).lyric; }},
+        {"track name", [](PianoRollViewModel &m, const QString &text) { m.renameTrack(1, text); },
+         [](const MusicDocument &d) { return d.tracks[1].name; }},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("typed.rkproj"));
+    for (const auto &field : fields) {
+        for (const auto &row : rows) {
+            const std::string label = std::string(field.field) + " " + row.typed.toStdString();
+            field.type(model(), row.typed);
+            ASSERT_EQ(field.read(model().document()), row.kept) << label;
+            ASSERT_FALSE(SongFile::writeToPath(model().document(), path)) << label;
+            const ScoreImportResult opened = ZipImport::importScore(path);
+            ASSERT_TRUE(opened.ok()) << label;
+            EXPECT_EQ(field.read(*opened.document), row.kept) << label;
+        }
+    }
+    model().applyBulkLyrics(QStringLiteral("\uFFFEか\uFFFFき"));
+    EXPECT_EQ(notes()[0].lyric, QStringLiteral("か"));
+    EXPECT_EQ(notes()[1].lyric, QStringLiteral("き"));
 }
 
 TEST_F(PianoRollNoteEditsTest, AddAndUpdateKeepTheTrackInTickOrder)

@@ -64,6 +64,40 @@ TEST(LyricAnalysisTest, PhonemeCount)
         EXPECT_EQ(LyricAnalysis::phonemeCount(u(c.lyric)), c.count) << c.lyric;
 }
 
+// A text that ends the kana reading for good leaves a lyric's count as it
+// is, whatever is joined after it; kana, the marks the reading reads or
+// skips, what normalisation trims, drops or composes backwards never end it.
+TEST(LyricAnalysisTest, ATextThatEndsTheReadingKeepsTheCountWhateverFollows)
+{
+    const char *ending[] = {"a", "ka", "A", "1", "?", "漢", "é", "Ω", "한", "ｶ", "か漢か"};
+    const char *notEnding[] = {"か", "きゃ", "ー", "’", "\u3099", "\u0301", " ",
+                               "\u200B", "\uFEFF", "\uFFFE", "\u1161", ""};
+    for (const char *text : ending)
+        EXPECT_TRUE(LyricAnalysis::endsKanaReading(u(text))) << text;
+    for (const char *text : notEnding)
+        EXPECT_FALSE(LyricAnalysis::endsKanaReading(u(text))) << text;
+
+    // Before: what the lyric held already, composed or not; after: what is
+    // joined, kana that would pair or compose with the end, marks and blanks.
+    const char *before[] = {"", "か", "きゃ", "ー", "\u200B", "か\u3099"};
+    const char *after[] = {"か", "ゃ", "ー", "’", "a", " か", "\u200B", "\uFFFE", "か\u3099"};
+    for (const char *head : before) {
+        for (const char *text : ending) {
+            const QString lyric = u(head) + u(text);
+            const bool composed = QString(u(head)).contains(QChar(0x3099));
+            for (const char *tail : after) {
+                // A first combining mark composes the whole lyric anew; the
+                // claim holds while the lyric's normalisation stays.
+                if (!composed && QString(u(tail)).contains(QChar(0x3099)))
+                    continue;
+                EXPECT_EQ(LyricAnalysis::phonemeCount(lyric + u(tail)),
+                          LyricAnalysis::phonemeCount(lyric))
+                    << head << "|" << text << "|" << tail;
+            }
+        }
+    }
+}
+
 TEST(LyricAnalysisTest, ChouonSokuonAndSoundingLyrics)
 {
     struct Case {

@@ -196,7 +196,7 @@ class EditorController : public QObject {
     void clearSynthesisResults();
     // The title an opened song shows: "/", "\", ":", line breaks and tabs
     // become "_", white space is trimmed; an empty result gives the file
-    // name without its extension.
+    // name without its extension. What a song file cannot carry is left out.
     static QString cleanedTitle(const QString &title, const QString &fileName);
 
     // --- Starting a synthesis (editor_controller_start.cpp) ----------------------------

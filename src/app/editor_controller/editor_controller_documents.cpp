@@ -180,7 +180,8 @@ void EditorController::showImportPanel()
 
 QString EditorController::cleanedTitle(const QString &title, const QString &fileName)
 {
-    QString cleaned = title;
+    // What a song file cannot carry would be gone when the song is opened again.
+    QString cleaned = UnicodeText::withoutNonXMLScalars(title);
     for (QChar &c : cleaned) {
         switch (c.unicode()) {
         case u'/':
@@ -197,7 +198,7 @@ QString EditorController::cleanedTitle(const QString &title, const QString &file
     }
     cleaned = UnicodeText::trimmedOfWhitespace(cleaned);
     if (cleaned.isEmpty())
-        return QFileInfo(fileName).completeBaseName();
+        return UnicodeText::withoutNonXMLScalars(QFileInfo(fileName).completeBaseName());
     return cleaned;
 }
 

@@ -1,13 +1,16 @@
 #include "editor/notes/lyric_edit_session.h"
 
+#include "base/unicode_text.h"
 #include "editor/piano_roll_view_model.h"
 
 #include <algorithm>
 
 namespace orvel {
 
-bool LyricEditSession::apply(PianoRollViewModel &model, const QString &text)
+bool LyricEditSession::apply(PianoRollViewModel &model, const QString &typed)
 {
+    // What a song file cannot carry would be gone at the next open.
+    const QString text = UnicodeText::withoutNonXMLScalars(typed);
     // Looked up in the track shown now: after a switch to another track the
     // popover edits nothing.
     const MusicTrack track = model.currentTrack();

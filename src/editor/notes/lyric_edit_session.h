@@ -26,7 +26,8 @@ public:
     const QUuid &noteID() const { return m_noteID; }
 
     // Writes `text` as the lyric of the note, when the current track holds
-    // it and its lyric differs. True when the song changed.
+    // it and its lyric differs, without what a song file cannot carry (it
+    // would not read back). True when the song changed.
     bool apply(PianoRollViewModel &model, const QString &text);
 
 private:

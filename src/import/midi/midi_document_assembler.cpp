@@ -1,6 +1,7 @@
 #include "import/midi/midi_document_assembler.h"
 
 #include "import/midi/midi_controller_notices.h"
+#include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
 #include "import/midi/midi_lyric_timing_ranking.h"
 #include "import/midi/midi_part_finisher.h"
@@ -71,9 +72,10 @@ class PartMaker {
     {
         m_tracks += MIDIPartFinisher::makeTracks(part, m_pending);
     }
-    MIDIPartFinisher::Part part(const QString &name, const MIDIRawTrack &raw, bool undecided) const
+    MIDIPartFinisher::Part part(const MIDIRawTrack &raw, bool undecided) const
     {
-        return {name, raw.notes, raw.lyrics, raw.onOrder, m_records.ppq, undecided};
+        return {midi::chunkName(raw, m_records.format), raw.notes, raw.lyrics, raw.onOrder,
+                m_records.ppq, undecided};
     }
 
     const MIDIFileRecords &m_records;
@@ -87,7 +89,7 @@ void PartMaker::make(const MIDIRawTrack &raw)
         // The first chunk of a format-1 file is the conductor track.
         if (raw.index >= 1) {
             MusicTrack empty;
-            empty.name = trackName(raw.index + 1);
+            empty.name = midi::chunkName(raw, m_records.format);
             m_tracks.append(empty);
         }
         return;
@@ -96,7 +98,7 @@ void PartMaker::make(const MIDIRawTrack &raw)
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
     if (channels.size() <= 1) {
-        append(part(trackName(raw.index + 1), raw, false));
+        append(part(raw, false));
         return;
     }
 
@@ -131,8 +133,7 @@ void PartMaker::make(const MIDIRawTrack &raw)
 void PartMaker::onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice,
                         qsizetype channelCount)
 {
-    const QList<MusicTrack> made = MIDIPartFinisher::makeTracks(
-        part(trackName(raw.index + 1), raw, undecided), m_pending);
+    const QList<MusicTrack> made = MIDIPartFinisher::makeTracks(part(raw, undecided), m_pending);
     if (withNotice && !made.isEmpty()) {
         MIDIPendingNotice notice;
         notice.kind = ImportNoticeKind::midiChannelsUndecided();
@@ -151,9 +152,12 @@ void PartMaker::partPerChannel(const MIDIRawTrack &raw, const QList<int> &channe
                                std::optional<int> singing)
 {
     const bool ordered = raw.onOrder.size() == raw.notes.size();
+    // A named chunk's channels keep its name, each with its channel (1-16).
+    const std::optional<QString> own = midi::ownName(raw, m_records.format);
     for (int channel : channels) {
-        MIDIPartFinisher::Part channelPart{trackName(m_tracks.size() + 1), {}, {}, {},
-                                           m_records.ppq, false};
+        const QString name = own ? *own + QStringLiteral(" ch") + QString::number(channel + 1)
+                                 : trackName(m_tracks.size() + 1);
+        MIDIPartFinisher::Part channelPart{name, {}, {}, {}, m_records.ppq, false};
         for (qsizetype i = 0; i < raw.notes.size(); ++i) {
             if (raw.channels.value(i, -1) != channel)
                 continue;
@@ -242,7 +246,7 @@ std::optional<MIDIParseError> MIDIDocumentAssembler::assemble(MIDIFileRecords &r
         outcome.documentKinds.append(ImportNoticeKind::smpteMIDI());
     if (records.brokenDivision)
         outcome.documentKinds.append(MIDIImportNoticeKinds::midiBrokenDivision());
-    MIDILyricSources::giveOrphanLyrics(raw, records.ppq, outcome.pending);
+    MIDILyricSources::giveOrphanLyrics(raw, records.ppq, records.format, outcome.pending);
     MIDILyricSources::thinDuplicateLyricTracks(raw, records.ppq);
 
     QList<MusicTrack> tracks;

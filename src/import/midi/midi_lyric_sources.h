@@ -32,7 +32,9 @@ class MIDILyricSources {
     static void readTextsAsLyrics(QList<MIDIRawTrack> &tracks, bool isKaraoke, int64_t ppq,
                                   MIDIPendingNotices &pending);
 
-    static void giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq,
+    // The notice naming the chosen chunk names it as its part is named
+    // (`format` is the file's).
+    static void giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq, int format,
                                  MIDIPendingNotices &pending);
 
     static void thinDuplicateLyricTracks(QList<MIDIRawTrack> &tracks, int64_t ppq);

@@ -68,6 +68,8 @@ struct MIDIRawTrack {
     // Parallel to notes: the position of each note's note-on among the
     // chunk's sounding note-ons.
     QList<int64_t> onOrder;
+    // The chunk's first name event that reads as text, trimmed.
+    std::optional<QString> name;
 };
 
 // A note closed at the end of its chunk because its note-off never came.

@@ -194,13 +194,7 @@ bool MIDITrackChunkReader::readMetaEvent(MIDIByteCursor &cursor)
         readText(payload);
         break;
     case 0x03:
-        if (m_setup.readsTitle && !m_records.title) {
-            if (const auto name = decodeJapaneseText(payload)) {
-                const QString trimmed = UnicodeText::trimmedOfWhitespace(*name);
-                if (!trimmed.isEmpty())
-                    m_records.title = trimmed;
-            }
-        }
+        readName(payload);
         break;
     case 0x05:
         if (!payload.isEmpty())
@@ -237,6 +231,25 @@ bool MIDITrackChunkReader::readMetaEvent(MIDIByteCursor &cursor)
         break;
     }
     return true;
+}
+
+// The first name that reads as text names the chunk; the first chunk's
+// also names the song.
+void MIDITrackChunkReader::readName(const QByteArray &payload)
+{
+    const bool wanted = !m_track.name || (m_setup.readsTitle && !m_records.title);
+    if (!wanted)
+        return;
+    const auto name = decodeJapaneseText(payload);
+    if (!name)
+        return;
+    const QString trimmed = UnicodeText::trimmedOfWhitespace(*name);
+    if (trimmed.isEmpty())
+        return;
+    if (!m_track.name)
+        m_track.name = trimmed;
+    if (m_setup.readsTitle && !m_records.title)
+        m_records.title = trimmed;
 }
 
 // Text events: "@" lines are karaoke headers ("@K" marks a karaoke file,

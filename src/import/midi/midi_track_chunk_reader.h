@@ -56,6 +56,7 @@ class MIDITrackChunkReader {
     bool readChannelMessage(MIDIByteCursor &cursor, uint8_t status);
     bool readMetaEvent(MIDIByteCursor &cursor);
     void readControlChange(int channel, int controller, int value);
+    void readName(const QByteArray &payload);
     void readText(const QByteArray &payload);
     void noteOn(int channel, int key, int velocity);
     void closeNote(int channel, int key, int64_t endTick);

@@ -76,24 +76,57 @@ bool readPlacedGroups(const QJsonObject &track, TrackContext &context,
     return true;
 }
 
+// The note kept last before the tick. The notes come in start order, so it
+// stands just before the run of kept notes starting at the tick: a stack of
+// stops at one tick does not walk back over the stops kept before it.
+class EarlierNote {
+  public:
+    explicit EarlierNote(const QList<NoteEvent> &kept) : m_kept(kept) {}
+
+    const NoteEvent *before(int64_t tick) const
+    {
+        const qsizetype n = m_kept.size();
+        if (m_inOrder && n > 0 && m_kept.last().tick <= tick) {
+            const qsizetype end = m_kept.last().tick < tick ? n : m_runStart;
+            return end > 0 ? &m_kept.at(end - 1) : nullptr;
+        }
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            if (m_kept.at(i).tick < tick)
+                return &m_kept.at(i);
+        }
+        return nullptr;
+    }
+
+    // After a note was kept.
+    void kept()
+    {
+        const qsizetype n = m_kept.size();
+        if (n >= 2 && m_kept.at(n - 2).tick > m_kept.at(n - 1).tick)
+            m_inOrder = false;
+        if (n < 2 || m_kept.at(n - 2).tick != m_kept.at(n - 1).tick)
+            m_runStart = n - 1;
+    }
+
+  private:
+    const QList<NoteEvent> &m_kept;
+    bool m_inOrder = true;
+    qsizetype m_runStart = 0; // the first kept note of the last tick's run
+};
+
 // "'" marks a glottal stop: after a sung note it touches, it continues that
 // note as "ー"; anywhere else it has nothing to sing and becomes a rest.
 QList<NoteEvent> resolveGlottalStops(const QList<NoteEvent> &notes, ImportFindings &findings)
 {
     QList<NoteEvent> result;
     result.reserve(notes.size());
+    EarlierNote earlier(result);
     for (NoteEvent note : notes) {
         if (note.lyric.trimmed() != u"'") {
             result.append(note);
+            earlier.kept();
             continue;
         }
-        const NoteEvent *previous = nullptr;
-        for (qsizetype i = result.size() - 1; i >= 0; --i) {
-            if (result[i].tick < note.tick) {
-                previous = &result[i];
-                break;
-            }
-        }
+        const NoteEvent *previous = earlier.before(note.tick);
         bool sung = false;
         if (previous && previous->endTick() == note.tick) {
             const auto kind = LyricAnalysis::lyricReadability(previous->lyric).kind();
@@ -104,6 +137,7 @@ QList<NoteEvent> resolveGlottalStops(const QList<NoteEvent> &notes, ImportFindin
             note.lyric = QStringLiteral("ー");
             findings.glottal.append({note.id, note.tick, true});
             result.append(note);
+            earlier.kept();
         } else {
             findings.glottal.append({std::nullopt, note.tick, false});
         }
@@ -272,15 +306,20 @@ QSet<QUuid> SVPParser::keepTrimmedNotes(TrackAccumulator &accumulator)
         return clampTick(a.endTick()) < clampTick(b.endTick());
     });
     QSet<QUuid> kept;
+    // A cut note overlaps when some note starts before its end: the earliest
+    // start of the notes kept so far tells, without a walk over all of them
+    // for each cut note.
+    std::optional<int64_t> earliest;
+    for (const NoteEvent &note : std::as_const(accumulator.notes))
+        earliest = std::min(earliest.value_or(note.tick), note.tick);
     for (const NoteEvent &note : std::as_const(byEnd)) {
         const int64_t end = clampTick(note.endTick());
-        const bool overlaps = std::any_of(accumulator.notes.cbegin(), accumulator.notes.cend(),
-                                          [&](const NoteEvent &other) { return other.tick < end; });
-        if (overlaps) {
+        if (earliest && *earliest < end) {
             accumulator.overlapping.append(note.lyric);
         } else {
             accumulator.notes.append(note);
             kept.insert(note.id);
+            earliest = std::min(earliest.value_or(note.tick), note.tick);
         }
     }
     return kept;

@@ -147,6 +147,10 @@ TEST_F(EditorControllerDocumentsTest, TitlesAreCleanedBeforeTheyLand)
         {"   ", "take one"}, // only spaces: the file name
         {"\t\t", "__"},      // only tabs: underscores
         {"", "take one"},
+        // What a song file cannot carry (U+FFFE, U+FFFF) is left out, the
+        // noncharacters it carries (U+FDD0, U+10FFFF) are kept.
+        {"a\xEF\xBF\xBE b", "a b"}, {"\xEF\xBF\xBF", "take one"},
+        {"a\xEF\xB7\x90", "a\xEF\xB7\x90"}, {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(EditorController::cleanedTitle(QString::fromUtf8(c.title),

@@ -1,6 +1,7 @@
 #include "import/midi/midi_document_assembler.h"
 
 #include "import/midi/midi_file_parser.h"
+#include "import/midi/midi_file_writer.h"
 #include "import/midi/smf_builder.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,68 @@ TEST(MIDIDocumentAssemblerTest, TheTitleIsTheFirstChunksNameUnlessItIsAPlacehold
         parsed(smfFile(1, {SmfTrack().name(QStringLiteral("Track 1")), notes}), QString()).title,
         QStringLiteral("Track 1"));
     EXPECT_EQ(parsed(smfFile(1, {SmfTrack(), notes}), QString()).title, QStringLiteral("Untitled"));
+}
+
+QStringList trackNames(const MusicDocument &document)
+{
+    QStringList names;
+    for (const MusicTrack &track : document.tracks)
+        names.append(track.name);
+    return names;
+}
+
+// A chunk's own name names its part; a placeholder, or no name, gives
+// "Track n" as before, and the first chunk's name stays the song's.
+TEST(MIDIDocumentAssemblerTest, ChunksAfterTheFirstKeepTheirOwnNames)
+{
+    const auto named = [](const QString &name, int pitch) {
+        SmfTrack track = SmfTrack().note(0, 480, pitch).note(480, 480, pitch + 2);
+        return name.isNull() ? track : track.name(name);
+    };
+    const QList<SmfTrack> chunks = {
+        SmfTrack().name(QStringLiteral(" 曲名 ")).tempo(0, 500'000),
+        named(QStringLiteral(" メロディ "), 60),
+        named(QStringLiteral("Track 9"), 62),
+        named(QStringLiteral("Vocal"), 64),
+        named(QString(), 66),
+    };
+    const QStringList expected = {QStringLiteral("メロディ"), QStringLiteral("Track 3"),
+                                  QStringLiteral("Track 4"), QStringLiteral("Track 5")};
+    const MusicDocument document = parsed(smfFile(1, chunks), QStringLiteral("file"));
+    EXPECT_EQ(document.title, QStringLiteral("曲名"));
+    EXPECT_EQ(trackNames(document), expected);
+
+    // What the writer writes, the reader names alike.
+    const std::optional<QByteArray> written = MIDIFileWriter::write(document).bytes;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(trackNames(parsed(*written)), expected);
+
+    // An empty chunk keeps its name too; a format-0 file's one chunk names the song only.
+    EXPECT_EQ(trackNames(parsed(smfFile(1, {SmfTrack(), SmfTrack().name(QStringLiteral("間奏")),
+                                            named(QString(), 60)}))),
+              (QStringList{QStringLiteral("間奏"), QStringLiteral("Track 3")}));
+    const MusicDocument single = parsed(smfFile(0, {named(QStringLiteral("ソロ"), 60)}));
+    EXPECT_EQ(single.title, QStringLiteral("ソロ"));
+    EXPECT_EQ(trackNames(single), QStringList{QStringLiteral("Track 1")});
+}
+
+// A named chunk whose channels become parts gives each its channel, 1 to 16;
+// without a name they are numbered as the tracks so far, as before.
+TEST(MIDIDocumentAssemblerTest, ChannelsOfANamedChunkCarryItsNameAndTheirNumber)
+{
+    const auto piano = [](const QString &name) {
+        SmfTrack track;
+        for (int i = 0; i < 4; ++i)
+            track.note(i * 480, 480, 64 + i).lyric(i * 480, QStringLiteral("ら"));
+        track.note(240, 240, 36, 9).note(720, 240, 38, 9).note(1200, 240, 36, 9);
+        return name.isNull() ? track : track.name(name);
+    };
+    EXPECT_EQ(trackNames(parsed(smfFile(1, {SmfTrack(), piano(QStringLiteral("ピアノ"))}))),
+              (QStringList{QStringLiteral("ピアノ ch1"), QStringLiteral("ピアノ ch10")}));
+    EXPECT_EQ(trackNames(parsed(smfFile(1, {SmfTrack(), piano(QString())}))),
+              (QStringList{QStringLiteral("Track 1"), QStringLiteral("Track 2")}));
+    EXPECT_EQ(trackNames(parsed(smfFile(1, {SmfTrack(), piano(QStringLiteral("Track 2"))}))),
+              (QStringList{QStringLiteral("Track 1"), QStringLiteral("Track 2")}));
 }
 
 TEST(MIDIDocumentAssemblerTest, AFileWithoutNotesFails)

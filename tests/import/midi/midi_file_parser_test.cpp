@@ -164,7 +164,7 @@ TEST_F(MIDIFileParserTest, LyricsInANotelessChunkGoToTheirMelody)
     EXPECT_EQ(lyricsOf(document.tracks[0]),
               (QStringList{QStringLiteral("ふ"), QStringLiteral("る"), QStringLiteral("さ"),
                            QStringLiteral("と")}));
-    EXPECT_EQ(document.tracks[1].name, QStringLiteral("Track 2")); // the emptied lyric chunk
+    EXPECT_EQ(document.tracks[1].name, QStringLiteral("Words")); // the emptied lyric chunk
     EXPECT_TRUE(document.tracks[2].isMuted);
     EXPECT_EQ(noticeKeys(document), QStringList{QStringLiteral("midiLyricsTrackChosen")});
     EXPECT_EQ(document.importNotices[0].trackIndex, std::optional<qsizetype>(0));

@@ -207,8 +207,8 @@ TEST(MIDIFileWriterTest, WrittenFilesMatchTheirGoldens)
                                 QStringLiteral("import/midi/") + QString::fromLatin1(c.golden)));
 }
 
-// What the writer writes, the reader reads back: notes, lyrics, tempos and
-// time signatures (names become the reader's "Track n").
+// What the writer writes, the reader reads back: notes, lyrics, tempos, time
+// signatures and track names (a track without a name becomes "Track n").
 TEST(MIDIFileWriterTest, WrittenSongsReadBackUnchanged)
 {
     const MusicDocument song = exampleSong();
@@ -242,7 +242,9 @@ TEST(MIDIFileWriterTest, WrittenSongsReadBackUnchanged)
             EXPECT_EQ(actual[i].lyric, expected[i].lyric) << t << "/" << i;
         }
     }
-    EXPECT_EQ(back.tracks[0].name, QStringLiteral("Track 2"));
+    EXPECT_EQ(back.tracks[0].name, QStringLiteral("歌"));
+    EXPECT_EQ(back.tracks[1].name, QStringLiteral("Harmony"));
+    EXPECT_EQ(back.tracks[2].name, QStringLiteral("Track 4"));
     EXPECT_TRUE(back.tracks[2].notes.isEmpty());
 }
 

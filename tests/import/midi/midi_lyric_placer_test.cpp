@@ -1,5 +1,7 @@
 #include "import/midi/midi_lyric_placer.h"
 
+#include "lyrics/lyric_analysis.h"
+
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -321,6 +323,61 @@ TEST(MIDILyricPlacerTest, CombiningStopsAtEightPhonemes)
         combine({QStringLiteral("か"), QStringLiteral("かかかかかか"), QStringLiteral("か")});
     EXPECT_EQ(later.text, QStringLiteral("か"));
     EXPECT_EQ(later.overflow, (QStringList{QStringLiteral("かかかかかか"), QStringLiteral("か")}));
+}
+
+// The joining as it was first written: every candidate read whole.
+MIDILyricPlacer::Combination joinedReadingEachWhole(const QStringList &trimmedTexts)
+{
+    MIDILyricPlacer::Combination combination;
+    combination.text = trimmedTexts.first();
+    combination.parts.append(trimmedTexts.first());
+    for (qsizetype i = 1; i < trimmedTexts.size(); ++i) {
+        const QString &next = trimmedTexts.at(i);
+        if (combination.overflow.isEmpty() &&
+            LyricAnalysis::phonemeCount(combination.text + next) <= 8) {
+            combination.text += next;
+            combination.parts.append(next);
+        } else {
+            combination.overflow.append(next);
+        }
+    }
+    return combination;
+}
+
+// Thousands of texts at one tick join in time in step with their number, to
+// the same text, parts and overflow as when each candidate was read whole.
+TEST(MIDILyricPlacerTest, ManyTextsAtOneTickJoinAsWhenEachWasReadWhole)
+{
+    const auto texts = [](std::initializer_list<const char *> pieces, int repeats = 1) {
+        QStringList list;
+        for (int r = 0; r < repeats; ++r) {
+            for (const char *piece : pieces)
+                list.append(QString::fromUtf8(piece));
+        }
+        return list;
+    };
+    const QStringList cases[] = {
+        texts({"a"}, 1000),                                   // the slow unit's shape
+        texts({"か", "a"}, 500),                              // kana before the letter counts
+        texts({"き", "ゃ", "a", "く"}),                        // a pair across texts
+        texts({"か", "a", "\u3099", "き", "\u3099"}),          // composed after the end
+        texts({"か", "\u3099", "a", "か", "\u3099"}),          // composed from the start
+        texts({"漢", "か", "か", "か", "か", "か"}),            // a kanji ends it at once
+        texts({"か", "き", "く", "け", "こ", "さ", "a", "し"}), // eight phonemes, then a letter
+        texts({"ー"}, 300),                                    // read, never ended
+        texts({"\u200B", "か", "\u200B", "a", "か"}),          // trimmed at the ends only
+        texts({"\uFFFE", "か", "a", "\uFFFF", "か"}),          // dropped before reading
+        texts({"e", "\u0301", "か"}),                          // a letter composed
+        texts({"’", "か", "’", "a"}),
+    };
+    for (const QStringList &trimmed : cases) {
+        const MIDILyricPlacer::Combination expected = joinedReadingEachWhole(trimmed);
+        const MIDILyricPlacer::Combination joined = MIDILyricPlacer::combineLyricTexts(trimmed);
+        const std::string label = trimmed.mid(0, 8).join(u'|').toStdString();
+        EXPECT_EQ(joined.text, expected.text) << label;
+        EXPECT_EQ(joined.parts, expected.parts) << label;
+        EXPECT_EQ(joined.overflow, expected.overflow) << label;
+    }
 }
 
 TEST(MIDILyricPlacerTest, NotesSharingOneLyricShareAPlacementNumber)

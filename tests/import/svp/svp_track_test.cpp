@@ -230,6 +230,22 @@ TEST_F(SVPTrackTest, GlottalStopsContinueATouchingSungNoteOrBecomeRests)
     EXPECT_EQ(glottal->places[1].noteID, document.tracks[0].notes[1].id);
 }
 
+// Stops stacked at one tick each look back past the others to the note
+// before them: after a sung note each continues it, after a rest none does.
+TEST_F(SVPTrackTest, GlottalStopsStackedAtOneTickEachLookPastTheOthers)
+{
+    const MusicDocument document = parsed(QJsonArray{svpTrack(QJsonArray{
+        note(480, 480, "ら"), note(960, 240, "'"), note(960, 240, "'"), note(960, 240, "'"),
+        note(1920, 480, "'"), note(1920, 480, "'"),
+    })});
+    EXPECT_EQ(lyricsOf(document.tracks[0]),
+              (QStringList{QStringLiteral("ら"), QStringLiteral("ー"), QStringLiteral("ー"),
+                           QStringLiteral("ー")}));
+    const ImportNotice *glottal = findNotice(document, QStringLiteral("glottalOnlyLyric"));
+    ASSERT_TRUE(glottal);
+    EXPECT_EQ(glottal->count, 5);
+}
+
 TEST_F(SVPTrackTest, SettingsTheSongCannotHoldBecomeParameterNotices)
 {
     QJsonObject group{

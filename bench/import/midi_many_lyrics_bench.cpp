@@ -1,0 +1,104 @@
+// A MIDI file's import costs in step with its size when thousands of lyrics
+// fall on few notes: the fuzz unit of 6,000 unended notes of one pitch and
+// 10,800 one-letter lyrics at the tick ceiling, and the files made of its
+// track events two, four and eight times over (the end of the track once),
+// whose lyrics all meet at the ceiling. Each iteration imports the unit and
+// the larger file in turn; the medians and their ratio are the figures, the
+// ratio near the fold for linear work.
+#include "import/midi/midi_file_parser.h"
+#include "support/bench_targets.h"
+#include "support/scaling_ratio.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr char kUnit[] =
+    ORVEL_MIDI_REGRESSIONS_DIR "/thousands-of-lyrics-at-the-tick-ceiling.mid";
+const QByteArray kEndOfTrack("\x00\xFF\x2F\x00", 4);
+
+uint32_t bigEndian(const QByteArray &bytes, qsizetype at)
+{
+    uint32_t value = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        value = (value << 8) | uint8_t(bytes.at(at + i));
+    return value;
+}
+
+// The unit's one track with its events `fold` times, the end of the track
+// once; empty when the unit is not the one-track file it should be.
+QByteArray folded(const QByteArray &unit, int fold)
+{
+    constexpr qsizetype kHeader = 14;
+    if (unit.size() < kHeader + 8 || unit.mid(kHeader, 4) != "MTrk")
+        return {};
+    const QByteArray track = unit.mid(kHeader + 8, bigEndian(unit, kHeader + 4));
+    if (!track.endsWith(kEndOfTrack))
+        return {};
+    const QByteArray events = track.first(track.size() - kEndOfTrack.size());
+    const QByteArray body = events.repeated(fold) + kEndOfTrack;
+    QByteArray file = unit.first(kHeader) + "MTrk";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.append(char((body.size() >> shift) & 0xFF));
+    return file + body;
+}
+
+// One import in milliseconds; below 0 when it failed.
+double importMilliseconds(const QByteArray &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const orvel::MIDIImportResult result =
+        orvel::MIDIFileParser::parse(file, QStringLiteral("bench"), false);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(result);
+    return result.ok() ? elapsed : -1;
+}
+
+void BM_MIDIManyLyricsFolded(benchmark::State &state)
+{
+    const int fold = int(state.range(0));
+    QFile file(QString::fromUtf8(kUnit));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the fuzz unit is missing");
+        return;
+    }
+    const QByteArray unit = file.readAll();
+    const QByteArray many = folded(unit, fold);
+    if (many.isEmpty()) {
+        state.SkipWithError("the fuzz unit is not a one-track file");
+        return;
+    }
+    std::vector<double> unitMs, manyMs;
+    for (auto _ : state) {
+        const double once = importMilliseconds(unit);
+        const double folds = importMilliseconds(many);
+        if (once < 0 || folds < 0) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        unitMs.push_back(once);
+        manyMs.push_back(folds);
+        state.SetIterationTime((once + folds) / 1000);
+    }
+    orvel::bench::setScalingCounters(state, "1fold", unitMs, std::to_string(fold) + "fold", manyMs);
+}
+BENCHMARK(BM_MIDIManyLyricsFolded)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+ORVEL_BENCH_TARGET(manyLyrics8Fold, "BM_MIDIManyLyricsFolded/8/iterations:5/manual_time/ms_8fold",
+                   orvel::bench::atMost(1000));
+ORVEL_BENCH_TARGET(manyLyrics8FoldRatio,
+                   "BM_MIDIManyLyricsFolded/8/iterations:5/manual_time/ratio_8fold_to_1fold",
+                   orvel::bench::atMost(12));
+
+} // namespace
