@@ -415,9 +415,10 @@ TEST_F(AppStateTest, AQuitAsksFirstAboutEditsNeverSung)
         EXPECT_EQ(asked.message, QStringLiteral("Your pitch-curve edits haven't been sung yet"));
         EXPECT_TRUE(asked.informativeText.startsWith(QStringLiteral("Quitting loses these edits")))
             << asked.informativeText.toStdString();
-        EXPECT_EQ((QStringList{asked.firstButton, asked.secondButton, asked.cancelButton}),
-                  (QStringList{QStringLiteral("Sing the Edits"), QStringLiteral("Quit Without the Edits"),
-                               QStringLiteral("Cancel")}));
+        EXPECT_EQ(
+            (QStringList{asked.firstButton, asked.secondButton, asked.cancelButton}),
+            (QStringList{QStringLiteral("Sing the Edits"), QStringLiteral("Quit Without the Edits"),
+                         QStringLiteral("Cancel")}));
         EXPECT_EQ(sung, c.sung);
 
         testing::FakeUserPrompts closing;
@@ -443,10 +444,11 @@ TEST_F(AppStateTest, UnsungEditsComeBeforeTheSnapshotAndASignalOnlyLogsThem)
         EXPECT_TRUE(s.prepareQuit(prompts));
         ASSERT_EQ(prompts.warnings.size(), 2);
         EXPECT_EQ(prompts.warnings[0].secondButton, QStringLiteral("Quit Without the Edits"));
-        EXPECT_EQ(prompts.warnings[1].message, QStringLiteral("Your unsaved changes could not be autosaved"));
-        EXPECT_TRUE(prompts.warnings[1].informativeText.endsWith(
-            QStringLiteral("\nSaving does not keep pitch-curve or phoneme-boundary edits: the song file holds "
-                           "neither.")))
+        EXPECT_EQ(prompts.warnings[1].message,
+                  QStringLiteral("Your unsaved changes could not be autosaved"));
+        EXPECT_TRUE(prompts.warnings[1].informativeText.endsWith(QStringLiteral(
+            "\nSaving does not keep pitch-curve or phoneme-boundary edits: the song file holds "
+            "neither.")))
             << prompts.warnings[1].informativeText.toStdString();
         state.reset();
     }

@@ -261,9 +261,10 @@ TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
 {
     useStandIn();
     PianoRollViewModel &vm = state->pianoRollVM();
-    const QString other = writeSongFile(
-        QStringLiteral("other.rkproj"),
-        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     const struct {
         const char *road;
         std::function<void()> take;
@@ -274,11 +275,13 @@ TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
     for (const auto &road : roads) {
         SCOPED_TRACE(road.road);
         // The voiceless alto is left out of the run, and the line says so.
-        openSong(songOf(QStringLiteral("Sung"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
-                                                 sungTrack(QStringLiteral("Alto"), {}, 64)}));
+        openSong(songOf(QStringLiteral("Sung"),
+                        {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                         sungTrack(QStringLiteral("Alto"), {}, 64)}));
         controller->startSynthesis(MixdownKind::allTracks);
         ASSERT_TRUE(waitForRun()) << logText();
-        ASSERT_TRUE(state->lastSynthesizedWAV()) << controller->quickSynthFailMsg().toStdString() << logText();
+        ASSERT_TRUE(state->lastSynthesizedWAV())
+            << controller->quickSynthFailMsg().toStdString() << logText();
         ASSERT_EQ(wav->filePath(), state->lastSynthesizedWAV());
         ASSERT_TRUE(state->leftOutTracksNotice());
         ASSERT_FALSE(state->trackVoiceWAVs().isEmpty());
