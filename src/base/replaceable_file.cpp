@@ -36,4 +36,19 @@ QString ReplaceableFile::refusalText()
     return AppLanguage::shared().localized(QStringLiteral("通常のファイルではありません"));
 }
 
+QString ReplaceableFile::kindWords(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QStringLiteral("a file");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    return QStringLiteral("a device");
+}
+
 } // namespace orvel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace orvel {
 
 // The writers' door, as ReadOnlyFile is the readers': whether a new file may
@@ -32,6 +34,10 @@ class ReplaceableFile {
 
     // "通常のファイルではありません", in the interface language.
     static QString refusalText();
+
+    // The log's words for the kind of entry a stat or lstat found: "a
+    // file", "a folder", "a FIFO", "a socket", "a link" or "a device".
+    static QString kindWords(mode_t mode);
 };
 
 } // namespace orvel

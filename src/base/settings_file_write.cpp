@@ -24,15 +24,7 @@ QString lockOddity(const QString &lockPath)
         return {};
     // Qt's lock reads a lock it finds to judge it: a FIFO there would hold
     // the reader until something writes to it, and a link may lead to one.
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(info.st_mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISLNK(info.st_mode))
-        return QStringLiteral("a link");
-    if (S_ISSOCK(info.st_mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a device");
+    return ReplaceableFile::kindWords(info.st_mode);
 }
 
 QString heldLockText(const QLockFile &lock)

@@ -3,13 +3,13 @@
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 #include "base/publishing_settings.h"
+#include "base/replaceable_file.h"
 #include "base/settings_file_write.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSettings>
 
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace orvel {
@@ -18,21 +18,7 @@ namespace {
 
 bool nothingAt(const QString &path)
 {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
-}
-
-QString kindOfEntry(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    if (S_ISREG(mode))
-        return QStringLiteral("a file");
-    return QStringLiteral("a device");
+    return ReplaceableFile::at(path) == ReplaceableFile::Kind::Nothing;
 }
 
 // The log's words for what the bounded read refused at `path`.
@@ -51,10 +37,10 @@ QString refusedEntryText(const QString &path, const BoundedFile::Result &read)
     if (::lstat(name.constData(), &entry) != 0)
         return QStringLiteral("not a regular file");
     if (!S_ISLNK(entry.st_mode))
-        return kindOfEntry(entry.st_mode);
+        return ReplaceableFile::kindWords(entry.st_mode);
     struct stat target {};
     return ::stat(name.constData(), &target) == 0
-               ? QStringLiteral("a link to %1").arg(kindOfEntry(target.st_mode))
+               ? QStringLiteral("a link to %1").arg(ReplaceableFile::kindWords(target.st_mode))
                : QStringLiteral("a link");
 }
 

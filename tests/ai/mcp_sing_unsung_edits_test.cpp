@@ -94,13 +94,17 @@ TEST_F(McpSingUnsungEditsTest, ATimingEditIsReplacedOnlyWhenAsked)
 // with nothing unsung is not refused.
 TEST_F(McpSingUnsungEditsTest, DocumentOpenIsRefusedOverUnsungEditsUnlessTheyMayGo)
 {
-    const QString other = writeSongFile(
-        QStringLiteral("other.rkproj"),
-        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     auto openLine = [&](const char *extra) {
-        return R"({"id":"o","command":"document.open","args":{"path":")" + other.toUtf8() + '"' + extra + "}}";
+        return R"({"id":"o","command":"document.open","args":{"path":")" + other.toUtf8() + '"' +
+               extra + "}}";
     };
-    ASSERT_TRUE(call(R"({"id":"2","command":"pitch.draw","args":{"points":[{"tick":480,"pitch":70},{"tick":900,"pitch":72}]}})").ok);
+    ASSERT_TRUE(call(R"({"id":"2","command":"pitch.draw","args":{"points":[)"
+                     R"({"tick":480,"pitch":70},{"tick":900,"pitch":72}]}})")
+                    .ok);
     state->pianoRollVM().setIsDirty(false); // saved: only the edits stand in the way
     const QList<float> drawn = state->pianoRollVM().editedPitchCurve()->frequencies;
 
@@ -111,7 +115,8 @@ TEST_F(McpSingUnsungEditsTest, DocumentOpenIsRefusedOverUnsungEditsUnlessTheyMay
         ASSERT_TRUE(reply.error);
         EXPECT_EQ(reply.error->code, McpError::Code::unsavedChanges);
         const QString &message = reply.error->message;
-        EXPECT_TRUE(message.startsWith(QStringLiteral("音高の線の直しが、まだ歌われていません。"))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("音高の線の直しが、まだ歌われていません。")))
+            << message.toStdString();
         for (const char *way : {"「f0で再合成」", "pitch.reset", "document.open に replaceEdits: true"})
             EXPECT_TRUE(message.contains(QString::fromUtf8(way))) << way;
         EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Song"));

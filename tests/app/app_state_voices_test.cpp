@@ -321,7 +321,8 @@ TEST_F(AppStateVoicesTest, ALiveMixThatWouldFillTheDiskIsNotWritten)
         EXPECT_EQ(asked, QStringList{run});
         EXPECT_EQ(s.lastLiveMixPath().has_value(), c.mixed);
         const std::optional<QString> shown =
-            c.mixed ? s.lastLiveMixPath() : std::optional<QString>(run + QStringLiteral("/mix.wav"));
+            c.mixed ? s.lastLiveMixPath()
+                    : std::optional<QString>(run + QStringLiteral("/mix.wav"));
         EXPECT_EQ(s.lastSynthesizedWAV(), shown) << "the take plays as it is";
         EXPECT_TRUE(hiddenInRun().isEmpty());
         const bool said = log.captured().join(u'\n').contains(QStringLiteral("no live mix"));

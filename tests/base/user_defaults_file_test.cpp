@@ -5,6 +5,7 @@
 
 #include "model/log_capture.h"
 #include "support/fifo_release.h"
+#include "support/lock_releaser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,15 +17,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -67,37 +63,6 @@ QVariant storedValue(const QString &path, const QString &key)
     QFile::remove(scratch);
     return value;
 }
-
-// Takes away what holds a lock's name after three seconds, should a writer
-// still wait on it then: the test fails on needed() instead of hanging.
-class LockReleaser {
-  public:
-    explicit LockReleaser(std::function<bool()> release)
-        : m_thread([this, release = std::move(release)] {
-              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-              while (!m_stop && std::chrono::steady_clock::now() < deadline)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              while (!m_stop && !m_needed) {
-                  m_needed = release();
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              }
-          })
-    {
-    }
-    ~LockReleaser() { stop(); }
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool needed() const { return m_needed; }
-
-  private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_needed{false};
-    std::thread m_thread;
-};
 
 class UserDefaultsFileTest : public ::testing::Test {
   protected:
@@ -235,16 +200,7 @@ TEST_F(UserDefaultsFileTest, ALeftoverLockNeverHoldsAWrite)
     const QString lock = conf() + QStringLiteral(".lock");
     const QString fifo = scratch(QStringLiteral("lock-fifo"));
     const QByteArray otherHost = "4242\nOrvel\nanother-host.example\n";
-    const auto openFifo = [](const QString &path) {
-        // A reader blocked in the open wakes once a writer comes and goes;
-        // the name goes first, so the reader's next try makes the lock.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        ::unlink(QFile::encodeName(path).constData());
-        ::close(fd);
-        return true;
-    };
+    using testing::releaseFifoReader;
     struct Case {
         const char *what;
         std::function<void()> make;
@@ -254,14 +210,14 @@ TEST_F(UserDefaultsFileTest, ALeftoverLockNeverHoldsAWrite)
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock)); },
          [&] { return QDir(lock).removeRecursively(); },
          [&] { EXPECT_TRUE(S_ISDIR(entryMode(lock))); }},
-        {"a FIFO", [&] { makeFifo(lock); }, [&] { return openFifo(lock); },
+        {"a FIFO", [&] { makeFifo(lock); }, [&] { return releaseFifoReader(lock); },
          [&] { EXPECT_TRUE(S_ISFIFO(entryMode(lock))); }},
         {"a link to a FIFO",
          [&] {
              makeFifo(fifo);
              ASSERT_TRUE(QFile::link(fifo, lock));
          },
-         [&] { return openFifo(fifo) && QFile::remove(lock); },
+         [&] { return releaseFifoReader(fifo) && QFile::remove(lock); },
          [&] { EXPECT_TRUE(S_ISLNK(entryMode(lock))); }},
         {"a fresh lock of another host", [&] { putFile(lock, otherHost); },
          [&] { return QFile::remove(lock); }, [&] { EXPECT_EQ(bytesOfFile(lock), otherHost); }},
@@ -276,7 +232,7 @@ TEST_F(UserDefaultsFileTest, ALeftoverLockNeverHoldsAWrite)
         const std::shared_ptr<UserDefaultsFile> file = judge();
         const std::shared_ptr<QSettings> view = file->open();
         LogCapture log;
-        LockReleaser releaser(c.release);
+        testing::LockReleaser releaser(c.release);
         view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
         QCoreApplication::processEvents();
         releaser.stop();

@@ -166,8 +166,12 @@ TEST(BridgeBinaryTest, AnswersWhateverHoldsTheSettingsFilesPlace)
             while (!stop && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             while (!stop) {
-                // Opens only while a reader waits in its own open.
-                const int fd = ::open(settings.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                // Opens only while a reader waits in its own open, and only
+                // a FIFO: the device row's link names /dev/null.
+                struct stat status {};
+                const int fd = ::stat(settings.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)
+                                   ? ::open(settings.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
+                                   : -1;
                 if (fd >= 0) {
                     ::close(fd);
                     released = true;

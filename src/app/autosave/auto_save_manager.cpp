@@ -32,14 +32,6 @@ QString sidecarPath(const QString &snapshotPath)
     return snapshotPath + kSidecarSuffix;
 }
 
-int64_t totalNoteCount(const MusicDocument &document)
-{
-    int64_t count = 0;
-    for (const MusicTrack &track : document.tracks)
-        count += track.notes.size();
-    return count;
-}
-
 void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
 {
     std::stable_sort(snapshots.begin(), snapshots.end(),
@@ -51,6 +43,14 @@ void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
 }
 
 } // namespace
+
+int64_t AutoSaveManager::noteCountOf(const MusicDocument &song)
+{
+    int64_t count = 0;
+    for (const MusicTrack &track : song.tracks)
+        count += track.notes.size();
+    return count;
+}
 
 QString AutoSaveManager::standardised(const QString &path)
 {
@@ -406,7 +406,7 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
     const QJsonObject meta{
         {QStringLiteral("label"), label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("manual"), manual},
-        {QStringLiteral("noteCount"), static_cast<qint64>(totalNoteCount(document))},
+        {QStringLiteral("noteCount"), static_cast<qint64>(noteCountOf(document))},
         {QStringLiteral("title"), document.title},
         {QStringLiteral("projectPath"),
          m_currentProjectPath ? QJsonValue(*m_currentProjectPath) : QJsonValue(QJsonValue::Null)},

@@ -33,14 +33,6 @@ std::optional<MusicDocument> recoveryCandidateSong(const QString &path, QString 
     return std::move(song.document);
 }
 
-int64_t recoveryNoteCount(const MusicDocument &song)
-{
-    int64_t count = 0;
-    for (const MusicTrack &track : song.tracks)
-        count += track.notes.size();
-    return count;
-}
-
 } // namespace
 
 void AutoSaveManager::purgeSessions(int olderThanDays)
@@ -107,7 +99,7 @@ AutoSaveManager::recoveryCandidate(const QList<AutoSaveSnapshot> &found,
             return snapshot;
         AutoSaveSnapshot described = snapshot;
         described.title = song->title;
-        described.noteCount = recoveryNoteCount(*song);
+        described.noteCount = noteCountOf(*song);
         // A saved song's folder is named after its path, which any of its
         // sidecars holds.
         if (!folderName.startsWith(QLatin1String(kSessionPrefix))) {

@@ -5,18 +5,15 @@
 
 #include "editor/piano_roll_view_model.h"
 #include "support/file_size_limit.h"
+#include "support/lock_releaser.h"
 #include "synthesis/musicxml_exporter.h"
 
 #include <QDir>
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,9 +261,10 @@ TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
 {
     useStandIn();
     PianoRollViewModel &vm = state->pianoRollVM();
-    const QString other = writeSongFile(
-        QStringLiteral("other.rkproj"),
-        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     const struct {
         const char *road;
         std::function<void()> take;
@@ -277,11 +275,13 @@ TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
     for (const auto &road : roads) {
         SCOPED_TRACE(road.road);
         // The voiceless alto is left out of the run, and the line says so.
-        openSong(songOf(QStringLiteral("Sung"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
-                                                 sungTrack(QStringLiteral("Alto"), {}, 64)}));
+        openSong(songOf(QStringLiteral("Sung"),
+                        {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA")),
+                         sungTrack(QStringLiteral("Alto"), {}, 64)}));
         controller->startSynthesis(MixdownKind::allTracks);
         ASSERT_TRUE(waitForRun()) << logText();
-        ASSERT_TRUE(state->lastSynthesizedWAV()) << controller->quickSynthFailMsg().toStdString() << logText();
+        ASSERT_TRUE(state->lastSynthesizedWAV())
+            << controller->quickSynthFailMsg().toStdString() << logText();
         ASSERT_EQ(wav->filePath(), state->lastSynthesizedWAV());
         ASSERT_TRUE(state->leftOutTracksNotice());
         ASSERT_FALSE(state->trackVoiceWAVs().isEmpty());
@@ -498,16 +498,7 @@ TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
         {"a folder", [](const QByteArray &lock) { ASSERT_EQ(::mkdir(lock.constData(), 0700), 0); },
          [](const QByteArray &lock) { return ::rmdir(lock.constData()) == 0; }},
         {"a FIFO", [](const QByteArray &lock) { ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0); },
-         [](const QByteArray &lock) {
-             // Opens only while a reader waits in its own open; the name
-             // goes before that reader tries again.
-             const int fd = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
-             if (fd < 0)
-                 return false;
-             ::unlink(lock.constData());
-             ::close(fd);
-             return true;
-         }},
+         [](const QByteArray &lock) { return releaseFifoReader(QFile::decodeName(lock)); }},
     };
     int row = 0;
     for (const Case &c : cases) {
@@ -526,26 +517,15 @@ TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
         const QString path = writeSongFile(QStringLiteral("locked-%1.rkproj").arg(row),
                                            songOf(QStringLiteral("Locked"), {}));
 
-        std::atomic<bool> stop{false};
-        std::atomic<bool> needed{false};
-        std::thread releaser([&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (!stop && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            while (!stop && !needed) {
-                needed = c.release(lock);
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
+        LockReleaser releaser([&] { return c.release(lock); });
         controller->open(url(path));
         QCoreApplication::processEvents();
         edit();
         controller->save();
         QCoreApplication::processEvents();
-        stop = true;
-        releaser.join();
+        releaser.stop();
 
-        EXPECT_FALSE(needed) << "the settings waited on the lock";
+        EXPECT_FALSE(releaser.needed()) << "the settings waited on the lock";
         EXPECT_FALSE(state->pianoRollVM().isDirty());
         EXPECT_EQ(state->projectFilePath(), path);
         EXPECT_TRUE(bytesOf(conf).contains(QFile::encodeName(QFileInfo(path).fileName())))

@@ -259,9 +259,10 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
 {
     controller->registerCommandBundles();
     const MusicDocument song = vm().document();
-    const QString other = writeSongFile(
-        QStringLiteral("other.rkproj"),
-        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     // Another song's snapshot, as the banner and the history offer it.
     int snapshots = 0;
     auto otherSnapshot = [&] {
@@ -270,8 +271,8 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
         snapshot.path = autoSaves() + QStringLiteral("/session-%1/").arg(snapshots) +
                         AutoSaveManager::fileNameForDate(snapshot.date);
         QDir().mkpath(QFileInfo(snapshot.path).path());
-        EXPECT_FALSE(SongFile::writeToPath(songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("A"), {})}),
-                                           snapshot.path));
+        EXPECT_FALSE(SongFile::writeToPath(
+            songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("A"), {})}), snapshot.path));
         snapshot.title = QStringLiteral("Other");
         snapshot.noteCount = 2;
         return snapshot;
@@ -360,9 +361,10 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
 // the save question after them, which says that saving keeps no edit.
 TEST_F(EditorControllerUnsungEditsTest, TheSaveQuestionFollowsAndPromisesNoEdit)
 {
-    const QString other = writeSongFile(
-        QStringLiteral("other.rkproj"),
-        songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     drawCurve();
     vm().setIsDirty(true);
     prompts.threeWayAnswers = {Answer::second, Answer::cancel, Answer::second, Answer::second};

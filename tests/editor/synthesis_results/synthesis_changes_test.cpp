@@ -75,10 +75,10 @@ TEST(SynthesisChangesTest, OnlyWhatNeutrinoSingsCountsAsAChange)
 TEST(SynthesisChangesTest, ATakeComparesOnlyTheTracksItSang)
 {
     // The sung track, another one unmuted, and a muted accompaniment.
-    const MusicDocument before =
-        song({track({note(0, 480, 60, QStringLiteral("あ")), note(960, 480, 62, QStringLiteral("い"))}),
-              track({note(0, 480, 64, QStringLiteral("う"))}),
-              track({note(0, 240, 48), note(240, 240, 50)}, true)});
+    const MusicDocument before = song(
+        {track({note(0, 480, 60, QStringLiteral("あ")), note(960, 480, 62, QStringLiteral("い"))}),
+         track({note(0, 480, 64, QStringLiteral("う"))}),
+         track({note(0, 240, 48), note(240, 240, 50)}, true)});
     const QList<QUuid> sung{before.tracks[0].id};
     const QList<NoteFingerprint> snapshot = synthesisSnapshot(before, sung);
     ASSERT_EQ(snapshot.size(), 2);
@@ -88,29 +88,39 @@ TEST(SynthesisChangesTest, ATakeComparesOnlyTheTracksItSang)
     mutedWhenSung.tracks[0].isMuted = true;
     EXPECT_EQ(synthesisSnapshot(mutedWhenSung, sung), snapshot);
 
-    struct Case { const char *name; std::function<void(MusicDocument &)> edit; int changed; int removed; };
+    struct Case {
+        const char *name;
+        std::function<void(MusicDocument &)> edit;
+        int changed;
+        int removed;
+    };
     const Case cases[] = {
-        {"another track's note moved", [](MusicDocument &d) { d.tracks[1].notes[0].pitch += 1; }, 0, 0},
-        {"a note added to another track", [](MusicDocument &d) { d.tracks[1].notes.append(note(1920, 480)); }, 0, 0},
+        {"another track's note moved", [](MusicDocument &d) { d.tracks[1].notes[0].pitch += 1; }, 0,
+         0},
+        {"a note added to another track",
+         [](MusicDocument &d) { d.tracks[1].notes.append(note(1920, 480)); }, 0, 0},
         {"the accompaniment unmuted", [](MusicDocument &d) { d.tracks[2].isMuted = false; }, 0, 0},
-        {"another track's voice", [](MusicDocument &d) { d.tracks[1].characterName = QStringLiteral("V"); }, 0, 0},
+        {"another track's voice",
+         [](MusicDocument &d) { d.tracks[1].characterName = QStringLiteral("V"); }, 0, 0},
         {"the sung track muted", [](MusicDocument &d) { d.tracks[0].isMuted = true; }, 0, 0},
         {"a sung note moved", [](MusicDocument &d) { d.tracks[0].notes[1].tick += 120; }, 1, 0},
-        {"a sung note moved while muted", [](MusicDocument &d) {
+        {"a sung note moved while muted",
+         [](MusicDocument &d) {
              d.tracks[0].isMuted = true;
              d.tracks[0].notes[0].pitch += 1;
-         }, 1, 0},
+         },
+         1, 0},
         {"a sung note deleted", [](MusicDocument &d) { d.tracks[0].notes.removeFirst(); }, 0, 1},
-        {"a sung note taken to another track", [](MusicDocument &d) {
-             d.tracks[1].notes.append(d.tracks[0].notes.takeFirst());
-         }, 0, 1},
+        {"a sung note taken to another track",
+         [](MusicDocument &d) { d.tracks[1].notes.append(d.tracks[0].notes.takeFirst()); }, 0, 1},
     };
     for (const Case &c : cases) {
         MusicDocument after = before;
         c.edit(after);
         EXPECT_EQ(notesChangedSince(snapshot, after, sung).size(), c.changed) << c.name;
         EXPECT_EQ(notesRemovedSince(snapshot, after, sung).size(), c.removed) << c.name;
-        EXPECT_EQ(changedTimeRangesSince(snapshot, after, secondsAt, sung).size(), c.changed + c.removed)
+        EXPECT_EQ(changedTimeRangesSince(snapshot, after, secondsAt, sung).size(),
+                  c.changed + c.removed)
             << c.name;
     }
 }

@@ -121,7 +121,8 @@ ORVEL_SCREENSHOT_SCENE(settings_folder_above)
 {
     const QString inside =
         standInNeutrino(shot, QStringLiteral("settings-above/NEUTRINO"), "exit 0\n");
-    AppStateEnvironment env = screenshots::scratchEnvironment(shot, QStringLiteral("settings-above"));
+    AppStateEnvironment env =
+        screenshots::scratchEnvironment(shot, QStringLiteral("settings-above"));
     AppState state(env);
     state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = QFileInfo(inside).path(); });
     CleanupPolicyStore policy(env.defaults);

@@ -237,7 +237,8 @@ const QImage &CanvasNoteBatch::stamp(const StampKey &key)
     auto found = m_stamps.find(key);
     if (found != m_stamps.end())
         return *found;
-    QImage picture(key.span.width() + 5, key.span.height() + 5, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(key.span.width() + 5, key.span.height() + 5,
+                   QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setOpacity(m_opacity);

@@ -187,10 +187,11 @@ TEST_F(CanvasNoteBatchTest, BorderPicturesKeepTheirPixelsAtEveryPlaceWithinAPixe
 {
     const QColor blue(0x4A, 0x90, 0xD9);
     const QColor darkBlue(0x33, 0x65, 0x98);
-    const CanvasNoteBatch::Look plain(blue.lighter(120), blue, QPen(darkBlue, 0.75), 0.375, darkBlue);
+    const CanvasNoteBatch::Look plain(blue.lighter(120), blue, QPen(darkBlue, 0.75), 0.375,
+                                      darkBlue);
     const QColor orange(0xFF, 0x9F, 0x45);
-    const CanvasNoteBatch::Look selected(orange.lighter(115), orange, QPen(QColor(0, 0, 0, 115), 1.0), 0.5,
-                                         orange.darker(140));
+    const CanvasNoteBatch::Look selected(orange.lighter(115), orange,
+                                         QPen(QColor(0, 0, 0, 115), 1.0), 0.5, orange.darker(140));
     struct Body
     {
         const char *name;
@@ -214,14 +215,16 @@ TEST_F(CanvasNoteBatchTest, BorderPicturesKeepTheirPixelsAtEveryPlaceWithinAPixe
         const int cellWidth = int(b.size.width()) + 4;
         const int cellHeight = int(b.size.height()) + 4;
         const auto paint = [&](bool batching) {
-            QImage image(64 * 3 * cellWidth + 8, 64 * cellHeight + 8, QImage::Format_ARGB32_Premultiplied);
+            QImage image(64 * 3 * cellWidth + 8, 64 * cellHeight + 8,
+                         QImage::Format_ARGB32_Premultiplied);
             image.fill(sentinel());
             QPainter painter(&image);
             {
                 CanvasNoteBatch batch(painter, b.opacity, batching);
                 for (int y = 0; y < 64; ++y) {
                     for (int x = 0; x < 64 * 3; ++x) {
-                        const QPointF at(4 + x * cellWidth + (x % 64) / 64.0, 4 + y * cellHeight + y / 64.0);
+                        const QPointF at(4 + x * cellWidth + (x % 64) / 64.0,
+                                         4 + y * cellHeight + y / 64.0);
                         batch.add(*b.look, QRectF(at, b.size), std::nullopt);
                     }
                 }
@@ -244,7 +247,8 @@ TEST_F(CanvasNoteBatchTest, TheShownCanvasLooksTheSameBatchedOrNot)
     };
     // The meeting notes touch and overlap: a batch must draw some of them
     // only after the notes it holds.
-    const QList<Song> songs = {{"zoomed-out song", zoomedOutSong(), 1}, {"meeting notes", meetingSong(), 0}};
+    const QList<Song> songs = {{"zoomed-out song", zoomedOutSong(), 1},
+                               {"meeting notes", meetingSong(), 0}};
     for (const Song &s : songs) {
         model().setDocument(s.document);
         model().setCurrentTrackIndex(s.current);
