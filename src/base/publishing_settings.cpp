@@ -21,12 +21,21 @@ PublishingSettings::PublishingSettings(const QString &copyPath,
 
 PublishingSettings::~PublishingSettings()
 {
+    syncAndPublish();
+}
+
+void PublishingSettings::syncAndPublish()
+{
+    m_file->keepCopy();
     sync();
     m_file->publish();
 }
 
 bool PublishingSettings::event(QEvent *event)
 {
+    // Qt writes the pending changes in this event.
+    if (event->type() == QEvent::UpdateRequest)
+        m_file->keepCopy();
     const bool handled = QSettings::event(event);
     if (event->type() == QEvent::UpdateRequest)
         m_file->publish();

@@ -16,6 +16,9 @@ class PublishingSettings : public QSettings {
     PublishingSettings(const QString &copyPath, std::shared_ptr<UserDefaultsFile> file);
     ~PublishingSettings() override;
 
+    // Writes this view's changes to the copy and hands the copy on now.
+    void syncAndPublish();
+
   protected:
     bool event(QEvent *event) override;
 

@@ -29,7 +29,7 @@ void ThemePreference::setMode(Mode mode)
     if (changed)
         Q_EMIT modeChanged(mode);
     m_defaults->setValue(QLatin1String(kSettingsKey), rawValue(mode));
-    m_defaults->sync();
+    syncUserDefaults(*m_defaults);
     Q_EMIT modeAssigned(mode);
 }
 

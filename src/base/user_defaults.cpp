@@ -1,6 +1,7 @@
 #include "base/user_defaults.h"
 
 #include "base/private_temp_folder.h"
+#include "base/publishing_settings.h"
 #include "base/support_folder.h"
 #include "base/user_defaults_file.h"
 
@@ -88,6 +89,14 @@ std::shared_ptr<QSettings> openUserDefaults()
     qWarning().noquote() << "[UserDefaults] ⚠ no private folder for a copy of" << path
                          << "- the settings are read and written there directly";
     return std::make_shared<QSettings>(path, QSettings::IniFormat);
+}
+
+void syncUserDefaults(QSettings &settings)
+{
+    if (auto *publishing = dynamic_cast<PublishingSettings *>(&settings))
+        publishing->syncAndPublish();
+    else
+        settings.sync();
 }
 
 std::optional<UserDefaultsNotice> takeUserDefaultsNotice()

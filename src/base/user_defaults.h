@@ -17,6 +17,10 @@ namespace orvel {
 // UserDefaultsFile, so no settings file can stop or hold the program.
 std::shared_ptr<QSettings> openUserDefaults();
 
+// Writes a view's changes now, as QSettings::sync does, and on to the file
+// for a view of openUserDefaults (any other QSettings is only synced).
+void syncUserDefaults(QSettings &settings);
+
 // Where the user defaults live.
 QString userDefaultsPath();
 

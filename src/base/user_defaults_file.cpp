@@ -5,9 +5,11 @@
 #include "base/publishing_settings.h"
 #include "base/replaceable_file.h"
 #include "base/settings_file_write.h"
+#include "base/support_folder.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <sys/stat.h>
@@ -159,6 +161,7 @@ std::shared_ptr<QSettings> UserDefaultsFile::open()
 void UserDefaultsFile::publish()
 {
     const QMutexLocker locked(&m_mutex);
+    keepCopyLocked();
     // Any view's sync writes what every view changed: Qt keeps one record
     // of the copy for all of them.
     QSettings copy(m_copyPath, QSettings::IniFormat);
@@ -182,13 +185,37 @@ void UserDefaultsFile::publish()
     m_fileStamp = stampOf(m_path);
 }
 
+void UserDefaultsFile::keepCopy()
+{
+    const QMutexLocker locked(&m_mutex);
+    keepCopyLocked();
+}
+
+void UserDefaultsFile::keepCopyLocked()
+{
+    if (!m_writesFile || !nothingAt(m_copyPath))
+        return;
+    warnOnce(QStringLiteral("[UserDefaults] ⚠ the private copy %1 of %2 was removed while the "
+                            "program ran; it is made again from the settings last written")
+                 .arg(m_copyPath, m_path));
+    // Its folder may have gone with it.
+    SupportFolder::makePrivateFolders(QFileInfo(m_copyPath).path());
+    startCopy(m_fileBytes);
+}
+
 std::optional<QByteArray> UserDefaultsFile::copyBytes()
 {
     const BoundedFile::Result read = BoundedFile::read(m_copyPath, kMaxBytes);
     if (read.ok())
         return read.bytes;
-    if (nothingAt(m_copyPath))
-        return QByteArray(); // no view has written anything yet
+    // The copy is made with the file, so a missing one was taken away and
+    // could not be made again: nothing of it may stand for the settings.
+    if (nothingAt(m_copyPath)) {
+        warnOnce(QStringLiteral("[UserDefaults] ⚠ the private copy %1 is gone: the settings stay "
+                                "in memory and %2 keeps what it holds")
+                     .arg(m_copyPath, m_path));
+        return std::nullopt;
+    }
     // A file the next start would keep aside is not written at all.
     warnOnce(QStringLiteral("[UserDefaults] ⚠ the settings are %1: they stay in memory and %2 "
                             "keeps what it holds")

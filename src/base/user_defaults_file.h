@@ -62,7 +62,15 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
     // as they do between Qt's own writers.
     void publish();
 
+    // Makes the copy again from the settings last read or written here when
+    // it is gone (a cleaner of the temporary folder took it, or its
+    // folder): Qt would otherwise write a view's next changes over nothing,
+    // and the file would lose every other key. Called before every write Qt
+    // makes to the copy.
+    void keepCopy();
+
   private:
+    void keepCopyLocked();
     // What the file system says of the file (through links): a write by
     // anyone else changes it.
     struct Stamp {

@@ -53,7 +53,7 @@ void CleanupPolicyStore::set(CleanupDecision decision, AmbiguousPattern pattern)
     const bool changed = m_decisions[slot(pattern)] != decision;
     m_decisions[slot(pattern)] = decision;
     m_defaults->setValue(settingsKey(pattern), rawValue(decision));
-    m_defaults->sync();
+    syncUserDefaults(*m_defaults);
     if (changed)
         Q_EMIT decisionChanged(pattern);
 }

@@ -3,6 +3,7 @@
 // never holds a write, and what another program wrote meanwhile is kept.
 #include "base/user_defaults_file.h"
 
+#include "base/user_defaults.h"
 #include "model/log_capture.h"
 #include "support/fifo_release.h"
 #include "support/lock_releaser.h"
@@ -269,6 +270,44 @@ TEST_F(UserDefaultsFileTest, WhatAnotherProgramWroteMeanwhileIsKept)
     EXPECT_FALSE(storedValue(conf(), QStringLiteral("d")).isValid());
     EXPECT_EQ(view->value(QStringLiteral("a")), QStringLiteral("2"));
     EXPECT_FALSE(view->contains(QStringLiteral("d")));
+}
+
+// The private copy taken away while the program runs (a cleaner of the
+// temporary folder, the copy alone or its folder too): the next change,
+// written on a turn of the event loop or at once, still leaves every other
+// key in the file.
+TEST_F(UserDefaultsFileTest, ACopyTakenAwayLosesNoSetting)
+{
+    const struct {
+        const char *what;
+        bool folder;
+        bool atOnce;
+    } rows[] = {{"the copy, on a turn", false, false},
+                {"the copy, at once", false, true},
+                {"its folder, on a turn", true, false},
+                {"its folder, at once", true, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        putFile(conf(), "[General]\na=1\nb=2\n");
+        const QString folder = scratch(QStringLiteral("private-%1").arg(++m_copies));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString copy = QDir(folder).filePath(QStringLiteral("copy.conf"));
+        const auto file = std::make_shared<UserDefaultsFile>(conf(), copy);
+        {
+            const std::shared_ptr<QSettings> view = file->open();
+            ASSERT_EQ(view->value(QStringLiteral("b")), QStringLiteral("2"));
+            ASSERT_TRUE(row.folder ? QDir(folder).removeRecursively() : QFile::remove(copy));
+            view->setValue(QStringLiteral("c"), 3);
+            if (row.atOnce)
+                syncUserDefaults(*view);
+            else
+                QCoreApplication::processEvents();
+            EXPECT_EQ(storedValue(conf(), QStringLiteral("c")), QStringLiteral("3"));
+        }
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("a")), QStringLiteral("1"));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("b")), QStringLiteral("2"));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("c")), QStringLiteral("3"));
+    }
 }
 
 // What took the file's place after the start is never replaced: a FIFO, a

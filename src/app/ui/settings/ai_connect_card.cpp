@@ -140,7 +140,7 @@ void AIConnectCard::setSwitch(bool on)
         m_env.switchOff();
     if (m_env.defaults) {
         m_env.defaults->setValue(QLatin1String(McpChannel::kEnabledKey), running);
-        m_env.defaults->sync();
+        syncUserDefaults(*m_env.defaults);
     }
     m_enabled = running;
     m_failed = on && !running;
