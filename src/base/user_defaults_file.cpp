@@ -96,16 +96,17 @@ void UserDefaultsFile::judge()
     if (read.ok()) {
         m_fileBytes = *read.bytes;
         m_fileStamp = stampOf(m_path);
-        m_writesFile = startCopy(m_fileBytes);
-        return;
+    } else if (!nothingAt(m_path)) {
+        UserDefaultsNotice notice;
+        notice.path = m_path;
+        notice.cause = causeOf(read.refusal);
+        notice.reason = read.reason;
+        keepAside(std::move(notice), refusedEntryText(m_path, read));
     }
-    if (nothingAt(m_path))
-        return;
-    UserDefaultsNotice notice;
-    notice.path = m_path;
-    notice.cause = causeOf(read.refusal);
-    notice.reason = read.reason;
-    keepAside(std::move(notice), refusedEntryText(m_path, read));
+    // The copy is there from the start, empty when the settings are, so
+    // that one missing later can only have been taken away.
+    if (m_writesFile)
+        m_writesFile = startCopy(m_fileBytes);
 }
 
 void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)

@@ -310,6 +310,33 @@ TEST_F(UserDefaultsFileTest, ACopyTakenAwayLosesNoSetting)
     }
 }
 
+// A start with no settings file, or with one kept aside, has a copy from the
+// first: the first write neither finds it missing nor says it was taken away.
+TEST_F(UserDefaultsFileTest, AFreshStartsCopyIsThereFromTheStart)
+{
+    const struct {
+        const char *what;
+        bool folder;
+    } rows[] = {{"no settings file", false}, {"a folder kept aside", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.folder)
+            ASSERT_TRUE(QDir().mkpath(conf()));
+        LogCapture log;
+        const std::shared_ptr<UserDefaultsFile> file = judge();
+        {
+            const std::shared_ptr<QSettings> view = file->open();
+            view->setValue(QStringLiteral("a"), 1);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("a")), QStringLiteral("1"));
+        const QString lines = log.captured().join(u'\n');
+        EXPECT_FALSE(lines.contains(QStringLiteral("private copy"))) << lines.toStdString();
+        QDir(conf() + QStringLiteral(".bad")).removeRecursively();
+        QFile::remove(conf());
+    }
+}
+
 // What took the file's place after the start is never replaced: a FIFO, a
 // link to one, a folder. A link to a regular file is written through, as a
 // settings file kept in a dotfiles folder is.
