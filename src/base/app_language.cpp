@@ -51,7 +51,7 @@ void AppLanguage::setLanguage(Lang language)
 {
     const bool changed = m_language.exchange(language) != language;
     m_defaults->setValue(QLatin1String(kSettingsKey), rawValue(language));
-    m_defaults->sync();
+    syncUserDefaults(*m_defaults);
     if (changed)
         Q_EMIT languageChanged(language);
 }

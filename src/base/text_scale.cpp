@@ -29,7 +29,7 @@ void TextScale::setSize(Size size)
     const bool changed = size != m_size;
     m_size = size;
     m_defaults->setValue(QLatin1String(kSettingsKey), rawValue(size));
-    m_defaults->sync();
+    syncUserDefaults(*m_defaults);
     if (changed)
         Q_EMIT sizeChanged(size);
 }

@@ -18,7 +18,9 @@ namespace orvel {
 std::shared_ptr<QSettings> openUserDefaults();
 
 // Writes a view's changes now, as QSettings::sync does, and on to the file
-// for a view of openUserDefaults (any other QSettings is only synced).
+// for a view of openUserDefaults (any other QSettings is only synced). A
+// view's own sync() cannot be used: it is not virtual, so it would write a
+// private copy taken away meanwhile with this one change alone.
 void syncUserDefaults(QSettings &settings);
 
 // Where the user defaults live.
