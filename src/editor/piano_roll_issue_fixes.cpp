@@ -92,9 +92,7 @@ void PianoRollViewModel::requestIssueRefresh()
     }
     if (m_pendingCheck && m_pendingCheck->stamp == stamp)
         return;
-    qsizetype notes = 0;
-    for (const MusicTrack &track : m_document.tracks)
-        notes += track.notes.size();
+    const int64_t notes = m_document.noteCount();
     if (notes <= kForegroundCheckNotes) {
         refreshNoteIssues();
         return;

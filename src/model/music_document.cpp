@@ -168,6 +168,14 @@ MusicDocument MusicDocument::documentWithTrack(qsizetype index) const
     return result;
 }
 
+int64_t MusicDocument::noteCount() const
+{
+    int64_t count = 0;
+    for (const MusicTrack &track : tracks)
+        count += track.notes.size();
+    return count;
+}
+
 int64_t MusicDocument::endTick() const
 {
     int64_t end = 0;

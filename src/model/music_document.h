@@ -75,6 +75,8 @@ struct MusicDocument {
     MusicDocument documentWithTrack(qsizetype index) const;
 
     // --- Ticks, tempo and bars ---
+    // The notes of every track.
+    int64_t noteCount() const;
     // The largest note end over all tracks; 0 without notes.
     int64_t endTick() const;
     TempoTimeline tempoTimeline() const;

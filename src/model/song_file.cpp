@@ -191,9 +191,7 @@ SongFileWriteResult SongFile::write(const MusicDocument &document)
 
     PrettyJsonWriter json;
     // About 270 bytes a note as written, and some for the rest.
-    qsizetype notes = 0;
-    for (const MusicTrack &track : document.tracks)
-        notes += track.notes.size();
+    const int64_t notes = document.noteCount();
     json.reserve(4096 + 512 * document.tracks.size() + 280 * notes);
     json.beginObject();
     json.key("keySignatures");

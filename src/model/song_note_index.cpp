@@ -10,9 +10,7 @@ SongNoteIndex SongNoteIndex::of(const MusicDocument &song)
     index.trackOrder.reserve(song.tracks.size());
     // Sized once: every import seals its notices through this index, and
     // growing two hashes note by note rehashes them over and over.
-    qsizetype noteCount = 0;
-    for (const MusicTrack &track : song.tracks)
-        noteCount += track.notes.size();
+    const qsizetype noteCount = song.noteCount();
     index.notes.reserve(noteCount);
     index.trackOfNote.reserve(noteCount);
     for (const MusicTrack &track : song.tracks) {

@@ -44,14 +44,6 @@ void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
 
 } // namespace
 
-int64_t AutoSaveManager::noteCountOf(const MusicDocument &song)
-{
-    int64_t count = 0;
-    for (const MusicTrack &track : song.tracks)
-        count += track.notes.size();
-    return count;
-}
-
 QString AutoSaveManager::standardised(const QString &path)
 {
     return QDir::cleanPath(QDir(path).absolutePath());
@@ -406,7 +398,7 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
     const QJsonObject meta{
         {QStringLiteral("label"), label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("manual"), manual},
-        {QStringLiteral("noteCount"), static_cast<qint64>(noteCountOf(document))},
+        {QStringLiteral("noteCount"), static_cast<qint64>(document.noteCount())},
         {QStringLiteral("title"), document.title},
         {QStringLiteral("projectPath"),
          m_currentProjectPath ? QJsonValue(*m_currentProjectPath) : QJsonValue(QJsonValue::Null)},

@@ -152,8 +152,6 @@ class AutoSaveManager : public QObject {
     // An absolute path without "." or ".." parts, so two spellings of one
     // folder compare equal.
     static QString standardised(const QString &path);
-    // The notes of every track, as a sidecar describes its song.
-    static int64_t noteCountOf(const MusicDocument &song);
     void loadSettings();
     QString settingsPath() const;
     // Runs the discard discardFolderOnceCovered() left for the current key.

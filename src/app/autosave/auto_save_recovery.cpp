@@ -99,7 +99,7 @@ AutoSaveManager::recoveryCandidate(const QList<AutoSaveSnapshot> &found,
             return snapshot;
         AutoSaveSnapshot described = snapshot;
         described.title = song->title;
-        described.noteCount = noteCountOf(*song);
+        described.noteCount = song->noteCount();
         // A saved song's folder is named after its path, which any of its
         // sidecars holds.
         if (!folderName.startsWith(QLatin1String(kSessionPrefix))) {

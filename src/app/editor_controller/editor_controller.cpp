@@ -98,14 +98,6 @@ void EditorController::whenFinished(const QFuture<void> &future, std::function<v
     watcher->setFuture(future);
 }
 
-int64_t EditorController::totalNoteCount(const MusicDocument &song)
-{
-    int64_t count = 0;
-    for (const MusicTrack &track : song.tracks)
-        count += track.notes.size();
-    return count;
-}
-
 std::optional<int64_t> EditorController::firstNoteTick(const MusicDocument &song,
                                                        const QUuid &trackID)
 {

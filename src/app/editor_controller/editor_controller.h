@@ -338,7 +338,6 @@ class EditorController : public QObject {
         std::optional<QString> takeTimingPath;
     };
 
-    static int64_t totalNoteCount(const MusicDocument &song);
     static std::optional<int64_t> firstNoteTick(const MusicDocument &song, const QUuid &trackID);
     static std::optional<QString> voiceOrNone(const QString &voice);
 

@@ -225,7 +225,7 @@ void EditorController::open(const QUrl &url)
     MusicDocument song = std::move(*imported.document);
     song.title = cleanedTitle(song.title, QFileInfo(path).fileName());
     const QString title = song.title;
-    const int64_t notes = totalNoteCount(song);
+    const int64_t notes = song.noteCount();
     landSong(std::move(song), path);
     m_state.addRecentFile(path, title, notes);
     m_state.setShowHome(false);

@@ -137,7 +137,7 @@ void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Re
     const QString mix = *result.mixPath;
     m_state.setSynthesisProgress(100.0);
     m_state.setLastSynthesizedWAV(mix);
-    recordTake(mix, std::nullopt, run.label, totalNoteCount(run.document));
+    recordTake(mix, std::nullopt, run.label, run.document.noteCount());
 
     if (run.kind != MixdownKind::fromFile) {
         m_state.setTrackVoices(result.trackIDs, result.trackWAVPaths, mix, false, result.scale,

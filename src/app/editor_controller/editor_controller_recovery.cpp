@@ -15,17 +15,6 @@
 #include <QFileInfo>
 
 namespace orvel {
-namespace {
-
-int64_t noteCountOf(const MusicDocument &song)
-{
-    int64_t count = 0;
-    for (const MusicTrack &track : song.tracks)
-        count += track.notes.size();
-    return count;
-}
-
-} // namespace
 
 QString EditorController::snapshotTitle(const AutoSaveSnapshot &snapshot)
 {
@@ -84,7 +73,7 @@ void EditorController::restoreFromBanner(const AutoSaveSnapshot &snapshot)
         !songSwapAllowed())
         return;
     const PianoRollViewModel &vm = m_state.pianoRollVM();
-    if (noteCountOf(vm.document()) == 0 && !vm.isDirty()) {
+    if (vm.document().noteCount() == 0 && !vm.isDirty()) {
         restoreRecovery(snapshot);
         return;
     }

@@ -174,7 +174,7 @@ void EditorController::finishRevocode(bool success, const RevocodeRun &run)
     m_state.setLastSynthesizedWAV(wav);
     requestWaveform(wav);
     recordTake(wav, voiceOrNone(run.config.selectedCharacterName),
-               MusicDocument::shownTitle(vm.document().title), totalNoteCount(vm.document()));
+               MusicDocument::shownTitle(vm.document().title), vm.document().noteCount());
 
     // The take was a track's voice of the live remix: the new WAV takes its
     // place there before the voices are mixed again.

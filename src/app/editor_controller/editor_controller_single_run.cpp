@@ -152,7 +152,7 @@ void EditorController::finishSynthesis(bool success, const SingleRun &run)
     m_state.setSynthesisProgress(100.0);
     m_state.setLastSynthesizedWAV(wav);
     recordTake(wav, voiceOrNone(run.config.selectedCharacterName), run.label,
-               totalNoteCount(run.document));
+               run.document.noteCount());
 
     if (run.kind == MixdownKind::fromFile) {
         playSynthesisResult(wav);
