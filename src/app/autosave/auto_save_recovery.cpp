@@ -63,6 +63,10 @@ QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) co
         if (name == m_currentKey)
             continue;
         const QList<AutoSaveSnapshot> found = snapshotsIn(entry.absoluteFilePath());
+        // Newest first: a folder whose newest snapshot is too old has no
+        // candidate, and its songs need not be read.
+        if (found.isEmpty() || found.first().date < cutoff)
+            continue;
         const std::optional<AutoSaveSnapshot> candidate = recoveryCandidate(found, name);
         if (!candidate || candidate->date < cutoff || candidate->noteCount < 1 ||
             !isRecoverable(*candidate, name))
