@@ -192,9 +192,10 @@ bool MiniPlayerCluster::refresh()
     m_takes->setVisible(hasTakes);
     // With no take loaded (another song opened, or a start) only the list
     // is offered: an empty player would show nothing to play.
-    m_overlay->setVisible(showsTake(m_state));
+    const bool take = showsTake(m_state);
+    m_overlay->setVisible(take);
     const bool open = m_state.showMiniPlayer();
-    const bool shown = shouldShow(m_state);
+    const bool shown = take || hasTakes; // as shouldShow, without a second look at the take
     // The list goes with its pill.
     if (!hasTakes || !open || !shown)
         m_takes->setMenuShown(false);

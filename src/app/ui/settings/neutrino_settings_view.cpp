@@ -324,8 +324,8 @@ void NEUTRINOSettingsView::refreshFolder()
     m_verdict->setVisible(shown);
     if (!shown)
         return;
+    // The list's rows follow at once, and with them the verdict.
     m_checkList->setInput(folder, refreshToken());
-    refreshVerdict();
     if (m_fixup->folder() != folder)
         m_fixup->setFolder(folder);
 }
