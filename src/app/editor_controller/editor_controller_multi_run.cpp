@@ -61,15 +61,16 @@ void EditorController::runMultiTrackSynthesis(MultiRun run)
         });
 }
 
-// The first track's curve and timing, into the editor; `take` is its WAV,
-// when the run made one, for the curve's timing.
+// The first track's curve and timing, into the editor, beside the tracks
+// the take sang; `take` is its WAV, when the run made one, for the curve's
+// timing. The caller has a track's results.
 void EditorController::loadFirstTrackResults(const MultiTrackSynthesizer::Result &result,
                                              const MultiRun &run,
                                              const std::optional<QString> &take)
 {
-    if (result.trackWAVPaths.isEmpty())
-        return;
     PianoRollViewModel &vm = m_state.pianoRollVM();
+    // Set before the curve lands: the stale count compares these tracks.
+    vm.setSynthSnapshotTracks(mixedTrackIDs(result, run.document));
     const QString folder = QFileInfo(result.trackWAVPaths.first()).path();
     const std::optional<QUuid> trackID =
         result.trackIDs.isEmpty() ? std::nullopt : std::optional<QUuid>(result.trackIDs.first());
@@ -89,10 +90,8 @@ void EditorController::finishMultiTrackWithoutWAV(const MultiTrackSynthesizer::R
     endRun(true);
     m_state.setSynthesisProgress(100.0);
     const bool loads = run.kind != MixdownKind::fromFile && !result.trackWAVPaths.isEmpty();
-    if (loads) {
-        m_state.pianoRollVM().setSynthSnapshotTracks(result.trackIDs);
+    if (loads)
         loadFirstTrackResults(result, run, std::nullopt);
-    }
     tellRunMadeNoWAV(loads);
     recordAIMultiTrackResult(run.job, false, std::nullopt);
 }
@@ -143,12 +142,8 @@ void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Re
         m_state.setTrackVoices(result.trackIDs, result.trackWAVPaths, mix, false, result.scale,
                                result.trackLeadIns);
         requestWaveform(mix, result.mixLeadInSec);
-        if (!result.trackWAVPaths.isEmpty()) {
-            PianoRollViewModel &vm = m_state.pianoRollVM();
-            const QString first = result.trackWAVPaths.first();
-            vm.setSynthSnapshotTracks(mixedTrackIDs(result, run.document));
-            loadFirstTrackResults(result, run, first);
-        }
+        if (!result.trackWAVPaths.isEmpty())
+            loadFirstTrackResults(result, run, result.trackWAVPaths.first());
     }
     playSynthesisResult(mix);
     if (run.kind != MixdownKind::fromFile)
