@@ -99,7 +99,8 @@ bool AppState::confirmQuitOverUnsungEdits(UserPrompts &prompts)
     const PianoRollViewModel::UnsungEdits unsung = m_pianoRollVM->unsungEdits();
     if (m_unsungEditsGivenUp || !unsung.any())
         return true;
-    switch (UnsungEditsQuestion::ask(prompts, *m_pianoRollVM, UnsungEditsQuestion::Road::quit)) {
+    switch (UnsungEditsQuestion::ask(prompts, *m_pianoRollVM, unsung,
+                                     UnsungEditsQuestion::Road::quit)) {
     case UnsungEditsQuestion::Answer::singEdits:
         // The quit is not taken: the user quits again once they are sung.
         if (editorCommands && editorCommands->singEdits)
@@ -124,11 +125,11 @@ bool AppState::confirmQuitOverUnsungEdits(UserPrompts &prompts)
 bool AppState::confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &failure)
 {
     const AppLanguage &language = AppLanguage::shared();
-    QString informative = language.localizedFormat(
-        QStringLiteral("%@。保存せずに終了すると、最後に保存してからの変更は失われます。"),
-        {FormatArg(failure)});
-    if (m_unsungEditsGivenUp && m_pianoRollVM->unsungEdits().any())
-        informative += QLatin1Char('\n') + UnsungEditsQuestion::notKeptBySavingLine();
+    const QString informative = UnsungEditsQuestion::saveQuestionText(
+        language.localizedFormat(
+            QStringLiteral("%@。保存せずに終了すると、最後に保存してからの変更は失われます。"),
+            {FormatArg(failure)}),
+        m_unsungEditsGivenUp && m_pianoRollVM->unsungEdits().any());
     const UserPrompts::ThreeWayAnswer answer = prompts.askThreeWay(
         {language.localized(QStringLiteral("未保存の変更を自動保存できませんでした")), informative,
          language.localized(QStringLiteral("保存して終了")),

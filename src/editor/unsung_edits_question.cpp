@@ -59,12 +59,29 @@ QString goOnButton(UnsungEditsQuestion::Road road)
     return {};
 }
 
+// The warning as asked, in the interface language. `notesChangedSinceTake`
+// adds that the re-synthesis sings the score of the take.
+UserPrompts::ThreeWayWarning warning(const PianoRollViewModel::UnsungEdits &unsung,
+                                     UnsungEditsQuestion::Road road, bool notesChangedSinceTake)
+{
+    const QString message = unsung.pitch && unsung.timing
+                                ? text("音高の線と音の境目の直しが、まだ歌われていません")
+                            : unsung.pitch ? text("音高の線の直しが、まだ歌われていません")
+                                           : text("音の境目の直しが、まだ歌われていません");
+    QString informative = informativeText(road);
+    if (notesChangedSinceTake)
+        informative += QLatin1Char('\n') + text("「直しを歌う」は、前の合成の時の楽譜で歌います。"
+                                                "その後の音符の変更は入りません。");
+    return {message, informative, text("直しを歌う"), goOnButton(road), text("キャンセル")};
+}
+
 } // namespace
 
 UnsungEditsQuestion::Answer UnsungEditsQuestion::ask(UserPrompts &prompts,
-                                                     const PianoRollViewModel &model, Road road)
+                                                     const PianoRollViewModel &model,
+                                                     const PianoRollViewModel::UnsungEdits &unsung,
+                                                     Road road)
 {
-    const PianoRollViewModel::UnsungEdits unsung = model.unsungEdits();
     if (!unsung.any())
         return Answer::goOn;
     // The re-synthesis sings the labels of the take: notes changed since are
@@ -80,21 +97,6 @@ UnsungEditsQuestion::Answer UnsungEditsQuestion::ask(UserPrompts &prompts,
         break;
     }
     return Answer::cancel;
-}
-
-UserPrompts::ThreeWayWarning
-UnsungEditsQuestion::warning(const PianoRollViewModel::UnsungEdits &unsung, Road road,
-                             bool notesChangedSinceTake)
-{
-    const QString message = unsung.pitch && unsung.timing
-                                ? text("音高の線と音の境目の直しが、まだ歌われていません")
-                            : unsung.pitch ? text("音高の線の直しが、まだ歌われていません")
-                                           : text("音の境目の直しが、まだ歌われていません");
-    QString informative = informativeText(road);
-    if (notesChangedSinceTake)
-        informative += QLatin1Char('\n') + text("「直しを歌う」は、前の合成の時の楽譜で歌います。"
-                                                "その後の音符の変更は入りません。");
-    return {message, informative, text("直しを歌う"), goOnButton(road), text("キャンセル")};
 }
 
 QString UnsungEditsQuestion::refusal(const PianoRollViewModel::UnsungEdits &unsung, Road road)
@@ -115,9 +117,12 @@ QString UnsungEditsQuestion::refusal(const PianoRollViewModel::UnsungEdits &unsu
                                            "を渡してください"));
 }
 
-QString UnsungEditsQuestion::notKeptBySavingLine()
+QString UnsungEditsQuestion::saveQuestionText(const QString &informativeText, bool editsGivenUp)
 {
-    return text("音高の線と音の境目の直しは、保存しても曲のファイルに入りません。");
+    if (!editsGivenUp)
+        return informativeText;
+    return informativeText + QLatin1Char('\n') +
+           text("音高の線と音の境目の直しは、保存しても曲のファイルに入りません。");
 }
 
 QString UnsungEditsQuestion::droppedLogLine(const PianoRollViewModel::UnsungEdits &unsung)

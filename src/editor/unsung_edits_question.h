@@ -24,18 +24,16 @@ class UnsungEditsQuestion {
         cancel,
     };
 
-    // Asks only while the model holds unsung edits; goOn at once otherwise.
-    static Answer ask(UserPrompts &prompts, const PianoRollViewModel &model, Road road);
-    // The warning as asked, in the interface language. `notesChangedSinceTake`
-    // adds that the re-synthesis sings the score of the take.
-    static UserPrompts::ThreeWayWarning warning(const PianoRollViewModel::UnsungEdits &unsung,
-                                                Road road, bool notesChangedSinceTake);
+    // Asks while `unsung`, the model's unsung edits as the caller found
+    // them, holds any; goOn at once otherwise.
+    static Answer ask(UserPrompts &prompts, const PianoRollViewModel &model,
+                      const PianoRollViewModel::UnsungEdits &unsung, Road road);
     // What an AI client is told instead, in Japanese whatever the interface
     // language, with the ways on: run for sing.start, open for document.open.
     static QString refusal(const PianoRollViewModel::UnsungEdits &unsung, Road road);
-    // The line the save question carries once the user gave the edits up,
-    // so that "save" never reads as a way to keep them.
-    static QString notKeptBySavingLine();
+    // A save question's text, with the line it carries once the user gave
+    // the edits up, so that "save" never reads as a way to keep them.
+    static QString saveQuestionText(const QString &informativeText, bool editsGivenUp);
     // The log's words for edits dropped where nobody could be asked.
     static QString droppedLogLine(const PianoRollViewModel::UnsungEdits &unsung);
 };

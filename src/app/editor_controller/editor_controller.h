@@ -179,7 +179,8 @@ class EditorController : public QObject {
     // else the question, where "sing the edits" starts the re-synthesis and
     // gives false (the user takes the road again afterwards). The AI
     // channel's open is never asked: aiOpenReplacesEdits answers for it.
-    bool confirmLosingUnsungEdits(UnsungEditsQuestion::Road road);
+    // `givenUp`, when asked for, says whether there were edits to give up.
+    bool confirmLosingUnsungEdits(UnsungEditsQuestion::Road road, bool *givenUp = nullptr);
     // Writes the song to its file, asking for one when it has none; true
     // when the song was written. A failure shows in "合成エラー". A chosen
     // file becomes the song's, with its unsaved snapshots, only once it is
@@ -351,9 +352,6 @@ class EditorController : public QObject {
     // The take bar of the song before goes: the last take and its player,
     // the waveform, the tracks' voices and the line of tracks left out.
     void forgetLastTake();
-    // The save question's text after unsung edits were given up says that
-    // saving does not keep them.
-    static QString saveQuestionText(const QString &informativeText, bool editsGivenUp);
     bool writeSong(const QString &path, QString *error);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;

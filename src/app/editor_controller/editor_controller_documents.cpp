@@ -56,10 +56,12 @@ bool EditorController::songSwapAllowed()
     return false;
 }
 
-bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road)
+bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road, bool *givenUp)
 {
     PianoRollViewModel &vm = m_state.pianoRollVM();
     const PianoRollViewModel::UnsungEdits unsung = vm.unsungEdits();
+    if (givenUp)
+        *givenUp = unsung.any();
     if (!unsung.any())
         return true;
     // The AI channel's open was refused or allowed before it came here: the
@@ -71,7 +73,7 @@ bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road)
                                      QStringLiteral("（AI の document.open、replaceEdits: true）");
         return *m_state.aiOpenReplacesEdits;
     }
-    switch (UnsungEditsQuestion::ask(m_prompts, vm, road)) {
+    switch (UnsungEditsQuestion::ask(m_prompts, vm, unsung, road)) {
     case UnsungEditsQuestion::Answer::singEdits:
         startRevocode();
         return false;
@@ -85,21 +87,14 @@ bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road)
     return false;
 }
 
-QString EditorController::saveQuestionText(const QString &informativeText, bool editsGivenUp)
-{
-    return editsGivenUp
-               ? informativeText + QLatin1Char('\n') + UnsungEditsQuestion::notKeptBySavingLine()
-               : informativeText;
-}
-
 bool EditorController::confirmDiscardingChanges(const QString &informativeText)
 {
-    const bool unsung = m_state.pianoRollVM().unsungEdits().any();
-    if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::open))
+    bool givenUp = false;
+    if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::open, &givenUp))
         return false;
     return !m_state.pianoRollVM().isDirty() ||
-           askToSaveFirst(saveQuestionText(informativeText, unsung), text("保存して開く"),
-                          text("保存せず開く"));
+           askToSaveFirst(UnsungEditsQuestion::saveQuestionText(informativeText, givenUp),
+                          text("保存して開く"), text("保存せず開く"));
 }
 
 bool EditorController::askToSaveFirst(const QString &informativeText, const QString &saveTitle,
@@ -122,13 +117,13 @@ void EditorController::newProject()
     if (!songSwapAllowed())
         return;
     PianoRollViewModel &vm = m_state.pianoRollVM();
-    const bool unsung = vm.unsungEdits().any();
-    if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::newSong))
+    bool givenUp = false;
+    if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::newSong, &givenUp))
         return;
     if (vm.isDirty() &&
-        !askToSaveFirst(
-            saveQuestionText(text("新規作成すると現在の編集内容は失われます。"), unsung),
-            text("保存して新規作成"), text("保存せず新規作成")))
+        !askToSaveFirst(UnsungEditsQuestion::saveQuestionText(
+                            text("新規作成すると現在の編集内容は失われます。"), givenUp),
+                        text("保存して新規作成"), text("保存せず新規作成")))
         return;
     if (!songSwapAllowed())
         return;

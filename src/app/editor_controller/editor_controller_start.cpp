@@ -232,7 +232,7 @@ EditorController::UnsungEditsAnswer EditorController::confirmReplacingUnsungEdit
         job->refusal = UnsungEditsQuestion::refusal(unsung, UnsungEditsQuestion::Road::run);
         return UnsungEditsAnswer::cancel;
     }
-    switch (UnsungEditsQuestion::ask(m_prompts, vm, UnsungEditsQuestion::Road::run)) {
+    switch (UnsungEditsQuestion::ask(m_prompts, vm, unsung, UnsungEditsQuestion::Road::run)) {
     case UnsungEditsQuestion::Answer::singEdits:
         return UnsungEditsAnswer::singEdits;
     case UnsungEditsQuestion::Answer::goOn:
