@@ -354,6 +354,8 @@ class AppState : public QObject {
     void unregisterEditorBundles(const QUuid &token);
 
     std::optional<QString> mixdownUnavailableReason(MixdownKind kind) const;
+    // The reason given while no NEUTRINO folder is set.
+    static QString noNEUTRINOFolderReason();
     void runMixdown(MixdownKind kind);
     void performEditorCommand(bool closingHome, std::function<void(const EditorCommands &)> action);
     void performEditorAction(bool closingHome, std::function<void()> action);

@@ -130,6 +130,11 @@ void AppState::runMixdown(MixdownKind kind)
     });
 }
 
+QString AppState::noNEUTRINOFolderReason()
+{
+    return text("NEUTRINO フォルダが設定されていません");
+}
+
 std::optional<QString> AppState::mixdownUnavailableReason(MixdownKind kind) const
 {
     if (m_showHome)
@@ -137,7 +142,7 @@ std::optional<QString> AppState::mixdownUnavailableReason(MixdownKind kind) cons
     if (m_isSynthesizing)
         return text("合成中です");
     if (m_config.neutrinoDirectory.isEmpty())
-        return text("NEUTRINO フォルダが設定されていません");
+        return noNEUTRINOFolderReason();
     if (kind == MixdownKind::fromFile)
         return std::nullopt;
 

@@ -213,6 +213,9 @@ class EditorController : public QObject {
     // user's request gets the alert that leads to the settings; the rest,
     // and every AI request, as reportSynthesisProblem.
     void reportMixdownRefusal(const QString &reason);
+    // No NEUTRINO folder: the alert that leads to the settings for the user,
+    // `aiWords` for an AI request.
+    void reportNoNEUTRINOFolder(const QString &aiWords);
     bool checkNEUTRINOFolder();
     // Every voice of the tracks must name a folder listed in NEUTRINO's
     // model folder.

@@ -44,14 +44,19 @@ void EditorController::reportMixdownRefusal(const QString &reason)
 {
     // The preflight names the missing folder only when nothing before it
     // (the home panel, a run) stands in the way.
-    const bool noFolder = m_state.config().neutrinoDirectory.isEmpty() &&
-                          reason == text("NEUTRINO フォルダが設定されていません");
-    if (noFolder && !refusalGoesToAIJob()) {
-        // The one refusal mended in another window: the alert leads there.
+    if (reason == AppState::noNEUTRINOFolderReason())
+        reportNoNEUTRINOFolder(reason);
+    else
+        reportSynthesisProblem(reason);
+}
+
+void EditorController::reportNoNEUTRINOFolder(const QString &aiWords)
+{
+    // The one refusal mended in another window: the user's alert leads there.
+    if (refusalGoesToAIJob())
+        reportSynthesisProblem(aiWords);
+    else
         setShowNEUTRINOFolderAlert(true);
-        return;
-    }
-    reportSynthesisProblem(reason);
 }
 
 bool EditorController::checkNEUTRINOFolder()
@@ -63,10 +68,7 @@ bool EditorController::checkNEUTRINOFolder()
     case Kind::Ok:
         return true;
     case Kind::NotConfigured:
-        if (refusalGoesToAIJob())
-            reportSynthesisProblem(noNEUTRINOFolderMessage());
-        else
-            setShowNEUTRINOFolderAlert(true);
+        reportNoNEUTRINOFolder(noNEUTRINOFolderMessage());
         return false;
     case Kind::BrokenNoAlternative:
         reportSynthesisProblem(health.detail);
