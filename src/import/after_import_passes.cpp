@@ -3,6 +3,7 @@
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
+#include "lyrics/lyric_character_classes.h"
 #include "model/song_import_notices.h"
 #include "model/ticks.h"
 #include "validation/export_preparation.h"
@@ -48,30 +49,8 @@ void keepLastTimeSignaturePerTick(MusicDocument &document)
 }
 
 // What XML cannot carry (UnicodeText::isXMLScalar) would make the score
-// handed to NEUTRINO unreadable and is dropped by every save and open. `at`
-// is a UTF-16 position; a surrogate pair is one scalar, of `length` 2.
-bool isXMLChar(QStringView text, qsizetype at, qsizetype *length)
-{
-    char32_t c = text[at].unicode();
-    *length = 1;
-    if (QChar::isHighSurrogate(c) && at + 1 < text.size() &&
-        QChar::isLowSurrogate(text[at + 1].unicode())) {
-        c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[at + 1].unicode());
-        *length = 2;
-    }
-    return UnicodeText::isXMLScalar(c);
-}
-
-bool holdsNonXMLChars(QStringView text)
-{
-    for (qsizetype at = 0, length = 1; at < text.size(); at += length) {
-        if (!isXMLChar(text, at, &length))
-            return true;
-    }
-    return false;
-}
-
-// True when the text held characters XML cannot carry; they are removed.
+// handed to NEUTRINO unreadable and is dropped by every save and open. True
+// when the text held such characters; they are removed.
 bool removeNonXMLChars(QString &text)
 {
     QString kept = UnicodeText::withoutNonXMLScalars(text);
@@ -89,10 +68,12 @@ void cleanControlCharacters(MusicDocument &document)
                         shortenedText(document.title), 1, {});
     for (qsizetype t = 0; t < document.tracks.size(); ++t) {
         const MusicTrack &track = document.tracks.at(t);
-        const bool nameHasControls = holdsNonXMLChars(track.name);
+        const bool nameHasControls =
+            LyricCharacterClasses::containsXMLInvalidCharacters(track.name);
         const bool lyricsHaveControls =
-            std::any_of(track.notes.cbegin(), track.notes.cend(),
-                        [](const NoteEvent &n) { return holdsNonXMLChars(n.lyric); });
+            std::any_of(track.notes.cbegin(), track.notes.cend(), [](const NoteEvent &n) {
+                return LyricCharacterClasses::containsXMLInvalidCharacters(n.lyric);
+            });
         if (!nameHasControls && !lyricsHaveControls)
             continue; // leave the track's lists shared, untouched
         MusicTrack &changed = document.tracks[t];

@@ -66,12 +66,7 @@ QString LyricText::normalizeLyricText(const QString &text)
 
 QString LyricText::removingXMLInvalidCharacters(const QString &text)
 {
-    std::u32string kept;
-    for (const char32_t c : UnicodeText::scalars(text)) {
-        if (UnicodeText::isXMLScalar(c))
-            kept.push_back(c);
-    }
-    return UnicodeText::fromScalars(kept);
+    return UnicodeText::withoutNonXMLScalars(text);
 }
 
 QString LyricText::revealingInvisibleCharacters(const QString &text)

@@ -177,11 +177,11 @@ void AuditionStore::synthesizeAudition(const QString &voice, const NEUTRINOConfi
     // Only a voice folder NEUTRINO lists may name the run folder.
     const QString temp = PrivateTempFolder::path();
     if (!NEUTRINOEngine::isListedModelFolder(config.neutrinoDirectory, voice) || temp.isEmpty()) {
-        setState(voice, State::failed(language.localized(
-                            QStringLiteral("この音源で試聴を作れませんでした。NEUTRINO "
-                                           "の設定をご確認ください。"))));
-        markFinished(voice);
-        finish();
+        endRun(voice,
+               State::failed(
+                   language.localized(QStringLiteral("この音源で試聴を作れませんでした。NEUTRINO "
+                                                     "の設定をご確認ください。"))),
+               done);
         return;
     }
     // A fresh folder every run, so a WAV left by an earlier run is never
@@ -191,10 +191,9 @@ void AuditionStore::synthesizeAudition(const QString &voice, const NEUTRINOConfi
     QDir().mkpath(runFolder);
     const QString scorePath = runFolder + QLatin1Char('/') + QLatin1String(kScoreFileName);
     if (!writeFileAtomically(scorePath, auditionScore())) {
-        setState(voice, State::failed(
-                            language.localized(QStringLiteral("試聴の譜を書き出せませんでした"))));
-        markFinished(voice);
-        finish();
+        endRun(voice,
+               State::failed(language.localized(QStringLiteral("試聴の譜を書き出せませんでした"))),
+               done);
         return;
     }
 
@@ -218,12 +217,11 @@ void AuditionStore::finishRun(const QString &voice, bool succeeded, const QStrin
                               std::function<void()> done)
 {
     if (!succeeded) {
-        setState(voice, State::failed(AppLanguage::shared().localized(
-                            QStringLiteral("この音源で試聴を作れませんでした。NEUTRINO "
-                                           "の設定をご確認ください。"))));
-        markFinished(voice);
-        if (done)
-            done();
+        endRun(voice,
+               State::failed(AppLanguage::shared().localized(
+                   QStringLiteral("この音源で試聴を作れませんでした。NEUTRINO "
+                                  "の設定をご確認ください。"))),
+               done);
         return;
     }
     // The voice stays in flight, and preparing, until what it sang is stored.
@@ -246,18 +244,19 @@ void AuditionStore::finishRun(const QString &voice, bool succeeded, const QStrin
                 [self, voice, outcome, done = std::move(done)] {
                     if (!self)
                         return;
-                    self->setState(voice, outcome);
-                    self->markFinished(voice);
-                    if (done)
-                        done();
+                    self->endRun(voice, outcome, done);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void AuditionStore::markFinished(const QString &voice)
+void AuditionStore::endRun(const QString &voice, const State &state,
+                           const std::function<void()> &done)
 {
+    setState(voice, state);
     m_inFlight.remove(voice);
+    if (done)
+        done();
 }
 
 void AuditionStore::updateProgress(const QString &voice, double percentage)

@@ -110,7 +110,9 @@ class AuditionStore : public QObject {
     void updateProgress(const QString &voice, double percentage);
     void finishRun(const QString &voice, bool succeeded, const QString &runFolder,
                    std::function<void()> done);
-    void markFinished(const QString &voice);
+    // A run of the voice is over: it leaves `state`, the voice is no longer
+    // in flight, and `done`, when there is one, runs.
+    void endRun(const QString &voice, const State &state, const std::function<void()> &done);
 
     // What a run that ended well leaves the voice: its newest WAV judged as
     // every take is, read within kMaxSungBytes, trimmed when it can be and

@@ -210,12 +210,7 @@ void MultiTrackSynthesizer::singPlan(qsizetype k)
             return;
         }
         self->m_onLog(trackFailedLine(name));
-        Result result;
-        for (qsizetype i = 0; i < k; ++i) {
-            result.trackWAVPaths.append(self->m_plans[i].wavPath);
-            result.trackLeadIns.append(self->m_plans[i].leadInSec);
-        }
-        self->finish(result);
+        self->finish(self->sungResult(k, false));
     };
     m_engine->synthesizeAsync(trackConfig, plan.xmlPath, plan.outputDir, progress, log, done);
 }
@@ -224,13 +219,8 @@ void MultiTrackSynthesizer::singPlan(qsizetype k)
 // setting's outcome, not a track failing to read.
 void MultiTrackSynthesizer::finishWithoutWAV()
 {
-    Result result;
+    Result result = sungResult(m_plans.size(), true);
     result.madeNoWAV = true;
-    for (const TrackPlan &plan : std::as_const(m_plans)) {
-        result.trackWAVPaths.append(plan.wavPath);
-        result.trackLeadIns.append(plan.leadInSec);
-        result.trackIDs.append(m_song.tracks[plan.trackIndex].id);
-    }
     m_onLog(localized(QStringLiteral("WAV を作らない設定（--skip-wav）のため、ミックスしません")));
     finish(result);
 }
@@ -273,11 +263,8 @@ void MultiTrackSynthesizer::mixTakes()
 
 void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
 {
-    Result result;
-    for (const TrackPlan &plan : std::as_const(m_plans)) {
-        result.trackWAVPaths.append(plan.wavPath);
-        result.trackLeadIns.append(plan.leadInSec);
-    }
+    // The track IDs say which tracks the mix holds: none when there is no mix.
+    Result result = sungResult(m_plans.size(), mix.succeeded());
     // The takes left out, in plan order: those that did not read as a take,
     // and those the mixer could not include.
     QMap<qsizetype, QString> leftOut = m_unreadTakes;
@@ -302,10 +289,21 @@ void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
     result.success = true;
     result.mixPath = mixPath;
     result.mixLeadInSec = m_placement.leadInSec;
-    for (const TrackPlan &plan : std::as_const(m_plans))
-        result.trackIDs.append(m_song.tracks[plan.trackIndex].id);
     result.scale = *mix.scale;
     finish(result);
+}
+
+MultiTrackSynthesizer::Result MultiTrackSynthesizer::sungResult(qsizetype sung, bool withIDs) const
+{
+    Result result;
+    for (qsizetype k = 0; k < sung; ++k) {
+        const TrackPlan &plan = m_plans[k];
+        result.trackWAVPaths.append(plan.wavPath);
+        result.trackLeadIns.append(plan.leadInSec);
+        if (withIDs)
+            result.trackIDs.append(m_song.tracks[plan.trackIndex].id);
+    }
+    return result;
 }
 
 void MultiTrackSynthesizer::finish(Result result)

@@ -128,6 +128,9 @@ class MultiTrackSynthesizer : public QObject {
     void finishWithoutWAV();
     void mixTakes();
     void finishMix(const WAVMixResult &mix);
+    // What the first `sung` plans leave: their takes' paths and lead-ins,
+    // and their tracks' IDs when `withIDs`.
+    Result sungResult(qsizetype sung, bool withIDs) const;
     void finish(Result result);
 
     MusicDocument m_song;

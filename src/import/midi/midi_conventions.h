@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace orvel::midi {
 
@@ -43,22 +42,16 @@ inline bool hasSungLyric(const NoteEvent &note)
     return !isBlank(note.lyric);
 }
 
-// A chunk after the first of a format-1 file names its parts by its own
-// name, unless that is a placeholder. The first chunk's name is the song's
-// title, and a format-0 file has no other.
-inline std::optional<QString> ownName(const MIDIRawTrack &raw, int format)
+// The name of an imported part that has no name of its own.
+inline QString trackName(int64_t number)
 {
-    if (format != 1 || raw.index < 1 || !raw.name || isGenericTrackName(*raw.name))
-        return std::nullopt;
-    return raw.name;
+    return QStringLiteral("Track ") + QString::number(number);
 }
 
 // What the chunk's part is called: its own name, else "Track " and its number.
-inline QString chunkName(const MIDIRawTrack &raw, int format)
+inline QString chunkName(const MIDIRawTrack &raw)
 {
-    if (const std::optional<QString> own = ownName(raw, format))
-        return *own;
-    return QStringLiteral("Track ") + QString::number(raw.index + 1);
+    return raw.ownName ? *raw.ownName : trackName(raw.index + 1);
 }
 
 } // namespace orvel::midi

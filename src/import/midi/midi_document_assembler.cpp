@@ -23,11 +23,6 @@ using Choice = MIDILyricTimingRanking::Choice;
 constexpr double kMinBPM = 1.0;
 constexpr double kMaxBPM = 1000.0;
 
-QString trackName(int64_t number)
-{
-    return QStringLiteral("Track ") + QString::number(number);
-}
-
 const NoteEvent *earliestNote(const NoteList &notes)
 {
     const NoteEvent *earliest = nullptr;
@@ -74,8 +69,7 @@ class PartMaker {
     }
     MIDIPartFinisher::Part part(const MIDIRawTrack &raw, bool undecided) const
     {
-        return {midi::chunkName(raw, m_records.format), raw.notes, raw.lyrics, raw.onOrder,
-                m_records.ppq, undecided};
+        return {midi::chunkName(raw), raw.notes, raw.lyrics, raw.onOrder, m_records.ppq, undecided};
     }
 
     const MIDIFileRecords &m_records;
@@ -89,7 +83,7 @@ void PartMaker::make(const MIDIRawTrack &raw)
         // The first chunk of a format-1 file is the conductor track.
         if (raw.index >= 1) {
             MusicTrack empty;
-            empty.name = midi::chunkName(raw, m_records.format);
+            empty.name = midi::chunkName(raw);
             m_tracks.append(empty);
         }
         return;
@@ -153,10 +147,10 @@ void PartMaker::partPerChannel(const MIDIRawTrack &raw, const QList<int> &channe
 {
     const bool ordered = raw.onOrder.size() == raw.notes.size();
     // A named chunk's channels keep its name, each with its channel (1-16).
-    const std::optional<QString> own = midi::ownName(raw, m_records.format);
     for (int channel : channels) {
-        const QString name = own ? *own + QStringLiteral(" ch") + QString::number(channel + 1)
-                                 : trackName(m_tracks.size() + 1);
+        const QString name =
+            raw.ownName ? *raw.ownName + QStringLiteral(" ch") + QString::number(channel + 1)
+                        : midi::trackName(m_tracks.size() + 1);
         MIDIPartFinisher::Part channelPart{name, {}, {}, {}, m_records.ppq, false};
         for (qsizetype i = 0; i < raw.notes.size(); ++i) {
             if (raw.channels.value(i, -1) != channel)
@@ -246,7 +240,7 @@ std::optional<MIDIParseError> MIDIDocumentAssembler::assemble(MIDIFileRecords &r
         outcome.documentKinds.append(ImportNoticeKind::smpteMIDI());
     if (records.brokenDivision)
         outcome.documentKinds.append(MIDIImportNoticeKinds::midiBrokenDivision());
-    MIDILyricSources::giveOrphanLyrics(raw, records.ppq, records.format, outcome.pending);
+    MIDILyricSources::giveOrphanLyrics(raw, records.ppq, outcome.pending);
     MIDILyricSources::thinDuplicateLyricTracks(raw, records.ppq);
 
     QList<MusicTrack> tracks;

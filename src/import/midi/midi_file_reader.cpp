@@ -147,6 +147,9 @@ ChunkWalk::Step ChunkWalk::readTrackChunk(int64_t &position, int64_t length,
     MIDITrackChunkReader::Setup setup;
     setup.index = index;
     setup.readsTitle = index == 0 && (m_records.format == 0 || m_records.declaredTracks > 1);
+    // The first chunk's name is the song's title, and a format-0 file has
+    // no other chunk.
+    setup.namesParts = index >= 1 && m_records.format == 1;
     setup.ppq = m_records.ppq;
     setup.tickScale = m_records.tickScale;
     MIDITrackChunkReader reader(m_bytes, setup, m_records, m_textSeq, m_document);

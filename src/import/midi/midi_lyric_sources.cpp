@@ -121,7 +121,7 @@ void MIDILyricSources::readTextsAsLyrics(QList<MIDIRawTrack> &tracks, bool isKar
     pending.append(std::move(notice));
 }
 
-void MIDILyricSources::giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq, int format,
+void MIDILyricSources::giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq,
                                         MIDIPendingNotices &pending)
 {
     QList<MIDITextEvent> orphans;
@@ -188,7 +188,7 @@ void MIDILyricSources::giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq
         notice.kind = MIDIImportNoticeKinds::midiLyricsTrackChosen();
         notice.noteID = earliest->id;
         notice.tick = earliest->tick;
-        notice.text = midi::chunkName(chosen, format);
+        notice.text = midi::chunkName(chosen);
         notice.count = orphans.size();
         pending.append(std::move(notice));
     }

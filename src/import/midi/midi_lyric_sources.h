@@ -32,9 +32,8 @@ class MIDILyricSources {
     static void readTextsAsLyrics(QList<MIDIRawTrack> &tracks, bool isKaraoke, int64_t ppq,
                                   MIDIPendingNotices &pending);
 
-    // The notice naming the chosen chunk names it as its part is named
-    // (`format` is the file's).
-    static void giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq, int format,
+    // The notice naming the chosen chunk names it as its part is named.
+    static void giveOrphanLyrics(QList<MIDIRawTrack> &tracks, int64_t ppq,
                                  MIDIPendingNotices &pending);
 
     static void thinDuplicateLyricTracks(QList<MIDIRawTrack> &tracks, int64_t ppq);

@@ -68,8 +68,11 @@ struct MIDIRawTrack {
     // Parallel to notes: the position of each note's note-on among the
     // chunk's sounding note-ons.
     QList<int64_t> onOrder;
-    // The chunk's first name event that reads as text, trimmed.
-    std::optional<QString> name;
+    // The name the chunk's parts go by: its first name event that reads as
+    // text, trimmed, unless that is a placeholder. Only a chunk after the
+    // first of a format-1 file has one: the first chunk's name is the song's
+    // title, and a format-0 file has no other.
+    std::optional<QString> ownName;
 };
 
 // A note closed at the end of its chunk because its note-off never came.

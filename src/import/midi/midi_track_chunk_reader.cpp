@@ -5,6 +5,7 @@
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/midi/midi_file_reader.h"
+#include "model/imported_notes.h"
 #include "model/music_document.h"
 #include "model/sanitized_time_signature.h"
 #include "model/ticks.h"
@@ -233,12 +234,11 @@ bool MIDITrackChunkReader::readMetaEvent(MIDIByteCursor &cursor)
     return true;
 }
 
-// The first name that reads as text names the chunk; the first chunk's
-// also names the song.
+// The first name that reads as text names the chunk's parts, when they go
+// by it, or the song, when the chunk names it; later names are not read.
 void MIDITrackChunkReader::readName(const QByteArray &payload)
 {
-    const bool wanted = !m_track.name || (m_setup.readsTitle && !m_records.title);
-    if (!wanted)
+    if (m_nameRead)
         return;
     const auto name = decodeJapaneseText(payload);
     if (!name)
@@ -246,9 +246,10 @@ void MIDITrackChunkReader::readName(const QByteArray &payload)
     const QString trimmed = UnicodeText::trimmedOfWhitespace(*name);
     if (trimmed.isEmpty())
         return;
-    if (!m_track.name)
-        m_track.name = trimmed;
-    if (m_setup.readsTitle && !m_records.title)
+    m_nameRead = true;
+    if (m_setup.namesParts && !isGenericTrackName(trimmed))
+        m_track.ownName = trimmed;
+    if (m_setup.readsTitle)
         m_records.title = trimmed;
 }
 

@@ -29,6 +29,7 @@ class MIDITrackChunkReader {
     struct Setup {
         int64_t index = 0;       // the number of this track chunk
         bool readsTitle = false; // the chunk may name the song
+        bool namesParts = false; // the chunk's parts may go by its own name
         int64_t ppq = 480;
         std::optional<double> tickScale;
     };
@@ -80,6 +81,7 @@ class MIDITrackChunkReader {
     uint8_t m_runningStatus = 0;
     int64_t m_noteOnCounter = 0;
     bool m_endOfTrackSeen = false;
+    bool m_nameRead = false;
 };
 
 } // namespace orvel

@@ -76,57 +76,29 @@ bool readPlacedGroups(const QJsonObject &track, TrackContext &context,
     return true;
 }
 
-// The note kept last before the tick. The notes come in start order, so it
-// stands just before the run of kept notes starting at the tick: a stack of
-// stops at one tick does not walk back over the stops kept before it.
-class EarlierNote {
-  public:
-    explicit EarlierNote(const QList<NoteEvent> &kept) : m_kept(kept) {}
-
-    const NoteEvent *before(int64_t tick) const
-    {
-        const qsizetype n = m_kept.size();
-        if (m_inOrder && n > 0 && m_kept.last().tick <= tick) {
-            const qsizetype end = m_kept.last().tick < tick ? n : m_runStart;
-            return end > 0 ? &m_kept.at(end - 1) : nullptr;
-        }
-        for (qsizetype i = n - 1; i >= 0; --i) {
-            if (m_kept.at(i).tick < tick)
-                return &m_kept.at(i);
-        }
-        return nullptr;
-    }
-
-    // After a note was kept.
-    void kept()
-    {
-        const qsizetype n = m_kept.size();
-        if (n >= 2 && m_kept.at(n - 2).tick > m_kept.at(n - 1).tick)
-            m_inOrder = false;
-        if (n < 2 || m_kept.at(n - 2).tick != m_kept.at(n - 1).tick)
-            m_runStart = n - 1;
-    }
-
-  private:
-    const QList<NoteEvent> &m_kept;
-    bool m_inOrder = true;
-    qsizetype m_runStart = 0; // the first kept note of the last tick's run
-};
-
 // "'" marks a glottal stop: after a sung note it touches, it continues that
-// note as "ー"; anywhere else it has nothing to sing and becomes a rest.
+// note as "ー"; anywhere else it has nothing to sing and becomes a rest. The
+// notes come in start order, so the note kept last before a stop's tick stands
+// just before the run of kept notes at that tick: a stack of stops at one tick
+// does not walk back over the stops kept before it.
 QList<NoteEvent> resolveGlottalStops(const QList<NoteEvent> &notes, ImportFindings &findings)
 {
     QList<NoteEvent> result;
     result.reserve(notes.size());
-    EarlierNote earlier(result);
+    qsizetype runStart = 0; // the first kept note at the last kept note's tick
+    const auto keep = [&](const NoteEvent &note) {
+        if (result.isEmpty() || result.last().tick != note.tick)
+            runStart = result.size();
+        result.append(note);
+    };
     for (NoteEvent note : notes) {
         if (note.lyric.trimmed() != u"'") {
-            result.append(note);
-            earlier.kept();
+            keep(note);
             continue;
         }
-        const NoteEvent *previous = earlier.before(note.tick);
+        const qsizetype end =
+            !result.isEmpty() && result.last().tick == note.tick ? runStart : result.size();
+        const NoteEvent *previous = end > 0 ? &result.at(end - 1) : nullptr;
         bool sung = false;
         if (previous && previous->endTick() == note.tick) {
             const auto kind = LyricAnalysis::lyricReadability(previous->lyric).kind();
@@ -136,8 +108,7 @@ QList<NoteEvent> resolveGlottalStops(const QList<NoteEvent> &notes, ImportFindin
         if (sung) {
             note.lyric = QStringLiteral("ー");
             findings.glottal.append({note.id, note.tick, true});
-            result.append(note);
-            earlier.kept();
+            keep(note);
         } else {
             findings.glottal.append({std::nullopt, note.tick, false});
         }
