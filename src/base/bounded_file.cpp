@@ -22,7 +22,7 @@ BoundedFile::Result refused(BoundedFile::Refusal refusal, QString reason = {})
 
 } // namespace
 
-QString BoundedFile::Result::refusalWords() const
+QString BoundedFile::wordsFor(Refusal refusal, const QString &reason)
 {
     switch (refusal) {
     case Refusal::TooLarge:
@@ -37,7 +37,11 @@ QString BoundedFile::Result::refusalWords() const
 
 BoundedFile::Result BoundedFile::read(const QString &path, int64_t maxBytes)
 {
-    const ReadOnlyFile file = ReadOnlyFile::open(path);
+    return readOpened(ReadOnlyFile::open(path), maxBytes);
+}
+
+BoundedFile::Result BoundedFile::readOpened(const ReadOnlyFile &file, int64_t maxBytes)
+{
     switch (file.refusal()) {
     case ReadOnlyFile::Refusal::None:
         break;
@@ -47,13 +51,8 @@ BoundedFile::Result BoundedFile::read(const QString &path, int64_t maxBytes)
     case ReadOnlyFile::Refusal::Unreadable:
         return refused(Refusal::Unreadable, file.reason());
     }
-    return readOpened(file, maxBytes);
-}
-
-BoundedFile::Result BoundedFile::readOpened(const ReadOnlyFile &file, int64_t maxBytes)
-{
-    if (!file.isOpen())
-        return refused(Refusal::Unreadable, file.reason());
+    if (!file.isOpen()) // never opened at all
+        return refused(Refusal::Unreadable);
     if (file.size() > maxBytes)
         return refused(Refusal::TooLarge);
 

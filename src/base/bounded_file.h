@@ -30,8 +30,11 @@ class BoundedFile {
         bool ok() const { return bytes.has_value(); }
         // The readers' words for the refusal, as the log keeps them (a
         // Japanese key of the text table, or the file system's reason).
-        QString refusalWords() const;
+        QString refusalWords() const { return wordsFor(refusal, reason); }
     };
+
+    // The words of refusalWords for `refusal`, `reason` for Unreadable.
+    static QString wordsFor(Refusal refusal, const QString &reason);
 
     BoundedFile() = delete;
 

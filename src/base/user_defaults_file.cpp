@@ -46,19 +46,6 @@ QString refusedEntryText(const QString &path, const BoundedFile::Result &read)
                : QStringLiteral("a link");
 }
 
-UserDefaultsNotice::Cause causeOf(BoundedFile::Refusal refusal)
-{
-    switch (refusal) {
-    case BoundedFile::Refusal::TooLarge:
-        return UserDefaultsNotice::Cause::TooLarge;
-    case BoundedFile::Refusal::Unreadable:
-        return UserDefaultsNotice::Cause::Unreadable;
-    case BoundedFile::Refusal::NotRegularFile:
-        break;
-    }
-    return UserDefaultsNotice::Cause::NotRegularFile;
-}
-
 std::optional<QVariant> valueIn(const QMap<QString, QVariant> &keys, const QString &key)
 {
     const auto found = keys.constFind(key);
@@ -99,7 +86,7 @@ void UserDefaultsFile::judge()
     } else if (!nothingAt(m_path)) {
         UserDefaultsNotice notice;
         notice.path = m_path;
-        notice.cause = causeOf(read.refusal);
+        notice.cause = read.refusal;
         notice.reason = read.reason;
         keepAside(std::move(notice), refusedEntryText(m_path, read));
     }

@@ -27,15 +27,10 @@ QString UserDefaultsNotice::detail() const
 
 QString UserDefaultsNotice::causeText() const
 {
-    switch (cause) {
-    case Cause::NotRegularFile:
-        break;
-    case Cause::TooLarge:
-        return text("ファイルが大きすぎます");
-    case Cause::Unreadable:
-        return reason;
-    }
-    return text("通常のファイルではありません");
+    // The table's key, or the system's own words, which no key translates.
+    return cause == Cause::Unreadable
+               ? reason
+               : AppLanguage::shared().localized(BoundedFile::wordsFor(cause, reason));
 }
 
 } // namespace orvel

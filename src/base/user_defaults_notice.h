@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/bounded_file.h"
+
 #include <QString>
 
 namespace orvel {
@@ -8,7 +10,8 @@ namespace orvel {
 // the user: a FIFO, a device, a socket or a folder (or a link to one), a file
 // over the bound, or one the system would not read. It is told once.
 struct UserDefaultsNotice {
-    enum class Cause { NotRegularFile, TooLarge, Unreadable };
+    // What the bounded read of the file refused it for.
+    using Cause = BoundedFile::Refusal;
 
     QString path;
     Cause cause = Cause::NotRegularFile;
