@@ -83,12 +83,6 @@ class AppStateVoicesTest : public testing::AppStateFixture {
         return QDir(run).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden |
                                                                QDir::System | QDir::NoDotAndDotDot);
     }
-    void setModified(const QString &path, const QDateTime &time)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
-    }
 
     QList<QUuid> ids;
     QString run;
