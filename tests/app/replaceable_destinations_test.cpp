@@ -3,6 +3,7 @@
 // with the readers' words, what was there stays as it was, not a byte goes
 // into the FIFO and nothing is left beside it.
 #include "app/editor_controller_fixture.h"
+#include "app/wav_bytes.h"
 
 #include "app/autosave/auto_save_manager.h"
 #include "base/replaceable_file.h"
@@ -10,7 +11,6 @@
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/wav_mixer.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 
@@ -22,25 +22,6 @@
 
 namespace orvel::testing {
 namespace {
-
-// A short mono 16-bit take at 8 kHz.
-QByteArray takeBytes()
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 frames = 800;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + frames * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames * 2);
-    for (quint32 i = 0; i < frames; ++i)
-        out << qint16(1000);
-    return bytes;
-}
 
 mode_t kindAt(const QString &path, bool followLink)
 {
@@ -85,7 +66,7 @@ class ReplaceableDestinationsTest : public EditorControllerFixture {
         openSong(songOf(QStringLiteral("Song"),
                         {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
         take = scratch(QStringLiteral("take/output.wav"));
-        writeFile(take, takeBytes());
+        writeFile(take, wavBytes(800, 1000));
     }
 
     // A fresh folder for one row.
