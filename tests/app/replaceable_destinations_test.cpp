@@ -7,6 +7,7 @@
 
 #include "app/autosave/auto_save_manager.h"
 #include "base/replaceable_file.h"
+#include "support/disk_entries.h"
 #include "synthesis/audio_exporter.h"
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/wav_mixer.h"
@@ -22,15 +23,6 @@
 
 namespace orvel::testing {
 namespace {
-
-mode_t kindAt(const QString &path, bool followLink)
-{
-    struct stat status {};
-    const QByteArray name = QFile::encodeName(path);
-    const int result =
-        followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status);
-    return result == 0 ? status.st_mode & S_IFMT : 0;
-}
 
 // Everything in a folder, hidden entries included.
 QStringList entriesOf(const QString &folder)
@@ -94,23 +86,23 @@ TEST_F(ReplaceableDestinationsTest, NoWriterReplacesWhatIsNotARegularFile)
     const Placed placed[] = {
         {"a FIFO",
          [](const QString &destination, const QString &) {
-             EXPECT_EQ(::mkfifo(QFile::encodeName(destination).constData(), 0600), 0);
+             EXPECT_TRUE(test::makeFifo(destination));
              return destination;
          },
          [](const QString &destination, const QString &) {
-             EXPECT_EQ(kindAt(destination, false), mode_t(S_IFIFO));
+             EXPECT_EQ(test::entryMode(destination) & S_IFMT, mode_t(S_IFIFO));
          }},
         {"a link to a FIFO",
          [](const QString &destination, const QString &elsewhere) {
              const QString fifo = elsewhere + QStringLiteral("/fifo");
-             EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             EXPECT_TRUE(test::makeFifo(fifo));
              EXPECT_TRUE(QFile::link(fifo, destination));
              return fifo;
          },
          [](const QString &destination, const QString &fifo) {
-             EXPECT_EQ(kindAt(destination, false), mode_t(S_IFLNK));
+             EXPECT_EQ(test::entryMode(destination) & S_IFMT, mode_t(S_IFLNK));
              EXPECT_EQ(QFileInfo(destination).symLinkTarget(), fifo);
-             EXPECT_EQ(kindAt(fifo, false), mode_t(S_IFIFO));
+             EXPECT_EQ(test::entryMode(fifo) & S_IFMT, mode_t(S_IFIFO));
          }},
         {"a folder",
          [](const QString &destination, const QString &) {
