@@ -4,12 +4,11 @@
 // the lyric); and files whose notes all sound under all their lyrics, each
 // lyric cutting one of many held notes. The cost should grow as n log n: the
 // 100,000-note file may take at most 15 times the 10,000-note one.
-#include "import/midi/midi_file_parser.h"
 #include "support/bench_targets.h"
 #include "support/median.h"
+#include "support/midi_import_timing.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -101,17 +100,6 @@ QByteArray heldNotesFile(int notes)
     return formatZeroFile(events);
 }
 
-// One import of the file, in milliseconds; below 0 when it failed.
-double importMilliseconds(const QByteArray &file)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const orvel::MIDIImportResult result = orvel::MIDIFileParser::parse(file, QStringLiteral("bench"), false);
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    benchmark::DoNotOptimize(result);
-    return result.ok() ? elapsed : -1;
-}
-
 // Each iteration imports the 10,000-note file and the 100,000-note one in
 // turn, so both sides see the same machine; each side's median over the
 // iterations goes into the ratio, which one slow import cannot decide.
@@ -120,17 +108,8 @@ void timePlacement(benchmark::State &state, QByteArray (*generate)(int), const s
     const QByteArray small = generate(10'000);
     const QByteArray large = generate(100'000);
     std::vector<double> smallMs, largeMs;
-    for (auto _ : state) {
-        const double smallTime = importMilliseconds(small);
-        const double largeTime = importMilliseconds(large);
-        if (smallTime < 0 || largeTime < 0) {
-            state.SkipWithError("import failed");
-            return;
-        }
-        smallMs.push_back(smallTime);
-        largeMs.push_back(largeTime);
-        state.SetIterationTime((smallTime + largeTime) / 1000);
-    }
+    if (!orvel::bench::timeImportsInTurn(state, small, large, smallMs, largeMs))
+        return;
     const double smallMedian = orvel::bench::median(smallMs);
     const double largeMedian = orvel::bench::median(largeMs);
     orvel::bench::printFigure(name + "/10000_median", smallMedian, "ms");

@@ -5,12 +5,11 @@
 // whose lyrics all meet at the ceiling. Each iteration imports the unit and
 // the larger file in turn; the medians and their ratio are the figures, the
 // ratio near the fold for linear work.
-#include "import/midi/midi_file_parser.h"
 #include "support/bench_targets.h"
+#include "support/midi_import_timing.h"
 #include "support/scaling_ratio.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
@@ -48,18 +47,6 @@ QByteArray folded(const QByteArray &unit, int fold)
     return file + body;
 }
 
-// One import in milliseconds; below 0 when it failed.
-double importMilliseconds(const QByteArray &file)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const orvel::MIDIImportResult result =
-        orvel::MIDIFileParser::parse(file, QStringLiteral("bench"), false);
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    benchmark::DoNotOptimize(result);
-    return result.ok() ? elapsed : -1;
-}
-
 void BM_MIDIManyLyricsFolded(benchmark::State &state)
 {
     const int fold = int(state.range(0));
@@ -75,17 +62,8 @@ void BM_MIDIManyLyricsFolded(benchmark::State &state)
         return;
     }
     std::vector<double> unitMs, manyMs;
-    for (auto _ : state) {
-        const double once = importMilliseconds(unit);
-        const double folds = importMilliseconds(many);
-        if (once < 0 || folds < 0) {
-            state.SkipWithError("import failed");
-            return;
-        }
-        unitMs.push_back(once);
-        manyMs.push_back(folds);
-        state.SetIterationTime((once + folds) / 1000);
-    }
+    if (!orvel::bench::timeImportsInTurn(state, unit, many, unitMs, manyMs))
+        return;
     orvel::bench::setScalingCounters(state, "1fold", unitMs, std::to_string(fold) + "fold", manyMs);
 }
 BENCHMARK(BM_MIDIManyLyricsFolded)

@@ -146,6 +146,14 @@ class AppStateFixture : public ::testing::Test {
         file.write(bytes);
     }
 
+    // Dates the file's last change `time`, as an earlier save or run would have.
+    void setModified(const QString &path, const QDateTime &time)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
     QTemporaryDir m_dir;
     QDateTime clock{QDate(2026, 3, 5), QTime(14, 7, 9, 42), Qt::UTC};
     QString resources;

@@ -201,9 +201,6 @@ TEST_F(AppStateQuitTest, AQuitAskedForWhileItsQuestionIsOpenWaitsForTheAnswer)
     }
 }
 
-// The quit snapshot is written once for each state of the song: the quit
-// hook after a quit that wrote it writes nothing more, and an edit in
-// between gets a snapshot of its own.
 // Pitch or timing edits never sung are in no song file or snapshot: a quit
 // the user asked for asks about them first, the song saved or not. "Sing
 // the edits" hands them to the editor's re-synthesis and stays, "quit
@@ -287,6 +284,9 @@ TEST_F(AppStateQuitTest, UnsungEditsComeBeforeTheSnapshotAndASignalOnlyLogsThem)
     EXPECT_EQ(dropped.size(), 1) << log.captured().join(QLatin1Char('\n')).toStdString();
 }
 
+// The quit snapshot is written once for each state of the song: the quit
+// hook after a quit that wrote it writes nothing more, and an edit in
+// between gets a snapshot of its own.
 TEST_F(AppStateQuitTest, TheQuitSnapshotFollowsTheLastEdit)
 {
     AppState &s = makeState();

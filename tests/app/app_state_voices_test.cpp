@@ -1,13 +1,13 @@
 #include "app/app_state.h"
 
 #include "app_state_fixture.h"
+#include "wav_bytes.h"
 
 #include "app/program_end.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
 #include "model/log_capture.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -17,25 +17,6 @@
 
 namespace orvel {
 namespace {
-
-// A mono 16-bit WAV file of `frames` samples at 8 kHz, every sample `value`.
-QByteArray wavBytes(int frames, qint16 value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 data = static_cast<quint32>(frames) * 2;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + data);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << data;
-    for (int i = 0; i < frames; ++i)
-        out << value;
-    return bytes;
-}
 
 class AppStateVoicesTest : public testing::AppStateFixture {
   protected:
@@ -57,9 +38,9 @@ class AppStateVoicesTest : public testing::AppStateFixture {
         QStringList voices;
         for (int i = 0; i < 3; ++i) {
             voices.append(run + QStringLiteral("/voice%1.wav").arg(i));
-            writeFile(voices.last(), wavBytes(800, 1000));
+            writeFile(voices.last(), testing::wavBytes(800, 1000));
         }
-        writeFile(run + QStringLiteral("/mix.wav"), wavBytes(800, 3000));
+        writeFile(run + QStringLiteral("/mix.wav"), testing::wavBytes(800, 3000));
         s.setTrackVoices(ids, voices, run + QStringLiteral("/mix.wav"), false, 1.0f);
         s.setLastSynthesizedWAV(run + QStringLiteral("/mix.wav"));
         return s;
@@ -82,12 +63,6 @@ class AppStateVoicesTest : public testing::AppStateFixture {
     {
         return QDir(run).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden |
                                                                QDir::System | QDir::NoDotAndDotDot);
-    }
-    void setModified(const QString &path, const QDateTime &time)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
 
     QList<QUuid> ids;

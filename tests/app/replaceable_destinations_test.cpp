@@ -3,14 +3,15 @@
 // with the readers' words, what was there stays as it was, not a byte goes
 // into the FIFO and nothing is left beside it.
 #include "app/editor_controller_fixture.h"
+#include "app/wav_bytes.h"
 
 #include "app/autosave/auto_save_manager.h"
 #include "base/replaceable_file.h"
+#include "support/disk_entries.h"
 #include "synthesis/audio_exporter.h"
 #include "synthesis/multi_track_synthesizer.h"
 #include "synthesis/wav_mixer.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 
@@ -22,34 +23,6 @@
 
 namespace orvel::testing {
 namespace {
-
-// A short mono 16-bit take at 8 kHz.
-QByteArray takeBytes()
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 frames = 800;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + frames * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(frames * 2);
-    for (quint32 i = 0; i < frames; ++i)
-        out << qint16(1000);
-    return bytes;
-}
-
-mode_t kindAt(const QString &path, bool followLink)
-{
-    struct stat status {};
-    const QByteArray name = QFile::encodeName(path);
-    const int result =
-        followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status);
-    return result == 0 ? status.st_mode & S_IFMT : 0;
-}
 
 // Everything in a folder, hidden entries included.
 QStringList entriesOf(const QString &folder)
@@ -85,7 +58,7 @@ class ReplaceableDestinationsTest : public EditorControllerFixture {
         openSong(songOf(QStringLiteral("Song"),
                         {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
         take = scratch(QStringLiteral("take/output.wav"));
-        writeFile(take, takeBytes());
+        writeFile(take, wavBytes(800, 1000));
     }
 
     // A fresh folder for one row.
@@ -113,23 +86,23 @@ TEST_F(ReplaceableDestinationsTest, NoWriterReplacesWhatIsNotARegularFile)
     const Placed placed[] = {
         {"a FIFO",
          [](const QString &destination, const QString &) {
-             EXPECT_EQ(::mkfifo(QFile::encodeName(destination).constData(), 0600), 0);
+             EXPECT_TRUE(test::makeFifo(destination));
              return destination;
          },
          [](const QString &destination, const QString &) {
-             EXPECT_EQ(kindAt(destination, false), mode_t(S_IFIFO));
+             EXPECT_EQ(test::entryMode(destination) & S_IFMT, mode_t(S_IFIFO));
          }},
         {"a link to a FIFO",
          [](const QString &destination, const QString &elsewhere) {
              const QString fifo = elsewhere + QStringLiteral("/fifo");
-             EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             EXPECT_TRUE(test::makeFifo(fifo));
              EXPECT_TRUE(QFile::link(fifo, destination));
              return fifo;
          },
          [](const QString &destination, const QString &fifo) {
-             EXPECT_EQ(kindAt(destination, false), mode_t(S_IFLNK));
+             EXPECT_EQ(test::entryMode(destination) & S_IFMT, mode_t(S_IFLNK));
              EXPECT_EQ(QFileInfo(destination).symLinkTarget(), fifo);
-             EXPECT_EQ(kindAt(fifo, false), mode_t(S_IFIFO));
+             EXPECT_EQ(test::entryMode(fifo) & S_IFMT, mode_t(S_IFIFO));
          }},
         {"a folder",
          [](const QString &destination, const QString &) {

@@ -3,6 +3,7 @@
 // and writes a new settings file, keeps what was there aside unchanged, and
 // quits cleanly.
 #include "model/song_file.h"
+#include "support/disk_entries.h"
 #include "support/fifo_release.h"
 #include "support/scratch_session.h"
 
@@ -21,18 +22,6 @@
 using namespace orvel;
 
 namespace {
-
-mode_t startEntryMode(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
-}
-
-QByteArray startFileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SettingsFileStartTest : public ::testing::Test {
   protected:
@@ -75,8 +64,8 @@ class SettingsFileStartTest : public ::testing::Test {
         return test::pollUntil(
                    [&] {
                        return app.state() == QProcess::NotRunning ||
-                              (S_ISREG(startEntryMode(conf())) &&
-                               startFileBytes(conf()).contains("song.rkproj"));
+                              (S_ISREG(test::entryMode(conf())) &&
+                               test::bytesOf(conf()).contains("song.rkproj"));
                    },
                    60'000, 100) &&
                app.state() == QProcess::Running;
@@ -89,17 +78,14 @@ TEST_F(SettingsFileStartTest, StartsOnItsDefaultsWithWhatWasThereKeptAside)
 {
     const QByteArray large =
         "[General]\norvel.hasSeenIntro=true\nfill=" + QByteArray(5 * 1024 * 1024, 'x') + '\n';
-    const auto fifoAt = [](const QString &path) {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    };
     struct Case {
         const char *what;
         std::function<void()> make;
         std::function<void(const QString &aside)> found;
         QString fifo; // let go after three seconds
     } cases[] = {
-        {"a FIFO", [&] { fifoAt(conf()); },
-         [](const QString &aside) { EXPECT_TRUE(S_ISFIFO(startEntryMode(aside))); }, conf()},
+        {"a FIFO", [&] { ASSERT_TRUE(test::makeFifo(conf())); },
+         [](const QString &aside) { EXPECT_TRUE(S_ISFIFO(test::entryMode(aside))); }, conf()},
         {"a folder",
          [&] { ASSERT_TRUE(QDir().mkpath(conf() + QStringLiteral("/inside"))); },
          [](const QString &aside) {
@@ -108,12 +94,12 @@ TEST_F(SettingsFileStartTest, StartsOnItsDefaultsWithWhatWasThereKeptAside)
          {}},
         {"a link to a FIFO",
          [&] {
-             fifoAt(home(QStringLiteral("fifo")));
+             ASSERT_TRUE(test::makeFifo(home(QStringLiteral("fifo"))));
              ASSERT_TRUE(QFile::link(home(QStringLiteral("fifo")), conf()));
          },
          [&](const QString &aside) {
              EXPECT_EQ(QFileInfo(aside).symLinkTarget(), home(QStringLiteral("fifo")));
-             EXPECT_TRUE(S_ISFIFO(startEntryMode(home(QStringLiteral("fifo")))));
+             EXPECT_TRUE(S_ISFIFO(test::entryMode(home(QStringLiteral("fifo")))));
          },
          home(QStringLiteral("fifo"))},
         {"a file of 5 MiB",
@@ -122,7 +108,7 @@ TEST_F(SettingsFileStartTest, StartsOnItsDefaultsWithWhatWasThereKeptAside)
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              ASSERT_EQ(file.write(large), large.size());
          },
-         [&](const QString &aside) { EXPECT_EQ(startFileBytes(aside), large); },
+         [&](const QString &aside) { EXPECT_EQ(test::bytesOf(aside), large); },
          {}},
     };
     for (const Case &c : cases) {
@@ -134,15 +120,15 @@ TEST_F(SettingsFileStartTest, StartsOnItsDefaultsWithWhatWasThereKeptAside)
             release.emplace(c.fifo);
         QProcess app;
         EXPECT_TRUE(startUntilTheSongIsRecent(app, song))
-            << startFileBytes(home(QStringLiteral("stderr.log"))).toStdString();
+            << test::bytesOf(home(QStringLiteral("stderr.log"))).toStdString();
         if (release)
             EXPECT_FALSE(release->released()) << "the start waited on the FIFO";
         const QString aside = conf() + QStringLiteral(".bad");
         c.found(aside);
         EXPECT_TRUE(test::terminateAndAwaitQuit(app, 30'000)) << "the program's quit failed";
-        const QByteArray log = startFileBytes(home(QStringLiteral("stderr.log")));
+        const QByteArray log = test::bytesOf(home(QStringLiteral("stderr.log")));
         EXPECT_TRUE(log.contains(QFile::encodeName(aside))) << log.toStdString();
-        EXPECT_FALSE(startFileBytes(conf()).contains("fill=")) << "the defaults, in a new file";
+        EXPECT_FALSE(test::bytesOf(conf()).contains("fill=")) << "the defaults, in a new file";
         c.found(aside);
     }
 }

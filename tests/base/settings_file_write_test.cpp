@@ -1,5 +1,6 @@
 #include "base/settings_file_write.h"
 
+#include "support/disk_entries.h"
 #include "support/fifo_release.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 namespace orvel {
 namespace {
 
-mode_t settingsEntryMode(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
-}
-
 // The settings' writer replaces only a regular file, or one a link leads
 // to, and refuses anything else at the path with the readers' words.
 TEST(SettingsFileWriteTest, ReplacesOnlyARegularFile)
@@ -30,19 +25,16 @@ TEST(SettingsFileWriteTest, ReplacesOnlyARegularFile)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Orvel.conf"));
     const QString target = dir.filePath(QStringLiteral("target"));
-    const auto fifoAt = [](const QString &at) {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
-    };
     struct Case {
         const char *what;
         std::function<void()> make;
         bool written;
         QString fifo;
     } cases[] = {
-        {"a FIFO", [&] { fifoAt(path); }, false, path},
+        {"a FIFO", [&] { ASSERT_TRUE(test::makeFifo(path)); }, false, path},
         {"a link to a FIFO",
          [&] {
-             fifoAt(target);
+             ASSERT_TRUE(test::makeFifo(target));
              ASSERT_TRUE(QFile::link(target, path));
          },
          false, target},
@@ -60,8 +52,8 @@ TEST(SettingsFileWriteTest, ReplacesOnlyARegularFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
-        const mode_t before = settingsEntryMode(path);
-        const mode_t targetBefore = settingsEntryMode(target);
+        const mode_t before = test::entryMode(path) & S_IFMT;
+        const mode_t targetBefore = test::entryMode(target) & S_IFMT;
         std::optional<testing::FifoRelease> release;
         if (!c.fifo.isEmpty())
             release.emplace(c.fifo, std::chrono::seconds(1));
@@ -73,10 +65,11 @@ TEST(SettingsFileWriteTest, ReplacesOnlyARegularFile)
         EXPECT_TRUE(lockNote.isEmpty()) << lockNote.toStdString();
         if (!c.written) {
             EXPECT_EQ(error, QStringLiteral("通常のファイルではありません"));
-            EXPECT_EQ(settingsEntryMode(path), before);
-            EXPECT_EQ(settingsEntryMode(target), targetBefore);
+            EXPECT_EQ(test::entryMode(path) & S_IFMT, before);
+            EXPECT_EQ(test::entryMode(target) & S_IFMT, targetBefore);
         } else {
-            EXPECT_EQ(settingsEntryMode(path), before ? before : S_IFREG) << "a link stays a link";
+            EXPECT_EQ(test::entryMode(path) & S_IFMT, before ? before : S_IFREG)
+                << "a link stays a link";
             QFile written(QFileInfo(path).canonicalFilePath());
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
             EXPECT_EQ(written.readAll(), "[General]\nk=v\n");

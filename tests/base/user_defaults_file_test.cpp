@@ -5,6 +5,7 @@
 
 #include "base/user_defaults.h"
 #include "model/log_capture.h"
+#include "support/disk_entries.h"
 #include "support/fifo_release.h"
 #include "support/lock_releaser.h"
 
@@ -28,28 +29,11 @@ namespace {
 
 using Cause = UserDefaultsNotice::Cause;
 
-QByteArray bytesOfFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void putFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-mode_t entryMode(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
-}
-
-void makeFifo(const QString &path)
-{
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 }
 
 // A value as the file on disk holds it, read by Qt from a name no view of
@@ -98,8 +82,8 @@ TEST_F(UserDefaultsFileTest, WhatIsNoSettingsFileIsKeptAsideUnread)
     };
     const QString elsewhere = scratch(QStringLiteral("elsewhere"));
     const Case cases[] = {
-        {"a FIFO", [](const QString &path) { makeFifo(path); },
-         [](const QString &aside) { EXPECT_TRUE(S_ISFIFO(entryMode(aside))); },
+        {"a FIFO", [](const QString &path) { ASSERT_TRUE(test::makeFifo(path)); },
+         [](const QString &aside) { EXPECT_TRUE(S_ISFIFO(test::entryMode(aside))); },
          Cause::NotRegularFile, conf()},
         {"a folder",
          [](const QString &path) {
@@ -107,24 +91,24 @@ TEST_F(UserDefaultsFileTest, WhatIsNoSettingsFileIsKeptAsideUnread)
              putFile(path + QStringLiteral("/notes.txt"), "mine");
          },
          [](const QString &aside) {
-             EXPECT_TRUE(S_ISDIR(entryMode(aside)));
-             EXPECT_EQ(bytesOfFile(aside + QStringLiteral("/notes.txt")), "mine");
+             EXPECT_TRUE(S_ISDIR(test::entryMode(aside)));
+             EXPECT_EQ(test::bytesOf(aside + QStringLiteral("/notes.txt")), "mine");
          },
          Cause::NotRegularFile,
          {}},
         {"a link to a FIFO",
          [&](const QString &path) {
-             makeFifo(elsewhere);
+             ASSERT_TRUE(test::makeFifo(elsewhere));
              ASSERT_TRUE(QFile::link(elsewhere, path));
          },
          [&](const QString &aside) {
              EXPECT_EQ(QFileInfo(aside).symLinkTarget(), elsewhere);
-             EXPECT_TRUE(S_ISFIFO(entryMode(elsewhere)));
+             EXPECT_TRUE(S_ISFIFO(test::entryMode(elsewhere)));
          },
          Cause::NotRegularFile, elsewhere},
         {"a file of 5 MiB",
          [&](const QString &path) { putFile(path, large); },
-         [&](const QString &aside) { EXPECT_EQ(bytesOfFile(aside), large); },
+         [&](const QString &aside) { EXPECT_EQ(test::bytesOf(aside), large); },
          Cause::TooLarge,
          {}},
     };
@@ -157,7 +141,7 @@ TEST_F(UserDefaultsFileTest, WhatIsNoSettingsFileIsKeptAsideUnread)
         EXPECT_FALSE(view->contains(QStringLiteral("orvel.textScale"))) << "the defaults";
         view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(S_ISREG(entryMode(conf()))) << "a new settings file";
+        EXPECT_TRUE(S_ISREG(test::entryMode(conf()))) << "a new settings file";
         EXPECT_EQ(storedValue(conf(), QStringLiteral("orvel.textScale")), QStringLiteral("large"));
         c.found(aside);
         QDir(aside).removeRecursively();
@@ -170,7 +154,7 @@ TEST_F(UserDefaultsFileTest, WhatIsNoSettingsFileIsKeptAsideUnread)
 // nothing is written there: the settings live in memory for the session.
 TEST_F(UserDefaultsFileTest, WhatCannotBeKeptAsideIsNeverWrittenOver)
 {
-    makeFifo(conf());
+    ASSERT_TRUE(test::makeFifo(conf()));
     putFile(conf() + QStringLiteral(".bad"), "older");
     for (int n = 2; n <= UserDefaultsFile::kAsideNames; ++n)
         putFile(conf() + QStringLiteral(".bad-%1").arg(n), "older");
@@ -188,7 +172,7 @@ TEST_F(UserDefaultsFileTest, WhatCannotBeKeptAsideIsNeverWrittenOver)
     view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
     QCoreApplication::processEvents();
     file->publish();
-    EXPECT_TRUE(S_ISFIFO(entryMode(conf())));
+    EXPECT_TRUE(S_ISFIFO(test::entryMode(conf())));
     EXPECT_EQ(file->open()->value(QStringLiteral("orvel.textScale")), QStringLiteral("large"));
     EXPECT_FALSE(release.released());
 }
@@ -210,18 +194,19 @@ TEST_F(UserDefaultsFileTest, ALeftoverLockNeverHoldsAWrite)
     } cases[] = {
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock)); },
          [&] { return QDir(lock).removeRecursively(); },
-         [&] { EXPECT_TRUE(S_ISDIR(entryMode(lock))); }},
-        {"a FIFO", [&] { makeFifo(lock); }, [&] { return releaseFifoReader(lock); },
-         [&] { EXPECT_TRUE(S_ISFIFO(entryMode(lock))); }},
+         [&] { EXPECT_TRUE(S_ISDIR(test::entryMode(lock))); }},
+        {"a FIFO", [&] { ASSERT_TRUE(test::makeFifo(lock)); },
+         [&] { return releaseFifoReader(lock); },
+         [&] { EXPECT_TRUE(S_ISFIFO(test::entryMode(lock))); }},
         {"a link to a FIFO",
          [&] {
-             makeFifo(fifo);
+             ASSERT_TRUE(test::makeFifo(fifo));
              ASSERT_TRUE(QFile::link(fifo, lock));
          },
          [&] { return releaseFifoReader(fifo) && QFile::remove(lock); },
-         [&] { EXPECT_TRUE(S_ISLNK(entryMode(lock))); }},
+         [&] { EXPECT_TRUE(S_ISLNK(test::entryMode(lock))); }},
         {"a fresh lock of another host", [&] { putFile(lock, otherHost); },
-         [&] { return QFile::remove(lock); }, [&] { EXPECT_EQ(bytesOfFile(lock), otherHost); }},
+         [&] { return QFile::remove(lock); }, [&] { EXPECT_EQ(test::bytesOf(lock), otherHost); }},
         {"a lock of a program that is gone",
          [&] { putFile(lock, "999999999\norvel\n" + QSysInfo::machineHostName().toUtf8() + '\n'); },
          [&] { return QFile::remove(lock); }, [&] { EXPECT_FALSE(QFileInfo::exists(lock)); }},
@@ -349,10 +334,10 @@ TEST_F(UserDefaultsFileTest, AWriteReplacesOnlyARegularFile)
         bool written;
         QString fifo; // let go after three seconds
     } cases[] = {
-        {"a FIFO", [&] { makeFifo(conf()); }, false, conf()},
+        {"a FIFO", [&] { ASSERT_TRUE(test::makeFifo(conf())); }, false, conf()},
         {"a link to a FIFO",
          [&] {
-             makeFifo(elsewhere);
+             ASSERT_TRUE(test::makeFifo(elsewhere));
              ASSERT_TRUE(QFile::link(elsewhere, conf()));
          },
          false, elsewhere},
@@ -372,16 +357,16 @@ TEST_F(UserDefaultsFileTest, AWriteReplacesOnlyARegularFile)
         const std::shared_ptr<QSettings> view = file->open();
         QFile::remove(conf());
         c.make();
-        const mode_t before = entryMode(conf());
-        const mode_t target = entryMode(elsewhere);
+        const mode_t before = test::entryMode(conf());
+        const mode_t target = test::entryMode(elsewhere);
         std::optional<testing::FifoRelease> release;
         if (!c.fifo.isEmpty())
             release.emplace(c.fifo);
         LogCapture log;
         view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(entryMode(conf()), before) << "the entry stays what it was";
-        EXPECT_EQ(entryMode(elsewhere) & S_IFMT, target & S_IFMT) << "and what it leads to";
+        EXPECT_EQ(test::entryMode(conf()), before) << "the entry stays what it was";
+        EXPECT_EQ(test::entryMode(elsewhere) & S_IFMT, target & S_IFMT) << "and what it leads to";
         if (release)
             EXPECT_FALSE(release->released()) << "the write waited on the FIFO";
         if (c.written) {
@@ -408,7 +393,7 @@ TEST_F(UserDefaultsFileTest, SettingsPastTheBoundStayInMemory)
     const std::shared_ptr<QSettings> view = file->open();
     view->setValue(QStringLiteral("huge"), QString(int(UserDefaultsFile::kMaxBytes), u'x'));
     QCoreApplication::processEvents();
-    EXPECT_EQ(bytesOfFile(conf()), "[General]\nkept=yes\n");
+    EXPECT_EQ(test::bytesOf(conf()), "[General]\nkept=yes\n");
     EXPECT_EQ(view->value(QStringLiteral("huge")).toString().size(), UserDefaultsFile::kMaxBytes);
 }
 

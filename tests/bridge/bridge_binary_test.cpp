@@ -4,6 +4,10 @@
 
 #include "json_text.h"
 
+// By its path: the bridge's tests link no Qt, and have no include folder of
+// the tests' own.
+#include "../support/delayed_retry.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -159,13 +162,9 @@ TEST(BridgeBinaryTest, AnswersWhateverHoldsTheSettingsFilesPlace)
         std::ofstream(home + "/bin/orvel") << "#!/bin/sh\ntouch '" << home << "/started'\n";
         ::chmod((home + "/bin/orvel").c_str(), 0755);
 
-        std::atomic<bool> stop{false};
         std::atomic<bool> released{false};
-        std::thread releaser([&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (!stop && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            while (!stop) {
+        orvel::testing::DelayedRetry releaser(
+            [&] {
                 // Opens only while a reader waits in its own open, and only
                 // a FIFO: the device row's link names /dev/null.
                 struct stat status {};
@@ -176,16 +175,15 @@ TEST(BridgeBinaryTest, AnswersWhateverHoldsTheSettingsFilesPlace)
                     ::close(fd);
                     released = true;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
+                return false;
+            },
+            std::chrono::seconds(3));
         const std::string call =
             R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"document_summary"}})";
         const BridgeRun run =
             runBridge(call + "\n", {{{"HOME", home}, {"PATH", home + "/bin:/usr/bin:/bin"}},
                                      {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}});
-        stop = true;
-        releaser.join();
+        releaser.stop();
         EXPECT_FALSE(released) << "the bridge waited on the settings file";
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_EQ(Json::parse(run.lines[0])["result"]["content"][0]["text"],

@@ -4,6 +4,8 @@
 // end after a while and closes it again: the blocked open or read returns,
 // and the test fails on released() instead of hanging. It is armed before
 // the reader is called, and keeps trying until the FIFO is there.
+#include "support/delayed_retry.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,33 +32,25 @@ class FifoRelease {
     // own thread, and answers an empty path while there is none.
     explicit FifoRelease(std::function<QString()> fifo,
                          std::chrono::milliseconds after = std::chrono::seconds(3))
+        : m_retry(
+              [this, fifo = std::move(fifo)] {
+                  // Without a reader the non-blocking open fails; keep trying
+                  // until one comes or the test is done. Only a FIFO is opened:
+                  // before it is made, its path may hold the file it replaces.
+                  const QByteArray path = QFile::encodeName(fifo());
+                  struct stat status {};
+                  if (!path.isEmpty() && ::stat(path.constData(), &status) == 0 &&
+                      S_ISFIFO(status.st_mode)) {
+                      const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                      if (fd >= 0) {
+                          ::close(fd);
+                          m_released = true;
+                      }
+                  }
+                  return false;
+              },
+              after)
     {
-        m_thread = std::thread([this, fifo = std::move(fifo), after] {
-            const auto deadline = std::chrono::steady_clock::now() + after;
-            while (!m_stop && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            // Without a reader the non-blocking open fails; keep trying
-            // until one comes or the test is done. Only a FIFO is opened:
-            // before it is made, its path may hold the file it replaces.
-            while (!m_stop) {
-                const QByteArray path = QFile::encodeName(fifo());
-                struct stat status {};
-                if (!path.isEmpty() && ::stat(path.constData(), &status) == 0 &&
-                    S_ISFIFO(status.st_mode)) {
-                    const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                    if (fd >= 0) {
-                        ::close(fd);
-                        m_released = true;
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-    }
-    ~FifoRelease()
-    {
-        m_stop = true;
-        m_thread.join();
     }
     FifoRelease(const FifoRelease &) = delete;
     FifoRelease &operator=(const FifoRelease &) = delete;
@@ -66,9 +59,10 @@ class FifoRelease {
     bool released() const { return m_released; }
 
   private:
-    std::atomic<bool> m_stop{false};
+    // Before the retry, whose thread sets it: made before it starts, gone
+    // only once it has ended.
     std::atomic<bool> m_released{false};
-    std::thread m_thread;
+    DelayedRetry m_retry;
 };
 
 // Runs `read` against a FIFO nobody writes: it must come back within a

@@ -4,6 +4,8 @@
 // on at once. Should the writer wait instead, this takes the thing away
 // after a while: the wait ends, and the test fails on needed() instead of
 // hanging. It is armed before the write.
+#include "support/delayed_retry.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -11,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,34 +25,26 @@ class LockReleaser {
     // releaser's own thread, until it says it took the thing away.
     explicit LockReleaser(std::function<bool()> release,
                           std::chrono::milliseconds after = std::chrono::seconds(3))
-        : m_thread([this, release = std::move(release), after] {
-              const auto deadline = std::chrono::steady_clock::now() + after;
-              while (!m_stop && std::chrono::steady_clock::now() < deadline)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              while (!m_stop && !m_needed) {
+        : m_retry(
+              [this, release = std::move(release)] {
                   m_needed = release();
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              }
-          })
+                  return m_needed.load();
+              },
+              after)
     {
     }
-    ~LockReleaser() { stop(); }
     LockReleaser(const LockReleaser &) = delete;
     LockReleaser &operator=(const LockReleaser &) = delete;
 
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    void stop() { m_retry.stop(); }
     // True when the writer waited and the thing had to be taken away.
     bool needed() const { return m_needed; }
 
   private:
-    std::atomic<bool> m_stop{false};
+    // Before the retry, whose thread sets it: made before it starts, gone
+    // only once it has ended.
     std::atomic<bool> m_needed{false};
-    std::thread m_thread;
+    DelayedRetry m_retry;
 };
 
 // Lets go of a reader blocked in its open of the FIFO at `path`: the open

@@ -4,14 +4,14 @@
 // it by a text only its run's command lines hold (a folder of the test's
 // own) and asks afterwards whether anything of the group still lives.
 
+#include "support/scratch_session.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <sys/types.h>
 
 namespace orvel::test {
@@ -89,15 +89,12 @@ inline bool groupAlive(pid_t group)
 // its end then waits in the event queue, unheard. True when it ended.
 inline bool holdUntilEnded(pid_t pid, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const std::optional<ListedProcess> process = listedProcess(QString::number(pid));
-        if (!process || process->state == 'Z')
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return pollUntil(
+        [pid] {
+            const std::optional<ListedProcess> process = listedProcess(QString::number(pid));
+            return !process || process->state == 'Z';
+        },
+        timeoutMs, 5);
 }
 
 } // namespace orvel::test

@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/private_temp_folder.h"
+#include "support/disk_entries.h"
 #include "support/fifo_release.h"
 #include "synthesis/neutrino_folder_fixture.h"
 #include "synthesis/run_helpers.h"
@@ -281,14 +282,13 @@ TEST_F(AuditionStoreTest, ACacheNameHeldByWhatIsNotARegularFileIsLeftAsItIs)
     const QString voice = QStringLiteral("TestVoiceA");
     const QString cached = store.cachedWAVPath(voice);
     const QString fifo = cache.filePath(QStringLiteral("elsewhere.fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(test::makeFifo(fifo));
     const struct {
         const char *what;
         std::function<bool()> make;
         mode_t kind;
     } rows[] = {
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(cached).constData(), 0600) == 0; },
-         S_IFIFO},
+        {"a FIFO", [&] { return test::makeFifo(cached); }, S_IFIFO},
         {"a link to a FIFO", [&] { return QFile::link(fifo, cached); }, S_IFLNK},
         {"a folder", [&] { return QDir().mkpath(cached); }, S_IFDIR},
     };
@@ -300,9 +300,9 @@ TEST_F(AuditionStoreTest, ACacheNameHeldByWhatIsNotARegularFileIsLeftAsItIs)
         EXPECT_EQ(store.state(voice),
                   State::failed(QStringLiteral(
                       "試聴の音を保存できませんでした（通常のファイルではありません）")));
-        struct stat status {};
-        ASSERT_EQ(::lstat(QFile::encodeName(cached).constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+        const mode_t mode = test::entryMode(cached);
+        ASSERT_NE(mode, mode_t(0));
+        EXPECT_EQ(mode & S_IFMT, row.kind);
         ASSERT_TRUE(QFile::remove(cached) || QDir(cached).removeRecursively());
     }
 }

@@ -3,6 +3,7 @@
 // end is refused unread and left as it is.
 #include "synthesis/audition_store.h"
 
+#include "support/disk_entries.h"
 #include "support/fifo_release.h"
 
 #include <QDir>
@@ -42,12 +43,6 @@ class AuditionTrimTest : public ::testing::Test {
         return path;
     }
 
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     // Frames of a written 16-bit file, and its first and last sample values.
     static qsizetype dataFrames(const QByteArray &wav, int channels)
     {
@@ -76,10 +71,10 @@ TEST_F(AuditionTrimTest, KeepsTheSungPartWithItsMargins)
                                         c.loudTo);
         const QString out = dir.filePath(QStringLiteral("out-%1.wav").arg(c.what));
         ASSERT_TRUE(AuditionStore::trimSilence(source, out)) << c.what;
-        const QByteArray wav = bytes(out);
+        const QByteArray wav = test::bytesOf(out);
         EXPECT_EQ(dataFrames(wav, 1), c.keptTo - c.keptFrom + 1) << c.what;
         // The kept samples are the source's own, from keptFrom on.
-        const QByteArray in = bytes(source);
+        const QByteArray in = test::bytesOf(source);
         const qsizetype inData = in.indexOf("data") + 8;
         EXPECT_EQ(wav.mid(44), in.mid(inData + 2 * c.keptFrom, 2 * (c.keptTo - c.keptFrom + 1)))
             << c.what;
@@ -94,7 +89,7 @@ TEST_F(AuditionTrimTest, StereoFramesAreLoudOnEitherChannel)
     const QString source = writeWav(QStringLiteral("stereo.wav"), 30000, 10000, 20000, 2);
     const QString out = dir.filePath(QStringLiteral("stereo-out.wav"));
     ASSERT_TRUE(AuditionStore::trimSilence(source, out));
-    EXPECT_EQ(dataFrames(bytes(out), 2), 20000 - 10000 + 1 + 2 * 2400);
+    EXPECT_EQ(dataFrames(test::bytesOf(out), 2), 20000 - 10000 + 1 + 2 * 2400);
 }
 
 TEST_F(AuditionTrimTest, CopiesFmtVerbatimDropsOtherChunksAndCutsAnOverlongDataChunk)
@@ -135,7 +130,7 @@ TEST_F(AuditionTrimTest, CopiesFmtVerbatimDropsOtherChunksAndCutsAnOverlongDataC
 
     const QString out = dir.filePath(QStringLiteral("handmade-out.wav"));
     ASSERT_TRUE(AuditionStore::trimSilence(source, out));
-    const QByteArray written = bytes(out);
+    const QByteArray written = test::bytesOf(out);
     EXPECT_EQ(written.mid(12, fmt.size()), fmt) << "fmt copied byte for byte";
     EXPECT_FALSE(written.contains("LIST"));
     EXPECT_EQ(written.mid(12 + fmt.size(), 4), "data");
@@ -166,7 +161,7 @@ TEST_F(AuditionTrimTest, DeclinesWhatItCannotTrimAndWritesNothing)
 
     // A FIFO, or a link to one, in the source's place is refused at once.
     const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(test::makeFifo(fifo));
     const QString link = dir.filePath(QStringLiteral("link.wav"));
     ASSERT_TRUE(QFile::link(fifo, link));
     for (const QString &source : {fifo, link}) {
@@ -183,7 +178,7 @@ TEST_F(AuditionTrimTest, WritesNothingInPlaceOfWhatIsNotARegularFile)
 {
     const QString source = writeWav(QStringLiteral("sung.wav"), 30000, 10000, 20000);
     const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(test::makeFifo(fifo));
     const QString link = dir.filePath(QStringLiteral("link.wav"));
     ASSERT_TRUE(QFile::link(fifo, link));
     const QString folder = dir.filePath(QStringLiteral("folder.wav"));
@@ -198,9 +193,9 @@ TEST_F(AuditionTrimTest, WritesNothingInPlaceOfWhatIsNotARegularFile)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_FALSE(AuditionStore::trimSilence(source, row.path));
-        struct stat status {};
-        ASSERT_EQ(::lstat(QFile::encodeName(row.path).constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & S_IFMT, row.kind);
+        const mode_t mode = test::entryMode(row.path);
+        ASSERT_NE(mode, mode_t(0));
+        EXPECT_EQ(mode & S_IFMT, row.kind);
     }
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &status), 0);

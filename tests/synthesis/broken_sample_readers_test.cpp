@@ -11,6 +11,7 @@
 #include "audio/waveform_data.h"
 #include "audio_test_files.h"
 #include "model/log_capture.h"
+#include "support/disk_entries.h"
 #include "synthesis/audio_exporter.h"
 #include "synthesis/wav_mixer.h"
 
@@ -52,12 +53,6 @@ const Breakage kBreakages[] = {
     {"±1e30", {1e30f, -1e30f}},
     {"±1e6", {1e6f, -1e6f}},
 };
-
-QByteArray bytesIn(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class BrokenSampleReadersTest : public ::testing::Test {
   protected:
@@ -225,7 +220,7 @@ TEST_F(BrokenSampleReadersTest, ALoudTakeOfLegalFloatSamplesIsMixedAndExportedAs
 
     const QString plain = path(QStringLiteral("plain.wav"));
     ASSERT_FALSE(AudioExporter::exportFile(loud, plain, AudioExporter::Format::Wav, {}));
-    EXPECT_EQ(bytesIn(plain), bytesIn(loud));
+    EXPECT_EQ(test::bytesOf(plain), test::bytesOf(loud));
     AudioExporter::Options normalise;
     normalise.normalize = true;
     const QString normalised = path(QStringLiteral("normalised.wav"));
@@ -256,7 +251,7 @@ TEST_F(BrokenSampleReadersTest, APlainWAVExportCopiesACleanTakeAndSilencesABroke
 
     const QString copied = path(QStringLiteral("copied.wav"));
     ASSERT_FALSE(AudioExporter::exportFile(clean, copied, AudioExporter::Format::Wav, {}));
-    EXPECT_EQ(bytesIn(copied), bytesIn(clean)) << "byte for byte";
+    EXPECT_EQ(test::bytesOf(copied), test::bytesOf(clean)) << "byte for byte";
     EXPECT_TRUE(log.captured().isEmpty()) << log.captured().join(QLatin1Char('\n')).toStdString();
 
     const QString silenced = path(QStringLiteral("silenced.wav"));

@@ -1,6 +1,7 @@
 #include "synthesis/staged_file.h"
 
 #include "base/replaceable_file.h"
+#include "support/disk_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 namespace orvel {
 namespace {
 
-bool isFifo(const QString &path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
-}
-
 // What takes the destination's name while the staged file is written (a
 // long export, a mix): the commit refuses to rename over it, leaves it as
 // it is and, with the object, removes the staged file.
@@ -33,16 +28,19 @@ TEST(StagedFileTest, TheCommitNeverRenamesOverWhatIsNotARegularFile)
     } cases[] = {
         {"a FIFO",
          [](const QString &destination, const QString &) {
-             ASSERT_EQ(::mkfifo(QFile::encodeName(destination).constData(), 0600), 0);
+             ASSERT_TRUE(test::makeFifo(destination));
          },
-         [](const QString &destination, const QString &) { return isFifo(destination); }},
+         [](const QString &destination, const QString &) {
+             return S_ISFIFO(test::entryMode(destination));
+         }},
         {"a link to a FIFO",
          [](const QString &destination, const QString &elsewhere) {
-             ASSERT_EQ(::mkfifo(QFile::encodeName(elsewhere).constData(), 0600), 0);
+             ASSERT_TRUE(test::makeFifo(elsewhere));
              ASSERT_TRUE(QFile::link(elsewhere, destination));
          },
          [](const QString &destination, const QString &elsewhere) {
-             return QFileInfo(destination).symLinkTarget() == elsewhere && isFifo(elsewhere);
+             return QFileInfo(destination).symLinkTarget() == elsewhere &&
+                    S_ISFIFO(test::entryMode(elsewhere));
          }},
         {"an empty folder",
          [](const QString &destination, const QString &) {
@@ -76,7 +74,8 @@ TEST(StagedFileTest, TheCommitNeverRenamesOverWhatIsNotARegularFile)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         left.sort();
         QStringList placed{QStringLiteral("export.wav")};
-        if (QFileInfo::exists(elsewhere) || QFileInfo(elsewhere).isSymLink() || isFifo(elsewhere))
+        if (QFileInfo::exists(elsewhere) || QFileInfo(elsewhere).isSymLink() ||
+            S_ISFIFO(test::entryMode(elsewhere)))
             placed.append(QStringLiteral("elsewhere"));
         placed.sort();
         EXPECT_EQ(left, placed) << "the staged file goes with the object";

@@ -214,14 +214,9 @@ TEST_F(AutoSaveRecoveryTest, AnUndescribedSnapshotOfASavedSongFindsItsFileThroug
     const QString alone = scratch(QStringLiteral("alone.rkproj"));
     for (const QString &path : {edited, resaved, alone})
         writeFile(path, "{}");
-    const auto touch = [](const QString &path, const QDateTime &when) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-    };
-    touch(edited, clock.addDays(-2));
-    touch(resaved, clock.addSecs(-60));
-    touch(alone, clock.addSecs(-60));
+    setModified(edited, clock.addDays(-2));
+    setModified(resaved, clock.addSecs(-60));
+    setModified(alone, clock.addSecs(-60));
     for (const QString &path : {edited, resaved}) {
         leave(AutoSaveManager::key(path), 1.1, false, 2, path, QStringLiteral("described"));
         const QString newest = leave(AutoSaveManager::key(path), 1, false, 3, path,
@@ -248,13 +243,8 @@ TEST_F(AutoSaveRecoveryTest, SavedSongsAreOfferedOnlyWhenTheFileIsOlderThanTheSn
     const QString resaved = scratch(QStringLiteral("resaved.rkproj"));
     writeFile(saved, "{}");
     writeFile(resaved, "{}");
-    auto touch = [](const QString &path, const QDateTime &when) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-    };
-    touch(saved, clock.addDays(-2));
-    touch(resaved, clock.addSecs(-60));
+    setModified(saved, clock.addDays(-2));
+    setModified(resaved, clock.addSecs(-60));
     leave(AutoSaveManager::key(saved), 1, false, 2, saved, QStringLiteral("edited after save"));
     leave(AutoSaveManager::key(resaved), 1, false, 2, resaved, QStringLiteral("saved again"));
     leave(AutoSaveManager::key(QStringLiteral("/gone.rkproj")), 1, false, 2,
