@@ -2,7 +2,7 @@
 // beside an earlier automatic one: what the grace for further termination
 // signals during a quit has to cover (TerminationSignals::kQuitGrace).
 #include "app/autosave/auto_save_manager.h"
-#include "app/termination_signals.h"
+#include "app/lifecycle/termination_signals.h"
 #include "support/bench_songs.h"
 #include "support/bench_targets.h"
 

@@ -4,7 +4,7 @@
 #include "app/app_state.h"
 
 #include "app/background_task.h"
-#include "app/staged_leftovers.h"
+#include "app/lifecycle/staged_leftovers.h"
 #include "base/atomic_file.h"
 #include "base/checked_arithmetic.h"
 #include "audio/wav_player.h"

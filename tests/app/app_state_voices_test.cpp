@@ -3,9 +3,9 @@
 #include "app_state_fixture.h"
 #include "wav_bytes.h"
 
-#include "app/program_end.h"
+#include "app/lifecycle/program_end.h"
 #include "app/single_instance.h"
-#include "app/termination_signals.h"
+#include "app/lifecycle/termination_signals.h"
 #include "model/log_capture.h"
 
 #include <QDir>

@@ -50,9 +50,12 @@ def write_tree(root, files):
             stream.write("#include <QString>\n")
 
 
-def run_check(files):
+def run_check(files, readme=None):
     with tempfile.TemporaryDirectory() as root:
         write_tree(root, files)
+        if readme is not None:
+            with open(os.path.join(root, "src", "README.md"), "w", encoding="utf-8") as stream:
+                stream.write(readme)
         result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
         return result.returncode, result.stdout
 
@@ -178,6 +181,41 @@ class CheckLayersTest(unittest.TestCase):
         code, output = run_check(files)
         self.assertEqual(code, 1, output)
         self.assertIn("src/shelf/thing.h: area shelf is not in the layer table", output)
+
+
+# The map of CLEAN's folders that src/README.md must name.
+MAP = "`app/ui/`, `base/ui/`, `synthesis/ui/`, `editor/ui/`, `help/ui/`\n"
+
+
+class CheckMapTest(unittest.TestCase):
+    def test_a_readme_naming_every_app_and_ui_folder_passes(self):
+        files = dict(CLEAN)
+        files["src/app/autosave/manager.h"] = ["app/state.h"]
+        files["src/editor/ui/canvas/grid_view.h"] = []
+        code, output = run_check(files, MAP + "`app/autosave/` and `editor/ui/canvas/`\n")
+        self.assertEqual(code, 0, output)
+
+    def test_an_unnamed_folder_and_a_crowded_app_top_fail(self):
+        cases = [
+            ({"src/app/lifecycle/end.h": []}, "src/app/lifecycle/: not named in src/README.md"),
+            ({"src/app/ui/mixer/strip.h": []}, "src/app/ui/mixer/: not named in src/README.md"),
+            ({"src/web/ui/sheet.h": []}, "src/web/ui/: not named in src/README.md"),
+            ({f"src/app/part_{n}.h": [] for n in range(45)},
+             "src/app/: 46 source files at its top, over 45"),
+        ]
+        for extra, expected in cases:
+            with self.subTest(expected=expected):
+                files = dict(CLEAN)
+                files.update(extra)
+                code, output = run_check(files, MAP)
+                self.assertEqual(code, 1, output)
+                self.assertIn(expected, output)
+
+    def test_forty_five_files_at_the_app_top_pass(self):
+        files = dict(CLEAN)
+        files.update({f"src/app/part_{n}.h": [] for n in range(44)})
+        code, output = run_check(files, MAP)
+        self.assertEqual(code, 0, output)
 
 
 if __name__ == "__main__":

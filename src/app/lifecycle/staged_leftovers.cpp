@@ -1,4 +1,4 @@
-#include "app/staged_leftovers.h"
+#include "app/lifecycle/staged_leftovers.h"
 
 #include "synthesis/staged_file.h"
 

@@ -1,10 +1,10 @@
-#include "app/program_end.h"
+#include "app/lifecycle/program_end.h"
 
 #include "app/background_task.h"
 #include "app/picture_decode_pool.h"
 #include "app/single_instance.h"
-#include "app/staged_leftovers.h"
-#include "app/termination_signals.h"
+#include "app/lifecycle/staged_leftovers.h"
+#include "app/lifecycle/termination_signals.h"
 
 namespace orvel {
 

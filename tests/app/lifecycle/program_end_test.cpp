@@ -1,8 +1,8 @@
-#include "app/program_end.h"
+#include "app/lifecycle/program_end.h"
 
 #include "app/background_task.h"
 #include "app/single_instance.h"
-#include "app/termination_signals.h"
+#include "app/lifecycle/termination_signals.h"
 #include "support/held_picture_decodes.h"
 #include "support/held_tasks.h"
 

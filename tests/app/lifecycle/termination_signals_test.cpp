@@ -1,7 +1,7 @@
 // Termination signals quit through the event loop: in this process, and in
 // the built orvel, where a SIGTERM after an edit leaves the edit for the
 // next start's recovery offer.
-#include "app/termination_signals.h"
+#include "app/lifecycle/termination_signals.h"
 
 #include "app/autosave/auto_save_manager.h"
 #include "app/picture_decode_pool.h"

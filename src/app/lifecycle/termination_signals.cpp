@@ -1,4 +1,4 @@
-#include "app/termination_signals.h"
+#include "app/lifecycle/termination_signals.h"
 
 #include <QSocketNotifier>
 #include <QtDebug>
