@@ -9,6 +9,7 @@
 #include "synthesis/export_sndfile.h"
 #include "synthesis/staged_file.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
