@@ -67,12 +67,13 @@ TEST_F(EditorControllerBundlesTest, TheKeyWindowsEditorHoldsTheBundles)
     // The editor that leaves without owning them leaves them alone.
     first.editorDidDisappear();
     EXPECT_EQ(holder(), second->homeActionsToken());
-    // The owner leaving removes all three, and they stay absent until an
-    // editor's window becomes key.
-    first.editorDidAppear(false); // registers: all three were held, so it waits a turn
+    // The owner leaving removes all three and hands them to the editor left
+    // on screen; with none left they stay absent until an editor's window
+    // becomes key.
+    first.editorDidAppear(false); // all three were held, so it waits a turn
     second->editorDidDisappear();
     drain();
-    EXPECT_EQ(holder(), first.homeActionsToken()) << "the deferred check found them missing";
+    EXPECT_EQ(holder(), first.homeActionsToken()) << "taken when their holder left";
     first.editorDidDisappear();
     EXPECT_TRUE(noBundles());
     first.activeStateChanged(true);
