@@ -42,10 +42,25 @@ McpJSON notSungList(const AIMixdownJob &job)
     return tracks;
 }
 
+// Why no editor takes the command, as things stand: none yet at the start,
+// every one closed, or one on screen that holds no bundle.
+QString noEditorReason(const AppState &state)
+{
+    switch (state.editorPresence()) {
+    case EditorRoster::Presence::noneYet:
+        break;
+    case EditorRoster::Presence::allGone:
+        return McpMessages::editorsClosed();
+    case EditorRoster::Presence::onScreen:
+        return McpMessages::editorNotTaking();
+    }
+    return McpMessages::editorNotOpen();
+}
+
 void open(AppState &state, const QString &path, bool replaceEdits)
 {
     if (!state.homeActions)
-        throw McpOpenError::noEditor();
+        throw McpOpenError::noEditor(noEditorReason(state));
     // Read once before the editor is touched, so a file that cannot be
     // opened leaves the open song alone.
     const ScoreImportResult imported = ZipImport::importScore(path);
@@ -64,7 +79,7 @@ void open(AppState &state, const QString &path, bool replaceEdits)
 McpJSON sing(AppState &state, McpSingScope scope, bool replaceEdits)
 {
     if (!state.mixdownActions)
-        throw McpArgError{McpError::Code::notAvailable, McpMessages::editorNotOpen()};
+        throw McpArgError{McpError::Code::notAvailable, noEditorReason(state)};
     auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope), replaceEdits);
     const MixdownActions mixdown = *state.mixdownActions;
     mixdown.runForAI(job);

@@ -5,6 +5,7 @@
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
+#include "app/editor_roster.h"
 #include "app/home/home_actions.h"
 #include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
@@ -352,6 +353,16 @@ class AppState : public QObject {
     // removal of only those that still carry it.
     void registerEditorBundles(EditorCommands commands, HomeActions home, MixdownActions mixdown);
     void unregisterEditorBundles(const QUuid &token);
+    // The editors on screen, so that the bundles never stay with one that
+    // left while another is there: an editor comes on screen with the way it
+    // registers, says when its window becomes key or stops being key, and
+    // leaves, withdrawing its bundles; the one the user worked in last then
+    // takes them at once.
+    void editorCameOnScreen(const QUuid &token, bool isKey, std::function<void()> takeBundles);
+    void editorKeyChanged(const QUuid &token, bool isKey);
+    void editorLeftScreen(const QUuid &token);
+    // Where the editors stand, for a caller that finds no bundle.
+    EditorRoster::Presence editorPresence() const { return m_editors.presence(); }
 
     std::optional<QString> mixdownUnavailableReason(MixdownKind kind) const;
     // The reason given while no NEUTRINO folder is set.
@@ -527,6 +538,7 @@ class AppState : public QObject {
     // The range mixdowns' "a note starts in the range" answers, which the
     // menus read on every menu key.
     mutable NoteStartInRangeCache m_rangeNotes;
+    EditorRoster m_editors;
 
     std::unique_ptr<PianoRollViewModel> m_pianoRollVM;
     std::unique_ptr<MIDIPreviewPlayer> m_midiPlayer;

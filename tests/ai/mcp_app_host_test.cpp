@@ -110,6 +110,35 @@ TEST_F(McpAppHostTest, BeforeTheEditorRegistersNothingOpensOrSings)
     EXPECT_TRUE(before.isReady()) << "the closures read the state when called";
 }
 
+// Without a bundle the refusal says where the editors stand: none yet, one
+// on screen that holds none, every one closed.
+TEST_F(McpAppHostTest, WithoutABundleTheRefusalSaysWhereTheEditorsStand)
+{
+    const McpHost h = host();
+    const QString song = writeSong(QStringLiteral("a.rkproj"), test::smallSong());
+    const QUuid editor = QUuid::createUuid();
+    const struct {
+        const char *stand;
+        std::function<void()> step;
+        QString said;
+    } cases[] = {
+        {"none yet", [] {}, QStringLiteral("編集の画面がまだ開いていません")},
+        {"one on screen without its bundles",
+         [&] { state->editorCameOnScreen(editor, false, [] {}); },
+         QStringLiteral("編集の画面は開いていますが、まだ命令を受け取れません")},
+        {"every one closed", [&] { state->editorLeftScreen(editor); },
+         QStringLiteral("編集の画面はすべて閉じられています")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stand);
+        c.step();
+        EXPECT_EQ(openFailure([&] { h.open(song, false); }), c.said);
+        EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::all, false); }),
+                  QStringLiteral("notAvailable: ") + c.said);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(McpAppHostTest, OpenReadsTheFileFirstAndChecksTheEditorTookIt)
 {
     registerEditor();

@@ -53,8 +53,9 @@ EditorController::EditorController(AppState &state, UserPrompts &prompts, Enviro
 
 EditorController::~EditorController()
 {
-    // The bundles hold this editor; nobody may reach it through them now.
-    m_state.unregisterEditorBundles(m_token);
+    // The bundles hold this editor; nobody may reach it through them now,
+    // and an editor still on screen takes them.
+    m_state.editorLeftScreen(m_token);
     if (!m_runInProgress)
         return;
     // A window closed or a quit during a run stops it as its cancel button
