@@ -325,6 +325,53 @@ TEST(MIDILyricPlacerTest, CombiningStopsAtEightPhonemes)
     EXPECT_EQ(later.overflow, (QStringList{QStringLiteral("かかかかかか"), QStringLiteral("か")}));
 }
 
+// Each kind of piece the kana reading reads on without ending it, and kana
+// after it, joined to the text, parts and overflow they have always given.
+TEST(MIDILyricPlacerTest, JoinedPiecesOfEveryKindKeepTheirTextPartsAndOverflow)
+{
+    struct Row {
+        const char *label;
+        const char *pieces; // "|" between pieces
+        const char *text;
+        const char *parts;
+        const char *overflow;
+    };
+    const Row rows[] = {
+        {"long vowel marks", "ー|ー|ー", "ーーー", "ー|ー|ー", ""},
+        {"kana after long vowel marks", "ー|ー|か|き|く|け", "ーーかきくけ", "ー|ー|か|き|く|け", ""},
+        {"long vowel marks to the overflow", "ー|かかか|ー|か|こ|ー", "ーかかかーか", "ー|かかか|ー|か",
+         "こ|ー"},
+        {"zero-width spaces", "\u200B|\u200B|\u200B", "\u200B\u200B\u200B", "\u200B|\u200B|\u200B", ""},
+        {"kana after zero-width spaces", "\u200B|\u200B|かか|かか|かか|かか|か", "\u200B\u200Bかかかか",
+         "\u200B|\u200B|かか|かか", "かか|かか|か"},
+        {"a zero-width space inside", "か|\u200B|かかかか|かかかか", "か\u200Bかかかかかかかか",
+         "か|\u200B|かかかか|かかかか", ""},
+        {"lone combining marks", "\u3099|\u3099|\u309A", "\u3099\u3099\u309A",
+         "\u3099|\u3099|\u309A", ""},
+        {"kana after lone combining marks", "\u3099|かかかか|かかかか", "\u3099かかかかかかかか",
+         "\u3099|かかかか|かかかか", ""},
+        {"a combining mark after kana", "かかか|か|\u3099|か", "かかかか\u3099", "かかか|か|\u3099",
+         "か"},
+        {"combining marks after a composed kana", "う|\u3099|\u3099|ぁ", "う\u3099\u3099ぁ",
+         "う|\u3099|\u3099|ぁ", ""},
+        {"a pair across pieces", "き|ゃ|きゃきゃ|きゃ|ー", "きゃきゃきゃきゃー", "き|ゃ|きゃきゃ|きゃ|ー", ""},
+        {"past eight phonemes", "かかかか|か|ー|\u200B|\u3099", "かかかか", "かかかか",
+         "か|ー|\u200B|\u3099"},
+        {"trimmed pieces", " か |\nー\t| |き ", "かーき", "か|ー|き", ""},
+    };
+    const auto split = [](const char *joined) {
+        const QString text = QString::fromUtf8(joined);
+        return text.isEmpty() ? QStringList() : text.split(u'|');
+    };
+    for (const Row &row : rows) {
+        const MIDILyricPlacer::Combination joined =
+            MIDILyricPlacer::combineLyricTexts(split(row.pieces));
+        EXPECT_EQ(joined.text, QString::fromUtf8(row.text)) << row.label;
+        EXPECT_EQ(joined.parts, split(row.parts)) << row.label;
+        EXPECT_EQ(joined.overflow, split(row.overflow)) << row.label;
+    }
+}
+
 // The joining as it was first written: every candidate read whole.
 MIDILyricPlacer::Combination joinedReadingEachWhole(const QStringList &trimmedTexts)
 {
