@@ -308,7 +308,8 @@ std::optional<QList<MusicTrack>> MIDIPartFinisher::makeTracks(const Part &part,
         if (anySung(line)) {
             const QList<Companions> found = findArpeggioCompanions(line, part.ppq);
             // The moved notes take a track after this line's.
-            if (!found.isEmpty() && tracks.size() + (lines.size() - i) + 1 + closing > part.trackRoom)
+            if (!found.isEmpty() &&
+                tracks.size() + (lines.size() - i) + 1 + closing > part.trackRoom)
                 return std::nullopt;
             moved = context.moveArpeggios(line, found);
             context.finishLine(line, track.id);

@@ -74,9 +74,9 @@ TEST(MIDIPartFinisherTest, AnUndecidedPartStaysOneTrack)
 // nothing raised, whether the lines alone or the moved chord notes pass it.
 TEST(MIDIPartFinisherTest, APartNeedingMoreTracksThanThereIsRoomForMakesNone)
 {
-    Part part = partOf({{0, 240, 72}, {200, 40, 64}, {0, 480, 60}, {480, 480, 72},
-                        {480, 240, 60}, {720, 240, 59}},
-                       {{0, "あ"}, {0, "か"}, {480, "い"}, {480, "き"}});
+    Part part = partOf(
+        {{0, 240, 72}, {200, 40, 64}, {0, 480, 60}, {480, 480, 72}, {480, 240, 60}, {720, 240, 59}},
+        {{0, "あ"}, {0, "か"}, {480, "い"}, {480, "き"}});
     for (qsizetype room = 0; room <= 4; ++room) {
         part.trackRoom = room;
         MIDIPendingNotices pending;
