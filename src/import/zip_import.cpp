@@ -102,6 +102,12 @@ ScoreImportResult ZipImport::importScore(const QString &path)
     return runRoute(route, std::move(input));
 }
 
+ScoreImportResult ZipImport::importInput(ScoreReaderInput input)
+{
+    const ScoreReaderRoute &route = scoreReaderRoute(input.extension);
+    return runRoute(route, std::move(input));
+}
+
 ScoreImportResult ZipImport::importZip(const QString &path)
 {
     std::optional<ScoreImportError> error;
