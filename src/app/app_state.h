@@ -2,6 +2,7 @@
 
 #include "app/mixdown/ai_mixdown_job.h"
 #include "app/mixdown/left_out_tracks_notice.h"
+#include "app/mixdown/stopped_run.h"
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
 #include "app/editor_commands.h"
@@ -62,6 +63,8 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // cleared when a run begins.
 // unreadableTake: the take last chosen from the list when its file did not
 // read, and why; it counts only while that file is lastSynthesizedWAV.
+// stoppedRun: the last run was stopped (it also counts as not succeeded);
+// it counts only while the take then shown is lastSynthesizedWAV.
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
 // hand-written accessors in the class.
@@ -80,6 +83,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
     X(Silent,     std::optional<LeftOutTracksNotice>, leftOutTracksNotice, setLeftOutTracksNotice,     {}) \
     X(Silent,     std::optional<UnreadableTake>,  unreadableTake,          setUnreadableTake,          {}) \
+    X(Silent,     std::optional<StoppedRun>,      stoppedRun,              setStoppedRun,              {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
     X(Silent,     bool,                           autoPlayAfterSynthesis,  setAutoPlayAfterSynthesis,  true) \
@@ -384,6 +388,9 @@ class AppState : public QObject {
     // "テイクのファイルを読めません: …" while the current take is one chosen
     // that does not read; none otherwise.
     std::optional<QString> currentTakeProblem() const;
+    // "合成を中止しました" while the stopped run's note counts (stoppedRun);
+    // none otherwise.
+    std::optional<QString> stoppedRunNote() const;
     void saveTakeHistory();
     void loadTakeHistory();
     void addRecentFile(const QString &path, const QString &title, int64_t totalNotes);

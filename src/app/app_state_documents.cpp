@@ -36,6 +36,8 @@ void AppState::chooseTake(const Take &take)
     // of it plays or exports while a take that does not read is current.
     if (!m_wavPlayer->load(take.wavPath) && !problem)
         problem = AppLanguage::shared().localized(QStringLiteral("音声ファイルとして読めません"));
+    // The take chosen is what the player shows now, not the stopped run.
+    setStoppedRun(std::nullopt);
     // In an order that never shows the new file with the old verdict.
     if (problem) {
         setUnreadableTake(UnreadableTake{take.wavPath, *problem});
@@ -63,6 +65,13 @@ std::optional<QString> AppState::currentTakeProblem() const
         return std::nullopt;
     return localizedFormat(QStringLiteral("テイクのファイルを読めません: %@"),
                            m_unreadableTake->reason);
+}
+
+std::optional<QString> AppState::stoppedRunNote() const
+{
+    if (!m_stoppedRun || m_stoppedRun->takeShown != m_lastSynthesizedWAV)
+        return std::nullopt;
+    return AppLanguage::shared().localized(QStringLiteral("合成を中止しました"));
 }
 
 void AppState::saveTakeHistory()

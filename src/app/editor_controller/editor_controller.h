@@ -223,8 +223,9 @@ class EditorController : public QObject {
 
     // --- Runs (editor_controller_single_run.cpp, editor_controller_multi_run.cpp) ---------
     void appendSynthesisLog(const QString &line);
-    // Stops the running process; the run then ends as failed, whatever its
-    // process did from here on.
+    // Stops the run: its process, the tracks still to sing and a mix on its
+    // way. The run then ends as stopped (it counts as failed), whatever its
+    // process did from here on, and its folder goes once its programs have.
     void cancelRunningSynthesis();
     // Loads the WAV into the player and plays it when auto-play is on and no
     // AI job is being served.
@@ -348,8 +349,16 @@ class EditorController : public QObject {
     void runLater(std::function<void()> work);
     void whenFinished(const QFuture<void> &future, std::function<void()> work);
     void showSynthesisBusyAlert(const QString &detail);
-    void beginRun(const QString &stage);
+    // `folder` is the run's own output folder and `ownFiles` what the editor
+    // writes into it besides NEUTRINO's files: what a stop removes.
+    void beginRun(const QString &stage, const QString &folder, const QStringList &ownFiles = {});
     void endRun(bool succeeded);
+    // The end of a run the user or a quit stopped: told as stopped (the log,
+    // the overlay, the AI client), never as an error, counted as failed, and
+    // its folder removed once its programs have ended. `finishStoppedRun`
+    // also closes the editor's overlay flag, which a closing editor leaves.
+    void endStoppedRun(std::shared_ptr<AIMixdownJob> job);
+    void finishStoppedRun(std::shared_ptr<AIMixdownJob> job);
 
     void landSong(MusicDocument document, const QString &path);
     // The take bar of the song before goes: the last take and its player,
@@ -435,9 +444,14 @@ class EditorController : public QObject {
     // The run this editor started, until its completion; what the
     // destructor ends when the editor goes first.
     bool m_runInProgress = false;
-    // The user cancelled the run in progress: its end is a failure, even one
+    // The user cancelled the run in progress: its end is a stop, even one
     // whose process had ended well or that was mixing when the cancel came.
     bool m_runCancelled = false;
+    // The process (and group) the cancel found running, whose end the
+    // removal of the run's folder waits for; 0 when it found none.
+    qint64 m_stoppedProcess = 0;
+    QString m_runFolder;
+    QStringList m_runOwnFiles;
     std::shared_ptr<AIMixdownJob> m_runJob;
     bool m_pendingOpenScheduled = false;
 

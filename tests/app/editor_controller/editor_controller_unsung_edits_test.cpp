@@ -147,7 +147,7 @@ TEST_F(EditorControllerUnsungEditsTest, ACancelledRunFromTheScoreKeepsTheEdits)
 // A cancel that comes after the run's process ended well, before its end is
 // heard (the event loop held until the process is a zombie), still leaves
 // the run unsung, from every road: no take, the drawn curve kept and still
-// unsung, the window or the AI client told of a failure.
+// unsung, the window or the AI client told that the run was stopped.
 TEST_F(EditorControllerUnsungEditsTest, ACancelAfterTheProcessEndedWellStillSingsNothing)
 {
     const struct {
@@ -200,7 +200,8 @@ TEST_F(EditorControllerUnsungEditsTest, ACancelAfterTheProcessEndedWellStillSing
             EXPECT_TRUE(job->finished);
             EXPECT_FALSE(job->succeeded);
         } else {
-            EXPECT_TRUE(controller->quickSynthFailed());
+            EXPECT_FALSE(controller->quickSynthFailed()) << "a stop is no error";
+            EXPECT_EQ(state->stoppedRunNote(), QStringLiteral("合成を中止しました"));
         }
     }
 }

@@ -166,7 +166,8 @@ MiniPlayerCluster::MiniPlayerCluster(AppState &state, QWidget *parent)
 
 bool MiniPlayerCluster::showsTake(const AppState &state)
 {
-    if (state.isSynthesizing())
+    // A stopped run says so where its take would be.
+    if (state.isSynthesizing() || state.stoppedRunNote())
         return true;
     const std::optional<QString> &wav = state.lastSynthesizedWAV();
     // A take chosen from the list that does not read stays, saying why, so
