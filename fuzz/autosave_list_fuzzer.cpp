@@ -1,8 +1,10 @@
 // What the autosave store reads at start-up, both JSON: its settings
 // (autosave.json: the interval and how many snapshots a song keeps) and the
 // sidecar beside each snapshot (label, manual or automatic, notes, title,
-// the song's path), through the snapshot list and the recovery offer of an
-// unsaved song's folder left by a crash. The input is both files.
+// the song's path), through the start-up's purge of old unsaved songs, the
+// recovery offer of an unsaved song's folder left by a crash, the list of
+// manual snapshots, the history of the open song's own snapshots and the
+// clean quit. The input is both files.
 #include "fuzz_target.h"
 
 #include "app/autosave/auto_save_manager.h"
@@ -50,8 +52,8 @@ std::string described(const AutoSaveSettings &settings, const AutoSaveSnapshot &
                       bool offered)
 {
     std::string line = "autosave: every " +
-                       std::to_string(AutoSaveSettings::seconds(settings.interval)) +
-                       " s, keeps " + std::to_string(settings.maxGenerations) + "; snapshot ";
+                       std::to_string(AutoSaveSettings::seconds(settings.interval)) + " s, keeps " +
+                       std::to_string(settings.maxGenerations) + "; snapshot ";
     if (!snapshot.sidecarRead)
         return line + "without sidecar";
     line += snapshot.manual ? "manual" : "automatic";
@@ -93,6 +95,10 @@ ORVEL_FUZZ_TARGET(autosave_list)
         return;
     const AutoSaveSnapshot snapshot = manager.loadSnapshot(snapshotPath);
     ORVEL_FUZZ_CHECK(snapshot.date == kNow.addSecs(-3600));
+    // An hour old, the folder is no unsaved song to purge, whatever its
+    // sidecar says.
+    manager.purgeSessions(14);
+    ORVEL_FUZZ_CHECK(QFileInfo::exists(snapshotPath));
     const QList<AutoSaveSnapshot> offered = manager.recoverableSnapshots(14);
     for (const AutoSaveSnapshot &candidate : offered)
         ORVEL_FUZZ_CHECK(candidate.noteCount >= 1 &&
@@ -100,6 +106,20 @@ ORVEL_FUZZ_TARGET(autosave_list)
     const QList<AutoSaveSnapshot> manual = manager.unsavedSessionSnapshots();
     for (const AutoSaveSnapshot &candidate : manual)
         ORVEL_FUZZ_CHECK(candidate.manual && QFileInfo(candidate.path).fileName() == kSnapshotName);
+
+    // The same snapshot under the open song's key, as its history lists it.
+    const QString current = manager.currentFolder();
+    const QString currentPath = current + u'/' + kSnapshotName;
+    if (QDir().mkpath(current) && putFile(currentPath, snapshotSong()) &&
+        putFile(currentPath + QStringLiteral(".meta"), bytes)) {
+        const QList<AutoSaveSnapshot> history = manager.snapshots();
+        ORVEL_FUZZ_CHECK(history.size() == 1 && manager.isInCurrentFolder(history.first()));
+        ORVEL_FUZZ_CHECK(!orvel::autoSaveDateText(history.first(), kNow).isEmpty());
+    }
+    // A clean quit clears the open song's folder and leaves the crashed one.
+    manager.cleanUpOnQuit(offered);
+    ORVEL_FUZZ_CHECK(QFileInfo::exists(snapshotPath));
     ORVEL_FUZZ_OUTCOME(described(settings, snapshot, !offered.isEmpty()));
+    QDir(current).removeRecursively();
     QDir(crashed).removeRecursively();
 }

@@ -43,6 +43,18 @@ Keys keysOf(const QTemporaryDir &folder, const QByteArray &bytes)
     return keys;
 }
 
+// Qt writes a list it read as text and may read it back as a list of
+// values: the same items either way.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const auto isList = [](const QVariant &v) {
+        return v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList;
+    };
+    if (isList(a) && isList(b))
+        return a.toStringList() == b.toStringList();
+    return a == b;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -101,8 +113,8 @@ ORVEL_FUZZ_TARGET(settings_file)
         if (it.key() == kProbe)
             continue;
         const auto theirs = outside.constFind(it.key());
-        if (theirs != outside.cend() && *theirs == it.value())
-            ORVEL_FUZZ_CHECK(written.value(it.key()) == it.value());
+        if (theirs != outside.cend() && sameValue(*theirs, it.value()))
+            ORVEL_FUZZ_CHECK(sameValue(written.value(it.key()), it.value()));
     }
     ORVEL_FUZZ_OUTCOME(described(read));
     QFile::remove(path);
