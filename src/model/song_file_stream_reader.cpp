@@ -1,5 +1,6 @@
 #include "model/song_file_stream_reader.h"
 
+#include "base/read_watch.h"
 #include "base/recent_bytes.h"
 #include "base/record_id.h"
 #include "model/json_cursor.h"
@@ -17,7 +18,7 @@ namespace {
 // repeated one is left to the general reader, as is every failure).
 class SongReader {
   public:
-    explicit SongReader(QByteArrayView bytes) : m_json(bytes) {}
+    explicit SongReader(QByteArrayView bytes) : m_json(bytes), m_size(bytes.size()) {}
 
     std::optional<MusicDocument> document();
     // Whether document() stopped at a track past the limit.
@@ -52,6 +53,7 @@ class SongReader {
     }
 
     JsonCursor m_json;
+    qsizetype m_size = 0;
     bool m_overTrackLimit = false;
     // Songs repeat a few syllables thousands of times; equal lyrics share
     // one string, as the general reader keeps them, found by their bytes.
@@ -177,6 +179,7 @@ bool SongReader::track(MusicTrack &track)
                 return true;
             NoteList notes;
             if (!m_json.array([&] {
+                    ReadWatch::checkpoint(m_size - m_json.left(), m_size);
                     NoteEvent one = m_newNote;
                     if (!note(one))
                         return false;
