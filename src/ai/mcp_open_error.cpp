@@ -8,6 +8,11 @@ McpOpenError McpOpenError::noEditor() { return {Kind::noEditor, McpMessages::edi
 
 McpOpenError McpOpenError::notOpened() { return {Kind::notOpened, McpMessages::openedSongNotInEditor()}; }
 
+McpOpenError McpOpenError::calledOff()
+{
+    return {Kind::calledOff, McpMessages::openCalledOffByUser()};
+}
+
 McpOpenError McpOpenError::refused(QString description)
 {
     return {Kind::refused, std::move(description)};

@@ -179,8 +179,14 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
     std::optional<MusicDocument> song = SnapshotSong::read(snapshot.path, m_env.readFile, failure);
     if (!song)
         return false;
+    landRecoverySnapshot(snapshot, std::move(*song));
+    return true;
+}
+
+void AppState::landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song)
+{
     stopPreviewAndRecording();
-    m_pianoRollVM->setDocument(std::move(*song));
+    m_pianoRollVM->setDocument(std::move(song));
     m_pianoRollVM->resetUndoHistory();
     detachProjectFile();
     m_pianoRollVM->setIsDirty(true);
@@ -191,7 +197,6 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
     m_autoSave->discardFolderOnceCovered(snapshot.path);
     m_autoSave->writeSnapshot(m_pianoRollVM->document(), false);
     removeRecoveryEntriesOf(snapshot.folderPath());
-    return true;
 }
 
 void AppState::discardRecoverySnapshot(const AutoSaveSnapshot &snapshot)
