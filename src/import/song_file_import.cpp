@@ -125,7 +125,11 @@ ScoreImportResult readSongFile(const ScoreReaderInput &input)
     if (!read.ok())
         return ScoreImportResult::failure(
             ScoreImportError::songFileUnreadable(read.error->description()));
-    reportAdjustedValues(input.bytes, *read.document);
+    // The report reads the whole file again as a JSON document, which
+    // costs more than the read itself and cannot stop halfway: a file
+    // whose values all stood as stored is spared it.
+    if (!read.valuesAsStored)
+        reportAdjustedValues(input.bytes, *read.document);
     return ScoreImportResult::success(std::move(*read.document));
 }
 

@@ -23,6 +23,8 @@ class SongReader {
     std::optional<MusicDocument> document();
     // Whether document() stopped at a track past the limit.
     bool overTrackLimit() const { return m_overTrackLimit; }
+    // Whether a tempo, a metre or a pitch was held to its range.
+    bool heldValuesToRange() const { return m_heldToRange; }
 
   private:
     bool optionalInt(int64_t &out) { return m_json.takeNull() || m_json.integer(out); }
@@ -55,6 +57,7 @@ class SongReader {
     JsonCursor m_json;
     qsizetype m_size = 0;
     bool m_overTrackLimit = false;
+    bool m_heldToRange = false;
     // Songs repeat a few syllables thousands of times; equal lyrics share
     // one string, as the general reader keeps them, found by their bytes.
     QHash<QByteArrayView, QString> m_lyricsByBytes;
@@ -165,6 +168,7 @@ bool SongReader::note(NoteEvent &note)
     note.tick = std::clamp<int64_t>(tick, 0, tickCeiling);
     note.duration = std::clamp<int64_t>(duration, 1, tickCeiling);
     note.pitch = std::clamp<int64_t>(pitch, 0, 127);
+    m_heldToRange = m_heldToRange || note.pitch != pitch;
     return true;
 }
 
@@ -290,10 +294,17 @@ std::optional<MusicDocument> SongReader::document()
     });
     if (!read || !m_json.atEnd())
         return std::nullopt;
-    for (TempoEvent &tempo : document.tempoMap)
-        tempo.bpm = TempoTimeline::sanitizedBpm(tempo.bpm);
-    for (TimeSignatureEvent &signature : document.timeSignatures)
-        signature = signature.sanitized();
+    for (TempoEvent &tempo : document.tempoMap) {
+        const double bpm = TempoTimeline::sanitizedBpm(tempo.bpm);
+        m_heldToRange = m_heldToRange || bpm != tempo.bpm;
+        tempo.bpm = bpm;
+    }
+    for (TimeSignatureEvent &signature : document.timeSignatures) {
+        const TimeSignatureEvent sanitized = signature.sanitized();
+        m_heldToRange = m_heldToRange || sanitized.numerator != signature.numerator ||
+                        sanitized.denominator != signature.denominator;
+        signature = sanitized;
+    }
     document.madeAsNewProject = false;
     return document;
 }
@@ -308,7 +319,9 @@ std::optional<SongFileReadResult> SongFileStreamReader::read(QByteArrayView byte
         return SongFileReadResult{std::nullopt, SongFileError::tooManyTracks()};
     if (!document)
         return std::nullopt;
-    return SongFileReadResult{std::move(document), std::nullopt};
+    SongFileReadResult result{std::move(document), std::nullopt};
+    result.valuesAsStored = !reader.heldValuesToRange();
+    return result;
 }
 
 } // namespace orvel
