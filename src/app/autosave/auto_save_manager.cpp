@@ -310,10 +310,10 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath,
 QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(
     const QString &folder,
     const std::function<QFileInfoList(const QString &, QDir::Filters)> &listFolder,
-    const QDateTime &fallbackDate)
+    const QDateTime &fallbackDate, QDir::Filters kinds)
 {
     QList<AutoSaveSnapshot> result;
-    for (const QFileInfo &entry : listFolder(folder, QDir::Files))
+    for (const QFileInfo &entry : listFolder(folder, kinds))
         if (entry.suffix() == kSnapshotSuffix)
             result.append(loadSnapshot(entry.absoluteFilePath(), fallbackDate));
     sortNewestFirst(result);
@@ -330,7 +330,8 @@ QList<AutoSaveSnapshot> AutoSaveManager::setAsideIn(const QString &folder) const
     const QString aside = folder + QLatin1Char('/') + QLatin1String(kUnreadableFolderName);
     if (!QFileInfo(aside).isDir())
         return {};
-    QList<AutoSaveSnapshot> result = snapshotsIn(aside);
+    QList<AutoSaveSnapshot> result =
+        snapshotsIn(aside, m_env.listFolder, now(), QDir::Files | QDir::System);
     for (AutoSaveSnapshot &snapshot : result)
         snapshot.unreadable = true;
     return result;

@@ -120,10 +120,12 @@ class AutoSaveManager : public QObject {
     static AutoSaveSnapshot loadSnapshot(const QString &snapshotPath,
                                          const QDateTime &fallbackDate);
     // The snapshots lying in `folder` (not those set aside), newest first.
+    // `kinds` names what may hold a snapshot's name: files, or (for the
+    // recovery, which sets them aside) anything but a folder.
     static QList<AutoSaveSnapshot>
     snapshotsIn(const QString &folder,
                 const std::function<QFileInfoList(const QString &, QDir::Filters)> &listFolder,
-                const QDateTime &fallbackDate);
+                const QDateTime &fallbackDate, QDir::Filters kinds = QDir::Files);
     // The names of the folder's snapshots whose work the user let go of.
     static QSet<QString> givenUpNames(const QString &folder);
 

@@ -117,8 +117,26 @@ class FolderJudgement {
     // Judges the folder into `into`; false when asked to stop.
     bool judge(RecoveryJudgement &into)
     {
+        // A FIFO or a device in a snapshot's place is judged too: it holds
+        // no song, and is set aside unopened.
+        constexpr QDir::Filters kinds = QDir::Files | QDir::System;
         QList<AutoSaveSnapshot> found =
-            AutoSaveManager::snapshotsIn(m_folder, m_question.listFolder, m_question.now);
+            AutoSaveManager::snapshotsIn(m_folder, m_question.listFolder, m_question.now, kinds);
+        // Those an earlier start set aside are judged by that start's word,
+        // unread: they stand between the offer and the newer work lost.
+        const QString aside =
+            m_folder + QLatin1Char('/') + QLatin1String(AutoSaveManager::kUnreadableFolderName);
+        if (QFileInfo(aside).isDir()) {
+            for (AutoSaveSnapshot snapshot :
+                 AutoSaveManager::snapshotsIn(aside, m_question.listFolder, m_question.now, kinds)) {
+                snapshot.unreadable = true;
+                found.append(snapshot);
+            }
+            std::stable_sort(found.begin(), found.end(),
+                             [](const AutoSaveSnapshot &a, const AutoSaveSnapshot &b) {
+                                 return a.date > b.date;
+                             });
+        }
         // This run's own snapshots (a song opened meanwhile) are no work
         // an earlier run left.
         found.removeIf([&](const AutoSaveSnapshot &s) { return s.date > m_question.now; });
@@ -127,7 +145,9 @@ class FolderJudgement {
         if (found.isEmpty() || found.first().date < m_question.cutoff)
             return true;
         const QSet<QString> givenUp = AutoSaveManager::givenUpNames(m_folder);
-        std::optional<AutoSaveSnapshot> broken; // the newest one that did not read
+        // The newest one that did not read now, and the newest one set
+        // aside before.
+        std::optional<AutoSaveSnapshot> broken, setAside;
         for (const AutoSaveSnapshot &snapshot : found) {
             if (stopRequested())
                 return false;
@@ -141,10 +161,16 @@ class FolderJudgement {
             if (described.date < m_question.cutoff ||
                 !AutoSaveManager::isRecoverable(described, m_name))
                 break;
+            const bool counts = !snapshot.sidecarRead || snapshot.noteCount >= 1;
+            if (snapshot.unreadable) {
+                if (!setAside && counts)
+                    setAside = described;
+                continue;
+            }
             ReadSong read = readCandidate(snapshot.path);
             if (!read.song) {
                 into.unreadable.append({snapshot, read.why});
-                if (!broken && (!snapshot.sidecarRead || snapshot.noteCount >= 1))
+                if (!broken && counts)
                     broken = described;
                 continue;
             }
@@ -152,9 +178,14 @@ class FolderJudgement {
                 described.title = read.song->title;
                 described.noteCount = read.song->noteCount();
             }
-            offer(into, described, read.bytes, broken);
+            // Beside an offer, every start says what newer work it lacks.
+            std::optional<AutoSaveSnapshot> lost = broken;
+            if (!lost || (setAside && setAside->date > lost->date))
+                lost = setAside;
+            offer(into, described, read.bytes, lost);
             return true;
         }
+        // With nothing to offer, the start that found the damage says so.
         if (broken)
             into.lostNewest.append({m_folder, songNameOf(*broken)});
         return true;
@@ -181,18 +212,20 @@ class FolderJudgement {
         return described;
     }
 
+    // `lost`: the newest snapshot newer than the candidate whose song did
+    // not read.
     void offer(RecoveryJudgement &into, const AutoSaveSnapshot &candidate, const QByteArray &bytes,
-               const std::optional<AutoSaveSnapshot> &broken) const
+               const std::optional<AutoSaveSnapshot> &lost) const
     {
         const bool heldByItsFile =
             candidate.projectPath &&
             !m_name.startsWith(QLatin1String(AutoSaveManager::kSessionPrefix)) &&
             songFileHolds(*candidate.projectPath, bytes);
-        if (broken) {
-            UnreadableRecovery lost{m_folder, songNameOf(*broken)};
-            if (lost.songName.isEmpty())
-                lost.songName = songNameOf(candidate);
-            into.lostNewest.append(lost);
+        if (lost) {
+            UnreadableRecovery named{m_folder, songNameOf(*lost)};
+            if (named.songName.isEmpty())
+                named.songName = songNameOf(candidate);
+            into.lostNewest.append(named);
         }
         if (candidate.noteCount < 1 || heldByItsFile)
             return;
