@@ -97,13 +97,13 @@ bool songFileHolds(const QString &songPath, const QByteArray &bytes)
     return held.ok() && *held.bytes == bytes;
 }
 
+// The name the banner gives the song: its file's, as the offer's headline
+// names it, else its title.
 QString songNameOf(const AutoSaveSnapshot &snapshot)
 {
-    if (!snapshot.title.isEmpty())
-        return snapshot.title;
     if (snapshot.projectPath)
         return QFileInfo(*snapshot.projectPath).completeBaseName();
-    return {};
+    return snapshot.title;
 }
 
 class FolderJudgement {

@@ -9,7 +9,7 @@ namespace orvel {
 // one that reads, or alone when none does.
 struct UnreadableRecovery {
     QString folderPath; // the song's autosave folder
-    QString songName;   // its title as its snapshots name it; empty when they do not
+    QString songName;   // its file's name, else its title; empty when neither is known
 
     friend bool operator==(const UnreadableRecovery &, const UnreadableRecovery &) = default;
 };
