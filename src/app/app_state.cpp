@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/autosave/auto_save_manager.h"
+#include "app/background_task.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"
@@ -124,7 +125,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     step("purge");
     m_autoSave->purgeSessions(kRecoveryDays);
     step("recovery list");
-    setRecoverableSnapshots(m_autoSave->recoverableSnapshots(kRecoveryDays));
+    startRecoveryJudgement();
 
     // 13. MIDI input.
     step("midi input");
@@ -169,6 +170,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
 
 AppState::~AppState()
 {
+    m_recoveryStop->store(true);
     if (m_stallTimer)
         m_stallTimer->stop();
     // The editing model's callbacks point back here.

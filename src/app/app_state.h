@@ -5,6 +5,7 @@
 #include "app/mixdown/stopped_run.h"
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
+#include "app/autosave/unreadable_recovery.h"
 #include "app/editor_commands.h"
 #include "app/editor_roster.h"
 #include "app/home/home_actions.h"
@@ -33,6 +34,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +45,7 @@ class QTimer;
 namespace orvel {
 
 class AutoSaveManager;
+struct RecoveryJudgement;
 class Metronome;
 class MIDIPreviewPlayer;
 class PianoRollViewModel;
@@ -65,6 +68,9 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // read, and why; it counts only while that file is lastSynthesizedWAV.
 // stoppedRun: the last run was stopped (it also counts as not succeeded);
 // it counts only while the take then shown is lastSynthesizedWAV.
+// recoverableSnapshots, unreadableRecoveries: the recovery offer and the
+// songs whose newest snapshot did not read, empty until the start's
+// judgement of the snapshots ends (recoveryJudgement()).
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
 // hand-written accessors in the class.
@@ -95,6 +101,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     bool,                           showNoteInspector,       setShowNoteInspector,       false) \
     X(Silent,     QList<AutoSaveSnapshot>,        recoverableSnapshots,    setRecoverableSnapshots,    {}) \
     X(Silent,     bool,                           recoveryDismissed,       setRecoveryDismissed,       false) \
+    X(Silent,     QList<UnreadableRecovery>,      unreadableRecoveries,    setUnreadableRecoveries,    {}) \
     X(Silent,     RealtimeRecordStarts,           realtimeRecordStarts,    setRealtimeRecordStarts,    {}) \
     X(Silent,     double,                         bundledSetupProgress,    setBundledSetupProgress,    0.0) \
     X(Silent,     QString,                        bundledSetupStage,       setBundledSetupStage,       {}) \
@@ -327,11 +334,23 @@ class AppState : public QObject {
     static QString stallMessage();
 
     // --- Recovery ------------------------------------------------------------------
+    // The start's judgement of the snapshots earlier runs left, made off
+    // the window's thread: it ends once its offer is in the state (or was
+    // dropped with the state).
+    QFuture<void> recoveryJudgement() const
+    {
+        return m_recoveryJudgement;
+    }
     // Puts the snapshot's song in; false, changing nothing, when it cannot
     // be read, with what the user is told why in `failure`.
     bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure = nullptr);
     void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardAllRecoverySnapshots();
+    // The user answered that the open song's unsaved changes may go: once
+    // another song takes its place, the snapshots this run wrote of it are
+    // never offered as unsaved work (AutoSaveManager::giveUpOnLeaving).
+    // Nothing for a song without unsaved changes.
+    void giveUpUnsavedChanges();
 
     // --- MIDI input and real-time recording ---------------------------------------
     void handleMIDINoteOn(int pitch, int velocity);
@@ -499,6 +518,8 @@ class AppState : public QObject {
     QDateTime now() const;
     void later(int milliseconds, std::function<void()> work);
     void removeRecoveryEntriesOf(const QString &folder);
+    void startRecoveryJudgement();
+    void applyRecoveryJudgement(const RecoveryJudgement &judgement);
     // The reason of the unreadable take read again, in the language now.
     void resayUnreadableTake();
 
@@ -542,6 +563,9 @@ class AppState : public QObject {
     QStringList m_staleLiveMixes;
 
     QFuture<void> m_bundledSetup;
+    QFuture<void> m_recoveryJudgement;
+    // Tells the judgement nobody waits for it any more.
+    std::shared_ptr<std::atomic<bool>> m_recoveryStop = std::make_shared<std::atomic<bool>>(false);
     // The range mixdowns' "a note starts in the range" answers, which the
     // menus read on every menu key.
     mutable NoteStartInRangeCache m_rangeNotes;

@@ -49,7 +49,8 @@ class AutoSaveHistoryModel : public QAbstractListModel {
     RowKind kindAt(int row) const;
 
     // True when the song was replaced (the sheet then closes); false when the
-    // swap guard refused or the file could not be read (an alert says so).
+    // swap guard refused or the file could not be read (an alert says so),
+    // and for a snapshot set aside as unreadable.
     bool performRestore(const AutoSaveSnapshot &snapshot);
     void performDelete(const AutoSaveSnapshot &snapshot);
     bool deleteFailed() const { return m_deleteFailed; }

@@ -2,6 +2,7 @@
 
 #include "app/mixdown/ai_mixdown_job.h"
 #include "app/autosave/auto_save_snapshot.h"
+#include "app/autosave/unreadable_recovery.h"
 #include "base/observed_write.h"
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/unsung_edits_question.h"
@@ -282,6 +283,11 @@ class EditorController : public QObject {
     // The banner's two lines for a candidate, `candidateCount` candidates in all.
     static RecoveryBannerText recoveryBannerText(const AutoSaveSnapshot &snapshot,
                                                  qsizetype candidateCount, const QDateTime &now);
+    // What the banner says of the songs whose newest snapshot did not read,
+    // a line each, the song of the folder `firstFolder` (the offered
+    // candidate's) first; empty for none.
+    static QString recoveryUnreadableNote(const QList<UnreadableRecovery> &unreadable,
+                                          const QString &firstFolder = {});
     // The title a snapshot shows: "無題" for an empty one.
     static QString snapshotTitle(const AutoSaveSnapshot &snapshot);
     static QString recoveryRestoreMessage(const AutoSaveSnapshot &snapshot);
