@@ -36,29 +36,23 @@ class EditorControllerUnsungEditsTest : public EditorControllerFixture {
 
     PianoRollViewModel &vm() { return state->pianoRollVM(); }
 
-    // A stroke of the f0 pen: one undo step, the song left clean so that no
-    // save offer follows the question.
+    // A stroke of the f0 pen over the first note, one undo step, each to
+    // another pitch: as the canvas draws it, it leaves the song as saved, so
+    // no save offer follows the question.
     QList<float> drawCurve()
     {
-        vm().pushF0Undo(QStringLiteral("f0"));
-        PitchCurve curve = *vm().editedPitchCurve();
-        for (float &hz : curve.frequencies)
-            if (hz > 0)
-                hz *= 1.25f;
-        vm().setEditedPitchCurve(curve);
-        vm().setIsDirty(false);
-        return curve.frequencies;
+        const NoteEvent first = vm().document().tracks[0].notes[0];
+        vm().brushF0(vm().seconds(first.tick + first.duration / 2), 75.0 + double(++strokes));
+        vm().setF0BrushDragInProgress(false);
+        return vm().editedPitchCurve()->frequencies;
     }
 
+    // The second phoneme's start dragged 10 ms later, as the canvas drags it.
     void moveBoundary()
     {
+        ASSERT_GE(vm().phonemes()->phonemes.size(), 2);
         vm().pushTimingUndo(QStringLiteral("timing"));
-        PhonemeList rows = *vm().phonemes();
-        ASSERT_GE(rows.phonemes.size(), 2);
-        rows.phonemes[1].startNS += 100'000;
-        rows.phonemes[0].endNS = rows.phonemes[1].startNS;
-        vm().setPhonemes(rows);
-        vm().setIsDirty(false);
+        vm().movePhonemeBoundary(1, (vm().phonemes()->phonemes[1].startNS + 100'000) / 1e7);
     }
 
     // A run that must start without a question and succeed.
@@ -95,6 +89,7 @@ class EditorControllerUnsungEditsTest : public EditorControllerFixture {
     }
 
     QString takeFolder;
+    int strokes = 0;
 };
 
 // After a pitch edit each answer: the edits sung by the re-synthesis, in a
