@@ -191,7 +191,6 @@ McpHost McpAppHost::makeHost(AppState &state)
     host.commitPitch = [model](const QString &label, const PitchCurve &edited) {
         model->pushF0Undo(label);
         model->setEditedPitchCurve(edited);
-        model->setIsDirty(true);
     };
     host.timing = [model]() -> std::optional<McpTiming> {
         if (!model->phonemes())
@@ -206,7 +205,6 @@ McpHost McpAppHost::makeHost(AppState &state)
         PhonemeList list = *model->phonemes();
         list.phonemes = phonemes;
         model->setPhonemes(std::move(list));
-        model->setIsDirty(true);
     };
     host.issues = [model] {
         model->refreshNoteIssues();

@@ -8,12 +8,14 @@
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/file_panel_folder.h"
+#include "base/staging_folders.h"
 #include "base/text_format.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -29,6 +31,12 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     if (!m_env.schedule)
         m_env.schedule = AppStateEnvironment::standard().schedule;
     m_env.fillMissingReads();
+    // Work files staged anywhere are listed in this state's support folder,
+    // where the next start's clean-up reads them.
+    StagingFolders::setListFile(
+        m_env.supportFolder.isEmpty()
+            ? QString()
+            : QDir(m_env.supportFolder).filePath(QLatin1String(StagingFolders::kListName)));
 
     auto step = [this](const char *name) {
         if (m_env.traceStep)

@@ -485,10 +485,13 @@ class AppState : public QObject {
     void refreshTracksNeedingSynthesis();
     void purgeStaleLiveMixes();
     // At a start, while this program is the one running on its home: the
-    // hidden files an earlier program's live mixes and staged writes left
-    // in the folders of the takes in the list, last written before
-    // `startedAt` (StagedLeftovers::removeStale).
-    void removeStagedLeftovers(const QDateTime &startedAt);
+    // hidden files an earlier program's live mixes and staged writes left,
+    // last written before `startedAt` (StagedLeftovers::removeStale), in
+    // the folders listed before staging there (StagingFolders) and in the
+    // folders of the takes in the list that lie in `outputFolder`, the
+    // synthesis runs' folder. A listed folder left with nothing staged is
+    // taken off the list.
+    void removeStagedLeftovers(const QDateTime &startedAt, const QString &outputFolder);
 
   Q_SIGNALS:
     void propertyAboutToChange(orvel::AppState::Property property);

@@ -309,7 +309,6 @@ TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomething
     h.commitPitch(QStringLiteral("AI：ビブラート"), bent);
     EXPECT_EQ(h.history().undo.first(), QStringLiteral("F0 / AI：ビブラート"));
     EXPECT_EQ(model().editedPitchCurve()->frequencies, bent.frequencies);
-    EXPECT_TRUE(h.isDirty());
 
     model().setPhonemes(PhonemeList{{Phoneme{0, 1000, QStringLiteral("pau")}, Phoneme{1000, 3000, QStringLiteral("a")}}});
     const QList<Phoneme> moved{Phoneme{0, 1500, QStringLiteral("pau")}, Phoneme{1500, 3000, QStringLiteral("a")}};
@@ -318,6 +317,7 @@ TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomething
     EXPECT_EQ(h.timing()->phonemes, moved);
     EXPECT_DOUBLE_EQ(h.timing()->offsetSec, 0.5);
     EXPECT_EQ(h.timing()->tick(1.0), 960);
+    EXPECT_FALSE(h.isDirty()) << "no song file holds the curve or the timing";
 }
 
 TEST_F(McpAppHostTest, SetSelectionSetsARangeWithoutSwitchingTheLoopAndClearsAnEmptyOne)
