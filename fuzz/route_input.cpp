@@ -1,9 +1,7 @@
 #include "route_input.h"
 
-#include "import/after_import_passes.h"
 #include "import/score_reader_route.h"
 #include "import/zip_import.h"
-#include "import/zip_reader.h"
 
 namespace orvel::fuzz {
 
@@ -15,13 +13,7 @@ ScoreImportResult importBytes(const char *fileName, const uint8_t *data, size_t 
     input.baseName = ZipImport::baseName(name);
     input.extension = ZipImport::lowerCaseExtension(name);
     input.bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-    const ScoreReaderRoute &route = scoreReaderRoute(input.extension);
-    if (!route.archiveMember.isEmpty())
-        input.member = ZipReader::dataNamed(route.archiveMember, input.bytes);
-    ScoreImportResult result = route.read(input);
-    if (result.document && !route.isZipOfScores)
-        runAfterImportPasses(*result.document);
-    return result;
+    return ZipImport::importInput(std::move(input));
 }
 
 } // namespace orvel::fuzz

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one importer on fuzz bytes the way the dispatcher does for a file of
-// that extension: the reader's own entry, then the after-import passes.
+// that extension, through its own step: the reader's entry, the track limit
+// and the after-import passes.
 #include "import/score_import_result.h"
 
 #include <cstddef>

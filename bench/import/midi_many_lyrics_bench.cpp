@@ -5,7 +5,12 @@
 // whose lyrics all meet at the ceiling. Each iteration imports the unit and
 // the larger file in turn; the medians and their ratio are the figures, the
 // ratio near the fold for linear work.
+//
+// And one note with 2,500 or 40,000 lyric events at tick 0 that never end
+// the kana reading: long vowel marks, zero-width spaces, or lone voicing
+// marks. They all join on the note, so each must cost in step with itself.
 #include "support/bench_targets.h"
+#include "support/format_zero_midi.h"
 #include "support/midi_import_timing.h"
 #include "support/scaling_ratio.h"
 
@@ -78,5 +83,61 @@ ORVEL_BENCH_TARGET(manyLyrics8Fold, "BM_MIDIManyLyricsFolded/8/iterations:5/manu
 ORVEL_BENCH_TARGET(manyLyrics8FoldRatio,
                    "BM_MIDIManyLyricsFolded/8/iterations:5/manual_time/ratio_8fold_to_1fold",
                    orvel::bench::atMost(12));
+
+// One note sounding a quarter note from tick 0 under `count` lyric events
+// at tick 0.
+QByteArray lyricsOnOneNote(const QByteArray &piece, int count)
+{
+    using namespace orvel::bench;
+    const QByteArray lyric = lyricAtSameTick(piece);
+    QByteArray events = noteOnAtSameTick(60);
+    events.reserve(events.size() + lyric.size() * count + 8);
+    for (int i = 0; i < count; ++i)
+        events += lyric;
+    appendVariableLength(events, 480);
+    events += QByteArray("\x80\x3C\x00", 3);
+    return formatZeroFile(events);
+}
+
+void BM_MIDILyricsOnOneNote(benchmark::State &state, const char *piece)
+{
+    const QByteArray few = lyricsOnOneNote(QByteArray(piece), 2'500);
+    const QByteArray many = lyricsOnOneNote(QByteArray(piece), 40'000);
+    std::vector<double> fewMs, manyMs;
+    if (!orvel::bench::timeImportsInTurn(state, few, many, fewMs, manyMs))
+        return;
+    orvel::bench::setScalingCounters(state, "2500", fewMs, "40000", manyMs);
+}
+BENCHMARK_CAPTURE(BM_MIDILyricsOnOneNote, long_vowel_marks, "\u30FC")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_MIDILyricsOnOneNote, zero_width_spaces, "\u200B")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_MIDILyricsOnOneNote, lone_voicing_marks, "\u3099")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+// 16 times the events: linear work stays well under 24 times the time.
+ORVEL_BENCH_TARGET(longVowelMarks40000,
+                   "BM_MIDILyricsOnOneNote/long_vowel_marks/iterations:3/manual_time/ms_40000",
+                   orvel::bench::atMost(1000));
+ORVEL_BENCH_TARGET(longVowelMarksRatio,
+                   "BM_MIDILyricsOnOneNote/long_vowel_marks/iterations:3/manual_time/ratio_40000_to_2500",
+                   orvel::bench::atMost(24));
+ORVEL_BENCH_TARGET(zeroWidthSpaces40000,
+                   "BM_MIDILyricsOnOneNote/zero_width_spaces/iterations:3/manual_time/ms_40000",
+                   orvel::bench::atMost(1000));
+ORVEL_BENCH_TARGET(zeroWidthSpacesRatio,
+                   "BM_MIDILyricsOnOneNote/zero_width_spaces/iterations:3/manual_time/ratio_40000_to_2500",
+                   orvel::bench::atMost(24));
+ORVEL_BENCH_TARGET(loneVoicingMarks40000,
+                   "BM_MIDILyricsOnOneNote/lone_voicing_marks/iterations:3/manual_time/ms_40000",
+                   orvel::bench::atMost(1000));
+ORVEL_BENCH_TARGET(loneVoicingMarksRatio,
+                   "BM_MIDILyricsOnOneNote/lone_voicing_marks/iterations:3/manual_time/ratio_40000_to_2500",
+                   orvel::bench::atMost(24));
 
 } // namespace

@@ -41,6 +41,21 @@ McpJSON notSungList(const AIMixdownJob &job)
     return tracks;
 }
 
+// Why no editor takes the command, as things stand: none yet at the start,
+// every one closed, or one on screen that holds no bundle.
+QString noEditorReason(const AppState &state)
+{
+    switch (state.editorPresence()) {
+    case EditorRoster::Presence::noneYet:
+        break;
+    case EditorRoster::Presence::allGone:
+        return McpMessages::editorsClosed();
+    case EditorRoster::Presence::onScreen:
+        return McpMessages::editorNotTaking();
+    }
+    return McpMessages::editorNotOpen();
+}
+
 // Nothing when the editor holds the file now, else why it does not.
 std::optional<McpOpenError> openedOrNot(const AppState &state, const QString &path)
 {
@@ -72,7 +87,7 @@ std::optional<McpOpenError> failureOf(const SongOpenOutcome &outcome, const AppS
 void open(AppState &state, const QString &path, bool replaceEdits, const McpHost::OpenDone &done)
 {
     if (!state.homeActions) {
-        done(McpOpenError::noEditor());
+        done(McpOpenError::noEditor(noEditorReason(state)));
         return;
     }
     const HomeActions home = *state.homeActions; // the call may replace the bundle
@@ -94,7 +109,7 @@ void open(AppState &state, const QString &path, bool replaceEdits, const McpHost
 McpJSON sing(AppState &state, McpSingScope scope, bool replaceEdits)
 {
     if (!state.mixdownActions)
-        throw McpArgError{McpError::Code::notAvailable, McpMessages::editorNotOpen()};
+        throw McpArgError{McpError::Code::notAvailable, noEditorReason(state)};
     auto job = std::make_shared<AIMixdownJob>(mixdownKind(scope), replaceEdits);
     const MixdownActions mixdown = *state.mixdownActions;
     mixdown.runForAI(job);
@@ -208,7 +223,6 @@ McpHost McpAppHost::makeHost(AppState &state)
     host.commitPitch = [model](const QString &label, const PitchCurve &edited) {
         model->pushF0Undo(label);
         model->setEditedPitchCurve(edited);
-        model->setIsDirty(true);
     };
     host.timing = [model]() -> std::optional<McpTiming> {
         if (!model->phonemes())
@@ -223,7 +237,6 @@ McpHost McpAppHost::makeHost(AppState &state)
         PhonemeList list = *model->phonemes();
         list.phonemes = phonemes;
         model->setPhonemes(std::move(list));
-        model->setIsDirty(true);
     };
     host.issues = [model] {
         model->refreshNoteIssues();

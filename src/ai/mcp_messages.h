@@ -53,6 +53,11 @@ class McpMessages {
 
     // --- The application's host -------------------------------------------------
     static QString editorNotOpen() { return QStringLiteral("編集の画面がまだ開いていません"); }
+    static QString editorsClosed() { return QStringLiteral("編集の画面はすべて閉じられています"); }
+    static QString editorNotTaking()
+    {
+        return QStringLiteral("編集の画面は開いていますが、まだ命令を受け取れません");
+    }
     static QString openedSongNotInEditor()
     {
         return QStringLiteral("開いた曲が編集の画面に入りませんでした");

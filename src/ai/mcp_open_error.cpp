@@ -4,7 +4,10 @@
 
 namespace orvel {
 
-McpOpenError McpOpenError::noEditor() { return {Kind::noEditor, McpMessages::editorNotOpen()}; }
+McpOpenError McpOpenError::noEditor(QString description)
+{
+    return {Kind::noEditor, std::move(description)};
+}
 
 McpOpenError McpOpenError::notOpened() { return {Kind::notOpened, McpMessages::openedSongNotInEditor()}; }
 

@@ -15,7 +15,8 @@ struct McpOpenError {
     Kind kind = Kind::refused;
     QString description;
 
-    static McpOpenError noEditor();
+    // `description` says where the editors stand.
+    static McpOpenError noEditor(QString description);
     static McpOpenError notOpened();
     static McpOpenError refused(QString description);
     static McpOpenError calledOff();

@@ -2,9 +2,12 @@
 
 #include "app/mixdown/ai_mixdown_job.h"
 #include "app/mixdown/left_out_tracks_notice.h"
+#include "app/mixdown/stopped_run.h"
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
+#include "app/autosave/unreadable_recovery.h"
 #include "app/editor_commands.h"
+#include "app/editor_roster.h"
 #include "app/home/home_actions.h"
 #include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
@@ -32,6 +35,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +46,7 @@ class QTimer;
 namespace orvel {
 
 class AutoSaveManager;
+struct RecoveryJudgement;
 class Metronome;
 class MIDIPreviewPlayer;
 class PianoRollViewModel;
@@ -65,6 +70,11 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // songRead: the song an editor reads off the window's thread, from the
 // start of its read until the song lands or the read fails or is called
 // off; meanwhile no other song comes in and the song is not edited.
+// stoppedRun: the last run was stopped (it also counts as not succeeded);
+// it counts only while the take then shown is lastSynthesizedWAV.
+// recoverableSnapshots, unreadableRecoveries: the recovery offer and the
+// songs whose newest snapshot did not read, empty until the start's
+// judgement of the snapshots ends (recoveryJudgement()).
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
 // hand-written accessors in the class.
@@ -84,6 +94,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<LeftOutTracksNotice>, leftOutTracksNotice, setLeftOutTracksNotice,     {}) \
     X(Silent,     std::optional<UnreadableTake>,  unreadableTake,          setUnreadableTake,          {}) \
     X(Silent,     std::optional<SongReadStatus>,  songRead,                setSongRead,                {}) \
+    X(Silent,     std::optional<StoppedRun>,      stoppedRun,              setStoppedRun,              {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
     X(Silent,     bool,                           autoPlayAfterSynthesis,  setAutoPlayAfterSynthesis,  true) \
@@ -95,6 +106,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     bool,                           showNoteInspector,       setShowNoteInspector,       false) \
     X(Silent,     QList<AutoSaveSnapshot>,        recoverableSnapshots,    setRecoverableSnapshots,    {}) \
     X(Silent,     bool,                           recoveryDismissed,       setRecoveryDismissed,       false) \
+    X(Silent,     QList<UnreadableRecovery>,      unreadableRecoveries,    setUnreadableRecoveries,    {}) \
     X(Silent,     RealtimeRecordStarts,           realtimeRecordStarts,    setRealtimeRecordStarts,    {}) \
     X(Silent,     double,                         bundledSetupProgress,    setBundledSetupProgress,    0.0) \
     X(Silent,     QString,                        bundledSetupStage,       setBundledSetupStage,       {}) \
@@ -327,6 +339,13 @@ class AppState : public QObject {
     static QString stallMessage();
 
     // --- Recovery ------------------------------------------------------------------
+    // The start's judgement of the snapshots earlier runs left, made off
+    // the window's thread: it ends once its offer is in the state (or was
+    // dropped with the state).
+    QFuture<void> recoveryJudgement() const
+    {
+        return m_recoveryJudgement;
+    }
     // Puts the snapshot's song in; false, changing nothing, when it cannot
     // be read, with what the user is told why in `failure`.
     bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure = nullptr);
@@ -335,6 +354,11 @@ class AppState : public QObject {
     void landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song);
     void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardAllRecoverySnapshots();
+    // The user answered that the open song's unsaved changes may go: once
+    // another song takes its place, the snapshots this run wrote of it are
+    // never offered as unsaved work (AutoSaveManager::giveUpOnLeaving).
+    // Nothing for a song without unsaved changes.
+    void giveUpUnsavedChanges();
 
     // --- MIDI input and real-time recording ---------------------------------------
     void handleMIDINoteOn(int pitch, int velocity);
@@ -362,6 +386,16 @@ class AppState : public QObject {
     // removal of only those that still carry it.
     void registerEditorBundles(EditorCommands commands, HomeActions home, MixdownActions mixdown);
     void unregisterEditorBundles(const QUuid &token);
+    // The editors on screen, so that the bundles never stay with one that
+    // left while another is there: an editor comes on screen with the way it
+    // registers, says when its window becomes key or stops being key, and
+    // leaves, withdrawing its bundles; the one the user worked in last then
+    // takes them at once.
+    void editorCameOnScreen(const QUuid &token, bool isKey, std::function<void()> takeBundles);
+    void editorKeyChanged(const QUuid &token, bool isKey);
+    void editorLeftScreen(const QUuid &token);
+    // Where the editors stand, for a caller that finds no bundle.
+    EditorRoster::Presence editorPresence() const { return m_editors.presence(); }
 
     std::optional<QString> mixdownUnavailableReason(MixdownKind kind) const;
     // The reason given while no NEUTRINO folder is set.
@@ -383,6 +417,9 @@ class AppState : public QObject {
     // "テイクのファイルを読めません: …" while the current take is one chosen
     // that does not read; none otherwise.
     std::optional<QString> currentTakeProblem() const;
+    // "合成を中止しました" while the stopped run's note counts (stoppedRun);
+    // none otherwise.
+    std::optional<QString> stoppedRunNote() const;
     void saveTakeHistory();
     void loadTakeHistory();
     void addRecentFile(const QString &path, const QString &title, int64_t totalNotes);
@@ -458,10 +495,13 @@ class AppState : public QObject {
     void refreshTracksNeedingSynthesis();
     void purgeStaleLiveMixes();
     // At a start, while this program is the one running on its home: the
-    // hidden files an earlier program's live mixes and staged writes left
-    // in the folders of the takes in the list, last written before
-    // `startedAt` (StagedLeftovers::removeStale).
-    void removeStagedLeftovers(const QDateTime &startedAt);
+    // hidden files an earlier program's live mixes and staged writes left,
+    // last written before `startedAt` (StagedLeftovers::removeStale), in
+    // the folders listed before staging there (StagingFolders) and in the
+    // folders of the takes in the list that lie in `outputFolder`, the
+    // synthesis runs' folder. A listed folder left with nothing staged is
+    // taken off the list.
+    void removeStagedLeftovers(const QDateTime &startedAt, const QString &outputFolder);
 
   Q_SIGNALS:
     void propertyAboutToChange(orvel::AppState::Property property);
@@ -494,6 +534,8 @@ class AppState : public QObject {
     QDateTime now() const;
     void later(int milliseconds, std::function<void()> work);
     void removeRecoveryEntriesOf(const QString &folder);
+    void startRecoveryJudgement();
+    void applyRecoveryJudgement(const RecoveryJudgement &judgement);
     // The reason of the unreadable take read again, in the language now.
     void resayUnreadableTake();
 
@@ -537,9 +579,13 @@ class AppState : public QObject {
     QStringList m_staleLiveMixes;
 
     QFuture<void> m_bundledSetup;
+    QFuture<void> m_recoveryJudgement;
+    // Tells the judgement nobody waits for it any more.
+    std::shared_ptr<std::atomic<bool>> m_recoveryStop = std::make_shared<std::atomic<bool>>(false);
     // The range mixdowns' "a note starts in the range" answers, which the
     // menus read on every menu key.
     mutable NoteStartInRangeCache m_rangeNotes;
+    EditorRoster m_editors;
 
     std::unique_ptr<PianoRollViewModel> m_pianoRollVM;
     std::unique_ptr<MIDIPreviewPlayer> m_midiPlayer;

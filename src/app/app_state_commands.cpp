@@ -46,6 +46,26 @@ void AppState::unregisterEditorBundles(const QUuid &token)
         mixdownActions.reset();
 }
 
+void AppState::editorCameOnScreen(const QUuid &token, bool isKey,
+                                  std::function<void()> takeBundles)
+{
+    m_editors.arrive(token, isKey, std::move(takeBundles));
+}
+
+void AppState::editorKeyChanged(const QUuid &token, bool isKey)
+{
+    m_editors.setKey(token, isKey);
+}
+
+void AppState::editorLeftScreen(const QUuid &token)
+{
+    m_editors.leave(token);
+    unregisterEditorBundles(token);
+    // Handed on in the same turn: a command sent meanwhile finds an editor.
+    if (!editorCommands || !homeActions || !mixdownActions)
+        m_editors.handOverBundles();
+}
+
 // One rule for the three bundles: look now, then every 0.05 s; the 41st
 // look without a bundle gives up.
 template <typename Bundle>

@@ -4,6 +4,7 @@
 
 #include "app/autosave/auto_save_manager.h"
 #include "app/autosave/snapshot_song.h"
+#include "app/background_task.h"
 #include "audio/take_file_check.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -36,6 +39,8 @@ void AppState::chooseTake(const Take &take)
     // of it plays or exports while a take that does not read is current.
     if (!m_wavPlayer->load(take.wavPath) && !problem)
         problem = AppLanguage::shared().localized(QStringLiteral("音声ファイルとして読めません"));
+    // The take chosen is what the player shows now, not the stopped run.
+    setStoppedRun(std::nullopt);
     // In an order that never shows the new file with the old verdict.
     if (problem) {
         setUnreadableTake(UnreadableTake{take.wavPath, *problem});
@@ -63,6 +68,13 @@ std::optional<QString> AppState::currentTakeProblem() const
         return std::nullopt;
     return localizedFormat(QStringLiteral("テイクのファイルを読めません: %@"),
                            m_unreadableTake->reason);
+}
+
+std::optional<QString> AppState::stoppedRunNote() const
+{
+    if (!m_stoppedRun || m_stoppedRun->takeShown != m_lastSynthesizedWAV)
+        return std::nullopt;
+    return AppLanguage::shared().localized(QStringLiteral("合成を中止しました"));
 }
 
 void AppState::saveTakeHistory()
@@ -144,6 +156,9 @@ void AppState::projectSaved(const QString &path)
 
 void AppState::detachProjectFile()
 {
+    // The song is leaving its file: a song the user let go of is settled
+    // now, also when it had no file to leave.
+    m_autoSave->settleGivenUp();
     if (m_projectFilePath)
         setProjectFilePath(std::nullopt);
     if (m_pianoRollVM->filePath())
@@ -166,12 +181,48 @@ QString AppState::makeRunFolder(const QString &parent, const QString &stem)
 
 // --- Recovery -----------------------------------------------------------------------
 
+void AppState::startRecoveryJudgement()
+{
+    // Until the user answered, no autosave of a song opened meanwhile
+    // prunes or cleans away what the judgement may offer.
+    m_autoSave->holdForJudgement();
+    RecoveryJudgement::Question question = m_autoSave->recoveryQuestion(kRecoveryDays);
+    question.stop = m_recoveryStop;
+    m_recoveryJudgement = runInBackground(
+        this, [question = std::move(question)] { return RecoveryJudgement::judge(question); },
+        [this](RecoveryJudgement judgement) { applyRecoveryJudgement(judgement); });
+}
+
+void AppState::applyRecoveryJudgement(const RecoveryJudgement &judgement)
+{
+    m_autoSave->setAside(judgement.unreadable);
+    // A candidate restored or discarded meanwhile is not offered.
+    QList<AutoSaveSnapshot> offers = judgement.offers;
+    offers.removeIf([](const AutoSaveSnapshot &s) { return !QFileInfo(s.path).isFile(); });
+    m_autoSave->holdOffered(offers);
+    setUnreadableRecoveries(judgement.lostNewest);
+    setRecoverableSnapshots(std::move(offers));
+}
+
+void AppState::giveUpUnsavedChanges()
+{
+    if (m_pianoRollVM->isDirty())
+        m_autoSave->giveUpOnLeaving();
+}
+
 void AppState::removeRecoveryEntriesOf(const QString &folder)
 {
+    if (std::any_of(m_unreadableRecoveries.cbegin(), m_unreadableRecoveries.cend(),
+                    [&folder](const UnreadableRecovery &u) { return u.folderPath == folder; }))
+        announce(Property::unreadableRecoveries, [&] {
+            m_unreadableRecoveries.removeIf(
+                [&folder](const UnreadableRecovery &u) { return u.folderPath == folder; });
+        });
     announce(Property::recoverableSnapshots, [&] {
         m_recoverableSnapshots.removeIf(
             [&folder](const AutoSaveSnapshot &s) { return s.folderPath() == folder; });
     });
+    m_autoSave->holdOffered(m_recoverableSnapshots);
 }
 
 bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure)
@@ -185,6 +236,9 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
 
 void AppState::landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song)
 {
+    // The song on screen goes: a restore over its unsaved changes was
+    // confirmed by the user.
+    giveUpUnsavedChanges();
     stopPreviewAndRecording();
     m_pianoRollVM->setDocument(std::move(song));
     m_pianoRollVM->resetUndoHistory();
@@ -210,6 +264,8 @@ void AppState::discardAllRecoverySnapshots()
     for (const AutoSaveSnapshot &snapshot : m_recoverableSnapshots)
         m_autoSave->discardFolder(snapshot.path);
     announce(Property::recoverableSnapshots, [&] { m_recoverableSnapshots.clear(); });
+    m_autoSave->holdOffered({});
+    setUnreadableRecoveries({});
     setRecoveryDismissed(true);
 }
 

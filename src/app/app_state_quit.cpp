@@ -155,8 +155,11 @@ bool AppState::confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &f
         editorCommands->save();
         return !m_pianoRollVM->isDirty();
     case UserPrompts::ThreeWayAnswer::second:
-        // The user gave the snapshot up: the windows closing next ask nothing.
+        // The user gave the snapshot up: the windows closing next ask nothing,
+        // and the next start offers none of this run's snapshots of the song.
         m_quitSnapshotSettled = true;
+        giveUpUnsavedChanges();
+        m_autoSave->settleGivenUp();
         return true;
     case UserPrompts::ThreeWayAnswer::cancel:
         // Staying: the next quit tries the snapshot again, even when a

@@ -112,6 +112,12 @@ ScoreImportResult ZipImport::importScore(const QString &path)
     }
 }
 
+ScoreImportResult ZipImport::importInput(ScoreReaderInput input)
+{
+    const ScoreReaderRoute &route = scoreReaderRoute(input.extension);
+    return runRoute(route, std::move(input));
+}
+
 ScoreImportResult ZipImport::importZip(const QString &path)
 {
     std::optional<ScoreImportError> error;

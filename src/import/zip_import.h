@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/score_import_result.h"
+#include "import/score_reader_route.h"
 #include "import/zip_reader.h"
 
 #include <QByteArray>
@@ -20,6 +21,10 @@ public:
     // the after-import passes (a .zip's document already had them). Never
     // throws; a failure leaves no document and nothing on disk.
     static ScoreImportResult importScore(const QString &path);
+
+    // The same for a file already read: the reader its extension names runs
+    // on its bytes, then the track limit and the after-import passes.
+    static ScoreImportResult importInput(ScoreReaderInput input);
 
     // A .zip archive that holds exactly one score file.
     static ScoreImportResult importZip(const QString &path);

@@ -229,8 +229,11 @@ void AuditionStore::finishRun(const QString &voice, bool succeeded, const QStrin
     const AppLanguage::Lang language = AppLanguage::shared().resolved();
     QPointer<AuditionStore> self(this);
     QThreadPool::globalInstance()->start(
-        [self, voice, runFolder, cache, language, done = std::move(done)]() mutable {
+        [self, voice, runFolder, cache, language, hold = m_beforeStoring,
+         done = std::move(done)]() mutable {
             SignalStack::ensureForThisThread();
+            if (hold)
+                hold();
             State outcome;
             {
                 const AppLanguage::ThreadLanguage shown(language);

@@ -74,6 +74,10 @@ class AuditionStore : public QObject {
     const QStringList &queue() const { return m_queue; }
     const QSet<QString> &inFlight() const { return m_inFlight; }
 
+    // Runs on the thread that stores what a run sang, just before it stores
+    // it (tests: a store held there must never hold the window).
+    void setBeforeStoring(std::function<void()> hold) { m_beforeStoring = std::move(hold); }
+
     // The score NEUTRINO sings: 22 lines of MusicXML 3.1, UTF-8.
     static const QByteArray &auditionScore();
     // 64-bit FNV-1a (from 0x14650FB0739D0383) in base 36, lower case.
@@ -134,6 +138,7 @@ class AuditionStore : public QObject {
     QHash<QString, State> m_states;
     QSet<QString> m_inFlight;
     QStringList m_queue;
+    std::function<void()> m_beforeStoring;
 };
 
 } // namespace orvel

@@ -42,6 +42,20 @@ MultiTrackSynthesizer::MultiTrackSynthesizer(QObject *parent) : QObject(parent)
             [this] { finishMix(m_mixWatcher.result()); });
 }
 
+MultiTrackSynthesizer::~MultiTrackSynthesizer()
+{
+    m_mixStop->request();
+    m_mixWatcher.waitForFinished();
+}
+
+void MultiTrackSynthesizer::cancel()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    m_mixStop->request();
+}
+
 float MultiTrackSynthesizer::mixVolume(const MusicDocument &song, qsizetype trackIndex)
 {
     if (trackIndex < 0 || trackIndex >= song.tracks.size())
@@ -147,6 +161,7 @@ void MultiTrackSynthesizer::synthesizeAll(const MusicDocument &song, const NEUTR
     m_onLog = std::move(onLog);
     m_onDone = std::move(onDone);
     m_running = true;
+    m_cancelled = false;
 
     if (song.voicedTrackIndices(includeMuted).isEmpty()) {
         m_onLog(localized(
@@ -167,6 +182,10 @@ void MultiTrackSynthesizer::synthesizeAll(const MusicDocument &song, const NEUTR
 
 void MultiTrackSynthesizer::singPlan(qsizetype k)
 {
+    if (m_cancelled) {
+        finishStopped(k);
+        return;
+    }
     if (k >= m_plans.size()) {
         if (m_config.skipWav) {
             finishWithoutWAV();
@@ -178,6 +197,11 @@ void MultiTrackSynthesizer::singPlan(qsizetype k)
     const qsizetype count = m_plans.size();
     const TrackPlan &plan = m_plans[k];
     m_onTrackProgress(k, count, plan.trackName, localized(QStringLiteral("合成準備中...")));
+    // Whoever follows the progress may have cancelled on it.
+    if (m_cancelled) {
+        finishStopped(k);
+        return;
+    }
     m_onLog(QStringLiteral("▶ トラック ") + QString::number(k + 1) + QLatin1Char('/') +
             QString::number(count) + QStringLiteral(": ") + plan.trackName + QStringLiteral(" (") +
             plan.characterName + QLatin1Char(')'));
@@ -205,6 +229,10 @@ void MultiTrackSynthesizer::singPlan(qsizetype k)
     auto done = [self, k, name](bool ok) {
         if (!self)
             return;
+        if (self->m_cancelled) {
+            self->finishStopped(k);
+            return;
+        }
         if (ok) {
             self->singPlan(k + 1);
             return;
@@ -230,6 +258,10 @@ void MultiTrackSynthesizer::mixTakes()
     const qsizetype count = m_plans.size();
     m_onTrackProgress(count, count, localized(QStringLiteral("ミックス")),
                       localized(QStringLiteral("WAVをミックスダウン中...")));
+    if (m_cancelled) {
+        finishStopped(count);
+        return;
+    }
     m_onLog(localizedFormat(QStringLiteral("▶ %dトラックをミックスダウン"),
                             static_cast<long long>(count)));
     QList<double> leadIns;
@@ -258,11 +290,16 @@ void MultiTrackSynthesizer::mixTakes()
     }
     m_mixWatcher.setFuture(mixWAVFilesAsync(paths, volumes, pans,
                                             m_baseFolder + QStringLiteral("/mix.wav"), 1.0f,
-                                            starts));
+                                            starts, m_mixStop));
 }
 
 void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
 {
+    // A mix that ended before the cancel was heard is not the take either.
+    if (m_cancelled || mix.failure == WAVMixResult::Failure::Stopped) {
+        finishStopped(m_plans.size());
+        return;
+    }
     // The track IDs say which tracks the mix holds: none when there is no mix.
     Result result = sungResult(m_plans.size(), mix.succeeded());
     // The takes left out, in plan order: those that did not read as a take,
@@ -290,6 +327,15 @@ void MultiTrackSynthesizer::finishMix(const WAVMixResult &mix)
     result.mixPath = mixPath;
     result.mixLeadInSec = m_placement.leadInSec;
     result.scale = *mix.scale;
+    finish(result);
+}
+
+// Stopped by the user (or a quit): no line blames a track, and the takes
+// sung before are listed as any failure's are.
+void MultiTrackSynthesizer::finishStopped(qsizetype sung)
+{
+    Result result = sungResult(std::min(sung, m_plans.size()), false);
+    result.stopped = true;
     finish(result);
 }
 

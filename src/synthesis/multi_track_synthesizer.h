@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
@@ -28,6 +29,10 @@ class NEUTRINOEngine;
 // tracks' pans, each take placed by its lead-in (MixPlacement) so that every
 // track sounds at its notes' time. Make one per synthesis and keep it alive until its completion
 // has been called; destroying it earlier silences every later callback.
+//
+// A cancel (cancel(), beside the engine's own for the track being sung)
+// sings no further track and mixes nothing: a mix on its way is stopped and
+// never put in place, and the synthesis ends as stopped.
 class MultiTrackSynthesizer : public QObject {
     Q_OBJECT
   public:
@@ -79,6 +84,8 @@ class MultiTrackSynthesizer : public QObject {
         // (--skip-wav): their curves and timings are there, and nothing was
         // mixed. Not a success: there is no take.
         bool madeNoWAV = false;
+        // Cancelled: no later track was sung and no mix was put in place.
+        bool stopped = false;
 
         bool isComplete() const { return success && droppedTracks.isEmpty(); }
     };
@@ -90,6 +97,9 @@ class MultiTrackSynthesizer : public QObject {
     using DoneHandler = std::function<void(const Result &result)>;
 
     explicit MultiTrackSynthesizer(QObject *parent = nullptr);
+    // A mix on its way is stopped, and waited for, so that nothing writes
+    // into the run's folder after this.
+    ~MultiTrackSynthesizer() override;
 
     // The track's linear gain in a mix: 0 outside the track list, when muted,
     // or when another unmuted track is soloed and this one is not; otherwise
@@ -122,12 +132,17 @@ class MultiTrackSynthesizer : public QObject {
                        LogHandler onLog, DoneHandler onDone);
 
     bool isRunning() const { return m_running; }
+    // Stops the synthesis at its next step, which the completion then
+    // reports as stopped; the process of the track being sung is the
+    // caller's to cancel, through the engine.
+    void cancel();
 
   private:
     void singPlan(qsizetype k);
     void finishWithoutWAV();
     void mixTakes();
     void finishMix(const WAVMixResult &mix);
+    void finishStopped(qsizetype sung);
     // What the first `sung` plans leave: their takes' paths and lead-ins,
     // and their tracks' IDs when `withIDs`.
     Result sungResult(qsizetype sung, bool withIDs) const;
@@ -148,7 +163,9 @@ class MultiTrackSynthesizer : public QObject {
     // and the plans mixed, in the order the mixer was given them.
     QMap<qsizetype, QString> m_unreadTakes;
     QList<qsizetype> m_mixedPlans;
+    std::shared_ptr<WAVMixStop> m_mixStop = std::make_shared<WAVMixStop>();
     bool m_running = false;
+    bool m_cancelled = false;
 };
 
 } // namespace orvel

@@ -1,10 +1,14 @@
 #include "synthesis/shell_runner.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/types.h>
@@ -22,33 +26,93 @@ struct ShellRunnerPendingLine {
 
 namespace {
 
-// A group that is gone needs no signal; any other refusal means programs of
-// a run may go on unstopped, which the log must tell.
-void signalRunGroup(pid_t group, int signal)
+// How often, and for how long past the kill of a cancelled run, its
+// programs are looked for before the work waiting on their end is done:
+// what is left two seconds after a SIGKILL is a program the kernel is
+// ending, or an end nobody has collected, and it writes nothing more.
+constexpr int kEndPollMs = 50;
+constexpr int kEndGraceMs = 2000;
+// A runner that is closing waits this long at most for its killed runs.
+constexpr int kClosingEndWaitMs = 1000;
+
+// What a run is signalled through: its group (a negative target) or, when
+// it has none of its own, its shell alone. A target that is gone needs no
+// signal; any other refusal means programs of a run may go on unstopped,
+// which the log must tell.
+void signalRun(pid_t target, int signal)
 {
-    if (::kill(-group, signal) == 0 || errno == ESRCH)
+    if (target == 0 || ::kill(target, signal) == 0 || errno == ESRCH)
         return;
     const int error = errno;
-    qWarning().noquote() << QStringLiteral("[ShellRunner] ⚠ プロセスグループ %1 にシグナル %2 を"
-                                           "送れませんでした: %3")
-                                .arg(group)
+    const QString what = target < 0 ? QStringLiteral("プロセスグループ %1").arg(-target)
+                                    : QStringLiteral("プロセス %1").arg(target);
+    qWarning().noquote() << QStringLiteral("[ShellRunner] ⚠ %1 にシグナル %2 を送れませんでした: %3")
+                                .arg(what)
                                 .arg(signal)
                                 .arg(qt_error_string(error));
 }
 
-// The child makes its own group before its exec; the parent makes it too,
-// so that the group exists once the start has returned, however Qt forked.
-// EACCES says the child has already run its exec, so its own call came
-// first; ESRCH, that it has already gone.
-void makeRunGroup(pid_t pid)
+// Whether the process listed in /proc/<entry>/stat is `pid` or a member
+// of its group, and still runs: one that has ended (a zombie) waits only
+// for whoever adopted it to collect it, which may take a while.
+bool runsInRun(const QString &entry, pid_t pid)
 {
-    if (::setpgid(pid, pid) == 0 || errno == EACCES || errno == ESRCH)
-        return;
+    QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and brackets.
+    const QByteArray text = stat.read(4096);
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return false;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 3 || fields[0].startsWith('Z'))
+        return false;
+    return fields[2].toInt() == pid || entry.toInt() == pid;
+}
+
+// Whether any program of the run whose shell was `pid` still runs: a member
+// of its group, or the shell itself. Where the system lists its processes,
+// ended ones that nobody has collected yet do not count.
+bool anyProgramLeft(qint64 pid)
+{
+    const pid_t p = static_cast<pid_t>(pid);
+    if (p <= 0 || (::kill(-p, 0) != 0 && ::kill(p, 0) != 0))
+        return false;
+    const QDir proc(QStringLiteral("/proc"));
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/stat")))
+        return true;
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return std::any_of(entries.cbegin(), entries.cend(), [p](const QString &entry) {
+        return !entry.isEmpty() && entry.front().isDigit() && runsInRun(entry, p);
+    });
+}
+
+int leadOwnGroup()
+{
+    return ::setpgid(0, 0);
+}
+
+// Whether the run's process leads a group of its own. The child makes its
+// group before its exec; the parent makes it too, so that the group exists
+// once the start has returned however Qt forked. EACCES only says that the
+// child has already run its exec, not that its own call worked, so the
+// group is looked at rather than assumed; a process already gone (ESRCH)
+// leaves nothing to find out.
+bool makeRunGroup(pid_t pid)
+{
+    if (::setpgid(pid, pid) == 0 || errno == ESRCH)
+        return true;
     const int error = errno;
+    const pid_t group = ::getpgid(pid);
+    if (group == pid || (group < 0 && errno == ESRCH))
+        return true;
     qWarning().noquote()
-        << QStringLiteral("[ShellRunner] ⚠ プロセス %1 のグループを作れませんでした: %2")
+        << QStringLiteral("[ShellRunner] ⚠ プロセス %1 のグループを作れませんでした: %2"
+                          "（中止は bash にだけ届きます）")
                .arg(pid)
                .arg(qt_error_string(error));
+    return false;
 }
 
 } // namespace
@@ -62,6 +126,9 @@ struct ShellRunner::Run : QObject {
     LineHandler onLine;
     ExitHandler onExit;
     qint64 groupId = 0;
+    // What a cancel signals: -groupId for a run that leads its own group,
+    // groupId when it could not be made one, 0 before the start.
+    pid_t target = 0;
     // Remembered, so that the end heard after a cancel is a failure however
     // the process ended.
     bool cancelled = false;
@@ -130,7 +197,7 @@ struct ShellRunner::Run : QObject {
     }
 };
 
-ShellRunner::ShellRunner(QObject *parent) : QObject(parent) {}
+ShellRunner::ShellRunner(QObject *parent) : QObject(parent), m_childGroupCall(&leadOwnGroup) {}
 
 ShellRunner::~ShellRunner()
 {
@@ -146,13 +213,20 @@ ShellRunner::~ShellRunner()
         }
     }
     // No program of a run outlives its runner, cancelled ones included.
-    if (m_current && m_current->groupId > 0)
-        signalRunGroup(static_cast<pid_t>(m_current->groupId), SIGKILL);
-    for (const qint64 group : std::as_const(m_cancelledGroups))
-        signalRunGroup(static_cast<pid_t>(group), SIGKILL);
+    if (m_current)
+        signalRun(m_current->target, SIGKILL);
+    for (const pid_t target : std::as_const(m_cancelledTargets))
+        signalRun(target, SIGKILL);
     for (QObject *child : runs) {
         if (auto *run = dynamic_cast<Run *>(child))
             run->process.waitForFinished(kKillDelayMs);
+    }
+    // What waited on the end of those programs is done once they have gone.
+    for (EndWatch &watch : std::exchange(m_endWatches, {})) {
+        const QDeadlineTimer gone(kClosingEndWaitMs);
+        while (anyProgramLeft(watch.processId) && !gone.hasExpired())
+            ::usleep(10'000);
+        watch.work();
     }
 }
 
@@ -178,7 +252,7 @@ void ShellRunner::run(const QString &scriptPath, const QString &workingFolder, L
     run->process.setArguments({scriptPath});
     run->process.setWorkingDirectory(workingFolder);
     run->process.setProcessEnvironment(runEnvironment());
-    run->process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    run->process.setChildProcessModifier([call = m_childGroupCall] { call(); });
 
     connect(&run->process, &QProcess::readyReadStandardOutput, run, [run] { run->readOut(); });
     connect(&run->process, &QProcess::readyReadStandardError, run, [run] { run->readErr(); });
@@ -195,7 +269,8 @@ void ShellRunner::run(const QString &scriptPath, const QString &workingFolder, L
             [this, run](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart)
                     return;
-                run->groupId = 0; // no group of ours to signal
+                run->groupId = 0; // nothing of ours to signal
+                run->target = 0;
                 const QString reason = run->process.errorString();
                 // Queued, so that even a failure found inside start() reaches
                 // the caller after run() has returned.
@@ -211,7 +286,8 @@ void ShellRunner::run(const QString &scriptPath, const QString &workingFolder, L
     // already reaches it.
     if (run->process.processId() > 0 && run->process.error() != QProcess::FailedToStart) {
         run->groupId = run->process.processId();
-        makeRunGroup(static_cast<pid_t>(run->groupId));
+        const pid_t pid = static_cast<pid_t>(run->groupId);
+        run->target = makeRunGroup(pid) ? -pid : pid;
     }
 }
 
@@ -241,17 +317,50 @@ void ShellRunner::cancel()
     if (!run)
         return;
     run->cancelled = true;
-    if (run->groupId <= 0)
+    const pid_t target = run->target;
+    if (target == 0)
         return;
-    const pid_t group = static_cast<pid_t>(run->groupId);
-    signalRunGroup(group, SIGTERM);
+    signalRun(target, SIGTERM);
     // Programs that ignore the request are killed, whether or not bash has
     // already gone: they are still members of the run's group.
-    m_cancelledGroups.append(group);
-    QTimer::singleShot(kKillDelayMs, this, [this, group] {
-        m_cancelledGroups.removeOne(group);
-        signalRunGroup(group, SIGKILL);
+    m_cancelledTargets.append(target);
+    QTimer::singleShot(kKillDelayMs, this, [this, target] {
+        m_cancelledTargets.removeOne(target);
+        signalRun(target, SIGKILL);
     });
+}
+
+void ShellRunner::whenEnded(qint64 processId, std::function<void()> work)
+{
+    if (!work)
+        return;
+    if (!anyProgramLeft(processId)) {
+        work();
+        return;
+    }
+    m_endWatches.append({processId, QDeadlineTimer(kKillDelayMs + kEndGraceMs), std::move(work)});
+    if (!m_endPoll) {
+        m_endPoll = new QTimer(this);
+        m_endPoll->setInterval(kEndPollMs);
+        connect(m_endPoll, &QTimer::timeout, this, &ShellRunner::checkEndWatches);
+    }
+    m_endPoll->start();
+}
+
+void ShellRunner::checkEndWatches()
+{
+    QList<EndWatch> done;
+    for (qsizetype i = 0; i < m_endWatches.size();) {
+        if (anyProgramLeft(m_endWatches[i].processId) && !m_endWatches[i].giveUp.hasExpired()) {
+            ++i;
+            continue;
+        }
+        done.append(m_endWatches.takeAt(i));
+    }
+    if (m_endWatches.isEmpty())
+        m_endPoll->stop();
+    for (EndWatch &watch : done)
+        watch.work();
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,8 +10,10 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/types.h>
 
 class QProcess;
+class QTimer;
 
 namespace orvel {
 
@@ -20,9 +23,10 @@ namespace orvel {
 //
 // Each run is its own process group, so a cancel reaches every program the
 // script started: the group is asked to terminate and, three seconds later,
-// whatever is left of it is killed. A cancelled run never ends well, even
-// when its process had already ended well and only its end was still to be
-// heard.
+// whatever is left of it is killed. A run whose group could not be made
+// (logged) is stopped through its shell alone. A cancelled run never ends
+// well, even when its process had already ended well and only its end was
+// still to be heard.
 class ShellRunner : public QObject {
     Q_OBJECT
 public:
@@ -61,19 +65,40 @@ public:
     // process did.
     void cancel();
 
+    // Runs `work` on this thread once every program of the run whose process
+    // was `processId` has ended, which for a cancelled run can be up to the
+    // kill after its shell's end: at once for 0 or a run whose programs are
+    // all gone. A runner closed first kills what is left and runs it then.
+    void whenEnded(qint64 processId, std::function<void()> work);
+
+    // What the child calls, before its exec, to lead a group of its own: a
+    // function safe to call between fork and exec, 0 on success (tests).
+    using ChildGroupCall = int (*)();
+    void setChildGroupCall(ChildGroupCall call) { m_childGroupCall = call; }
+
     // The environment of a run: ours, with the standard system folders put in
     // front of PATH.
     static QProcessEnvironment runEnvironment();
 
 private:
     struct Run;
+    struct EndWatch {
+        qint64 processId = 0;
+        QDeadlineTimer giveUp;
+        std::function<void()> work;
+    };
     void finishRun(Run *run, int status, const QString &launchError = {});
+    void checkEndWatches();
 
     bool m_isRunning = false;
     Run *m_current = nullptr;
-    // Groups of cancelled runs still within their grace period; a runner
-    // closed before it is over kills them at once.
-    QList<qint64> m_cancelledGroups;
+    // What cancelled runs still within their grace period are signalled
+    // through (the group, or the shell alone); a runner closed before the
+    // grace is over kills them at once.
+    QList<pid_t> m_cancelledTargets;
+    QList<EndWatch> m_endWatches;
+    QTimer *m_endPoll = nullptr;
+    ChildGroupCall m_childGroupCall;
 };
 
 } // namespace orvel

@@ -134,10 +134,20 @@ struct MixRun {
 // place in the staged file before it replaces the output.
 MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QList<float> &pans,
                const QList<double> &startSeconds, const QString &outputPath, float gain,
-               const std::function<bool(int64_t frames)> &hasRoomFor,
+               const std::function<bool(int64_t frames)> &hasRoomFor, WAVMixStop *stop,
                QHash<qsizetype, QString> &failedPartWay, WAVMixResult &result)
 {
     result = WAVMixResult();
+    // The staged file goes with the attempt, so a stopped mix leaves none.
+    const auto stopped = [&] {
+        if (!stop || !stop->requested())
+            return false;
+        result = WAVMixResult();
+        result.failure = WAVMixResult::Failure::Stopped;
+        return true;
+    };
+    if (stopped())
+        return {};
     std::vector<OpenTake> takes;
     sf_count_t mixFrames = 0;
     int mixRate = 0;
@@ -225,6 +235,8 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * widest);
     float peak = 0.0f;
     for (sf_count_t start = 0; start < mixFrames; start += kBlockFrames) {
+        if (stopped())
+            return {};
         const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
         std::fill_n(block.begin(), frames * 2, 0.0f);
         for (OpenTake &take : takes) {
@@ -257,6 +269,8 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     const float scale = std::min(limit, cap);
     if (scale < 1.0f) {
         for (sf_count_t start = 0; start < mixFrames; start += kBlockFrames) {
+            if (stopped())
+                return {};
             const sf_count_t frames = std::min(kBlockFrames, mixFrames - start);
             if (sf_seek(out.get(), start, SEEK_SET | SFM_READ) != start ||
                 sf_readf_float(out.get(), block.data(), frames) != frames)
@@ -270,8 +284,22 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
     }
     if (const int error = sf_close(out.release()); error != SF_ERR_NO_ERROR)
         return fail(QString::fromUtf8(sf_error_number(error)));
-    if (!staged.commit())
-        return fail(staged.errorString());
+    // A stop asked for from here on comes after the mix is in place; one
+    // asked for before keeps it out of place, however complete it is.
+    if (!stop) {
+        if (!staged.commit())
+            return fail(staged.errorString());
+    } else {
+        switch (stop->unlessRequested([&] { return staged.commit(); })) {
+        case WAVMixStop::Placing::Done:
+            break;
+        case WAVMixStop::Placing::Failed:
+            return fail(staged.errorString());
+        case WAVMixStop::Placing::Stopped:
+            stopped();
+            return {};
+        }
+    }
     result.scale = scale;
     return {};
 }
@@ -281,14 +309,15 @@ MixRun mixOnce(const QStringList &paths, const QList<float> &volumes, const QLis
 WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
                          const QList<float> &pans, const QString &outputPath, float gain,
                          const QList<double> &startSeconds,
-                         const std::function<bool(int64_t frames)> &hasRoomFor)
+                         const std::function<bool(int64_t frames)> &hasRoomFor,
+                         const std::shared_ptr<WAVMixStop> &stop)
 {
     // A take that fails part-way through has already been added to the
     // blocks written so far; the mix starts again without it (rare: a file
     // damaged or cut short while being mixed).
     QHash<qsizetype, QString> failedPartWay;
     WAVMixResult result;
-    while (mixOnce(paths, volumes, pans, startSeconds, outputPath, gain, hasRoomFor,
+    while (mixOnce(paths, volumes, pans, startSeconds, outputPath, gain, hasRoomFor, stop.get(),
                    failedPartWay, result)
                .restart) {
     }
@@ -297,15 +326,17 @@ WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
 
 QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<float> &volumes,
                                        const QList<float> &pans, const QString &outputPath,
-                                       float gain, const QList<double> &startSeconds)
+                                       float gain, const QList<double> &startSeconds,
+                                       const std::shared_ptr<WAVMixStop> &stop)
 {
     auto promise = std::make_shared<QPromise<WAVMixResult>>();
     QFuture<WAVMixResult> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, paths, volumes, pans, outputPath, gain,
-                                          startSeconds] {
+                                          startSeconds, stop] {
         SignalStack::ensureForThisThread();
-        promise->addResult(mixWAVFiles(paths, volumes, pans, outputPath, gain, startSeconds));
+        promise->addResult(
+            mixWAVFiles(paths, volumes, pans, outputPath, gain, startSeconds, {}, stop));
         promise->finish();
     });
     return future;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "synthesis/wav_mix_stop.h"
+
 #include <QFuture>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
@@ -36,7 +39,8 @@ struct WAVMixResult {
         NoReadableInput, // every input was left out
         EmptyMix,        // the inputs hold no frames
         OutputFailed,    // the output file could not be written (detail says why)
-        NoRoom           // the caller's room check refused the mix; nothing was written
+        NoRoom,          // the caller's room check refused the mix; nothing was written
+        Stopped          // the caller stopped the mix; nothing was put in place
     };
 
     std::optional<float> scale;
@@ -66,14 +70,20 @@ struct WAVMixResult {
 // `hasRoomFor`, when set, is asked once the mix knows its length and before
 // anything is written, with the frames it will write (each two channels of
 // 4 bytes); false writes nothing and fails the mix with NoRoom.
+//
+// `stop`, when set, is heard between blocks: a mix stopped fails with
+// Stopped, its partial file is removed and the file at `outputPath` is left
+// as it was.
 WAVMixResult mixWAVFiles(const QStringList &paths, const QList<float> &volumes,
                          const QList<float> &pans, const QString &outputPath, float gain,
                          const QList<double> &startSeconds = {},
-                         const std::function<bool(int64_t frames)> &hasRoomFor = {});
+                         const std::function<bool(int64_t frames)> &hasRoomFor = {},
+                         const std::shared_ptr<WAVMixStop> &stop = {});
 
 // The same, on a thread of the global pool.
 QFuture<WAVMixResult> mixWAVFilesAsync(const QStringList &paths, const QList<float> &volumes,
                                        const QList<float> &pans, const QString &outputPath,
-                                       float gain, const QList<double> &startSeconds = {});
+                                       float gain, const QList<double> &startSeconds = {},
+                                       const std::shared_ptr<WAVMixStop> &stop = {});
 
 } // namespace orvel

@@ -117,6 +117,35 @@ TEST_F(McpAppHostTest, BeforeTheEditorRegistersNothingOpensOrSings)
     EXPECT_TRUE(before.isReady()) << "the closures read the state when called";
 }
 
+// Without a bundle the refusal says where the editors stand: none yet, one
+// on screen that holds none, every one closed.
+TEST_F(McpAppHostTest, WithoutABundleTheRefusalSaysWhereTheEditorsStand)
+{
+    const McpHost h = host();
+    const QString song = writeSong(QStringLiteral("a.rkproj"), test::smallSong());
+    const QUuid editor = QUuid::createUuid();
+    const struct {
+        const char *stand;
+        std::function<void()> step;
+        QString said;
+    } cases[] = {
+        {"none yet", [] {}, QStringLiteral("編集の画面がまだ開いていません")},
+        {"one on screen without its bundles",
+         [&] { state->editorCameOnScreen(editor, false, [] {}); },
+         QStringLiteral("編集の画面は開いていますが、まだ命令を受け取れません")},
+        {"every one closed", [&] { state->editorLeftScreen(editor); },
+         QStringLiteral("編集の画面はすべて閉じられています")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stand);
+        c.step();
+        EXPECT_EQ(openFailure(h, song), c.said);
+        EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::all, false); }),
+                  QStringLiteral("notAvailable: ") + c.said);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(McpAppHostTest, OpenLeavesTheReadToTheEditorAndChecksTheEditorTookIt)
 {
     registerEditor();
@@ -287,7 +316,6 @@ TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomething
     h.commitPitch(QStringLiteral("AI：ビブラート"), bent);
     EXPECT_EQ(h.history().undo.first(), QStringLiteral("F0 / AI：ビブラート"));
     EXPECT_EQ(model().editedPitchCurve()->frequencies, bent.frequencies);
-    EXPECT_TRUE(h.isDirty());
 
     model().setPhonemes(PhonemeList{{Phoneme{0, 1000, QStringLiteral("pau")}, Phoneme{1000, 3000, QStringLiteral("a")}}});
     const QList<Phoneme> moved{Phoneme{0, 1500, QStringLiteral("pau")}, Phoneme{1500, 3000, QStringLiteral("a")}};
@@ -296,6 +324,7 @@ TEST_F(McpAppHostTest, PitchAndTimingCommitsAreUndoStepsOnlyWhenThereIsSomething
     EXPECT_EQ(h.timing()->phonemes, moved);
     EXPECT_DOUBLE_EQ(h.timing()->offsetSec, 0.5);
     EXPECT_EQ(h.timing()->tick(1.0), 960);
+    EXPECT_FALSE(h.isDirty()) << "no song file holds the curve or the timing";
 }
 
 TEST_F(McpAppHostTest, SetSelectionSetsARangeWithoutSwitchingTheLoopAndClearsAnEmptyOne)

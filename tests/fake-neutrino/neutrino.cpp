@@ -14,6 +14,9 @@
 //   FAKE_NEUTRINO_ERROR_LINES=<n>       after the first stage, print n error
 //                                       lines, the middle one naming measure 2,
 //                                       then exit 1
+//   FAKE_NEUTRINO_DELAY_MS=<ms>         after the first stage, print a line and
+//                                       sleep that long (a terminate request
+//                                       ends it) before going on
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -293,6 +297,10 @@ int main(int argc, char **argv)
         }
         std::fflush(stderr);
         return 1;
+    }
+    if (const int delay = qEnvironmentVariableIntValue("FAKE_NEUTRINO_DELAY_MS"); delay > 0) {
+        say("[2/4] NEUTRINO inference (slow) ...");
+        QThread::msleep(static_cast<unsigned long>(delay));
     }
     if (mode == "hang") {
         std::signal(SIGTERM, SIG_IGN);

@@ -152,19 +152,26 @@ QByteArray zipOfMidi(int tracks)
     return testing::buildZip(archive);
 }
 
-TEST(TrackLimitTest, EveryReaderRefusesASongOverTheTrackLimit)
+struct Case {
+    const char *fileName;
+    std::function<QByteArray(int)> build;
+};
+
+const QList<Case> &everyFormat()
 {
-    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
-    struct Case {
-        const char *fileName;
-        std::function<QByteArray(int)> build;
-    };
-    const QList<Case> cases = {
+    static const QList<Case> cases = {
         {"song.rkproj", songFile}, {"song.mid", midiFile},   {"song.musicxml", musicXML},
         {"song.svp", svpFile},     {"song.ustx", ustxFile},  {"song.vsqx", vsqxFile},
         {"song.vpr", vprFile},     {"song.ppsf", ppsfFile},  {"song.ccs", ccsFile},
         {"song.tssln", tsslnFile}, {"songs.zip", zipOfMidi},
     };
+    return cases;
+}
+
+TEST(TrackLimitTest, EveryReaderRefusesASongOverTheTrackLimit)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+    const QList<Case> &cases = everyFormat();
     const int limit = int(ImportLimit::maxTracks);
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -201,6 +208,33 @@ TEST(TrackLimitTest, EveryReaderRefusesASongOverTheTrackLimit)
     EXPECT_EQ(ScoreImportError::songFileTooManyTracks().localizedDescription(),
               QStringLiteral("This song file has too many tracks (more than 1000), so it could not be opened."));
     AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+}
+
+// Bytes read already (the fuzz harnesses' road) meet the same limit, with
+// the same refusal.
+TEST(TrackLimitTest, BytesReadAlreadyMeetTheSameLimit)
+{
+    const int limit = int(ImportLimit::maxTracks);
+    for (const Case &c : everyFormat()) {
+        SCOPED_TRACE(c.fileName);
+        const QString extension = ZipImport::lowerCaseExtension(QString::fromLatin1(c.fileName));
+        if (scoreReaderRoute(extension).input == ScoreReaderRoute::Input::Path)
+            continue; // a reader that opens its file itself
+        const auto open = [&](int tracks) {
+            ScoreReaderInput input;
+            input.fileName = QString::fromLatin1(c.fileName);
+            input.baseName = ZipImport::baseName(input.fileName);
+            input.extension = extension;
+            input.bytes = c.build(tracks);
+            return ZipImport::importInput(std::move(input));
+        };
+        const ScoreImportResult atLimit = open(limit);
+        ASSERT_TRUE(atLimit.ok()) << atLimit.error->localizedDescription().toStdString();
+        EXPECT_EQ(atLimit.document->tracks.size(), limit);
+        const ScoreImportResult over = open(limit + 1);
+        ASSERT_FALSE(over.ok());
+        EXPECT_EQ(over.error->kind, ScoreImportError::Kind::TooManyTracks);
+    }
 }
 
 // A file whose track list is longer than the limit is refused with the

@@ -8,16 +8,19 @@
 #include "synthesis/run_helpers.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -273,6 +276,36 @@ TEST_F(AuditionStoreTest, AWavThatDoesNotReadFailsTheAuditionWithItsReason)
             << failed.message.toStdString();
         EXPECT_FALSE(store.readyWAVPath(voice));
     }
+}
+
+// What a run sang is stored off the window's thread: a store held until the
+// window's timer has ticked is let go by that tick. Stored on the window's
+// thread, the hold would keep the timer from ticking and end only at its
+// bound, which the test then sees; it never hangs either way.
+TEST_F(AuditionStoreTest, WhatARunSangIsStoredWhileTheWindowsTimerKeepsTicking)
+{
+    const QString voice = QStringLiteral("TestVoiceA");
+    std::atomic<bool> held{false}, tickedWhileHeld{false}, letGoByBound{false};
+    store.setBeforeStoring([&] {
+        held = true;
+        QDeadlineTimer bound(3000);
+        while (!tickedWhileHeld && !bound.hasExpired())
+            QThread::msleep(5);
+        letGoByBound = !tickedWhileHeld;
+    });
+    QTimer pulse;
+    pulse.setInterval(20);
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+        if (held)
+            tickedWhileHeld = true;
+    });
+    pulse.start();
+
+    store.synthesizeAudition(voice, fakeConfig());
+    ASSERT_TRUE(settled(voice));
+    ASSERT_TRUE(held) << "the run never reached its store";
+    EXPECT_FALSE(letGoByBound) << "the store held the window's thread";
+    EXPECT_EQ(store.state(voice).kind, State::Kind::Ready) << store.state(voice).message.toStdString();
 }
 
 // The cache file's name held by a FIFO, a link to one or a folder: the

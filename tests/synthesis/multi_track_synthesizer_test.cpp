@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -324,6 +325,65 @@ TEST_F(MultiTrackRunTest, AFailedTrackStopsTheRunAndKeepsWhatWasSung)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠ トラック Two の合成に失敗しました"))) << logText();
     EXPECT_FALSE(QFile::exists(take(3, QStringLiteral("Three"))));
     EXPECT_FALSE(QFile::exists(base.filePath(QStringLiteral("mix.wav"))));
+}
+
+// A cancel sings no further track and mixes nothing: between two tracks
+// the second is never sung, at the mix none is made, and one that comes
+// while the mix is made ends the run as stopped whatever the mix did. No
+// line blames a track.
+TEST_F(MultiTrackRunTest, ACancelSingsNoFurtherTrackAndMixesNothing)
+{
+    song.tracks = {
+        sungTrack(QStringLiteral("One"), QStringLiteral("TestVoiceA"), QStringLiteral("ら"), 69),
+        sungTrack(QStringLiteral("Two"), QStringLiteral("TestVoiceB"), QStringLiteral("ら"), 64)};
+    const struct {
+        const char *moment;
+        qsizetype step;
+        bool queued;
+        bool secondSung;
+    } rows[] = {
+        {"between two tracks", 1, false, false},
+        {"at the mix", 2, false, true},
+        {"while the mix is made", 2, true, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.moment);
+        QDir(base.path()).removeRecursively();
+        QDir().mkpath(base.path());
+        result.reset();
+        log.clear();
+        MultiTrackSynthesizer stoppable;
+        bool cancelled = false;
+        onStep = [&](qsizetype step, qsizetype) {
+            if (step != row.step || cancelled)
+                return;
+            cancelled = true;
+            if (row.queued)
+                QTimer::singleShot(0, &stoppable, [&] { stoppable.cancel(); });
+            else
+                stoppable.cancel();
+        };
+        stoppable.synthesizeAll(
+            song, config, base.path(), engine, true,
+            [this](qsizetype step, qsizetype count, const QString &, const QString &) {
+                if (onStep)
+                    onStep(step, count);
+            },
+            [](double) {}, [this](const QString &line) { log.append(line); },
+            [this](const MultiTrackSynthesizer::Result &r) { result = r; });
+        ASSERT_TRUE(waitUntil([this] { return result.has_value(); }, 120000)) << logText();
+        onStep = nullptr;
+        ASSERT_TRUE(cancelled);
+        EXPECT_TRUE(result->stopped);
+        EXPECT_FALSE(result->success);
+        EXPECT_FALSE(result->mixPath);
+        EXPECT_TRUE(result->trackIDs.isEmpty());
+        EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("の合成に失敗しました")))
+            << logText();
+        EXPECT_EQ(QFile::exists(take(2, QStringLiteral("Two"))), row.secondSung);
+        if (!row.queued)
+            EXPECT_FALSE(QFile::exists(base.filePath(QStringLiteral("mix.wav"))));
+    }
 }
 
 // A take that cannot be mixed (here: gone before the mixdown) no longer

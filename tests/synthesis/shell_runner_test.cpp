@@ -1,5 +1,6 @@
 #include "synthesis/shell_runner.h"
 
+#include "model/log_capture.h"
 #include "run_helpers.h"
 #include "support/singer_processes.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 namespace orvel {
@@ -179,6 +181,69 @@ TEST_F(ShellRunnerTest, ARunIsItsOwnGroupOnceItsStartReturns)
     ASSERT_TRUE(outcome.status);
     EXPECT_NE(*outcome.status, 0);
     EXPECT_EQ(runner.processId(), 0);
+}
+
+// The child's own call to lead a group fails. Qt's start returns only once
+// the child has run its exec, so the runner's own call is refused then
+// too: the runner must see that the run has no group, say so, and stop
+// the run through its shell, never signal a group that is not there.
+TEST_F(ShellRunnerTest, ARunWhoseGroupCouldNotBeMadeIsStillStoppedByACancel)
+{
+    const LogCapture log;
+    ShellRunner runner;
+    runner.setChildGroupCall([] { return -1; });
+    Outcome outcome;
+    ASSERT_TRUE(start(runner, script(QStringLiteral("loop.sh"), "while :; do sleep 0.1; done\n"),
+                      outcome));
+    const pid_t pid = static_cast<pid_t>(runner.processId());
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(::getpgid(pid), pid) << "the child's call did not fail";
+    EXPECT_TRUE(log.captured().join(QLatin1Char('\n')).contains(QStringLiteral("のグループを作れませんでした")))
+        << log.captured().join(QLatin1Char('\n')).toStdString();
+
+    runner.cancel();
+    waitFor(outcome, 10'000);
+    ASSERT_TRUE(outcome.status) << "the cancel did not reach the run";
+    EXPECT_NE(*outcome.status, 0);
+}
+
+// The end of a cancelled run waits for its last program: one that ignores
+// the terminate request outlives bash until the kill, and what waits on
+// the run's end runs only after that. Nothing left, it runs at once; a
+// runner closed meanwhile kills the program and runs it then.
+TEST_F(ShellRunnerTest, WhatWaitsOnACancelledRunsEndRunsOnceItsLastProgramHasGone)
+{
+    {
+        bool ran = false;
+        ShellRunner().whenEnded(0, [&] { ran = true; });
+        EXPECT_TRUE(ran);
+    }
+    for (const bool closeRunner : {false, true}) {
+        SCOPED_TRACE(closeRunner ? "runner closed" : "runner kept");
+        auto runner = std::make_unique<ShellRunner>();
+        Outcome outcome;
+        const pid_t child = startChildIgnoringTerminate(*runner, outcome);
+        ASSERT_GT(child, 0);
+        const qint64 shell = runner->processId();
+        runner->cancel();
+        waitFor(outcome);
+        ASSERT_TRUE(outcome.status);
+        ASSERT_TRUE(test::isProcessAlive(child)) << "the program did not outlive bash";
+
+        bool childGoneWhenRun = false;
+        bool ran = false;
+        runner->whenEnded(shell, [&] {
+            ran = true;
+            childGoneWhenRun = !test::isProcessAlive(child);
+        });
+        EXPECT_FALSE(ran);
+        if (closeRunner)
+            runner.reset();
+        else
+            test::waitUntil([&] { return ran; }, ShellRunner::kKillDelayMs + 30'000);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(childGoneWhenRun);
+    }
 }
 
 // A cancel that comes after the process has ended, before its end is heard

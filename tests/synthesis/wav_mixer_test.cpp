@@ -312,6 +312,45 @@ TEST_F(WAVMixerTest, AFailedWriteKeepsTheOldOutputAndLeavesNoPartialFile)
     EXPECT_EQ(result.failure, WAVMixResult::Failure::OutputFailed);
 }
 
+// A stopped mix is never put in place: asked for before the mix or once it
+// has begun (its takes open, nothing written yet), the mix fails as
+// stopped, the file that was there stays as it was and no partial file is
+// left beside it. The asynchronous form hears the stop too.
+TEST_F(WAVMixerTest, AStoppedMixIsNeverPutInPlace)
+{
+    const QString take = mono(QStringLiteral("a.wav"), std::vector<float>(200'000, 0.25f));
+    const QString output = path(QStringLiteral("mix.wav"));
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "once the mix has begun" : "before the mix");
+        {
+            QFile old(output);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old mix");
+        }
+        const auto stop = std::make_shared<WAVMixStop>();
+        if (!once)
+            stop->request();
+        const auto result = mixWAVFiles(
+            {take}, {}, {}, output, 1.0f, {},
+            [&](int64_t) {
+                stop->request();
+                return true;
+            },
+            stop);
+        EXPECT_FALSE(result.succeeded());
+        EXPECT_EQ(result.failure, WAVMixResult::Failure::Stopped);
+        QFile kept(output);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("old mix"));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    }
+    const auto stop = std::make_shared<WAVMixStop>();
+    stop->request();
+    QFuture<WAVMixResult> future = mixWAVFilesAsync({take}, {}, {}, output, 1.0f, {}, stop);
+    future.waitForFinished();
+    EXPECT_EQ(future.result().failure, WAVMixResult::Failure::Stopped);
+}
+
 TEST_F(WAVMixerTest, TheAsynchronousFormDeliversTheSameResult)
 {
     const QString take = mono(QStringLiteral("a.wav"), std::vector<float>(480, 0.25f));

@@ -63,6 +63,8 @@ std::optional<AutoSaveSnapshot> AutoSaveHistoryModel::snapshotAt(const QString &
 
 QString AutoSaveHistoryModel::rowTitle(const AutoSaveSnapshot &snapshot)
 {
+    if (snapshot.unreadable)
+        return text("読めない自動保存");
     if (snapshot.label)
         return *snapshot.label;
     return snapshot.manual ? text("手動") : text("自動");
@@ -70,6 +72,8 @@ QString AutoSaveHistoryModel::rowTitle(const AutoSaveSnapshot &snapshot)
 
 QString AutoSaveHistoryModel::detailTitle(const AutoSaveSnapshot &snapshot)
 {
+    if (snapshot.unreadable)
+        return text("読めない自動保存");
     if (snapshot.label)
         return *snapshot.label;
     return snapshot.manual ? text("手動スナップショット") : text("自動保存");
@@ -164,7 +168,7 @@ Qt::ItemFlags AutoSaveHistoryModel::flags(const QModelIndex &index) const
 bool AutoSaveHistoryModel::performRestore(const AutoSaveSnapshot &snapshot,
                                           std::function<void(bool replaced)> landed)
 {
-    if (!m_controller.songSwapAllowed())
+    if (snapshot.unreadable || !m_controller.songSwapAllowed())
         return false;
     const bool own = m_controller.appState().autoSave().isInCurrentFolder(snapshot);
     return m_controller.restoreSnapshot(snapshot, own, std::move(landed));

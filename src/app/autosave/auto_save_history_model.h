@@ -50,7 +50,8 @@ class AutoSaveHistoryModel : public QAbstractListModel {
 
     // True when the snapshot's read began: `landed` is told once it ended,
     // whether the song was replaced (the sheet then closes) or not (it could
-    // not be read, and an alert says so). False when the swap guard refused.
+    // not be read, and an alert says so). False when the swap guard refused,
+    // and for a snapshot set aside as unreadable.
     bool performRestore(const AutoSaveSnapshot &snapshot,
                         std::function<void(bool replaced)> landed = {});
     void performDelete(const AutoSaveSnapshot &snapshot);

@@ -7,8 +7,10 @@
 #include "audio/take_file_check.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
+#include "base/localized_text.h"
 #include "base/support_folder.h"
 #include "import/zip_import.h"
+#include "synthesis/stopped_run_folder.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -59,8 +61,9 @@ EditorController::EditorController(AppState &state, UserPrompts &prompts, Enviro
 
 EditorController::~EditorController()
 {
-    // The bundles hold this editor; nobody may reach it through them now.
-    m_state.unregisterEditorBundles(m_token);
+    // The bundles hold this editor; nobody may reach it through them now,
+    // and an editor still on screen takes them.
+    m_state.editorLeftScreen(m_token);
     // A window closed during a read calls it off: the open song stays, and
     // a caller waiting for the open hears that it did not happen.
     cancelSongRead();
@@ -68,22 +71,13 @@ EditorController::~EditorController()
         return;
     // A window closed or a quit during a run stops it as its cancel button
     // does; the engine, going with this editor, ends whatever is left of the
-    // run's process group at once. The state must not show a run that
-    // nobody will finish, nor the AI client wait for one: the end is
-    // announced to the other windows and the AI channel.
-    m_multiTrack.reset();
+    // run's process group at once, and then removes the run's folder. The
+    // state must not show a run that nobody will finish, nor the AI client
+    // wait for one: the stop is announced to the other windows and the AI
+    // channel.
     cancelRunningSynthesis();
-    const std::shared_ptr<AIMixdownJob> job = m_runJob;
-    endRun(false);
-    if (job) {
-        job->finished = true;
-        job->succeeded = false;
-        job->wavPath.reset();
-        if (!job->refusal)
-            job->refusal = QStringLiteral("合成に失敗しました（合成の記録を見てください）");
-        if (m_state.aiMixdown == job)
-            m_state.aiMixdown.reset();
-    }
+    m_multiTrack.reset(); // waits for a mix on its way, stopped
+    endStoppedRun(m_runJob);
 }
 
 void EditorController::runLater(std::function<void()> work)
@@ -156,10 +150,15 @@ void EditorController::showSynthesisBusyAlert(const QString &detail)
 
 // --- What every run shares ------------------------------------------------------------
 
-void EditorController::beginRun(const QString &stage)
+void EditorController::beginRun(const QString &stage, const QString &folder,
+                                const QStringList &ownFiles)
 {
     m_runInProgress = true;
     m_runCancelled = false;
+    m_stoppedProcess = 0;
+    m_runFolder = folder;
+    m_runOwnFiles = ownFiles;
+    m_state.setStoppedRun(std::nullopt);
     m_state.setLastSynthesisSucceeded(std::nullopt);
     m_state.setLeftOutTracksNotice(std::nullopt);
     m_state.setIsSynthesizing(true);
@@ -224,9 +223,38 @@ void EditorController::applySynthesisProgress(double percentage, const QString &
 
 void EditorController::cancelRunningSynthesis()
 {
-    if (m_runInProgress)
+    if (m_runInProgress) {
         m_runCancelled = true;
+        if (const qint64 process = m_engine.shell().processId(); process > 0)
+            m_stoppedProcess = process;
+        if (m_multiTrack)
+            m_multiTrack->cancel();
+    }
     m_engine.shell().cancel();
+}
+
+void EditorController::endStoppedRun(std::shared_ptr<AIMixdownJob> job)
+{
+    appendSynthesisLog(text("合成を中止しました"));
+    // Before the run's end, so that the overlay turns from the progress
+    // straight to the note.
+    m_state.setStoppedRun(StoppedRun{m_state.lastSynthesizedWAV()});
+    endRun(false);
+    if (job && !job->refusal)
+        job->refusal = QStringLiteral("合成を中止しました");
+    recordAIMixdownResult(job, false, m_runFolder);
+    // No take lists the folder; what its programs may still write goes
+    // with it, so it waits for them.
+    m_engine.shell().whenEnded(m_stoppedProcess,
+                               [folder = m_runFolder, ownFiles = m_runOwnFiles] {
+                                   StoppedRunFolder::remove(folder, ownFiles);
+                               });
+}
+
+void EditorController::finishStoppedRun(std::shared_ptr<AIMixdownJob> job)
+{
+    setShowQuickSynth(false);
+    endStoppedRun(std::move(job));
 }
 
 void EditorController::playSynthesisResult(const QString &path)

@@ -4,6 +4,7 @@
 #include "app/autosave/auto_save_snapshot.h"
 #include "app/song_read/song_open_outcome.h"
 #include "app/song_read/song_read.h"
+#include "app/autosave/unreadable_recovery.h"
 #include "base/observed_write.h"
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/unsung_edits_question.h"
@@ -194,7 +195,11 @@ class EditorController : public QObject {
     // True to go on: at once for a clean song without unsung pitch or
     // timing edits, else the user's answers, the unsung edits asked for
     // first (confirmLosingUnsungEdits) and unsaved changes after.
-    bool confirmDiscardingChanges(const QString &informativeText);
+    // Asks about unsung edits, then offers to save unsaved changes; true when
+    // the song may go. withoutSaving tells whether the user let unsaved
+    // changes go ("Open Without Saving"), which counts once the other song
+    // has landed.
+    bool confirmDiscardingChanges(const QString &informativeText, bool *withoutSaving = nullptr);
     // Before the song leaves the editor: true at once without unsung edits;
     // else the question, where "sing the edits" starts the re-synthesis and
     // gives false (the user takes the road again afterwards). The AI
@@ -243,8 +248,9 @@ class EditorController : public QObject {
 
     // --- Runs (editor_controller_single_run.cpp, editor_controller_multi_run.cpp) ---------
     void appendSynthesisLog(const QString &line);
-    // Stops the running process; the run then ends as failed, whatever its
-    // process did from here on.
+    // Stops the run: its process, the tracks still to sing and a mix on its
+    // way. The run then ends as stopped (it counts as failed), whatever its
+    // process did from here on, and its folder goes once its programs have.
     void cancelRunningSynthesis();
     // Loads the WAV into the player and plays it when auto-play is on and no
     // AI job is being served.
@@ -301,6 +307,11 @@ class EditorController : public QObject {
     // The banner's two lines for a candidate, `candidateCount` candidates in all.
     static RecoveryBannerText recoveryBannerText(const AutoSaveSnapshot &snapshot,
                                                  qsizetype candidateCount, const QDateTime &now);
+    // What the banner says of the songs whose newest snapshot did not read,
+    // a line each, the song of the folder `firstFolder` (the offered
+    // candidate's) first; empty for none.
+    static QString recoveryUnreadableNote(const QList<UnreadableRecovery> &unreadable,
+                                          const QString &firstFolder = {});
     // The title a snapshot shows: "無題" for an empty one.
     static QString snapshotTitle(const AutoSaveSnapshot &snapshot);
     static QString recoveryRestoreMessage(const AutoSaveSnapshot &snapshot);
@@ -372,8 +383,16 @@ class EditorController : public QObject {
     void runLater(std::function<void()> work);
     void whenFinished(const QFuture<void> &future, std::function<void()> work);
     void showSynthesisBusyAlert(const QString &detail);
-    void beginRun(const QString &stage);
+    // `folder` is the run's own output folder and `ownFiles` what the editor
+    // writes into it besides NEUTRINO's files: what a stop removes.
+    void beginRun(const QString &stage, const QString &folder, const QStringList &ownFiles = {});
     void endRun(bool succeeded);
+    // The end of a run the user or a quit stopped: told as stopped (the log,
+    // the overlay, the AI client), never as an error, counted as failed, and
+    // its folder removed once its programs have ended. `finishStoppedRun`
+    // also closes the editor's overlay flag, which a closing editor leaves.
+    void endStoppedRun(std::shared_ptr<AIMixdownJob> job);
+    void finishStoppedRun(std::shared_ptr<AIMixdownJob> job);
 
     void landSong(MusicDocument document, const QString &path);
     void landOpenedSong(MusicDocument song, const QString &path, bool isSongFile);
@@ -466,9 +485,14 @@ class EditorController : public QObject {
     // The run this editor started, until its completion; what the
     // destructor ends when the editor goes first.
     bool m_runInProgress = false;
-    // The user cancelled the run in progress: its end is a failure, even one
+    // The user cancelled the run in progress: its end is a stop, even one
     // whose process had ended well or that was mixing when the cancel came.
     bool m_runCancelled = false;
+    // The process (and group) the cancel found running, whose end the
+    // removal of the run's folder waits for; 0 when it found none.
+    qint64 m_stoppedProcess = 0;
+    QString m_runFolder;
+    QStringList m_runOwnFiles;
     std::shared_ptr<AIMixdownJob> m_runJob;
     bool m_pendingOpenScheduled = false;
     std::unique_ptr<SongRead> m_songRead;

@@ -1,7 +1,9 @@
 // The three bundles through which the menus, the home panel and the AI
 // channel reach this editor, which editor holds them (the key window's,
-// else whichever came on screen while one was missing), files waiting to
-// be opened, dropped files, and the controls of the toolbar and banners.
+// else whichever came on screen while one was missing, and when their
+// holder leaves, the editor on screen the user worked in last), files
+// waiting to be opened, dropped files, and the controls of the toolbar and
+// banners.
 #include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
@@ -15,6 +17,7 @@ void EditorController::editorDidAppear(bool isKey)
 {
     setIsOnScreen(true);
     setIsKeyWindow(isKey);
+    m_state.editorCameOnScreen(m_token, isKey, [this] { registerCommandBundles(); });
     openNextPendingFile();
     if (!m_state.editorCommands || !m_state.homeActions || !m_state.mixdownActions || isKey) {
         registerCommandBundles();
@@ -35,6 +38,7 @@ void EditorController::registerBundlesIfStillMissing()
 void EditorController::activeStateChanged(bool isKey)
 {
     setIsKeyWindow(isKey);
+    m_state.editorKeyChanged(m_token, isKey);
     // Commands go to the window the user works in; leaving key withdraws nothing.
     if (isKey)
         registerCommandBundles();
@@ -43,7 +47,7 @@ void EditorController::activeStateChanged(bool isKey)
 void EditorController::editorDidDisappear()
 {
     setIsOnScreen(false);
-    m_state.unregisterEditorBundles(m_token);
+    m_state.editorLeftScreen(m_token);
 }
 
 void EditorController::registerCommandBundles()

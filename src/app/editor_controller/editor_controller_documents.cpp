@@ -90,14 +90,20 @@ bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road, 
     return false;
 }
 
-bool EditorController::confirmDiscardingChanges(const QString &informativeText)
+bool EditorController::confirmDiscardingChanges(const QString &informativeText, bool *withoutSaving)
 {
     bool givenUp = false;
     if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::open, &givenUp))
         return false;
-    return !m_state.pianoRollVM().isDirty() ||
-           askToSaveFirst(UnsungEditsQuestion::saveQuestionText(informativeText, givenUp),
-                          text("保存して開く"), text("保存せず開く"));
+    if (!m_state.pianoRollVM().isDirty())
+        return true;
+    if (!askToSaveFirst(UnsungEditsQuestion::saveQuestionText(informativeText, givenUp),
+                        text("保存して開く"), text("保存せず開く")))
+        return false;
+    // Still unsaved: "Open Without Saving".
+    if (withoutSaving)
+        *withoutSaving = m_state.pianoRollVM().isDirty();
+    return true;
 }
 
 bool EditorController::askToSaveFirst(const QString &informativeText, const QString &saveTitle,
@@ -128,6 +134,7 @@ void EditorController::newProject()
                             text("新規作成すると現在の編集内容は失われます。"), givenUp),
                         text("保存して新規作成"), text("保存せず新規作成")))
         return;
+    m_state.giveUpUnsavedChanges(); // nothing once saved
     if (!songSwapAllowed())
         return;
 

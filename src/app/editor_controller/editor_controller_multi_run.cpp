@@ -117,14 +117,18 @@ void EditorController::applyOverallProgress(double percentage)
 void EditorController::finishMultiTrackSynthesis(const MultiTrackSynthesizer::Result &result,
                                                  const MultiRun &run)
 {
-    // A cancel that came while the takes were mixed stopped no process.
-    const bool cancelled = m_runCancelled;
-    if (!cancelled && result.madeNoWAV) {
+    // Also a cancel that came while the takes were mixed, and stopped no
+    // process: the mix was stopped, or is not the take however it ended.
+    if (m_runCancelled || result.stopped) {
+        finishStoppedRun(run.job);
+        return;
+    }
+    if (result.madeNoWAV) {
         finishMultiTrackWithoutWAV(result, run);
         return;
     }
-    endRun(!cancelled && result.isComplete());
-    if (cancelled || !result.success || !result.mixPath) {
+    endRun(result.isComplete());
+    if (!result.success || !result.mixPath) {
         setShowQuickSynth(false);
         reportSynthesisProblem(AppLanguage::shared().localized(QStringLiteral(
             "マルチトラック合成に失敗しました。メニュー「ミックスダウン」→「合成の記録を表示…」でロ"

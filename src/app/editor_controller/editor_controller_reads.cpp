@@ -94,7 +94,9 @@ void EditorController::open(const QUrl &url, SongOpenDone done)
     };
     if (!url.isLocalFile() || !songSwapAllowed())
         return notOpened();
-    if (!confirmDiscardingChanges(text("ファイルを開くと現在の編集内容は失われます。")))
+    bool withoutSaving = false;
+    if (!confirmDiscardingChanges(text("ファイルを開くと現在の編集内容は失われます。"),
+                                  &withoutSaving))
         return notOpened();
     // The questions ran an event loop: a run or another read may have begun.
     if (!songSwapAllowed())
@@ -114,7 +116,7 @@ void EditorController::open(const QUrl &url, SongOpenDone done)
         song.title = cleanedTitle(song.title, fileName);
         return SongReadResult::of(std::move(song));
     };
-    auto landed = [this, path, fileName, isSongFile,
+    auto landed = [this, path, fileName, isSongFile, withoutSaving,
                    done = std::move(done)](SongReadResult result) {
         if (result.stopped) {
             qInfo().noquote() << QStringLiteral(
@@ -131,6 +133,10 @@ void EditorController::open(const QUrl &url, SongOpenDone done)
                 showError(result.failure);
             return;
         }
+        // The song left behind was let go only now that another took its
+        // place: a read that failed or was called off keeps its work.
+        if (withoutSaving)
+            m_state.giveUpUnsavedChanges();
         landOpenedSong(std::move(*result.song), path, isSongFile);
         if (done)
             done(SongOpenOutcome::opened());
@@ -210,6 +216,10 @@ bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ow
                           return tell(false);
                       }
                       PianoRollViewModel &vm = m_state.pianoRollVM();
+                      // Another song's snapshot replaces the song on screen,
+                      // whose unsaved changes the user let go.
+                      if (!ownSong)
+                          m_state.giveUpUnsavedChanges();
                       m_state.stopPreviewAndRecording();
                       vm.setDocument(std::move(*result.song));
                       vm.resetUndoHistory();

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace orvel {
 
 QString EditorController::snapshotTitle(const AutoSaveSnapshot &snapshot)
@@ -41,6 +43,20 @@ EditorController::recoveryBannerText(const AutoSaveSnapshot &snapshot, qsizetype
         result.detail += language.localizedFormat(QStringLiteral("（他 %d 件）"),
                                                   {FormatArg(static_cast<long long>(candidateCount - 1))});
     return result;
+}
+
+QString EditorController::recoveryUnreadableNote(const QList<UnreadableRecovery> &unreadable,
+                                                 const QString &firstFolder)
+{
+    QList<UnreadableRecovery> ordered = unreadable;
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [&](const UnreadableRecovery &u) { return u.folderPath == firstFolder; });
+    QStringList lines;
+    for (const UnreadableRecovery &lost : ordered)
+        lines.append(localizedFormat(
+            QStringLiteral("「%@」の最新の自動保存を読めませんでした"),
+            lost.songName.isEmpty() ? text("無題") : MusicDocument::shownTitle(lost.songName)));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString EditorController::recoveryRestoreMessage(const AutoSaveSnapshot &snapshot)

@@ -108,9 +108,14 @@ void EditorController::startRevocode()
     if (vm.phonemes())
         run.phonemesSnapshot = vm.phonemes()->phonemes;
     run.f0PathSnapshot = vm.f0FilePath();
-    beginRun(text("ボコーダ再実行中..."));
+    beginRun(text("ボコーダ再実行中..."), run.outputFolder);
     setShowQuickSynth(true);
     m_state.setShowMiniPlayer(true);
+    if (m_runCancelled) {
+        restoreTakePaths(run);
+        finishStoppedRun(nullptr);
+        return;
+    }
 
     // The voice of the track the curve was sung for; the current track's
     // when the curve names no track of the song.
@@ -153,9 +158,14 @@ void EditorController::restoreTakePaths(const RevocodeRun &run)
 
 void EditorController::finishRevocode(bool success, const RevocodeRun &run)
 {
+    if (m_runCancelled) {
+        // The editor points at the take again; the folder goes once the
+        // run's programs have.
+        restoreTakePaths(run);
+        finishStoppedRun(nullptr);
+        return;
+    }
     const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
-    if (m_runCancelled)
-        success = false;
     // A singer that ends well need not have left a take that reads.
     if (success)
         success = takeReads(wav);

@@ -78,7 +78,8 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
     }
 
     m_runJob = job;
-    beginRun(trackIndices.size() < 2 ? text("準備中...") : text("マルチトラック準備中..."));
+    beginRun(trackIndices.size() < 2 ? text("準備中...") : text("マルチトラック準備中..."), folder,
+             {names.scoreFileName});
     QStringList log{QStringLiteral("▶ ") + menuTitle(kind)};
     log.append(notices);
     m_state.setSynthesisLog(log);
@@ -86,6 +87,12 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
         m_state.setLeftOutTracksNotice(LeftOutTracksNotice{*leftOutLine, folder});
     setShowQuickSynth(true);
     m_state.setShowMiniPlayer(true);
+    // Whoever follows the run's start may have stopped it already: nothing
+    // is sung then.
+    if (m_runCancelled) {
+        finishStoppedRun(job);
+        return;
+    }
 
     if (trackIndices.size() >= 2) {
         runMultiTrackSynthesis({job, folder, kind, document, m_state.config(), label});
@@ -133,9 +140,11 @@ void EditorController::runSynthesis(const MusicDocument &document, MixdownKind k
 
 void EditorController::finishSynthesis(bool success, const SingleRun &run)
 {
+    if (m_runCancelled) {
+        finishStoppedRun(run.job);
+        return;
+    }
     const QString wav = QDir(run.outputFolder).filePath(QStringLiteral("output.wav"));
-    if (m_runCancelled)
-        success = false;
     if (success && run.config.skipWav) {
         finishWithoutWAV(run);
         return;

@@ -9,9 +9,13 @@ namespace orvel {
 QString TransportBarTexts::loopLengthText(double bars, double seconds)
 {
     const double whole = std::round(bars);
-    const QString barPart = std::fabs(whole - bars) < 0.05
-                                ? localizedFormat("%d小節", static_cast<long long>(whole))
-                                : localizedFormat("%.1f小節", bars);
+    QString barPart;
+    if (std::fabs(whole - bars) >= 0.05)
+        barPart = localizedFormat("%.1f小節", bars);
+    else if (whole == 1) // its own row: "1 bar", not "1 bars"
+        barPart = AppLanguage::shared().localized(QStringLiteral("1小節"));
+    else
+        barPart = localizedFormat("%d小節", static_cast<long long>(whole));
     return barPart + localizedFormat(" / %.1f秒", seconds);
 }
 

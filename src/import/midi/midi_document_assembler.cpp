@@ -1,5 +1,6 @@
 #include "import/midi/midi_document_assembler.h"
 
+#include "import/import_limit.h"
 #include "import/midi/midi_controller_notices.h"
 #include "import/midi/midi_conventions.h"
 #include "import/midi/midi_import_notice_kinds.h"
@@ -48,7 +49,8 @@ template <typename Event> QList<Event> lastPerTick(const QList<Event> &events)
     return kept;
 }
 
-// How the parts of one track chunk are made.
+// How the parts of one track chunk are made, as long as the song has room
+// for their tracks.
 class PartMaker {
   public:
     PartMaker(const MIDIFileRecords &records, QList<MusicTrack> &tracks,
@@ -57,15 +59,25 @@ class PartMaker {
     {
     }
 
-    void make(const MIDIRawTrack &raw);
+    // False when the chunk's tracks would pass the song's track limit: the
+    // tracks made before it stay, and nothing of it is made.
+    bool make(const MIDIRawTrack &raw);
 
   private:
-    void onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice, qsizetype channelCount);
-    void partPerChannel(const MIDIRawTrack &raw, const QList<int> &channels,
+    bool onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice, qsizetype channelCount);
+    bool partPerChannel(const MIDIRawTrack &raw, const QList<int> &channels,
                         std::optional<int> singing);
-    void append(const MIDIPartFinisher::Part &part)
+    std::optional<QList<MusicTrack>> finished(MIDIPartFinisher::Part part)
     {
-        m_tracks += MIDIPartFinisher::makeTracks(part, m_pending);
+        part.trackRoom = ImportLimit::maxTracks - m_tracks.size();
+        return MIDIPartFinisher::makeTracks(part, m_pending);
+    }
+    bool append(const MIDIPartFinisher::Part &part)
+    {
+        const std::optional<QList<MusicTrack>> made = finished(part);
+        if (made)
+            m_tracks += *made;
+        return made.has_value();
     }
     MIDIPartFinisher::Part part(const MIDIRawTrack &raw, bool undecided) const
     {
@@ -77,24 +89,24 @@ class PartMaker {
     MIDIPendingNotices &m_pending;
 };
 
-void PartMaker::make(const MIDIRawTrack &raw)
+bool PartMaker::make(const MIDIRawTrack &raw)
 {
     if (raw.notes.isEmpty()) {
         // The first chunk of a format-1 file is the conductor track.
         if (raw.index >= 1) {
+            if (m_tracks.size() >= ImportLimit::maxTracks)
+                return false;
             MusicTrack empty;
             empty.name = midi::chunkName(raw);
             m_tracks.append(empty);
         }
-        return;
+        return true;
     }
     QList<int> channels = raw.channels;
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
-    if (channels.size() <= 1) {
-        append(part(raw, false));
-        return;
-    }
+    if (channels.size() <= 1)
+        return append(part(raw, false));
 
     QList<int64_t> lyricTicks;
     for (const MIDITextEvent &lyric : raw.lyrics)
@@ -106,43 +118,43 @@ void PartMaker::make(const MIDIRawTrack &raw)
     const bool hasLyrics = !raw.lyrics.isEmpty();
     switch (choice.kind) {
     case Choice::Kind::key:
-        partPerChannel(raw, channels, static_cast<int>(choice.key));
-        return;
+        return partPerChannel(raw, channels, static_cast<int>(choice.key));
     case Choice::Kind::none:
         // A format-0 file keeps every instrument in one chunk: its channels are
         // separate parts. In a format-1 chunk they usually belong together.
         if (formatZero && !hasLyrics)
-            partPerChannel(raw, channels, std::nullopt);
-        else if (formatZero)
-            onePart(raw, true, true, channels.size());
-        else
-            onePart(raw, false, false, channels.size());
-        return;
+            return partPerChannel(raw, channels, std::nullopt);
+        if (formatZero)
+            return onePart(raw, true, true, channels.size());
+        return onePart(raw, false, false, channels.size());
     case Choice::Kind::tie:
-        onePart(raw, true, formatZero || hasLyrics, channels.size());
-        return;
+        return onePart(raw, true, formatZero || hasLyrics, channels.size());
     }
+    return true;
 }
 
-void PartMaker::onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice,
+bool PartMaker::onePart(const MIDIRawTrack &raw, bool undecided, bool withNotice,
                         qsizetype channelCount)
 {
-    const QList<MusicTrack> made = MIDIPartFinisher::makeTracks(part(raw, undecided), m_pending);
-    if (withNotice && !made.isEmpty()) {
+    const std::optional<QList<MusicTrack>> made = finished(part(raw, undecided));
+    if (!made)
+        return false;
+    if (withNotice && !made->isEmpty()) {
         MIDIPendingNotice notice;
         notice.kind = ImportNoticeKind::midiChannelsUndecided();
-        notice.trackID = made.first().id;
-        if (const NoteEvent *earliest = earliestNote(made.first().notes)) {
+        notice.trackID = made->first().id;
+        if (const NoteEvent *earliest = earliestNote(made->first().notes)) {
             notice.noteID = earliest->id;
             notice.tick = earliest->tick;
         }
         notice.count = channelCount;
         m_pending.append(std::move(notice));
     }
-    m_tracks += made;
+    m_tracks += *made;
+    return true;
 }
 
-void PartMaker::partPerChannel(const MIDIRawTrack &raw, const QList<int> &channels,
+bool PartMaker::partPerChannel(const MIDIRawTrack &raw, const QList<int> &channels,
                                std::optional<int> singing)
 {
     const bool ordered = raw.onOrder.size() == raw.notes.size();
@@ -161,8 +173,16 @@ void PartMaker::partPerChannel(const MIDIRawTrack &raw, const QList<int> &channe
         }
         if (singing == channel)
             channelPart.lyrics = raw.lyrics;
-        append(channelPart);
+        if (!append(channelPart))
+            return false;
     }
+    return true;
+}
+
+bool anyNote(const QList<MusicTrack> &tracks)
+{
+    return std::any_of(tracks.cbegin(), tracks.cend(),
+                       [](const MusicTrack &t) { return !t.notes.isEmpty(); });
 }
 
 QString chosenTitle(const std::optional<QString> &read, const QString &name)
@@ -245,10 +265,18 @@ std::optional<MIDIParseError> MIDIDocumentAssembler::assemble(MIDIFileRecords &r
 
     QList<MusicTrack> tracks;
     PartMaker maker(records, tracks, outcome.pending);
-    for (const MIDIRawTrack &track : std::as_const(raw))
-        maker.make(track);
-    if (std::none_of(tracks.cbegin(), tracks.cend(),
-                     [](const MusicTrack &t) { return !t.notes.isEmpty(); }))
+    for (auto chunk = raw.cbegin(); chunk != raw.cend(); ++chunk) {
+        if (maker.make(*chunk))
+            continue;
+        // Past the song's track limit the read stops. A file with no note
+        // to give is still told so.
+        if (anyNote(tracks) || std::any_of(chunk, raw.cend(), [](const MIDIRawTrack &r) {
+                return !r.notes.isEmpty();
+            }))
+            return MIDIParseError{MIDIParseError::Kind::tooManyTracks};
+        break;
+    }
+    if (!anyNote(tracks))
         return MIDIParseError{records.damageTicks.isEmpty() ? MIDIParseError::Kind::noNotes
                                                             : MIDIParseError::Kind::unexpectedEOF};
 

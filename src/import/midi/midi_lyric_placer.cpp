@@ -7,8 +7,8 @@
 #include "import/midi/midi_onset_index.h"
 #include "import/midi/midi_sounding_notes.h"
 #include "import/midi/midi_stacked_verses.h"
+#include "lyrics/joined_lyric_phonemes.h"
 #include "lyrics/lyric_analysis.h"
-#include "lyrics/lyric_character_classes.h"
 #include "lyrics/lyric_syllables.h"
 #include "model/import_notice_kind.h"
 
@@ -491,35 +491,19 @@ MIDILyricPlacer::Combination MIDILyricPlacer::combineLyricTexts(const QStringLis
     }
     combination.text = trimmedTexts.first();
     combination.parts.append(trimmedTexts.first());
-    // Once the joined text holds a scalar the kana reading stops at for good
-    // (a letter, a digit, a kanji), what is joined after it adds no phoneme:
-    // its count stands, and thousands of texts at one tick do not each read
-    // the whole text again. A first combining mark composes the text anew,
-    // and the count is taken once more.
-    bool ended = LyricAnalysis::endsKanaReading(combination.text);
-    bool composed = LyricCharacterClasses::containsCombiningMarks(combination.text);
-    std::optional<int> standing;
+    // The count is kept as the texts come: thousands of texts at one tick
+    // do not each read the whole joined text again.
+    JoinedLyricPhonemes phonemes;
+    phonemes.join(combination.text);
     for (qsizetype i = 1; i < trimmedTexts.size(); ++i) {
         const QString &next = trimmedTexts.at(i);
-        if (!combination.overflow.isEmpty()) {
+        if (!combination.overflow.isEmpty() || phonemes.countWith(next) > 8) {
             combination.overflow.append(next);
             continue;
         }
-        const bool composes = LyricCharacterClasses::containsCombiningMarks(next);
-        if (composes && !composed)
-            standing.reset();
-        const int count =
-            standing ? *standing : LyricAnalysis::phonemeCount(combination.text + next);
-        if (count > 8) {
-            combination.overflow.append(next);
-            continue;
-        }
+        phonemes.joinTried();
         combination.text += next;
         combination.parts.append(next);
-        composed = composed || composes;
-        ended = ended || LyricAnalysis::endsKanaReading(next);
-        if (ended)
-            standing = count;
     }
     return combination;
 }

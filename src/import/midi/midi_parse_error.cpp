@@ -31,6 +31,8 @@ QString MIDIParseError::key() const
             "元のソフトで音符の入った MIDI を書き出し直してから開いてください。");
     case Kind::tooManyNotes:
         return ImportLimit::TooManyNotes::key();
+    case Kind::tooManyTracks:
+        return ImportLimit::TooManyTracks::key();
     }
     return {};
 }
@@ -39,6 +41,8 @@ QString MIDIParseError::localizedDescription() const
 {
     if (kind == Kind::tooManyNotes)
         return localizedFormat(key(), static_cast<long long>(ImportLimit::maxNotes));
+    if (kind == Kind::tooManyTracks)
+        return localizedFormat(key(), static_cast<long long>(ImportLimit::maxTracks));
     return AppLanguage::shared().localized(key());
 }
 

@@ -14,11 +14,12 @@ struct MIDIParseError {
         unexpectedEOF,     // the file ends before one track could be read
         noNotes,           // tracks were read, but not one note
         tooManyNotes,      // the note limit every importer shares
+        tooManyTracks,     // the track limit every importer shares
     };
 
     Kind kind = Kind::invalidHeader;
 
-    // The Japanese text, its own lookup key (the note limit's has a %d).
+    // The Japanese text, its own lookup key (the limits' have a %d).
     QString key() const;
     // The key in the interface language, the limit filled in.
     QString localizedDescription() const;

@@ -111,11 +111,11 @@ struct PartContext {
                                                             pending);
     }
 
-    // Moves rolled-chord companions out of the line; they are returned.
-    QList<NoteEvent> moveArpeggios(QList<NoteEvent> &line) const
+    // Moves the rolled-chord companions found out of the line; they are
+    // returned.
+    QList<NoteEvent> moveArpeggios(QList<NoteEvent> &line,
+                                   const QList<MIDIPartFinisher::Companions> &found) const
     {
-        const QList<MIDIPartFinisher::Companions> found =
-            MIDIPartFinisher::findArpeggioCompanions(line, part.ppq);
         if (found.isEmpty())
             return {};
         QSet<QUuid> companionIDs;
@@ -247,34 +247,46 @@ QString MIDIPartFinisher::accompanimentName()
     return MIDILyricRepairNotices::accompanimentTrackName();
 }
 
-QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNotices &pending)
+std::optional<QList<MusicTrack>> MIDIPartFinisher::makeTracks(const Part &part,
+                                                              MIDIPendingNotices &pending)
 {
+    if (part.trackRoom < 1)
+        return std::nullopt;
     MusicTrack first;
     first.name = part.name;
     if (part.lyrics.isEmpty()) {
         appendNormalized(part.notes, first);
-        return {first};
+        return QList<MusicTrack>{first};
     }
     MIDILyricPlacement placement = MIDILyricPlacer::placeLyrics(
         part.notes, part.lyrics, part.onOrder, part.ppq, part.channelUndecided);
-    for (MIDIPendingNotice &notice : placement.pending) {
-        if (!notice.noteID)
-            notice.trackID = first.id;
-        pending.append(std::move(notice));
-    }
-    placement.pending.clear(); // moved into the part's list
+    const auto takePlacementNotices = [&] {
+        for (MIDIPendingNotice &notice : placement.pending) {
+            if (!notice.noteID)
+                notice.trackID = first.id;
+            pending.append(std::move(notice));
+        }
+        placement.pending.clear(); // moved into the part's list
+    };
     const PartContext context{part, placement, pending};
     if (part.channelUndecided) {
+        takePlacementNotices();
         const qsizetype firstNotice = pending.size();
         context.repairs(placement.notes);
         releaseRecords(placement);
         fillTrack(first, placement.notes, pending, firstNotice);
-        return {first};
+        return QList<MusicTrack>{first};
     }
 
     const std::optional<MIDISingingLines::Separation> separation =
         MIDISingingLines::separateSingingLines(placement.notes, placement.lyricSources,
                                                part.onOrder, part.ppq);
+    // Each line is a track, and the lyric-less notes of separated lines one more.
+    const qsizetype closing = separation && !separation->accompaniment.isEmpty() ? 1 : 0;
+    const qsizetype lineCount = separation ? 1 + separation->others.size() : 1;
+    if (lineCount + closing > part.trackRoom)
+        return std::nullopt;
+    takePlacementNotices();
     QList<QList<NoteEvent>> lines;
     if (separation) {
         lines.append(separation->main);
@@ -294,7 +306,12 @@ QList<MusicTrack> MIDIPartFinisher::makeTracks(const Part &part, MIDIPendingNoti
         QList<NoteEvent> moved;
         const qsizetype firstNotice = pending.size();
         if (anySung(line)) {
-            moved = context.moveArpeggios(line);
+            const QList<Companions> found = findArpeggioCompanions(line, part.ppq);
+            // The moved notes take a track after this line's.
+            if (!found.isEmpty() &&
+                tracks.size() + (lines.size() - i) + 1 + closing > part.trackRoom)
+                return std::nullopt;
+            moved = context.moveArpeggios(line, found);
             context.finishLine(line, track.id);
         }
         if (i + 1 == lines.size())

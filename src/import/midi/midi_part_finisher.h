@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/import_limit.h"
 #include "import/midi/midi_pending_notice.h"
 #include "import/midi/midi_records.h"
 #include "model/music_track.h"
@@ -10,6 +11,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace orvel {
@@ -28,6 +30,8 @@ class MIDIPartFinisher {
         QList<int64_t> onOrder; // parallel to notes: the note-on order in the track chunk
         int64_t ppq = 480;
         bool channelUndecided = false;
+        // How many more tracks the song has room for.
+        qsizetype trackRoom = ImportLimit::maxTracks;
     };
 
     using Companions = std::pair<NoteEvent, QList<NoteEvent>>;
@@ -36,8 +40,11 @@ class MIDIPartFinisher {
 
     // For each line: its track, then its accompaniment track when chord
     // notes were moved out of it; then one accompaniment track for the
-    // lyric-less notes of separated lines.
-    static QList<MusicTrack> makeTracks(const Part &part, MIDIPendingNotices &pending);
+    // lyric-less notes of separated lines. None when the part needs more
+    // tracks than the song has room for: it stops as soon as that is
+    // known, before the next track or notice.
+    static std::optional<QList<MusicTrack>> makeTracks(const Part &part,
+                                                       MIDIPendingNotices &pending);
 
     // The lyric-less notes of a chord struck just after its sung note: each
     // starts after the sung note, within half a beat and before its end, and

@@ -1,38 +1,14 @@
 #include "import/midi/midi_pending_notice.h"
 
 #include "base/huge_pages.h"
+#include "model/import_notice_filer.h"
 #include "model/music_document.h"
-#include "model/song_import_notices.h"
 
 #include <QHash>
 
 #include <algorithm>
 
 namespace orvel {
-
-namespace {
-
-// How many places the pending notices still give one notice of the song,
-// which holds the places of one kind on one track.
-struct PlaceCount {
-    QString key;
-    std::optional<qsizetype> trackIndex;
-    qsizetype places = 0;
-};
-
-qsizetype &placesToCome(QList<PlaceCount> &counts, const QString &key,
-                        std::optional<qsizetype> trackIndex)
-{
-    // A handful of kinds and tracks, and the notices of a pass come together.
-    for (qsizetype i = counts.size() - 1; i >= 0; --i) {
-        if (counts[i].trackIndex == trackIndex && counts[i].key == key)
-            return counts[i].places;
-    }
-    counts.append({key, trackIndex});
-    return counts.last().places;
-}
-
-} // namespace
 
 MIDIPendingNotice::FixBuilder MIDIPendingNotice::noFixes()
 {
@@ -82,18 +58,20 @@ void MIDIPendingNotice::appendToDocument(MusicDocument &document,
     };
     // A large file files a place per note under a few notices: each of those
     // gets room for all its places when it takes its first, instead of
-    // growing a copy at a time.
-    QList<PlaceCount> counts;
+    // growing a copy at a time. A notice is found by kind and track through
+    // one index, whatever the number of tracks.
+    using Group = ImportNoticeFiler::Group;
+    QHash<Group, qsizetype> placesToCome;
     for (const MIDIPendingNotice &notice : std::as_const(pending))
-        ++placesToCome(counts, notice.kind.key, indexOf(notice));
+        ++placesToCome[Group{notice.kind.key, indexOf(notice)}];
+    ImportNoticeFiler filer(document);
     // Each notice's text and fixes move into the song.
     for (MIDIPendingNotice &notice : pending) {
         const std::optional<qsizetype> index = indexOf(notice);
         Fixes fixes = notice.fixes.take(index ? std::optional<int64_t>(*index) : std::nullopt);
-        ImportNotice &filed =
-            addImportNotice(document, notice.kind, index, notice.noteID, notice.tick,
-                            std::move(notice.text), notice.count, std::move(fixes));
-        const qsizetype toCome = --placesToCome(counts, notice.kind.key, index);
+        ImportNotice &filed = filer.add(notice.kind, index, notice.noteID, notice.tick,
+                                        std::move(notice.text), notice.count, std::move(fixes));
+        const qsizetype toCome = --placesToCome[Group{notice.kind.key, index}];
         HugePages::reserve(filed.places, filed.places.size() + toCome);
     }
 }

@@ -13,6 +13,8 @@ ScoreImportResult readMIDIScore(const ScoreReaderInput &input)
     const MIDIParseError error = result.error.value_or(MIDIParseError{});
     if (error.kind == MIDIParseError::Kind::tooManyNotes)
         return ScoreImportResult::failure(ScoreImportError::tooManyNotes());
+    if (error.kind == MIDIParseError::Kind::tooManyTracks)
+        return ScoreImportResult::failure(ScoreImportError::tooManyTracks());
     return ScoreImportResult::failure(
         ScoreImportError::readerFailed(QStringLiteral("midi"), int(error.kind), error.key(), {}));
 }

@@ -141,6 +141,8 @@ QuickSynthOverlay::QuickSynthOverlay(WAVPlayer &player, QWidget *parent,
     column->addWidget(m_takeRow);
     m_problemRow = makeProblemRow();
     column->addWidget(m_problemRow);
+    m_stoppedRow = makeStoppedRow();
+    column->addWidget(m_stoppedRow);
     // Under "合成完了", across the panel: the line names tracks and says
     // what to do, too long for the column of the file name.
     m_takeNotice = new TakeNoticeLabel;
@@ -306,6 +308,32 @@ QWidget *QuickSynthOverlay::makeProblemRow()
     return rowWidget;
 }
 
+QWidget *QuickSynthOverlay::makeStoppedRow()
+{
+    auto *rowWidget = new QWidget;
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(kTakeRowMargin, kTakeRowMargin, kTakeRowMargin, kTakeRowMargin);
+    row->setSpacing(kTakeRowSpacing);
+    row->addWidget(new SymbolLabel(QStringLiteral("stop.circle.fill"), kTakeTickSize,
+                                   StudioColor::StudioTextTertiary));
+    m_stoppedText =
+        new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13, StudioColor::StudioText);
+    m_stoppedText->setWeight(QFont::Bold);
+    row->addWidget(m_stoppedText, 1);
+    m_stoppedLog = symbolButton(QStringLiteral("list.bullet.rectangle"), row,
+                                QStringLiteral("合成の記録（ログ）を表示"));
+    connect(m_stoppedLog, &QAbstractButton::clicked, this, [this] {
+        if (m_state.onShowLog)
+            m_state.onShowLog();
+    });
+    m_stoppedClose = symbolButton(QStringLiteral("xmark"), row, QStringLiteral("閉じる"));
+    connect(m_stoppedClose, &QAbstractButton::clicked, this, [this] {
+        if (m_state.onCloseStoppedNote)
+            m_state.onCloseStoppedNote();
+    });
+    return rowWidget;
+}
+
 void QuickSynthOverlay::setState(State state)
 {
     m_state = std::move(state);
@@ -316,6 +344,8 @@ QuickSynthOverlay::Form QuickSynthOverlay::form() const
 {
     if (m_state.isSynthesizing)
         return Form::Progress;
+    if (m_state.stoppedNote)
+        return Form::Stopped;
     if (m_state.wavPath)
         return m_state.takeProblem ? Form::Unreadable : Form::Take;
     return Form::Empty;
@@ -333,6 +363,9 @@ void QuickSynthOverlay::refresh()
     m_stall->setVisible(shown == Form::Progress && m_state.stalledMessage.has_value());
     m_takeRow->setVisible(shown == Form::Take);
     m_problemRow->setVisible(shown == Form::Unreadable);
+    m_stoppedRow->setVisible(shown == Form::Stopped);
+    if (shown == Form::Stopped)
+        m_stoppedText->setSource(*m_state.stoppedNote);
     if (shown == Form::Unreadable) {
         m_problemText->setSource(*m_state.takeProblem);
         // On one line while the panel's width allows, so a word is never
@@ -347,6 +380,7 @@ void QuickSynthOverlay::refresh()
     const bool hasLog = bool(m_state.onShowLog);
     m_progressLog->setVisible(hasLog);
     m_takeLog->setVisible(hasLog);
+    m_stoppedLog->setVisible(hasLog);
 
     if (shown == Form::Progress) {
         m_stage->setSource(m_state.stage.isEmpty() ? text("合成中...") : m_state.stage);

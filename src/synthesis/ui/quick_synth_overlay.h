@@ -24,8 +24,9 @@ class WAVPlayer;
 // the log and to cancel. After a run, with a take: play or pause, stop, the
 // time, the waveform scrub bar, save-as, show in the file manager, the log
 // and close, and below them what the run left out, when it left out
-// something; a take that does not read says why in the player's place.
-// With neither it is an empty panel. It keeps no state of its
+// something; a take that does not read says why in the player's place. A
+// run that was stopped says so, in the take's place, until that note is
+// closed. With none of these it is an empty panel. It keeps no state of its
 // own: the owner sets the whole state on every change, and the panel acts
 // only through the state's actions and the player.
 class QuickSynthOverlay : public QWidget {
@@ -48,9 +49,13 @@ class QuickSynthOverlay : public QWidget {
         // The take does not read: the sentence saying why, shown as given
         // in the player's place.
         std::optional<QString> takeProblem;
+        // The last run was stopped: the sentence saying so, shown as given
+        // in the take's place, and what closing it does.
+        std::optional<QString> stoppedNote;
+        std::function<void()> onCloseStoppedNote;
     };
 
-    enum class Form { Empty, Progress, Take, Unreadable };
+    enum class Form { Empty, Progress, Take, Unreadable, Stopped };
 
     static constexpr int kMaximumPanelWidth = 620;
 
@@ -77,6 +82,9 @@ class QuickSynthOverlay : public QWidget {
     StudioLabel *takeNoticeLabel() const { return m_takeNotice; }
     StudioLabel *takeProblemLabel() const { return m_problemText; }
     ToolButton *problemCloseButton() const { return m_problemClose; }
+    StudioLabel *stoppedLabel() const { return m_stoppedText; }
+    ToolButton *stoppedLogButton() const { return m_stoppedLog; }
+    ToolButton *stoppedCloseButton() const { return m_stoppedClose; }
     ToolButton *playButton() const { return m_play; }
     ToolButton *stopButton() const { return m_stop; }
     StudioLabel *timeLabel() const { return m_time; }
@@ -93,6 +101,7 @@ class QuickSynthOverlay : public QWidget {
     QWidget *makeProgressBlock();
     QWidget *makeTakeRow(WAVScrubBar::Loader loader);
     QWidget *makeProblemRow();
+    QWidget *makeStoppedRow();
     ToolButton *symbolButton(const QString &symbol, QHBoxLayout *row,
                              const QString &tooltipKey = {});
     void refresh();
@@ -127,6 +136,11 @@ class QuickSynthOverlay : public QWidget {
     QWidget *m_problemRow = nullptr;
     StudioLabel *m_problemText = nullptr;
     ToolButton *m_problemClose = nullptr;
+
+    QWidget *m_stoppedRow = nullptr;
+    StudioLabel *m_stoppedText = nullptr;
+    ToolButton *m_stoppedLog = nullptr;
+    ToolButton *m_stoppedClose = nullptr;
 };
 
 } // namespace orvel

@@ -67,16 +67,77 @@ TEST_F(EditorControllerBundlesTest, TheKeyWindowsEditorHoldsTheBundles)
     // The editor that leaves without owning them leaves them alone.
     first.editorDidDisappear();
     EXPECT_EQ(holder(), second->homeActionsToken());
-    // The owner leaving removes all three, and they stay absent until an
-    // editor's window becomes key.
-    first.editorDidAppear(false); // registers: all three were held, so it waits a turn
+    // The owner leaving removes all three and hands them to the editor left
+    // on screen; with none left they stay absent until an editor's window
+    // becomes key.
+    first.editorDidAppear(false); // all three were held, so it waits a turn
     second->editorDidDisappear();
     drain();
-    EXPECT_EQ(holder(), first.homeActionsToken()) << "the deferred check found them missing";
+    EXPECT_EQ(holder(), first.homeActionsToken()) << "taken when their holder left";
     first.editorDidDisappear();
     EXPECT_TRUE(noBundles());
     first.activeStateChanged(true);
     EXPECT_EQ(holder(), first.homeActionsToken());
+}
+
+// When the holder leaves (its window closed, or the editor destroyed with
+// it), an editor still on screen takes the bundles in the same turn: the key
+// one, else the one whose window was key last, else the one that came on
+// screen last. An editor that left is never chosen.
+TEST_F(EditorControllerBundlesTest, TheHolderLeavingHandsTheBundlesOnAtOnce)
+{
+    FakeUserPrompts thirdPrompts;
+    auto third = std::make_unique<EditorController>(*state, thirdPrompts);
+    EditorController &a = *controller, &b = *second, &c = *third;
+    const auto makeKey = [&](EditorController &editor) {
+        for (EditorController *other : {&a, &b, &c})
+            if (other != &editor && other->isKeyWindow())
+                other->activeStateChanged(false);
+        editor.activeStateChanged(true);
+    };
+
+    // Never key, all three: the latest to come on screen.
+    a.editorDidAppear(false);
+    b.editorDidAppear(false);
+    c.editorDidAppear(false);
+    drain();
+    ASSERT_EQ(holder(), a.homeActionsToken());
+    a.editorDidDisappear();
+    EXPECT_EQ(holder(), c.homeActionsToken());
+
+    // Key in turn a, c, b; the key window holds them, and its leaving hands
+    // them to the one key before it.
+    a.editorDidAppear(false);
+    drain();
+    makeKey(a);
+    makeKey(c);
+    makeKey(b);
+    ASSERT_EQ(holder(), b.homeActionsToken());
+    b.editorDidDisappear();
+    EXPECT_EQ(holder(), c.homeActionsToken());
+
+    // An editor that left and one that never was key lose to one key earlier.
+    b.editorDidAppear(false);
+    drain();
+    makeKey(c);
+    c.editorDidDisappear();
+    EXPECT_EQ(holder(), a.homeActionsToken()) << "a was key; b came back but never was";
+
+    // A key window that does not hold them (another took them while it was
+    // key, as a deferred check does) is still the one that takes them.
+    makeKey(b);
+    c.editorDidAppear(false);
+    state->homeActions.reset();
+    drain();
+    ASSERT_EQ(holder(), c.homeActionsToken());
+    c.editorDidDisappear();
+    EXPECT_EQ(holder(), b.homeActionsToken());
+
+    // The holder destroyed without leaving the screen first.
+    second.reset();
+    EXPECT_EQ(holder(), a.homeActionsToken());
+    a.editorDidDisappear();
+    EXPECT_TRUE(noBundles());
 }
 
 // A bundle removed by other code before the deferred check: the check

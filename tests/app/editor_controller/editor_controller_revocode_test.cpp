@@ -5,6 +5,7 @@
 
 #include "editor/piano_roll_view_model.h"
 #include "support/fifo_release.h"
+#include "support/scoped_env.h"
 
 #include <functional>
 
@@ -233,6 +234,33 @@ TEST_F(EditorControllerRevocodeTest, RefusalsLeaveNoFolder)
     EXPECT_EQ(vm.timingFilePath(), timing);
     EXPECT_EQ(currentTakeBytes(), takeBytes);
     EXPECT_EQ(state->takeHistory().size(), 1);
+}
+
+// A re-synthesis the user stops is told as stopped, without an error box;
+// the editor points at the take again, the take keeps its files, and the
+// folder the run worked in goes.
+TEST_F(EditorControllerRevocodeTest, AStoppedReSynthesisLeavesTheTakeAsItWas)
+{
+    PianoRollViewModel &vm = state->pianoRollVM();
+    const std::optional<QString> f0 = vm.f0FilePath();
+    raiseCurve();
+    const ScopedEnv slow("FAKE_NEUTRINO_DELAY_MS", "30000");
+    controller->startRevocode();
+    ASSERT_TRUE(state->isSynthesizing()) << controller->quickSynthFailMsg().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return logText().find("(slow)") != std::string::npos; }))
+        << logText();
+    controller->cancelRunningSynthesis();
+    ASSERT_TRUE(waitForRun(20'000)) << logText();
+
+    EXPECT_FALSE(controller->quickSynthFailed()) << controller->quickSynthFailMsg().toStdString();
+    EXPECT_TRUE(state->synthesisLog().contains(QStringLiteral("合成を中止しました"))) << logText();
+    EXPECT_EQ(state->lastSynthesisSucceeded(), false);
+    EXPECT_EQ(vm.f0FilePath(), f0);
+    EXPECT_TRUE(vm.unsungEdits().pitch);
+    EXPECT_EQ(state->takeHistory().size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(editFolder()); }, 30'000));
+    EXPECT_EQ(runFolders(), QStringList{QFileInfo(takeFolder).fileName()});
+    EXPECT_EQ(currentTakeBytes(), takeBytes);
 }
 
 } // namespace

@@ -175,13 +175,15 @@ TEST_F(EditorControllerRunTest, CancelEndsTheRunAsFailed)
     ASSERT_TRUE(state->cancelSynthesis());
     state->cancelSynthesis()();
     ASSERT_TRUE(waitForRun(20'000));
-    EXPECT_TRUE(controller->quickSynthFailed());
+    EXPECT_FALSE(controller->quickSynthFailed()) << "a stop is no error";
+    EXPECT_TRUE(state->synthesisLog().contains(QStringLiteral("合成を中止しました"))) << logText();
     EXPECT_FALSE(controller->engine().shell().isRunning());
     EXPECT_EQ(state->lastSynthesisSucceeded(), false);
 }
 
 // A cancel while the takes of several tracks are mixed stops no process:
-// the run still ends as failed, with no take, and the AI client is told.
+// the run still ends as failed, with no take, and the AI client is told
+// that it was stopped.
 TEST_F(EditorControllerRunTest, ACancelWhileTheTakesAreMixedEndsTheRunAsFailed)
 {
     openSong(songOf(QStringLiteral("Duet"),
@@ -198,9 +200,12 @@ TEST_F(EditorControllerRunTest, ACancelWhileTheTakesAreMixedEndsTheRunAsFailed)
         ASSERT_TRUE(waitForRun()) << logText();
         EXPECT_EQ(state->lastSynthesisSucceeded(), false);
         EXPECT_TRUE(state->takeHistory().isEmpty());
-        expectFailureReported(forAI, *job,
-                              QStringLiteral("マルチトラック合成に失敗しました。メニュー「ミックスダウン」"
-                                             "→「合成の記録を表示…」でログを確認してください。"));
+        EXPECT_FALSE(controller->quickSynthFailed()) << "a stop is no error";
+        if (forAI) {
+            EXPECT_TRUE(job->finished);
+            EXPECT_FALSE(job->succeeded);
+            EXPECT_EQ(job->refusal, QStringLiteral("合成を中止しました"));
+        }
     }
 }
 

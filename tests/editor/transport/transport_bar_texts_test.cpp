@@ -27,6 +27,29 @@ TEST(TransportBarTextsTest, LoopLengthIsWholeBarsOnlyWithinAHundredthOfABar)
         EXPECT_EQ(TransportBarTexts::loopLengthText(c.bars, c.seconds), QString::fromUtf8(c.text)) << c.bars;
 }
 
+TEST(TransportBarTextsTest, OneBarHasItsOwnWordsInEveryLanguage)
+{
+    struct Case
+    {
+        AppLanguage::Lang lang;
+        double bars;
+        const char *text;
+    };
+    const Case cases[] = {
+        {AppLanguage::Lang::Ja, 1.0, "1小節 / 2.0秒"},
+        {AppLanguage::Lang::En, 1.0, "1 bar / 2.0 s"},
+        {AppLanguage::Lang::En, 0.97, "1 bar / 2.0 s"}, // shown as whole
+        {AppLanguage::Lang::En, 2.0, "2 bars / 2.0 s"},
+        {AppLanguage::Lang::En, 1.5, "1.5 bars / 2.0 s"},
+        {AppLanguage::Lang::Zh, 1.0, "1 小节 / 2.0秒"},
+        {AppLanguage::Lang::Ko, 1.0, "1마디 / 2.0초"},
+    };
+    for (const Case &c : cases) {
+        test::LanguageGuard language(c.lang);
+        EXPECT_EQ(TransportBarTexts::loopLengthText(c.bars, 2.0), QString::fromUtf8(c.text)) << c.bars;
+    }
+}
+
 TEST(TransportBarTextsTest, TooltipsFollowTheStacksAndStepsAreAtLeastOne)
 {
     test::LanguageGuard ja(AppLanguage::Lang::Ja);

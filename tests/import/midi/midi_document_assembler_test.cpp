@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace orvel {
 namespace {
 
@@ -279,6 +281,68 @@ TEST(MIDIDocumentAssemblerTest, AFileWithoutNotesFails)
     QByteArray cut = test::header(1, 3, 480) + SmfTrack().tempo(0, 500'000).chunk();
     EXPECT_EQ(MIDIFileParser::parse(cut, {}, false).error,
               MIDIParseError{MIDIParseError::Kind::unexpectedEOF});
+}
+
+// A conductor chunk, `empty` chunks without notes, then `noted` chunks of
+// one note each.
+QByteArray chunks(int empty, int noted, const QList<SmfTrack> &more = {})
+{
+    QList<SmfTrack> list{SmfTrack().tempo(0, 500'000)};
+    for (int i = 0; i < empty; ++i)
+        list.append(SmfTrack());
+    for (int i = 0; i < noted; ++i)
+        list.append(SmfTrack().note(0, 480, 60));
+    return smfFile(1, list + more);
+}
+
+// Unended notes and lyrics all at tick 0: each sung note is a line, and so
+// a track.
+QByteArray stacked(int notes, int lyrics)
+{
+    SmfTrack track;
+    for (int i = 0; i < notes; ++i)
+        track.noteOn(0, 64);
+    for (int i = 0; i < lyrics; ++i)
+        track.lyric(0, QStringLiteral("あ"));
+    return smfFile(0, {track});
+}
+
+// Melody and piano on two channels of one chunk: a part per channel.
+SmfTrack twoChannels()
+{
+    return SmfTrack().note(0, 480, 67).lyric(0, QStringLiteral("あ")).note(240, 240, 48, 1);
+}
+
+// The read stops once its tracks pass the song's limit, refused with the
+// limit's own error; a file without a note is still told so.
+TEST(MIDIDocumentAssemblerTest, TheTrackLimitStopsTheReadOnceItIsPassed)
+{
+    using Kind = MIDIParseError::Kind;
+    const struct {
+        const char *label;
+        QByteArray file;
+        std::variant<qsizetype, Kind> outcome; // the tracks, or the error
+    } rows[] = {
+        {"as many note chunks as the limit", chunks(0, 1000), qsizetype(1000)},
+        {"one note chunk more", chunks(0, 1001), Kind::tooManyTracks},
+        {"empty chunks up to the limit", chunks(999, 1), qsizetype(1000)},
+        {"empty chunks past the limit before the notes", chunks(1000, 1), Kind::tooManyTracks},
+        {"empty chunks past the limit and no note", chunks(1001, 0), Kind::noNotes},
+        {"stacked lyric lines up to the limit", stacked(1000, 999), qsizetype(1000)},
+        {"one stacked lyric line more", stacked(1001, 1000), Kind::tooManyTracks},
+        {"a part per channel up to the limit", chunks(0, 998, {twoChannels()}), qsizetype(1000)},
+        {"a part per channel past the limit", chunks(0, 999, {twoChannels()}), Kind::tooManyTracks},
+    };
+    for (const auto &row : rows) {
+        const MIDIImportResult result = MIDIFileParser::parse(row.file, {}, false);
+        if (const auto *tracks = std::get_if<qsizetype>(&row.outcome)) {
+            ASSERT_TRUE(result.ok()) << row.label;
+            EXPECT_EQ(result.document->tracks.size(), *tracks) << row.label;
+        } else {
+            EXPECT_FALSE(result.ok()) << row.label;
+            EXPECT_EQ(result.error, MIDIParseError{std::get<Kind>(row.outcome)}) << row.label;
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "import/midi/midi_lyric_placer.h"
 
+#include "import/midi/midi_conventions.h"
 #include "lyrics/lyric_analysis.h"
+#include "lyrics/lyric_character_classes.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace orvel {
 namespace {
@@ -325,6 +329,53 @@ TEST(MIDILyricPlacerTest, CombiningStopsAtEightPhonemes)
     EXPECT_EQ(later.overflow, (QStringList{QStringLiteral("かかかかかか"), QStringLiteral("か")}));
 }
 
+// Each kind of piece the kana reading reads on without ending it, and kana
+// after it, joined to the text, parts and overflow they have always given.
+TEST(MIDILyricPlacerTest, JoinedPiecesOfEveryKindKeepTheirTextPartsAndOverflow)
+{
+    struct Row {
+        const char *label;
+        const char *pieces; // "|" between pieces
+        const char *text;
+        const char *parts;
+        const char *overflow;
+    };
+    const Row rows[] = {
+        {"long vowel marks", "ー|ー|ー", "ーーー", "ー|ー|ー", ""},
+        {"kana after long vowel marks", "ー|ー|か|き|く|け", "ーーかきくけ", "ー|ー|か|き|く|け", ""},
+        {"long vowel marks to the overflow", "ー|かかか|ー|か|こ|ー", "ーかかかーか", "ー|かかか|ー|か",
+         "こ|ー"},
+        {"zero-width spaces", "\u200B|\u200B|\u200B", "\u200B\u200B\u200B", "\u200B|\u200B|\u200B", ""},
+        {"kana after zero-width spaces", "\u200B|\u200B|かか|かか|かか|かか|か", "\u200B\u200Bかかかか",
+         "\u200B|\u200B|かか|かか", "かか|かか|か"},
+        {"a zero-width space inside", "か|\u200B|かかかか|かかかか", "か\u200Bかかかかかかかか",
+         "か|\u200B|かかかか|かかかか", ""},
+        {"lone combining marks", "\u3099|\u3099|\u309A", "\u3099\u3099\u309A",
+         "\u3099|\u3099|\u309A", ""},
+        {"kana after lone combining marks", "\u3099|かかかか|かかかか", "\u3099かかかかかかかか",
+         "\u3099|かかかか|かかかか", ""},
+        {"a combining mark after kana", "かかか|か|\u3099|か", "かかかか\u3099", "かかか|か|\u3099",
+         "か"},
+        {"combining marks after a composed kana", "う|\u3099|\u3099|ぁ", "う\u3099\u3099ぁ",
+         "う|\u3099|\u3099|ぁ", ""},
+        {"a pair across pieces", "き|ゃ|きゃきゃ|きゃ|ー", "きゃきゃきゃきゃー", "き|ゃ|きゃきゃ|きゃ|ー", ""},
+        {"past eight phonemes", "かかかか|か|ー|\u200B|\u3099", "かかかか", "かかかか",
+         "か|ー|\u200B|\u3099"},
+        {"trimmed pieces", " か |\nー\t| |き ", "かーき", "か|ー|き", ""},
+    };
+    const auto split = [](const char *joined) {
+        const QString text = QString::fromUtf8(joined);
+        return text.isEmpty() ? QStringList() : text.split(u'|');
+    };
+    for (const Row &row : rows) {
+        const MIDILyricPlacer::Combination joined =
+            MIDILyricPlacer::combineLyricTexts(split(row.pieces));
+        EXPECT_EQ(joined.text, QString::fromUtf8(row.text)) << row.label;
+        EXPECT_EQ(joined.parts, split(row.parts)) << row.label;
+        EXPECT_EQ(joined.overflow, split(row.overflow)) << row.label;
+    }
+}
+
 // The joining as it was first written: every candidate read whole.
 MIDILyricPlacer::Combination joinedReadingEachWhole(const QStringList &trimmedTexts)
 {
@@ -377,6 +428,94 @@ TEST(MIDILyricPlacerTest, ManyTextsAtOneTickJoinAsWhenEachWasReadWhole)
         EXPECT_EQ(joined.text, expected.text) << label;
         EXPECT_EQ(joined.parts, expected.parts) << label;
         EXPECT_EQ(joined.overflow, expected.overflow) << label;
+    }
+}
+
+// The joining as it read each candidate before the count was kept as the
+// texts came (the count of a text that ended the reading stood).
+MIDILyricPlacer::Combination joinedAsTheCountStood(const QStringList &texts)
+{
+    MIDILyricPlacer::Combination combination;
+    if (texts.size() == 1 && !texts.first().isEmpty() &&
+        midi::trimmed(texts.first()).size() == texts.first().size()) {
+        combination.text = texts.first();
+        combination.parts = texts;
+        return combination;
+    }
+    QStringList trimmedTexts;
+    QString firstAsWritten;
+    for (const QString &text : texts) {
+        const QString trimmed = midi::trimmed(text);
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmedTexts.isEmpty())
+            firstAsWritten = text;
+        trimmedTexts.append(trimmed);
+    }
+    if (trimmedTexts.isEmpty())
+        return combination;
+    if (trimmedTexts.size() == 1) {
+        combination.text = firstAsWritten;
+        combination.parts = trimmedTexts;
+        return combination;
+    }
+    combination.text = trimmedTexts.first();
+    combination.parts.append(trimmedTexts.first());
+    bool ended = LyricAnalysis::endsKanaReading(combination.text);
+    bool composed = LyricCharacterClasses::containsCombiningMarks(combination.text);
+    std::optional<int> standing;
+    for (qsizetype i = 1; i < trimmedTexts.size(); ++i) {
+        const QString &next = trimmedTexts.at(i);
+        if (!combination.overflow.isEmpty()) {
+            combination.overflow.append(next);
+            continue;
+        }
+        const bool composes = LyricCharacterClasses::containsCombiningMarks(next);
+        if (composes && !composed)
+            standing.reset();
+        const int count =
+            standing ? *standing : LyricAnalysis::phonemeCount(combination.text + next);
+        if (count > 8) {
+            combination.overflow.append(next);
+            continue;
+        }
+        combination.text += next;
+        combination.parts.append(next);
+        composed = composed || composes;
+        ended = ended || LyricAnalysis::endsKanaReading(next);
+        if (ended)
+            standing = count;
+    }
+    return combination;
+}
+
+// Random groups of texts at one tick, of every kind the reading meets,
+// join as they did.
+TEST(MIDILyricPlacerTest, RandomTextsJoinAsTheyDid)
+{
+    const char32_t alphabet[] = {U'か', U'き', U'ゃ', U'う', U'ぁ', U'は', U'ゔ', U'っ', U'ー',
+                                 U'’',  0x200B, 0xFEFF, U' ',  U'\t', 0x3000, 0x3099, 0x309A,
+                                 0x0301, 0x0334, U'a',  U'漢', 0x1100, 0x1161, 0xFFFE, 0x1D15E};
+    std::mt19937 random(126);
+    std::uniform_int_distribution<size_t> pick(0, std::size(alphabet) - 1);
+    for (int round = 0; round < 2000; ++round) {
+        QStringList texts;
+        const int count = int(1 + random() % 30);
+        for (int t = 0; t < count; ++t) {
+            QString text;
+            const int length = int(random() % 4); // an empty text now and then
+            for (int i = 0; i < length; ++i) {
+                const char32_t c = alphabet[pick(random)];
+                text += QString::fromUcs4(&c, 1);
+            }
+            texts.append(text);
+        }
+        const MIDILyricPlacer::Combination expected = joinedAsTheCountStood(texts);
+        const MIDILyricPlacer::Combination joined = MIDILyricPlacer::combineLyricTexts(texts);
+        const std::string label = texts.join(u'|').toStdString();
+        ASSERT_EQ(joined.text, expected.text) << label;
+        ASSERT_EQ(joined.parts, expected.parts) << label;
+        ASSERT_EQ(joined.overflow, expected.overflow) << label;
     }
 }
 

@@ -55,7 +55,7 @@ TEST(MIDIPartFinisherTest, APartWithoutLyricsIsOneTrack)
 {
     MIDIPendingNotices pending;
     const QList<MusicTrack> tracks =
-        MIDIPartFinisher::makeTracks(partOf({{480, 100, 60}, {0, 100, 62}}, {}), pending);
+        MIDIPartFinisher::makeTracks(partOf({{480, 100, 60}, {0, 100, 62}}, {}), pending).value();
     EXPECT_EQ(trackSummary(tracks), QStringLiteral("P:0+100 480+100"));
     EXPECT_TRUE(pending.isEmpty());
 }
@@ -65,9 +65,34 @@ TEST(MIDIPartFinisherTest, AnUndecidedPartStaysOneTrack)
     MIDIPendingNotices pending;
     const Part part = partOf({{0, 480, 67}, {0, 480, 60}, {480, 480, 67}, {480, 480, 60}},
                              {{0, "あ"}, {0, "か"}, {480, "い"}, {480, "き"}}, true);
-    const QList<MusicTrack> tracks = MIDIPartFinisher::makeTracks(part, pending);
+    const QList<MusicTrack> tracks = MIDIPartFinisher::makeTracks(part, pending).value();
     ASSERT_EQ(tracks.size(), 1);
     EXPECT_FALSE(tracks[0].isMuted);
+}
+
+// The part of four tracks below, with room for fewer: nothing is made and
+// nothing raised, whether the lines alone or the moved chord notes pass it.
+TEST(MIDIPartFinisherTest, APartNeedingMoreTracksThanThereIsRoomForMakesNone)
+{
+    Part part = partOf(
+        {{0, 240, 72}, {200, 40, 64}, {0, 480, 60}, {480, 480, 72}, {480, 240, 60}, {720, 240, 59}},
+        {{0, "あ"}, {0, "か"}, {480, "い"}, {480, "き"}});
+    for (qsizetype room = 0; room <= 4; ++room) {
+        part.trackRoom = room;
+        MIDIPendingNotices pending;
+        const std::optional<QList<MusicTrack>> tracks = MIDIPartFinisher::makeTracks(part, pending);
+        if (room < 4) {
+            EXPECT_FALSE(tracks) << room;
+            EXPECT_TRUE(pending.isEmpty()) << room;
+        } else {
+            ASSERT_TRUE(tracks);
+            EXPECT_EQ(tracks->size(), 4);
+        }
+    }
+    Part plain = partOf({{0, 480, 60}}, {});
+    plain.trackRoom = 0;
+    MIDIPendingNotices pending;
+    EXPECT_FALSE(MIDIPartFinisher::makeTracks(plain, pending));
 }
 
 // Two sung lines and a struck chord on the main one: the main line, its
@@ -86,7 +111,7 @@ TEST(MIDIPartFinisherTest, SeparatedLinesAndMovedChordNotesBecomeTracksInOrder)
             {720, 240, 59}, // second line, no lyric
         },
         {{0, "あ"}, {0, "か"}, {480, "い"}, {480, "き"}});
-    const QList<MusicTrack> tracks = MIDIPartFinisher::makeTracks(part, pending);
+    const QList<MusicTrack> tracks = MIDIPartFinisher::makeTracks(part, pending).value();
     const QString accompaniment = MIDIPartFinisher::accompanimentName();
     EXPECT_EQ(trackSummary(tracks),
               QStringLiteral("P:0+240=あ 480+480=い | ") + accompaniment +
@@ -149,7 +174,7 @@ TEST(MIDIPartFinisherTest, PlacementNoticesWithoutANoteGoToThePartsFirstTrack)
     MIDIPendingNotices pending;
     const Part part =
         partOf({{0, 480, 60}, {1500, 480, 62}}, {{0, "か"}, {960, "い"}, {1000, "う"}});
-    const QList<MusicTrack> tracks = MIDIPartFinisher::makeTracks(part, pending);
+    const QList<MusicTrack> tracks = MIDIPartFinisher::makeTracks(part, pending).value();
     ASSERT_FALSE(pending.isEmpty());
     for (const MIDIPendingNotice &notice : pending) {
         if (notice.kind.key == QStringLiteral("lyricOnRest")) {

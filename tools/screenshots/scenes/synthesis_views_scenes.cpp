@@ -98,6 +98,14 @@ ORVEL_SCREENSHOT_SCENE(synthesis_overlay)
             running.overlay->setState(s);
             shot.save(&running.host, QStringLiteral("synthesis-overlay-running"));
         });
+        // The run stopped by the user, in the take's place.
+        shot.eachLook([&] {
+            QuickSynthOverlay::State s;
+            s.stoppedNote = AppLanguage::shared().localized(QStringLiteral("合成を中止しました"));
+            s.onShowLog = [] {};
+            running.overlay->setState(s);
+            shot.save(&running.host, QStringLiteral("synthesis-overlay-stopped"));
+        });
     }
 
     const std::optional<QString> take = standInTake(shot);

@@ -1,8 +1,7 @@
 // The web-service sheets with real content: an update with release notes,
-// the crash consent over a report the crash handler wrote, a long operator
-// notice, and a filled-in feedback form.
+// the crash consent over a report as the crash handler writes it, a long
+// operator notice, and a filled-in feedback form.
 #include "screenshot_scene.h"
-#include "web/crash_handler.h"
 #include "web/orvel_reporting.h"
 #include "web/ui/crash_consent_view.h"
 #include "web/ui/feedback_view.h"
@@ -11,13 +10,11 @@
 #include "web/web_context.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QVBoxLayout>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace orvel;
 using orvel::screenshots::Shot;
@@ -46,18 +43,37 @@ std::shared_ptr<WebContext> context(Shot &shot)
     return std::make_shared<WebContext>(env);
 }
 
-// A child process crashes with the handler installed and leaves its report.
-void crashOnce(const QString &folder)
+// A report as the crash handler writes it, the same at every run: a real
+// crash's addresses, times and process number change from one run to the
+// next, and with them where the report box wraps its lines. The longest line
+// is a backtrace frame of a long symbol with a full 64-bit address, which the
+// box must wrap rather than cut.
+void writeReport(const QString &folder)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        CrashHandler::install({folder, QStringLiteral("0.1.0"), QStringLiteral("1"),
-                               QStringLiteral("Ubuntu 24.04 LTS")});
-        ::raise(SIGSEGV);
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    QDir().mkpath(folder);
+    QFile report(folder + QStringLiteral("/Orvel-2026-03-01-120000-48213.ips"));
+    if (!report.open(QIODevice::WriteOnly))
+        return;
+    report.write("\"app\" : \"Orvel\"\n"
+                 "\"version\" : \"0.1.0\"\n"
+                 "\"build\" : \"1\"\n"
+                 "\"os\" : \"Ubuntu 24.04 LTS\"\n"
+                 "\"signal\" : \"SIGSEGV\"\n"
+                 "\"time\" : \"2026-03-01 12:00:00 UTC\"\n"
+                 "\"parentProc\" : \"systemd\"\n"
+                 "Backtrace:\n"
+                 "/usr/bin/orvel(+0x4a2b1c)[0x55d0c0e4ab1c]\n"
+                 "/lib/x86_64-linux-gnu/libc.so.6(+0x3c050)[0x7f8e2a43c050]\n"
+                 "/lib/x86_64-linux-gnu/libc.so.6(gsignal+0x12)[0x7f8e2a43c012]\n"
+                 "/usr/bin/orvel(_ZN5orvel18PianoRollViewModel18performDocumentEditERK7QStringRKSt8functionIFvRNS_"
+                 "13MusicDocumentEEE+0x1f4)[0xffffffffff6001f4]\n"
+                 "/lib/x86_64-linux-gnu/libQt6Core.so.6(_ZN7QObject5eventEP6QEvent+0x1a2)[0x7f8e2b1d41a2]\n"
+                 "/lib/x86_64-linux-gnu/libQt6Widgets.so.6(_ZN19QApplicationPrivate13notify_helperEP7QObjectP6QEvent"
+                 "+0x8c)[0x7f8e2c0e8e8c]\n"
+                 "/lib/x86_64-linux-gnu/libQt6Core.so.6(_ZN16QCoreApplication4execEv+0x96)[0x7f8e2b19a396]\n"
+                 "/usr/bin/orvel(main+0x2c1)[0x55d0c0c41a01]\n"
+                 "/lib/x86_64-linux-gnu/libc.so.6(__libc_start_main+0x85)[0x7f8e2a427e45]\n"
+                 "/usr/bin/orvel(_start+0x21)[0x55d0c0c3f021]\n");
 }
 
 void saveSheet(Shot &shot, QWidget *content, const QString &name)
@@ -94,11 +110,11 @@ ORVEL_SCREENSHOT_SCENE(web_update)
 ORVEL_SCREENSHOT_SCENE(web_crash_consent)
 {
     auto ctx = context(shot);
-    crashOnce(ctx->env.crashFolder);
+    writeReport(ctx->env.crashFolder);
     OrvelReporting reporting(ctx);
     reporting.scanCrashReports(5);
     if (!reporting.hasPendingCrashes())
-        return shot.skip(QStringLiteral("the crash handler left no report"));
+        return shot.skip(QStringLiteral("the report was not found"));
     shot.eachLook([&] {
         auto *view = new CrashConsentView(reporting, {});
         view->setShowBody(true);

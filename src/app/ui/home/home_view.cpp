@@ -410,13 +410,21 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void HomeView::measureRecent()
+QList<double> HomeView::recentRowBottoms() const
 {
+    // The rule adds the list's top padding itself: the rows lie below it
+    // in the list's own layout.
+    const int padding = m_recentColumn->contentsMargins().top();
     QList<double> bottoms;
     for (HomeRecentRowLabel *row : std::as_const(m_rows))
-        bottoms.append(row->geometry().bottom() + 1);
+        bottoms.append(row->geometry().bottom() + 1 - padding);
+    return bottoms;
+}
+
+void HomeView::measureRecent()
+{
     const std::optional<double> limit =
-        HomeViewRules::recentMaxHeight(bottoms, m_recentPanel->height(), m_scale);
+        HomeViewRules::recentMaxHeight(recentRowBottoms(), m_recentPanel->height(), m_scale);
     if (limit == m_recentMaxHeight)
         return;
     m_recentMaxHeight = limit;

@@ -88,6 +88,9 @@ class HomeView : public QWidget {
     PopoverFrame *userPopover() const;
     ScrollMoreBelow *recentScroll() const { return m_scroll; }
     std::optional<double> recentMaxHeight() const { return m_recentMaxHeight; }
+    // Each row's bottom edge as the list's rule takes it: below the list's
+    // top padding.
+    QList<double> recentRowBottoms() const;
 
   protected:
     void resizeEvent(QResizeEvent *event) override;

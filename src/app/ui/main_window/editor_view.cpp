@@ -310,11 +310,15 @@ void EditorView::hideEvent(QHideEvent *event)
     m_controller->editorDidDisappear();
 }
 
-void EditorView::changeEvent(QEvent *event)
+bool EditorView::event(QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible())
-        m_controller->activeStateChanged(isActiveWindow());
+    // The window's activation reaches the widgets inside it as
+    // WindowActivate and WindowDeactivate; ActivationChange goes to the
+    // window alone, never down here.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) && isVisible())
+        m_controller->activeStateChanged(type == QEvent::WindowActivate);
+    return QWidget::event(event);
 }
 
 void EditorView::dragEnterEvent(QDragEnterEvent *event)

@@ -5,6 +5,7 @@
 #include "app/ui/tutorial/coach_mark_overlay.h"
 #include "app/ui/shell/floating_panel_level_keeper.h"
 #include "app/ui/main_window/main_window_column.h"
+#include "app/ui/main_window/no_editor_alert.h"
 #include "app/ui/orvel_logo.h"
 #include "app/ui/shell/window_configurator.h"
 #include "base/app_language.h"
@@ -15,7 +16,6 @@
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/dialog_user_prompts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
@@ -184,7 +184,11 @@ void MainWindow::showEvent(QShowEvent *event)
     // The last main window to come on screen answers for all of them.
     m_state->openEditorWindow = m_parts.openMainWindow;
     m_state->editorWindowIsOpen = [] { return FloatingPanelLevel::anyAuxiliaryVisible(); };
-    m_state->editorDidNotAppear = [] { QApplication::beep(); };
+    // A command that found no editor says so in the window, with why; a
+    // beep is silent on most desktops and says nothing.
+    m_state->editorDidNotAppear = [state = m_state, window = QPointer<MainWindow>(this)] {
+        showNoEditorAlert(state->editorPresence(), window);
+    };
     // Sheets and panels come up a turn later, once whoever showed the window
     // has raised and activated it: shown before that, a window manager
     // stacks them under it.

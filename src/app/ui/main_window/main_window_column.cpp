@@ -166,17 +166,13 @@ MiniPlayerCluster::MiniPlayerCluster(AppState &state, QWidget *parent)
 
 bool MiniPlayerCluster::showsTake(const AppState &state)
 {
-    if (state.isSynthesizing())
+    // A stopped run says so where its take would be.
+    if (state.isSynthesizing() || state.stoppedRunNote())
         return true;
     const std::optional<QString> &wav = state.lastSynthesizedWAV();
     // A take chosen from the list that does not read stays, saying why, so
     // the list stays in reach to choose another.
     return wav && (QFileInfo(*wav).isFile() || state.currentTakeProblem());
-}
-
-bool MiniPlayerCluster::shouldShow(const AppState &state)
-{
-    return showsTake(state) || !state.takeHistory().isEmpty();
 }
 
 bool MiniPlayerCluster::eventFilter(QObject *watched, QEvent *event)
@@ -195,7 +191,11 @@ bool MiniPlayerCluster::refresh()
     const bool take = showsTake(m_state);
     m_overlay->setVisible(take);
     const bool open = m_state.showMiniPlayer();
-    const bool shown = take || hasTakes; // as shouldShow, without a second look at the take
+    // The corner shows anything at all for a run, a take file on disk, a
+    // take chosen from the list that does not read, or a take list to choose
+    // from (the list is the program's, not the song's: after another song is
+    // opened it stays in reach with no take loaded).
+    const bool shown = take || hasTakes;
     // The list goes with its pill.
     if (!hasTakes || !open || !shown)
         m_takes->setMenuShown(false);

@@ -44,11 +44,6 @@ class MiniPlayerCluster : public QWidget {
 
     MiniPlayerCluster(AppState &state, QWidget *parent = nullptr);
 
-    // Whether the corner shows anything: a run, a take file on disk, a take
-    // chosen from the list that does not read, or a take list to choose
-    // from (the list is the program's, not the song's: after another song
-    // is opened it stays in reach with no take loaded).
-    static bool shouldShow(const AppState &state);
     // Whether the overlay has something to show: a run or a take.
     static bool showsTake(const AppState &state);
 

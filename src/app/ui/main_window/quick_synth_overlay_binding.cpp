@@ -24,6 +24,7 @@ QuickSynthOverlayBinding::QuickSynthOverlayBinding(AppState &state, QuickSynthOv
         case P::lastSynthesizedWAV:
         case P::leftOutTracksNotice:
         case P::unreadableTake:
+        case P::stoppedRun:
             rebuild();
             break;
         default:
@@ -64,6 +65,11 @@ QuickSynthOverlay::State QuickSynthOverlayBinding::stateFrom(AppState &state,
     s.onDismiss = [weak] {
         if (weak)
             weak->setShowMiniPlayer(false);
+    };
+    s.stoppedNote = state.stoppedRunNote();
+    s.onCloseStoppedNote = [weak] {
+        if (weak)
+            weak->setStoppedRun(std::nullopt);
     };
     s.stalledMessage = state.synthesisStalledMessage();
     s.onShowLog = std::move(showLog);

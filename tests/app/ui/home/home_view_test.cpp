@@ -10,9 +10,12 @@
 #include "app/ui/home/home_user_editor.h"
 #include "app/web_services/web_links.h"
 #include "base/app_language.h"
+#include "base/text_scale.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/scroll_more_below.h"
 #include "base/ui/studio_button.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -168,6 +171,53 @@ TEST_F(HomeViewTest, RecoveryLinkFollowsTheSnapshotsAndTheDismissal)
 
     QTest::mouseClick(view->recoveryLink(), Qt::LeftButton);
     EXPECT_FALSE(state->showHome());
+}
+
+// What the user sees of the recent list: whole rows only, the list ending
+// below the last row it shows, and the "more" hint only for rows it leaves
+// out. The rule is fed the bottoms the laid-out rows report.
+TEST_F(HomeViewTest, TheRecentListShowsNoSliceOfARowAtAnyTextSize)
+{
+    for (TextScale::Size size : TextScale::allCases()) {
+        TextScale::shared().setSize(size);
+        for (int count : {1, 2, 3, 5, 12}) {
+            SCOPED_TRACE(TextScale::rawValue(size).toStdString() + ", rows: " + std::to_string(count));
+            QList<RecentFile> files;
+            for (int i = 0; i < count; ++i)
+                files.append(recent(scratch(QStringLiteral("song%1.rkproj").arg(i))));
+            state->setRecentFiles(files);
+            makeView();
+            view->resize(1600, 1000);
+            view->show();
+            settle();
+            const double s = HomeViewRules::scale(1600, 1000);
+            QWidget *panel = view->recentScroll()->parentWidget();
+            // Measured once the rows are laid out and the rule has been
+            // applied to what they report.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return view->rows().size() == count && view->rows().last()->height() > 0
+                       && view->recentMaxHeight()
+                              == HomeViewRules::recentMaxHeight(view->recentRowBottoms(), panel->height(), s);
+            }, 5000));
+
+            const int visible = view->recentScroll()->scrollView()->viewport()->height();
+            for (HomeRecentRowLabel *row : view->rows()) {
+                const QRect frame = row->geometry();
+                EXPECT_TRUE(frame.bottom() + 1 <= visible || frame.top() >= visible)
+                    << "a slice of the row at " << frame.top() << "–" << frame.bottom() + 1
+                    << " shows above " << visible;
+            }
+            const int lowest = view->rows().last()->geometry().bottom() + 1;
+            const bool allFit = lowest + 44 * s <= panel->height() + 1;
+            EXPECT_EQ(view->recentScroll()->hintVisible(), !allFit) << "panel " << panel->height();
+            if (allFit)
+                EXPECT_GE(visible, lowest);
+            // Rows that just fit with the padding below them need no limit.
+            EXPECT_EQ(HomeViewRules::recentMaxHeight(view->recentRowBottoms(), lowest + 44 * s, s),
+                      std::nullopt);
+        }
+    }
+    TextScale::shared().setSize(TextScale::Size::Standard);
 }
 
 TEST_F(HomeViewTest, RemovingARowReloadsTheSummaries)

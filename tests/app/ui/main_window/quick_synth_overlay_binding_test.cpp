@@ -4,6 +4,7 @@
 #include "app/app_state_fixture.h"
 #include "base/app_language.h"
 #include "base/ui/studio_label.h"
+#include "support/scoped_env.h"
 
 namespace orvel {
 namespace {
@@ -103,6 +104,56 @@ TEST_F(LeftOutTracksRunTest, TheTrackLeftOutIsNamedInTheLogTheOverlayAndTheStatu
     ASSERT_EQ(overlay.form(), QuickSynthOverlay::Form::Take) << logText();
     EXPECT_TRUE(overlay.takeNoticeLabel()->isHidden());
     EXPECT_FALSE(state->synthesisLog().join(QLatin1Char('\n')).contains(QStringLiteral("歌わないトラック")));
+}
+
+// The same run over the AI channel, one that the user stops.
+class StoppedRunTest : public LeftOutTracksRunTest {};
+
+// A run the user stops says so in the take's place, over the take it left
+// loaded, and sing.status tells the AI client the same: finished, not
+// succeeded. Closing the note shows that take again; the next run and a
+// take chosen from the history take its place too.
+TEST_F(StoppedRunTest, AStoppedRunIsToldInTheOverlayAndTheStatus)
+{
+    QuickSynthOverlay overlay(state->wavPlayer(), nullptr,
+                              [](const QString &) { return QFuture<WaveformData::Shared>(); });
+    new QuickSynthOverlayBinding(*state, overlay, [] {});
+    const QString earlier = scratch(QStringLiteral("earlier/output.wav"));
+    state->setLastSynthesizedWAV(earlier);
+    openSong(testing::songOf(QStringLiteral("Stop"),
+                             {testing::sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    const testing::ScopedEnv slow("FAKE_NEUTRINO_DELAY_MS", "30000");
+
+    ASSERT_TRUE(command(R"({"id":"1","command":"sing.start"})").asObject()) << logText();
+    ASSERT_TRUE(waitUntil([&] { return logText().find("(slow)") != std::string::npos; }))
+        << logText();
+    ASSERT_EQ(overlay.form(), QuickSynthOverlay::Form::Progress);
+    overlay.state().onCancel();
+    ASSERT_TRUE(waitForRun(20'000)) << logText();
+
+    ASSERT_EQ(overlay.form(), QuickSynthOverlay::Form::Stopped);
+    EXPECT_EQ(overlay.stoppedLabel()->text(), QStringLiteral("合成を中止しました"));
+    EXPECT_FALSE(controller->quickSynthFailed());
+    const McpJSON status = command(R"({"id":"2","command":"sing.status"})");
+    ASSERT_TRUE(status.asObject());
+    EXPECT_EQ(status.asObject()->at(QStringLiteral("finished")), McpJSON(true));
+    EXPECT_EQ(status.asObject()->at(QStringLiteral("succeeded")), McpJSON(false));
+    EXPECT_EQ(status.asObject()->at(QStringLiteral("message")),
+              McpJSON(QStringLiteral("合成を中止しました")));
+
+    overlay.state().onCloseStoppedNote();
+    EXPECT_EQ(overlay.form(), QuickSynthOverlay::Form::Take);
+    EXPECT_EQ(overlay.state().wavPath, earlier);
+
+    state->setStoppedRun(StoppedRun{earlier});
+    ASSERT_EQ(overlay.form(), QuickSynthOverlay::Form::Stopped);
+    Take chosen;
+    chosen.wavPath = earlier;
+    state->chooseTake(chosen);
+    EXPECT_NE(overlay.form(), QuickSynthOverlay::Form::Stopped);
+    state->setStoppedRun(StoppedRun{earlier});
+    state->setLastSynthesizedWAV(scratch(QStringLiteral("other/output.wav")));
+    EXPECT_EQ(overlay.form(), QuickSynthOverlay::Form::Take);
 }
 
 } // namespace
