@@ -16,8 +16,15 @@
 
 namespace orvel {
 
+void AppState::stopSongReadForQuit()
+{
+    if (m_songRead && cancelSongRead)
+        cancelSongRead();
+}
+
 void AppState::applicationWillTerminate()
 {
+    stopSongReadForQuit();
     dropUnsungEditsUnasked();
     if (m_env.traceStep)
         m_env.traceStep("quit: stale live mixes");
@@ -65,6 +72,7 @@ std::optional<QString> AppState::writeQuitSnapshot()
 {
     // Nobody can be asked: the quit goes on without the unsung edits and,
     // when it fails, the snapshot, and its later steps do not try again.
+    stopSongReadForQuit();
     dropUnsungEditsUnasked();
     const std::optional<QString> failure = tryQuitSnapshot();
     if (failure)
@@ -80,6 +88,7 @@ bool AppState::prepareQuit(UserPrompts &prompts)
         m_quitQuestion->bringOpenPromptToFront();
         return false;
     }
+    stopSongReadForQuit();
     m_quitQuestion = &prompts;
     const auto questionClosed = qScopeGuard([this] { m_quitQuestion = nullptr; });
     bool quits = confirmQuitOverUnsungEdits(prompts);
