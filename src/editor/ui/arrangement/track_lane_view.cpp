@@ -21,12 +21,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvel {
 
 namespace {
 
 constexpr double kLaneCornerRadius = 10.0;
+// Bodies handed to the rasterizer together.
+constexpr int kBodiesPerBatch = 24;
 
 QColor towardsBlack(const QColor &color, double share)
 {
@@ -86,16 +89,47 @@ void TrackLaneView::setState(const State &state)
 {
     if (state == m_state)
         return;
+    State tinted = m_state;
+    tinted.audible = state.audible;
+    // Whether the track is heard is a veil over the picture, not part of it.
+    if (!(tinted == state))
+        m_picture.valid = false;
     m_state = state;
     update();
 }
 
 void TrackLaneView::setNotes(const NoteList &notes)
 {
+    if (m_pendingNotes) {
+        // Prepared anew at the next paint anyway, which is already asked for.
+        *m_pendingNotes = notes;
+        return;
+    }
     if (m_notes.isBuiltFrom(notes))
         return;
-    m_notes = TrackLaneNotes(notes);
+    if (const std::optional<TrackLaneNotes::Change> change = m_notes.patch(notes)) {
+        if (change->any)
+            redrawPicture(*change);
+        return;
+    }
+    m_pendingNotes = notes;
+    m_picture.valid = false;
     update();
+}
+
+const TrackLaneNotes &TrackLaneView::notes() const
+{
+    prepareNotes();
+    return m_notes;
+}
+
+void TrackLaneView::prepareNotes() const
+{
+    if (!m_pendingNotes)
+        return;
+    m_notes = TrackLaneNotes(*m_pendingNotes);
+    m_pendingNotes.reset();
+    m_picture.valid = false;
 }
 
 QRect TrackLaneView::playheadStrip(int64_t tick) const
@@ -127,17 +161,27 @@ void TrackLaneView::paintEvent(QPaintEvent *event)
     paintLane(painter, QRectF(event->rect()));
 }
 
-void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
+void TrackLaneView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_picture.valid = false;
+}
+
+QRectF TrackLaneView::middle() const
+{
+    const double corner = std::ceil(kLaneCornerRadius);
+    return QRectF(rect()).adjusted(corner, 0, -corner, 0);
+}
+
+QColor TrackLaneView::baseColor() const
+{
+    return m_state.color.isValid() ? m_state.color.toRgb() : QColor(Qt::gray);
+}
+
+TrackLaneView::Pass TrackLaneView::makePass() const
 {
     const QRectF bounds(rect());
-    // Whole pixels, so that the stretches painted apart meet without a seam.
-    const QRectF dirty =
-        dirtyArea.isEmpty() ? bounds : QRectF(dirtyArea.toAlignedRect()).intersected(bounds);
-    if (dirty.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    Pass pass{TrackLaneLayout({bounds, m_state.mapping, m_state.timeSignatures, m_state.ppq}), {}, {}, {}, {}, {}, {}};
+    Pass pass{TrackLaneLayout({bounds, m_state.mapping, m_state.timeSignatures, m_state.ppq}), {}, {}, {}, {}, {}};
     pass.frame.addRoundedRect(bounds, kLaneCornerRadius, kLaneCornerRadius);
     pass.beatLines = pass.layout.beatLines();
     pass.barLines = pass.layout.barLines();
@@ -146,21 +190,188 @@ void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
         pass.connectors = pass.layout.connectors(m_notes, rows);
         pass.bodies = pass.layout.bodies(m_notes, rows);
     }
-    const QColor base = m_state.color.isValid() ? m_state.color.toRgb() : QColor(Qt::gray);
+    return pass;
+}
+
+bool TrackLaneView::canUsePicture(const QPainter &painter) const
+{
+    const QPaintDevice *device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    const QTransform transform = painter.deviceTransform();
+    auto whole = [](double value) { return std::isfinite(value) && value == std::floor(value); };
+    return ratio > 0 && transform.type() <= QTransform::TxScale && transform.m11() == ratio
+           && transform.m22() == ratio && whole(transform.dx()) && whole(transform.dy())
+           && whole(ratio * width()) && whole(ratio * height()) && whole(ratio * std::ceil(kLaneCornerRadius));
+}
+
+namespace {
+
+bool bodyReaches(const QRectF &body, const QRectF &area)
+{
+    return body.adjusted(-1, -1, 1, 1).intersects(area);
+}
+
+QRectF connectorReach(const TrackLaneLayout::Connector &c)
+{
+    return QRectF(c.from, c.corner).normalized().united(QRectF(c.corner, c.to).normalized());
+}
+
+bool connectorReaches(const TrackLaneLayout::Connector &c, const QRectF &area)
+{
+    return connectorReach(c).adjusted(-1, -1, 1, 1).intersects(area);
+}
+
+} // namespace
+
+void TrackLaneView::keepCorners(const Pass &pass) const
+{
+    // The corners draw from their own notes only, in the pass's order.
+    const QRectF bounds(rect());
+    const double corner = std::ceil(kLaneCornerRadius);
+    const QRectF left(bounds.left(), bounds.top(), corner, bounds.height());
+    const QRectF right(bounds.right() - corner, bounds.top(), corner, bounds.height());
+    Pass corners = pass;
+    corners.connectors.clear();
+    corners.bodies.clear();
+    for (const TrackLaneLayout::Connector &c : pass.connectors) {
+        if (connectorReaches(c, left) || connectorReaches(c, right))
+            corners.connectors.append(c);
+    }
+    for (const QRectF &body : pass.bodies) {
+        if (bodyReaches(body, left) || bodyReaches(body, right))
+            corners.bodies.append(body);
+    }
+    m_picture.corners = std::move(corners);
+}
+
+void TrackLaneView::ensurePicture(qreal ratio) const
+{
+    const QSize pixels(static_cast<int>(std::lround(width() * ratio)),
+                       static_cast<int>(std::lround(height() * ratio)));
+    if (m_picture.valid && m_picture.ratio == ratio && m_picture.image.size() == pixels)
+        return;
+    m_picture.valid = false;
+    const Pass pass = makePass();
+    const QRectF inner = middle();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(inner, Qt::IntersectClip);
+        paintBackdrop(painter, pass, inner, baseColor(), true, inner);
+    }
+    m_picture.image = std::move(image);
+    m_picture.ratio = ratio;
+    m_picture.bodies.clear();
+    for (const QRectF &body : pass.bodies) {
+        if (bodyReaches(body, inner))
+            m_picture.bodies.append(body);
+    }
+    keepCorners(pass);
+    m_picture.valid = true;
+}
+
+void TrackLaneView::redrawPicture(const TrackLaneNotes::Change &change)
+{
+    if (!m_picture.valid || change.whole) {
+        m_picture.valid = false;
+        update();
+        return;
+    }
+    const Pass pass = makePass();
+    const QRectF inner = middle();
+    QList<QRectF> bodies;
+    for (const QRectF &body : pass.bodies) {
+        if (bodyReaches(body, inner))
+            bodies.append(body);
+    }
+    // The stretch to draw again: the ticks the moved notes and their lines
+    // cover, and every batch of bodies that holds other bodies than before,
+    // since bodies of one batch fill together and their shared edge pixels
+    // come out as one fill, not two.
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    auto unite = [&](double from, double to) {
+        left = std::min(left, from);
+        right = std::max(right, to);
+    };
+    unite(pass.layout.x(change.fromTick) - 3.0, pass.layout.x(change.toTick) + 3.0);
+    const QList<QRectF> &before = m_picture.bodies;
+    const qsizetype longest = std::max(before.size(), bodies.size());
+    for (qsizetype start = 0; start < longest; start += kBodiesPerBatch) {
+        const QList<QRectF> was = before.mid(start, kBodiesPerBatch);
+        const QList<QRectF> now = bodies.mid(start, kBodiesPerBatch);
+        if (was == now)
+            continue;
+        for (const QList<QRectF> *batch : {&was, &now}) {
+            for (const QRectF &body : *batch)
+                unite(body.left() - 1.0, body.right() + 1.0);
+        }
+    }
+    if (!std::isfinite(left) || !std::isfinite(right)) {
+        m_picture.valid = false;
+        update();
+        return;
+    }
+    m_picture.bodies = std::move(bodies);
+    keepCorners(pass);
+    const QRect stretch =
+        QRectF(QPointF(left, 0), QPointF(right, height())).toAlignedRect().intersected(rect());
+    if (stretch.isEmpty())
+        return;
+    const QRectF redrawn = QRectF(stretch).intersected(inner);
+    if (!redrawn.isEmpty()) {
+        QPainter painter(&m_picture.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(inner, Qt::IntersectClip);
+        painter.setClipRect(redrawn, Qt::IntersectClip);
+        paintBackdrop(painter, pass, inner, baseColor(), true, redrawn);
+    }
+    update(stretch);
+}
+
+void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
+{
+    prepareNotes();
+    const QRectF bounds(rect());
+    // Whole pixels, so that the stretches painted apart meet without a seam.
+    const QRectF dirty =
+        dirtyArea.isEmpty() ? bounds : QRectF(dirtyArea.toAlignedRect()).intersected(bounds);
+    if (dirty.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor base = baseColor();
 
     // Everything is clipped to the rounded frame. Between the corners the
     // frame is the full height, so there a plain rectangle clips the same
     // pixels, the background is one colour and every fill is a plain one;
-    // only the two strips that hold the corners take the path.
+    // only the two strips that hold the corners take the path. That middle
+    // comes from the picture where the painter maps it onto whole pixels.
     const double corner = std::ceil(kLaneCornerRadius);
-    const QRectF middle = bounds.adjusted(corner, 0, -corner, 0);
+    const QRectF middle = this->middle();
     if (middle.width() > 0 && bounds.height() >= 2 * corner) {
+        const bool fromPicture = canUsePicture(painter);
+        std::optional<Pass> drawn;
+        if (fromPicture)
+            ensurePicture(painter.device() ? painter.device()->devicePixelRatio() : 1.0);
+        else
+            drawn = makePass();
+        const Pass &pass = fromPicture ? *m_picture.corners : *drawn;
         const QRectF inner = middle.intersected(dirty);
         if (!inner.isEmpty()) {
             painter.save();
             painter.setClipRect(middle, Qt::IntersectClip);
-            pass.area = inner;
-            paintArea(painter, pass, base, true);
+            if (fromPicture) {
+                const qreal ratio = m_picture.ratio;
+                painter.drawImage(inner, m_picture.image,
+                                  QRectF(inner.topLeft() * ratio, inner.size() * ratio));
+            } else {
+                paintBackdrop(painter, pass, inner, base, true, inner);
+            }
+            paintOver(painter, pass, inner, true);
             painter.restore();
         }
         const QRectF left(bounds.left(), bounds.top(), corner, bounds.height());
@@ -169,40 +380,41 @@ void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
             painter.save();
             painter.setClipPath(pass.frame, Qt::IntersectClip);
             for (const QRectF &strip : {left, right}) {
-                pass.area = strip.intersected(dirty);
-                if (pass.area.isEmpty())
+                if (!strip.intersects(dirty))
                     continue;
+                // A corner is drawn whole, under the clip of what is
+                // painted, so that it looks the same however it is reached.
                 painter.save();
                 painter.setClipRect(strip, Qt::IntersectClip);
-                paintArea(painter, pass, base, false);
+                paintBackdrop(painter, pass, strip, base, false, strip);
+                paintOver(painter, pass, strip, false);
                 painter.restore();
             }
             painter.restore();
         }
     } else {
+        const Pass pass = makePass();
         painter.setClipPath(pass.frame, Qt::IntersectClip);
-        pass.area = dirty;
-        paintArea(painter, pass, base, false);
+        paintBackdrop(painter, pass, dirty, base, false, dirty);
+        paintOver(painter, pass, dirty, false);
     }
     painter.restore();
 }
 
-void TrackLaneView::paintArea(QPainter &painter, const Pass &pass, const QColor &base, bool plain) const
+void TrackLaneView::paintBackdrop(QPainter &painter, const Pass &pass, const QRectF &area,
+                                  const QColor &base, bool plain, const QRectF &touching) const
 {
     const QRectF bounds(rect());
-    const QRectF &area = pass.area;
     // Rectangles on whole pixels are filled without antialiasing: they cover
     // the same pixels, and the antialiased fill rasterizes every row of one.
-    auto fillPixels = [&](const QRectF &rect, const QColor &color) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(rect, color);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-    };
     const QColor background = m_state.isSelected ? base : towardsBlack(base, 0.18);
-    if (plain)
-        fillPixels(area, background);
-    else
+    if (plain) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(area, background);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    } else {
         painter.fillPath(pass.frame, background);
+    }
 
     // Grid lines sit at floor(x) + 0.5 and are 1 point wide: each covers
     // exactly one pixel column. Over the plain background the column's
@@ -221,8 +433,17 @@ void TrackLaneView::paintArea(QPainter &painter, const Pass &pass, const QColor 
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     if (!m_notes.isEmpty())
-        paintNotes(painter, pass, base);
+        paintNotes(painter, pass, area, base, touching);
+}
 
+void TrackLaneView::paintOver(QPainter &painter, const Pass &pass, const QRectF &area, bool plain) const
+{
+    const QRectF bounds(rect());
+    auto fillPixels = [&](const QRectF &rect, const QColor &color) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(rect, color);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    };
     if (const std::optional<double> x = pass.layout.playheadX(m_playheadTick)) {
         painter.setPen(QPen(StudioLook::color(StudioColor::StudioPlayhead), 1.5));
         painter.drawLine(QLineF(*x, bounds.top(), *x, bounds.bottom()));
@@ -248,14 +469,13 @@ void TrackLaneView::paintArea(QPainter &painter, const Pass &pass, const QColor 
     }
 }
 
-void TrackLaneView::paintNotes(QPainter &painter, const Pass &pass, const QColor &base) const
+void TrackLaneView::paintNotes(QPainter &painter, const Pass &pass, const QRectF &area, const QColor &base,
+                               const QRectF &touching) const
 {
-    const QRectF &area = pass.area;
     const QColor noteColor = towardsBlack(base, 0.62);
     QPainterPath connectors;
     for (const TrackLaneLayout::Connector &c : pass.connectors) {
-        const QRectF reach = QRectF(c.from, c.corner).normalized().united(QRectF(c.corner, c.to).normalized());
-        if (!reach.adjusted(-1, -1, 1, 1).intersects(area))
+        if (!connectorReaches(c, area) || !connectorReaches(c, touching))
             continue;
         connectors.moveTo(c.from);
         connectors.lineTo(c.corner);
@@ -268,25 +488,32 @@ void TrackLaneView::paintNotes(QPainter &painter, const Pass &pass, const QColor
     // The bodies go to the rasterizer a few at a time: one path of every
     // visible note spans the whole lane and makes it sweep the lane again for
     // each band its memory holds. Notes come in time order, so a batch covers
-    // a narrow stretch; bodies of one opaque colour look the same however
-    // they are batched. Overlapping bodies fill as one: the default odd-even
-    // rule would cut their common part out.
-    constexpr int kBodiesPerBatch = 24;
+    // a narrow stretch. Overlapping bodies fill as one: the default odd-even
+    // rule would cut their common part out. The batches are counted over the
+    // whole area even where only a part is drawn again, so that a body's
+    // edge shared with another comes out as in the whole picture; a body
+    // away from the part adds nothing to its pixels and is left out.
     QPainterPath bodies;
     bodies.setFillRule(Qt::WindingFill);
     int batched = 0;
+    bool drawnInBatch = false;
     for (const QRectF &body : pass.bodies) {
-        if (!body.adjusted(-1, -1, 1, 1).intersects(area))
+        if (!bodyReaches(body, area))
             continue;
-        addBody(bodies, body);
+        if (bodyReaches(body, touching)) {
+            addBody(bodies, body);
+            drawnInBatch = true;
+        }
         if (++batched == kBodiesPerBatch) {
-            painter.fillPath(bodies, noteColor);
+            if (drawnInBatch)
+                painter.fillPath(bodies, noteColor);
             bodies.clear();
             bodies.setFillRule(Qt::WindingFill);
             batched = 0;
+            drawnInBatch = false;
         }
     }
-    if (batched > 0)
+    if (drawnInBatch)
         painter.fillPath(bodies, noteColor);
 }
 
@@ -385,6 +612,7 @@ bool TrackLaneView::event(QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::PaletteChange) {
+        m_picture.valid = false;
         update();
     }
     return QWidget::event(event);
