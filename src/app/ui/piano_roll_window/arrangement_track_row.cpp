@@ -159,8 +159,8 @@ void ArrangementTrackRow::placeSplitter()
 
 void ArrangementTrackRow::songChanged()
 {
+    // The lane's binding follows the model itself.
     m_card->refresh();
-    m_binding->update();
     syncVoicePanel();
 }
 
