@@ -253,16 +253,18 @@ void TrackLaneView::ensurePicture(qreal ratio) const
     m_picture.valid = false;
     const Pass pass = makePass();
     const QRectF inner = middle();
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    // The middle is drawn whole, opaque; the corners of the image are never
+    // read, so an image of the same size is drawn over as it is.
+    if (m_picture.image.size() != pixels || m_picture.image.devicePixelRatio() != ratio) {
+        m_picture.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.image.setDevicePixelRatio(ratio);
+    }
     {
-        QPainter painter(&image);
+        QPainter painter(&m_picture.image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipRect(inner, Qt::IntersectClip);
         paintBackdrop(painter, pass, inner, baseColor(), true, inner);
     }
-    m_picture.image = std::move(image);
     m_picture.ratio = ratio;
     m_picture.bodies.clear();
     for (const QRectF &body : pass.bodies) {
@@ -376,20 +378,18 @@ void TrackLaneView::paintLane(QPainter &painter, const QRectF &dirtyArea) const
         }
         const QRectF left(bounds.left(), bounds.top(), corner, bounds.height());
         const QRectF right(middle.right(), bounds.top(), corner, bounds.height());
-        if (left.intersects(dirty) || right.intersects(dirty)) {
+        for (const QRectF &strip : {left, right}) {
+            if (!strip.intersects(dirty))
+                continue;
+            // A corner is drawn whole, under the clip of what is painted, so
+            // that it looks the same however it is reached. The strip clips
+            // before the frame: the frame's clip is then worked out over the
+            // strip alone, and once.
             painter.save();
+            painter.setClipRect(strip, Qt::IntersectClip);
             painter.setClipPath(pass.frame, Qt::IntersectClip);
-            for (const QRectF &strip : {left, right}) {
-                if (!strip.intersects(dirty))
-                    continue;
-                // A corner is drawn whole, under the clip of what is
-                // painted, so that it looks the same however it is reached.
-                painter.save();
-                painter.setClipRect(strip, Qt::IntersectClip);
-                paintBackdrop(painter, pass, strip, base, false, strip);
-                paintOver(painter, pass, strip, false);
-                painter.restore();
-            }
+            paintBackdrop(painter, pass, strip, base, false, strip);
+            paintOver(painter, pass, strip, false);
             painter.restore();
         }
     } else {
