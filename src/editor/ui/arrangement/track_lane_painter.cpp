@@ -94,7 +94,8 @@ TrackLanePainter::Pass TrackLanePainter::makePass(const Scene &scene)
     pass.beatLines = pass.layout.beatLines();
     pass.barLines = pass.layout.barLines();
     if (!scene.notes.isEmpty()) {
-        const TrackLaneLayout::Rows rows = pass.layout.rows(scene.notes.lowestPitch(), scene.notes.highestPitch());
+        const TrackLaneLayout::Rows rows =
+            pass.layout.rows(scene.notes.lowestPitch(), scene.notes.highestPitch());
         pass.connectors = pass.layout.connectors(scene.notes, rows);
         pass.bodies = pass.layout.bodies(scene.notes, rows);
     }
@@ -109,7 +110,8 @@ bool TrackLanePainter::canUsePicture(const QPainter &painter, const Scene &scene
     auto whole = [](double value) { return std::isfinite(value) && value == std::floor(value); };
     return ratio > 0 && transform.type() <= QTransform::TxScale && transform.m11() == ratio
            && transform.m22() == ratio && whole(transform.dx()) && whole(transform.dy())
-           && whole(ratio * scene.bounds.width()) && whole(ratio * scene.bounds.height()) && whole(ratio * std::ceil(kLaneCornerRadius));
+           && whole(ratio * scene.bounds.width()) && whole(ratio * scene.bounds.height())
+           && whole(ratio * std::ceil(kLaneCornerRadius));
 }
 
 void TrackLanePainter::keepCorners(const Scene &scene, const Pass &pass)
@@ -206,8 +208,15 @@ QRect TrackLanePainter::redraw(const Scene &scene, const TrackLaneNotes::Change 
     }
     m_picture.bodies = std::move(bodies);
     keepCorners(scene, pass);
-    const QRect stretch =
-        QRectF(QPointF(left, 0), QPointF(right, scene.bounds.bottom())).toAlignedRect().intersected(scene.bounds.toRect());
+    // Far ticks lie far outside; the stretch is the part of the lane.
+    const QRectF &bounds = scene.bounds;
+    left = std::max(left, bounds.left() - 1.0);
+    right = std::min(right, bounds.right() + 1.0);
+    if (left >= right)
+        return {};
+    const QRect stretch = QRectF(QPointF(left, bounds.top()), QPointF(right, bounds.bottom()))
+                              .toAlignedRect()
+                              .intersected(bounds.toAlignedRect());
     if (stretch.isEmpty())
         return {};
     const QRectF redrawn = QRectF(stretch).intersected(inner);

@@ -131,6 +131,8 @@ TEST_F(TrackLaneViewTest, EditsShowWhatALaneOfTheEditedNotesShows)
         {"a pitch inside the range", [](NoteList &n) { n[10].pitch = 66; }},
         {"a note out of sight", [](NoteList &n) { n[60].tick = 40'000; }},
         {"a note into sight", [](NoteList &n) { n[60].tick = 1'000; }},
+        {"a note to the last ticks", [](NoteList &n) { n[80].tick = int64_t(1) << 62; }},
+        {"a note back from there", [](NoteList &n) { n[80].tick = 4'000; }},
         {"a longer note", [](NoteList &n) { n[30].duration = 3'000; }},
         {"two notes at once", [](NoteList &n) { n[5].tick += 90; n[200].pitch = 61; }},
         {"a new highest pitch", [](NoteList &n) { n[70].pitch = 90; }},
