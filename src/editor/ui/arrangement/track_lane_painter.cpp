@@ -125,7 +125,8 @@ void TrackLanePainter::keepCorners(const Scene &scene, const Pass &pass)
     corners.connectors.clear();
     corners.bodies.clear();
     for (const TrackLaneLayout::Connector &c : pass.connectors) {
-        if (connectorReaches(c, left) || connectorReaches(c, right))
+        const QRectF reach = connectorReach(c).adjusted(-1, -1, 1, 1);
+        if (reach.intersects(left) || reach.intersects(right))
             corners.connectors.append(c);
     }
     for (const QRectF &body : pass.bodies) {
@@ -371,8 +372,10 @@ void TrackLanePainter::paintNotes(QPainter &painter, const Scene &scene, const P
 {
     const QColor noteColor = towardsBlack(base, 0.62);
     QPainterPath connectors;
+    // Drawn whole, the area is all that is touched.
+    const bool part = touching != area;
     for (const TrackLaneLayout::Connector &c : pass.connectors) {
-        if (!connectorReaches(c, area) || !connectorReaches(c, touching))
+        if (!connectorReaches(c, area) || (part && !connectorReaches(c, touching)))
             continue;
         connectors.moveTo(c.from);
         connectors.lineTo(c.corner);
@@ -397,7 +400,7 @@ void TrackLanePainter::paintNotes(QPainter &painter, const Scene &scene, const P
     for (const QRectF &body : pass.bodies) {
         if (!bodyReaches(body, area))
             continue;
-        if (bodyReaches(body, touching)) {
+        if (!part || bodyReaches(body, touching)) {
             addBody(bodies, body);
             drawnInBatch = true;
         }
