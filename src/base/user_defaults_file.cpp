@@ -56,8 +56,8 @@ std::optional<QVariant> valueIn(const QMap<QString, QVariant> &keys, const QStri
 
 } // namespace
 
-UserDefaultsFile::UserDefaultsFile(QString path, QString copyPath)
-    : m_path(std::move(path)), m_copyPath(std::move(copyPath))
+UserDefaultsFile::UserDefaultsFile(QString path, QString copyPath, Steps steps)
+    : m_path(std::move(path)), m_copyPath(std::move(copyPath)), m_steps(std::move(steps))
 {
     judge();
 }
@@ -75,8 +75,18 @@ UserDefaultsFile::Stamp UserDefaultsFile::stampOf(const QString &path)
             qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
 }
 
+UserDefaultsFile::Entry UserDefaultsFile::entryAt(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, qint64(info.st_dev), qint64(info.st_ino)};
+}
+
 void UserDefaultsFile::judge()
 {
+    // Looked at before it is read: what is kept aside later must be this.
+    m_judged = entryAt(m_path);
     // Read without waiting and within the bound, or not at all: a FIFO, a
     // device or a folder is refused before a byte is read.
     const BoundedFile::Result read = BoundedFile::read(m_path, kMaxBytes);
@@ -100,7 +110,16 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
 {
     QString failure;
     QString keptAs;
-    if (!keepFileAside(m_path, kAsideNames, &failure, &keptAs)) {
+    // Another start may judge the same file at this moment (a start judges
+    // before it knows whether it is the running instance): whichever moves
+    // it first keeps it, and the other leaves the path alone.
+    const auto stillJudged = [this] {
+        const bool same = entryAt(m_path) == m_judged;
+        if (m_steps.beforeKeepingAside)
+            m_steps.beforeKeepingAside();
+        return same;
+    };
+    if (!keepFileAside(m_path, kAsideNames, &failure, &keptAs, stillJudged)) {
         // Written over, it would be lost; read, it could hold the program.
         m_writesFile = false;
         notice.failure = failure;
@@ -112,9 +131,11 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
         return;
     }
     notice.keptAs = keptAs;
-    m_fileStamp = stampOf(m_path);
+    // Nothing was read: a file there at the first write is another start's,
+    // and its settings are taken in as another program's changes are.
+    m_fileStamp = {};
     if (notice.keptAs.isEmpty())
-        return; // gone before it could be moved: nothing was lost
+        return; // gone before it could be moved, or another start's file now: nothing was lost
     qWarning().noquote() << "[UserDefaults] ⚠" << m_path << "is" << what << "and was kept aside as"
                          << notice.keptAs << "- the settings start from their defaults";
     m_notice = std::move(notice);

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,10 @@ namespace orvel {
 // regular file within kMaxBytes, is read. Anything else is kept aside
 // (keepFileAside) and the settings start from their defaults, with a new
 // file at the first write; where it cannot be kept aside, the settings stay
-// in memory and the path is never written.
+// in memory and the path is never written. Only the entry judged is kept
+// aside: another start judging the same file at the same moment may have
+// moved it first and written a new file, which is left in place and taken
+// in at this start's first write.
 class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
   public:
     // The largest settings file that is read. The bridge (orvel-mcp), which
@@ -40,8 +44,16 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
     // How many names keepFileAside may try: "<path>.bad", "<path>.bad-2"...
     static constexpr int kAsideNames = 1000;
 
+    // Points where another program may act while this one works on the
+    // file; tests put that program's work there.
+    struct Steps {
+        // Between the judgement's look at what is at the path and the
+        // rename that keeps it aside, once per name tried.
+        std::function<void()> beforeKeepingAside;
+    };
+
     // `copyPath`: the copy's place, in a folder only this process writes.
-    UserDefaultsFile(QString path, QString copyPath);
+    UserDefaultsFile(QString path, QString copyPath, Steps steps = {});
     UserDefaultsFile(const UserDefaultsFile &) = delete;
     UserDefaultsFile &operator=(const UserDefaultsFile &) = delete;
 
@@ -83,6 +95,14 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
         bool operator==(const Stamp &) const = default;
     };
     static Stamp stampOf(const QString &path);
+    // The entry itself at the path (a link, not what it leads to).
+    struct Entry {
+        bool exists = false;
+        qint64 device = 0;
+        qint64 inode = 0;
+        bool operator==(const Entry &) const = default;
+    };
+    static Entry entryAt(const QString &path);
 
     void judge();
     void keepAside(UserDefaultsNotice notice, const QString &what);
@@ -95,7 +115,9 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
 
     const QString m_path;
     const QString m_copyPath;
+    const Steps m_steps;
     bool m_writesFile = true;
+    Entry m_judged; // what stood at the path when it was judged
     std::optional<UserDefaultsNotice> m_notice;
     QByteArray m_fileBytes; // the file as last read or written here
     Stamp m_fileStamp;      // and its stamp then

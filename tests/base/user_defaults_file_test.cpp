@@ -384,6 +384,63 @@ TEST_F(UserDefaultsFileTest, AWriteReplacesOnlyARegularFile)
     }
 }
 
+// Two starts at once on one home both judge the FIFO at the settings file's
+// place; the first keeps it aside before the second's rename, or has also
+// written its new file by then. The second leaves the path alone: one kept
+// file, the first's new file in place, and both starts' settings written,
+// the second's taken in with the first's.
+TEST_F(UserDefaultsFileTest, TwoStartsJudgingOneFileKeepItAsideOnce)
+{
+    const struct {
+        const char *what;
+        bool firstWrites;
+    } rows[] = {{"after the first's rename", false}, {"after the first's new write", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(test::makeFifo(conf()));
+        const testing::FifoRelease release(conf());
+        std::shared_ptr<UserDefaultsFile> first;
+        std::shared_ptr<QSettings> firstView;
+        UserDefaultsFile::Steps steps;
+        steps.beforeKeepingAside = [&] {
+            if (first)
+                return;
+            first = judge();
+            firstView = first->open();
+            if (row.firstWrites) {
+                firstView->setValue(QStringLiteral("first"), 1);
+                syncUserDefaults(*firstView);
+                ASSERT_TRUE(S_ISREG(test::entryMode(conf())));
+            }
+        };
+        const auto second = std::make_shared<UserDefaultsFile>(
+            conf(), scratch(QStringLiteral("copy-%1.conf").arg(++m_copies)), steps);
+        ASSERT_TRUE(first) << "the second judgement came to its rename";
+        EXPECT_FALSE(release.released()) << "a judgement waited on the FIFO";
+        EXPECT_TRUE(second->writesFile());
+        EXPECT_FALSE(second->takeNotice()) << "the first start kept it and says so";
+        const std::optional<UserDefaultsNotice> kept = first->takeNotice();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->keptAs, conf() + QStringLiteral(".bad"));
+
+        EXPECT_TRUE(S_ISFIFO(test::entryMode(conf() + QStringLiteral(".bad"))));
+        EXPECT_FALSE(QFileInfo(conf() + QStringLiteral(".bad-2")).exists()) << "one kept file";
+        if (!row.firstWrites) {
+            firstView->setValue(QStringLiteral("first"), 1);
+            syncUserDefaults(*firstView);
+        }
+        const std::shared_ptr<QSettings> secondView = second->open();
+        secondView->setValue(QStringLiteral("second"), 2);
+        syncUserDefaults(*secondView);
+        EXPECT_TRUE(S_ISREG(test::entryMode(conf())));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("first")), QStringLiteral("1"));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("second")), QStringLiteral("2"));
+        EXPECT_FALSE(QFileInfo(conf() + QStringLiteral(".bad-2")).exists());
+        QFile::remove(conf() + QStringLiteral(".bad"));
+        QFile::remove(conf());
+    }
+}
+
 // Settings grown past what a start reads are not written: the next start
 // would keep the file aside and lose every setting in it.
 TEST_F(UserDefaultsFileTest, SettingsPastTheBoundStayInMemory)
