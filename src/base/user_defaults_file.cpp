@@ -180,6 +180,8 @@ void UserDefaultsFile::publish()
     std::optional<QByteArray> mine = copyBytes();
     if (!mine || *mine == m_fileBytes || !takeOutsideChanges(copy, *mine))
         return;
+    if (m_steps.beforeWriting)
+        m_steps.beforeWriting();
     QString error;
     QString lockNote;
     const bool written = writeSettingsFile(m_path, *mine, &error, &lockNote);

@@ -50,6 +50,8 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
         // Between the judgement's look at what is at the path and the
         // rename that keeps it aside, once per name tried.
         std::function<void()> beforeKeepingAside;
+        // Between the read of what another program wrote since and the write.
+        std::function<void()> beforeWriting;
     };
 
     // `copyPath`: the copy's place, in a folder only this process writes.
