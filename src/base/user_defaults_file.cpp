@@ -6,6 +6,7 @@
 #include "base/replaceable_file.h"
 #include "base/settings_file_write.h"
 #include "base/support_folder.h"
+#include "base/user_defaults_notice_board.h"
 
 #include <QDebug>
 #include <QFile>
@@ -127,7 +128,7 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
                              << "and could not be kept aside (" + failure +
                                     "): the settings stay in memory for this session and the "
                                     "file is not written";
-        m_notice = std::move(notice);
+        addNotice(std::move(notice));
         return;
     }
     notice.keptAs = keptAs;
@@ -138,7 +139,26 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
         return; // gone before it could be moved, or another start's file now: nothing was lost
     qWarning().noquote() << "[UserDefaults] ⚠" << m_path << "is" << what << "and was kept aside as"
                          << notice.keptAs << "- the settings start from their defaults";
-    m_notice = std::move(notice);
+    addNotice(std::move(notice));
+}
+
+void UserDefaultsFile::addNotice(UserDefaultsNotice notice)
+{
+    m_notices.append(std::move(notice));
+    UserDefaultsNoticeBoard::shared().announce();
+}
+
+void UserDefaultsFile::tellUnwritten(UserDefaultsNotice::Cause cause, const QString &reason)
+{
+    // Once: every later change meets the same refusal, and the log has each.
+    if (std::exchange(m_unwrittenTold, true))
+        return;
+    UserDefaultsNotice notice;
+    notice.kind = UserDefaultsNotice::Kind::unwritten;
+    notice.path = m_path;
+    notice.cause = cause;
+    notice.reason = reason;
+    addNotice(std::move(notice));
 }
 
 bool UserDefaultsFile::startCopy(const QByteArray &bytes)
@@ -159,7 +179,9 @@ bool UserDefaultsFile::startCopy(const QByteArray &bytes)
 std::optional<UserDefaultsNotice> UserDefaultsFile::takeNotice()
 {
     const QMutexLocker locked(&m_mutex);
-    return std::exchange(m_notice, std::nullopt);
+    if (m_notices.isEmpty())
+        return std::nullopt;
+    return m_notices.takeFirst();
 }
 
 std::shared_ptr<QSettings> UserDefaultsFile::open()
@@ -177,8 +199,16 @@ void UserDefaultsFile::publish()
     copy.sync();
     if (!m_writesFile)
         return;
-    std::optional<QByteArray> mine = copyBytes();
-    if (!mine || *mine == m_fileBytes || !takeOutsideChanges(copy, *mine))
+    BoundedFile::Result refused;
+    std::optional<QByteArray> mine = copyBytes(&refused);
+    if (!mine) {
+        // Settings the next start would refuse to read are the user's to
+        // hear of; a copy gone or spoilt is this program's own trouble.
+        if (refused.refusal == BoundedFile::Refusal::TooLarge)
+            tellUnwritten(refused.refusal);
+        return;
+    }
+    if (*mine == m_fileBytes || !takeOutsideChanges(copy, *mine))
         return;
     if (m_steps.beforeWriting)
         m_steps.beforeWriting();
@@ -190,6 +220,10 @@ void UserDefaultsFile::publish()
                      .arg(lockNote));
     if (!written) {
         warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2").arg(m_path, error));
+        if (ReplaceableFile::at(m_path) == ReplaceableFile::Kind::NotRegularFile)
+            tellUnwritten(BoundedFile::Refusal::NotRegularFile);
+        else
+            tellUnwritten(BoundedFile::Refusal::Unreadable, error);
         return;
     }
     m_fileBytes = *mine;
@@ -214,11 +248,13 @@ void UserDefaultsFile::keepCopyLocked()
     startCopy(m_fileBytes);
 }
 
-std::optional<QByteArray> UserDefaultsFile::copyBytes()
+std::optional<QByteArray> UserDefaultsFile::copyBytes(BoundedFile::Result *refused)
 {
     const BoundedFile::Result read = BoundedFile::read(m_copyPath, kMaxBytes);
     if (read.ok())
         return read.bytes;
+    if (refused)
+        *refused = read;
     // The copy is made with the file, so a missing one was taken away and
     // could not be made again: nothing of it may stand for the settings.
     if (nothingAt(m_copyPath)) {
@@ -246,6 +282,7 @@ bool UserDefaultsFile::takeOutsideChanges(QSettings &copy, QByteArray &mine)
             warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2 (%3 now); the "
                                     "settings stay in memory")
                          .arg(m_path, read.refusalWords(), refusedEntryText(m_path, read)));
+            tellUnwritten(read.refusal, read.reason);
             return false;
         }
         outside = *read.bytes;

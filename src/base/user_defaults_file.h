@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/bounded_file.h"
 #include "base/user_defaults_notice.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QSet>
@@ -36,6 +38,10 @@ namespace orvel {
 // aside: another start judging the same file at the same moment may have
 // moved it first and written a new file, which is left in place and taken
 // in at this start's first write.
+//
+// A write the file refuses (the settings grown past kMaxBytes, the file
+// read-only or immutable, the disk full, something else in its place) is
+// logged and, the first time, told the user as a notice.
 class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
   public:
     // The largest settings file that is read. The bridge (orvel-mcp), which
@@ -62,7 +68,9 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
     const QString &path() const { return m_path; }
     // False when the file could not be kept aside: changes stay in memory.
     bool writesFile() const { return m_writesFile; }
-    // What the judgement found, for the window; only the first call has it.
+    // What the judgement found, or that a write was refused, for the
+    // window: the oldest notice not taken yet, each once. A new one is
+    // announced on UserDefaultsNoticeBoard.
     std::optional<UserDefaultsNotice> takeNotice();
 
     // A new view of the settings, over the copy. Its changes reach the file
@@ -109,7 +117,9 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
     void judge();
     void keepAside(UserDefaultsNotice notice, const QString &what);
     bool startCopy(const QByteArray &bytes);
-    std::optional<QByteArray> copyBytes();
+    std::optional<QByteArray> copyBytes(BoundedFile::Result *refused = nullptr);
+    void tellUnwritten(UserDefaultsNotice::Cause cause, const QString &reason = {});
+    void addNotice(UserDefaultsNotice notice);
     bool takeOutsideChanges(QSettings &copy, QByteArray &mine);
     void mergeOutside(QSettings &copy, const QByteArray &outside, QByteArray &mine);
     std::optional<QMap<QString, QVariant>> keysOf(const QByteArray &bytes);
@@ -120,7 +130,8 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
     const Steps m_steps;
     bool m_writesFile = true;
     Entry m_judged; // what stood at the path when it was judged
-    std::optional<UserDefaultsNotice> m_notice;
+    QList<UserDefaultsNotice> m_notices;
+    bool m_unwrittenTold = false;
     QByteArray m_fileBytes; // the file as last read or written here
     Stamp m_fileStamp;      // and its stamp then
     int m_reads = 0;

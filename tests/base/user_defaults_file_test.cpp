@@ -388,8 +388,9 @@ TEST_F(UserDefaultsFileTest, TheOutsideChangeReadRefusesWhatTookTheFilesPlace)
 }
 
 // What takes the file's place after the read of outside changes, just
-// before the write, is never replaced either: the writer refuses it itself.
-// A link to a regular file is still written through.
+// before the write, is never replaced either: the writer refuses it itself,
+// and the user is told once. A link to a regular file is still written
+// through.
 TEST_F(UserDefaultsFileTest, TheWriteItselfReplacesOnlyARegularFile)
 {
     const QString elsewhere = scratch(QStringLiteral("elsewhere"));
@@ -443,13 +444,23 @@ TEST_F(UserDefaultsFileTest, TheWriteItselfReplacesOnlyARegularFile)
         EXPECT_EQ(test::entryMode(elsewhere) & S_IFMT, target & S_IFMT) << "and what it leads to";
         if (release)
             EXPECT_FALSE(release->released()) << "the write waited on the FIFO";
+        const std::optional<UserDefaultsNotice> notice = file->takeNotice();
         if (c.written) {
             EXPECT_EQ(storedValue(elsewhere, QStringLiteral("orvel.textScale")),
                       QStringLiteral("large"));
+            EXPECT_FALSE(notice);
         } else {
             EXPECT_TRUE(
                 log.captured().join(u'\n').contains(QStringLiteral("通常のファイルではありません")))
                 << log.captured().join(u'\n').toStdString();
+            EXPECT_TRUE(notice);
+            if (notice) {
+                EXPECT_EQ(notice->kind, UserDefaultsNotice::Kind::unwritten);
+                EXPECT_EQ(notice->cause, Cause::NotRegularFile);
+            }
+            view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("xLarge"));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(file->takeNotice()) << "told once";
         }
         QFile::remove(conf());
         QFile::remove(elsewhere);
