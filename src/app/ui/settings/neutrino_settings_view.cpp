@@ -360,6 +360,8 @@ bool NEUTRINOSettingsView::relaunchApplication()
         return false;
     QString error;
     if (!m_services.launcher || !AppRelaunch::startNewInstance(m_services.launcher, &error)) {
+        // This instance stays, with the edits the restart's questions gave up.
+        m_state.quitCalledOff();
         m_relaunchMessage->setSource(localizedFormat(
             QStringLiteral("Orvel を起動し直せませんでした（%@）。このまま使い続けられます。"),
             error));

@@ -1,6 +1,7 @@
 #include "app/ui/settings/neutrino_settings_view.h"
 
 #include "app/ui/settings/settings_fixture.h"
+#include "app/fake_user_prompts.h"
 #include "app/ui/settings/cleanup_policy_card.h"
 #include "app/ui/settings/neutrino_folder_verdict_row.h"
 #include "app/ui/settings/settings_palette.h"
@@ -298,6 +299,66 @@ TEST_F(NEUTRINOSettingsViewTest, ARestartWhoseLastSnapshotFailsAsksBeforeItStart
         EXPECT_EQ(launchedProgram.isEmpty(), stay) << "the new instance starts only once the old may go";
         EXPECT_EQ(quitCount, stay ? 0 : 1);
         EXPECT_TRUE(state->pianoRollVM().isDirty());
+    }
+}
+
+// A restart whose new instance does not start leaves this instance running
+// with the song on screen: what the restart's questions gave up, the unsung
+// edits or the last snapshot, is asked about again at the next quit.
+TEST_F(NEUTRINOSettingsViewTest, AFailedRestartLeavesTheNextQuitAsking)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        QString answer;
+        QString question;
+    } cases[] = {
+        {"pitch edits never sung",
+         [&] {
+             PitchCurve sung;
+             sung.frequencies = {440.0f, 440.0f, 440.0f};
+             PitchCurve drawn = sung;
+             drawn.frequencies[1] = 466.0f;
+             state->pianoRollVM().setOriginalPitchCurve(sung);
+             state->pianoRollVM().setEditedPitchCurve(drawn);
+             ASSERT_TRUE(state->pianoRollVM().unsungEdits().pitch);
+         },
+         QStringLiteral("Quit Without the Edits"),
+         QStringLiteral("Your pitch-curve edits haven't been sung yet")},
+        {"a last snapshot that cannot be written",
+         [&] {
+             state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+             writeFile(state->autoSave().currentFolder(), "in the way");
+         },
+         QStringLiteral("Quit Without Saving"), QStringLiteral("Your unsaved changes could not be autosaved")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state.reset();
+        QDir(support()).removeRecursively();
+        makeState();
+        c.make();
+        auto pane = makePane();
+        launchWorks = false;
+        launchedProgram.clear();
+        {
+            const test::MessageBoxAnswerer user(c.answer);
+            EXPECT_FALSE(pane->relaunchApplication());
+            ASSERT_EQ(user.asked().size(), 1);
+            EXPECT_EQ(user.asked()[0].first, c.question);
+        }
+        ASSERT_FALSE(launchedProgram.isEmpty()) << "the restart went on to start the new instance";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(quitCount, 0);
+
+        testing::FakeUserPrompts quit;
+        EXPECT_FALSE(state->prepareQuit(quit)) << "asked, and the question's cancel stays";
+        EXPECT_EQ(quit.warnings.size(), 1);
+        if (!quit.warnings.isEmpty())
+            EXPECT_EQ(quit.warnings[0].message, c.question);
+        pane.reset();
+        state.reset();
     }
 }
 
