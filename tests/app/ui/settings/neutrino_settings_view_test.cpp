@@ -47,6 +47,25 @@ class NEUTRINOSettingsViewTest : public testing::SettingsFixture {
         }
         return nullptr;
     }
+
+    // A folder with NEUTRINO's parts as the check list looks for them, and
+    // one voice.
+    QString neutrinoShapedFolder(const QString &name, const QString &voice)
+    {
+        const QString folder = scratch(name);
+        writeFile(folder + QStringLiteral("/bin/neutrino"), "");
+        writeFile(folder + QStringLiteral("/bin/musicXMLtoLabel"), "");
+        QDir().mkpath(folder + QStringLiteral("/model/") + voice);
+        return folder;
+    }
+
+    QStringList voiceNames() const
+    {
+        QStringList names;
+        for (const CharacterModel &voice : state->characters())
+            names << voice.name;
+        return names;
+    }
 };
 
 TEST_F(NEUTRINOSettingsViewTest, WithoutAFolderThereIsNoCheckListOrRepairCard)
@@ -69,8 +88,7 @@ TEST_F(NEUTRINOSettingsViewTest, AChosenFolderShowsBothCardsAndIsStoredWhileACan
     EXPECT_EQ(configBytes(), before);
     EXPECT_FALSE(pane->checkList()->isVisibleTo(pane.get()));
 
-    const QString folder = scratch(QStringLiteral("NEUTRINO"));
-    QDir().mkpath(folder + QStringLiteral("/bin"));
+    const QString folder = neutrinoShapedFolder(QStringLiteral("NEUTRINO"), QStringLiteral("A"));
     chosen = folder;
     pane->chooseFolder();
     EXPECT_EQ(state->config().neutrinoDirectory, folder);
@@ -171,6 +189,94 @@ TEST_F(NEUTRINOSettingsViewTest, TheFolderCardIsHeadedByTheChecks)
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->folderVerdict()->heading()->text(), QStringLiteral("NEUTRINO found"));
+}
+
+// The folder above NEUTRINO, chosen over a working NEUTRINO, is only shown:
+// the card gives its verdict and names the folder kept in use, config.json
+// keeps the working folder and the voices stay listed; the card's button
+// takes the NEUTRINO inside, as choosing it would. The same for a download
+// folder holding another NEUTRINO, whose voices come with it.
+TEST_F(NEUTRINOSettingsViewTest, AFolderThatIsNotNEUTRINONeverReplacesOneThatIs)
+{
+    const QString standIn = QDir::cleanPath(QStringLiteral(ORVEL_FAKE_NEUTRINO));
+    const QString other =
+        neutrinoShapedFolder(QStringLiteral("Downloads/NEUTRINO-2"), QStringLiteral("OtherVoice"));
+    const struct {
+        const char *what;
+        QString above;
+        QString inner;
+        QStringList innerVoices;
+    } cases[] = {
+        {"the folder above the working one", QFileInfo(standIn).absolutePath(), standIn,
+         {QStringLiteral("TestVoiceA"), QStringLiteral("TestVoiceB")}},
+        {"a folder holding another NEUTRINO", QFileInfo(other).absolutePath(), other,
+         {QStringLiteral("OtherVoice")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state->editConfig([&](NEUTRINOConfig &config) { config.neutrinoDirectory = standIn; });
+        state->loadCharacters();
+        ASSERT_TRUE(waitFor([&] { return voiceNames().size() == 2; })) << voiceNames().join(u',').toStdString();
+        const QStringList working = voiceNames();
+        auto pane = makePane();
+        const QByteArray config = configBytes();
+        ASSERT_TRUE(config.contains(standIn.toUtf8()));
+
+        chosen = c.above;
+        pane->chooseFolder();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(configBytes(), config) << "config.json keeps the working folder";
+        EXPECT_EQ(state->config().neutrinoDirectory, standIn);
+        EXPECT_EQ(voiceNames(), working) << "the voices stay listed";
+        EXPECT_EQ(pane->chosenFolder(), c.above);
+        EXPECT_EQ(pane->folderRow()->path(), c.above) << "the card shows the chosen folder";
+        EXPECT_EQ(pane->checkList()->folder(), c.above);
+        NEUTRINOFolderVerdictRow *verdict = pane->folderVerdict();
+        EXPECT_EQ(verdict->heading()->text(), QStringLiteral("NEUTRINO のフォルダではありません"));
+        EXPECT_TRUE(verdict->keptLine()->isVisibleTo(pane.get()));
+        EXPECT_EQ(verdict->keptLine()->text(),
+                  QStringLiteral("使う NEUTRINO フォルダは「%1」のままです")
+                      .arg(QFileInfo(standIn).fileName()));
+        StudioButton *take = verdict->takeSuggestedButton();
+        ASSERT_TRUE(take->isVisibleTo(pane.get()));
+        EXPECT_EQ(take->text(), QStringLiteral("「%1」を使う").arg(QFileInfo(c.inner).fileName()));
+
+        take->click();
+        EXPECT_EQ(state->config().neutrinoDirectory, c.inner);
+        EXPECT_TRUE(configBytes().contains(c.inner.toUtf8()));
+        EXPECT_EQ(pane->chosenFolder(), std::nullopt);
+        EXPECT_EQ(pane->folderRow()->path(), c.inner);
+        EXPECT_TRUE(waitFor([&] { return voiceNames() == c.innerVoices; }))
+            << voiceNames().join(u',').toStdString();
+        EXPECT_EQ(verdict->heading()->text(), QStringLiteral("NEUTRINOが見つかりました"));
+        EXPECT_FALSE(verdict->keptLine()->isVisibleTo(pane.get()));
+        EXPECT_FALSE(take->isVisibleTo(pane.get()));
+    }
+}
+
+// A chosen folder that is not NEUTRINO yet is taken once it passes: the
+// user unpacks NEUTRINO into it and checks again.
+TEST_F(NEUTRINOSettingsViewTest, AChosenFolderIsTakenOnceARecheckFindsNEUTRINOThere)
+{
+    const QString standIn = QDir::cleanPath(QStringLiteral(ORVEL_FAKE_NEUTRINO));
+    state->editConfig([&](NEUTRINOConfig &config) { config.neutrinoDirectory = standIn; });
+    auto pane = makePane();
+    const QString folder = scratch(QStringLiteral("NEUTRINO-unpacking"));
+    QDir().mkpath(folder);
+    chosen = folder;
+    pane->chooseFolder();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(pane->chosenFolder(), folder);
+    EXPECT_EQ(state->config().neutrinoDirectory, standIn);
+
+    neutrinoShapedFolder(QStringLiteral("NEUTRINO-unpacking"), QStringLiteral("NewVoice"));
+    pane->fixupCard()->recheckButton()->click();
+    EXPECT_TRUE(waitFor([&] { return state->config().neutrinoDirectory == folder; }));
+    EXPECT_EQ(pane->chosenFolder(), std::nullopt);
+    EXPECT_TRUE(waitFor([&] { return voiceNames() == QStringList{QStringLiteral("NewVoice")}; }))
+        << voiceNames().join(u',').toStdString();
 }
 
 // The folder path shows as much of itself as its field holds, whatever
