@@ -250,6 +250,11 @@ class AppState : public QObject {
     // which the window-modal question does not block) goes no further: the
     // open question comes to the front and its answer decides. False then.
     bool prepareQuit(UserPrompts &prompts);
+    // A quit prepareQuit let go on that did not end the program after all (a
+    // restart whose new instance could not be started): what it gave up, the
+    // unsung edits and the last snapshot, is asked for again at the next
+    // quit, as the edits are still on screen.
+    void quitCalledOff();
 
     // --- Synthesis settings and voices ----------------------------------------
     const NEUTRINOConfig &config() const

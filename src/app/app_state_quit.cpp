@@ -103,6 +103,14 @@ bool AppState::prepareQuit(UserPrompts &prompts)
     return quits;
 }
 
+void AppState::quitCalledOff()
+{
+    m_unsungEditsGivenUp = false;
+    // A snapshot written for the quit is found again unchanged and not
+    // written twice; one given up is tried, and asked about, again.
+    m_quitSnapshotSettled = false;
+}
+
 bool AppState::confirmQuitOverUnsungEdits(UserPrompts &prompts)
 {
     const PianoRollViewModel::UnsungEdits unsung = m_pianoRollVM->unsungEdits();

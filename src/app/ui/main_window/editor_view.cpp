@@ -65,8 +65,10 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
         },
         this);
     column->addWidget(m_songReadBanner);
-    // A settings file the start kept aside is told in the first window.
-    column->addWidget(new SettingsFileBanner(takeUserDefaultsNotice(), this));
+    // A settings file the start kept aside is told in the first window; a
+    // write the file refuses later, in a window showing no other notice.
+    column->addWidget(
+        new SettingsFileBanner(takeUserDefaultsNotice(), &takeUserDefaultsNotice, this));
 
     m_staleRow = new F0StaleBannerRow(this);
     m_staleRow->hide();
