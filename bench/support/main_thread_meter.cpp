@@ -1,5 +1,7 @@
 #include "support/main_thread_meter.h"
 
+#include "support/thread_cpu_time.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 namespace orvel::bench {
 
@@ -24,13 +25,6 @@ MainThreadMeter::~MainThreadMeter()
 {
     if (QCoreApplication *application = QCoreApplication::instance())
         application->removeEventFilter(this);
-}
-
-double MainThreadMeter::threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool MainThreadMeter::eventFilter(QObject *watched, QEvent *event)

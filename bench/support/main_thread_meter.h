@@ -81,8 +81,6 @@ class MainThreadMeter : public QObject {
     bool learnSteadyTimers();
     static constexpr int kSteadyWindowMilliseconds = 1500;
 
-    static double threadCpuMs();
-
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
