@@ -64,6 +64,9 @@ const bool registered = [] {
                                                  }
                                                  body(state, *windows);
                                              }
+                                             state.SetLabel("wall time of the line; 16 tracks of " +
+                                                            std::to_string(notes / BenchWindows::kTracks) +
+                                                            " notes");
                                              if (last)
                                                  BenchWindows::closeAll();
                                          })
