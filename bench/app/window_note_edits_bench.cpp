@@ -3,14 +3,12 @@
 // Delete and Ctrl+V of a whole track, and a lyric committed in the note
 // inspector, each with its undo and redo where it is an edit.
 #include "app/ui/piano_roll_window/piano_roll_editor_panel.h"
-#include "editor/live_check/issue_list_model.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
 #include "editor/ui/toolbar/note_inspector_view.h"
 #include "support/bench_windows.h"
 #include "support/window_edit_lines.h"
 #include "support/window_input.h"
-#include "validation/ui/issues_window_view.h"
 #include "window_lines.h"
 
 #include <QLineEdit>
@@ -44,13 +42,6 @@ qsizetype trackNotes(BenchWindows &windows)
     return windows.model().currentTrack().notes.size();
 }
 
-// The issues window lists the issues of the song as it is now, every one.
-bool issuesWhole(BenchWindows &windows)
-{
-    PianoRollViewModel &model = windows.model();
-    return model.liveIssuesAreCurrent() && windows.issuesView()->issueModel().rowCount() == model.liveIssues().size();
-}
-
 // Selects the whole current track through its key, unmeasured.
 bool selectTrack(BenchWindows &windows)
 {
@@ -79,9 +70,7 @@ void trackEdit(BenchWindows &windows, const std::string &name, const std::functi
         const qsizetype before = trackNotes(windows);
         lines.beforeEdit();
         lines.edit().measure(edit);
-        lines.undoAndRedo([&] { return done(before) && issuesWhole(windows); });
-        if (!issuesWhole(windows))
-            lines.edit().fail("the issues window did not list the issues of the song as it is");
+        lines.undoAndRedo([&] { return done(before); });
     }
     lines.print();
 }

@@ -25,8 +25,8 @@ namespace orvel::bench::window_lines {
 namespace {
 
 constexpr int kRepetitions = 5;
-// How much of a playback its start line watches: the key, the plan, the
-// first frames of the playhead and the first page the view turns.
+// How much of a playback its start line watches: the key, the plan and
+// the first frames of the playhead, which the view follows.
 constexpr int kPlaybackWatchMilliseconds = 500;
 
 // Notches in and out in turn, so the zoom stays about the default.

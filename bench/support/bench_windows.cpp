@@ -22,7 +22,9 @@
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
 #include "model/song_file.h"
 #include "support/bench_songs.h"
+#include "editor/live_check/issue_list_model.h"
 #include "validation/ui/issues_window_controller.h"
+#include "validation/ui/issues_window_view.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -231,6 +233,12 @@ QWidget *BenchWindows::mixerPanel() const
 MixerView *BenchWindows::mixer() const
 {
     return MixerPanelController::shared().view();
+}
+
+bool BenchWindows::issuesListed() const
+{
+    const IssuesWindowView *view = issuesView();
+    return view && model().liveIssuesAreCurrent() && view->issueModel().rowCount() == model().liveIssues().size();
 }
 
 QString BenchWindows::songPath() const

@@ -78,6 +78,10 @@ class BenchWindows {
     QWidget *mixerPanel() const;
     MixerView *mixer() const;
 
+    // The issues window lists the issues of the song as it is now, every
+    // one: the check of this very song has landed and the list holds it.
+    bool issuesListed() const;
+
     // The open song's file, where a save writes it.
     QString songPath() const;
 

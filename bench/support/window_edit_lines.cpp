@@ -26,16 +26,28 @@ void EditLines::undoAndRedo(const std::function<bool()> &done)
         m_edit.fail("the edit did not happen as one undo step");
         return;
     }
+    if (!m_windows.issuesListed()) {
+        m_edit.fail("the issues window did not list the song's issues once the loop rested");
+        return;
+    }
     m_undo.measure([this] { rollKey(m_windows, Qt::Key_Z, Qt::ControlModifier); });
     m_undo.endRepetition();
     if (model.redoStack().size() != 1 || done()) {
         m_undo.fail("the undo did not take the edit back");
         return;
     }
+    if (!m_windows.issuesListed()) {
+        m_undo.fail("the issues window did not list the song's issues once the loop rested");
+        return;
+    }
     m_redo.measure([this] { rollKey(m_windows, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
     m_redo.endRepetition();
     if (!model.redoStack().isEmpty() || !done()) {
         m_redo.fail("the redo did not make the edit again");
+        return;
+    }
+    if (!m_windows.issuesListed()) {
+        m_redo.fail("the issues window did not list the song's issues once the loop rested");
         return;
     }
     rollKey(m_windows, Qt::Key_Z, Qt::ControlModifier);

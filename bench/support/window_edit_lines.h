@@ -24,7 +24,9 @@ class EditLines {
     // After the edit: checks that it made one undo step and `done` holds,
     // measures Ctrl+Z and Ctrl+Shift+Z, checking that `done` goes and comes
     // back, and undoes once more unmeasured, so that the next repetition
-    // starts from the song as it was.
+    // starts from the song as it was. After each of the three the issues
+    // window must list the issues of the song as it is: the result is whole
+    // when the loop rests.
     void undoAndRedo(const std::function<bool()> &done);
 
     bool failed() const { return m_edit.failed() || m_undo.failed() || m_redo.failed(); }
