@@ -4,6 +4,7 @@
 #include "app/autosave/auto_save_manager.h"
 #include "app/autosave/auto_save_settings.h"
 #include "app/main_window_state.h"
+#include "app/picture_decode_pool.h"
 #include "app/ui/main_window/editor_view.h"
 #include "app/ui/main_window/main_window.h"
 #include "app/ui/main_window/main_window_column.h"
@@ -134,8 +135,12 @@ bool BenchWindows::build()
     if (!m_dir.isValid())
         return false;
     m_state = std::make_unique<AppState>(benchEnvironment(m_dir));
+    // The work the windows wait for elsewhere: the score check of a long
+    // song, and pictures decoding on their own threads (Qt's global pool the
+    // meter looks at itself).
     m_meter = std::make_unique<MainThreadMeter>([state = m_state.get()] {
-        return state->pianoRollVM().backgroundCheckOutstanding();
+        return state->pianoRollVM().backgroundCheckOutstanding() ||
+               PictureDecodePool::shared().activeThreadCount() > 0;
     });
     m_shell = std::make_unique<AppShell>(m_state.get());
     m_main = m_shell->openMainWindow();

@@ -115,12 +115,16 @@ void MainThreadMeter::run(MainThreadCost &cost, const QElapsedTimer &sinceEvent,
 {
     QElapsedTimer quiet;
     quiet.start();
-    for (;;) {
+    for (bool firstTurn = true;; firstTurn = false) {
         const double elapsed = double(sinceEvent.nsecsElapsed()) / 1e6;
         double wait = 0;
         if (forMilliseconds > 0) {
+            // The turn after the event always runs, however long the event
+            // took: the loop serves what the event queued before it takes
+            // the next input, so that work is not pushed out of every move
+            // of a drag whose moves each outlast their share.
             wait = forMilliseconds - elapsed;
-            if (wait <= 0)
+            if (wait <= 0 && !firstTurn)
                 break;
         } else {
             const bool waiting = busyElsewhere();

@@ -20,7 +20,9 @@
 // Times are the main thread's own CPU time (CLOCK_THREAD_CPUTIME_ID), not
 // wall time: a shared machine that takes the core away for a while does not
 // lengthen them, and the time the loop sleeps waiting for work is not
-// counted.
+// counted. Nor is what Qt's raster engine hands to its pool threads while
+// the main thread waits (the larger fills), which in these windows comes to
+// about a tenth of the main thread's own time.
 //
 // Idle means: nothing was delivered for kQuietMilliseconds, and no work the
 // loop waits for runs elsewhere (a score check in the background, a task on
