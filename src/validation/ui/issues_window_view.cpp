@@ -283,8 +283,8 @@ QWidget *IssuesWindowView::makeLogPane()
     m_logArea = new QStackedWidget;
     m_logEmpty = new EmptyStateView;
     m_logList = new RowListView;
-    // Every log row has the same height, so only the rows in view are measured.
-    m_logList->setUniformItemSizes(true);
+    // Every log row has the same height: the first is measured for all.
+    m_logList->setUniformRowHeights(true);
     m_logList->setModel(m_log);
     auto ruler = [this] { return BarRuler(m_viewModel.document().ppq, m_viewModel.document().timeSignatures); };
     m_logList->setRowDelegate(new ConversionLogRowDelegate(
