@@ -301,5 +301,54 @@ TEST_F(RowListViewTest, ManyNewRowsAreMeasuredBetweenEventsAndWholeAtTheEnd)
     EXPECT_EQ(last.bottom() + 1 + list->verticalScrollBar()->value(), bottom);
 }
 
+// Rows are drawn again when what they show changes: the place texts with the
+// time signatures, the fix buttons when they start or stop waiting; never
+// for an edit that changes neither.
+TEST_F(RowListViewTest, EditsThatChangeNothingShownLeaveTheRowsAlone)
+{
+    useSong(3);
+    auto view = makeView();
+    view->show();
+    settle();
+    model().refreshNoteIssues(); // a check of the song as it is
+    setIssues({issue(Severity::error, QStringLiteral("空"), noteID(0), {setLyric(QStringLiteral("あ"))})});
+    RowListView *list = view->issueList();
+    ASSERT_TRUE(laidOut(list));
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    list->viewport()->installEventFilter(&counter);
+    const auto paintsAfter = [&](auto edit) {
+        counter.paints = 0;
+        MusicDocument song = model().document();
+        edit(song);
+        model().setDocument(song);
+        settle();
+        return counter.paints;
+    };
+    const auto lyric = [](const QString &text) {
+        return [text](MusicDocument &song) { song.tracks[0].notes[1].lyric = text; };
+    };
+    EXPECT_GT(paintsAfter(lyric(QStringLiteral("い"))), 0) << "the fixes start waiting";
+    EXPECT_EQ(paintsAfter(lyric(QStringLiteral("う"))), 0);
+    EXPECT_EQ(paintsAfter([](MusicDocument &song) { song.tracks[0].notes[2].pitch += 1; }), 0);
+    EXPECT_GT(paintsAfter([](MusicDocument &song) { song.timeSignatures = {TimeSignatureEvent{0, 3, 4}}; }), 0)
+        << "the places follow the time signatures";
+    EXPECT_EQ(paintsAfter(lyric(QStringLiteral("え"))), 0);
+    // A check of the song as it is: its issues, with their fixes ready.
+    counter.paints = 0;
+    model().refreshNoteIssues();
+    setIssues({issue(Severity::error, QStringLiteral("空"), noteID(0), {setLyric(QStringLiteral("あ"))})});
+    ASSERT_TRUE(laidOut(list));
+    EXPECT_GT(counter.paints, 0) << "new issues";
+}
+
 } // namespace
 } // namespace orvel
