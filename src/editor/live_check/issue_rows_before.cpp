@@ -89,10 +89,13 @@ std::vector<int> IssueRowsBefore::rows(const std::vector<int> &positionsBefore, 
 std::vector<int> IssueRowsBefore::refiltered(qsizetype issueCount, const QList<qsizetype> &before,
                                              const QList<qsizetype> &now)
 {
-    std::vector<int> same(static_cast<size_t>(issueCount));
-    for (qsizetype i = 0; i < issueCount; ++i)
-        same[static_cast<size_t>(i)] = static_cast<int>(i);
-    return rows(same, issueCount, before, now);
+    std::vector<int> rowOf(static_cast<size_t>(issueCount), -1);
+    for (qsizetype row = 0; row < before.size(); ++row)
+        rowOf[static_cast<size_t>(before[row])] = static_cast<int>(row);
+    std::vector<int> rows(static_cast<size_t>(now.size()));
+    for (qsizetype row = 0; row < now.size(); ++row)
+        rows[static_cast<size_t>(row)] = rowOf[static_cast<size_t>(now[row])];
+    return rows;
 }
 
 } // namespace orvel
