@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     // single-instance socket (`endProgram`).
     auto state = std::make_unique<orvel::AppState>();
     if (instance->isTheRunningInstance())
-        state->removeStagedLeftovers(startedAt);
+        state->removeStagedLeftovers(startedAt, orvel::SupportFolder::musicFolder());
     // The AI command channel, when the user allowed it. Requests that come
     // while the editor is still starting wait up to 15 seconds for it.
     orvel::McpChannel::shared().startIfEnabled(

@@ -1,18 +1,21 @@
 #include "app/app_state.h"
 
 #include "app/autosave/auto_save_manager.h"
+#include "app/background_task.h"
 #include "audio/metronome.h"
 #include "audio/midi_input_manager.h"
 #include "audio/midi_preview_player.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
 #include "base/file_panel_folder.h"
+#include "base/staging_folders.h"
 #include "base/text_format.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -28,6 +31,12 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     if (!m_env.schedule)
         m_env.schedule = AppStateEnvironment::standard().schedule;
     m_env.fillMissingReads();
+    // Work files staged anywhere are listed in this state's support folder,
+    // where the next start's clean-up reads them.
+    StagingFolders::setListFile(
+        m_env.supportFolder.isEmpty()
+            ? QString()
+            : QDir(m_env.supportFolder).filePath(QLatin1String(StagingFolders::kListName)));
 
     auto step = [this](const char *name) {
         if (m_env.traceStep)
@@ -124,7 +133,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     step("purge");
     m_autoSave->purgeSessions(kRecoveryDays);
     step("recovery list");
-    setRecoverableSnapshots(m_autoSave->recoverableSnapshots(kRecoveryDays));
+    startRecoveryJudgement();
 
     // 13. MIDI input.
     step("midi input");
@@ -169,6 +178,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
 
 AppState::~AppState()
 {
+    m_recoveryStop->store(true);
     if (m_stallTimer)
         m_stallTimer->stop();
     // The editing model's callbacks point back here.

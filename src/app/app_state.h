@@ -5,11 +5,13 @@
 #include "app/mixdown/stopped_run.h"
 #include "app/app_state_environment.h"
 #include "app/autosave/auto_save_snapshot.h"
+#include "app/autosave/unreadable_recovery.h"
 #include "app/editor_commands.h"
 #include "app/editor_roster.h"
 #include "app/home/home_actions.h"
 #include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
+#include "app/song_read/song_read_status.h"
 #include "app/take.h"
 #include "app/unreadable_take.h"
 #include "base/observed_write.h"
@@ -33,6 +35,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +46,7 @@ class QTimer;
 namespace orvel {
 
 class AutoSaveManager;
+struct RecoveryJudgement;
 class Metronome;
 class MIDIPreviewPlayer;
 class PianoRollViewModel;
@@ -63,8 +67,14 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // cleared when a run begins.
 // unreadableTake: the take last chosen from the list when its file did not
 // read, and why; it counts only while that file is lastSynthesizedWAV.
+// songRead: the song an editor reads off the window's thread, from the
+// start of its read until the song lands or the read fails or is called
+// off; meanwhile no other song comes in and the song is not edited.
 // stoppedRun: the last run was stopped (it also counts as not succeeded);
 // it counts only while the take then shown is lastSynthesizedWAV.
+// recoverableSnapshots, unreadableRecoveries: the recovery offer and the
+// songs whose newest snapshot did not read, empty until the start's
+// judgement of the snapshots ends (recoveryJudgement()).
 // Fields whose writes do more than store (config, isSynthesizing,
 // synthesisProgress, cancelSynthesis, projectFilePath, synthesisLog) have
 // hand-written accessors in the class.
@@ -83,6 +93,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
     X(Silent,     std::optional<LeftOutTracksNotice>, leftOutTracksNotice, setLeftOutTracksNotice,     {}) \
     X(Silent,     std::optional<UnreadableTake>,  unreadableTake,          setUnreadableTake,          {}) \
+    X(Silent,     std::optional<SongReadStatus>,  songRead,                setSongRead,                {}) \
     X(Silent,     std::optional<StoppedRun>,      stoppedRun,              setStoppedRun,              {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
@@ -95,6 +106,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     bool,                           showNoteInspector,       setShowNoteInspector,       false) \
     X(Silent,     QList<AutoSaveSnapshot>,        recoverableSnapshots,    setRecoverableSnapshots,    {}) \
     X(Silent,     bool,                           recoveryDismissed,       setRecoveryDismissed,       false) \
+    X(Silent,     QList<UnreadableRecovery>,      unreadableRecoveries,    setUnreadableRecoveries,    {}) \
     X(Silent,     RealtimeRecordStarts,           realtimeRecordStarts,    setRealtimeRecordStarts,    {}) \
     X(Silent,     double,                         bundledSetupProgress,    setBundledSetupProgress,    0.0) \
     X(Silent,     QString,                        bundledSetupStage,       setBundledSetupStage,       {}) \
@@ -238,6 +250,11 @@ class AppState : public QObject {
     // which the window-modal question does not block) goes no further: the
     // open question comes to the front and its answer decides. False then.
     bool prepareQuit(UserPrompts &prompts);
+    // A quit prepareQuit let go on that did not end the program after all (a
+    // restart whose new instance could not be started): what it gave up, the
+    // unsung edits and the last snapshot, is asked for again at the next
+    // quit, as the edits are still on screen.
+    void quitCalledOff();
 
     // --- Synthesis settings and voices ----------------------------------------
     const NEUTRINOConfig &config() const
@@ -327,11 +344,26 @@ class AppState : public QObject {
     static QString stallMessage();
 
     // --- Recovery ------------------------------------------------------------------
+    // The start's judgement of the snapshots earlier runs left, made off
+    // the window's thread: it ends once its offer is in the state (or was
+    // dropped with the state).
+    QFuture<void> recoveryJudgement() const
+    {
+        return m_recoveryJudgement;
+    }
     // Puts the snapshot's song in; false, changing nothing, when it cannot
     // be read, with what the user is told why in `failure`.
     bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure = nullptr);
+    // The second half of that restore, for a song the editor read off the
+    // window's thread (SnapshotSong::read through environment().readFile).
+    void landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song);
     void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardAllRecoverySnapshots();
+    // The user answered that the open song's unsaved changes may go: once
+    // another song takes its place, the snapshots this run wrote of it are
+    // never offered as unsaved work (AutoSaveManager::giveUpOnLeaving).
+    // Nothing for a song without unsaved changes.
+    void giveUpUnsavedChanges();
 
     // --- MIDI input and real-time recording ---------------------------------------
     void handleMIDINoteOn(int pitch, int velocity);
@@ -349,6 +381,8 @@ class AppState : public QObject {
     // may drop pitch or timing edits never sung. The editor asks nothing
     // then; the command refused the open before, unless it may.
     std::optional<bool> aiOpenReplacesEdits;
+    // Set by the editor whose read is songRead: calls that read off.
+    std::function<void()> cancelSongRead;
     std::function<bool()> editorWindowIsOpen = [] { return true; };
     std::function<void()> openEditorWindow;
     std::function<void()> editorDidNotAppear;
@@ -466,10 +500,13 @@ class AppState : public QObject {
     void refreshTracksNeedingSynthesis();
     void purgeStaleLiveMixes();
     // At a start, while this program is the one running on its home: the
-    // hidden files an earlier program's live mixes and staged writes left
-    // in the folders of the takes in the list, last written before
-    // `startedAt` (StagedLeftovers::removeStale).
-    void removeStagedLeftovers(const QDateTime &startedAt);
+    // hidden files an earlier program's live mixes and staged writes left,
+    // last written before `startedAt` (StagedLeftovers::removeStale), in
+    // the folders listed before staging there (StagingFolders) and in the
+    // folders of the takes in the list that lie in `outputFolder`, the
+    // synthesis runs' folder. A listed folder left with nothing staged is
+    // taken off the list.
+    void removeStagedLeftovers(const QDateTime &startedAt, const QString &outputFolder);
 
   Q_SIGNALS:
     void propertyAboutToChange(orvel::AppState::Property property);
@@ -488,6 +525,9 @@ class AppState : public QObject {
     bool confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &failure);
     // Where nobody can be asked, unsung edits go with a line in the log.
     void dropUnsungEditsUnasked();
+    // Every quit first calls off a song's read, so that no song lands while
+    // the quit asks about the open one or writes its last snapshot.
+    void stopSongReadForQuit();
     void runConfigHook();
     bool keepUnreadableConfigAside(QString *failure);
     void startStallWatchdog();
@@ -499,6 +539,8 @@ class AppState : public QObject {
     QDateTime now() const;
     void later(int milliseconds, std::function<void()> work);
     void removeRecoveryEntriesOf(const QString &folder);
+    void startRecoveryJudgement();
+    void applyRecoveryJudgement(const RecoveryJudgement &judgement);
     // The reason of the unreadable take read again, in the language now.
     void resayUnreadableTake();
 
@@ -542,6 +584,9 @@ class AppState : public QObject {
     QStringList m_staleLiveMixes;
 
     QFuture<void> m_bundledSetup;
+    QFuture<void> m_recoveryJudgement;
+    // Tells the judgement nobody waits for it any more.
+    std::shared_ptr<std::atomic<bool>> m_recoveryStop = std::make_shared<std::atomic<bool>>(false);
     // The range mixdowns' "a note starts in the range" answers, which the
     // menus read on every menu key.
     mutable NoteStartInRangeCache m_rangeNotes;

@@ -4,6 +4,7 @@
 
 #include "app/autosave/auto_save_manager.h"
 #include "app/autosave/snapshot_song.h"
+#include "app/background_task.h"
 #include "audio/take_file_check.h"
 #include "audio/wav_player.h"
 #include "base/app_language.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -153,6 +156,9 @@ void AppState::projectSaved(const QString &path)
 
 void AppState::detachProjectFile()
 {
+    // The song is leaving its file: a song the user let go of is settled
+    // now, also when it had no file to leave.
+    m_autoSave->settleGivenUp();
     if (m_projectFilePath)
         setProjectFilePath(std::nullopt);
     if (m_pianoRollVM->filePath())
@@ -175,12 +181,48 @@ QString AppState::makeRunFolder(const QString &parent, const QString &stem)
 
 // --- Recovery -----------------------------------------------------------------------
 
+void AppState::startRecoveryJudgement()
+{
+    // Until the user answered, no autosave of a song opened meanwhile
+    // prunes or cleans away what the judgement may offer.
+    m_autoSave->holdForJudgement();
+    RecoveryJudgement::Question question = m_autoSave->recoveryQuestion(kRecoveryDays);
+    question.stop = m_recoveryStop;
+    m_recoveryJudgement = runInBackground(
+        this, [question = std::move(question)] { return RecoveryJudgement::judge(question); },
+        [this](RecoveryJudgement judgement) { applyRecoveryJudgement(judgement); });
+}
+
+void AppState::applyRecoveryJudgement(const RecoveryJudgement &judgement)
+{
+    m_autoSave->setAside(judgement.unreadable);
+    // A candidate restored or discarded meanwhile is not offered.
+    QList<AutoSaveSnapshot> offers = judgement.offers;
+    offers.removeIf([](const AutoSaveSnapshot &s) { return !QFileInfo(s.path).isFile(); });
+    m_autoSave->holdOffered(offers);
+    setUnreadableRecoveries(judgement.lostNewest);
+    setRecoverableSnapshots(std::move(offers));
+}
+
+void AppState::giveUpUnsavedChanges()
+{
+    if (m_pianoRollVM->isDirty())
+        m_autoSave->giveUpOnLeaving();
+}
+
 void AppState::removeRecoveryEntriesOf(const QString &folder)
 {
+    if (std::any_of(m_unreadableRecoveries.cbegin(), m_unreadableRecoveries.cend(),
+                    [&folder](const UnreadableRecovery &u) { return u.folderPath == folder; }))
+        announce(Property::unreadableRecoveries, [&] {
+            m_unreadableRecoveries.removeIf(
+                [&folder](const UnreadableRecovery &u) { return u.folderPath == folder; });
+        });
     announce(Property::recoverableSnapshots, [&] {
         m_recoverableSnapshots.removeIf(
             [&folder](const AutoSaveSnapshot &s) { return s.folderPath() == folder; });
     });
+    m_autoSave->holdOffered(m_recoverableSnapshots);
 }
 
 bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure)
@@ -188,8 +230,17 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
     std::optional<MusicDocument> song = SnapshotSong::read(snapshot.path, m_env.readFile, failure);
     if (!song)
         return false;
+    landRecoverySnapshot(snapshot, std::move(*song));
+    return true;
+}
+
+void AppState::landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song)
+{
+    // The song on screen goes: a restore over its unsaved changes was
+    // confirmed by the user.
+    giveUpUnsavedChanges();
     stopPreviewAndRecording();
-    m_pianoRollVM->setDocument(std::move(*song));
+    m_pianoRollVM->setDocument(std::move(song));
     m_pianoRollVM->resetUndoHistory();
     detachProjectFile();
     m_pianoRollVM->setIsDirty(true);
@@ -200,7 +251,6 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
     m_autoSave->discardFolderOnceCovered(snapshot.path);
     m_autoSave->writeSnapshot(m_pianoRollVM->document(), false);
     removeRecoveryEntriesOf(snapshot.folderPath());
-    return true;
 }
 
 void AppState::discardRecoverySnapshot(const AutoSaveSnapshot &snapshot)
@@ -214,6 +264,8 @@ void AppState::discardAllRecoverySnapshots()
     for (const AutoSaveSnapshot &snapshot : m_recoverableSnapshots)
         m_autoSave->discardFolder(snapshot.path);
     announce(Property::recoverableSnapshots, [&] { m_recoverableSnapshots.clear(); });
+    m_autoSave->holdOffered({});
+    setUnreadableRecoveries({});
     setRecoveryDismissed(true);
 }
 

@@ -16,8 +16,15 @@
 
 namespace orvel {
 
+void AppState::stopSongReadForQuit()
+{
+    if (m_songRead && cancelSongRead)
+        cancelSongRead();
+}
+
 void AppState::applicationWillTerminate()
 {
+    stopSongReadForQuit();
     dropUnsungEditsUnasked();
     if (m_env.traceStep)
         m_env.traceStep("quit: stale live mixes");
@@ -65,6 +72,7 @@ std::optional<QString> AppState::writeQuitSnapshot()
 {
     // Nobody can be asked: the quit goes on without the unsung edits and,
     // when it fails, the snapshot, and its later steps do not try again.
+    stopSongReadForQuit();
     dropUnsungEditsUnasked();
     const std::optional<QString> failure = tryQuitSnapshot();
     if (failure)
@@ -80,6 +88,7 @@ bool AppState::prepareQuit(UserPrompts &prompts)
         m_quitQuestion->bringOpenPromptToFront();
         return false;
     }
+    stopSongReadForQuit();
     m_quitQuestion = &prompts;
     const auto questionClosed = qScopeGuard([this] { m_quitQuestion = nullptr; });
     bool quits = confirmQuitOverUnsungEdits(prompts);
@@ -92,6 +101,14 @@ bool AppState::prepareQuit(UserPrompts &prompts)
     if (!quits)
         m_unsungEditsGivenUp = false;
     return quits;
+}
+
+void AppState::quitCalledOff()
+{
+    m_unsungEditsGivenUp = false;
+    // A snapshot written for the quit is found again unchanged and not
+    // written twice; one given up is tried, and asked about, again.
+    m_quitSnapshotSettled = false;
 }
 
 bool AppState::confirmQuitOverUnsungEdits(UserPrompts &prompts)
@@ -146,8 +163,11 @@ bool AppState::confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &f
         editorCommands->save();
         return !m_pianoRollVM->isDirty();
     case UserPrompts::ThreeWayAnswer::second:
-        // The user gave the snapshot up: the windows closing next ask nothing.
+        // The user gave the snapshot up: the windows closing next ask nothing,
+        // and the next start offers none of this run's snapshots of the song.
         m_quitSnapshotSettled = true;
+        giveUpUnsavedChanges();
+        m_autoSave->settleGivenUp();
         return true;
     case UserPrompts::ThreeWayAnswer::cancel:
         // Staying: the next quit tries the snapshot again, even when a

@@ -7,6 +7,7 @@
 #include "app/lifecycle/staged_leftovers.h"
 #include "base/atomic_file.h"
 #include "base/checked_arithmetic.h"
+#include "base/staging_folders.h"
 #include "audio/wav_player.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/mix_levels.h"
@@ -172,10 +173,7 @@ QFuture<void> AppState::remixTrackVoices()
             QDir(*m_voiceRemixDir).filePath(QStringLiteral("mix_live_%1.wav").arg(m_voiceRemixSeq));
     } while (QFileInfo::exists(output));
     const int64_t generation = m_voiceRemixSeq;
-    const QString work =
-        QDir(*m_voiceRemixDir)
-            .filePath(QLatin1String(StagedLeftovers::kLiveMixPrefix) +
-                      QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".wav"));
+    const QString work = QDir(*m_voiceRemixDir).filePath(StagedLeftovers::liveMixName());
     // Until the result is taken below, which a program that ends meanwhile
     // never does.
     StagedLeftovers::hold(work);
@@ -271,17 +269,26 @@ bool AppState::playBaseMixIfTrackVoice(const QString &path)
     return true;
 }
 
-void AppState::removeStagedLeftovers(const QDateTime &startedAt)
+void AppState::removeStagedLeftovers(const QDateTime &startedAt, const QString &outputFolder)
 {
-    // The takes' folders only, where live mixes and mixdowns are written; a
-    // folder the user chose for an export is the user's.
-    QStringList folders;
+    // The folders the program listed before it staged there, and, for what
+    // a program older than that list left, the folders of the takes that
+    // lie in the synthesis runs' own folders: a take kept elsewhere lies
+    // among the user's files.
+    const QStringList listed = StagingFolders::listed();
+    QStringList folders = listed;
     for (const Take &take : std::as_const(m_takeHistory)) {
         const QFileInfo file(take.wavPath);
-        if (!take.wavPath.isEmpty() && file.isAbsolute())
+        if (!take.wavPath.isEmpty() && file.isAbsolute() &&
+            StagedLeftovers::isInOutputFolder(file.path(), outputFolder))
             folders.append(file.path());
     }
-    StagedLeftovers::removeStale(folders, startedAt);
+    const StagedLeftovers::Sweep sweep = StagedLeftovers::removeStale(folders, startedAt);
+    QStringList swept;
+    for (const QString &folder : listed)
+        if (!sweep.stillHolding.contains(folder))
+            swept.append(folder);
+    StagingFolders::forget(swept);
 }
 
 void AppState::purgeStaleLiveMixes()

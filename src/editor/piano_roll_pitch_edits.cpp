@@ -4,6 +4,10 @@
 // None acts while another track than the one the curve was sung for is
 // shown: its notes and selection would steer an edit of a curve they never
 // made.
+//
+// None of them marks the song as changed: the curve lives in the take's
+// folder, never in the song file, and what is lost with it when the song
+// goes is the unsung-edits question's to ask, not the save question's.
 #include "editor/piano_roll_view_model.h"
 
 #include "editor/notes/pitch_curve_edits.h"
@@ -15,7 +19,6 @@ namespace orvel {
 void PianoRollViewModel::storeEditedCurve(PitchCurve curve)
 {
     setEditedPitchCurve(std::move(curve));
-    setIsDirty(true);
 }
 
 PianoRollViewModel::SecondsRange PianoRollViewModel::f0EditRange()

@@ -368,8 +368,8 @@ void PianoRollViewModel::movePhonemeBoundary(qsizetype index, double seconds)
         return;
     PhonemeList rows;
     rows.phonemes = std::move(*moved);
+    // The timing is the take's, not the song file's: the song stays as saved.
     setPhonemes(std::move(rows));
-    setIsDirty(true);
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "synthesis/staged_file.h"
 
 #include "base/replaceable_file.h"
+#include "base/staging_folders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,29 @@ QString systemError(int error)
 
 } // namespace
 
+QString StagedFile::stagedName(const QString &destinationName, quint64 random)
+{
+    return QLatin1String(kHiddenPrefix) + QString::number(random, 36) + QLatin1Char('-') +
+           destinationName;
+}
+
+bool StagedFile::isStagedName(const QString &fileName)
+{
+    const QLatin1String prefix(kHiddenPrefix);
+    if (!fileName.startsWith(prefix))
+        return false;
+    const qsizetype dash = fileName.indexOf(QLatin1Char('-'), prefix.size());
+    if (dash < 0 || dash + 1 >= fileName.size())
+        return false;
+    // The number exactly as stagedName() writes it: read back and written
+    // again it gives the same digits (no capitals, no leading zero, nothing
+    // past 64 bits).
+    const QString digits = fileName.mid(prefix.size(), dash - prefix.size());
+    bool isNumber = false;
+    const quint64 random = digits.toULongLong(&isNumber, 36);
+    return isNumber && QString::number(random, 36) == digits;
+}
+
 StagedFile::StagedFile(const QString &destination) : m_destination(destination)
 {
     const QFileInfo target(destination);
@@ -39,13 +63,15 @@ StagedFile::StagedFile(const QString &destination) : m_destination(destination)
     struct stat existing {};
     const bool replaces = ::stat(QFile::encodeName(destination).constData(), &existing) == 0 &&
                           S_ISREG(existing.st_mode);
+    // Listed first, so that a program killed while it writes leaves its
+    // staged file where the next start looks.
+    StagingFolders::record(target.absolutePath());
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         // Hidden, unique, and ending like the destination, for writers that
         // look at the extension.
-        const QString candidate = target.absolutePath() + QLatin1Char('/') +
-                                  QLatin1String(kHiddenPrefix) +
-                                  QString::number(QRandomGenerator::system()->generate64(), 36) +
-                                  QLatin1Char('-') + target.fileName();
+        const QString candidate =
+            target.absolutePath() + QLatin1Char('/') +
+            stagedName(target.fileName(), QRandomGenerator::system()->generate64());
         const QByteArray encoded = QFile::encodeName(candidate);
         const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {

@@ -10,12 +10,21 @@ namespace orvel {
 // one under the destination's name. Until commit() succeeds the staged file
 // belongs to this object and is removed with it. A destination that is not
 // a regular file, or a link to one (ReplaceableFile), is refused and left as
-// it is; a link to a regular file is replaced by the new file.
+// it is; a link to a regular file is replaced by the new file. The folder is
+// listed in StagingFolders before the staged file is made there.
 class StagedFile {
   public:
     // How every staged file's name begins (".orvel-<random>-<destination's
     // name>"): what a program killed while writing leaves behind.
     static constexpr const char *kHiddenPrefix = ".orvel-";
+
+    // The staged name for `destinationName` and a random number: the
+    // number in base 36 (lower case, no leading zero) between the prefix
+    // and the name.
+    static QString stagedName(const QString &destinationName, quint64 random);
+    // Whether `fileName` is exactly such a name, and so one this class
+    // made; a user's ".orvel-backup.rkproj" or ".orvel-notes" is not.
+    static bool isStagedName(const QString &fileName);
 
     explicit StagedFile(const QString &destination);
     ~StagedFile();

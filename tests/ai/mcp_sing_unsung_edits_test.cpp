@@ -91,7 +91,8 @@ TEST_F(McpSingUnsungEditsTest, ATimingEditIsReplacedOnlyWhenAsked)
 // document.open, the one command that replaces the song, is refused over
 // edits never sung before the editor could ask anything, with the ways on;
 // replaceEdits opens anyway, without a question in the window, and an open
-// with nothing unsung is not refused.
+// with nothing unsung is not refused. The edits leave the song as saved, so
+// nothing else stands in the way.
 TEST_F(McpSingUnsungEditsTest, DocumentOpenIsRefusedOverUnsungEditsUnlessTheyMayGo)
 {
     const QString other =
@@ -105,7 +106,7 @@ TEST_F(McpSingUnsungEditsTest, DocumentOpenIsRefusedOverUnsungEditsUnlessTheyMay
     ASSERT_TRUE(call(R"({"id":"2","command":"pitch.draw","args":{"points":[)"
                      R"({"tick":480,"pitch":70},{"tick":900,"pitch":72}]}})")
                     .ok);
-    state->pianoRollVM().setIsDirty(false); // saved: only the edits stand in the way
+    EXPECT_FALSE(state->pianoRollVM().isDirty()) << "no song file holds the curve";
     const QList<float> drawn = state->pianoRollVM().editedPitchCurve()->frequencies;
 
     for (const char *refused : {"", R"(,"replaceEdits":false)"}) {
@@ -133,6 +134,59 @@ TEST_F(McpSingUnsungEditsTest, DocumentOpenIsRefusedOverUnsungEditsUnlessTheyMay
 
     // Nothing unsung now: a plain open goes through.
     ASSERT_TRUE(call(openLine("")).ok);
+}
+
+// An edit of the song itself is what the song file would lose: replaceEdits
+// drops only the take's edits, and the open is still refused over it, with
+// the words of unsaved changes; without replaceEdits the unsung edits are
+// named first. A timing edit alone, like a drawn curve, leaves the song as
+// saved and replaceEdits opens over it.
+TEST_F(McpSingUnsungEditsTest, ReplaceEditsNeverDropsAnEditOfTheSong)
+{
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    auto open = [&](const char *extra) {
+        return call(R"({"id":"o","command":"document.open","args":{"path":")" + other.toUtf8() +
+                    '"' + extra + "}}");
+    };
+    PianoRollViewModel &vm = state->pianoRollVM();
+    ASSERT_TRUE(vm.phonemes() && vm.phonemes()->phonemes.size() >= 3);
+    const Phoneme &second = vm.phonemes()->phonemes[2];
+    const double startSec = (second.startNS + second.endNS) / 2 / 1e7 - vm.f0DisplayOffsetSec();
+    const McpResponse moved =
+        call(R"({"id":"2","command":"timing.move","args":{"edits":[{"index":2,"startSec":)" +
+             QByteArray::number(startSec, 'f', 4) + "}]}}");
+    ASSERT_TRUE(moved.ok) << (moved.error ? moved.error->message.toStdString() : std::string());
+    EXPECT_FALSE(vm.isDirty()) << "no song file holds the timing";
+    ASSERT_TRUE(call(R"({"id":"3","command":"notes.velocity","args":{"track":0,"indices":[0],"set":80}})").ok);
+    ASSERT_TRUE(vm.isDirty());
+
+    const McpResponse unsung = open("");
+    ASSERT_TRUE(unsung.error);
+    EXPECT_EQ(unsung.error->code, McpError::Code::unsavedChanges);
+    EXPECT_TRUE(unsung.error->message.startsWith(QStringLiteral("音の境目の直しが、まだ歌われていません。")))
+        << unsung.error->message.toStdString();
+
+    const McpResponse refused = open(R"(,"replaceEdits":true)");
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, McpError::Code::unsavedChanges);
+    EXPECT_EQ(refused.error->message,
+              QStringLiteral("今の曲に保存していない変更があります。先に保存するか、利用者に確かめてください"));
+    EXPECT_EQ(vm.document().title, QStringLiteral("Song"));
+    EXPECT_TRUE(vm.isTimingEdited()) << "a refused open drops nothing";
+    EXPECT_EQ(prompts.promptCount(), 0);
+
+    // Saved, only the timing edit is left: replaceEdits opens over it.
+    ASSERT_TRUE(call(R"({"id":"4","command":"document.save","args":{"path":")" +
+                     scratch(QStringLiteral("saved.rkproj")).toUtf8() + "\"}}")
+                    .ok);
+    ASSERT_FALSE(vm.isDirty());
+    const McpResponse opened = open(R"(,"replaceEdits":true)");
+    ASSERT_TRUE(opened.ok) << (opened.error ? opened.error->message.toStdString() : std::string());
+    EXPECT_EQ(vm.document().title, QStringLiteral("Other"));
+    EXPECT_EQ(prompts.promptCount(), 0);
 }
 
 } // namespace

@@ -199,6 +199,7 @@ class AppStateRecoveryTest : public AppStateDocumentsTest {
         if (adjust)
             adjust(env);
         state = std::make_unique<AppState>(env);
+        waitForRecoveryJudgement(*state);
         return *state;
     }
 };

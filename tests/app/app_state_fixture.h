@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -119,10 +120,26 @@ class AppStateFixture : public ::testing::Test {
         return env;
     }
 
+    // The state, once its start-up judgement of the snapshots is in.
     AppState &makeState()
     {
         state = std::make_unique<AppState>(environment());
+        waitForRecoveryJudgement(*state);
         return *state;
+    }
+
+    // Processes events until the start's judgement of the snapshots has
+    // given its offer, at most 30 s.
+    static bool waitForRecoveryJudgement(const AppState &s)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QFuture<void> judged = s.recoveryJudgement();
+        while (!judged.isFinished() && clock.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(judged.isFinished()) << "the recovery judgement did not end";
+        return judged.isFinished();
     }
 
     // Runs every scheduled piece of work, including work scheduled while

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QSignalSpy>
 
 namespace orvel {
@@ -213,14 +214,29 @@ TEST_F(AppStateTest, StartUpPurgesAndOffersRecovery)
 
 // Start-up runs its steps in one order (settings before recent files before
 // takes, the purge before the recovery list, the devices first), and quitting
-// purges stale live mixes before the autosave clean-up.
+// purges stale live mixes before the autosave clean-up. The recovery list's
+// reading runs off the window's thread, once the judgement has begun.
 TEST_F(AppStateTest, StartUpAndQuitRunTheirStepsInOrder)
 {
     NEUTRINOConfig config;
     config.neutrinoDirectory = QStringLiteral(ORVEL_FAKE_NEUTRINO);
     writeFile(support() + QStringLiteral("/config.json"), QJsonDocument(config.toJson()).toJson());
 
-    QStringList steps;
+    // Written from the judgement's thread too.
+    struct Steps {
+        QMutex lock;
+        QStringList list;
+        void append(const QString &step)
+        {
+            const QMutexLocker locked(&lock);
+            list.append(step);
+        }
+        QStringList taken()
+        {
+            const QMutexLocker locked(&lock);
+            return std::exchange(list, {});
+        }
+    } steps;
     AppStateEnvironment env = environment();
     env.traceStep = [&steps](const char *step) { steps.append(QString::fromUtf8(step)); };
     auto record = [&steps](auto factory, const char *name) {
@@ -252,27 +268,35 @@ TEST_F(AppStateTest, StartUpAndQuitRunTheirStepsInOrder)
         return list(folder, kinds);
     };
     state = std::make_unique<AppState>(env);
+    ASSERT_TRUE(waitForRecoveryJudgement(*state));
 
-    EXPECT_EQ(steps, (QStringList{"objects", "make preview player", "make take player",
-                                  "make midi input", "make metronome", "config", "read config.json",
-                                  "take stops preview", "preview pauses take",
-                                  "mix change remixes", "duplicate keeps voice", "recent files",
-                                  "read orvel.recentFiles", "takes", "read orvel.takeHistory",
-                                  "neutrino folder", "voices",
-                                  "autosave song", "autosave timer", "purge", "list AutoSaves",
-                                  "recovery list", "list AutoSaves",
-                                  "midi input", "metronome", "quit hook"}));
+    QStringList started = steps.taken();
+    // The judgement's listing comes after its step began, among the steps
+    // that follow it.
+    const qsizetype judging = started.indexOf(QStringLiteral("recovery list"));
+    ASSERT_GE(judging, 0);
+    QStringList later = started.mid(judging + 1);
+    EXPECT_EQ(later.removeAll(QStringLiteral("list AutoSaves")), 1);
+    started = started.mid(0, judging + 1) + later;
+    EXPECT_EQ(started, (QStringList{"objects", "make preview player", "make take player",
+                                    "make midi input", "make metronome", "config", "read config.json",
+                                    "take stops preview", "preview pauses take",
+                                    "mix change remixes", "duplicate keeps voice", "recent files",
+                                    "read orvel.recentFiles", "takes", "read orvel.takeHistory",
+                                    "neutrino folder", "voices",
+                                    "autosave song", "autosave timer", "purge", "list AutoSaves",
+                                    "recovery list",
+                                    "midi input", "metronome", "quit hook"}));
 
-    steps.clear();
     state->applicationWillTerminate();
-    EXPECT_EQ(steps, (QStringList{"quit: stale live mixes", "quit: autosave clean-up",
-                                  "list a song's folder"}));
-    steps.clear();
+    EXPECT_EQ(steps.taken(), (QStringList{"quit: stale live mixes", "quit: autosave clean-up",
+                                          "list a song's folder"}));
     state->pianoRollVM().setIsDirty(true);
     state->applicationWillTerminate();
-    EXPECT_EQ(steps.mid(0, 2), (QStringList{"quit: stale live mixes", "quit: last snapshot"}))
+    const QStringList quitting = steps.taken();
+    EXPECT_EQ(quitting.mid(0, 2), (QStringList{"quit: stale live mixes", "quit: last snapshot"}))
         << "unsaved changes keep their snapshots and add the newest";
-    EXPECT_FALSE(steps.contains(QStringLiteral("quit: autosave clean-up")));
+    EXPECT_FALSE(quitting.contains(QStringLiteral("quit: autosave clean-up")));
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "wav_bytes.h"
 
 #include "app/lifecycle/program_end.h"
+#include "app/lifecycle/staged_leftovers.h"
 #include "app/single_instance.h"
 #include "app/lifecycle/termination_signals.h"
 #include "model/log_capture.h"
+#include "base/staging_folders.h"
+#include "synthesis/staged_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,45 +227,80 @@ TEST_F(AppStateVoicesTest, AQuitDuringALiveMixLeavesNoHiddenFile)
     EXPECT_TRUE(QFileInfo::exists(run + QStringLiteral("/mix.wav")));
 }
 
-// The next start removes what a killed program left hidden in the folders
-// of its takes, once it is the one running program (the program's entry
-// asks); a file written since this start began may be another program's,
-// and the user's own files and an export folder stay as they are.
-TEST_F(AppStateVoicesTest, AStartRemovesStaleStagedFilesBesideTheTakes)
+// The next start removes what a killed program left hidden, once it is the
+// one running program (the program's entry asks): in a take's folder among
+// the synthesis runs and in a folder the program listed before it staged
+// there, only names of the exact forms its writers make, last written
+// before this start (a newer one may be another program's). A take kept in
+// a folder of the user's own is no reason to look there; look-alike names
+// of the user's stay everywhere. A listed folder left with nothing staged
+// leaves the list.
+TEST_F(AppStateVoicesTest, AStartRemovesOnlyWhatTheProgramStaged)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
     const QDateTime before = start.addSecs(-3600);
     afterMixdown();
+    const QString documents = scratch(QStringLiteral("Documents"));
     const QString exports = scratch(QStringLiteral("Exports"));
-    const struct {
+    const QString otherExports = scratch(QStringLiteral("Other exports"));
+    const QString liveMix = StagedLeftovers::liveMixName();
+    const QString staged = StagedFile::stagedName(QStringLiteral("mix.wav"), 0x0123456789ABCDEFULL);
+    const QString exported = StagedFile::stagedName(QStringLiteral("song.wav"), 7'777'777ULL);
+    // What a user may keep under names that look like the program's.
+    const QStringList lookAlikes{
+        QStringLiteral(".orvel-backup.rkproj"),
+        QStringLiteral(".orvel-notes"),
+        QStringLiteral(".mix_live-mine.wav"),
+        QStringLiteral(".orvel-3K9X-mix.wav"),
+        QStringLiteral(".orvel-03k9x-mix.wav"),
+        QStringLiteral(".orvel-3w5e11264sgsg-mix.wav"), // past 64 bits
+        QStringLiteral(".mix_live-") + liveMix.mid(10, 32).toUpper() + QStringLiteral(".wav"),
+        QStringLiteral("mix_live_4.wav"),
+        QStringLiteral(".notes"),
+    };
+    struct File {
         QString path;
         QDateTime modified;
         bool removed;
-    } files[] = {
-        {run + QStringLiteral("/.mix_live-0A1B.wav"), before, true},
-        {run + QStringLiteral("/.orvel-3k9x-mix.wav"), before, true},
-        {run + QStringLiteral("/.mix_live-2C3D.wav"), start.addSecs(5), false},
-        {run + QStringLiteral("/mix_live_4.wav"), before, false},
-        {run + QStringLiteral("/.notes"), before, false},
-        {exports + QStringLiteral("/.orvel-7q2w-song.wav"), before, false},
     };
-    for (const auto &f : files) {
+    QList<File> files{
+        {run + u'/' + liveMix, before, true},
+        {run + u'/' + staged, before, true},
+        {run + u'/' + StagedLeftovers::liveMixName(), start.addSecs(5), false},
+        {documents + u'/' + exported, before, false},
+        {exports + u'/' + exported, before, true},
+        {exports + u'/' + StagedFile::stagedName(QStringLiteral("late.wav"), 42), start.addSecs(5),
+         false},
+        {otherExports + u'/' + staged, before, true},
+    };
+    for (const QString &folder : {run, documents, exports})
+        for (const QString &name : lookAlikes)
+            files.append({folder + u'/' + name, before, false});
+    for (const File &f : std::as_const(files)) {
         writeFile(f.path, "staged");
         setModified(f.path, f.modified);
     }
     // Another kind of file of such a name is nobody's staged work.
-    const QString fifo = run + QStringLiteral("/.orvel-fifo");
+    const QString fifo = run + u'/' + StagedFile::stagedName(QStringLiteral("fifo.wav"), 1);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     state->addTake(Take{QUuid::createUuid(), clock, run + QStringLiteral("/mix.wav"),
                         std::nullopt, QStringLiteral("run"), 3, 0.1});
+    writeFile(documents + QStringLiteral("/take.wav"), testing::wavBytes(800, 1000));
+    state->addTake(Take{QUuid::createUuid(), clock, documents + QStringLiteral("/take.wav"),
+                        std::nullopt, QStringLiteral("kept"), 3, 0.1});
+    // As an export or a mix does before it stages there.
+    ASSERT_TRUE(StagingFolders::record(exports));
+    ASSERT_TRUE(StagingFolders::record(otherExports));
+    EXPECT_EQ(StagingFolders::listFile(), support() + QStringLiteral("/staging-folders.json"));
 
     state.reset();
     AppState &next = makeState();
-    ASSERT_EQ(next.takeHistory().size(), 1);
-    next.removeStagedLeftovers(start);
-    for (const auto &f : files)
+    ASSERT_EQ(next.takeHistory().size(), 2);
+    next.removeStagedLeftovers(start, scratch(QStringLiteral("Music")));
+    for (const File &f : std::as_const(files))
         EXPECT_NE(QFileInfo::exists(f.path), f.removed) << f.path.toStdString();
     EXPECT_TRUE(QFileInfo(fifo).exists());
+    EXPECT_EQ(StagingFolders::listed(), QStringList{exports}) << "one still holds a newer file";
 }
 
 // A live mix as long as a song of hours would fill the disk: one that would

@@ -85,7 +85,7 @@ TEST_F(PianoRollPitchEditsTest, BrushClickPaintsTwiceTheHalfWidthVoicedOrNot)
     }
     EXPECT_EQ(undoCount(), 2);
     EXPECT_EQ(model().undoHistoryLabels().value(0), QStringLiteral("F0 / F0 ブラシ"));
-    EXPECT_TRUE(model().isDirty());
+    EXPECT_FALSE(model().isDirty()) << "the song file holds no curve";
 }
 
 TEST_F(PianoRollPitchEditsTest, ADragDrawsARampAndIsOneStep)
@@ -133,7 +133,7 @@ TEST_F(PianoRollPitchEditsTest, VibratoFollowsTheSineFromTheRangesFirstFrame)
     model().applyVibrato(40.0, 5.5);
     EXPECT_FALSE(model().isF0Edited());
     EXPECT_EQ(undoCount(), 1);
-    EXPECT_TRUE(model().isDirty());
+    EXPECT_FALSE(model().isDirty());
 
     model().setSelectedNoteIDs({model().document().tracks[0].notes[1].id}); // 1.4 ... 1.6 s
     model().applyVibrato(40.0, 5.5);

@@ -259,7 +259,7 @@ TEST_F(PianoRollSynthesisResultsTest, SavesTheEditedCurveAndTimingBackByteForByt
     model().setEditedPitchCurve(edited);
     model().movePhonemeBoundary(2, 0.13);
     EXPECT_TRUE(model().isTimingEdited());
-    EXPECT_TRUE(model().isDirty());
+    EXPECT_FALSE(model().isDirty()) << "the song file holds no timing";
 
     QStringList progress;
     const auto error = model().saveEditedF0AndTiming(true, [&](const QString &line) { progress.append(line); });

@@ -1,6 +1,7 @@
 #include "synthesis/staged_file.h"
 
 #include "base/replaceable_file.h"
+#include "base/staging_folders.h"
 #include "support/disk_entries.h"
 
 #include <QDir>
@@ -80,6 +81,47 @@ TEST(StagedFileTest, TheCommitNeverRenamesOverWhatIsNotARegularFile)
         placed.sort();
         EXPECT_EQ(left, placed) << "the staged file goes with the object";
     }
+}
+
+// The staged file's name is one the clean-up knows as the class's own, and
+// its folder is listed before the file is made there; names a user may give
+// that only look like it are not the class's.
+TEST(StagedFileTest, ItsNamesAreKnownExactlyAndItsFolderListedFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StagingFolders::setListFile(dir.filePath(QStringLiteral("support/list.json")));
+    const QString folder = dir.filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        StagedFile staged(folder + QStringLiteral("/song.wav"));
+        ASSERT_TRUE(staged.isValid()) << staged.errorString().toStdString();
+        EXPECT_TRUE(StagedFile::isStagedName(QFileInfo(staged.path()).fileName()));
+        EXPECT_EQ(StagingFolders::listed(), QStringList{folder});
+    }
+    StagingFolders::setListFile(QString());
+
+    const struct {
+        QString name;
+        bool staged;
+    } names[] = {
+        {StagedFile::stagedName(QStringLiteral("song.wav"), 0), true},
+        {StagedFile::stagedName(QStringLiteral("a-b.wav"), 35), true},
+        {StagedFile::stagedName(QStringLiteral("mix.wav"), ~quint64(0)), true},
+        {QStringLiteral(".orvel-3w5e11264sgsf-mix.wav"), true},
+        {QStringLiteral(".orvel-3w5e11264sgsg-mix.wav"), false}, // past 64 bits
+        {QStringLiteral(".orvel-backup.rkproj"), false},
+        {QStringLiteral(".orvel-notes"), false},
+        {QStringLiteral(".orvel--song.wav"), false},
+        {QStringLiteral(".orvel-3k9x-"), false},
+        {QStringLiteral(".orvel-3K9X-song.wav"), false},
+        {QStringLiteral(".orvel-03k9x-song.wav"), false},
+        {QStringLiteral(".orvel- 3k9x-song.wav"), false},
+        {QStringLiteral(".orvel-+3k9x-song.wav"), false},
+        {QStringLiteral("orvel-3k9x-song.wav"), false},
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(StagedFile::isStagedName(n.name), n.staged) << n.name.toStdString();
 }
 
 } // namespace

@@ -63,6 +63,8 @@ std::optional<AutoSaveSnapshot> AutoSaveHistoryModel::snapshotAt(const QString &
 
 QString AutoSaveHistoryModel::rowTitle(const AutoSaveSnapshot &snapshot)
 {
+    if (snapshot.unreadable)
+        return text("読めない自動保存");
     if (snapshot.label)
         return *snapshot.label;
     return snapshot.manual ? text("手動") : text("自動");
@@ -70,6 +72,8 @@ QString AutoSaveHistoryModel::rowTitle(const AutoSaveSnapshot &snapshot)
 
 QString AutoSaveHistoryModel::detailTitle(const AutoSaveSnapshot &snapshot)
 {
+    if (snapshot.unreadable)
+        return text("読めない自動保存");
     if (snapshot.label)
         return *snapshot.label;
     return snapshot.manual ? text("手動スナップショット") : text("自動保存");
@@ -161,12 +165,13 @@ Qt::ItemFlags AutoSaveHistoryModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-bool AutoSaveHistoryModel::performRestore(const AutoSaveSnapshot &snapshot)
+bool AutoSaveHistoryModel::performRestore(const AutoSaveSnapshot &snapshot,
+                                          std::function<void(bool replaced)> landed)
 {
-    if (!m_controller.songSwapAllowed())
+    if (snapshot.unreadable || !m_controller.songSwapAllowed())
         return false;
     const bool own = m_controller.appState().autoSave().isInCurrentFolder(snapshot);
-    return m_controller.restoreSnapshot(snapshot, own);
+    return m_controller.restoreSnapshot(snapshot, own, std::move(landed));
 }
 
 void AutoSaveHistoryModel::performDelete(const AutoSaveSnapshot &snapshot)

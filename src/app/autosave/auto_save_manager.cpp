@@ -19,6 +19,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace orvel {
@@ -85,6 +86,7 @@ AutoSaveManager::AutoSaveManager(Environment environment, QObject *parent)
     loadSettings();
     m_currentProjectPath.reset();
     m_currentKey = newSessionKey();
+    m_runStart = now();
 }
 
 AutoSaveManager::~AutoSaveManager()
@@ -262,6 +264,12 @@ QString AutoSaveManager::freshSnapshotPath(const QString &folder) const
 
 AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) const
 {
+    return loadSnapshot(snapshotPath, now());
+}
+
+AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath,
+                                               const QDateTime &fallbackDate)
+{
     AutoSaveSnapshot snapshot;
     snapshot.path = snapshotPath;
     const QFileInfo info(snapshotPath);
@@ -270,7 +278,7 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) cons
     else if (info.lastModified().isValid())
         snapshot.date = info.lastModified().toUTC();
     else
-        snapshot.date = now();
+        snapshot.date = fallbackDate;
 
     // A sidecar holds the song's title, which may be as long as a song file.
     const BoundedFile::Result sidecar =
@@ -299,19 +307,63 @@ AutoSaveSnapshot AutoSaveManager::loadSnapshot(const QString &snapshotPath) cons
     return snapshot;
 }
 
-QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(const QString &folder) const
+QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(
+    const QString &folder,
+    const std::function<QFileInfoList(const QString &, QDir::Filters)> &listFolder,
+    const QDateTime &fallbackDate, QDir::Filters kinds)
 {
     QList<AutoSaveSnapshot> result;
-    for (const QFileInfo &entry : visibleEntries(folder, QDir::Files))
+    for (const QFileInfo &entry : listFolder(folder, kinds))
         if (entry.suffix() == kSnapshotSuffix)
-            result.append(loadSnapshot(entry.absoluteFilePath()));
+            result.append(loadSnapshot(entry.absoluteFilePath(), fallbackDate));
     sortNewestFirst(result);
+    return result;
+}
+
+QList<AutoSaveSnapshot> AutoSaveManager::snapshotsIn(const QString &folder) const
+{
+    return snapshotsIn(folder, m_env.listFolder, now());
+}
+
+QList<AutoSaveSnapshot> AutoSaveManager::setAsideIn(const QString &folder) const
+{
+    const QString aside = folder + QLatin1Char('/') + QLatin1String(kUnreadableFolderName);
+    if (!QFileInfo(aside).isDir())
+        return {};
+    QList<AutoSaveSnapshot> result =
+        snapshotsIn(aside, m_env.listFolder, now(), QDir::Files | QDir::System);
+    for (AutoSaveSnapshot &snapshot : result)
+        snapshot.unreadable = true;
     return result;
 }
 
 QList<AutoSaveSnapshot> AutoSaveManager::snapshots() const
 {
-    return snapshotsIn(currentFolder());
+    const QString folder = currentFolder();
+    QList<AutoSaveSnapshot> result = snapshotsIn(folder);
+    result.append(setAsideIn(folder));
+    sortNewestFirst(result);
+    return result;
+}
+
+QSet<QString> AutoSaveManager::givenUpNames(const QString &folder)
+{
+    QSet<QString> names;
+    const BoundedFile::Result read = BoundedFile::read(
+        folder + QLatin1Char('/') + QLatin1String(kGivenUpFileName), kGivenUpFileLimit);
+    if (!read.ok())
+        return names;
+    for (const QByteArray &line : read.bytes->split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (dateFromFileName(name))
+            names.insert(name);
+    }
+    return names;
+}
+
+bool AutoSaveManager::isHeld(const AutoSaveSnapshot &snapshot) const
+{
+    return m_heldPaths.contains(snapshot.path) || (m_judging && snapshot.date < m_runStart);
 }
 
 QList<AutoSaveSnapshot> AutoSaveManager::unsavedSessionSnapshots() const
@@ -376,7 +428,10 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
         const auto newestAutomatic =
             std::find_if(existing.cbegin(), existing.cend(),
                          [](const auto &s) { return !(s.sidecarRead && s.manual); });
-        if (newestAutomatic != existing.cend() && newestAutomatic->sidecarRead) {
+        // A snapshot whose work the user let go of is never offered: the
+        // song's state, come back, needs one of its own.
+        if (newestAutomatic != existing.cend() && newestAutomatic->sidecarRead &&
+            !givenUpNames(folder).contains(QFileInfo(newestAutomatic->path).fileName())) {
             const BoundedFile::Result previous =
                 BoundedFile::read(newestAutomatic->path, encoded.bytes.size());
             if (previous.ok() && *previous.bytes == encoded.bytes) {
@@ -432,11 +487,13 @@ void AutoSaveManager::timerTick()
 
 void AutoSaveManager::prune()
 {
-    QList<AutoSaveSnapshot> automatic = snapshots();
+    QList<AutoSaveSnapshot> automatic = snapshotsIn(currentFolder());
     automatic.removeIf([](const AutoSaveSnapshot &s) { return s.manual; });
     const qsizetype keep = std::max(m_settings.maxGenerations, AutoSaveSettings::kMinGenerations);
     qsizetype deleted = 0;
     for (qsizetype i = keep; i < automatic.size(); ++i) {
+        if (isHeld(automatic[i]))
+            continue;
         if (remove(automatic[i]))
             continue;
         // Without a Trash the history would otherwise grow with every save.
@@ -466,6 +523,7 @@ bool AutoSaveManager::remove(const AutoSaveSnapshot &snapshot)
 
 void AutoSaveManager::setProjectPath(const std::optional<QString> &path)
 {
+    settleGivenUp();
     const QString oldKey = m_currentKey;
     if (m_currentProjectPath != path) {
         m_currentProjectPath = path;
@@ -522,11 +580,54 @@ void AutoSaveManager::discardAutomaticSnapshots(const QString &folder)
     for (const AutoSaveSnapshot &snapshot : snapshotsIn(folder))
         if (!snapshot.manual)
             remove(snapshot);
+    for (const AutoSaveSnapshot &snapshot : setAsideIn(folder))
+        remove(snapshot);
+    QDir(folder).rmdir(QLatin1String(kUnreadableFolderName));
     QDir dir(folder);
     if (!dir.exists())
         return;
     if (visibleEntries(folder, QDir::AllEntries).isEmpty())
         dir.removeRecursively();
+}
+
+// --- Work the user let go of ---------------------------------------------------------
+
+void AutoSaveManager::giveUpOnLeaving()
+{
+    m_givenUpFolder = currentFolder();
+}
+
+void AutoSaveManager::settleGivenUp()
+{
+    if (!m_givenUpFolder)
+        return;
+    const QString folder = *std::exchange(m_givenUpFolder, std::nullopt);
+    const QSet<QString> before = givenUpNames(folder);
+    QStringList names;
+    for (const AutoSaveSnapshot &snapshot : snapshotsIn(folder)) {
+        const QString name = QFileInfo(snapshot.path).fileName();
+        // Only this run's work: what an earlier run left waits for the
+        // user's answer to the recovery offer.
+        if (before.contains(name) || ((!snapshot.sidecarRead || !snapshot.manual) &&
+                                      snapshot.date >= m_runStart && !isHeld(snapshot)))
+            names.append(name);
+    }
+    if (names.isEmpty())
+        return;
+    QString error;
+    if (!writeFileAtomically(folder + QLatin1Char('/') + QLatin1String(kGivenUpFileName),
+                             names.join(QLatin1Char('\n')).toUtf8() + '\n', &error)) {
+        qWarning().noquote() << QStringLiteral(
+                                    "[AutoSaveManager] ⚠ 手放した作業の印を書けませんでした"
+                                    "（次の起動で復元に出ることがあります）: %1: %2")
+                                    .arg(folder, error);
+        return;
+    }
+    qInfo().noquote() << QStringLiteral(
+                             "[AutoSaveManager] 保存しないで手放した曲の自動保存 %1 件は、"
+                             "復元に出しません: %2")
+                             .arg(names.size())
+                             .arg(folder);
 }
 
 } // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "app/autosave/auto_save_settings.h"
 #include "app/autosave/auto_save_snapshot.h"
+#include "app/autosave/recovery_judgement.h"
 #include "model/music_document.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QFileInfoList>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -63,6 +65,13 @@ class AutoSaveManager : public QObject {
     static constexpr int kSettingsAsideNames = 1000;
     static constexpr const char *kRootFolderName = "AutoSaves";
     static constexpr const char *kSessionPrefix = "session-";
+    // In a song folder: the part where the recovery sets aside snapshots
+    // whose song did not read, and the names of the snapshots whose work
+    // the user let go of, one a line. Hidden, so no listing of the store
+    // meets them.
+    static constexpr const char *kUnreadableFolderName = ".unreadable";
+    static constexpr const char *kGivenUpFileName = ".given-up";
+    static constexpr int64_t kGivenUpFileLimit = 1'048'576;
 
     explicit AutoSaveManager(Environment environment, QObject *parent = nullptr);
     ~AutoSaveManager() override;
@@ -96,7 +105,8 @@ class AutoSaveManager : public QObject {
     std::optional<AutoSaveSnapshot> writeSnapshot(const MusicDocument &document, bool manual,
                                                   const std::optional<QString> &label = {});
     void timerTick();
-    // The current key's snapshots, newest first.
+    // The current key's snapshots, newest first, with those the recovery
+    // set aside as unreadable.
     QList<AutoSaveSnapshot> snapshots() const;
     // Manual snapshots of other unsaved songs, newest first.
     QList<AutoSaveSnapshot> unsavedSessionSnapshots() const;
@@ -105,6 +115,19 @@ class AutoSaveManager : public QObject {
     bool remove(const AutoSaveSnapshot &snapshot);
     bool isInCurrentFolder(const AutoSaveSnapshot &snapshot) const;
     AutoSaveSnapshot loadSnapshot(const QString &snapshotPath) const;
+    // The same for any thread: `fallbackDate` dates a snapshot whose name
+    // and file give no time.
+    static AutoSaveSnapshot loadSnapshot(const QString &snapshotPath,
+                                         const QDateTime &fallbackDate);
+    // The snapshots lying in `folder` (not those set aside), newest first.
+    // `kinds` names what may hold a snapshot's name: files, or (for the
+    // recovery, which sets them aside) anything but a folder.
+    static QList<AutoSaveSnapshot>
+    snapshotsIn(const QString &folder,
+                const std::function<QFileInfoList(const QString &, QDir::Filters)> &listFolder,
+                const QDateTime &fallbackDate, QDir::Filters kinds = QDir::Files);
+    // The names of the folder's snapshots whose work the user let go of.
+    static QSet<QString> givenUpNames(const QString &folder);
 
     // Re-keys to the song's path, or to a fresh unsaved-song key for none;
     // leaving an unsaved song for a file discards its automatic snapshots.
@@ -120,16 +143,35 @@ class AutoSaveManager : public QObject {
     void discardFolderOnceCovered(const QString &snapshotPath);
     void discardAutomaticSnapshots(const QString &folder);
 
+    // --- The user lets the open song's work go --------------------------------------
+    // The user answered that the open song's unsaved changes may go (open
+    // or a new song without saving, a restore over them, a quit without
+    // saving): once another song takes its place, the snapshots this run
+    // wrote of it are given up, never offered as unsaved work again, and
+    // stay in its history. A song that stays (its replacement could not be
+    // read, or was cancelled) keeps them.
+    void giveUpOnLeaving();
+    // The song left: what giveUpOnLeaving() asked for is written now. Every
+    // change of key does this first.
+    void settleGivenUp();
+
     // --- Start-up and quit --------------------------------------------------------
     void purgeSessions(int olderThanDays);
+    // The start's question to the recovery judgement, and the judgement
+    // made at once on this thread (its offers; what did not read is named
+    // in the log and left where it lies).
+    RecoveryJudgement::Question recoveryQuestion(int withinDays) const;
     QList<AutoSaveSnapshot> recoverableSnapshots(int withinDays) const;
-    bool isRecoverable(const AutoSaveSnapshot &snapshot, const QString &folderName) const;
-    // The snapshot a folder would be offered with: its newest automatic one
-    // whose song reads, described by its sidecar or, without a readable
-    // one, by its song; the ones passed over are named in the log. `found`
-    // is the folder's snapshots, newest first.
-    std::optional<AutoSaveSnapshot> recoveryCandidate(const QList<AutoSaveSnapshot> &found,
-                                                      const QString &folderName) const;
+    static bool isRecoverable(const AutoSaveSnapshot &snapshot, const QString &folderName);
+    // Moves snapshots whose song did not read, with their sidecars, to their
+    // folder's part for them, once, naming each in the log: no later start
+    // reads them again, and the history lists them as unreadable.
+    void setAside(const QList<RecoveryJudgement::Unreadable> &unreadable);
+    // What the recovery holds until the user answered: while its judgement
+    // runs, every snapshot written before this start; then the offered
+    // ones. Pruning and the quit's clean-up leave them alone.
+    void holdForJudgement();
+    void holdOffered(const QList<AutoSaveSnapshot> &offered);
     // Discards the automatic snapshots of the snapshot's folder; nothing for
     // a file that does not lie strictly inside the root.
     void discardFolder(const QString &snapshotPath);
@@ -160,6 +202,10 @@ class AutoSaveManager : public QObject {
     // language; the log line keeps the short Japanese text.
     void recordFailure(const QString &shortText, const QString &description, const QString &shown);
     QList<AutoSaveSnapshot> snapshotsIn(const QString &folder) const;
+    // The snapshots the recovery set aside in `folder`, newest first.
+    QList<AutoSaveSnapshot> setAsideIn(const QString &folder) const;
+    // Whether pruning and the quit's clean-up must leave `snapshot` alone.
+    bool isHeld(const AutoSaveSnapshot &snapshot) const;
     QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
     QString freshSnapshotPath(const QString &folder) const;
     QDateTime now() const;
@@ -182,6 +228,12 @@ class AutoSaveManager : public QObject {
         QString key;          // the restored song's key
     };
     std::optional<CoveredDiscard> m_discardOnceCovered;
+    // The start of this run: snapshots since are its own.
+    QDateTime m_runStart;
+    bool m_judging = false;
+    QSet<QString> m_heldPaths;
+    // The folder whose song the user let go of, until another takes its place.
+    std::optional<QString> m_givenUpFolder;
     QTimer m_timer;
 };
 

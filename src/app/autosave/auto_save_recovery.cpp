@@ -1,39 +1,19 @@
 // The two ends of a run for the autosave store: the start-up purge of old
-// unsaved songs and the recovery offer, and the clean-up at a clean quit.
+// unsaved songs, the recovery offer with what it holds and sets aside, and
+// the clean-up at a clean quit.
 #include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
-#include "base/bounded_file.h"
-#include "import/score_reader_route.h"
-#include "model/song_file.h"
+#include "base/support_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace orvel {
-namespace {
-
-// The song a recovery candidate holds, read as its restore will read it:
-// bounded, so a FIFO or a device in its place is refused unread. None when
-// it holds no song, with why in the log's words.
-std::optional<MusicDocument> recoveryCandidateSong(const QString &path, QString *why)
-{
-    const BoundedFile::Result bytes = BoundedFile::read(path, ScoreReaderRoute::kMaxSongFileSize);
-    if (!bytes.ok()) {
-        *why = bytes.refusalWords();
-        return std::nullopt;
-    }
-    SongFileReadResult song = SongFile::read(*bytes.bytes);
-    if (!song.ok()) {
-        *why = song.error ? song.error->description() : QString();
-        return std::nullopt;
-    }
-    return std::move(song.document);
-}
-
-} // namespace
 
 void AutoSaveManager::purgeSessions(int olderThanDays)
 {
@@ -43,84 +23,89 @@ void AutoSaveManager::purgeSessions(int olderThanDays)
         if (!name.startsWith(QLatin1String(kSessionPrefix)) || name == m_currentKey)
             continue;
         const QString folder = entry.absoluteFilePath();
-        const QList<AutoSaveSnapshot> found = snapshotsIn(folder);
+        // Snapshots set aside as unreadable count as the folder's own: they
+        // go when it is purged, and keep it while they are recent.
+        QList<AutoSaveSnapshot> found = snapshotsIn(folder);
+        found.append(setAsideIn(folder));
+        std::sort(
+            found.begin(), found.end(),
+            [](const AutoSaveSnapshot &a, const AutoSaveSnapshot &b) { return a.date > b.date; });
         if (found.isEmpty()) {
             QDir(folder).removeRecursively();
             continue;
         }
-        // snapshotsIn sorts newest first.
         if (found.first().date < cutoff)
             discardAutomaticSnapshots(folder);
     }
 }
 
+RecoveryJudgement::Question AutoSaveManager::recoveryQuestion(int withinDays) const
+{
+    RecoveryJudgement::Question question;
+    question.root = rootFolder();
+    question.currentKey = m_currentKey;
+    question.now = now();
+    question.cutoff = question.now.addSecs(-static_cast<qint64>(withinDays) * 86'400);
+    question.listFolder = m_env.listFolder;
+    return question;
+}
+
 QList<AutoSaveSnapshot> AutoSaveManager::recoverableSnapshots(int withinDays) const
 {
-    const QDateTime cutoff = now().addSecs(-static_cast<qint64>(withinDays) * 86'400);
-    QList<AutoSaveSnapshot> result;
-    for (const QFileInfo &entry : visibleEntries(rootFolder(), QDir::Dirs)) {
-        const QString name = entry.fileName();
-        if (name == m_currentKey)
-            continue;
-        const QList<AutoSaveSnapshot> found = snapshotsIn(entry.absoluteFilePath());
-        // Newest first: a folder whose newest snapshot is too old has no
-        // candidate, and its songs need not be read.
-        if (found.isEmpty() || found.first().date < cutoff)
-            continue;
-        const std::optional<AutoSaveSnapshot> candidate = recoveryCandidate(found, name);
-        if (!candidate || candidate->date < cutoff || candidate->noteCount < 1 ||
-            !isRecoverable(*candidate, name))
-            continue;
-        result.append(*candidate);
-    }
-    std::stable_sort(
-        result.begin(), result.end(),
-        [](const AutoSaveSnapshot &a, const AutoSaveSnapshot &b) { return a.date > b.date; });
-    return result;
+    const RecoveryJudgement judgement = RecoveryJudgement::judge(recoveryQuestion(withinDays));
+    for (const RecoveryJudgement::Unreadable &passed : judgement.unreadable)
+        qWarning().noquote() << QStringLiteral("[AutoSaveManager] ⚠ 読めないスナップショットは"
+                                               "復元に出しません: %1（%2）")
+                                    .arg(passed.snapshot.path, passed.why);
+    return judgement.offers;
 }
 
-std::optional<AutoSaveSnapshot>
-AutoSaveManager::recoveryCandidate(const QList<AutoSaveSnapshot> &found,
-                                   const QString &folderName) const
+void AutoSaveManager::setAside(const QList<RecoveryJudgement::Unreadable> &unreadable)
 {
-    // The offer is the newest automatic snapshot whose song reads: one left
-    // empty or cut short by a crash, or something else in its place, would
-    // fail its restore and hide the good work before it. A crash between a
-    // snapshot and its sidecar, or a sidecar that could not be written,
-    // leaves a snapshot undescribed: the song it holds describes it.
-    for (const AutoSaveSnapshot &snapshot : found) {
-        if (snapshot.sidecarRead && snapshot.manual)
+    for (const RecoveryJudgement::Unreadable &passed : unreadable) {
+        const QFileInfo snapshot(passed.snapshot.path);
+        if (!snapshot.exists() && !snapshot.isSymLink())
             continue;
-        QString why;
-        const std::optional<MusicDocument> song = recoveryCandidateSong(snapshot.path, &why);
-        if (!song) {
-            qWarning().noquote() << QStringLiteral("[AutoSaveManager] ⚠ 読めないスナップショットは"
-                                                   "復元に出しません: %1（%2）")
-                                        .arg(snapshot.path, why);
+        const QString aside =
+            snapshot.absolutePath() + QLatin1Char('/') + QLatin1String(kUnreadableFolderName);
+        SupportFolder::makePrivateFolders(aside);
+        const QString target = aside + QLatin1Char('/') + snapshot.fileName();
+        // A rename, never a copy: what lies there may be a FIFO or a link to
+        // one, and is never opened.
+        if (QFileInfo::exists(target) ||
+            std::rename(QFile::encodeName(snapshot.filePath()).constData(),
+                        QFile::encodeName(target).constData()) != 0) {
+            qWarning().noquote() << QStringLiteral("[AutoSaveManager] ⚠ 読めないスナップショットを"
+                                                   "脇へ移せませんでした: %1（%2）")
+                                        .arg(snapshot.filePath(), passed.why);
             continue;
         }
-        if (snapshot.sidecarRead)
-            return snapshot;
-        AutoSaveSnapshot described = snapshot;
-        described.title = song->title;
-        described.noteCount = song->noteCount();
-        // A saved song's folder is named after its path, which any of its
-        // sidecars holds.
-        if (!folderName.startsWith(QLatin1String(kSessionPrefix))) {
-            const auto named =
-                std::find_if(found.cbegin(), found.cend(), [&](const AutoSaveSnapshot &s) {
-                    return s.projectPath && key(*s.projectPath) == folderName;
-                });
-            if (named != found.cend())
-                described.projectPath = named->projectPath;
-        }
-        return described;
+        const QString sidecar = snapshot.filePath() + QStringLiteral(".meta");
+        const QFileInfo sidecarInfo(sidecar);
+        if (sidecarInfo.exists() || sidecarInfo.isSymLink())
+            std::rename(QFile::encodeName(sidecar).constData(),
+                        QFile::encodeName(target + QStringLiteral(".meta")).constData());
+        qWarning().noquote() << QStringLiteral(
+                                    "[AutoSaveManager] ⚠ 読めないスナップショットは復元に出さず、"
+                                    "脇へ移しました: %1（%2）")
+                                    .arg(snapshot.filePath(), passed.why);
     }
-    return std::nullopt;
 }
 
-bool AutoSaveManager::isRecoverable(const AutoSaveSnapshot &snapshot,
-                                    const QString &folderName) const
+void AutoSaveManager::holdForJudgement()
+{
+    m_judging = true;
+}
+
+void AutoSaveManager::holdOffered(const QList<AutoSaveSnapshot> &offered)
+{
+    m_judging = false;
+    m_heldPaths.clear();
+    for (const AutoSaveSnapshot &snapshot : offered)
+        m_heldPaths.insert(snapshot.path);
+}
+
+bool AutoSaveManager::isRecoverable(const AutoSaveSnapshot &snapshot, const QString &folderName)
 {
     if (folderName.startsWith(QLatin1String(kSessionPrefix)))
         return true;
@@ -157,14 +142,14 @@ void AutoSaveManager::cleanUpOnQuit(const QList<AutoSaveSnapshot> &offered)
     if (std::any_of(offered.cbegin(), offered.cend(),
                     [&](const AutoSaveSnapshot &s) { return standardised(s.folderPath()) == current; }))
         return;
-    bool anyManual = false;
+    bool anyKept = false;
     for (const AutoSaveSnapshot &snapshot : snapshots()) {
-        if (snapshot.manual)
-            anyManual = true;
+        if (snapshot.manual || isHeld(snapshot))
+            anyKept = true;
         else
             remove(snapshot);
     }
-    if (!anyManual)
+    if (!anyKept)
         QDir(currentFolder()).removeRecursively();
 }
 

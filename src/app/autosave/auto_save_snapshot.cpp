@@ -6,7 +6,8 @@ namespace orvel {
 
 QString AutoSaveSnapshot::folderPath() const
 {
-    return QFileInfo(path).absolutePath();
+    const QString parent = QFileInfo(path).absolutePath();
+    return unreadable ? QFileInfo(parent).absolutePath() : parent;
 }
 
 } // namespace orvel

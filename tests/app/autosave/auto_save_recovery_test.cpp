@@ -340,6 +340,47 @@ TEST_F(AutoSaveRecoveryTest, CleanQuitKeepsAFolderStillOfferedForRecovery)
     EXPECT_FALSE(QFileInfo::exists(crashed));
 }
 
+// Until the user answered the offer, the autosave of the crashed song,
+// opened from its file meanwhile, keeps what the offer may hold: while the
+// judgement runs, every snapshot an earlier run left; then the offered one.
+// Pruning and a clean quit take this run's snapshots only.
+TEST_F(AutoSaveRecoveryTest, WhatTheOfferMayHoldOutlivesPruningAndTheQuitUntilAnswered)
+{
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    const QString older = leave(AutoSaveManager::key(path), 0.02, false, 3, path);
+    const QString crashed = leave(AutoSaveManager::key(path), 0.01, false, 3, path);
+    AutoSaveSettings settings;
+    settings.maxGenerations = 1;
+    manager().setSettings(settings);
+    manager().holdForJudgement();
+    manager().setProjectPath(path);
+    MusicDocument d;
+    for (int i = 0; i < 3; ++i) {
+        clock = clock.addSecs(1);
+        d.title = QString::number(i);
+        ASSERT_TRUE(manager().writeSnapshot(d, false));
+    }
+    EXPECT_TRUE(QFileInfo::exists(older));
+    EXPECT_TRUE(QFileInfo::exists(crashed));
+    manager().cleanUpOnQuit();
+    EXPECT_TRUE(QFileInfo::exists(older)) << "the quit while judging";
+    EXPECT_TRUE(QFileInfo::exists(crashed));
+
+    manager().holdOffered({manager().loadSnapshot(crashed)});
+    clock = clock.addSecs(1);
+    d.title = QStringLiteral("later");
+    ASSERT_TRUE(manager().writeSnapshot(d, false));
+    EXPECT_FALSE(QFileInfo::exists(older)) << "not offered: pruned as ever";
+    EXPECT_TRUE(QFileInfo::exists(crashed)) << "offered and unanswered";
+    manager().cleanUpOnQuit();
+    EXPECT_TRUE(QFileInfo::exists(crashed));
+    ASSERT_EQ(manager().snapshots().size(), 1);
+
+    manager().holdOffered({});
+    manager().cleanUpOnQuit();
+    EXPECT_FALSE(QFileInfo::exists(crashed)) << "answered: the quit cleans as before";
+}
+
 TEST_F(AutoSaveRecoveryTest, RelativeDateTextFollowsTheInterfaceLanguage)
 {
     AutoSaveSnapshot s;

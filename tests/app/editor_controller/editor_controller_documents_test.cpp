@@ -54,7 +54,7 @@ TEST_F(EditorControllerDocumentsTest, NothingReplacesTheSongWhileASynthesisRuns)
         writeSongFile(QStringLiteral("other.rkproj"), songOf(QStringLiteral("Other"), {}));
     edit();
     state->setIsSynthesizing(true);
-    controller->open(url(other));
+    openAndWait(url(other));
     controller->newProject();
     controller->showOpenPanel();
     controller->showImportPanel();
@@ -103,7 +103,7 @@ TEST_F(EditorControllerDocumentsTest, TheUnsavedChangesQuestionDecidesWhetherThe
         prompts.threeWayAnswers = {c.answer};
         prompts.saveAnswers = {c.savePanel};
 
-        controller->open(url(other));
+        openAndWait(url(other));
         ASSERT_EQ(prompts.warnings.size(), 1);
         const UserPrompts::ThreeWayWarning &w = prompts.warnings.first();
         EXPECT_EQ(w.message, QStringLiteral("未保存の変更があります"));
@@ -124,7 +124,7 @@ TEST_F(EditorControllerDocumentsTest, AnImportErrorLeavesTheSongAsItWas)
     writeFile(broken, "{ not json");
     state->setProjectFilePath(scratch(QStringLiteral("open.rkproj")));
     state->pianoRollVM().setFilePath(scratch(QStringLiteral("open.rkproj")));
-    controller->open(url(broken));
+    openAndWait(url(broken));
     EXPECT_TRUE(controller->showImportError());
     EXPECT_FALSE(controller->importErrorMsg().isEmpty());
     EXPECT_EQ(openTitle(), QStringLiteral("Open"));
@@ -160,7 +160,7 @@ TEST_F(EditorControllerDocumentsTest, TitlesAreCleanedBeforeTheyLand)
                                                           sungTrack(QStringLiteral("B"), {})});
     song.tracks[1].isMuted = true;
     const QString path = writeSongFile(QStringLiteral("abc.rkproj"), song);
-    controller->open(url(path));
+    openAndWait(url(path));
     EXPECT_EQ(openTitle(), QStringLiteral("a_b_c"));
     ASSERT_FALSE(state->recentFiles().isEmpty());
     EXPECT_EQ(state->recentFiles().first().path, path);
@@ -174,7 +174,7 @@ TEST_F(EditorControllerDocumentsTest, OnlyASongFileBecomesTheProjectPath)
 {
     const QString upper =
         writeSongFile(QStringLiteral("SONG.RKPROJ"), songOf(QStringLiteral("Upper"), {}));
-    controller->open(url(upper));
+    openAndWait(url(upper));
     EXPECT_EQ(openTitle(), QStringLiteral("Upper"));
     EXPECT_EQ(state->projectFilePath(), upper);
     EXPECT_EQ(state->pianoRollVM().filePath(), upper);
@@ -182,7 +182,7 @@ TEST_F(EditorControllerDocumentsTest, OnlyASongFileBecomesTheProjectPath)
     const QString score =
         musicXMLFile(QStringLiteral("score.musicxml"),
                      songOf(QStringLiteral("Score"), {sungTrack(QStringLiteral("Lead"), {})}));
-    controller->open(url(score));
+    openAndWait(url(score));
     EXPECT_FALSE(state->projectFilePath());
     EXPECT_EQ(state->pianoRollVM().filePath(), score);
     EXPECT_FALSE(state->pianoRollVM().document().madeAsNewProject);
@@ -230,7 +230,7 @@ TEST_F(EditorControllerDocumentsTest, OpeningAndNewSongResetWhatBelongedToTheOld
     dirtyEverything();
     const QString path =
         writeSongFile(QStringLiteral("next.rkproj"), songOf(QStringLiteral("Next"), {}));
-    controller->open(url(path));
+    openAndWait(url(path));
     expectCommonResets();
     EXPECT_EQ(vm.arrangeScrollX(), 0.0);
     EXPECT_FALSE(vm.f0Calibrated());
@@ -269,7 +269,7 @@ TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
         const char *road;
         std::function<void()> take;
     } roads[] = {
-        {"another song opened", [&] { controller->open(url(other)); }},
+        {"another song opened", [&] { openAndWait(url(other)); }},
         {"a new song", [&] { controller->newProject(); }},
     };
     for (const auto &road : roads) {
@@ -324,6 +324,7 @@ TEST_F(EditorControllerDocumentsTest, OpenPanelsShowTheirMessageAndOpenTheChoice
         writeSongFile(QStringLiteral("chosen.rkproj"), songOf(QStringLiteral("Chosen"), {}));
     prompts.openAnswers = {path, std::nullopt};
     controller->showOpenPanel();
+    ASSERT_TRUE(waitForSongRead());
     controller->showImportPanel();
     ASSERT_EQ(prompts.openPanels.size(), 2);
     EXPECT_EQ(prompts.openPanels[0].message, QStringLiteral("曲か楽譜のファイルを選択"));
@@ -420,7 +421,7 @@ TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)
     edit();
     prompts.threeWayAnswers = {Answer::first};
     prompts.saveAnswers = {nowhere};
-    controller->open(url(other));
+    openAndWait(url(other));
     EXPECT_TRUE(controller->quickSynthFailed());
     EXPECT_TRUE(controller->quickSynthFailMsg().startsWith(QStringLiteral("保存に失敗: ")));
     EXPECT_EQ(openTitle(), QStringLiteral("Open")) << "the open stops";
@@ -518,7 +519,7 @@ TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
                                            songOf(QStringLiteral("Locked"), {}));
 
         LockReleaser releaser([&] { return c.release(lock); });
-        controller->open(url(path));
+        openAndWait(url(path));
         QCoreApplication::processEvents();
         edit();
         controller->save();

@@ -1,8 +1,10 @@
 // Recovery banner texts and actions, the history sheet's restore, and the
 // named manual snapshot, on the editor controller.
+#include "app/autosave/auto_save_history_model.h"
 #include "app/autosave/auto_save_manager.h"
 #include "base/app_language.h"
 #include "app/editor_controller_fixture.h"
+#include "model/log_capture.h"
 #include "support/fifo_release.h"
 
 #include <QDir>
@@ -64,6 +66,58 @@ class EditorControllerRecoveryTest : public testing::EditorControllerFixture {
         ASSERT_FALSE(state->trackVoiceWAVs().isEmpty());
     }
 
+    // The program ends without its quit (a crash, a kill) and starts again
+    // `minutesLater`.
+    void crashAndStartAgain(int minutesLater = 4)
+    {
+        controller.reset();
+        state.reset();
+        clock = clock.addSecs(60 * minutesLater);
+        makeController();
+    }
+
+    // An edit of the open song, and the autosave timer's snapshot of it.
+    AutoSaveSnapshot editAndAutosave(int pitch)
+    {
+        state->pianoRollVM().addNote(NoteEvent(480 * pitch, 480, pitch, 100, QStringLiteral("ら")));
+        EXPECT_TRUE(state->pianoRollVM().isDirty());
+        clock = clock.addSecs(1);
+        state->autoSave().timerTick();
+        const QList<AutoSaveSnapshot> written = state->autoSave().snapshots();
+        return written.isEmpty() ? AutoSaveSnapshot{} : written.constFirst();
+    }
+
+    // A saved song `name` of two notes, last saved an hour ago, opened.
+    QString openSavedSong(const QString &name)
+    {
+        const QString path = scratch(name + QStringLiteral(".rkproj"));
+        if (!QFileInfo::exists(path)) {
+            writeSongFile(QFileInfo(path).fileName(),
+                          songOf(name, {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+            setModified(path, clock.addSecs(-3600));
+        }
+        openAndWait(QUrl::fromLocalFile(path));
+        EXPECT_EQ(state->projectFilePath(), path);
+        return path;
+    }
+
+    // What the banner offers and says: each candidate's two lines, then
+    // what could not be read.
+    QStringList bannerSays() const
+    {
+        QStringList said;
+        const QList<AutoSaveSnapshot> &offers = state->recoverableSnapshots();
+        for (const AutoSaveSnapshot &offer : offers) {
+            const auto lines = EditorController::recoveryBannerText(offer, 1, clock);
+            said.append(lines.headline + QStringLiteral(" / ") + lines.detail);
+        }
+        const QString unreadable = EditorController::recoveryUnreadableNote(
+            state->unreadableRecoveries(), offers.isEmpty() ? QString() : offers[0].folderPath());
+        if (!unreadable.isEmpty())
+            said.append(unreadable);
+        return said;
+    }
+
   private:
     AppLanguage::Lang m_language = AppLanguage::Lang::System;
 };
@@ -98,6 +152,7 @@ TEST_F(EditorControllerRecoveryTest, BannerRestoreAsksUnlessTheSongIsEmptyAndCle
     withSynthesisResults();
     state->setRecoverableSnapshots({first});
     controller->restoreFromBanner(first);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("a"));
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
@@ -111,14 +166,17 @@ TEST_F(EditorControllerRecoveryTest, BannerRestoreAsksUnlessTheSongIsEmptyAndCle
     openSong(MusicDocument());
     state->pianoRollVM().setIsDirty(true);
     controller->restoreFromBanner(second);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), second);
     controller->setRecoveryRestoreSnap(std::nullopt);
     openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
     controller->restoreFromBanner(second);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), second);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
 
     controller->confirmRecoveryRestore(second);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("b"));
 }
@@ -129,12 +187,14 @@ TEST_F(EditorControllerRecoveryTest, RestoreIsRefusedWhileSynthesising)
     state->setRecoverableSnapshots({first});
     state->setIsSynthesizing(true);
     controller->restoreFromBanner(first);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
     drain();
     EXPECT_EQ(prompts.busyAlerts.size(), 1);
 
     controller->setRecoveryRestoreSnap(first);
     controller->confirmRecoveryRestore(first);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt) << "the confirmation closes";
     EXPECT_EQ(state->recoverableSnapshots().size(), 1);
     EXPECT_NE(state->pianoRollVM().document().title, QStringLiteral("a"));
@@ -148,6 +208,7 @@ TEST_F(EditorControllerRecoveryTest, AnUnreadableCandidateIsReportedAndNothingCh
     state->setRecoverableSnapshots({broken});
     openSong(songOf(QStringLiteral("mine"), {}));
     controller->restoreFromBanner(broken);
+    waitForSongRead();
     EXPECT_TRUE(controller->showImportError());
     EXPECT_EQ(controller->importErrorMsg(),
               QStringLiteral("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。"));
@@ -167,7 +228,7 @@ TEST_F(EditorControllerRecoveryTest, ASnapshotOverTheTrackLimitIsRefusedForWhatI
         crowded.tracks.append(track);
     }
     const QString asSongFile = writeSongFile(QStringLiteral("crowded.rkproj"), crowded);
-    controller->open(QUrl::fromLocalFile(asSongFile));
+    openAndWait(QUrl::fromLocalFile(asSongFile));
     ASSERT_TRUE(controller->showImportError());
     const QString refusal = controller->importErrorMsg();
     ASSERT_TRUE(refusal.contains(QStringLiteral("トラックの数が多すぎる"))) << refusal.toStdString();
@@ -181,8 +242,17 @@ TEST_F(EditorControllerRecoveryTest, ASnapshotOverTheTrackLimitIsRefusedForWhatI
         const char *name;
         std::function<void()> restore;
     } ways[] = {
-        {"from the banner", [&] { controller->restoreFromBanner(snapshot); }},
-        {"from the history", [&] { EXPECT_FALSE(controller->restoreSnapshot(snapshot, false)); }},
+        {"from the banner",
+         [&] {
+             controller->restoreFromBanner(snapshot);
+             waitForSongRead();
+         }},
+        // The history's sheet closes as the read begins; the read reports.
+        {"from the history",
+         [&] {
+             EXPECT_TRUE(controller->restoreSnapshot(snapshot, false));
+             waitForSongRead();
+         }},
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
@@ -212,6 +282,7 @@ TEST_F(EditorControllerRecoveryTest, ARestoreThatFailsKeepsTheResults)
     openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
     withSynthesisResults();
     controller->confirmRecoveryRestore(changing);
+    waitForSongRead();
 
     EXPECT_TRUE(controller->showImportError());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
@@ -266,6 +337,7 @@ TEST_F(EditorControllerRecoveryTest, TheBannerOffersTheNewestSnapshotThatReadsAn
         EXPECT_EQ(EditorController::recoveryBannerText(offered, 1, clock).detail,
                   QStringLiteral("「good」 — 2音符・10 分前"));
         controller->restoreFromBanner(offered);
+        waitForSongRead();
         EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
         EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("good"));
         EXPECT_TRUE(state->recoverableSnapshots().isEmpty());
@@ -314,6 +386,7 @@ TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOw
     withSynthesisResults();
 
     ASSERT_TRUE(controller->restoreSnapshot(*own, true));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->projectFilePath(), path);
     EXPECT_TRUE(state->pianoRollVM().isDirty());
     EXPECT_TRUE(state->pianoRollVM().undoStack().isEmpty());
@@ -322,6 +395,7 @@ TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOw
 
     const AutoSaveSnapshot other = candidate(QStringLiteral("session-x"), QStringLiteral("x"), 1);
     ASSERT_TRUE(controller->restoreSnapshot(other, false));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->projectFilePath(), std::nullopt);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("x"));
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
@@ -339,6 +413,7 @@ TEST_F(EditorControllerRecoveryTest, RecoveryRestoreDropsTheVoicesOfTheSongBefor
     state->setRecoverableSnapshots({other});
     controller->setRecoveryRestoreSnap(other);
     controller->confirmRecoveryRestore(other);
+    waitForSongRead();
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("y"));
     EXPECT_TRUE(state->trackVoiceWAVs().isEmpty());
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
@@ -380,6 +455,193 @@ TEST_F(EditorControllerRecoveryTest, SnapshotPromptLabelsAndFailures)
     controller->saveSnapshotFromPrompt();
     EXPECT_TRUE(controller->showImportError());
     EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("スナップショットを保存できませんでした: ")));
+}
+
+// A song whose newest snapshot a crash left unreadable (cut short, empty, a
+// FIFO in its place): the banner offers the newest one that reads and says,
+// by the song's name, that the newest could not be read. The broken one is
+// set aside once, named in the log then; the next start offers the same
+// and says the same without reading or logging it again, and the song's
+// history names it as unreadable.
+TEST_F(EditorControllerRecoveryTest, TheBannerSaysWhatItCouldNotReadBesideTheNewestThatReads)
+{
+    const QString fifo = scratch(QStringLiteral("fifo"));
+    using Damage = std::function<void(const QString &)>;
+    const struct {
+        const char *what;
+        Damage damage;
+    } rows[] = {
+        {"cut short", [&](const QString &p) { writeFile(p, bytesOf(p).left(bytesOf(p).size() / 2)); }},
+        {"empty", [&](const QString &p) { writeFile(p, {}); }},
+        {"a FIFO in its place",
+         [&](const QString &p) {
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(autoSaves()).removeRecursively();
+        if (!controller)
+            makeController();
+        const QString song = openSavedSong(QStringLiteral("Long"));
+        const AutoSaveSnapshot good = editAndAutosave(70);
+        const AutoSaveSnapshot newest = editAndAutosave(72);
+        ASSERT_NE(good.path, newest.path);
+        controller.reset();
+        state.reset();
+        row.damage(newest.path);
+
+        {
+            const LogCapture log;
+            testing::expectNoWaitOn(newest.path, [&] { crashAndStartAgain(); }, "the recovery");
+            EXPECT_EQ(bannerSays(),
+                      (QStringList{QStringLiteral("「Long」に、保存されていない変更が残っています / "
+                                                  "「Long」 — 3音符・4 分前"),
+                                   QStringLiteral("「Long」の最新の自動保存を読めませんでした")}));
+            ASSERT_EQ(state->recoverableSnapshots().size(), 1);
+            EXPECT_EQ(state->recoverableSnapshots()[0].path, good.path);
+            EXPECT_TRUE(log.captured().join(QLatin1Char('\n')).contains(newest.path));
+            const QFileInfo left(newest.path);
+            EXPECT_FALSE(left.exists() || left.isSymLink()) << "set aside";
+        }
+        {
+            const LogCapture log;
+            crashAndStartAgain();
+            EXPECT_EQ(bannerSays(),
+                      (QStringList{QStringLiteral("「Long」に、保存されていない変更が残っています / "
+                                                  "「Long」 — 3音符・8 分前"),
+                                   QStringLiteral("「Long」の最新の自動保存を読めませんでした")}));
+            EXPECT_FALSE(log.captured().join(QLatin1Char('\n')).contains(QFileInfo(newest.path).fileName()))
+                << "read and logged once";
+        }
+        state->setProjectFilePath(song);
+        const QList<AutoSaveSnapshot> history = state->autoSave().snapshots();
+        ASSERT_EQ(history.size(), 2);
+        EXPECT_TRUE(history[0].unreadable);
+        EXPECT_EQ(QFileInfo(history[0].path).fileName(), QFileInfo(newest.path).fileName());
+        EXPECT_EQ(AutoSaveHistoryModel::rowTitle(history[0]), QStringLiteral("読めない自動保存"));
+        EXPECT_EQ(history[1].path, good.path);
+        controller.reset();
+        state.reset();
+    }
+}
+
+// A song the user let go of with an answer (open or a new song without
+// saving, a restore over it, a quit without saving) is never offered as
+// unsaved work at the next start, and its snapshots stay in its history; a
+// song a crash ended is. A snapshot that holds exactly its song file is no
+// unsaved change.
+TEST_F(EditorControllerRecoveryTest, WorkTheUserLetGoOfIsNeverOfferedAsUnsaved)
+{
+    using Answer = UserPrompts::ThreeWayAnswer;
+    const QString other = writeSongFile(QStringLiteral("Other.rkproj"),
+                                        songOf(QStringLiteral("Other"), {}));
+    // A score opened is a song never saved, as the one it replaces.
+    const QString score = scratch(QStringLiteral("Other.musicxml"));
+    writeFile(score, R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1"><part-list><score-part id="P1"><part-name>S</part-name></score-part></part-list>
+<part id="P1"><measure number="1"><attributes><divisions>1</divisions></attributes>
+<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><lyric><text>ら</text></lyric></note>
+</measure></part></score-partwise>
+)");
+    const struct {
+        const char *answer;
+        bool savedSong;
+        std::function<void()> leave;
+        bool offered;
+    } rows[] = {
+        {"none: a crash", true, [] {}, true},
+        {"Open Without Saving", true,
+         [&] {
+             prompts.threeWayAnswers = {Answer::second};
+             openAndWait(QUrl::fromLocalFile(other));
+             EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Other"));
+         },
+         false},
+        {"Open Without Saving, a song never saved", false,
+         [&] {
+             prompts.threeWayAnswers = {Answer::second};
+             openAndWait(QUrl::fromLocalFile(score));
+             EXPECT_EQ(state->pianoRollVM().document().noteCount(), 1);
+             EXPECT_EQ(state->projectFilePath(), std::nullopt);
+         },
+         false},
+        {"Create New Without Saving", true,
+         [&] {
+             prompts.threeWayAnswers = {Answer::second};
+             controller->newProject();
+             EXPECT_EQ(state->pianoRollVM().document().noteCount(), 0);
+         },
+         false},
+        {"a restore of another song over it", true,
+         [&] {
+             // A named snapshot another unsaved song left.
+             AutoSaveSnapshot x = candidate(QStringLiteral("session-x"), QStringLiteral("x"), 1);
+             x.manual = true;
+             writeFile(x.path + QStringLiteral(".meta"),
+                       R"({"label":"mine","manual":true,"noteCount":2,"title":"x","projectPath":null})");
+             ASSERT_TRUE(controller->restoreSnapshot(x, false));
+             ASSERT_TRUE(waitForSongRead());
+         },
+         false},
+        {"Quit Without Saving, the last snapshot failing", true,
+         [&] {
+             MusicDocument unwritable = state->pianoRollVM().document();
+             unwritable.tracks[0].volume = std::numeric_limits<double>::quiet_NaN();
+             state->pianoRollVM().setDocument(unwritable);
+             prompts.threeWayAnswers = {Answer::second};
+             EXPECT_TRUE(state->prepareQuit(prompts));
+             state->applicationWillTerminate();
+         },
+         false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.answer);
+        QDir(autoSaves()).removeRecursively();
+        QString song;
+        if (row.savedSong) {
+            song = openSavedSong(QStringLiteral("B"));
+        } else {
+            prompts.threeWayAnswers = {Answer::second};
+            controller->newProject();
+            state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+        }
+        const AutoSaveSnapshot left = editAndAutosave(70);
+        ASSERT_FALSE(left.path.isEmpty());
+        prompts.warnings.clear();
+        row.leave();
+        if (QString(row.answer).contains(QStringLiteral("Without Saving")))
+            EXPECT_EQ(prompts.warnings.size(), 1) << "the unsaved-changes question";
+
+        crashAndStartAgain();
+        if (row.offered)
+            EXPECT_EQ(bannerSays(), QStringList{QStringLiteral("「B」に、保存されていない変更が残っています / "
+                                                               "「B」 — 3音符・4 分前")});
+        else
+            EXPECT_EQ(bannerSays(), QStringList{});
+        EXPECT_TRUE(QFileInfo::exists(left.path)) << "its snapshot stays";
+        if (row.savedSong) {
+            state->setProjectFilePath(song);
+            QStringList history;
+            for (const AutoSaveSnapshot &s : state->autoSave().snapshots())
+                history.append(s.path);
+            EXPECT_TRUE(history.contains(left.path)) << "in its history";
+        }
+        controller.reset();
+        state.reset();
+        makeController();
+    }
+
+    // A snapshot whose bytes are the song file's, the file dated before it.
+    QDir(autoSaves()).removeRecursively();
+    const QString song = openSavedSong(QStringLiteral("B"));
+    const AutoSaveSnapshot same = editAndAutosave(70);
+    ASSERT_TRUE(QFile::remove(song));
+    ASSERT_TRUE(QFile::copy(same.path, song));
+    setModified(song, clock.addSecs(-60));
+    crashAndStartAgain();
+    EXPECT_EQ(bannerSays(), QStringList{});
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "editor/piano_roll_view_model.h"
 #include "support/singer_processes.h"
 
+#include <QDirIterator>
+
 using namespace orvel;
 
 namespace orvel::testing {
@@ -34,29 +36,23 @@ class EditorControllerUnsungEditsTest : public EditorControllerFixture {
 
     PianoRollViewModel &vm() { return state->pianoRollVM(); }
 
-    // A stroke of the f0 pen: one undo step, the song left clean so that no
-    // save offer follows the question.
+    // A stroke of the f0 pen over the first note, one undo step, each to
+    // another pitch: as the canvas draws it, it leaves the song as saved, so
+    // no save offer follows the question.
     QList<float> drawCurve()
     {
-        vm().pushF0Undo(QStringLiteral("f0"));
-        PitchCurve curve = *vm().editedPitchCurve();
-        for (float &hz : curve.frequencies)
-            if (hz > 0)
-                hz *= 1.25f;
-        vm().setEditedPitchCurve(curve);
-        vm().setIsDirty(false);
-        return curve.frequencies;
+        const NoteEvent first = vm().document().tracks[0].notes[0];
+        vm().brushF0(vm().seconds(first.tick + first.duration / 2), 75.0 + double(++strokes));
+        vm().setF0BrushDragInProgress(false);
+        return vm().editedPitchCurve()->frequencies;
     }
 
+    // The second phoneme's start dragged 10 ms later, as the canvas drags it.
     void moveBoundary()
     {
+        ASSERT_GE(vm().phonemes()->phonemes.size(), 2);
         vm().pushTimingUndo(QStringLiteral("timing"));
-        PhonemeList rows = *vm().phonemes();
-        ASSERT_GE(rows.phonemes.size(), 2);
-        rows.phonemes[1].startNS += 100'000;
-        rows.phonemes[0].endNS = rows.phonemes[1].startNS;
-        vm().setPhonemes(rows);
-        vm().setIsDirty(false);
+        vm().movePhonemeBoundary(1, (vm().phonemes()->phonemes[1].startNS + 100'000) / 1e7);
     }
 
     // A run that must start without a question and succeed.
@@ -81,7 +77,19 @@ class EditorControllerUnsungEditsTest : public EditorControllerFixture {
         return made;
     }
 
+    // The snapshot files the autosave holds, of every song.
+    QStringList autoSaveFiles() const
+    {
+        QStringList files;
+        QDirIterator it(autoSaves(), {QStringLiteral("*.rkproj")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    }
+
     QString takeFolder;
+    int strokes = 0;
 };
 
 // After a pitch edit each answer: the edits sung by the re-synthesis, in a
@@ -245,7 +253,7 @@ TEST_F(EditorControllerUnsungEditsTest, RunsThatReplaceNothingUnsungAskNothing)
         songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     // The drawn curve is lost with the song: the open asks first.
     prompts.threeWayAnswers = {Answer::second};
-    controller->open(QUrl::fromLocalFile(other));
+    openAndWait(QUrl::fromLocalFile(other));
     ASSERT_EQ(prompts.warnings.size(), 1);
     EXPECT_EQ(prompts.warnings.last().secondButton, QStringLiteral("直しを捨てて開く"));
     ASSERT_EQ(vm().filePath(), other);
@@ -287,13 +295,14 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
         {"the quit", "直しを捨てて終了", [&] { return state->prepareQuit(prompts); }},
         {"an open", "直しを捨てて開く",
          [&] {
-             controller->open(QUrl::fromLocalFile(other));
+             openAndWait(QUrl::fromLocalFile(other));
              return isOther();
          }},
         {"a file handed over by a second start", "直しを捨てて開く",
          [&] {
              state->handleOpenURL(QUrl::fromLocalFile(other));
              controller->openNextPendingFile();
+             waitForSongRead();
              return isOther();
          }},
         {"a new song", "直しを捨てて新規作成",
@@ -305,13 +314,19 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
          [&] {
              const AutoSaveSnapshot snapshot = otherSnapshot();
              controller->restoreFromBanner(snapshot);
+             waitForSongRead();
              if (controller->recoveryRestoreSnap() != snapshot)
                  return false;
              controller->confirmRecoveryRestore(snapshot);
+             waitForSongRead();
              return isOther();
          }},
         {"another song's snapshot from the history", "直しを捨てて復元",
-         [&] { return controller->restoreSnapshot(otherSnapshot(), false) && isOther(); }},
+         [&] {
+             const bool reading = controller->restoreSnapshot(otherSnapshot(), false);
+             waitForSongRead();
+             return reading && isOther();
+         }},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.road);
@@ -358,6 +373,84 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
     }
 }
 
+// A stroke of the f0 pen and a phoneme boundary dragged change the take,
+// which no song file holds: the song stays as saved, without the mark, and
+// an open or a quit asks the one question about the edits, writing no
+// snapshot of a song the file already holds. A note edited as well marks
+// the song, and the save question follows the first.
+TEST_F(EditorControllerUnsungEditsTest, AnEditOfTheTakeAloneLeavesTheSongAsSaved)
+{
+    const MusicDocument song = vm().document();
+    const QString other =
+        writeSongFile(QStringLiteral("other.rkproj"),
+                      songOf(QStringLiteral("Other"),
+                             {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
+    // As the canvas does it: the pen over the first note, one stroke; a
+    // boundary dragged to the middle of the phoneme after it.
+    auto brush = [&] {
+        const NoteEvent first = vm().document().tracks[0].notes[0];
+        vm().brushF0(vm().seconds(first.tick + first.duration / 2), 75.0);
+        vm().setF0BrushDragInProgress(false);
+    };
+    auto dragBoundary = [&] {
+        ASSERT_TRUE(vm().phonemes() && vm().phonemes()->phonemes.size() >= 3);
+        const Phoneme &second = vm().phonemes()->phonemes[2];
+        vm().pushTimingUndo(QStringLiteral("タイミング"));
+        vm().movePhonemeBoundary(2, (second.startNS + second.endNS) / 2 / 1e7);
+    };
+    int64_t velocity = 80; // each time another song, with a snapshot of its own
+    auto editNote = [&] {
+        vm().setSelectedNoteIDs({vm().document().tracks[0].notes[0].id});
+        vm().setVelocityOfSelectedNotes(++velocity);
+    };
+    const QString pitch = QStringLiteral("音高の線の直しが、まだ歌われていません");
+    const QString timing = QStringLiteral("音の境目の直しが、まだ歌われていません");
+    const QString unsaved = QStringLiteral("未保存の変更があります");
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+        bool marked;
+        QStringList asked;
+    } rows[] = {
+        {"the pitch curve", brush, false, {pitch}},
+        {"a phoneme boundary", dragBoundary, false, {timing}},
+        {"the pitch curve and a note", [&] { brush(); editNote(); }, true, {pitch, unsaved}},
+        {"a boundary and a note", [&] { editNote(); dragBoundary(); }, true, {timing, unsaved}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const bool quitting : {false, true}) {
+            SCOPED_TRACE(quitting ? "the quit" : "an open");
+            openSong(song);
+            controller->clearSynthesisResults();
+            ASSERT_NO_FATAL_FAILURE(sing(MixdownKind::allTracks));
+            ASSERT_FALSE(vm().isDirty());
+            ASSERT_NO_FATAL_FAILURE(row.edit());
+            ASSERT_TRUE(vm().unsungEdits().any());
+            EXPECT_EQ(vm().isDirty(), row.marked);
+
+            const qsizetype asked = prompts.warnings.size();
+            clock = clock.addSecs(1); // each quit snapshot a name of its own
+            const qsizetype snapshots = autoSaveFiles().size();
+            prompts.threeWayAnswers = {Answer::second, Answer::second};
+            if (quitting) {
+                // Past the edits, a song with unsaved changes keeps its last
+                // snapshot and asks nothing more.
+                EXPECT_TRUE(state->prepareQuit(prompts));
+                EXPECT_EQ(autoSaveFiles().size() > snapshots, row.marked);
+            } else {
+                openAndWait(QUrl::fromLocalFile(other));
+                EXPECT_EQ(vm().filePath(), other);
+            }
+            prompts.threeWayAnswers.clear();
+            QStringList messages;
+            for (qsizetype i = asked; i < prompts.warnings.size(); ++i)
+                messages.append(prompts.warnings[i].message);
+            EXPECT_EQ(messages, quitting ? QStringList{row.asked.first()} : row.asked);
+        }
+    }
+}
+
 // Where the song also has unsaved changes, the unsung edits come first and
 // the save question after them, which says that saving keeps no edit.
 TEST_F(EditorControllerUnsungEditsTest, TheSaveQuestionFollowsAndPromisesNoEdit)
@@ -369,7 +462,7 @@ TEST_F(EditorControllerUnsungEditsTest, TheSaveQuestionFollowsAndPromisesNoEdit)
     drawCurve();
     vm().setIsDirty(true);
     prompts.threeWayAnswers = {Answer::second, Answer::cancel, Answer::second, Answer::second};
-    controller->open(QUrl::fromLocalFile(other));
+    openAndWait(QUrl::fromLocalFile(other));
     ASSERT_EQ(prompts.warnings.size(), 2);
     EXPECT_EQ(prompts.warnings[0].message, QStringLiteral("音高の線の直しが、まだ歌われていません"));
     EXPECT_EQ(prompts.warnings[1].message, QStringLiteral("未保存の変更があります"));

@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -100,14 +101,18 @@ AutoSaveHistoryView::AutoSaveHistoryView(EditorController &controller, DialogUse
     body->addWidget(m_detailStack, 1);
     column->addLayout(body, 1);
 
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (const auto snapshot = m_model.snapshotAt(current)) {
-                    m_selectedPath = snapshot->path;
-                    refreshDetails();
-                }
-            });
+    // A row the user picks (a click, the arrow keys) is current and
+    // highlighted at once; the list's focus alone makes a row current
+    // without highlighting it, and that one is not shown.
+    auto follow = [this] {
+        if (const std::optional<AutoSaveSnapshot> snapshot = shownSnapshot())
+            m_selectedPath = snapshot->path;
+        refreshDetails();
+    };
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
     m_model.reload();
+    reselect();
     refreshDetails();
 }
 
@@ -203,8 +208,8 @@ QWidget *AutoSaveHistoryView::makeDetails()
     m_reveal->setLabelFrame(QSize(26, 22));
     attachStudioTooltip(m_reveal, [] { return text("ファイルマネージャーで表示"); });
     connect(m_reveal, &QAbstractButton::clicked, this, [this] {
-        if (!m_selectedPath.isEmpty())
-            reveal(m_selectedPath);
+        if (const std::optional<AutoSaveSnapshot> snapshot = shownSnapshot())
+            reveal(snapshot->path);
     });
     auto *trash = new StudioSymbolButton(QStringLiteral("trash"), StudioButton::Kind::Standard, pane);
     trash->setLabelText(text("ゴミ箱へ移す…"));
@@ -236,12 +241,17 @@ void AutoSaveHistoryView::reselect()
 {
     for (int row = 0; row < m_model.rowCount(); ++row) {
         const QModelIndex index = m_model.index(row);
-        if (index.data(AutoSaveHistoryModel::PathRole).toString() == m_selectedPath &&
+        if (!m_selectedPath.isEmpty() &&
+            index.data(AutoSaveHistoryModel::PathRole).toString() == m_selectedPath &&
             m_model.kindAt(row) == AutoSaveHistoryModel::RowKind::snapshot) {
             m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
             return;
         }
     }
+    // A list read again has no current row; told so, the list does not make
+    // its first row current when it takes the focus back (from a
+    // confirmation, say), which would show a snapshot nobody picked.
+    m_list->setCurrentIndex(QModelIndex());
 }
 
 bool AutoSaveHistoryView::showsDetails() const
@@ -249,10 +259,17 @@ bool AutoSaveHistoryView::showsDetails() const
     return m_detailStack->currentIndex() == 1;
 }
 
+std::optional<AutoSaveSnapshot> AutoSaveHistoryView::shownSnapshot() const
+{
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!current.isValid() || !m_list->selectionModel()->isSelected(current))
+        return std::nullopt;
+    return m_model.snapshotAt(current);
+}
+
 void AutoSaveHistoryView::refreshDetails()
 {
-    const std::optional<AutoSaveSnapshot> snapshot =
-        m_selectedPath.isEmpty() ? std::nullopt : m_model.snapshotAt(m_selectedPath);
+    const std::optional<AutoSaveSnapshot> snapshot = shownSnapshot();
     m_deleteFailed->setVisible(m_model.deleteFailed());
     if (!snapshot) {
         m_detailStack->setCurrentIndex(0);
@@ -269,24 +286,33 @@ void AutoSaveHistoryView::refreshDetails()
     m_facts[1]->setSource(QString::number(snapshot->noteCount));
     m_facts[2]->setSource(autoSaveDateText(*snapshot, m_model.now()));
     m_facts[3]->setSource(AutoSaveHistoryModel::kindText(*snapshot));
+    // Its song did not read: there is nothing to restore.
+    m_restore->setEnabled(!snapshot->unreadable);
 }
 
 void AutoSaveHistoryView::askRestore()
 {
-    const std::optional<AutoSaveSnapshot> snapshot = m_model.snapshotAt(m_selectedPath);
-    if (!snapshot)
+    const std::optional<AutoSaveSnapshot> snapshot = shownSnapshot();
+    if (!snapshot || snapshot->unreadable)
         return;
     const int answer = m_prompts.ask(
         text("このバージョンを復元しますか？"), text("このバージョンを復元しますか？"),
         text("現在の編集内容は失われます。事前にスナップショットを保存することをおすすめします。"),
         {{text("復元"), QMessageBox::DestructiveRole}, {text("キャンセル"), QMessageBox::RejectRole}}, 1);
-    if (answer == 0 && m_model.performRestore(*snapshot))
-        accept();
+    if (answer != 0)
+        return;
+    // The sheet stays while the snapshot is read, for another choice should
+    // it not read.
+    const QPointer<AutoSaveHistoryView> self(this);
+    m_model.performRestore(*snapshot, [self](bool replaced) {
+        if (self && replaced)
+            self->accept();
+    });
 }
 
 void AutoSaveHistoryView::askDelete()
 {
-    const std::optional<AutoSaveSnapshot> snapshot = m_model.snapshotAt(m_selectedPath);
+    const std::optional<AutoSaveSnapshot> snapshot = shownSnapshot();
     if (!snapshot)
         return;
     const int answer = m_prompts.ask(

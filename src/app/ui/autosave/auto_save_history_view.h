@@ -23,7 +23,9 @@ class SymbolLabel;
 // The song's history sheet (720 × 540): its snapshots and those other
 // unsaved songs left, the selected one's details with restore, reveal and
 // Trash, and the autosave settings behind the gear. Each sheet starts fresh:
-// lists read once, nothing selected. Confirmations go through the editor's
+// lists read once, nothing selected. The details and their buttons are
+// those of the row that is current and highlighted, and the placeholder
+// while none is, after a reload too. Confirmations go through the editor's
 // prompts.
 class AutoSaveHistoryView : public QDialog {
     Q_OBJECT
@@ -39,6 +41,9 @@ class AutoSaveHistoryView : public QDialog {
     QListView *list() const { return m_list; }
     // The selected snapshot's file, kept across reloads even when it left the list.
     const QString &selectedPath() const { return m_selectedPath; }
+    // The snapshot the details show and their buttons act on: that of the
+    // current row while it is highlighted.
+    std::optional<AutoSaveSnapshot> shownSnapshot() const;
     void select(const QString &path);
     bool showsDetails() const;
     StudioLabel *detailTitle() const { return m_detailTitle; }
@@ -67,6 +72,8 @@ class AutoSaveHistoryView : public QDialog {
     QWidget *makeDetails();
     QWidget *makePlaceholder();
     void refreshDetails();
+    // Makes the selected snapshot's row current again after a reload, or
+    // none current when it left the list.
     void reselect();
 
     EditorController &m_controller;

@@ -24,14 +24,14 @@ WarningBanner::WarningBanner(QString symbol, Qt::Alignment closeAlignment, QWidg
     m_icon = new QLabel(this);
     m_row->addWidget(m_icon);
 
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(1);
+    m_lines = new QVBoxLayout;
+    m_lines->setSpacing(1);
     m_headline = new QLabel(this);
     m_headline->setWordWrap(true);
     m_detail = new QLabel(this);
-    lines->addWidget(m_headline);
-    lines->addWidget(m_detail);
-    m_row->addLayout(lines, 1);
+    m_lines->addWidget(m_headline);
+    m_lines->addWidget(m_detail);
+    m_row->addLayout(m_lines, 1);
 
     m_close = new StudioSymbolButton(QStringLiteral("xmark"), StudioButton::Kind::Standard, this);
     m_close->setLabelFrame(QSize(18, 18));
@@ -50,6 +50,12 @@ void WarningBanner::addButton(QWidget *button)
     m_row->insertWidget(m_row->indexOf(m_close), button);
 }
 
+void WarningBanner::addLine(QLabel *line)
+{
+    m_lines->addWidget(line);
+    m_addedLines.append(line);
+}
+
 void WarningBanner::styleLines()
 {
     const QColor warning = StudioLook::color(StudioColor::StudioWarning);
@@ -60,9 +66,11 @@ void WarningBanner::styleLines()
     m_headline->setFont(headline);
     m_headline->setStyleSheet(
         QStringLiteral("color: %1;").arg(StudioLook::color(StudioColor::StudioText).name()));
-    m_detail->setFont(scaledFont(12));
-    m_detail->setStyleSheet(QStringLiteral("color: %1;")
+    for (QLabel *line : QList<QLabel *>{m_detail} + m_addedLines) {
+        line->setFont(scaledFont(12));
+        line->setStyleSheet(QStringLiteral("color: %1;")
                                 .arg(StudioLook::color(StudioColor::StudioTextSecondary).name()));
+    }
 }
 
 void WarningBanner::paintEvent(QPaintEvent *)

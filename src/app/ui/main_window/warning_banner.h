@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace orvel {
 
@@ -29,6 +31,8 @@ class WarningBanner : public QWidget {
 
     // A button before the close button.
     void addButton(QWidget *button);
+    // A line of text under the detail line, styled by styleLines() as it is.
+    void addLine(QLabel *line);
     // The icon and the lines' fonts and colours for the present look and
     // text size.
     void styleLines();
@@ -37,6 +41,8 @@ class WarningBanner : public QWidget {
   private:
     const QString m_symbol;
     QHBoxLayout *m_row = nullptr;
+    QVBoxLayout *m_lines = nullptr;
+    QList<QLabel *> m_addedLines;
     QLabel *m_icon = nullptr;
     QLabel *m_headline = nullptr;
     QLabel *m_detail = nullptr;

@@ -9,17 +9,22 @@
 #include "app/ui/autosave/history_row_delegate.h"
 #include "base/app_language.h"
 #include "base/ui/popover_frame.h"
+#include "base/ui/studio_button.h"
 #include "base/ui/studio_look.h"
 #include "editor/ui/toolbar/bulk_lyric_input_view.h"
 #include "editor/ui/dialog_user_prompts.h"
 #include "app/editor_controller_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 
 namespace orvel {
 namespace {
@@ -244,6 +249,84 @@ TEST_F(AutoSaveHistoryViewTest, ARowAndTheListsEdgeTakeTheirRolesColours)
         const QColor edge = shown.pixelColor(listEdge);
         EXPECT_TRUE(near(edge, c.edge)) << describe(edge);
     }
+}
+
+// Three snapshots, the middle one picked and moved to the Trash through the
+// real confirmation: the list comes back with no row current, the focus it
+// takes back after the box makes none current either, and the right side
+// is the placeholder, its restore and Trash acting on nothing. A row picked
+// next is shown, and moved to the Trash, alone.
+TEST_F(AutoSaveHistoryViewTest, TheDetailsFollowTheRowPickedAndThePlaceholderAfterAMoveToTheTrash)
+{
+    QList<AutoSaveSnapshot> written;
+    for (const char *title : {"first", "second", "third"}) {
+        openSong(songOf(QString::fromUtf8(title), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+        clock = clock.addSecs(1);
+        written.prepend(*state->autoSave().writeSnapshot(state->pianoRollVM().document(), false));
+    }
+    int boxes = 0;
+    // Each confirmation is a real box, answered with a click on its first
+    // button ("ゴミ箱へ移す").
+    dialogs->runBox = [&boxes](QMessageBox &box) {
+        ++boxes;
+        QTimer::singleShot(0, &box, [&box] {
+            for (QAbstractButton *button : box.buttons())
+                if (button->property("orvelIndex").toInt() == 0)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        box.exec();
+        return box.clickedButton() ? box.clickedButton()->property("orvelIndex").toInt() : 1;
+    };
+    AutoSaveHistoryView sheet(*controller, *dialogs);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    settle();
+    ASSERT_EQ(sheet.model().rowCount(), 3);
+    EXPECT_FALSE(sheet.showsDetails()) << "nothing picked yet";
+
+    QListView *list = sheet.list();
+    const auto pick = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(sheet.model().index(row)).center());
+        settle();
+    };
+    pick(1);
+    ASSERT_TRUE(sheet.showsDetails());
+    EXPECT_EQ(sheet.factValue(0)->text(), QStringLiteral("second"));
+
+    QTest::mouseClick(sheet.trashButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(boxes, 1);
+    EXPECT_FALSE(QFileInfo::exists(written[1].path));
+    ASSERT_EQ(sheet.model().rowCount(), 2);
+    // The sheet is active again once the box has gone, and its list takes
+    // the focus back, as after any box over the sheet.
+    QApplication::setActiveWindow(&sheet);
+    settle();
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->currentIndex().isValid());
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_FALSE(sheet.showsDetails()) << "the details of " << sheet.factValue(0)->text().toStdString();
+    sheet.askRestore();
+    sheet.askDelete();
+    settle();
+    EXPECT_EQ(boxes, 1) << "restore and Trash act on nothing";
+    EXPECT_TRUE(QFileInfo::exists(written[0].path));
+    EXPECT_TRUE(QFileInfo::exists(written[2].path));
+    EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("third"));
+
+    pick(1); // now the oldest, "first"
+    ASSERT_TRUE(sheet.showsDetails());
+    EXPECT_EQ(sheet.factValue(0)->text(), QStringLiteral("first"));
+    QTest::mouseClick(sheet.trashButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(boxes, 2);
+    EXPECT_FALSE(QFileInfo::exists(written[2].path));
+    EXPECT_TRUE(QFileInfo::exists(written[0].path)) << "only the row picked";
+    EXPECT_FALSE(sheet.showsDetails());
 }
 
 } // namespace

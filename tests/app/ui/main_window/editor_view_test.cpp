@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QFileDialog>
 #include <QLabel>
@@ -235,13 +236,15 @@ TEST_F(EditorViewTest, FilesHandedOverOpenInTheirOrderAndTheLastStays)
             state->handleOpenURL(QUrl::fromLocalFile(path));
         if (beforeShowing)
             host->show();
-        // One file per turn of the state's queue.
+        // One file per turn of the state's queue, once the one before is read.
         for (int turn = 0; turn < 10 && !state->pendingOpenURLs().isEmpty(); ++turn) {
             drain();
+            ASSERT_TRUE(waitForSongRead());
             settle();
         }
         ASSERT_TRUE(state->pendingOpenURLs().isEmpty());
         drain();
+        ASSERT_TRUE(waitForSongRead());
         settle();
         EXPECT_EQ(state->projectFilePath(), std::optional<QString>(paths.last()));
         EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("三"));
@@ -302,12 +305,57 @@ TEST_F(EditorViewTest, RecoveryBannerOffersTheNewestCandidateAndItsConfirmations
     EXPECT_EQ(alerts[1].title, QStringLiteral("前回の作業を復元しますか？"));
     EXPECT_EQ(alerts[1].informative, QStringLiteral("現在の編集内容は失われます。「b」（2音符）を復元します。"));
     EXPECT_EQ(alerts[1].buttons, (QStringList{QStringLiteral("復元"), QStringLiteral("キャンセル")}));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("b"));
 
     view->recoveryBanner()->closeButton()->click();
     settle();
     EXPECT_FALSE(view->recoveryBanner()->isVisible());
     EXPECT_EQ(state->recoverableSnapshots(), QList<AutoSaveSnapshot>{c});
+}
+
+// The banner names the song whose newest snapshot did not read under the
+// offer, says so alone with its close button when nothing reads, and keeps
+// the offer's age true while it shows.
+TEST_F(EditorViewTest, TheRecoveryBannerSaysWhatDidNotReadAndKeepsItsAgeTrue)
+{
+    RecoveryBanner *banner = view->recoveryBanner();
+    QDateTime shownAt = clock.addSecs(58);
+    banner->now = [&shownAt] { return shownAt; };
+    const AutoSaveSnapshot offered = candidate(QStringLiteral("session-long"), QStringLiteral("Long"), 0);
+    const QString folder = offered.folderPath();
+    const QString elsewhere = autoSaves() + QStringLiteral("/session-other");
+    state->setUnreadableRecoveries({{elsewhere, QString()}, {folder, QStringLiteral("Long")}});
+    state->setRecoverableSnapshots({offered});
+    settle();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->detailLabel()->text(), QStringLiteral("「Long」 — 2音符・58 秒前"));
+    EXPECT_TRUE(banner->unreadableLabel()->isVisible());
+    EXPECT_EQ(banner->unreadableLabel()->text(),
+              QStringLiteral("「Long」の最新の自動保存を読めませんでした\n"
+                             "「無題」の最新の自動保存を読めませんでした"));
+
+    // The age moves on by itself.
+    shownAt = clock.addSecs(61);
+    QElapsedTimer waited;
+    waited.start();
+    while (banner->detailLabel()->text() != QStringLiteral("「Long」 — 2音符・1 分前") &&
+           waited.elapsed() < 5'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(banner->detailLabel()->text(), QStringLiteral("「Long」 — 2音符・1 分前"));
+
+    // Nothing that reads: what did not read, and the close button alone.
+    state->discardRecoverySnapshot(offered);
+    settle();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->headlineLabel()->text(), QStringLiteral("「無題」の最新の自動保存を読めませんでした"));
+    EXPECT_FALSE(banner->restoreButton()->isVisible());
+    EXPECT_FALSE(banner->discardButton()->isVisible());
+    EXPECT_FALSE(banner->detailLabel()->isVisible());
+    EXPECT_TRUE(banner->closeButton()->isVisible());
+    banner->closeButton()->click();
+    settle();
+    EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(EditorViewTest, ANewTextSizeReachesTheToolbarAndTheRecoveryBannerAtOnce)
@@ -675,6 +723,7 @@ TEST_F(EditorViewTest, HistorySheetListsRestoresAndKeepsATrashFailureVisible)
     // Restoring the song's own snapshot keeps its file and closes the sheet.
     answers = {0};
     sheet->restoreButton()->click();
+    ASSERT_TRUE(waitForSongRead());
     settle();
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("later"));
     EXPECT_TRUE(state->pianoRollVM().isDirty());
@@ -782,6 +831,7 @@ TEST_F(EditorViewTest, AnUnreadableSnapshotRestoredFromTheHistorySheetChangesNot
     ASSERT_TRUE(sheet->showsDetails());
     answers = {0};
     sheet->restoreButton()->click();
+    ASSERT_TRUE(waitForSongRead());
     settle();
 
     ASSERT_FALSE(alerts.isEmpty());

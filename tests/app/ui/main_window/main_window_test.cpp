@@ -2,7 +2,10 @@
 
 #include "app/app_state_fixture.h"
 #include "app/web_services/null_web_services.h"
+#include "app/autosave/auto_save_manager.h"
 #include "app/ui/main_window/main_window_column.h"
+#include "app/ui/main_window/editor_view.h"
+#include "app/ui/main_window/recovery_banner.h"
 #include "app/ui/main_window/take_history_button.h"
 #include "app/ui/main_window/take_history_list_view.h"
 #include "app/ui/orvel_logo.h"
@@ -15,6 +18,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/tool_button.h"
+#include "model/song_file.h"
 #include "support/fifo_release.h"
 #include "synthesis/ui/quick_synth_overlay.h"
 #include "synthesis/ui/synthesis_ui_support.h"
@@ -22,6 +26,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -29,6 +34,7 @@
 #include <QToolBar>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -553,6 +559,95 @@ TEST_F(MainWindowTest, SheetsOpenAsWindowModalDialogsAndTheirCloseRunsTheFlow)
     ASSERT_NE(alert, nullptr);
     alert->reject();
     EXPECT_FALSE(w->windowState()->isShown(MainWindowState::Sheet::NoUpdate));
+}
+
+// An earlier run left one song's 40 automatic snapshots: the oldest reads,
+// the 39 newer ones, of 50 MB each, are broken in their last byte (all
+// but one with a stray byte after the song's closing brace, one with a
+// brace too many, which only a whole read tells). The first window shows without
+// waiting for their judgement, answers while it runs, and the banner then
+// offers the one that reads and says the newest did not. (The ceilings
+// are for correctness, far above what the work takes.)
+TEST_F(MainWindowTest, TheFirstWindowShowsWhileLargeBrokenSnapshotsAreJudged)
+{
+    state.reset();
+    const QString folder = autoSaves() + QStringLiteral("/session-LONG");
+    const auto leave = [&](int minutesAgo, const QString &from, int64_t notes) {
+        const QString path = folder + QLatin1Char('/') +
+                             AutoSaveManager::fileNameForDate(clock.addSecs(-60 * minutesAgo));
+        // Hard links: 39 snapshots of 50 MB without writing 2 GB.
+        EXPECT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()), 0);
+        writeFile(path + QStringLiteral(".meta"),
+                  QStringLiteral(R"({"label":null,"manual":false,"noteCount":%1,"title":"Long","projectPath":null})")
+                      .arg(notes)
+                      .toUtf8());
+        return path;
+    };
+    MusicDocument song;
+    song.title = QStringLiteral("Long");
+    for (int i = 0; i < 3; ++i)
+        song.tracks[0].notes.append(NoteEvent(480 * i, 480, 60, 100, QStringLiteral("ら")));
+    const QString small = scratch(QStringLiteral("small.rkproj"));
+    writeFile(small, SongFile::write(song).bytes);
+    for (int i = 3; i < 190'000; ++i)
+        song.tracks[0].notes.append(NoteEvent(480 * i, 480, 60, 100, QStringLiteral("ら")));
+    QByteArray large = SongFile::write(song).bytes;
+    ASSERT_GT(large.size(), 50'000'000);
+    ASSERT_TRUE(large.endsWith("}\n"));
+    const QString stray = scratch(QStringLiteral("stray.rkproj"));
+    const QString brace = scratch(QStringLiteral("brace.rkproj"));
+    large.back() = 'x';
+    writeFile(stray, large);
+    large.back() = '}';
+    writeFile(brace, large);
+    large.clear();
+
+    QDir().mkpath(folder);
+    const QString good = leave(45, small, 3);
+    for (int minutesAgo = 44; minutesAgo > 5; --minutesAgo)
+        leave(minutesAgo, minutesAgo == 20 ? brace : stray, 190'000);
+
+    MainWindowParts parts;
+    parts.editor = [this](AppState &s) -> QWidget * {
+        EditorController::Environment env;
+        env.musicFolder = scratch(QStringLiteral("Music"));
+        env.neutrinoHealth = [](const QString &) {
+            return NEUTRINOInstallationFinder::ConfiguredPathHealth{};
+        };
+        auto *view = new EditorView(s, env);
+        view->setPaneContentFactory([](QWidget *parent) { return new QWidget(parent); });
+        return view;
+    };
+    QElapsedTimer started;
+    started.start();
+    state = std::make_unique<AppState>(environment());
+    auto w = std::make_unique<MainWindow>(*state, services, MenuCommands{}, std::move(parts));
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(started.elapsed(), 1000) << "the first window waited for the judgement";
+    EXPECT_TRUE(state->recoverableSnapshots().isEmpty()) << "judged on the window's thread";
+
+    RecoveryBanner *banner = w->findChild<RecoveryBanner *>();
+    ASSERT_TRUE(banner);
+    // The window's thread answers meanwhile: a timer keeps its pace.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestWait = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, sinceTick.restart());
+    });
+    ticks.start(20);
+    while (state->recoverableSnapshots().isEmpty() && started.elapsed() < 15'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ticks.stop();
+    longestWait = std::max(longestWait, sinceTick.elapsed());
+    ASSERT_EQ(state->recoverableSnapshots().size(), 1) << "no offer within 15 s";
+    EXPECT_EQ(state->recoverableSnapshots()[0].path, good);
+    EXPECT_LT(longestWait, 500) << "the window did not answer for " << longestWait << " ms";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->unreadableLabel()->text(), QStringLiteral("「Long」の最新の自動保存を読めませんでした"));
 }
 
 } // namespace
