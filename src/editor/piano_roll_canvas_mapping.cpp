@@ -238,13 +238,20 @@ void PianoRollViewModel::scrollArrangeToPlayhead(bool force)
 
 QList<NoteEvent> PianoRollViewModel::selectedNotes() const
 {
+    if (m_selectedNoteIDs.isEmpty() || !hasCurrentTrack())
+        return {};
+    const NoteList &track = m_document.tracks.at(m_currentTrackIndex).notes;
+    SelectedNotesFound &found = m_selectedNotesFound;
+    // The very same notes (shared, not merely equal) and the same
+    // identifiers select the same notes.
+    if (found.track == m_currentTrackIndex && found.notes.isSharedWith(track) && found.ids == m_selectedNoteIDs)
+        return found.selected;
     QList<NoteEvent> notes;
-    if (m_selectedNoteIDs.isEmpty())
-        return notes;
-    for (const NoteEvent &note : currentTrack().notes) {
+    for (const NoteEvent &note : track) {
         if (m_selectedNoteIDs.contains(note.id))
             notes.append(note);
     }
+    found = {m_currentTrackIndex, track, m_selectedNoteIDs, notes};
     return notes;
 }
 
