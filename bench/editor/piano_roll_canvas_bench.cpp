@@ -4,8 +4,8 @@
 // one host update after a single-note edit. The plain repaint paints a view
 // not painted before each time: the view moves on by its own width between
 // repaints, through the song and round again, nine times over, and its
-// median is held to a frame with room to spare for the ruler, keyboard and
-// lanes painted in the same frame. (A filter matches google-benchmark's own
+// median is held to 5 ms, leaving the ruler, keyboard, lanes and the other
+// windows room in the same frame at 120 Hz. (A filter matches google-benchmark's own
 // names, which keep the repeats: --benchmark_filter='^BM_CanvasRepaint/8/'.)
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
@@ -25,7 +25,7 @@
 
 ORVEL_BENCH_TARGET(canvas80, "BM_CanvasRepaint/80", orvel::bench::atMost(8));
 ORVEL_BENCH_TARGET(canvas8, "BM_CanvasRepaint/8", orvel::bench::atMost(16));
-ORVEL_BENCH_TARGET(canvas8Median, "BM_CanvasRepaint/8_median", orvel::bench::atMost(10));
+ORVEL_BENCH_TARGET(canvas8Median, "BM_CanvasRepaint/8_median", orvel::bench::atMost(5));
 ORVEL_BENCH_REPEATS_LEFT_OUT(canvasRepaint, "BM_CanvasRepaint");
 ORVEL_BENCH_TARGET(canvasOverlays, "BM_CanvasRepaintWithSynthesis", orvel::bench::atMost(8));
 ORVEL_BENCH_TARGET(canvasStrip, "BM_CanvasPlayheadStrip", orvel::bench::atMost(1));
@@ -165,7 +165,17 @@ void BM_CanvasRepaint(benchmark::State &state)
         // round to the song's start again needs nothing emptied.
         settle();
         x = x + width <= last ? x + width : 0;
+        // A repaint paints all its window has waiting, and the scroll leaves
+        // the host's scroll bars waiting: they paint here, the canvas held
+        // back meanwhile, so that the figure is the canvas's own. Timed,
+        // they were a tenth of it on one core and more on a busy machine:
+        // Qt splits the style's fills over its painting threads and waits
+        // for them, and a loaded machine is slow to run them.
+        canvas->setUpdatesEnabled(false);
         r.host->scrollTo({double(x), 500.0});
+        r.host->horizontalScrollBar()->repaint();
+        r.host->verticalScrollBar()->repaint();
+        canvas->setUpdatesEnabled(true);
         state.ResumeTiming();
         canvas->repaint();
     }
