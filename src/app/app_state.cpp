@@ -146,9 +146,16 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
             self->handleMIDINoteOff(pitch);
     };
 
-    // 14. Score playback drives the click.
+    // 14. Score playback drives the click, and has what it would play of
+    //     the song built before the play key asks for it.
     step("metronome");
     m_midiPlayer->metronome = m_metronome.get();
+    connect(m_pianoRollVM.get(), &PianoRollViewModel::propertyChanged, this,
+            [this](PianoRollViewModel::Property p) {
+                if (p == PianoRollViewModel::Property::document)
+                    m_midiPlayer->prepare(m_pianoRollVM->document());
+            });
+    m_midiPlayer->prepare(m_pianoRollVM->document());
 
     // 15. Clean-up at quit. An edit after the quit snapshot needs another.
     step("quit hook");
