@@ -57,6 +57,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     autoSaveEnv.moveToTrash = m_env.moveToTrash;
     autoSaveEnv.listFolder = m_env.listFolder;
     m_autoSave = std::make_unique<AutoSaveManager>(std::move(autoSaveEnv));
+    m_songSaver = std::make_unique<SongSaver>();
     m_midiInput = m_env.makeMIDIInputManager();
     m_metronome = m_env.makeMetronome();
 
@@ -185,6 +186,8 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
 
 AppState::~AppState()
 {
+    // A save under way still tells the editor and the model it is done.
+    m_songSaver->finish();
     m_recoveryStop->store(true);
     if (m_stallTimer)
         m_stallTimer->stop();

@@ -112,6 +112,12 @@ class EditorControllerFixture : public AppStateFixture {
         return true;
     }
 
+    // Runs the loop until the song file's save under way has landed.
+    bool waitForSave(int timeoutMs = 30'000)
+    {
+        return waitUntil([this] { return !state->songSaver().isUnderWay(); }, timeoutMs);
+    }
+
     // An all-tracks mixdown started from the menu, or for the AI channel
     // into the job returned.
     std::shared_ptr<AIMixdownJob> startMixdown(bool forAI)
