@@ -1,7 +1,9 @@
 // The track arrangement on a 16-track song of 200,000 notes with 100,000 in
-// one track: one lane's repaint at 32 and 4 points per beat, one playhead
-// step (16 lanes and the ruler), and one wheel step (scroll, ruler, scroll
-// bar and 16 lanes).
+// one track: one lane drawn anew at 32 and 4 points per beat, one playhead
+// step (16 lanes and the ruler), one wheel step (scroll, ruler, scroll bar
+// and 16 lanes), one step of a note's drag in the long track (the song
+// written, the 16 lanes following it and painting what changed), and a solo
+// switched on or off (16 lanes tinted and painted).
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/arrangement/arrange_ruler_view.h"
 #include "editor/ui/arrangement/arrange_scroll_bar.h"
@@ -16,12 +18,15 @@
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 ORVEL_BENCH_TARGET(laneRepaint32, "BM_LaneRepaint/32", orvel::bench::atMost(4));
 ORVEL_BENCH_TARGET(laneRepaint4, "BM_LaneRepaint/4", orvel::bench::atMost(4));
 ORVEL_BENCH_TARGET(playheadStep, "BM_ArrangementPlayheadStep", orvel::bench::atMost(0.5));
 ORVEL_BENCH_TARGET(wheelStep, "BM_ArrangementWheelStep", orvel::bench::atMost(8));
+ORVEL_BENCH_TARGET(noteDragStep, "BM_ArrangementNoteDragStep", orvel::bench::atMost(2));
+ORVEL_BENCH_TARGET(solo, "BM_ArrangementSolo", orvel::bench::atMost(5));
 
 namespace orvel {
 namespace {
@@ -95,7 +100,12 @@ void BM_LaneRepaint(benchmark::State &state)
     Arrangement arrangement(static_cast<double>(state.range(0)));
     TrackLaneView &lane = *arrangement.lanes.first();
     QImage image(lane.size(), QImage::Format_ARGB32_Premultiplied);
+    TrackLaneView::State shown = lane.state();
     for (auto _ : state) {
+        // A lane drawn anew, not from its picture, as after a scroll or a
+        // zoom: the selection switches each time.
+        shown.isSelected = !shown.isSelected;
+        lane.setState(shown);
         QPainter painter(&image);
         lane.paintLane(painter);
         painter.end();
@@ -133,6 +143,35 @@ void BM_ArrangementWheelStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ArrangementWheelStep)->Unit(benchmark::kMillisecond);
+
+void BM_ArrangementNoteDragStep(benchmark::State &state)
+{
+    Arrangement arrangement(32);
+    // A note in the middle of the view, moved a sixteenth later and back.
+    const int64_t middle = arrangement.model.arrangeXMapping().tick(kLaneWidth / 2.0);
+    const NoteList &notes = arrangement.model.document().tracks.first().notes;
+    const auto at = std::lower_bound(notes.cbegin(), notes.cend(), middle,
+                                     [](const NoteEvent &note, int64_t tick) { return note.tick < tick; });
+    NoteEvent note = *at;
+    int direction = 1;
+    for (auto _ : state) {
+        note.tick += 120 * direction;
+        direction = -direction;
+        arrangement.model.updateNote(note, 0);
+        QCoreApplication::sendPostedEvents(); // paints what the edit left to paint
+    }
+}
+BENCHMARK(BM_ArrangementNoteDragStep)->Unit(benchmark::kMillisecond);
+
+void BM_ArrangementSolo(benchmark::State &state)
+{
+    Arrangement arrangement(32);
+    for (auto _ : state) {
+        arrangement.model.toggleTrackSolo(3);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+BENCHMARK(BM_ArrangementSolo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvel

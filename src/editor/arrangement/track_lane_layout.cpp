@@ -105,7 +105,7 @@ QList<TrackLaneLayout::Connector> TrackLaneLayout::connectors(const TrackLaneNot
                                                               const Rows &rows) const
 {
     QList<Connector> lines;
-    const QList<NoteEvent> &sorted = notes.sorted();
+    const QList<TrackLaneNotes::Note> &sorted = notes.sorted();
     if (sorted.size() < 2)
         return lines;
     const int64_t reach = saturatingAdd(m_lastTick, 1);
@@ -116,8 +116,8 @@ QList<TrackLaneLayout::Connector> TrackLaneLayout::connectors(const TrackLaneNot
     const qsizetype firstB = std::max<qsizetype>(1, notes.firstStartingFrom(earliest));
     const qsizetype endA = notes.firstStartingAfter(reach);
     for (qsizetype i = firstB; i < sorted.size() && i - 1 < endA; ++i) {
-        const NoteEvent &a = sorted.at(i - 1);
-        const NoteEvent &b = sorted.at(i);
+        const TrackLaneNotes::Note &a = sorted.at(i - 1);
+        const TrackLaneNotes::Note &b = sorted.at(i);
         const int64_t e = saturatingAdd(a.tick, a.duration);
         if (e > reach || saturatingSub(b.tick, e) > gap)
             continue;
@@ -130,13 +130,13 @@ QList<TrackLaneLayout::Connector> TrackLaneLayout::connectors(const TrackLaneNot
 QList<QRectF> TrackLaneLayout::bodies(const TrackLaneNotes &notes, const Rows &rows) const
 {
     QList<QRectF> rects;
-    const QList<NoteEvent> &sorted = notes.sorted();
+    const QList<TrackLaneNotes::Note> &sorted = notes.sorted();
     const int64_t reach = saturatingAdd(m_lastTick, 1);
     const qsizetype begin = notes.firstReaching(m_firstTick);
     const qsizetype end = notes.firstStartingAfter(reach);
     const double height = std::max(5.0, rows.rowHeight - 1.0);
     for (qsizetype i = begin; i < end; ++i) {
-        const NoteEvent &note = sorted.at(i);
+        const TrackLaneNotes::Note &note = sorted.at(i);
         if (saturatingAdd(note.tick, note.duration) < m_firstTick)
             continue;
         const double width = std::max(2.0, m_spacing * static_cast<double>(note.duration) - 1.0);

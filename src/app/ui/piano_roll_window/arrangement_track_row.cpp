@@ -130,6 +130,9 @@ ArrangementTrackRow::~ArrangementTrackRow()
 
 void ArrangementTrackRow::setTrackIndex(int index)
 {
+    // Every song change tells each row its place; most keep it.
+    if (index == m_index)
+        return;
     m_index = index;
     // The tutorial points at the first track's card and its voice button;
     // the tags move when another track becomes the first.
@@ -159,8 +162,8 @@ void ArrangementTrackRow::placeSplitter()
 
 void ArrangementTrackRow::songChanged()
 {
+    // The lane's binding follows the model itself.
     m_card->refresh();
-    m_binding->update();
     syncVoicePanel();
 }
 

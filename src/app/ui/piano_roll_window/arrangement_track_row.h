@@ -60,7 +60,7 @@ class ArrangementTrackRow : public PianoRollTrackRow {
     PianoRollView &m_view;
     PianoRollViewModel &m_model;
     QUuid m_trackID;
-    int m_index = 0;
+    int m_index = -1; // none until the view places the row
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     TrackHeaderCard *m_card = nullptr;

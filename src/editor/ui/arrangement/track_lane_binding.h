@@ -14,8 +14,9 @@ class TrackLaneView;
 // Keeps one lane supplied from the editing model and connects its actions
 // to it. The lane follows its track by id: each update finds the track's
 // place in the song, and a lane whose track is gone stays as it was until
-// its row goes. A playhead step repaints only the playhead's strips; any
-// other change repaints the lane.
+// its row goes. A playhead step repaints only the playhead's strips, an
+// edit of the track's notes what it changed, a tint the lane over its
+// picture; a lane whose track did not change does nothing.
 class TrackLaneBinding : public QObject {
     Q_OBJECT
 

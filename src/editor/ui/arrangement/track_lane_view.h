@@ -1,18 +1,14 @@
 #pragma once
 
-#include "editor/arrangement/arrange_x_mapping.h"
-#include "editor/arrangement/track_lane_layout.h"
 #include "editor/arrangement/track_lane_notes.h"
-#include "model/time_signature_event.h"
+#include "editor/ui/arrangement/track_lane_painter.h"
+#include "editor/ui/arrangement/track_lane_state.h"
+#include "model/note_list.h"
 
-#include <QColor>
-#include <QList>
-#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 class QMenu;
 class QPainter;
@@ -28,26 +24,21 @@ class TrackLaneView : public QWidget {
     Q_OBJECT
 
   public:
-    // Everything but the notes and the playhead: a change repaints the lane.
-    struct State
-    {
-        QColor color;
-        bool isSelected = false;
-        bool audible = true;
-        ArrangeXMapping mapping{32.0 / 480.0, 0.0};
-        QList<TimeSignatureEvent> timeSignatures;
-        int64_t ppq = 480;
-
-        friend bool operator==(const State &a, const State &b);
-    };
+    // Everything but the notes and the playhead.
+    using State = TrackLaneState;
 
     explicit TrackLaneView(QWidget *parent = nullptr);
 
     const State &state() const { return m_state; }
+    // Repaints the lane, or for a change of `audible` alone only tints it
+    // again over the picture it keeps.
     void setState(const State &state);
-    // Rebuilds the drawing order only when the notes changed.
+    // Follows the track's notes: nothing when they are the same list, the
+    // stretch of the lane an edit changed when it moved a few notes, else
+    // the notes are prepared anew at the next paint, once however many
+    // changes came before it.
     void setNotes(const NoteList &notes);
-    const TrackLaneNotes &notes() const { return m_notes; }
+    const TrackLaneNotes &notes() const;
     int64_t playheadTick() const { return m_playheadTick; }
     // Repaints only the strips the playhead left and entered.
     void setPlayheadTick(int64_t tick);
@@ -65,9 +56,12 @@ class TrackLaneView : public QWidget {
     // Paints the lane over `dirty` (the whole lane when empty).
     void paintLane(QPainter &painter, const QRectF &dirty = {}) const;
     QRect playheadStrip(int64_t tick) const;
+    // Whether the lane holds a picture of its notes to paint from.
+    bool hasPicture() const { return m_painter.hasPicture(); }
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -75,35 +69,15 @@ class TrackLaneView : public QWidget {
     bool event(QEvent *event) override;
 
   private:
-    // One paint: the layout, the frame and the stretch of the lane it draws.
-    // One paint's layout, worked out once for the stretches it paints apart.
-    struct Pass
-    {
-        TrackLaneLayout layout;
-        QPainterPath frame;
-        QRectF area;
-        QList<double> beatLines;
-        QList<double> barLines;
-        QList<TrackLaneLayout::Connector> connectors;
-        QList<QRectF> bodies;
-    };
-    struct GridColors
-    {
-        QColor beat;
-        QColor bar;
-    };
-    // The background, veil, grid, notes, playhead, dimming and outline over
-    // `pass.area`, under the clip the caller set. `plain` is the stretch
-    // between the corners, where the frame is a rectangle.
-    void paintArea(QPainter &painter, const Pass &pass, const QColor &base, bool plain) const;
-    void paintNotes(QPainter &painter, const Pass &pass, const QColor &base) const;
-    // The beat and bar lines' colours over the veiled background.
-    GridColors gridColors(const QColor &background) const;
+    TrackLanePainter::Scene scene() const;
+    void prepareNotes() const;
 
     State m_state;
-    TrackLaneNotes m_notes;
+    mutable TrackLaneNotes m_notes;
+    // Notes to prepare anew at the next paint or look.
+    mutable std::optional<NoteList> m_pendingNotes;
     int64_t m_playheadTick = 0;
-    mutable std::optional<std::pair<QRgb, GridColors>> m_gridColors;
+    mutable TrackLanePainter m_painter;
 };
 
 } // namespace orvel
