@@ -41,6 +41,16 @@ bool PianoRollViewModel::liveIssuesAreCurrent() const
     return !m_shownCheck || *m_shownCheck == currentCheckStamp();
 }
 
+const std::vector<int> *PianoRollViewModel::liveIssuePositionsIn(const QList<ValidationIssue> &before) const
+{
+    // Both lists are alive, so the same items in the same place are the
+    // same list.
+    if (!m_issuesComparedWith || m_positionsInCompared->size() != static_cast<size_t>(m_liveIssues.size()) ||
+        m_issuesComparedWith->size() != before.size() || m_issuesComparedWith->constData() != before.constData())
+        return nullptr;
+    return m_positionsInCompared;
+}
+
 uint64_t PianoRollViewModel::liveChecksRun() const
 {
     return m_liveChecker ? m_liveChecker->checksRun() : 0;
@@ -134,10 +144,14 @@ void PianoRollViewModel::applyCheck(Result result, const CheckStamp &stamp)
     // a new song starts with, so that the summary is renewed once over the
     // new issues.
     setNewSongUnchecked(false);
+    m_issuesComparedWith = &result.comparedIssues;
+    m_positionsInCompared = &result.comparedPositions;
     if (!m_liveIssues.isSharedWith(result.shownIssues))
         setLiveIssues(std::move(result.issues));
     else if (result.issuesDiffer)
         observedWrite<WriteRule::EveryWrite>(*this, Property::liveIssues, m_liveIssues, std::move(result.issues));
+    m_issuesComparedWith = nullptr;
+    m_positionsInCompared = nullptr;
     setLiveValidationRan(true);
     if (!m_noteIssues.isSharedWith(result.shownMarks))
         setNoteIssues(std::move(result.marks));

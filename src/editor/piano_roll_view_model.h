@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSettings;
 
@@ -473,6 +474,11 @@ public:
     // (the first check of the program run, liveValidationRan, may have been
     // of a song opened before).
     bool openSongChecked() const { return m_liveValidationRan && !m_newSongUnchecked; }
+    // While a check's issues replace the live issues (in the handlers of
+    // that change), for each new issue the position of one that shows alike
+    // (IssueRowsBefore) in `before`, when that is the list the check was
+    // compared with; none otherwise.
+    const std::vector<int> *liveIssuePositionsIn(const QList<ValidationIssue> &before) const;
     // How many live checks have run to their end so far, wherever they ran.
     uint64_t liveChecksRun() const;
     // A background check waits, runs, or has a result not yet applied or
@@ -625,6 +631,10 @@ private:
     std::optional<PendingCheck> m_pendingCheck;
     uint64_t m_lastTicket = 0;
     QList<ValidationIssue> m_checkedIssues;
+    // The shown issues a landing check was compared with, and the partners
+    // in them of its issues, while they replace the live issues.
+    const QList<ValidationIssue> *m_issuesComparedWith = nullptr;
+    const std::vector<int> *m_positionsInCompared = nullptr;
     NoteIssueMap m_checkedMarks;
 };
 

@@ -1,7 +1,10 @@
 #include "editor/live_check/issue_list_model.h"
 
+#include "editor/live_check/issue_rows_before.h"
 #include "editor/piano_roll_view_model.h"
 #include "model/song_import_notices.h"
+
+#include <utility>
 
 namespace orvel {
 
@@ -67,9 +70,16 @@ void IssueListModel::setFilter(IssuesFilter filter)
         return;
     beginResetModel();
     m_filter = filter;
-    m_summary.filtered = IssuesSummary::filteredPositions(m_issues, m_filter);
+    QList<qsizetype> before = std::exchange(m_summary.filtered, IssuesSummary::filteredPositions(m_issues, m_filter));
+    m_rowsBefore = IssueRowsBefore::refiltered(m_issues.size(), before, m_summary.filtered);
+    ++m_rowsRevision;
     endResetModel();
     Q_EMIT summaryChanged();
+}
+
+int IssueListModel::rowBefore(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_rowsBefore.size()) ? m_rowsBefore[static_cast<size_t>(row)] : -1;
 }
 
 const ValidationIssue &IssueListModel::issueAt(int row) const
@@ -92,8 +102,16 @@ void IssueListModel::summarise(const Facts &facts)
 void IssueListModel::rebuild()
 {
     beginResetModel();
-    m_issues = m_viewModel.liveIssues();
+    const QList<ValidationIssue> before = std::exchange(m_issues, m_viewModel.liveIssues());
+    const QList<qsizetype> beforeRows = m_summary.filtered;
     summarise(currentFacts());
+    // A check landing has paired its issues with those it was compared
+    // with, off the window's thread.
+    if (const std::vector<int> *positions = m_viewModel.liveIssuePositionsIn(before))
+        m_rowsBefore = IssueRowsBefore::rows(*positions, before.size(), beforeRows, m_summary.filtered);
+    else
+        m_rowsBefore = IssueRowsBefore::match(before, beforeRows, m_issues, m_summary.filtered);
+    ++m_rowsRevision;
     endResetModel();
     Q_EMIT summaryChanged();
 }

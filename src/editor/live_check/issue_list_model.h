@@ -7,6 +7,9 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <cstdint>
+#include <vector>
+
 namespace orvel {
 
 class PianoRollViewModel;
@@ -38,6 +41,13 @@ public:
     const QList<ValidationIssue> &issues() const { return m_issues; }
     const IssuesSummary &summary() const { return m_summary; }
 
+    // Counts the times the rows were built anew (a new list of issues or a
+    // new filter).
+    uint64_t rowsRevision() const { return m_rowsRevision; }
+    // The row before the rows were last built anew that showed alike
+    // (IssueRowsBefore), or -1: what a view measured for it holds for `row`.
+    int rowBefore(int row) const;
+
     // Renews the summary from the model's state (its texts follow the
     // interface language).
     void refreshSummary();
@@ -68,6 +78,8 @@ private:
     // model's own list changes before the next rebuild.
     QList<ValidationIssue> m_issues;
     IssuesSummary m_summary;
+    uint64_t m_rowsRevision = 0;
+    std::vector<int> m_rowsBefore;
 };
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "editor/live_check/live_validation_worker.h"
 
 #include "base/signal_stack.h"
+#include "editor/live_check/issue_rows_before.h"
 #include "editor/live_check/note_issue_marks.h"
 
 #include <QMetaObject>
@@ -44,6 +45,15 @@ LiveValidationWorker::Result LiveValidationWorker::check(Job &job)
     result.issues = m_issuesOf(m_check, job);
     result.marks = NoteIssueMarks::build(result.issues, job.song);
     result.issuesDiffer = result.issues != job.shownIssues;
+    // Checks that follow each other while the song is edited are each asked
+    // with what was shown before the one ahead of them landed; what a check
+    // replaces when it lands is mostly the issues of the one before. A new
+    // song shows no issues until its first check.
+    QList<ValidationIssue> last = std::exchange(m_lastIssues, result.issues);
+    if (result.issuesDiffer) {
+        result.comparedIssues = job.shownIssues.isEmpty() || m_checksRun == 0 ? job.shownIssues : std::move(last);
+        result.comparedPositions = IssueRowsBefore::match(result.comparedIssues, result.issues);
+    }
     result.marksDiffer = result.marks != job.shownMarks;
     result.shownIssues = std::move(job.shownIssues);
     result.shownMarks = std::move(job.shownMarks);

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace orvel {
 
@@ -61,6 +62,15 @@ class LiveValidationWorker : public QObject {
         bool issuesDiffer = true;
         bool marksDiffer = true;
         QList<ValidationIssue> shownIssues;
+        // The issues the editor likely shows when this result lands: those
+        // of the check before (while checks follow each other during a
+        // drag, a job waits while the one before runs, so what it was asked
+        // with is shown no longer), else the job's shown issues. For each
+        // issue, the position of one of them that shows alike
+        // (IssueRowsBefore), or -1, so that the issues list keeps what it
+        // measured without comparing two long lists on the window's thread.
+        QList<ValidationIssue> comparedIssues;
+        std::vector<int> comparedPositions;
         NoteIssueMap shownMarks;
     };
 
@@ -116,6 +126,8 @@ class LiveValidationWorker : public QObject {
     // Held while a check runs, by whichever thread runs it.
     std::mutex m_checkMutex;
     ScoreCheck m_check;
+    // The issues of the last check, under m_checkMutex.
+    QList<ValidationIssue> m_lastIssues;
     std::atomic<uint64_t> m_checksRun = 0;
 };
 

@@ -60,18 +60,52 @@ int IssueRowDelegate::width() const
     return m_widthSource ? std::max(200, m_widthSource->width()) : 480;
 }
 
+void IssueRowDelegate::dropHeights()
+{
+    m_heights.clear();
+    m_rows.clear();
+    m_rowsBefore.clear();
+    m_rowsWidth = -1;
+}
+
+void IssueRowDelegate::followRows(int width) const
+{
+    const size_t count = static_cast<size_t>(m_model.rowCount());
+    const uint64_t revision = m_model.rowsRevision();
+    if (width != m_rowsWidth) {
+        m_rowsBefore.clear();
+        m_rows.assign(count, {});
+    } else if (revision != m_rowsRevision) {
+        // Rows keep the measures of the rows just before, never older ones.
+        if (revision == m_rowsRevision + 1)
+            m_rowsBefore = std::move(m_rows);
+        else
+            m_rowsBefore.clear();
+        m_rows.assign(count, {});
+    } else if (m_rows.size() != count) {
+        m_rows.assign(count, {});
+    }
+    m_rowsWidth = width;
+    m_rowsRevision = revision;
+}
+
 QSize IssueRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const ValidationIssue &issue = m_model.issueAt(index.row());
+    const int row = index.row();
+    const ValidationIssue &issue = m_model.issueAt(row);
     const int w = width();
-    auto cached = m_heights.constFind(issue.id);
-    if (cached != m_heights.cend())
-        return {w, *cached};
-    // The place text is one elided line; its content does not change the height.
-    const IssueRowLayout layout =
-        IssueRowLayout::make(issue, QString(), w, m_open.contains(issue.id), IssueRowLayout::Fonts::current());
-    m_heights.insert(issue.id, layout.height);
-    return {w, layout.height};
+    followRows(w);
+    const bool open = IssueRowLayout::hasPlacesSection(issue) && m_open.contains(issue.id);
+    Measured &measured = m_rows[static_cast<size_t>(row)];
+    if (measured.height >= 0 && measured.open == open)
+        return {w, measured.height};
+    const int before = m_model.rowBefore(row);
+    if (before >= 0 && static_cast<size_t>(before) < m_rowsBefore.size() &&
+        m_rowsBefore[static_cast<size_t>(before)].height >= 0 && m_rowsBefore[static_cast<size_t>(before)].open == open)
+        measured = m_rowsBefore[static_cast<size_t>(before)];
+    else
+        measured = {m_heights.of(issue, w, open), open};
+    return {w, measured.height};
 }
 
 void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -201,7 +235,6 @@ void IssueRowDelegate::activate(const QModelIndex &index, const RowTarget &targe
             m_open.remove(issue.id);
         else
             m_open.insert(issue.id);
-        m_heights.remove(issue.id);
         Q_EMIT sizeHintChanged(index);
         break;
     case RowTarget::Kind::place:

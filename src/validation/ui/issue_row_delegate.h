@@ -2,13 +2,15 @@
 
 #include "model/bar_ruler.h"
 #include "model/validation_issue.h"
+#include "validation/ui/issue_row_heights.h"
 #include "validation/ui/row_delegate.h"
 
-#include <QHash>
 #include <QSet>
 #include <QUuid>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace orvel {
 
@@ -17,9 +19,13 @@ class IssueListModel;
 // Draws the rows of the issues list: the severity mark, the message, the
 // detail, the category and place, the places toggle with its place buttons,
 // one fix button per suggestion, and the hover tint; each row ends with a
-// divider indented 36 points. Row heights are kept per issue until the width
-// or the text size changes. Which rows have their places open is kept by
-// issue id for as long as the delegate lives, so new content starts closed.
+// divider indented 36 points. A row's height comes from what it depends on
+// (IssueRowHeights), measured once per text at a width and text size, and a
+// row that shows alike the row it stands for before a new check
+// (IssueRowsBefore) keeps that row's height; the rest of a row is laid out
+// only when it is drawn or clicked. Which rows have their places open is
+// kept by issue id for as long as the delegate lives, so new content starts
+// closed.
 class IssueRowDelegate : public RowDelegate
 {
     Q_OBJECT
@@ -44,7 +50,7 @@ public:
 
     RowTarget hitTest(const QModelIndex &index, const QRect &rowRect, const QPoint &point) const override;
     void activate(const QModelIndex &index, const RowTarget &target) override;
-    void dropHeights() override { m_heights.clear(); }
+    void dropHeights() override;
 
     bool placesOpen(const QUuid &issueID) const { return m_open.contains(issueID); }
 
@@ -57,7 +63,22 @@ private:
     Handlers m_handlers;
     QWidget *m_widthSource;
     QSet<QUuid> m_open;
-    mutable QHash<QUuid, int> m_heights;
+    // What a row measured, and whether its places were open then.
+    struct Measured
+    {
+        int height = -1;
+        bool open = false;
+    };
+    // Keeps the rows' measures in step with the model's rows at `width`.
+    void followRows(int width) const;
+
+    mutable IssueRowHeights m_heights;
+    // The measures of the model's rows, and of its rows before they were
+    // last built anew, which the rows that show alike keep.
+    mutable std::vector<Measured> m_rows;
+    mutable std::vector<Measured> m_rowsBefore;
+    mutable uint64_t m_rowsRevision = 0;
+    mutable int m_rowsWidth = -1;
 };
 
 } // namespace orvel

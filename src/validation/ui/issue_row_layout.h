@@ -3,9 +3,12 @@
 #include "model/validation_issue.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QList>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace orvel {
 
@@ -42,6 +45,37 @@ struct IssueRowLayout
     QRect arrow;
     int gridColumns = 0;
     int height = 0;
+
+    // What the rows share at one width and text size: where the text column
+    // lies and how tall its lines and buttons are.
+    struct Metrics
+    {
+        int mark = 0;
+        int textLeft = 0;
+        int textWidth = 0;  // the column the message and the detail wrap in
+        int smallHeight = 0;
+        int gridColumns = 1;
+        int placeHeight = 0;
+        int fixHeight = 0;
+        static Metrics of(int width, const Fonts &fonts);
+    };
+    // The tops of a row's parts below its message, and its height; they
+    // follow from the heights the message and the detail wrap to, whether
+    // the places show and how many places and fixes there are.
+    struct Stack
+    {
+        int detailTop = 0;
+        int badgeTop = 0;
+        int toggleTop = 0;
+        int placesTop = 0;
+        int fixesTop = 0;
+        int height = 0;
+    };
+    static Stack stack(const ValidationIssue &issue, bool placesOpen, const Metrics &metrics, int messageHeight,
+                       std::optional<int> detailHeight);
+    // How tall `text` wraps in the text column, as make() measures the
+    // message (in `metrics` of the message's font) and the detail.
+    static QRect wrappedText(const QFontMetrics &font, const QString &text, int top, const Metrics &metrics);
 
     // `placeText` is the issue's place label; `placesOpen` whether the list
     // of places shows.

@@ -113,22 +113,30 @@ IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab init
     connect(m_log, &QAbstractItemModel::modelReset, this, &IssuesWindowView::refreshLog);
     connect(m_log, &QAbstractItemModel::rowsInserted, this, &IssuesWindowView::refreshLog);
     connect(&viewModel, &PianoRollViewModel::propertyChanged, this, [this](PianoRollViewModel::Property p) {
-        // Place texts follow the song's time signatures.
-        if (p == PianoRollViewModel::Property::document) {
+        // Place texts follow the song's time signatures; any other edit of
+        // the song leaves the rows as they are drawn.
+        if (p == PianoRollViewModel::Property::document && followRuler()) {
             m_issueList->viewport()->update();
             m_logList->viewport()->update();
         }
     });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, &IssuesWindowView::refreshTexts);
-    // The fix buttons follow whether the live issues are of the song as it is.
+    // The fix buttons follow whether the live issues are of the song as it
+    // is: faded from the first edit after a check until the next check.
+    m_fixesShownEnabled = m_viewModel.liveIssuesAreCurrent();
     const auto refreshFixes = [this] {
-        m_bulkFix->setEnabled(m_viewModel.liveIssuesAreCurrent());
-        m_issueList->viewport()->update();
+        const bool enabled = m_viewModel.liveIssuesAreCurrent();
+        m_bulkFix->setEnabled(enabled);
+        if (enabled != m_fixesShownEnabled) {
+            m_fixesShownEnabled = enabled;
+            m_issueList->viewport()->update();
+        }
     };
     connect(&viewModel, &PianoRollViewModel::validationRevisionChanged, this, refreshFixes);
     connect(&viewModel, &PianoRollViewModel::liveIssuesChecked, this, refreshFixes);
     followTextScale(this);
 
+    followRuler();
     setTab(initialTab);
     refreshIssues();
     refreshLog();
@@ -283,8 +291,8 @@ QWidget *IssuesWindowView::makeLogPane()
     m_logArea = new QStackedWidget;
     m_logEmpty = new EmptyStateView;
     m_logList = new RowListView;
-    // Every log row has the same height, so only the rows in view are measured.
-    m_logList->setUniformItemSizes(true);
+    // Every log row has the same height: the first is measured for all.
+    m_logList->setUniformRowHeights(true);
     m_logList->setModel(m_log);
     auto ruler = [this] { return BarRuler(m_viewModel.document().ppq, m_viewModel.document().timeSignatures); };
     m_logList->setRowDelegate(new ConversionLogRowDelegate(
@@ -374,6 +382,16 @@ void IssuesWindowView::refreshTexts()
     refreshLog();
     m_issueList->relayoutRows();
     m_logList->viewport()->update();
+}
+
+bool IssuesWindowView::followRuler()
+{
+    const MusicDocument &song = m_viewModel.document();
+    if (song.ppq == m_rulerPPQ && song.timeSignatures == m_rulerSignatures)
+        return false;
+    m_rulerPPQ = song.ppq;
+    m_rulerSignatures = song.timeSignatures;
+    return true;
 }
 
 void IssuesWindowView::showEvent(QShowEvent *event)

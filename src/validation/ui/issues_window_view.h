@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/studio_palette.h"
+#include "model/time_signature_event.h"
 #include "model/validation_issue.h"
 #include "validation/issues_window/issues_alert.h"
 #include "validation/issues_window/issues_filter.h"
@@ -98,12 +99,18 @@ private:
     void refreshLog();
     void refreshTexts();
     void reveal(std::optional<QUuid> noteID, std::optional<int64_t> tick);
+    // Keeps the song's ppq and time signatures, which the place texts
+    // follow; whether they differ from those kept before.
+    bool followRuler();
 
     PianoRollViewModel &m_viewModel;
     std::function<void(const ValidationIssue &)> m_onJump;
     Hooks m_hooks;
     IssuesTab m_tab;
     bool m_appeared = false;
+    bool m_fixesShownEnabled = true;
+    int64_t m_rulerPPQ = 0;
+    QList<TimeSignatureEvent> m_rulerSignatures;
 
     IssueListModel *m_issues = nullptr;
     ConversionLogModel *m_log = nullptr;

@@ -3,27 +3,32 @@
 #include "base/text_scale.h"
 #include "base/ui/studio_look.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <climits>
+
 namespace orvel {
 
-RowListView::RowListView(QWidget *parent) : QListView(parent)
+namespace {
+
+// A slice of the layout leaves most of a 120 Hz frame to the rest of the
+// window.
+constexpr qint64 kSliceNs = 3'000'000;
+
+} // namespace
+
+RowListView::RowListView(QWidget *parent) : QListView(parent), m_slices([this] { return measureSlice(); })
 {
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);
-    // Long lists are laid out a batch at a time between events, so a song
-    // with many issues never stalls the window.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(200);
-    setSpacing(0);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);
     connect(&TextScale::shared(), &TextScale::sizeChanged, this, &RowListView::relayoutRows);
@@ -31,29 +36,272 @@ RowListView::RowListView(QWidget *parent) : QListView(parent)
             qOverload<>(&QWidget::update));
 }
 
+void RowListView::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QListView::setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { remeasureFrom(0); });
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex &, int start, int, const QModelIndex &, int row) {
+                    remeasureFrom(std::min(start, row));
+                });
+    }
+    remeasureFrom(0);
+}
+
 void RowListView::setRowDelegate(RowDelegate *delegate)
 {
     m_delegate = delegate;
     delegate->setPointer(&m_pointer);
     setItemDelegate(delegate);
-    connect(delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(delegate, &QAbstractItemDelegate::sizeHintChanged, this,
+            [this](const QModelIndex &index) { remeasureFrom(index.isValid() ? index.row() : 0); });
+    remeasureFrom(0);
+}
+
+void RowListView::setUniformRowHeights(bool uniform)
+{
+    m_uniform = uniform;
+    remeasureFrom(0);
 }
 
 void RowListView::relayoutRows()
 {
     if (m_delegate)
         m_delegate->dropHeights();
-    scheduleDelayedItemsLayout();
+    remeasureFrom(0);
     viewport()->update();
+}
+
+int RowListView::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+bool RowListView::isLayingOut() const
+{
+    return static_cast<int>(m_tops.size()) - 1 < rowCount();
+}
+
+void RowListView::remeasureFrom(int row)
+{
+    row = std::max(0, row);
+    const int oldTop = row < static_cast<int>(m_tops.size()) ? m_tops[row] : m_tops.back();
+    if (row + 1 < static_cast<int>(m_tops.size()))
+        m_tops.resize(row + 1);
+    if (row == 0) {
+        m_rowWidth = viewport()->width();
+        m_measuredWidth = viewport()->width();
+    }
+    // What moves is redrawn once it is measured again.
+    const int top = oldTop - verticalOffset();
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));
+    if (isVisible() && isLayingOut())
+        m_slices.start();
+}
+
+void RowListView::measure(int row, int y, qint64 budgetNs) const
+{
+    const int count = rowCount();
+    int measured = static_cast<int>(m_tops.size()) - 1;
+    if (measured > count) {
+        m_tops.resize(static_cast<size_t>(count) + 1);
+        measured = count;
+    }
+    if (measured >= count || (measured > row && m_tops.back() >= y))
+        return;
+    QAbstractItemDelegate *delegate = itemDelegate();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QElapsedTimer clock;
+    if (budgetNs >= 0)
+        clock.start();
+    m_tops.reserve(static_cast<size_t>(count) + 1);
+    while (measured < count && (measured <= row || m_tops.back() < y)) {
+        int height = 0;
+        if (m_uniform && measured > 0) {
+            height = m_tops[1] - m_tops[0];
+        } else if (delegate) {
+            const QSize hint = delegate->sizeHint(option, model()->index(measured, 0, rootIndex()));
+            m_rowWidth = std::max(m_rowWidth, hint.width());
+            height = std::max(0, hint.height());
+        }
+        m_tops.push_back(m_tops.back() + height);
+        ++measured;
+        if (budgetNs >= 0 && measured % 8 == 0 && clock.nsecsElapsed() > budgetNs)
+            break;
+    }
+}
+
+void RowListView::measureInView() const
+{
+    measure(-1, verticalOffset() + viewport()->height());
+}
+
+void RowListView::finishLayout()
+{
+    measure(INT_MAX, INT_MAX);
+    m_slices.stop();
+    updateGeometries();
+}
+
+bool RowListView::measureSlice()
+{
+    // Taken up again when the list shows.
+    if (!isVisible())
+        return false;
+    measure(-1, INT_MAX, kSliceNs);
+    // The scroll bar is drawn again only when it must reach further, or
+    // once the rows are all measured.
+    if (!isLayingOut() || m_tops.back() - viewport()->height() > verticalScrollBar()->maximum())
+        updateGeometries();
+    return isLayingOut();
+}
+
+void RowListView::updateGeometries()
+{
+    const int page = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    // While rows wait, the range reaches as far as the rows measured, and
+    // no less far than before: the list stays where it is scrolled.
+    const int maximum = isLayingOut() ? std::max(bar->maximum(), m_tops.back() - page)
+                                      : std::max(0, m_tops.back() - page);
+    bar->setPageStep(page);
+    bar->setRange(0, maximum);
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+QSize RowListView::viewportSizeHint() const
+{
+    return {m_rowWidth, m_tops.back()};
+}
+
+int RowListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QRect RowListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() || index.column() != 0)
+        return {};
+    const int row = index.row();
+    if (row >= rowCount())
+        return {};
+    measure(row, -1);
+    return {0, m_tops[row] - verticalOffset(), m_rowWidth, m_tops[row + 1] - m_tops[row]};
+}
+
+QModelIndex RowListView::indexAt(const QPoint &point) const
+{
+    const int y = point.y() + verticalOffset();
+    if (point.x() < 0 || point.x() >= m_rowWidth || y < 0 || !model())
+        return {};
+    measure(-1, y + 1);
+    // The first row whose bottom lies below the point.
+    const auto below = std::upper_bound(m_tops.cbegin() + 1, m_tops.cend(), y);
+    if (below == m_tops.cend())
+        return {};
+    return model()->index(static_cast<int>(below - m_tops.cbegin()) - 1, 0, rootIndex());
+}
+
+void RowListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const int page = viewport()->height();
+    const int top = rect.top() + verticalOffset();
+    const int bottom = top + rect.height();
+    int value = verticalOffset();
+    switch (hint) {
+    case PositionAtTop:
+        value = top;
+        break;
+    case PositionAtBottom:
+        value = bottom - page;
+        break;
+    case PositionAtCenter:
+        value = top - (page - rect.height()) / 2;
+        break;
+    case EnsureVisible:
+        if (top < value)
+            value = top;
+        else if (bottom > value + page)
+            value = std::min(top, bottom - page);
+        break;
+    }
+    updateGeometries();
+    verticalScrollBar()->setValue(value);
+}
+
+void RowListView::doItemsLayout()
+{
+    // The rows that moved are marked for drawing where they were
+    // invalidated; only the scroll range is renewed here.
+    measureInView();
+    if (isVisible() && isLayingOut())
+        m_slices.start();
+    updateGeometries();
+}
+
+void RowListView::reset()
+{
+    QAbstractItemView::reset();
+    remeasureFrom(0);
+}
+
+void RowListView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    if (parent == rootIndex())
+        remeasureFrom(start);
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+void RowListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent == rootIndex())
+        remeasureFrom(start);
+}
+
+void RowListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft.isValid() && topLeft.parent() == rootIndex())
+        remeasureFrom(topLeft.row());
 }
 
 void RowListView::paintEvent(QPaintEvent *event)
 {
+    const QRect area = event->rect();
     {
         QPainter p(viewport());
-        p.fillRect(event->rect(), StudioLook::color(StudioColor::StudioBackground));
+        p.fillRect(area, StudioLook::color(StudioColor::StudioBackground));
     }
-    QListView::paintEvent(event);
+    QAbstractItemDelegate *delegate = itemDelegate();
+    if (!delegate || !model())
+        return;
+    const int offset = verticalOffset();
+    measure(-1, offset + area.bottom() + 1);
+    const int count = static_cast<int>(m_tops.size()) - 1;
+    auto first = std::upper_bound(m_tops.cbegin() + 1, m_tops.cend(), offset + area.top());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    for (int row = static_cast<int>(first - m_tops.cbegin()) - 1; row < count; ++row) {
+        const int top = m_tops[row] - offset;
+        if (top > area.bottom())
+            break;
+        if (m_tops[row + 1] == m_tops[row])
+            continue;
+        option.rect = QRect(0, top, m_rowWidth, m_tops[row + 1] - m_tops[row]);
+        delegate->paint(&painter, option, model()->index(row, 0, rootIndex()));
+    }
 }
 
 RowTarget RowListView::targetAt(const QPoint &point, QModelIndex *index) const
@@ -131,9 +379,26 @@ void RowListView::leaveEvent(QEvent *event)
 
 void RowListView::resizeEvent(QResizeEvent *event)
 {
-    if (m_delegate)
-        m_delegate->dropHeights();
-    QListView::resizeEvent(event);
+    // Rows are as tall as their texts wrap at the list's width; a change of
+    // height alone moves nothing.
+    if (viewport()->width() != m_measuredWidth) {
+        if (m_delegate)
+            m_delegate->dropHeights();
+        remeasureFrom(0);
+    }
+    QAbstractItemView::resizeEvent(event);
+}
+
+void RowListView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    if (isLayingOut())
+        m_slices.start();
+}
+
+void RowListView::scrollContentsBy(int dx, int dy)
+{
+    QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
 } // namespace orvel

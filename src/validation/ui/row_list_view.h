@@ -2,13 +2,28 @@
 
 #include "validation/ui/row_delegate.h"
 
+#include "base/paced_work.h"
+
 #include <QListView>
+
+#include <vector>
 
 namespace orvel {
 
 // A list of hand-drawn rows: the pointer tints the row under it, and a
 // press and release on the same part of a row clicks that part (an inner
-// button or the row). Rows are laid out only as the list needs them.
+// button or the row).
+//
+// A check of a long song lists its issues by the hundred thousand and lists
+// them anew after every edit, so the rows are laid out here rather than by
+// QListView (which measures every row again on any change, in back-to-back
+// batches): rows are measured from the first one a change can move, those
+// in view at once and the rest a slice of a few milliseconds at a time,
+// with input served between slices; the list is whole when the last slice
+// ends. Until then the scroll range never pulls the list away from where it
+// is scrolled. A row is drawn only when in view.
+// It stays a QListView for what that gives besides its layout: the list
+// assistive tools read.
 class RowListView : public QListView
 {
     Q_OBJECT
@@ -16,11 +31,25 @@ class RowListView : public QListView
 public:
     explicit RowListView(QWidget *parent = nullptr);
 
+    void setModel(QAbstractItemModel *model) override;
     void setRowDelegate(RowDelegate *delegate);
     RowDelegate *rowDelegate() const { return m_delegate; }
     const RowPointer &rowPointer() const { return m_pointer; }
+    // Every row as tall as the first, so only that one is measured.
+    void setUniformRowHeights(bool uniform);
     // Forgets the row heights and lays the rows out again.
     void relayoutRows();
+    // Whether rows wait to be measured.
+    bool isLayingOut() const;
+    // Measures every row that waits, now.
+    void finishLayout();
+
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Measures the rows in view now; the rest follow between events.
+    void doItemsLayout() override;
+    void reset() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,14 +59,47 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection &) const override { return {}; }
+    QModelIndexList selectedIndexes() const override { return {}; }
+
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     RowTarget targetAt(const QPoint &point, QModelIndex *index) const;
     void track(const QPoint &point);
     void updateRow(const QModelIndex &index);
 
+    int rowCount() const;
+    // Rows from `row` on are to be measured again.
+    void remeasureFrom(int row);
+    // Measures rows until `row` is measured and they reach down to `y`,
+    // or until `budgetNs` is spent when it is given.
+    void measure(int row, int y, qint64 budgetNs = -1) const;
+    void measureInView() const;
+    bool measureSlice();
+
     RowDelegate *m_delegate = nullptr;
     RowPointer m_pointer;
+    bool m_uniform = false;
+    PacedWork m_slices;
+    // The top of each row measured, and the bottom of the last: the list's
+    // own coordinates, 0 at the top of the first row.
+    mutable std::vector<int> m_tops{0};
+    mutable int m_rowWidth = 0;
+    int m_measuredWidth = -1;
 };
 
 } // namespace orvel

@@ -42,6 +42,39 @@ protected:
     }
 };
 
+// A view keeps what it measured for a row that shows alike the row it
+// stands for before: the model says which one after each rebuild.
+TEST_F(IssuesListModelsTest, EachRebuildSaysWhichRowsStandForRowsBefore)
+{
+    IssueListModel rows(model());
+    const QList<ValidationIssue> first{issue(ValidationIssue::Severity::error, QStringLiteral("E")),
+                                       issue(ValidationIssue::Severity::info, QStringLiteral("I1")),
+                                       issue(ValidationIssue::Severity::info, QStringLiteral("I2"))};
+    model().setLiveIssues(first);
+    const uint64_t revision = rows.rowsRevision();
+    // A new check: the same issues under new ids, and one more.
+    QList<ValidationIssue> second = first;
+    for (ValidationIssue &i : second)
+        i.id = ValidationIssue::freshID();
+    second.insert(1, issue(ValidationIssue::Severity::warning, QStringLiteral("W")));
+    model().setLiveIssues(second);
+    EXPECT_EQ(rows.rowsRevision(), revision + 1);
+    EXPECT_EQ(rows.rowBefore(0), 0);
+    EXPECT_EQ(rows.rowBefore(1), -1);
+    EXPECT_EQ(rows.rowBefore(2), 1);
+    EXPECT_EQ(rows.rowBefore(3), 2);
+    EXPECT_EQ(rows.rowBefore(4), -1);
+
+    rows.setFilter(IssuesFilter::info);
+    EXPECT_EQ(rows.rowsRevision(), revision + 2);
+    EXPECT_EQ(rows.rowBefore(0), 2);
+    EXPECT_EQ(rows.rowBefore(1), 3);
+
+    // A new song's status leaves the rows as they are.
+    model().setDocument(song({track({note(0, 480)}, true)}));
+    EXPECT_EQ(rows.rowsRevision(), revision + 2);
+}
+
 TEST_F(IssuesListModelsTest, IssueRowsFollowTheLiveIssuesAndTheFilter)
 {
     IssueListModel rows(model());

@@ -4,6 +4,7 @@
 #include "editor/editor_fixture.h"
 
 #include "editor/live_check/issue_list_model.h"
+#include "editor/live_check/issue_rows_before.h"
 #include "editor/live_check/live_validation.h"
 #include "editor/live_check/live_validation_worker.h"
 #include "support/voiced_song.h"
@@ -185,6 +186,53 @@ TEST_F(LiveValidationTest, ALongSongIsCheckedInTheBackgroundAndItsFixesWaitForTh
     QCoreApplication::processEvents();
     EXPECT_EQ(model().liveIssues().first().id, waitedID) << "the waited-for result is not applied twice";
     EXPECT_EQ(appliedCurrent.size(), applied + 2) << "the refresh that found the check shown, and the one that waited";
+}
+
+// A check that lands pairs its issues with those it replaces, on its own
+// thread: the issue list keeps what it measured without comparing two long
+// lists here. Checks that follow each other, as while a note is dragged, are
+// each asked with the issues shown before the one ahead of them landed; each
+// still pairs with what it replaces.
+TEST_F(LiveValidationTest, ALandingCheckPairsItsIssuesWithThoseItReplaces)
+{
+    model().setDocument(test::voicedSong(3, 1'600, 7));
+    LiveValidation live(model());
+    waitForChecks(1);
+
+    QList<ValidationIssue> shown = model().liveIssues();
+    int landings = 0;
+    int paired = 0;
+    QObject::connect(m_model.get(), &PianoRollViewModel::propertyChanged, [&](PianoRollViewModel::Property p) {
+        if (p != PianoRollViewModel::Property::liveIssues)
+            return;
+        ++landings;
+        const std::vector<int> *positions = model().liveIssuePositionsIn(shown);
+        if (positions) {
+            ++paired;
+            const QList<ValidationIssue> &now = model().liveIssues();
+            ASSERT_EQ(positions->size(), size_t(now.size()));
+            int kept = 0;
+            for (size_t i = 0; i < positions->size(); ++i) {
+                if ((*positions)[i] < 0)
+                    continue;
+                ++kept;
+                EXPECT_TRUE(IssueRowsBefore::showAlike(now[qsizetype(i)], shown[(*positions)[i]])) << i;
+            }
+            EXPECT_GT(kept, now.size() / 2) << "most issues stay";
+        }
+        shown = model().liveIssues();
+    });
+    MusicDocument edited = model().document();
+    for (int step = 0; step < 4; ++step) {
+        edited.tracks[0].notes[10 + step].lyric = QString();
+        model().setDocument(edited);
+        QCoreApplication::processEvents();
+    }
+    settleBackground();
+    EXPECT_GE(landings, 1);
+    EXPECT_EQ(paired, landings) << "every landing was paired off the window's thread";
+    // Outside a landing, nothing is told.
+    EXPECT_EQ(model().liveIssuePositionsIn(shown), nullptr);
 }
 
 TEST_F(LiveValidationTest, ARefreshPutsBackTheChecksOwnMarksAndIssues)
