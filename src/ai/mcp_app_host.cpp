@@ -6,7 +6,6 @@
 #include "base/support_folder.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/unsung_edits_question.h"
-#include "import/zip_import.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -57,23 +56,54 @@ QString noEditorReason(const AppState &state)
     return McpMessages::editorNotOpen();
 }
 
-void open(AppState &state, const QString &path, bool replaceEdits)
+// Nothing when the editor holds the file now, else why it does not.
+std::optional<McpOpenError> openedOrNot(const AppState &state, const QString &path)
 {
-    if (!state.homeActions)
-        throw McpOpenError::noEditor(noEditorReason(state));
-    // Read once before the editor is touched, so a file that cannot be
-    // opened leaves the open song alone.
-    const ScoreImportResult imported = ZipImport::importScore(path);
-    if (!imported.ok())
-        throw McpOpenError::refused(imported.error->localizedDescription());
-    const HomeActions home = *state.homeActions; // the call may replace the bundle
-    state.aiOpenReplacesEdits = replaceEdits;
-    const auto served = qScopeGuard([&state] { state.aiOpenReplacesEdits.reset(); });
-    home.open(QUrl::fromLocalFile(path));
     const std::optional<QString> &opened = state.pianoRollVM().filePath();
     if (!opened ||
         opened->normalized(QString::NormalizationForm_C) != path.normalized(QString::NormalizationForm_C))
-        throw McpOpenError::notOpened();
+        return McpOpenError::notOpened();
+    return std::nullopt;
+}
+
+std::optional<McpOpenError> failureOf(const SongOpenOutcome &outcome, const AppState &state,
+                                      const QString &path)
+{
+    switch (outcome.kind) {
+    case SongOpenOutcome::Kind::opened:
+        return openedOrNot(state, path);
+    case SongOpenOutcome::Kind::notOpened:
+        return McpOpenError::notOpened();
+    case SongOpenOutcome::Kind::failed:
+        return McpOpenError::refused(outcome.message);
+    case SongOpenOutcome::Kind::calledOff:
+        return McpOpenError::calledOff();
+    }
+    return McpOpenError::notOpened();
+}
+
+// The editor's read is the file's only read and its check: a file that does
+// not read leaves the open song alone, and the editor shows no alert for it.
+void open(AppState &state, const QString &path, bool replaceEdits, const McpHost::OpenDone &done)
+{
+    if (!state.homeActions) {
+        done(McpOpenError::noEditor(noEditorReason(state)));
+        return;
+    }
+    const HomeActions home = *state.homeActions; // the call may replace the bundle
+    // Read by the editor's questions, which it asks before the read begins.
+    state.aiOpenReplacesEdits = replaceEdits;
+    const auto served = qScopeGuard([&state] { state.aiOpenReplacesEdits.reset(); });
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!home.openAndReport) {
+        home.open(url);
+        done(openedOrNot(state, path));
+        return;
+    }
+    AppState *app = &state;
+    home.openAndReport(url, [app, path, done](const SongOpenOutcome &outcome) {
+        done(failureOf(outcome, *app, path));
+    });
 }
 
 McpJSON sing(AppState &state, McpSingScope scope, bool replaceEdits)
@@ -165,7 +195,9 @@ McpHost McpAppHost::makeHost(AppState &state)
         return app->projectFilePath() ? app->projectFilePath() : model->filePath();
     };
     host.defaultSaveFolder = &defaultSaveFolder;
-    host.open = [app](const QString &path, bool replaceEdits) { open(*app, path, replaceEdits); };
+    host.open = [app](const QString &path, bool replaceEdits, const McpHost::OpenDone &done) {
+        open(*app, path, replaceEdits, done);
+    };
     host.unsungEditsRefusal = [model]() -> std::optional<QString> {
         const PianoRollViewModel::UnsungEdits unsung = model->unsungEdits();
         if (!unsung.any())
@@ -226,6 +258,7 @@ McpHost McpAppHost::makeHost(AppState &state)
         return statusObject(*app->aiLastMixdown, *app);
     };
     host.isSynthesizing = [app] { return app->isSynthesizing(); };
+    host.isReadingSong = [app] { return app->songRead().has_value(); };
     host.isReady = [app] { return app->homeActions.has_value() && app->mixdownActions.has_value(); };
     host.history = [model] {
         return McpHost::History{model->undoHistoryLabels(), model->redoHistoryLabels()};

@@ -128,7 +128,8 @@ void McpChannel::applicationWillTerminate()
 // --- On a connection's thread ---------------------------------------------------------
 
 template <typename T>
-std::optional<T> McpChannel::onMainThread(const std::shared_ptr<Run> &run, std::function<T()> work)
+std::optional<T> McpChannel::onMainThread(const std::shared_ptr<Run> &run,
+                                          std::function<void(std::function<void(T)> answer)> start)
 {
     auto answer = std::make_shared<std::optional<T>>();
     std::unique_lock lock(run->mutex);
@@ -136,17 +137,29 @@ std::optional<T> McpChannel::onMainThread(const std::shared_ptr<Run> &run, std::
         return std::nullopt;
     QMetaObject::invokeMethod(
         run->receiver,
-        [run, answer, work = std::move(work)] {
-            T value = work();
-            {
-                std::lock_guard guard(run->mutex);
-                *answer = std::move(value);
-            }
-            run->wake.notify_all();
+        [run, answer, start = std::move(start)] {
+            // Kept by the answering closure: it may be called after this
+            // thread stopped waiting, and then reaches nobody.
+            start([run, answer](T value) {
+                {
+                    std::lock_guard guard(run->mutex);
+                    if (!answer->has_value())
+                        *answer = std::move(value);
+                }
+                run->wake.notify_all();
+            });
         },
         Qt::QueuedConnection);
     run->wake.wait(lock, [&] { return answer->has_value() || run->stopped; });
     return *answer;
+}
+
+template <typename T>
+std::optional<T> McpChannel::onMainThread(const std::shared_ptr<Run> &run, std::function<T()> work)
+{
+    return onMainThread<T>(
+        run, std::function<void(std::function<void(T)>)>(
+                 [work = std::move(work)](std::function<void(T)> answer) { answer(work()); }));
 }
 
 QString McpChannel::serveLine(const std::shared_ptr<Run> &run, const QString &line)
@@ -170,13 +183,17 @@ QString McpChannel::serveLine(const std::shared_ptr<Run> &run, const QString &li
             return switchedOff();
     }
 
-    const std::optional<QString> reply = onMainThread<QString>(run, [run, line] {
-        if (run->isStopped()) {
-            return McpCommandLayer::errorLine(line, McpError::Code::notAvailable,
-                                              McpMessages::switchedOff());
-        }
-        return McpCommandLayer::handleLine(line, run->provider());
-    });
+    const std::optional<QString> reply = onMainThread<QString>(
+        run, std::function<void(std::function<void(QString)>)>(
+                 [run, line](std::function<void(QString)> answer) {
+                     if (run->isStopped()) {
+                         answer(McpCommandLayer::errorLine(line, McpError::Code::notAvailable,
+                                                           McpMessages::switchedOff()));
+                         return;
+                     }
+                     McpCommandLayer::handleLine(line, run->provider(),
+                                                 [answer](const QString &reply) { answer(reply); });
+                 }));
     return reply ? *reply : switchedOff();
 }
 

@@ -28,9 +28,11 @@ namespace orvel {
 // later run never revives its connections.
 //
 // The main thread never waits for a socket thread: a request is posted to
-// this object and its thread waits for the answer. Ending a run releases
-// every waiting thread at once, and a released thread never touches a Qt
-// object again, so quitting with requests in flight is safe. Main thread only.
+// this object and its thread waits for the answer, which a command that
+// waits for the editor (document.open) gives turns later, the main thread
+// serving other requests meanwhile. Ending a run releases every waiting
+// thread at once, and a released thread never touches a Qt object again,
+// so quitting with requests in flight is safe. Main thread only.
 class McpChannel : public QObject {
     Q_OBJECT
 
@@ -87,6 +89,11 @@ class McpChannel : public QObject {
     struct Run;
 
     static QString serveLine(const std::shared_ptr<Run> &run, const QString &line);
+    // `start` runs on the main thread and is handed what answers: the
+    // waiting thread has its value once that is called, whenever it is.
+    template <typename T>
+    static std::optional<T> onMainThread(const std::shared_ptr<Run> &run,
+                                         std::function<void(std::function<void(T)> answer)> start);
     template <typename T>
     static std::optional<T> onMainThread(const std::shared_ptr<Run> &run,
                                          std::function<T()> work);

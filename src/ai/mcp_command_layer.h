@@ -37,6 +37,13 @@ class McpCommandLayer {
     // --- Lines ----------------------------------------------------------------
     // The reply to one request line (without line ends). A line that is not a
     // request gets badRequest "JSON として読めません" without an id.
+    // `reply` is called once, at once or, for a command that waits for the
+    // editor (document.open), once that work has ended.
+    static void handleLine(const QString &line, const McpHost &host,
+                           const std::function<void(const QString &reply)> &reply);
+    // The same for a caller that takes the reply at once: a command still
+    // waiting when this returns is answered notAvailable (the fuzzers and
+    // tests, whose hosts answer at once).
     static QString handleLine(const QString &line, const McpHost &host);
     // Sorted keys, compact; {"ok":false} when the result holds a real number
     // that is not finite.
@@ -46,8 +53,13 @@ class McpCommandLayer {
     static QString errorLine(const QString &line, McpError::Code code, const QString &message);
 
     // --- Dispatch ---------------------------------------------------------------
-    // Unknown command, then unknown argument names, then the family. Never
-    // throws; the reply carries the request's id.
+    // Unknown command, then unknown argument names, then a command that
+    // changes the song while the editor reads one in (notAvailable), then
+    // the family. Never throws; the reply carries the request's id and is
+    // given once.
+    static void dispatch(const McpRequest &request, const McpHost &host,
+                         const McpCommandTable::Reply &reply);
+    // The same answered at once, as handleLine's.
     static McpResponse dispatch(const McpRequest &request, const McpHost &host);
     static const McpCommandTable &commandTable() { return McpCommandTable::shared(); }
 

@@ -43,7 +43,7 @@ McpCommandTable::McpCommandTable()
     const QStringList page = names({"track", "fromTick", "toTick", "offset", "limit"});
     m_commands = {
         {QStringLiteral("document.summary"), {}, &McpCommandLayer::summarize},
-        {QStringLiteral("document.open"), names({"path", "replaceEdits"}), &McpOpenCommand::run},
+        {QStringLiteral("document.open"), names({"path", "replaceEdits"}), nullptr, &McpOpenCommand::start},
         {QStringLiteral("document.save"), names({"path"}), &McpSaveCommand::run},
         {QStringLiteral("track.read"), names({"track"}), &McpTrackReadingCommands::run},
         {QStringLiteral("track.notes"), page, &McpTrackReadingCommands::run},
@@ -81,6 +81,14 @@ McpCommandTable::McpCommandTable()
     };
     for (qsizetype row = 0; row < m_commands.size(); ++row)
         m_rows.insert(m_commands[row].name, row);
+    // What a song read in would replace. Reading commands, the selection,
+    // the current track and saving or exporting the song as it is go on.
+    for (const char *name :
+         {"lyrics.set", "lyrics.normalize", "notes.add", "notes.remove", "notes.update", "notes.tie",
+          "notes.marks", "notes.velocity", "pitch.vibrato", "pitch.smooth", "pitch.flatten",
+          "pitch.reset", "pitch.draw", "timing.move", "issues.apply", "track.mix", "sing.start",
+          "edit.undo", "edit.redo"})
+        m_commands[m_rows.value(QString::fromLatin1(name))].editsSong = true;
 }
 
 const McpCommandTable::Command *McpCommandTable::find(const QString &name) const

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orvel {
 
 // The commands the channel accepts: for each, in protocol order, its name,
@@ -17,16 +19,24 @@ namespace orvel {
 //
 // A family is one function over the request and the host that returns the
 // whole reply (the request's id included); a family carrying several
-// commands tells them apart by request.command. A row without a family is a
-// command this build does not carry yet.
+// commands tells them apart by request.command. A command that waits for
+// work off the main thread (document.open, which waits for the editor's
+// read) has a later family instead, which hands its reply on when it comes.
+// A row without either is a command this build does not carry yet.
 class McpCommandTable {
   public:
     using Family = McpResponse (*)(const McpRequest &request, const McpHost &host);
+    using Reply = std::function<void(const McpResponse &response)>;
+    using LaterFamily = void (*)(const McpRequest &request, const McpHost &host, Reply reply);
 
     struct Command {
         QString name;
         QStringList arguments;
         Family family = nullptr;
+        LaterFamily later = nullptr;
+        // The command changes the song (or sings it), so it waits while the
+        // editor reads another song in.
+        bool editsSong = false;
     };
 
     static const McpCommandTable &shared();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/mcp_json.h"
+#include "ai/mcp_open_error.h"
 #include "ai/mcp_pitch.h"
 #include "ai/mcp_selection.h"
 #include "ai/mcp_sing_scope.h"
@@ -28,9 +29,9 @@ namespace orvel {
 // The required ones start out as a host with no song and nothing to offer,
 // so a test builds only what it needs. Paths are absolute file paths.
 //
-// Closures that throw throw McpArgError (open throws McpOpenError). Every
-// closure except defaultSaveFolder works on main-thread objects and is called
-// on the main thread only.
+// Closures that throw throw McpArgError. Every closure except
+// defaultSaveFolder works on main-thread objects and is called on the main
+// thread only.
 struct McpHost {
     struct History {
         QStringList undo; // newest first, at most 20
@@ -53,9 +54,13 @@ struct McpHost {
     };
 
     // --- Optional -------------------------------------------------------------
-    // Opens the file in the editor, or throws McpOpenError; `replaceEdits`
-    // lets it drop pitch or timing edits that were never sung.
-    std::function<void(const QString &path, bool replaceEdits)> open;
+    // Opens the file in the editor; `replaceEdits` lets it drop pitch or
+    // timing edits that were never sung. The editor reads the file off the
+    // main thread, so `done` is told later (or at once, for a refusal):
+    // nothing when the song is open, else why not. The channel serves other
+    // requests meanwhile.
+    using OpenDone = std::function<void(const std::optional<McpOpenError> &failure)>;
+    std::function<void(const QString &path, bool replaceEdits, OpenDone done)> open;
     // Why opening another song now would lose pitch or timing edits that
     // were never sung (which no song file holds), naming the ways on; none
     // when nothing unsung would be lost. Absent: a host without such edits.
@@ -84,6 +89,10 @@ struct McpHost {
 
     // --- Required -------------------------------------------------------------
     std::function<bool()> isSynthesizing = [] { return false; };
+    // The editor is reading a song in: the commands that change the song
+    // (those the command table marks) answer notAvailable meanwhile, and
+    // document.open is refused.
+    std::function<bool()> isReadingSong = [] { return false; };
     // Whether the editor has registered what the commands need; asked only
     // while the channel's readiness grace lasts.
     std::function<bool()> isReady = [] { return true; };

@@ -30,6 +30,11 @@ class McpMessages {
     // "知らない引数です：" and the names, sorted, joined by ", ".
     static QString unknownArguments(QStringList names);
     static QString noDocument() { return QStringLiteral("開いている曲がありません"); }
+    // An editing command while the editor reads a song in.
+    static QString songBeingRead()
+    {
+        return QStringLiteral("曲を読み込んでいるところです。読み込みが済んでから直してください");
+    }
     // A command of the table whose family this build does not carry yet.
     static QString commandNotBuilt() { return QStringLiteral("この命令はまだ使えません"); }
 
@@ -109,6 +114,11 @@ class McpMessages {
     }
     static QString openFailed(const QString &description) { return QStringLiteral("開けませんでした：") + description; }
     static QString openedSongUnreadable() { return QStringLiteral("開いた曲を読めません"); }
+    static QString openWhileReading()
+    {
+        return QStringLiteral("ほかの曲を読み込んでいるところです。済んでから開いてください");
+    }
+    static QString openCalledOffByUser() { return QStringLiteral("利用者が読み込みを取り消しました"); }
 
     // --- Lyrics -------------------------------------------------------------------------------
     static QString lyricEditsMissing() { return QStringLiteral("edits に {index, lyric} を1つ以上渡してください"); }

@@ -11,6 +11,11 @@ McpOpenError McpOpenError::noEditor(QString description)
 
 McpOpenError McpOpenError::notOpened() { return {Kind::notOpened, McpMessages::openedSongNotInEditor()}; }
 
+McpOpenError McpOpenError::calledOff()
+{
+    return {Kind::calledOff, McpMessages::openCalledOffByUser()};
+}
+
 McpOpenError McpOpenError::refused(QString description)
 {
     return {Kind::refused, std::move(description)};

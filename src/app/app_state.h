@@ -11,6 +11,7 @@
 #include "app/home/home_actions.h"
 #include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
+#include "app/song_read/song_read_status.h"
 #include "app/song_saver.h"
 #include "app/take.h"
 #include "app/unreadable_take.h"
@@ -67,6 +68,9 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
 // cleared when a run begins.
 // unreadableTake: the take last chosen from the list when its file did not
 // read, and why; it counts only while that file is lastSynthesizedWAV.
+// songRead: the song an editor reads off the window's thread, from the
+// start of its read until the song lands or the read fails or is called
+// off; meanwhile no other song comes in and the song is not edited.
 // stoppedRun: the last run was stopped (it also counts as not succeeded);
 // it counts only while the take then shown is lastSynthesizedWAV.
 // recoverableSnapshots, unreadableRecoveries: the recovery offer and the
@@ -90,6 +94,7 @@ using RealtimeRecordStarts = QMap<int, int64_t>;
     X(Silent,     std::optional<bool>,            lastSynthesisSucceeded,  setLastSynthesisSucceeded,  {}) \
     X(Silent,     std::optional<LeftOutTracksNotice>, leftOutTracksNotice, setLeftOutTracksNotice,     {}) \
     X(Silent,     std::optional<UnreadableTake>,  unreadableTake,          setUnreadableTake,          {}) \
+    X(Silent,     std::optional<SongReadStatus>,  songRead,                setSongRead,                {}) \
     X(Silent,     std::optional<StoppedRun>,      stoppedRun,              setStoppedRun,              {}) \
     X(EveryWrite, QList<Take>,                    takeHistory,             setTakeHistory,             {}) \
     X(Silent,     QList<RecentFile>,              recentFiles,             setRecentFiles,             {}) \
@@ -251,6 +256,11 @@ class AppState : public QObject {
     // which the window-modal question does not block) goes no further: the
     // open question comes to the front and its answer decides. False then.
     bool prepareQuit(UserPrompts &prompts);
+    // A quit prepareQuit let go on that did not end the program after all (a
+    // restart whose new instance could not be started): what it gave up, the
+    // unsung edits and the last snapshot, is asked for again at the next
+    // quit, as the edits are still on screen.
+    void quitCalledOff();
 
     // --- Synthesis settings and voices ----------------------------------------
     const NEUTRINOConfig &config() const
@@ -350,6 +360,9 @@ class AppState : public QObject {
     // Puts the snapshot's song in; false, changing nothing, when it cannot
     // be read, with what the user is told why in `failure`.
     bool restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString *failure = nullptr);
+    // The second half of that restore, for a song the editor read off the
+    // window's thread (SnapshotSong::read through environment().readFile).
+    void landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song);
     void discardRecoverySnapshot(const AutoSaveSnapshot &snapshot);
     void discardAllRecoverySnapshots();
     // The user answered that the open song's unsaved changes may go: once
@@ -374,6 +387,8 @@ class AppState : public QObject {
     // may drop pitch or timing edits never sung. The editor asks nothing
     // then; the command refused the open before, unless it may.
     std::optional<bool> aiOpenReplacesEdits;
+    // Set by the editor whose read is songRead: calls that read off.
+    std::function<void()> cancelSongRead;
     std::function<bool()> editorWindowIsOpen = [] { return true; };
     std::function<void()> openEditorWindow;
     std::function<void()> editorDidNotAppear;
@@ -516,6 +531,9 @@ class AppState : public QObject {
     bool confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &failure);
     // Where nobody can be asked, unsung edits go with a line in the log.
     void dropUnsungEditsUnasked();
+    // Every quit first calls off a song's read, so that no song lands while
+    // the quit asks about the open one or writes its last snapshot.
+    void stopSongReadForQuit();
     void runConfigHook();
     bool keepUnreadableConfigAside(QString *failure);
     void startStallWatchdog();

@@ -161,6 +161,8 @@ std::optional<QString> AppState::mixdownUnavailableReason(MixdownKind kind) cons
         return text("ホームを閉じて曲を開いてください");
     if (m_isSynthesizing)
         return text("合成中です");
+    if (m_songRead)
+        return text("曲を読み込んでいます");
     if (m_config.neutrinoDirectory.isEmpty())
         return noNEUTRINOFolderReason();
     if (kind == MixdownKind::fromFile)

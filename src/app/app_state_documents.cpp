@@ -230,11 +230,17 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
     std::optional<MusicDocument> song = SnapshotSong::read(snapshot.path, m_env.readFile, failure);
     if (!song)
         return false;
+    landRecoverySnapshot(snapshot, std::move(*song));
+    return true;
+}
+
+void AppState::landRecoverySnapshot(const AutoSaveSnapshot &snapshot, MusicDocument song)
+{
     // The song on screen goes: a restore over its unsaved changes was
     // confirmed by the user.
     giveUpUnsavedChanges();
     stopPreviewAndRecording();
-    m_pianoRollVM->setDocument(std::move(*song));
+    m_pianoRollVM->setDocument(std::move(song));
     m_pianoRollVM->resetUndoHistory();
     detachProjectFile();
     m_pianoRollVM->setIsDirty(true);
@@ -245,7 +251,6 @@ bool AppState::restoreRecoverySnapshot(const AutoSaveSnapshot &snapshot, QString
     m_autoSave->discardFolderOnceCovered(snapshot.path);
     m_autoSave->writeSnapshot(m_pianoRollVM->document(), false);
     removeRecoveryEntriesOf(snapshot.folderPath());
-    return true;
 }
 
 void AppState::discardRecoverySnapshot(const AutoSaveSnapshot &snapshot)

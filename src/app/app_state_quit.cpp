@@ -16,11 +16,18 @@
 
 namespace orvel {
 
+void AppState::stopSongReadForQuit()
+{
+    if (m_songRead && cancelSongRead)
+        cancelSongRead();
+}
+
 void AppState::applicationWillTerminate()
 {
     // A save under way is written, and its outcome told, before the quit
     // judges what is unsaved.
     m_songSaver->finish();
+    stopSongReadForQuit();
     dropUnsungEditsUnasked();
     if (m_env.traceStep)
         m_env.traceStep("quit: stale live mixes");
@@ -68,6 +75,7 @@ std::optional<QString> AppState::writeQuitSnapshot()
 {
     // Nobody can be asked: the quit goes on without the unsung edits and,
     // when it fails, the snapshot, and its later steps do not try again.
+    stopSongReadForQuit();
     dropUnsungEditsUnasked();
     const std::optional<QString> failure = tryQuitSnapshot();
     if (failure)
@@ -85,6 +93,7 @@ bool AppState::prepareQuit(UserPrompts &prompts)
     }
     // The save under way decides whether anything is left unsaved.
     m_songSaver->finish();
+    stopSongReadForQuit();
     m_quitQuestion = &prompts;
     const auto questionClosed = qScopeGuard([this] { m_quitQuestion = nullptr; });
     bool quits = confirmQuitOverUnsungEdits(prompts);
@@ -97,6 +106,14 @@ bool AppState::prepareQuit(UserPrompts &prompts)
     if (!quits)
         m_unsungEditsGivenUp = false;
     return quits;
+}
+
+void AppState::quitCalledOff()
+{
+    m_unsungEditsGivenUp = false;
+    // A snapshot written for the quit is found again unchanged and not
+    // written twice; one given up is tried, and asked about, again.
+    m_quitSnapshotSettled = false;
 }
 
 bool AppState::confirmQuitOverUnsungEdits(UserPrompts &prompts)

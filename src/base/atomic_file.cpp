@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -94,7 +95,8 @@ NameClaim claimFileName(const QString &from, const QString &to, QString *error)
     return cause == EEXIST ? NameClaim::taken : NameClaim::failed;
 }
 
-bool keepFileAside(const QString &path, int names, QString *failure, QString *keptAs)
+bool keepFileAside(const QString &path, int names, QString *failure, QString *keptAs,
+                   const std::function<bool()> &stillJudged)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -102,6 +104,10 @@ bool keepFileAside(const QString &path, int names, QString *failure, QString *ke
     // Each file kept aside keeps its name: the first is <path>.bad, then
     // <path>.bad-2, -3 and so on, never one over another.
     for (int n = 1; n <= names; ++n) {
+        // Two starts at once may both judge one file: the first moves it and
+        // writes a new one, which the second must not move in its turn.
+        if (stillJudged && !stillJudged())
+            return true;
         const QString aside = n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".bad-%1").arg(n);
         QString reason;
         switch (claimFileName(path, aside, &reason)) {
@@ -113,6 +119,11 @@ bool keepFileAside(const QString &path, int names, QString *failure, QString *ke
         case NameClaim::taken:
             continue;
         case NameClaim::failed:
+            // Gone since the look: whoever moved it kept it, and nothing at
+            // the path is left to lose.
+            if (struct stat entry {};
+                ::lstat(QFile::encodeName(path).constData(), &entry) != 0 && errno == ENOENT)
+                return true;
             if (failure)
                 *failure = QStringLiteral("%1: %2").arg(aside, reason);
             return false;

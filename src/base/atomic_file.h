@@ -33,10 +33,14 @@ NameClaim claimFileName(const QString &from, const QString &to, QString *error =
 // to "<path>.bad", else "<path>.bad-2" and on up to "-<names>", never over
 // anything: a settings file that could not be read may be one the user
 // edited by hand and broke, and is kept rather than written over. True when
-// it went, or when nothing is at the path; otherwise `failure` says why.
-// `keptAs`, when given, receives the name it went to (empty when nothing
-// was there).
+// it went, or when nothing is at the path (also when it went between the
+// look and the rename: another program kept it aside first); otherwise
+// `failure` says why. `keptAs`, when given, receives the name it went to
+// (empty when nothing was moved).
+// `stillJudged`, when set, is asked before each rename: false leaves what is
+// at the path where it is, as another program's file that took the judged
+// one's place, and counts as kept aside.
 bool keepFileAside(const QString &path, int names, QString *failure,
-                   QString *keptAs = nullptr);
+                   QString *keptAs = nullptr, const std::function<bool()> &stillJudged = {});
 
 } // namespace orvel

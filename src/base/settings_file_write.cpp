@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -48,6 +49,14 @@ bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *er
     // would be refused.
     if (!ReplaceableFile::check(path, error))
         return false;
+    // A file the user may not write (read-only, immutable, on a read-only
+    // mount) is refused in the system's own words, which say what the user
+    // can change; the saving file's refusal of it only says that it is so.
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
     const QString lockPath = path + QStringLiteral(".lock");
     QLockFile lock(lockPath);
     bool locked = false;

@@ -6,6 +6,7 @@
 #include "base/replaceable_file.h"
 #include "base/settings_file_write.h"
 #include "base/support_folder.h"
+#include "base/user_defaults_notice_board.h"
 
 #include <QDebug>
 #include <QFile>
@@ -56,8 +57,8 @@ std::optional<QVariant> valueIn(const QMap<QString, QVariant> &keys, const QStri
 
 } // namespace
 
-UserDefaultsFile::UserDefaultsFile(QString path, QString copyPath)
-    : m_path(std::move(path)), m_copyPath(std::move(copyPath))
+UserDefaultsFile::UserDefaultsFile(QString path, QString copyPath, Steps steps)
+    : m_path(std::move(path)), m_copyPath(std::move(copyPath)), m_steps(std::move(steps))
 {
     judge();
 }
@@ -75,8 +76,18 @@ UserDefaultsFile::Stamp UserDefaultsFile::stampOf(const QString &path)
             qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
 }
 
+UserDefaultsFile::Entry UserDefaultsFile::entryAt(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, qint64(info.st_dev), qint64(info.st_ino)};
+}
+
 void UserDefaultsFile::judge()
 {
+    // Looked at before it is read: what is kept aside later must be this.
+    m_judged = entryAt(m_path);
     // Read without waiting and within the bound, or not at all: a FIFO, a
     // device or a folder is refused before a byte is read.
     const BoundedFile::Result read = BoundedFile::read(m_path, kMaxBytes);
@@ -100,7 +111,16 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
 {
     QString failure;
     QString keptAs;
-    if (!keepFileAside(m_path, kAsideNames, &failure, &keptAs)) {
+    // Another start may judge the same file at this moment (a start judges
+    // before it knows whether it is the running instance): whichever moves
+    // it first keeps it, and the other leaves the path alone.
+    const auto stillJudged = [this] {
+        const bool same = entryAt(m_path) == m_judged;
+        if (m_steps.beforeKeepingAside)
+            m_steps.beforeKeepingAside();
+        return same;
+    };
+    if (!keepFileAside(m_path, kAsideNames, &failure, &keptAs, stillJudged)) {
         // Written over, it would be lost; read, it could hold the program.
         m_writesFile = false;
         notice.failure = failure;
@@ -108,16 +128,37 @@ void UserDefaultsFile::keepAside(UserDefaultsNotice notice, const QString &what)
                              << "and could not be kept aside (" + failure +
                                     "): the settings stay in memory for this session and the "
                                     "file is not written";
-        m_notice = std::move(notice);
+        addNotice(std::move(notice));
         return;
     }
     notice.keptAs = keptAs;
-    m_fileStamp = stampOf(m_path);
+    // Nothing was read: a file there at the first write is another start's,
+    // and its settings are taken in as another program's changes are.
+    m_fileStamp = {};
     if (notice.keptAs.isEmpty())
-        return; // gone before it could be moved: nothing was lost
+        return; // gone before it could be moved, or another start's file now: nothing was lost
     qWarning().noquote() << "[UserDefaults] ⚠" << m_path << "is" << what << "and was kept aside as"
                          << notice.keptAs << "- the settings start from their defaults";
-    m_notice = std::move(notice);
+    addNotice(std::move(notice));
+}
+
+void UserDefaultsFile::addNotice(UserDefaultsNotice notice)
+{
+    m_notices.append(std::move(notice));
+    UserDefaultsNoticeBoard::shared().announce();
+}
+
+void UserDefaultsFile::tellUnwritten(UserDefaultsNotice::Cause cause, const QString &reason)
+{
+    // Once: every later change meets the same refusal, and the log has each.
+    if (std::exchange(m_unwrittenTold, true))
+        return;
+    UserDefaultsNotice notice;
+    notice.kind = UserDefaultsNotice::Kind::unwritten;
+    notice.path = m_path;
+    notice.cause = cause;
+    notice.reason = reason;
+    addNotice(std::move(notice));
 }
 
 bool UserDefaultsFile::startCopy(const QByteArray &bytes)
@@ -138,7 +179,9 @@ bool UserDefaultsFile::startCopy(const QByteArray &bytes)
 std::optional<UserDefaultsNotice> UserDefaultsFile::takeNotice()
 {
     const QMutexLocker locked(&m_mutex);
-    return std::exchange(m_notice, std::nullopt);
+    if (m_notices.isEmpty())
+        return std::nullopt;
+    return m_notices.takeFirst();
 }
 
 std::shared_ptr<QSettings> UserDefaultsFile::open()
@@ -156,9 +199,19 @@ void UserDefaultsFile::publish()
     copy.sync();
     if (!m_writesFile)
         return;
-    std::optional<QByteArray> mine = copyBytes();
-    if (!mine || *mine == m_fileBytes || !takeOutsideChanges(copy, *mine))
+    BoundedFile::Result refused;
+    std::optional<QByteArray> mine = copyBytes(&refused);
+    if (!mine) {
+        // Settings the next start would refuse to read are the user's to
+        // hear of; a copy gone or spoilt is this program's own trouble.
+        if (refused.refusal == BoundedFile::Refusal::TooLarge)
+            tellUnwritten(refused.refusal);
         return;
+    }
+    if (*mine == m_fileBytes || !takeOutsideChanges(copy, *mine))
+        return;
+    if (m_steps.beforeWriting)
+        m_steps.beforeWriting();
     QString error;
     QString lockNote;
     const bool written = writeSettingsFile(m_path, *mine, &error, &lockNote);
@@ -167,6 +220,10 @@ void UserDefaultsFile::publish()
                      .arg(lockNote));
     if (!written) {
         warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2").arg(m_path, error));
+        if (ReplaceableFile::at(m_path) == ReplaceableFile::Kind::NotRegularFile)
+            tellUnwritten(BoundedFile::Refusal::NotRegularFile);
+        else
+            tellUnwritten(BoundedFile::Refusal::Unreadable, error);
         return;
     }
     m_fileBytes = *mine;
@@ -191,11 +248,13 @@ void UserDefaultsFile::keepCopyLocked()
     startCopy(m_fileBytes);
 }
 
-std::optional<QByteArray> UserDefaultsFile::copyBytes()
+std::optional<QByteArray> UserDefaultsFile::copyBytes(BoundedFile::Result *refused)
 {
     const BoundedFile::Result read = BoundedFile::read(m_copyPath, kMaxBytes);
     if (read.ok())
         return read.bytes;
+    if (refused)
+        *refused = read;
     // The copy is made with the file, so a missing one was taken away and
     // could not be made again: nothing of it may stand for the settings.
     if (nothingAt(m_copyPath)) {
@@ -223,6 +282,7 @@ bool UserDefaultsFile::takeOutsideChanges(QSettings &copy, QByteArray &mine)
             warnOnce(QStringLiteral("[UserDefaults] ⚠ could not write %1: %2 (%3 now); the "
                                     "settings stay in memory")
                          .arg(m_path, read.refusalWords(), refusedEntryText(m_path, read)));
+            tellUnwritten(read.refusal, read.reason);
             return false;
         }
         outside = *read.bytes;

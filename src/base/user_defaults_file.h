@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/bounded_file.h"
 #include "base/user_defaults_notice.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QSet>
@@ -10,6 +12,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +34,14 @@ namespace orvel {
 // regular file within kMaxBytes, is read. Anything else is kept aside
 // (keepFileAside) and the settings start from their defaults, with a new
 // file at the first write; where it cannot be kept aside, the settings stay
-// in memory and the path is never written.
+// in memory and the path is never written. Only the entry judged is kept
+// aside: another start judging the same file at the same moment may have
+// moved it first and written a new file, which is left in place and taken
+// in at this start's first write.
+//
+// A write the file refuses (the settings grown past kMaxBytes, the file
+// read-only or immutable, the disk full, something else in its place) is
+// logged and, the first time, told the user as a notice.
 class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
   public:
     // The largest settings file that is read. The bridge (orvel-mcp), which
@@ -40,15 +50,27 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
     // How many names keepFileAside may try: "<path>.bad", "<path>.bad-2"...
     static constexpr int kAsideNames = 1000;
 
+    // Points where another program may act while this one works on the
+    // file; tests put that program's work there.
+    struct Steps {
+        // Between the judgement's look at what is at the path and the
+        // rename that keeps it aside, once per name tried.
+        std::function<void()> beforeKeepingAside;
+        // Between the read of what another program wrote since and the write.
+        std::function<void()> beforeWriting;
+    };
+
     // `copyPath`: the copy's place, in a folder only this process writes.
-    UserDefaultsFile(QString path, QString copyPath);
+    UserDefaultsFile(QString path, QString copyPath, Steps steps = {});
     UserDefaultsFile(const UserDefaultsFile &) = delete;
     UserDefaultsFile &operator=(const UserDefaultsFile &) = delete;
 
     const QString &path() const { return m_path; }
     // False when the file could not be kept aside: changes stay in memory.
     bool writesFile() const { return m_writesFile; }
-    // What the judgement found, for the window; only the first call has it.
+    // What the judgement found, or that a write was refused, for the
+    // window: the oldest notice not taken yet, each once. A new one is
+    // announced on UserDefaultsNoticeBoard.
     std::optional<UserDefaultsNotice> takeNotice();
 
     // A new view of the settings, over the copy. Its changes reach the file
@@ -83,11 +105,21 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
         bool operator==(const Stamp &) const = default;
     };
     static Stamp stampOf(const QString &path);
+    // The entry itself at the path (a link, not what it leads to).
+    struct Entry {
+        bool exists = false;
+        qint64 device = 0;
+        qint64 inode = 0;
+        bool operator==(const Entry &) const = default;
+    };
+    static Entry entryAt(const QString &path);
 
     void judge();
     void keepAside(UserDefaultsNotice notice, const QString &what);
     bool startCopy(const QByteArray &bytes);
-    std::optional<QByteArray> copyBytes();
+    std::optional<QByteArray> copyBytes(BoundedFile::Result *refused = nullptr);
+    void tellUnwritten(UserDefaultsNotice::Cause cause, const QString &reason = {});
+    void addNotice(UserDefaultsNotice notice);
     bool takeOutsideChanges(QSettings &copy, QByteArray &mine);
     void mergeOutside(QSettings &copy, const QByteArray &outside, QByteArray &mine);
     std::optional<QMap<QString, QVariant>> keysOf(const QByteArray &bytes);
@@ -95,8 +127,11 @@ class UserDefaultsFile : public std::enable_shared_from_this<UserDefaultsFile> {
 
     const QString m_path;
     const QString m_copyPath;
+    const Steps m_steps;
     bool m_writesFile = true;
-    std::optional<UserDefaultsNotice> m_notice;
+    Entry m_judged; // what stood at the path when it was judged
+    QList<UserDefaultsNotice> m_notices;
+    bool m_unwrittenTold = false;
     QByteArray m_fileBytes; // the file as last read or written here
     Stamp m_fileStamp;      // and its stamp then
     int m_reads = 0;

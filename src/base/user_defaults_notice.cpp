@@ -9,6 +9,8 @@ namespace orvel {
 
 QString UserDefaultsNotice::headline() const
 {
+    if (kind == Kind::unwritten)
+        return text("設定ファイルに書き込めないため、変えた設定が保存されていません");
     if (keptAs.isEmpty())
         return text("設定ファイルを読み込めず、別の名前で残すこともできなかったため、この回の設定は"
                     "保存されません");
@@ -18,6 +20,9 @@ QString UserDefaultsNotice::headline() const
 QString UserDefaultsNotice::detail() const
 {
     const QString file = QDir::toNativeSeparators(path);
+    if (kind == Kind::unwritten)
+        return localizedFormat(QStringLiteral("ファイル「%@」に書き込めませんでした（%@）"), file,
+                               causeText());
     if (keptAs.isEmpty())
         return localizedFormat(QStringLiteral("ファイル「%@」はそのままです（%@）"), file,
                                causeText());

@@ -1,5 +1,6 @@
 #include "import/after_import_passes.h"
 
+#include "base/read_watch.h"
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
@@ -95,9 +96,11 @@ void runAfterImportPasses(MusicDocument &document)
     clampEventTicks(document);
     keepLastTimeSignaturePerTick(document);
     cleanControlCharacters(document);
+    ReadWatch::checkpoint();
     // NEUTRINO's score splits a note at a tempo change into tied pieces;
     // the user hears of it here, on the song as it was imported.
     ExportPreparation::appendTempoInsideNoteNotices(document);
+    ReadWatch::checkpoint();
     sealImportNotices(document);
 }
 

@@ -88,6 +88,12 @@ ScoreImportError ScoreImportError::temporaryFile(const QString &reason)
                 {reason});
 }
 
+ScoreImportError ScoreImportError::cancelled()
+{
+    return make(Kind::Cancelled, QStringLiteral("読み込みを取り消したため、開きませんでした。"),
+                {});
+}
+
 ScoreImportError ScoreImportError::readerFailed(const QString &readerCode, int errorCode,
                                                 const QString &key,
                                                 const QList<FormatArg> &arguments)

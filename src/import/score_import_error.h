@@ -24,6 +24,7 @@ struct ScoreImportError {
         TooManyTracks,      // more tracks than any importer takes
         NotSupportedYet,    // a format whose reader this version does not have
         TemporaryFile,      // a scratch copy for a path-only reader failed
+        Cancelled,          // the read was called off before it ended
     };
 
     Kind kind = Kind::ReaderFailed;
@@ -45,6 +46,8 @@ struct ScoreImportError {
     static ScoreImportError songFileTooManyTracks();
     static ScoreImportError notSupportedYet(const QString &formatName);
     static ScoreImportError temporaryFile(const QString &reason);
+    // The read stopped because the user called it off (ReadWatch).
+    static ScoreImportError cancelled();
     static ScoreImportError readerFailed(const QString &readerCode, int errorCode,
                                          const QString &key, const QList<FormatArg> &arguments);
 

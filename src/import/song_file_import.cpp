@@ -1,5 +1,6 @@
 #include "import/song_file_import.h"
 
+#include "base/read_watch.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source_value_text.h"
 #include "model/sanitized_time_signature.h"
@@ -87,6 +88,7 @@ void reportPitches(const QJsonObject &root, MusicDocument &document)
         if (!stored)
             continue;
         for (qsizetype n = 0; n < stored->size(); ++n) {
+            ReadWatch::checkpoint();
             const auto pitch = numberAt(stored->at(n).toObject(), QLatin1StringView("pitch"));
             const NoteEvent &note = notes.at(n);
             if (!pitch || *pitch == double(note.pitch))
@@ -103,8 +105,10 @@ void reportPitches(const QJsonObject &root, MusicDocument &document)
 
 void reportAdjustedValues(const QByteArray &bytes, MusicDocument &document)
 {
+    ReadWatch::checkpoint();
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    ReadWatch::checkpoint();
     if (error.error != QJsonParseError::NoError || !json.isObject())
         return;
     const QJsonObject root = json.object();
@@ -121,7 +125,11 @@ ScoreImportResult readSongFile(const ScoreReaderInput &input)
     if (!read.ok())
         return ScoreImportResult::failure(
             ScoreImportError::songFileUnreadable(read.error->description()));
-    reportAdjustedValues(input.bytes, *read.document);
+    // The report reads the whole file again as a JSON document, which
+    // costs more than the read itself and cannot stop halfway: a file
+    // whose values all stood as stored is spared it.
+    if (!read.valuesAsStored)
+        reportAdjustedValues(input.bytes, *read.document);
     return ScoreImportResult::success(std::move(*read.document));
 }
 

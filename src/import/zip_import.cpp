@@ -1,6 +1,7 @@
 #include "import/zip_import.h"
 
 #include "base/bounded_file.h"
+#include "base/read_watch.h"
 #include "import/after_import_passes.h"
 #include "import/import_limit.h"
 #include "import/score_reader_route.h"
@@ -92,14 +93,23 @@ ScoreImportResult ZipImport::importScore(const QString &path)
     input.fileName = lastComponent(path);
     input.baseName = baseName(path);
     input.extension = extension;
-    if (route.input == ScoreReaderRoute::Input::Bytes) {
-        std::optional<ScoreImportError> error;
-        auto bytes = readWholeFile(path, route.maxFileSize, &error);
-        if (!bytes)
-            return ScoreImportResult::failure(*error);
-        input.bytes = std::move(*bytes);
+    // A read on a worker that the user calls off leaves from whichever
+    // reader's loop notices it; it ends here, as a failure like any other.
+    try {
+        if (route.input == ScoreReaderRoute::Input::Bytes) {
+            std::optional<ScoreImportError> error;
+            auto bytes = readWholeFile(path, route.maxFileSize, &error);
+            if (!bytes)
+                return ScoreImportResult::failure(*error);
+            input.bytes = std::move(*bytes);
+            ReadWatch::checkpoint();
+        }
+        ScoreImportResult result = runRoute(route, std::move(input));
+        ReadWatch::checkpoint();
+        return result;
+    } catch (const ReadWatch::Stopped &) {
+        return ScoreImportResult::failure(ScoreImportError::cancelled());
     }
-    return runRoute(route, std::move(input));
 }
 
 ScoreImportResult ZipImport::importInput(ScoreReaderInput input)

@@ -23,6 +23,8 @@ class JsonCursor {
     {
     }
 
+    // The bytes not read yet.
+    qsizetype left() const { return m_end - m_at; }
     // Only blanks left.
     bool atEnd()
     {

@@ -14,6 +14,10 @@ namespace orvel {
 struct SongFileReadResult {
     std::optional<MusicDocument> document; // set exactly when error is not
     std::optional<SongFileError> error;
+    // Every tempo, metre and pitch is the one the file stores: none was
+    // held to its range, so a report of repaired values would find none.
+    // Known of the files the one-pass reader takes; false otherwise.
+    bool valuesAsStored = false;
     bool ok() const { return document.has_value(); }
 };
 

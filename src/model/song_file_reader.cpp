@@ -1,5 +1,6 @@
 #include "model/song_file_reader.h"
 
+#include "base/read_watch.h"
 #include "model/note_color_catalog.h"
 #include "model/ticks.h"
 
@@ -235,6 +236,7 @@ class Reader {
         elements.reserve(array.size());
         Scope scope(*this, key);
         for (qsizetype i = 0; i < array.size(); ++i) {
+            ReadWatch::checkpoint();
             const QJsonValue item = array.at(i);
             Scope indexScope(*this, nullptr, i);
             if (!item.isObject())

@@ -1,5 +1,6 @@
 #include "model/song_file_stream_reader.h"
 
+#include "base/read_watch.h"
 #include "base/recent_bytes.h"
 #include "base/record_id.h"
 #include "model/json_cursor.h"
@@ -17,11 +18,13 @@ namespace {
 // repeated one is left to the general reader, as is every failure).
 class SongReader {
   public:
-    explicit SongReader(QByteArrayView bytes) : m_json(bytes) {}
+    explicit SongReader(QByteArrayView bytes) : m_json(bytes), m_size(bytes.size()) {}
 
     std::optional<MusicDocument> document();
     // Whether document() stopped at a track past the limit.
     bool overTrackLimit() const { return m_overTrackLimit; }
+    // Whether a tempo, a metre or a pitch was held to its range.
+    bool heldValuesToRange() const { return m_heldToRange; }
 
   private:
     bool optionalInt(int64_t &out) { return m_json.takeNull() || m_json.integer(out); }
@@ -52,7 +55,9 @@ class SongReader {
     }
 
     JsonCursor m_json;
+    qsizetype m_size = 0;
     bool m_overTrackLimit = false;
+    bool m_heldToRange = false;
     // Songs repeat a few syllables thousands of times; equal lyrics share
     // one string, as the general reader keeps them, found by their bytes.
     QHash<QByteArrayView, QString> m_lyricsByBytes;
@@ -163,6 +168,7 @@ bool SongReader::note(NoteEvent &note)
     note.tick = std::clamp<int64_t>(tick, 0, tickCeiling);
     note.duration = std::clamp<int64_t>(duration, 1, tickCeiling);
     note.pitch = std::clamp<int64_t>(pitch, 0, 127);
+    m_heldToRange = m_heldToRange || note.pitch != pitch;
     return true;
 }
 
@@ -177,6 +183,7 @@ bool SongReader::track(MusicTrack &track)
                 return true;
             NoteList notes;
             if (!m_json.array([&] {
+                    ReadWatch::checkpoint(m_size - m_json.left(), m_size);
                     NoteEvent one = m_newNote;
                     if (!note(one))
                         return false;
@@ -287,10 +294,17 @@ std::optional<MusicDocument> SongReader::document()
     });
     if (!read || !m_json.atEnd())
         return std::nullopt;
-    for (TempoEvent &tempo : document.tempoMap)
-        tempo.bpm = TempoTimeline::sanitizedBpm(tempo.bpm);
-    for (TimeSignatureEvent &signature : document.timeSignatures)
-        signature = signature.sanitized();
+    for (TempoEvent &tempo : document.tempoMap) {
+        const double bpm = TempoTimeline::sanitizedBpm(tempo.bpm);
+        m_heldToRange = m_heldToRange || bpm != tempo.bpm;
+        tempo.bpm = bpm;
+    }
+    for (TimeSignatureEvent &signature : document.timeSignatures) {
+        const TimeSignatureEvent sanitized = signature.sanitized();
+        m_heldToRange = m_heldToRange || sanitized.numerator != signature.numerator ||
+                        sanitized.denominator != signature.denominator;
+        signature = sanitized;
+    }
     document.madeAsNewProject = false;
     return document;
 }
@@ -305,7 +319,9 @@ std::optional<SongFileReadResult> SongFileStreamReader::read(QByteArrayView byte
         return SongFileReadResult{std::nullopt, SongFileError::tooManyTracks()};
     if (!document)
         return std::nullopt;
-    return SongFileReadResult{std::move(document), std::nullopt};
+    SongFileReadResult result{std::move(document), std::nullopt};
+    result.valuesAsStored = !reader.heldValuesToRange();
+    return result;
 }
 
 } // namespace orvel

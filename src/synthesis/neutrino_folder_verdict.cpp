@@ -9,27 +9,50 @@
 
 namespace orvel {
 
+namespace {
+
+// The last row is the test start: a NEUTRINO that does not run is still
+// one, and its row says why it does not.
+bool passesPartsOnDisk(const QList<NEUTRINOFolderCheckList::CheckItem> &items)
+{
+    const auto onDisk = items.mid(0, std::max<qsizetype>(0, items.size() - 1));
+    return !onDisk.isEmpty() && std::all_of(onDisk.cbegin(), onDisk.cend(), [](const auto &item) {
+        return item.state == NEUTRINOFolderCheckList::CheckState::Ok;
+    });
+}
+
+} // namespace
+
 NEUTRINOFolderVerdict
 NEUTRINOFolderVerdict::ofStatus(const NEUTRINOInstallationFinder::InstallationStatus &status)
 {
-    return judged(status.path, status.isValid);
+    return judged(status.path, status.isValid, &NEUTRINOInstallationFinder::isValidInstallation);
 }
 
 NEUTRINOFolderVerdict
 NEUTRINOFolderVerdict::ofCheckList(const QString &folder,
                                    const QList<NEUTRINOFolderCheckList::CheckItem> &items)
 {
-    // The last row is the test start: a NEUTRINO that does not run is still
-    // one, and its row says why it does not.
-    const auto onDisk = items.mid(0, std::max<qsizetype>(0, items.size() - 1));
-    const bool passes =
-        !onDisk.isEmpty() && std::all_of(onDisk.cbegin(), onDisk.cend(), [](const auto &item) {
-            return item.state == NEUTRINOFolderCheckList::CheckState::Ok;
-        });
-    return judged(folder, passes);
+    // The folder inside is offered only when it would pass this same list.
+    return judged(folder, passesPartsOnDisk(items), [](const QString &inner) {
+        return passesPartsOnDisk(NEUTRINOFolderCheckList::items(inner, std::nullopt));
+    });
+}
+
+bool NEUTRINOFolderVerdict::passesCheckList(const QString &folder)
+{
+    return !folder.isEmpty() &&
+           passesPartsOnDisk(NEUTRINOFolderCheckList::items(folder, std::nullopt));
 }
 
 std::optional<QString> NEUTRINOFolderVerdict::soleInstallationInside(const QString &folder)
+{
+    return soleInside(folder, &NEUTRINOInstallationFinder::isValidInstallation);
+}
+
+std::optional<QString>
+NEUTRINOFolderVerdict::soleInside(const QString &folder,
+                                  const std::function<bool(const QString &)> &passes)
 {
     if (folder.isEmpty())
         return std::nullopt;
@@ -37,7 +60,7 @@ std::optional<QString> NEUTRINOFolderVerdict::soleInstallationInside(const QStri
     const QDir dir(folder);
     for (const QString &child : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString inner = dir.filePath(child);
-        if (!NEUTRINOInstallationFinder::isValidInstallation(inner))
+        if (!passes(inner))
             continue;
         if (sole)
             return std::nullopt; // two of them: which one is the user's to say
@@ -46,12 +69,14 @@ std::optional<QString> NEUTRINOFolderVerdict::soleInstallationInside(const QStri
     return sole;
 }
 
-NEUTRINOFolderVerdict NEUTRINOFolderVerdict::judged(const QString &folder, bool passes)
+NEUTRINOFolderVerdict
+NEUTRINOFolderVerdict::judged(const QString &folder, bool passes,
+                              const std::function<bool(const QString &)> &innerPasses)
 {
     NEUTRINOFolderVerdict verdict;
     verdict.m_found = passes;
     if (!passes)
-        verdict.m_suggested = soleInstallationInside(folder);
+        verdict.m_suggested = soleInside(folder, innerPasses);
     return verdict;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orvel {
@@ -22,8 +23,12 @@ class NEUTRINOFolderVerdict {
     ofStatus(const NEUTRINOInstallationFinder::InstallationStatus &status);
     // The settings' card, over the parts on disk the check list shows (its
     // test start says whether a found NEUTRINO runs, not whether it is one).
+    // The folder inside it suggests passes that list too.
     static NEUTRINOFolderVerdict
     ofCheckList(const QString &folder, const QList<NEUTRINOFolderCheckList::CheckItem> &items);
+    // Whether `folder` passes the check list's parts on disk now: the
+    // settings take a chosen folder only then.
+    static bool passesCheckList(const QString &folder);
     // The one folder directly inside `folder` that is a NEUTRINO
     // installation; none when there is none or more than one.
     static std::optional<QString> soleInstallationInside(const QString &folder);
@@ -37,7 +42,10 @@ class NEUTRINOFolderVerdict {
     QString hint() const;
 
   private:
-    static NEUTRINOFolderVerdict judged(const QString &folder, bool passes);
+    static NEUTRINOFolderVerdict judged(const QString &folder, bool passes,
+                                        const std::function<bool(const QString &)> &innerPasses);
+    static std::optional<QString> soleInside(const QString &folder,
+                                             const std::function<bool(const QString &)> &passes);
 
     bool m_found = false;
     std::optional<QString> m_suggested;

@@ -19,8 +19,8 @@ using namespace orvel;
 namespace {
 
 // What the editor view registers, reduced to what the host relies on: an
-// open that takes the file synchronously (unless told to refuse) and a
-// mixdown start that either starts a run or records why not.
+// open that reads the file and reports at once (unless told to refuse) and
+// a mixdown start that either starts a run or records why not.
 class McpAppHostTest : public orvel::testing::AppStateFixture {
   protected:
     McpAppHostTest() { makeState(); }
@@ -30,15 +30,21 @@ class McpAppHostTest : public orvel::testing::AppStateFixture {
         const QUuid token = QUuid::createUuid();
         HomeActions home;
         home.token = token;
-        home.open = [this](const QUrl &url) {
+        home.open = [](const QUrl &) { ADD_FAILURE() << "the AI's open waits for its end"; };
+        home.openAndReport = [this](const QUrl &url, const SongOpenDone &done) {
             opened.append(url);
-            if (!takeFiles)
+            if (!takeFiles) {
+                done(SongOpenOutcome::opened());
                 return;
+            }
             const ScoreImportResult imported = ZipImport::importScore(url.toLocalFile());
-            if (!imported.ok())
+            if (!imported.ok()) {
+                done(SongOpenOutcome::failed(imported.error->localizedDescription()));
                 return;
+            }
             model().setDocument(*imported.document);
             model().setFilePath(openedPathForm ? *openedPathForm : url.toLocalFile());
+            done(SongOpenOutcome::opened());
         };
         MixdownActions mixdown;
         mixdown.token = token;
@@ -68,14 +74,15 @@ class McpAppHostTest : public orvel::testing::AppStateFixture {
         return path;
     }
 
-    static QString openFailure(const std::function<void()> &call)
+    // What the host's open answered: the failure's description, or "<no
+    // error>"; "<no answer>" when it has not answered on return.
+    static QString openFailure(const McpHost &through, const QString &path)
     {
-        try {
-            call();
-        } catch (const McpOpenError &error) {
-            return error.description;
-        }
-        return QStringLiteral("<no error>");
+        std::optional<QString> answer;
+        through.open(path, false, [&answer](const std::optional<McpOpenError> &failure) {
+            answer = failure ? failure->description : QStringLiteral("<no error>");
+        });
+        return answer.value_or(QStringLiteral("<no answer>"));
     }
 
     static QString argFailure(const std::function<void()> &call)
@@ -100,7 +107,7 @@ TEST_F(McpAppHostTest, BeforeTheEditorRegistersNothingOpensOrSings)
     const McpHost before = host();
     EXPECT_FALSE(before.isReady());
     const QString song = writeSong(QStringLiteral("a.rkproj"), test::smallSong());
-    EXPECT_EQ(openFailure([&] { before.open(song, false); }), QStringLiteral("編集の画面がまだ開いていません"));
+    EXPECT_EQ(openFailure(before, song), QStringLiteral("編集の画面がまだ開いていません"));
     EXPECT_EQ(argFailure([&] { before.sing(McpSingScope::all, false); }),
               QStringLiteral("notAvailable: 編集の画面がまだ開いていません"));
     EXPECT_TRUE(opened.isEmpty());
@@ -132,14 +139,14 @@ TEST_F(McpAppHostTest, WithoutABundleTheRefusalSaysWhereTheEditorsStand)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stand);
         c.step();
-        EXPECT_EQ(openFailure([&] { h.open(song, false); }), c.said);
+        EXPECT_EQ(openFailure(h, song), c.said);
         EXPECT_EQ(argFailure([&] { h.sing(McpSingScope::all, false); }),
                   QStringLiteral("notAvailable: ") + c.said);
     }
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(McpAppHostTest, OpenReadsTheFileFirstAndChecksTheEditorTookIt)
+TEST_F(McpAppHostTest, OpenLeavesTheReadToTheEditorAndChecksTheEditorTookIt)
 {
     registerEditor();
     const McpHost h = host();
@@ -148,26 +155,26 @@ TEST_F(McpAppHostTest, OpenReadsTheFileFirstAndChecksTheEditorTookIt)
     const QString unreadable = scratch(QStringLiteral("broken.rkproj"));
     writeFile(unreadable, "{ not a song");
     const QString refusedText = ZipImport::importScore(unreadable).error->localizedDescription();
-    EXPECT_EQ(openFailure([&] { h.open(unreadable, false); }), refusedText);
-    EXPECT_TRUE(opened.isEmpty()) << "the editor is not touched";
+    EXPECT_EQ(openFailure(h, unreadable), refusedText);
+    EXPECT_EQ(opened.size(), 1) << "the editor's read is the only one";
     EXPECT_EQ(model().document().tracks.size(), before.tracks.size());
     EXPECT_EQ(model().document().title, before.title);
 
     const QString path = writeSong(QStringLiteral("うたが.rkproj"), test::smallSong());
-    EXPECT_EQ(openFailure([&] { h.open(path, false); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(openFailure(h, path), QStringLiteral("<no error>"));
     EXPECT_EQ(model().document().title, QStringLiteral("春の歌"));
     EXPECT_EQ(h.documentPath(), path) << "an opened file with no project path yet";
 
     // The editor's own spelling of the path counts when canonically equal.
     openedPathForm = path.normalized(QString::NormalizationForm_D);
     ASSERT_NE(*openedPathForm, path);
-    EXPECT_EQ(openFailure([&] { h.open(path, false); }), QStringLiteral("<no error>"));
+    EXPECT_EQ(openFailure(h, path), QStringLiteral("<no error>"));
     openedPathForm.reset();
 
     takeFiles = false;
     const QString other = writeSong(QStringLiteral("other.rkproj"), MusicDocument());
-    EXPECT_EQ(openFailure([&] { h.open(other, false); }), QStringLiteral("開いた曲が編集の画面に入りませんでした"));
-    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(openFailure(h, other), QStringLiteral("開いた曲が編集の画面に入りませんでした"));
+    EXPECT_EQ(opened.size(), 4);
 }
 
 TEST_F(McpAppHostTest, CommitIsOneUndoStepAndRefreshesTheIssuesAfterTheAnswer)

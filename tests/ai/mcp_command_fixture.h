@@ -12,6 +12,10 @@
 #include "model/song_file.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
 
 namespace orvel::test {
 
@@ -66,7 +70,9 @@ class McpCommandTest : public orvel::testing::AppStateFixture {
         model().refreshNoteIssues();
     }
 
-    // The reply to one command; `args` is the JSON text of the arguments.
+    // The reply to one command; `args` is the JSON text of the arguments. A
+    // command that waits for the editor (document.open, while the song is
+    // read off the main thread) is waited for, the event loop running.
     McpResponse call(const McpHost &through, const QString &command, const QByteArray &args = {})
     {
         QByteArray line = "{\"id\":\"t\",\"command\":\"" + command.toUtf8() + '"';
@@ -75,8 +81,19 @@ class McpCommandTest : public orvel::testing::AppStateFixture {
         line += '}';
         const std::optional<McpRequest> request = McpRequest::decode(line);
         EXPECT_TRUE(request) << line.toStdString();
-        return request ? McpCommandLayer::dispatch(*request, through)
-                       : McpResponse::failure(std::nullopt, McpError::Code::badRequest, QStringLiteral("bad line"));
+        if (!request)
+            return McpResponse::failure(std::nullopt, McpError::Code::badRequest,
+                                        QStringLiteral("bad line"));
+        auto answer = std::make_shared<std::optional<McpResponse>>();
+        McpCommandLayer::dispatch(*request, through,
+                                  [answer](const McpResponse &reply) { *answer = reply; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!*answer && waited.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(*answer) << command.toStdString() << " was never answered";
+        return answer->value_or(McpResponse::failure(request->id, McpError::Code::notAvailable,
+                                                     QStringLiteral("no answer")));
     }
     McpResponse call(const QString &command, const QByteArray &args = {}) { return call(host(), command, args); }
 

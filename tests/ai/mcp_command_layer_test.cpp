@@ -165,14 +165,14 @@ TEST(McpCommandLayerTest, TheTableHoldsTheProtocolsCommandsAndEachReachesItsFami
     EXPECT_EQ(velocity->arguments, (QStringList{"track", "indices", "fromTick", "toTick", "set", "add", "ramp"}));
 
     // Accepted names pass the check whatever their value; a row without a
-    // family (not carried by this build) answers notAvailable.
+    // family of either kind (not carried by this build) answers notAvailable.
     for (const McpCommandTable::Command &command : commands) {
         McpRequest request{QStringLiteral("r"), command.name, McpJSON::Object{}};
         for (const QString &argument : command.arguments)
             request.args->emplace(argument, McpJSON());
         const McpResponse reply = McpCommandLayer::dispatch(request, McpHost());
         EXPECT_EQ(reply.id, QStringLiteral("r")) << command.name.toStdString();
-        if (!command.family) {
+        if (!command.family && !command.later) {
             EXPECT_EQ(reply.error, (McpError{McpError::Code::notAvailable, McpMessages::commandNotBuilt()}))
                 << command.name.toStdString();
         }

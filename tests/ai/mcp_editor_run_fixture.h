@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace orvel::testing {
 
 class McpEditorRunFixture : public EditorControllerFixture {
@@ -21,7 +23,8 @@ class McpEditorRunFixture : public EditorControllerFixture {
         controller->registerCommandBundles();
     }
 
-    // The reply to one command line.
+    // The reply to one command line; one that waits for the editor's read
+    // (document.open) is waited for.
     McpResponse call(const QByteArray &line)
     {
         const std::optional<McpRequest> request = McpRequest::decode(line);
@@ -29,7 +32,13 @@ class McpEditorRunFixture : public EditorControllerFixture {
         if (!request)
             return McpResponse::failure(std::nullopt, McpError::Code::badRequest,
                                         QStringLiteral("bad line"));
-        return McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state));
+        auto answer = std::make_shared<std::optional<McpResponse>>();
+        McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state),
+                                  [answer](const McpResponse &reply) { *answer = reply; });
+        EXPECT_TRUE(waitUntil([&] { return answer->has_value(); }))
+            << line.toStdString() << " was never answered";
+        return answer->value_or(McpResponse::failure(request->id, McpError::Code::notAvailable,
+                                                     QStringLiteral("no answer")));
     }
 };
 

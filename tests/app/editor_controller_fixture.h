@@ -63,6 +63,7 @@ class EditorControllerFixture : public AppStateFixture {
             healthAsked.append(folder);
             return health;
         };
+        env.songReader = songReader;
         controller = std::make_unique<EditorController>(*state, prompts, env);
         return *controller;
     }
@@ -116,6 +117,20 @@ class EditorControllerFixture : public AppStateFixture {
     bool waitForSave(int timeoutMs = 30'000)
     {
         return waitUntil([this] { return !state->songSaver().isUnderWay(); }, timeoutMs);
+    }
+
+    // Waits for the song an open or a restore reads off the window's thread
+    // to land, fail or be called off; at once when none is read.
+    bool waitForSongRead(int timeoutMs = 30'000)
+    {
+        return waitUntil([this] { return !state->songRead(); }, timeoutMs);
+    }
+
+    // An open as the menus ask for it, waited for to its end.
+    void openAndWait(const QUrl &url)
+    {
+        controller->open(url);
+        EXPECT_TRUE(waitForSongRead()) << url.toString().toStdString();
     }
 
     // An all-tracks mixdown started from the menu, or for the AI channel
@@ -176,6 +191,8 @@ class EditorControllerFixture : public AppStateFixture {
     NEUTRINOInstallationFinder::ConfiguredPathHealth health{
         NEUTRINOInstallationFinder::ConfiguredPathHealth::Kind::Ok, {}, {}};
     QStringList healthAsked;
+    // What opens read files with; none: the import dispatcher.
+    std::function<ScoreImportResult(const QString &path)> songReader;
     std::unique_ptr<EditorController> controller;
 };
 

@@ -3,6 +3,8 @@
 // never holds a write, and what another program wrote meanwhile is kept.
 #include "base/user_defaults_file.h"
 
+#include "base/app_language.h"
+#include "base/text_scale.h"
 #include "base/user_defaults.h"
 #include "model/log_capture.h"
 #include "support/disk_entries.h"
@@ -323,9 +325,10 @@ TEST_F(UserDefaultsFileTest, AFreshStartsCopyIsThereFromTheStart)
 }
 
 // What took the file's place after the start is never replaced: a FIFO, a
-// link to one, a folder. A link to a regular file is written through, as a
-// settings file kept in a dotfiles folder is.
-TEST_F(UserDefaultsFileTest, AWriteReplacesOnlyARegularFile)
+// link to one, a folder. The read of what another program wrote since the
+// start finds it first and refuses it. A link to a regular file is written
+// through, as a settings file kept in a dotfiles folder is.
+TEST_F(UserDefaultsFileTest, TheOutsideChangeReadRefusesWhatTookTheFilesPlace)
 {
     const QString elsewhere = scratch(QStringLiteral("elsewhere"));
     struct Case {
@@ -381,6 +384,190 @@ TEST_F(UserDefaultsFileTest, AWriteReplacesOnlyARegularFile)
         QDir(conf()).removeRecursively();
         QFile::remove(conf());
         QFile::remove(elsewhere);
+    }
+}
+
+// What takes the file's place after the read of outside changes, just
+// before the write, is never replaced either: the writer refuses it itself,
+// and the user is told once. A link to a regular file is still written
+// through.
+TEST_F(UserDefaultsFileTest, TheWriteItselfReplacesOnlyARegularFile)
+{
+    const QString elsewhere = scratch(QStringLiteral("elsewhere"));
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        bool written;
+        QString fifo; // let go after three seconds
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_TRUE(test::makeFifo(conf())); }, false, conf()},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_TRUE(test::makeFifo(elsewhere));
+             ASSERT_TRUE(QFile::link(elsewhere, conf()));
+         },
+         false, elsewhere},
+        {"a link to a regular file",
+         [&] {
+             putFile(elsewhere, "[General]\nkept=no\n");
+             ASSERT_TRUE(QFile::link(elsewhere, conf()));
+         },
+         true,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(conf(), "[General]\nkept=no\n");
+        bool replaced = false;
+        mode_t before = 0;
+        mode_t target = 0;
+        UserDefaultsFile::Steps steps;
+        steps.beforeWriting = [&] {
+            if (std::exchange(replaced, true))
+                return;
+            QFile::remove(conf());
+            c.make();
+            before = test::entryMode(conf());
+            target = test::entryMode(elsewhere);
+        };
+        const auto file = std::make_shared<UserDefaultsFile>(
+            conf(), scratch(QStringLiteral("copy-%1.conf").arg(++m_copies)), steps);
+        const std::shared_ptr<QSettings> view = file->open();
+        std::optional<testing::FifoRelease> release;
+        if (!c.fifo.isEmpty())
+            release.emplace(c.fifo);
+        LogCapture log;
+        view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("large"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(replaced) << "the write came to its door";
+        EXPECT_EQ(test::entryMode(conf()), before) << "the entry stays what it was";
+        EXPECT_EQ(test::entryMode(elsewhere) & S_IFMT, target & S_IFMT) << "and what it leads to";
+        if (release)
+            EXPECT_FALSE(release->released()) << "the write waited on the FIFO";
+        const std::optional<UserDefaultsNotice> notice = file->takeNotice();
+        if (c.written) {
+            EXPECT_EQ(storedValue(elsewhere, QStringLiteral("orvel.textScale")),
+                      QStringLiteral("large"));
+            EXPECT_FALSE(notice);
+        } else {
+            EXPECT_TRUE(
+                log.captured().join(u'\n').contains(QStringLiteral("通常のファイルではありません")))
+                << log.captured().join(u'\n').toStdString();
+            EXPECT_TRUE(notice);
+            if (notice) {
+                EXPECT_EQ(notice->kind, UserDefaultsNotice::Kind::unwritten);
+                EXPECT_EQ(notice->cause, Cause::NotRegularFile);
+            }
+            view->setValue(QStringLiteral("orvel.textScale"), QStringLiteral("xLarge"));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(file->takeNotice()) << "told once";
+        }
+        QFile::remove(conf());
+        QFile::remove(elsewhere);
+    }
+}
+
+// The text size and the language are written at once through the settings'
+// own sync: with the private copy taken away after another setting was
+// written, a second reader of the file finds both that setting and the new
+// value, at once and after the event loop's turn.
+TEST_F(UserDefaultsFileTest, ATextSizeOrLanguageSetAfterTheCopyWentLosesNoSetting)
+{
+    const struct {
+        const char *what;
+        std::function<void(std::shared_ptr<QSettings>)> set;
+        QString key;
+        QString value;
+    } rows[] = {
+        {"the text size",
+         [](std::shared_ptr<QSettings> view) {
+             TextScale(std::move(view)).setSize(TextScale::Size::Large);
+         },
+         QStringLiteral("orvel.textScale"), QStringLiteral("large")},
+        {"the language",
+         [](std::shared_ptr<QSettings> view) {
+             AppLanguage(std::move(view), [] { return QStringList(); })
+                 .setLanguage(AppLanguage::Lang::En);
+         },
+         QStringLiteral("orvel.language"), QStringLiteral("en")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        putFile(conf(), "[General]\na=1\n");
+        const QString copy = scratch(QStringLiteral("copy-%1.conf").arg(++m_copies));
+        const auto file = std::make_shared<UserDefaultsFile>(conf(), copy);
+        const std::shared_ptr<QSettings> view = file->open();
+        view->setValue(QStringLiteral("other"), 2);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(storedValue(conf(), QStringLiteral("other")), QStringLiteral("2"));
+        ASSERT_TRUE(QFile::remove(copy));
+
+        row.set(view);
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(turned ? "after a turn" : "at once");
+            if (turned)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(storedValue(conf(), row.key), row.value);
+            EXPECT_EQ(storedValue(conf(), QStringLiteral("other")), QStringLiteral("2"));
+            EXPECT_EQ(storedValue(conf(), QStringLiteral("a")), QStringLiteral("1"));
+        }
+    }
+}
+
+// Two starts at once on one home both judge the FIFO at the settings file's
+// place; the first keeps it aside before the second's rename, or has also
+// written its new file by then. The second leaves the path alone: one kept
+// file, the first's new file in place, and both starts' settings written,
+// the second's taken in with the first's.
+TEST_F(UserDefaultsFileTest, TwoStartsJudgingOneFileKeepItAsideOnce)
+{
+    const struct {
+        const char *what;
+        bool firstWrites;
+    } rows[] = {{"after the first's rename", false}, {"after the first's new write", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(test::makeFifo(conf()));
+        const testing::FifoRelease release(conf());
+        std::shared_ptr<UserDefaultsFile> first;
+        std::shared_ptr<QSettings> firstView;
+        UserDefaultsFile::Steps steps;
+        steps.beforeKeepingAside = [&] {
+            if (first)
+                return;
+            first = judge();
+            firstView = first->open();
+            if (row.firstWrites) {
+                firstView->setValue(QStringLiteral("first"), 1);
+                syncUserDefaults(*firstView);
+                ASSERT_TRUE(S_ISREG(test::entryMode(conf())));
+            }
+        };
+        const auto second = std::make_shared<UserDefaultsFile>(
+            conf(), scratch(QStringLiteral("copy-%1.conf").arg(++m_copies)), steps);
+        ASSERT_TRUE(first) << "the second judgement came to its rename";
+        EXPECT_FALSE(release.released()) << "a judgement waited on the FIFO";
+        EXPECT_TRUE(second->writesFile());
+        EXPECT_FALSE(second->takeNotice()) << "the first start kept it and says so";
+        const std::optional<UserDefaultsNotice> kept = first->takeNotice();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->keptAs, conf() + QStringLiteral(".bad"));
+
+        EXPECT_TRUE(S_ISFIFO(test::entryMode(conf() + QStringLiteral(".bad"))));
+        EXPECT_FALSE(QFileInfo(conf() + QStringLiteral(".bad-2")).exists()) << "one kept file";
+        if (!row.firstWrites) {
+            firstView->setValue(QStringLiteral("first"), 1);
+            syncUserDefaults(*firstView);
+        }
+        const std::shared_ptr<QSettings> secondView = second->open();
+        secondView->setValue(QStringLiteral("second"), 2);
+        syncUserDefaults(*secondView);
+        EXPECT_TRUE(S_ISREG(test::entryMode(conf())));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("first")), QStringLiteral("1"));
+        EXPECT_EQ(storedValue(conf(), QStringLiteral("second")), QStringLiteral("2"));
+        EXPECT_FALSE(QFileInfo(conf() + QStringLiteral(".bad-2")).exists());
+        QFile::remove(conf() + QStringLiteral(".bad"));
+        QFile::remove(conf());
     }
 }
 

@@ -98,6 +98,30 @@ TEST(SongFileImportTest, RepairedValuesAreReportedWithSourceAndValueUsed)
     EXPECT_EQ(pitches.places[0].tick, 10);
 }
 
+// The report runs only for a file with a value held to its range: each
+// kind alone in an otherwise plain file still gets its notice.
+TEST(SongFileImportTest, EachRepairedValueAloneIsReported)
+{
+    const struct {
+        const char *what;
+        QJsonObject song;
+        QString kind;
+    } cases[] = {
+        {"a tempo", songJson({tempo(0, 120), tempo(960, 1500)}, {meter(4, 4)}, {track({noteJson(60)})}),
+         SharedImportNoticeKinds::sourceTempoClamped().key},
+        {"a metre", songJson({tempo(0, 120)}, {meter(4, 4), meter(7, 3, 1920)}, {track({noteJson(60)})}),
+         QStringLiteral("meterClamped")},
+        {"a pitch", songJson({tempo(0, 120)}, {meter(4, 4)}, {track({noteJson(60), noteJson(128, 480)})}),
+         SharedImportNoticeKinds::sourcePitchClamped().key},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const MusicDocument doc = readReported(c.song);
+        ASSERT_EQ(doc.importNotices.size(), 1);
+        EXPECT_EQ(doc.importNotices[0].kind.key, c.kind);
+    }
+}
+
 TEST(SongFileImportTest, UncomparableEntriesAreSkippedNotFatal)
 {
     QJsonObject song = songJson({tempo(0, 0)}, {meter(4, 4)},

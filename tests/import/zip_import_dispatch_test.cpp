@@ -2,8 +2,11 @@
 #include "import/shared_import_notice_kinds.h"
 #include "import/zip_import.h"
 #include "import/zip_test_writer.h"
+#include "import/midi/midi_file_writer.h"
+#include "model/song_file.h"
 
 #include "base/private_temp_folder.h"
+#include "base/read_watch.h"
 #include "support/fifo_release.h"
 
 #include <QDir>
@@ -210,6 +213,47 @@ TEST_F(ZipImportDispatchTest, SongFilesOpenWithTheirValueReportSealed)
         if (notice.kind.key == cleanKey && notice.trackIndex == 0) {
             EXPECT_EQ(notice.count, 2);
         }
+    }
+}
+
+// A read the user called off stops at its reader's first checkpoint,
+// whichever format it is, and the dispatcher answers it as called off; the
+// same files read whole where nobody watches.
+TEST_F(ZipImportDispatchTest, AReadCalledOffStopsInItsReaderAndEndsAsCancelled)
+{
+    MusicDocument song;
+    song.tracks.first().notes = {NoteEvent(0, 480, 60, 100, QStringLiteral("ら")),
+                                 NoteEvent(480, 480, 62, 100, QStringLiteral("ら"))};
+    const QString fixtures = QStringLiteral(ORVEL_TEST_FIXTURES);
+    const struct {
+        const char *name;
+        QString path;
+    } files[] = {
+        {"MusicXML", write(QStringLiteral("score.musicxml"), kScore)},
+        {"song file", write(QStringLiteral("song.rkproj"), SongFile::write(song).bytes)},
+        {"MIDI", write(QStringLiteral("song.mid"), *MIDIFileWriter::write(song).bytes)},
+        {"UST", fixtures + QStringLiteral("/songs/romaji.ust")},
+        {"SVP", fixtures + QStringLiteral("/songs/ten_tracks.svp")},
+        {"CCS", fixtures + QStringLiteral("/journey/kaze_no_uta.ccs")},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        ASSERT_TRUE(ZipImport::importScore(file.path).ok());
+
+        QFile bytes(file.path);
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        ScoreReaderInput input;
+        input.fileName = QFileInfo(file.path).fileName();
+        input.baseName = ZipImport::baseName(input.fileName);
+        input.extension = ZipImport::lowerCaseExtension(input.fileName);
+        input.bytes = bytes.readAll();
+        ReadWatch watch;
+        watch.requestStop();
+        const ReadWatch::Scope watched(watch);
+        EXPECT_THROW(scoreReaderRoute(input.extension).read(input), ReadWatch::Stopped);
+        const ScoreImportResult dispatched = ZipImport::importScore(file.path);
+        ASSERT_FALSE(dispatched.ok());
+        EXPECT_EQ(dispatched.error->kind, ScoreImportError::Kind::Cancelled);
     }
 }
 

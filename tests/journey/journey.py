@@ -30,6 +30,9 @@ from desktop import Desktop, DesktopError, wait_for  # noqa: E402
 PIANO_ROLL = "ピアノロール"
 MIXER = "ミキサー"
 SETTINGS = "設定"
+# The home panel's title: up over the main window while the songs handed at
+# launch are read in.
+HOME_PANEL = "Orvelへようこそ。"
 SONGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "fixtures", "journey")
 # The leak reports' suppressions of every test, for the program too.
 LEAK_SUPPRESSIONS = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -312,7 +315,9 @@ class Journey:
         self.orvel.start(*files)
         main = self.main_window()
         d = self.desktop
-        intro = wait_for(lambda: next((w for w in d.stacking() if d.transient_for(w) == main), None),
+        intro = wait_for(lambda: next((w for w in d.stacking()
+                                       if d.transient_for(w) == main and d.title(w) != HOME_PANEL),
+                                      None),
                          60, "the introduction's sheet")
         wait_for(lambda: self.desktop.is_above(intro, main), 20, "the introduction above its window")
         wait_for(lambda: self.hangs_on(intro, main), 20, "the introduction on its window, wherever that went")

@@ -165,12 +165,13 @@ Qt::ItemFlags AutoSaveHistoryModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-bool AutoSaveHistoryModel::performRestore(const AutoSaveSnapshot &snapshot)
+bool AutoSaveHistoryModel::performRestore(const AutoSaveSnapshot &snapshot,
+                                          std::function<void(bool replaced)> landed)
 {
     if (snapshot.unreadable || !m_controller.songSwapAllowed())
         return false;
     const bool own = m_controller.appState().autoSave().isInCurrentFolder(snapshot);
-    return m_controller.restoreSnapshot(snapshot, own);
+    return m_controller.restoreSnapshot(snapshot, own, std::move(landed));
 }
 
 void AutoSaveHistoryModel::performDelete(const AutoSaveSnapshot &snapshot)

@@ -48,10 +48,12 @@ class AutoSaveHistoryModel : public QAbstractListModel {
     std::optional<AutoSaveSnapshot> snapshotAt(const QModelIndex &index) const;
     RowKind kindAt(int row) const;
 
-    // True when the song was replaced (the sheet then closes); false when the
-    // swap guard refused or the file could not be read (an alert says so),
+    // True when the snapshot's read began: `landed` is told once it ended,
+    // whether the song was replaced (the sheet then closes) or not (it could
+    // not be read, and an alert says so). False when the swap guard refused,
     // and for a snapshot set aside as unreadable.
-    bool performRestore(const AutoSaveSnapshot &snapshot);
+    bool performRestore(const AutoSaveSnapshot &snapshot,
+                        std::function<void(bool replaced)> landed = {});
     void performDelete(const AutoSaveSnapshot &snapshot);
     bool deleteFailed() const { return m_deleteFailed; }
 

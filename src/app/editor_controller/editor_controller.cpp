@@ -9,6 +9,7 @@
 #include "base/app_language.h"
 #include "base/localized_text.h"
 #include "base/support_folder.h"
+#include "import/zip_import.h"
 #include "synthesis/stopped_run_folder.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ EditorController::Environment EditorController::Environment::standard()
     env.neutrinoHealth = [](const QString &folder) {
         return NEUTRINOInstallationFinder::health(folder, QDir::homePath());
     };
+    env.songReader = &ZipImport::importScore;
     return env;
 }
 
@@ -37,12 +39,16 @@ EditorController::EditorController(AppState &state, UserPrompts &prompts, Enviro
         m_env.musicFolder = SupportFolder::musicFolder();
     if (!m_env.neutrinoHealth)
         m_env.neutrinoHealth = Environment::standard().neutrinoHealth;
+    if (!m_env.songReader)
+        m_env.songReader = &ZipImport::importScore;
 
     // Files handed over by the desktop come in one per turn while the editor
-    // is on screen; its appearance opens the first of those waiting.
+    // is on screen; its appearance opens the first of those waiting. While
+    // a song is read they wait, and the next comes in once it has landed.
     connect(&m_state, &AppState::propertyChanged, this, [this](AppState::Property p) {
-        if (p != AppState::Property::pendingOpenURLs || !m_isOnScreen ||
-            m_state.pendingOpenURLs().isEmpty() || m_pendingOpenScheduled)
+        if ((p != AppState::Property::pendingOpenURLs && p != AppState::Property::songRead) ||
+            !m_isOnScreen || m_state.songRead() || m_state.pendingOpenURLs().isEmpty() ||
+            m_pendingOpenScheduled)
             return;
         m_pendingOpenScheduled = true;
         runLater([this] {
@@ -60,6 +66,9 @@ EditorController::~EditorController()
     // The bundles hold this editor; nobody may reach it through them now,
     // and an editor still on screen takes them.
     m_state.editorLeftScreen(m_token);
+    // A window closed during a read calls it off: the open song stays, and
+    // a caller waiting for the open hears that it did not happen.
+    cancelSongRead();
     if (!m_runInProgress)
         return;
     // A window closed or a quit during a run stops it as its cancel button

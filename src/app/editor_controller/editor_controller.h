@@ -2,12 +2,15 @@
 
 #include "app/mixdown/ai_mixdown_job.h"
 #include "app/autosave/auto_save_snapshot.h"
+#include "app/song_read/song_open_outcome.h"
+#include "app/song_read/song_read.h"
 #include "app/autosave/unreadable_recovery.h"
 #include "app/song_saver.h"
 #include "base/observed_write.h"
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/unsung_edits_question.h"
 #include "editor/user_prompts.h"
+#include "import/score_import_result.h"
 #include "model/music_document.h"
 #include "model/phoneme.h"
 #include "synthesis/multi_track_synthesizer.h"
@@ -29,6 +32,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace orvel {
 
@@ -101,6 +106,9 @@ class EditorController : public QObject {
         // standard one test-starts its synthesis program.
         std::function<NEUTRINOInstallationFinder::ConfiguredPathHealth(const QString &folder)>
             neutrinoHealth;
+        // What an open reads a file with, on the song-read threads; the
+        // standard one is the import dispatcher (ZipImport::importScore).
+        std::function<ScoreImportResult(const QString &path)> songReader;
 
         static Environment standard();
     };
@@ -163,20 +171,36 @@ class EditorController : public QObject {
     static QString noNEUTRINOFolderMessage();
 
     // --- New, open and save (editor_controller_documents.cpp) ----------------------------
-    // True when no synthesis runs; otherwise false at once, and the busy
-    // alert follows one turn later.
+    // True when no synthesis runs and no song is being read; otherwise
+    // false at once, and the busy alert follows one turn later.
     bool songSwapAllowed();
     void newProject();
     // The open panels of the File menu and of the home panel.
     void showOpenPanel();
     void showImportPanel();
     // Every way a file comes in ends here: panels, recent files, the desktop,
-    // drops, the AI channel. Success shows as the model's filePath.
-    void open(const QUrl &url);
+    // drops, the AI channel. The questions come first; then the file is
+    // read off the window's thread (songRead in the state) and lands in one
+    // step. Success shows as the model's filePath. `done`, when given, is
+    // told how the open ended, and a file that does not read is then the
+    // caller's to report: the window shows no alert for it.
+    void open(const QUrl &url, SongOpenDone done = {});
+    // The Cancel of the read under way: the open song stays as it was, and
+    // the worker stops at its next checkpoint.
+    void cancelSongRead();
+    // The read under way, if this editor has one.
+    const SongRead *songReadUnderWay() const
+    {
+        return m_songRead.get();
+    }
     // True to go on: at once for a clean song without unsung pitch or
     // timing edits, else the user's answers, the unsung edits asked for
     // first (confirmLosingUnsungEdits) and unsaved changes after.
-    bool confirmDiscardingChanges(const QString &informativeText);
+    // Asks about unsung edits, then offers to save unsaved changes; true when
+    // the song may go. withoutSaving tells whether the user let unsaved
+    // changes go ("Open Without Saving"), which counts once the other song
+    // has landed.
+    bool confirmDiscardingChanges(const QString &informativeText, bool *withoutSaving = nullptr);
     // Before the song leaves the editor: true at once without unsung edits;
     // else the question, where "sing the edits" starts the re-synthesis and
     // gives false (the user takes the road again afterwards). The AI
@@ -306,12 +330,16 @@ class EditorController : public QObject {
     void discardAllRecoveryCandidates();
     void discardRecoveryCandidate(const AutoSaveSnapshot &snapshot);
     // Puts a snapshot of another song in the editor (a recovery candidate, an
-    // unsaved song's snapshot): the previous song's synthesis results and
-    // track voices go with it. False, with "エラー" shown, when the snapshot
-    // cannot be read.
-    bool restoreRecovery(const AutoSaveSnapshot &snapshot);
-    // The history sheet's restore; `ownSong` keeps the file and the results.
-    bool restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong);
+    // unsaved song's snapshot), read off the window's thread: the previous
+    // song's synthesis results and track voices go with it once it lands.
+    // A snapshot that cannot be read shows "エラー" and changes nothing.
+    void restoreRecovery(const AutoSaveSnapshot &snapshot);
+    // The history sheet's restore, read the same way; `ownSong` keeps the
+    // file and the results. True when the read began (the questions about
+    // unsung edits, for another song, come before it); `landed` is then
+    // told whether the song was replaced.
+    bool restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong,
+                         std::function<void(bool replaced)> landed = {});
     // The snapshot prompt's "保存": a manual snapshot under the typed name
     // (none when the field is empty); a failed write shows "エラー".
     void saveSnapshotFromPrompt();
@@ -371,6 +399,13 @@ class EditorController : public QObject {
     void finishStoppedRun(std::shared_ptr<AIMixdownJob> job);
 
     void landSong(MusicDocument document, const QString &path);
+    void landOpenedSong(MusicDocument song, const QString &path, bool isSongFile);
+    // Reads off the window's thread, shown as songRead with `name`;
+    // `finished` gets the result on the main thread, after the state no
+    // longer shows the read.
+    void beginSongRead(const QString &name, SongRead::Work work, SongRead::Finished finished);
+    void endSongRead();
+    void showSongReadBusyAlert();
     // The take bar of the song before goes: the last take and its player,
     // the waveform, the tracks' voices and the line of tracks left out.
     void forgetLastTake();
@@ -475,6 +510,9 @@ class EditorController : public QObject {
     QStringList m_runOwnFiles;
     std::shared_ptr<AIMixdownJob> m_runJob;
     bool m_pendingOpenScheduled = false;
+    std::unique_ptr<SongRead> m_songRead;
+    // Carries the read's progress into the state while it runs.
+    QTimer *m_songReadProgress = nullptr;
 
 #define ORVEL_EDITOR_CONTROLLER_MEMBERS(rule, Type, name, setter, initial) Type m_##name = initial;
     ORVEL_EDITOR_CONTROLLER_PROPERTIES(ORVEL_EDITOR_CONTROLLER_MEMBERS)

@@ -71,6 +71,12 @@ void EditorController::registerCommandBundles()
     home.newProject = act(&EditorController::newProject);
     home.importScore = act(&EditorController::showImportPanel);
     home.open = openURL;
+    home.openAndReport = [self](const QUrl &url, SongOpenDone done) {
+        if (self)
+            self->open(url, std::move(done));
+        else if (done)
+            done(SongOpenOutcome::notOpened());
+    };
 
     EditorCommands commands;
     commands.token = m_token;
@@ -109,7 +115,7 @@ void EditorController::registerCommandBundles()
 void EditorController::openNextPendingFile()
 {
     QList<QUrl> pending = m_state.pendingOpenURLs();
-    if (pending.isEmpty())
+    if (pending.isEmpty() || m_state.songRead())
         return;
     const QUrl next = pending.takeFirst();
     // Gone from the list before it is opened: a refused file is not retried.

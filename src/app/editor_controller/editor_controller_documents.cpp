@@ -1,6 +1,6 @@
-// New, open and save of the song: the refusal while a synthesis runs, the
-// questions about unsung edits and unsaved changes, the landing of an
-// opened file, and the song file written atomically.
+// New, open and save of the song: the refusal while a synthesis runs or a
+// song is read, the questions about unsung edits and unsaved changes, the
+// landing of an opened file, and the song file written atomically.
 #include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
@@ -11,7 +11,6 @@
 #include "base/unicode_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/unsung_edits_question.h"
-#include "import/zip_import.h"
 #include "model/song_file.h"
 
 #include <QDebug>
@@ -45,6 +44,10 @@ UserPrompts::FilePanel songSavePanel(const QString &title)
 
 bool EditorController::songSwapAllowed()
 {
+    if (m_state.songRead()) {
+        runLater([this] { showSongReadBusyAlert(); });
+        return false;
+    }
     if (!m_state.isSynthesizing())
         return true;
     runLater([this] {
@@ -87,8 +90,11 @@ bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road, 
     return false;
 }
 
-bool EditorController::confirmDiscardingChanges(const QString &informativeText)
+bool EditorController::confirmDiscardingChanges(const QString &informativeText, bool *withoutSaving)
 {
+    // A save under way decides whether anything is unsaved, and the song
+    // about to be read may be the very file it writes.
+    m_state.songSaver().finish();
     bool givenUp = false;
     if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::open, &givenUp))
         return false;
@@ -98,7 +104,8 @@ bool EditorController::confirmDiscardingChanges(const QString &informativeText)
                         text("保存して開く"), text("保存せず開く")))
         return false;
     // Still unsaved: "Open Without Saving".
-    m_state.giveUpUnsavedChanges();
+    if (withoutSaving)
+        *withoutSaving = m_state.pianoRollVM().isDirty();
     return true;
 }
 
@@ -201,35 +208,6 @@ QString EditorController::cleanedTitle(const QString &title, const QString &file
     if (cleaned.isEmpty())
         return UnicodeText::withoutNonXMLScalars(QFileInfo(fileName).completeBaseName());
     return cleaned;
-}
-
-void EditorController::open(const QUrl &url)
-{
-    if (!url.isLocalFile())
-        return;
-    if (!songSwapAllowed())
-        return;
-    if (!confirmDiscardingChanges(text("ファイルを開くと現在の編集内容は失われます。")))
-        return;
-    if (!songSwapAllowed())
-        return;
-
-    const QString path = url.toLocalFile();
-    const bool isSongFile =
-        ZipImport::lowerCaseExtension(QFileInfo(path).fileName()) == QStringLiteral("rkproj");
-    ScoreImportResult imported = ZipImport::importScore(path);
-    if (!imported.ok()) {
-        showError(imported.error->localizedDescription());
-        return;
-    }
-    m_state.setProjectFilePath(isSongFile ? std::optional<QString>(path) : std::nullopt);
-    MusicDocument song = std::move(*imported.document);
-    song.title = cleanedTitle(song.title, QFileInfo(path).fileName());
-    const QString title = song.title;
-    const int64_t notes = song.noteCount();
-    landSong(std::move(song), path);
-    m_state.addRecentFile(path, title, notes);
-    m_state.setShowHome(false);
 }
 
 void EditorController::clearSynthesisResults()

@@ -1,13 +1,12 @@
 // The editor's side of recovery and snapshots: the recovery banner's texts
-// and buttons with their confirmations, the restore of a snapshot from the
-// history sheet, and the named manual snapshot.
+// and buttons with their confirmations, and the named manual snapshot (the
+// restores themselves read off the window's thread, in
+// editor_controller_reads.cpp).
 #include "app/editor_controller/editor_controller.h"
 
 #include "app/app_state.h"
 #include "app/autosave/auto_save_manager.h"
-#include "app/autosave/snapshot_song.h"
 #include "base/app_language.h"
-#include "base/bounded_file.h"
 #include "base/localized_text.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/unsung_edits_question.h"
@@ -123,52 +122,6 @@ void EditorController::discardRecoveryCandidate(const AutoSaveSnapshot &snapshot
 {
     m_state.discardRecoverySnapshot(snapshot);
     setRecoveryDiscardSnap(std::nullopt);
-}
-
-bool EditorController::restoreRecovery(const AutoSaveSnapshot &snapshot)
-{
-    // The state's restore reads the file before it changes anything: when
-    // it cannot, the user learns why nothing happened, and the results of
-    // the song in the editor go only when another song came in.
-    QString failure;
-    if (!m_state.restoreRecoverySnapshot(snapshot, &failure)) {
-        showError(failure);
-        return false;
-    }
-    // A candidate is always another song: what was sung for the previous
-    // one must not stay over the restored notes.
-    clearSynthesisResults();
-    forgetLastTake();
-    return true;
-}
-
-bool EditorController::restoreSnapshot(const AutoSaveSnapshot &snapshot, bool ownSong)
-{
-    QString failure;
-    std::optional<MusicDocument> document =
-        SnapshotSong::read(snapshot.path, &BoundedFile::read, &failure);
-    if (!document) {
-        showError(failure);
-        return false;
-    }
-    // The song's own snapshot keeps its take and its edits; another song's
-    // takes them away.
-    if (!ownSong &&
-        (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::restore) || !songSwapAllowed()))
-        return false;
-    PianoRollViewModel &vm = m_state.pianoRollVM();
-    if (!ownSong)
-        m_state.giveUpUnsavedChanges();
-    m_state.stopPreviewAndRecording();
-    vm.setDocument(std::move(*document));
-    vm.resetUndoHistory();
-    vm.setIsDirty(true);
-    if (!ownSong) {
-        m_state.detachProjectFile();
-        clearSynthesisResults();
-        forgetLastTake();
-    }
-    return true;
 }
 
 void EditorController::saveSnapshotFromPrompt()

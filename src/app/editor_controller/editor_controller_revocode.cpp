@@ -71,6 +71,11 @@ void EditorController::startRevocode()
         showSynthesisError(text("現在合成中です。完了をお待ちください。"));
         return;
     }
+    // The song read in would take the take's edits away.
+    if (m_state.songRead()) {
+        showSynthesisError(text("曲を読み込んでいます"));
+        return;
+    }
     if ((!vm.isF0Edited() && !vm.isTimingEdited()) || !vm.f0FilePath()) {
         showSynthesisError(text("f0編集データがありません"));
         return;

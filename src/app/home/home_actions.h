@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/song_read/song_open_outcome.h"
+
 #include <QUrl>
 #include <QUuid>
 
@@ -13,6 +15,10 @@ struct HomeActions {
     std::function<void()> newProject;
     std::function<void()> importScore;
     std::function<void(const QUrl &)> open;
+    // The same open for a caller that waits for its end (the AI channel):
+    // told how it ended, and nothing shown in the window for a file that
+    // does not read.
+    std::function<void(const QUrl &, SongOpenDone done)> openAndReport;
 };
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/background_task.h"
 #include "app/picture_decode_pool.h"
 #include "app/single_instance.h"
+#include "app/song_read/song_read.h"
 #include "app/lifecycle/staged_leftovers.h"
 #include "app/lifecycle/termination_signals.h"
 
@@ -15,6 +16,8 @@ void endProgram(std::unique_ptr<TerminationSignals> termination,
     PictureDecodePool::finishUnderWay();
     if (teardown)
         teardown();
+    // A read the quit called off leaves at its next record.
+    SongRead::finishUnderWay();
     finishBackgroundWorkUnderWay();
     StagedLeftovers::removeHeld();
     instance.reset();

@@ -11,7 +11,8 @@ class TerminationSignals;
 // The program's last steps once its event loop has ended, in this order:
 // the termination signals' grace is kept through the rest of the quit; the
 // picture decodes under way are waited for, however long they take; the
-// program's own objects go (`teardown`); the tasks on Qt's global pool not
+// program's own objects go (`teardown`); a song read the quit called off
+// is waited for to its next record; the tasks on Qt's global pool not
 // yet begun are dropped and those under way, which outlive the objects
 // that started them, are waited for; the files such work staged, to be
 // named on the main thread that no longer runs, are removed

@@ -1,5 +1,6 @@
 #include "import/ccs/ccs_song_reader.h"
 
+#include "base/read_watch.h"
 #include "import/ccs/ccs_timeline.h"
 #include "import/ccs/cevio_values.h"
 #include "import/import_limit.h"
@@ -28,6 +29,7 @@ CCSSongReader::CCSSongReader(const CCSElementTree &tree, const CCSTimeline &time
 bool CCSSongReader::readNotes(Index song, int64_t &keptNotes)
 {
     for (Index element : m_tree.descendants(song, u"Note")) {
+        ReadWatch::checkpoint();
         std::optional<NoteEvent> note = readNote(element);
         if (!note)
             continue;

@@ -2,6 +2,7 @@
 
 #include "base/checked_arithmetic.h"
 #include "base/huge_pages.h"
+#include "base/read_watch.h"
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/midi/midi_file_reader.h"
@@ -43,6 +44,7 @@ MIDITrackChunkReader::Ending MIDITrackChunkReader::read(int64_t begin, int64_t e
     MIDIByteCursor cursor(m_bytes, begin, end);
     Ending ending = Ending::complete;
     while (!cursor.atEnd()) {
+        ReadWatch::checkpoint(cursor.position(), m_bytes.size());
         if (!readEvent(cursor, ending))
             break;
     }

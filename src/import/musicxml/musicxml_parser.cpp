@@ -1,5 +1,6 @@
 #include "import/musicxml/musicxml_parser.h"
 
+#include "base/read_watch.h"
 #include "import/import_limit.h"
 #include "import/musicxml/derived_notice_records.h"
 #include "import/musicxml/document_assembler.h"
@@ -110,6 +111,7 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     if (error)
         return failure(*error);
 
+    ReadWatch::checkpoint();
     const QList<MusicTrack> tracks = DocumentAssembler::assemble(m_state);
     if (tracks.isEmpty())
         return failure(MusicXMLError::plain(MusicXMLError::Kind::NoNotes));
@@ -120,7 +122,9 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     m_state.result.tracks = tracks;
     m_state.result.tempoMap = TempoMapBuilder::buildTempoMap(m_state);
     m_state.result.timeSignatures = TempoMapBuilder::buildTimeSignatures(m_state);
+    ReadWatch::checkpoint();
     finishTracks(displayName);
+    ReadWatch::checkpoint();
 
     if (stats->dsWithoutSegno >= 1)
         m_state.noticeRecs.append(wholeSongRecord(ImportNoticeKind::dsWithoutSegno(),

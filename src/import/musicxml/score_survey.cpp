@@ -1,5 +1,6 @@
 #include "import/musicxml/score_survey.h"
 
+#include "base/read_watch.h"
 #include "import/musicxml/musicxml_text_preparation.h"
 #include "import/musicxml/score_playback_planner.h"
 #include "import/musicxml/xml_bytes.h"
@@ -204,6 +205,8 @@ std::optional<ScoreLayout> Survey::run()
         if (token == Reader::Token::End)
             break;
         if (token == Reader::Token::StartTag) {
+            // The walk after this pass tells how far the read has come.
+            ReadWatch::checkpoint();
             if (!startTag())
                 return std::nullopt;
         } else if (token == Reader::Token::EndTag) {

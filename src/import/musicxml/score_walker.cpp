@@ -1,5 +1,6 @@
 #include "import/musicxml/score_walker.h"
 
+#include "base/read_watch.h"
 #include "import/musicxml/raw_score_tag.h"
 #include "import/musicxml/score_survey.h"
 #include "import/musicxml/xml_token_reader.h"
@@ -63,6 +64,7 @@ bool ScoreWalker::read(Reader &reader, Mode mode)
         case Reader::Token::StartTag: {
             if (skippedDepth >= 0)
                 break;
+            ReadWatch::checkpoint(reader.position(), m_text.size());
             const MusicXMLElement element =
                 musicXMLElementOf(reader.name(), m_text.data() + m_text.size());
             if (ScoreSurvey::isIgnoredElement(element) ||

@@ -1,5 +1,6 @@
 #include "import/musicxml/xml_event_reader.h"
 
+#include "base/read_watch.h"
 #include "model/ticks.h"
 
 #include <QXmlStreamReader>
@@ -28,6 +29,7 @@ XmlEventReader::Outcome XmlEventReader::run(const QByteArray &xml, XmlEventHandl
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
+        ReadWatch::checkpoint(reader.characterOffset(), xml.size());
         const QXmlStreamReader::TokenType token = reader.readNext();
         bool goOn = true;
         switch (token) {

@@ -4,6 +4,7 @@
 #include "import/ppsf/ppsf_parser.h"
 
 #include "base/app_language.h"
+#include "base/read_watch.h"
 #include "import/ppsf/ppsf_notice_kinds.h"
 #include "import/shared_import_notice_kinds.h"
 #include "import/source/source_dropped_notes.h"
@@ -57,6 +58,7 @@ std::optional<int64_t> lengthReading(std::optional<double> length)
 void readEvents(const QJsonArray &events, TrackRecords &records)
 {
     for (qsizetype k = 0; k < events.size(); ++k) {
+        ReadWatch::checkpoint();
         const QJsonObject event = events[k].toObject();
         const int64_t tick = clampToTickRange(sourceNumber(event.value(u"pos")).value_or(0));
         if (sourceBool(event.value(u"enabled")) == false) {

@@ -2,6 +2,7 @@
 // placement's time and pitch offsets and sung with the placement's voice.
 #include "import/svp/svp_parser.h"
 
+#include "base/read_watch.h"
 #include "import/source/source_json_values.h"
 #include "import/source_value_text.h"
 #include "model/ticks.h"
@@ -38,6 +39,7 @@ void SVPParser::readNotes(const QJsonArray &notes, double blickOffset, double pi
                           Sources &sources)
 {
     for (const QJsonValue &value : notes) {
+        ReadWatch::checkpoint();
         const QJsonObject object = value.toObject();
         const double onset = sourceNumber(object.value(u"onset")).value_or(0);
         const std::optional<QJsonObject> attributes = sourceObject(object.value(u"attributes"));

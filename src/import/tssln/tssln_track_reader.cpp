@@ -1,5 +1,6 @@
 #include "import/tssln/tssln_track_reader.h"
 
+#include "base/read_watch.h"
 #include "import/ccs/cevio_values.h"
 #include "import/import_limit.h"
 #include "import/tssln/tssln_node.h"
@@ -36,6 +37,7 @@ bool TSSLNTrackReader::readNotes(int64_t &keptNotes)
     for (const TSSLNNode *song : m_state.kidsNamed(QStringLiteral("Song")))
         for (const TSSLNNode *score : song->kidsNamed(QStringLiteral("Score")))
             for (const TSSLNNode *node : score->kidsNamed(QStringLiteral("Note"))) {
+                ReadWatch::checkpoint();
                 std::optional<NoteEvent> note = readNote(*node);
                 if (!note)
                     continue;

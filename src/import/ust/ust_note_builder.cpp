@@ -1,6 +1,7 @@
 #include "import/ust/ust_note_builder.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/read_watch.h"
 #include "import/ust/utau_lyric_rules.h"
 #include "import/ust/utau_note_parameters.h"
 #include "model/imported_lyric.h"
@@ -30,6 +31,7 @@ QList<NoteEvent> USTNoteBuilder::build(const QList<USTParser::RawNote> &rawNotes
     m_tick = 0;
     m_firstBeyondTick.reset();
     for (qsizetype i = 0; i < rawNotes.size(); ++i) {
+        ReadWatch::checkpoint();
         const std::optional<QString> nextLyric =
             i + 1 < rawNotes.size() ? std::optional<QString>(rawNotes[i + 1].lyric) : std::nullopt;
         const USTParser::RawNote &raw = rawNotes[i];

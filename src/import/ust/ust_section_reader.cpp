@@ -1,6 +1,7 @@
 #include "import/ust/ust_section_reader.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/read_watch.h"
 #include "import/import_limit.h"
 #include "import/import_text.h"
 #include "import/shared_import_notice_kinds.h"
@@ -143,6 +144,7 @@ USTSections USTSectionReader::read(QStringView text)
 {
     qsizetype start = 0;
     while (start <= text.size() && m_sections.sungSections <= ImportLimit::maxNotes) {
+        ReadWatch::checkpoint(start, text.size());
         qsizetype end = start;
         while (end < text.size() && !isLineEnd(text[end]))
             ++end;

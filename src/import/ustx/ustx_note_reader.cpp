@@ -1,6 +1,7 @@
 #include "import/ustx/ustx_note_reader.h"
 
 #include "base/checked_arithmetic.h"
+#include "base/read_watch.h"
 #include "base/unicode_text.h"
 #include "import/import_text.h"
 #include "import/source_value_text.h"
@@ -133,6 +134,7 @@ void USTXNoteReader::readNotes(const USTXNode &part, int64_t partPosition, doubl
     if (!list)
         return;
     for (const USTXNode &item : list->items()) {
+        ReadWatch::checkpoint();
         const QString sourceLyric = textOrEmpty(item.stringForKey(QStringLiteral("lyric")));
         const std::optional<int64_t> position = item.intForKey(QStringLiteral("position"));
         const std::optional<int64_t> duration = item.intForKey(QStringLiteral("duration"));

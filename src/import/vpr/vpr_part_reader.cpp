@@ -4,6 +4,7 @@
 #include "import/vpr/vpr_parser.h"
 
 #include "base/app_language.h"
+#include "base/read_watch.h"
 #include "import/import_findings.h"
 #include "import/import_limit.h"
 #include "import/vocaloid/vocaloid_findings.h"
@@ -142,6 +143,7 @@ bool VPRParser::readPart(const QJsonObject &part, const PartContext &context,
 
     QList<NoteEvent> notes;
     for (const QJsonValue &value : noteArray) {
+        ReadWatch::checkpoint();
         const QJsonObject source = value.toObject();
         const QJsonValue lyricValue = source.value(QLatin1String("lyric"));
         const QString lyric = lyricValue.isString() ? lyricValue.toString() : QString();

@@ -4,6 +4,7 @@
 #include "import/vsqx/vsqx_parser.h"
 
 #include "base/app_language.h"
+#include "base/read_watch.h"
 #include "import/import_findings.h"
 #include "import/strict_numbers.h"
 #include "import/vocaloid/vocaloid_findings.h"
@@ -102,6 +103,7 @@ QList<NoteEvent> VSQXParser::readPart(const Tree &tree, Tree::Index part,
 
     QList<NoteEvent> notes;
     for (const Tree::Index element : descendants(tree, part, QStringLiteral("note"))) {
+        ReadWatch::checkpoint();
         const QString lyric =
             childText(tree, element, partNames({"lyric", "y"})).value_or(QString()).trimmed();
         QStringList replacements;

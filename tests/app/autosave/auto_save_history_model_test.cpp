@@ -125,6 +125,7 @@ TEST_F(AutoSaveHistoryModelTest, RestoreOfAnotherSongDetachesAndRefusesWhileSynt
     state->setIsSynthesizing(false);
 
     EXPECT_TRUE(model->performRestore(other));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("よそ"));
     EXPECT_EQ(state->projectFilePath(), std::nullopt);
     EXPECT_TRUE(state->pianoRollVM().isDirty());

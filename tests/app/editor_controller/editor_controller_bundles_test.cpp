@@ -174,8 +174,10 @@ TEST_F(EditorControllerBundlesTest, TheBundlesReachTheEditor)
 
     const QUrl url = songFile(QStringLiteral("Recent"));
     commands.openRecent(url);
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Recent"));
     state->homeActions->open(songFile(QStringLiteral("Home")));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Home"));
     state->homeActions->newProject();
     EXPECT_TRUE(state->pianoRollVM().document().madeAsNewProject);
@@ -193,8 +195,9 @@ TEST_F(EditorControllerBundlesTest, TheBundlesReachTheEditor)
     commands.save(); // a kept copy reaches nobody
 }
 
-// Files handed over by the desktop open one per turn, in their order; the
-// first asks about the unsaved song, the later ones find it clean.
+// Files handed over by the desktop open one per turn, in their order, each
+// once the one before has been read in; the first asks about the unsaved
+// song, the later ones find it clean.
 TEST_F(EditorControllerBundlesTest, PendingFilesOpenOnePerTurnInOrder)
 {
     openSong(songOf(QStringLiteral("Dirty"), {}));
@@ -205,13 +208,16 @@ TEST_F(EditorControllerBundlesTest, PendingFilesOpenOnePerTurnInOrder)
     state->handleOpenURL(a); // waits: no editor on screen
 
     controller->editorDidAppear(true);
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("A"));
     state->handleOpenURL(b);
     state->handleOpenURL(c);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("A")) << "the next turn";
     drain(1);
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("B"));
     drain();
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("C"));
     EXPECT_TRUE(state->pendingOpenURLs().isEmpty());
     EXPECT_EQ(prompts.warnings.size(), 1);
@@ -230,6 +236,7 @@ TEST_F(EditorControllerBundlesTest, ADropOpensOnlyItsFirstFile)
     EXPECT_TRUE(controller->handleFileDrop(three));
     EXPECT_NE(state->pianoRollVM().document().title, QStringLiteral("One"));
     drain();
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("One"))
         << controller->importErrorMsg().toStdString();
     EXPECT_EQ(state->recentFiles().size(), 1);

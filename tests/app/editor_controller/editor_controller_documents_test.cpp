@@ -80,7 +80,7 @@ TEST_F(EditorControllerDocumentsTest, NothingReplacesTheSongWhileASynthesisRuns)
         writeSongFile(QStringLiteral("other.rkproj"), songOf(QStringLiteral("Other"), {}));
     edit();
     state->setIsSynthesizing(true);
-    controller->open(url(other));
+    openAndWait(url(other));
     controller->newProject();
     controller->showOpenPanel();
     controller->showImportPanel();
@@ -129,7 +129,7 @@ TEST_F(EditorControllerDocumentsTest, TheUnsavedChangesQuestionDecidesWhetherThe
         prompts.threeWayAnswers = {c.answer};
         prompts.saveAnswers = {c.savePanel};
 
-        controller->open(url(other));
+        openAndWait(url(other));
         ASSERT_EQ(prompts.warnings.size(), 1);
         const UserPrompts::ThreeWayWarning &w = prompts.warnings.first();
         EXPECT_EQ(w.message, QStringLiteral("未保存の変更があります"));
@@ -150,7 +150,7 @@ TEST_F(EditorControllerDocumentsTest, AnImportErrorLeavesTheSongAsItWas)
     writeFile(broken, "{ not json");
     state->setProjectFilePath(scratch(QStringLiteral("open.rkproj")));
     state->pianoRollVM().setFilePath(scratch(QStringLiteral("open.rkproj")));
-    controller->open(url(broken));
+    openAndWait(url(broken));
     EXPECT_TRUE(controller->showImportError());
     EXPECT_FALSE(controller->importErrorMsg().isEmpty());
     EXPECT_EQ(openTitle(), QStringLiteral("Open"));
@@ -186,7 +186,7 @@ TEST_F(EditorControllerDocumentsTest, TitlesAreCleanedBeforeTheyLand)
                                                           sungTrack(QStringLiteral("B"), {})});
     song.tracks[1].isMuted = true;
     const QString path = writeSongFile(QStringLiteral("abc.rkproj"), song);
-    controller->open(url(path));
+    openAndWait(url(path));
     EXPECT_EQ(openTitle(), QStringLiteral("a_b_c"));
     ASSERT_FALSE(state->recentFiles().isEmpty());
     EXPECT_EQ(state->recentFiles().first().path, path);
@@ -200,7 +200,7 @@ TEST_F(EditorControllerDocumentsTest, OnlyASongFileBecomesTheProjectPath)
 {
     const QString upper =
         writeSongFile(QStringLiteral("SONG.RKPROJ"), songOf(QStringLiteral("Upper"), {}));
-    controller->open(url(upper));
+    openAndWait(url(upper));
     EXPECT_EQ(openTitle(), QStringLiteral("Upper"));
     EXPECT_EQ(state->projectFilePath(), upper);
     EXPECT_EQ(state->pianoRollVM().filePath(), upper);
@@ -208,7 +208,7 @@ TEST_F(EditorControllerDocumentsTest, OnlyASongFileBecomesTheProjectPath)
     const QString score =
         musicXMLFile(QStringLiteral("score.musicxml"),
                      songOf(QStringLiteral("Score"), {sungTrack(QStringLiteral("Lead"), {})}));
-    controller->open(url(score));
+    openAndWait(url(score));
     EXPECT_FALSE(state->projectFilePath());
     EXPECT_EQ(state->pianoRollVM().filePath(), score);
     EXPECT_FALSE(state->pianoRollVM().document().madeAsNewProject);
@@ -256,7 +256,7 @@ TEST_F(EditorControllerDocumentsTest, OpeningAndNewSongResetWhatBelongedToTheOld
     dirtyEverything();
     const QString path =
         writeSongFile(QStringLiteral("next.rkproj"), songOf(QStringLiteral("Next"), {}));
-    controller->open(url(path));
+    openAndWait(url(path));
     expectCommonResets();
     EXPECT_EQ(vm.arrangeScrollX(), 0.0);
     EXPECT_FALSE(vm.f0Calibrated());
@@ -295,7 +295,7 @@ TEST_F(EditorControllerDocumentsTest, TheTakeBarHoldsNothingOfTheSongBefore)
         const char *road;
         std::function<void()> take;
     } roads[] = {
-        {"another song opened", [&] { controller->open(url(other)); }},
+        {"another song opened", [&] { openAndWait(url(other)); }},
         {"a new song", [&] { controller->newProject(); }},
     };
     for (const auto &road : roads) {
@@ -350,6 +350,7 @@ TEST_F(EditorControllerDocumentsTest, OpenPanelsShowTheirMessageAndOpenTheChoice
         writeSongFile(QStringLiteral("chosen.rkproj"), songOf(QStringLiteral("Chosen"), {}));
     prompts.openAnswers = {path, std::nullopt};
     controller->showOpenPanel();
+    ASSERT_TRUE(waitForSongRead());
     controller->showImportPanel();
     ASSERT_EQ(prompts.openPanels.size(), 2);
     EXPECT_EQ(prompts.openPanels[0].message, QStringLiteral("曲か楽譜のファイルを選択"));
@@ -449,7 +450,7 @@ TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)
     edit();
     prompts.threeWayAnswers = {Answer::first};
     prompts.saveAnswers = {nowhere};
-    controller->open(url(other));
+    openAndWait(url(other));
     EXPECT_TRUE(controller->quickSynthFailed());
     EXPECT_TRUE(controller->quickSynthFailMsg().startsWith(QStringLiteral("保存に失敗: ")));
     EXPECT_EQ(openTitle(), QStringLiteral("Open")) << "the open stops";
@@ -550,7 +551,7 @@ TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
                                            songOf(QStringLiteral("Locked"), {}));
 
         LockReleaser releaser([&] { return c.release(lock); });
-        controller->open(url(path));
+        openAndWait(url(path));
         QCoreApplication::processEvents();
         edit();
         controller->save();

@@ -96,7 +96,7 @@ class EditorControllerRecoveryTest : public testing::EditorControllerFixture {
                           songOf(name, {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
             setModified(path, clock.addSecs(-3600));
         }
-        controller->open(QUrl::fromLocalFile(path));
+        openAndWait(QUrl::fromLocalFile(path));
         EXPECT_EQ(state->projectFilePath(), path);
         return path;
     }
@@ -152,6 +152,7 @@ TEST_F(EditorControllerRecoveryTest, BannerRestoreAsksUnlessTheSongIsEmptyAndCle
     withSynthesisResults();
     state->setRecoverableSnapshots({first});
     controller->restoreFromBanner(first);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("a"));
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
@@ -165,14 +166,17 @@ TEST_F(EditorControllerRecoveryTest, BannerRestoreAsksUnlessTheSongIsEmptyAndCle
     openSong(MusicDocument());
     state->pianoRollVM().setIsDirty(true);
     controller->restoreFromBanner(second);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), second);
     controller->setRecoveryRestoreSnap(std::nullopt);
     openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
     controller->restoreFromBanner(second);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), second);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
 
     controller->confirmRecoveryRestore(second);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("b"));
 }
@@ -183,12 +187,14 @@ TEST_F(EditorControllerRecoveryTest, RestoreIsRefusedWhileSynthesising)
     state->setRecoverableSnapshots({first});
     state->setIsSynthesizing(true);
     controller->restoreFromBanner(first);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt);
     drain();
     EXPECT_EQ(prompts.busyAlerts.size(), 1);
 
     controller->setRecoveryRestoreSnap(first);
     controller->confirmRecoveryRestore(first);
+    waitForSongRead();
     EXPECT_EQ(controller->recoveryRestoreSnap(), std::nullopt) << "the confirmation closes";
     EXPECT_EQ(state->recoverableSnapshots().size(), 1);
     EXPECT_NE(state->pianoRollVM().document().title, QStringLiteral("a"));
@@ -202,6 +208,7 @@ TEST_F(EditorControllerRecoveryTest, AnUnreadableCandidateIsReportedAndNothingCh
     state->setRecoverableSnapshots({broken});
     openSong(songOf(QStringLiteral("mine"), {}));
     controller->restoreFromBanner(broken);
+    waitForSongRead();
     EXPECT_TRUE(controller->showImportError());
     EXPECT_EQ(controller->importErrorMsg(),
               QStringLiteral("スナップショットを読み込めませんでした。ファイルが壊れているか、曲のデータではありません。"));
@@ -221,7 +228,7 @@ TEST_F(EditorControllerRecoveryTest, ASnapshotOverTheTrackLimitIsRefusedForWhatI
         crowded.tracks.append(track);
     }
     const QString asSongFile = writeSongFile(QStringLiteral("crowded.rkproj"), crowded);
-    controller->open(QUrl::fromLocalFile(asSongFile));
+    openAndWait(QUrl::fromLocalFile(asSongFile));
     ASSERT_TRUE(controller->showImportError());
     const QString refusal = controller->importErrorMsg();
     ASSERT_TRUE(refusal.contains(QStringLiteral("トラックの数が多すぎる"))) << refusal.toStdString();
@@ -235,8 +242,17 @@ TEST_F(EditorControllerRecoveryTest, ASnapshotOverTheTrackLimitIsRefusedForWhatI
         const char *name;
         std::function<void()> restore;
     } ways[] = {
-        {"from the banner", [&] { controller->restoreFromBanner(snapshot); }},
-        {"from the history", [&] { EXPECT_FALSE(controller->restoreSnapshot(snapshot, false)); }},
+        {"from the banner",
+         [&] {
+             controller->restoreFromBanner(snapshot);
+             waitForSongRead();
+         }},
+        // The history's sheet closes as the read begins; the read reports.
+        {"from the history",
+         [&] {
+             EXPECT_TRUE(controller->restoreSnapshot(snapshot, false));
+             waitForSongRead();
+         }},
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
@@ -266,6 +282,7 @@ TEST_F(EditorControllerRecoveryTest, ARestoreThatFailsKeepsTheResults)
     openSong(songOf(QStringLiteral("mine"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
     withSynthesisResults();
     controller->confirmRecoveryRestore(changing);
+    waitForSongRead();
 
     EXPECT_TRUE(controller->showImportError());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("mine"));
@@ -320,6 +337,7 @@ TEST_F(EditorControllerRecoveryTest, TheBannerOffersTheNewestSnapshotThatReadsAn
         EXPECT_EQ(EditorController::recoveryBannerText(offered, 1, clock).detail,
                   QStringLiteral("「good」 — 2音符・10 分前"));
         controller->restoreFromBanner(offered);
+        waitForSongRead();
         EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
         EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("good"));
         EXPECT_TRUE(state->recoverableSnapshots().isEmpty());
@@ -368,6 +386,7 @@ TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOw
     withSynthesisResults();
 
     ASSERT_TRUE(controller->restoreSnapshot(*own, true));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->projectFilePath(), path);
     EXPECT_TRUE(state->pianoRollVM().isDirty());
     EXPECT_TRUE(state->pianoRollVM().undoStack().isEmpty());
@@ -376,6 +395,7 @@ TEST_F(EditorControllerRecoveryTest, HistoryRestoreKeepsResultsOnlyForTheSongsOw
 
     const AutoSaveSnapshot other = candidate(QStringLiteral("session-x"), QStringLiteral("x"), 1);
     ASSERT_TRUE(controller->restoreSnapshot(other, false));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->projectFilePath(), std::nullopt);
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("x"));
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
@@ -393,6 +413,7 @@ TEST_F(EditorControllerRecoveryTest, RecoveryRestoreDropsTheVoicesOfTheSongBefor
     state->setRecoverableSnapshots({other});
     controller->setRecoveryRestoreSnap(other);
     controller->confirmRecoveryRestore(other);
+    waitForSongRead();
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("y"));
     EXPECT_TRUE(state->trackVoiceWAVs().isEmpty());
     EXPECT_FALSE(state->pianoRollVM().originalPitchCurve().has_value());
@@ -534,14 +555,14 @@ TEST_F(EditorControllerRecoveryTest, WorkTheUserLetGoOfIsNeverOfferedAsUnsaved)
         {"Open Without Saving", true,
          [&] {
              prompts.threeWayAnswers = {Answer::second};
-             controller->open(QUrl::fromLocalFile(other));
+             openAndWait(QUrl::fromLocalFile(other));
              EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("Other"));
          },
          false},
         {"Open Without Saving, a song never saved", false,
          [&] {
              prompts.threeWayAnswers = {Answer::second};
-             controller->open(QUrl::fromLocalFile(score));
+             openAndWait(QUrl::fromLocalFile(score));
              EXPECT_EQ(state->pianoRollVM().document().noteCount(), 1);
              EXPECT_EQ(state->projectFilePath(), std::nullopt);
          },
@@ -561,6 +582,7 @@ TEST_F(EditorControllerRecoveryTest, WorkTheUserLetGoOfIsNeverOfferedAsUnsaved)
              writeFile(x.path + QStringLiteral(".meta"),
                        R"({"label":"mine","manual":true,"noteCount":2,"title":"x","projectPath":null})");
              ASSERT_TRUE(controller->restoreSnapshot(x, false));
+             ASSERT_TRUE(waitForSongRead());
          },
          false},
         {"Quit Without Saving, the last snapshot failing", true,

@@ -253,7 +253,7 @@ TEST_F(EditorControllerUnsungEditsTest, RunsThatReplaceNothingUnsungAskNothing)
         songOf(QStringLiteral("Other"), {sungTrack(QStringLiteral("Lead"), QStringLiteral("TestVoiceA"))}));
     // The drawn curve is lost with the song: the open asks first.
     prompts.threeWayAnswers = {Answer::second};
-    controller->open(QUrl::fromLocalFile(other));
+    openAndWait(QUrl::fromLocalFile(other));
     ASSERT_EQ(prompts.warnings.size(), 1);
     EXPECT_EQ(prompts.warnings.last().secondButton, QStringLiteral("直しを捨てて開く"));
     ASSERT_EQ(vm().filePath(), other);
@@ -295,13 +295,14 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
         {"the quit", "直しを捨てて終了", [&] { return state->prepareQuit(prompts); }},
         {"an open", "直しを捨てて開く",
          [&] {
-             controller->open(QUrl::fromLocalFile(other));
+             openAndWait(QUrl::fromLocalFile(other));
              return isOther();
          }},
         {"a file handed over by a second start", "直しを捨てて開く",
          [&] {
              state->handleOpenURL(QUrl::fromLocalFile(other));
              controller->openNextPendingFile();
+             waitForSongRead();
              return isOther();
          }},
         {"a new song", "直しを捨てて新規作成",
@@ -313,13 +314,19 @@ TEST_F(EditorControllerUnsungEditsTest, EveryRoadThatEndsTheSongAsksFirst)
          [&] {
              const AutoSaveSnapshot snapshot = otherSnapshot();
              controller->restoreFromBanner(snapshot);
+             waitForSongRead();
              if (controller->recoveryRestoreSnap() != snapshot)
                  return false;
              controller->confirmRecoveryRestore(snapshot);
+             waitForSongRead();
              return isOther();
          }},
         {"another song's snapshot from the history", "直しを捨てて復元",
-         [&] { return controller->restoreSnapshot(otherSnapshot(), false) && isOther(); }},
+         [&] {
+             const bool reading = controller->restoreSnapshot(otherSnapshot(), false);
+             waitForSongRead();
+             return reading && isOther();
+         }},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.road);
@@ -432,7 +439,7 @@ TEST_F(EditorControllerUnsungEditsTest, AnEditOfTheTakeAloneLeavesTheSongAsSaved
                 EXPECT_TRUE(state->prepareQuit(prompts));
                 EXPECT_EQ(autoSaveFiles().size() > snapshots, row.marked);
             } else {
-                controller->open(QUrl::fromLocalFile(other));
+                openAndWait(QUrl::fromLocalFile(other));
                 EXPECT_EQ(vm().filePath(), other);
             }
             prompts.threeWayAnswers.clear();
@@ -455,7 +462,7 @@ TEST_F(EditorControllerUnsungEditsTest, TheSaveQuestionFollowsAndPromisesNoEdit)
     drawCurve();
     vm().setIsDirty(true);
     prompts.threeWayAnswers = {Answer::second, Answer::cancel, Answer::second, Answer::second};
-    controller->open(QUrl::fromLocalFile(other));
+    openAndWait(QUrl::fromLocalFile(other));
     ASSERT_EQ(prompts.warnings.size(), 2);
     EXPECT_EQ(prompts.warnings[0].message, QStringLiteral("音高の線の直しが、まだ歌われていません"));
     EXPECT_EQ(prompts.warnings[1].message, QStringLiteral("未保存の変更があります"));

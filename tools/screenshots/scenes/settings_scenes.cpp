@@ -1,8 +1,10 @@
 // The settings window over a stand-in NEUTRINO folder (one program without
 // execute permission, so the repair card has something to offer, and one
 // automated clean-up rule), its page taken whole however tall it grows, the
-// synthesis parameters window, and voice cards in their audition states.
+// synthesis parameters window, voice cards in their audition states, and the
+// main window's strips for the settings file.
 #include "app/app_state.h"
+#include "app/ui/main_window/settings_file_banner.h"
 #include "app/ui/voices/character_card_view.h"
 #include "app/ui/settings/neutrino_settings_view.h"
 #include "app/ui/settings/parameters_window_controller.h"
@@ -23,6 +25,9 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -115,19 +120,25 @@ ORVEL_SCREENSHOT_SCENE(settings_pane)
     return true;
 }
 
-// The folder above NEUTRINO chosen, as unzipping leaves it: the card heads
-// it as not NEUTRINO and names the folder inside.
+// The folder above NEUTRINO chosen, as unzipping leaves it, over a working
+// NEUTRINO: the card heads it as not NEUTRINO, names the folder inside with
+// its button, and says that the working folder stays in use.
 ORVEL_SCREENSHOT_SCENE(settings_folder_above)
 {
+    const QString working =
+        standInNeutrino(shot, QStringLiteral("settings-working/NEUTRINO"), "exit 0\n");
     const QString inside =
-        standInNeutrino(shot, QStringLiteral("settings-above/NEUTRINO"), "exit 0\n");
+        standInNeutrino(shot, QStringLiteral("settings-above/NEUTRINO_v3"), "exit 0\n");
     AppStateEnvironment env =
         screenshots::scratchEnvironment(shot, QStringLiteral("settings-above"));
     AppState state(env);
-    state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = QFileInfo(inside).path(); });
+    state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = working; });
     CleanupPolicyStore policy(env.defaults);
     SettingsWindowController windows([&] {
         NEUTRINOSettingsView::Services services = NEUTRINOSettingsView::Services::standard();
+        services.chooseFolder = [&](QWidget *) -> std::optional<QString> {
+            return QFileInfo(inside).path();
+        };
         services.ai.defaults = env.defaults;
         services.ai.switchOn = [] { return true; };
         services.ai.switchOff = [] {};
@@ -141,6 +152,7 @@ ORVEL_SCREENSHOT_SCENE(settings_folder_above)
         if (!window || !pane)
             return;
         window->resize(820, 760);
+        pane->chooseFolder();
         wait([&] { return pane->checkList()->testStart().has_value(); }, 10'000);
         Shot::settle(10);
         shot.save(window, QStringLiteral("settings-folder-above"));
@@ -222,5 +234,36 @@ ORVEL_SCREENSHOT_SCENE(settings_voice_cards)
         shot.save(&row, QStringLiteral("settings-voice-cards"));
     });
     wait([&] { return auditions.inFlight().isEmpty(); }, 30'000);
+    return true;
+}
+
+// The window's strip for a settings file that refused a write of the
+// changes, with the system's reason, under the strip of one the start kept
+// aside.
+ORVEL_SCREENSHOT_SCENE(settings_file_strips)
+{
+    UserDefaultsNotice kept;
+    kept.path = QStringLiteral("/home/user/.config/Orvel/Orvel.conf");
+    kept.keptAs = kept.path + QStringLiteral(".bad");
+    UserDefaultsNotice unwritten;
+    unwritten.kind = UserDefaultsNotice::Kind::unwritten;
+    unwritten.path = kept.path;
+    unwritten.cause = UserDefaultsNotice::Cause::Unreadable;
+    unwritten.reason = qt_error_string(EACCES);
+    UserDefaultsNotice tooLarge = unwritten;
+    tooLarge.cause = UserDefaultsNotice::Cause::TooLarge;
+    shot.eachLook([&] {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Orvel"));
+        window.resize(1280, 10);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const UserDefaultsNotice &notice : {kept, unwritten, tooLarge})
+            column->addWidget(new SettingsFileBanner(notice, {}, &window));
+        column->addStretch(1);
+        window.resize(1280, window.sizeHint().height());
+        shot.save(&window, QStringLiteral("settings-file-strips"));
+    });
     return true;
 }

@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -298,8 +299,15 @@ void AutoSaveHistoryView::askRestore()
         text("このバージョンを復元しますか？"), text("このバージョンを復元しますか？"),
         text("現在の編集内容は失われます。事前にスナップショットを保存することをおすすめします。"),
         {{text("復元"), QMessageBox::DestructiveRole}, {text("キャンセル"), QMessageBox::RejectRole}}, 1);
-    if (answer == 0 && m_model.performRestore(*snapshot))
-        accept();
+    if (answer != 0)
+        return;
+    // The sheet stays while the snapshot is read, for another choice should
+    // it not read.
+    const QPointer<AutoSaveHistoryView> self(this);
+    m_model.performRestore(*snapshot, [self](bool replaced) {
+        if (self && replaced)
+            self->accept();
+    });
 }
 
 void AutoSaveHistoryView::askDelete()

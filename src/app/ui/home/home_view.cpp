@@ -24,6 +24,7 @@
 #include "base/ui/studio_symbol.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "app/background_task.h"
+#include "app/ui/main_window/song_read_banner.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -60,6 +61,9 @@ HomeView::HomeView(AppState &state, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     buildHeader(m_column);
+    // A song opened from here is read with the home panel still up.
+    m_column->addWidget(new SongReadBanner(
+        state, [](const SongReadStatus &read) { return read.fromHome; }, this));
 
     m_title = new HomeText(StudioColor::StudioText, this);
     m_title->setAlignment(Qt::AlignHCenter);

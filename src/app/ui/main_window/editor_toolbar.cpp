@@ -206,7 +206,8 @@ EditorToolbar::EditorToolbar(EditorController &controller, QWidget *parent)
     AppState &state = m_controller.appState();
     connect(&state, &AppState::propertyChanged, this, [this](AppState::Property p) {
         using P = AppState::Property;
-        if (p == P::showHome || p == P::isSynthesizing || p == P::projectFilePath)
+        if (p == P::showHome || p == P::isSynthesizing || p == P::projectFilePath ||
+            p == P::songRead)
             refresh();
     });
     connect(&state.pianoRollVM(), &PianoRollViewModel::propertyChanged, this,
@@ -252,7 +253,8 @@ void EditorToolbar::refresh()
 {
     AppState &state = m_controller.appState();
     PianoRollViewModel &vm = state.pianoRollVM();
-    setEnabled(!state.showHome());
+    // Nothing here may change the song while another is read in.
+    setEnabled(!state.showHome() && !state.songRead());
 
     // Shortened first: fitting a title of millions of characters to the
     // label would measure all of them.

@@ -9,6 +9,7 @@
 #include "app/ui/main_window/recovery_banner.h"
 #include "app/ui/main_window/settings_file_banner.h"
 #include "app/ui/main_window/snapshot_prompt.h"
+#include "app/ui/main_window/song_read_banner.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "base/app_language.h"
 #include "base/localized_text.h"
@@ -55,8 +56,19 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     column->addWidget(m_toolbar);
     m_recoveryBanner = new RecoveryBanner(*m_controller, this);
     column->addWidget(m_recoveryBanner);
-    // A settings file the start kept aside is told in the first window.
-    column->addWidget(new SettingsFileBanner(takeUserDefaultsNotice(), this));
+    // The read this window's editor makes shows here, whichever road
+    // asked for it (the menus, a drop, the home panel, the AI channel).
+    m_songReadBanner = new SongReadBanner(
+        state,
+        [token = m_controller->homeActionsToken()](const SongReadStatus &read) {
+            return read.editor == token;
+        },
+        this);
+    column->addWidget(m_songReadBanner);
+    // A settings file the start kept aside is told in the first window; a
+    // write the file refuses later, in a window showing no other notice.
+    column->addWidget(
+        new SettingsFileBanner(takeUserDefaultsNotice(), &takeUserDefaultsNotice, this));
 
     m_staleRow = new F0StaleBannerRow(this);
     m_staleRow->hide();
@@ -70,6 +82,7 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     m_dropZone = new DropZoneOverlay(m_pane);
     m_dropZone->hide();
     m_pane->installEventFilter(this);
+    m_pane->setEnabled(!m_state.songRead());
     setPaneContentFactory({});
 
     m_controller->showSynthesisLogWindow = [this] { SynthesisLogWindowController::shared().show(m_state); };
@@ -83,6 +96,10 @@ EditorView::EditorView(AppState &state, EditorController::Environment environmen
     connect(&m_state, &AppState::propertyChanged, this, [this](AppState::Property p) {
         if (p == AppState::Property::isSynthesizing)
             m_staleModel->setSynthesizing(m_state.isSynthesizing());
+        // While another song is read in, the song shown takes no input: it
+        // paints, but an edit made now would be lost when the new one lands.
+        if (p == AppState::Property::songRead)
+            m_pane->setEnabled(!m_state.songRead());
     });
     connect(&StudioLook::notifier(), &AppearanceNotifier::appearanceChanged, this,
             qOverload<>(&QWidget::update));
@@ -99,6 +116,7 @@ EditorView::~EditorView()
     delete m_snapshotPrompt;
     delete m_toolbar;
     delete m_recoveryBanner;
+    delete m_songReadBanner;
     delete m_staleRow;
     delete m_pane;
     disconnect(m_controller.get(), nullptr, this, nullptr);

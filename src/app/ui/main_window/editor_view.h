@@ -21,6 +21,7 @@ class F0StaleBanner;
 class F0StaleBannerRow;
 class F0StaleBannerModel;
 class RecoveryBanner;
+class SongReadBanner;
 class SnapshotPrompt;
 
 // The editing screen of a main window: the toolbar row, the recovery banner,
@@ -53,6 +54,7 @@ class EditorView : public QWidget {
 
     EditorToolbar *toolbar() const { return m_toolbar; }
     RecoveryBanner *recoveryBanner() const { return m_recoveryBanner; }
+    SongReadBanner *songReadBanner() const { return m_songReadBanner; }
     F0StaleBannerRow *staleBannerRow() const { return m_staleRow; }
     F0StaleBanner *staleBanner() const { return m_staleBanner; }
     F0StaleBannerModel &staleBannerModel() const { return *m_staleModel; }
@@ -89,6 +91,7 @@ class EditorView : public QWidget {
     std::unique_ptr<F0StaleBannerModel> m_staleModel;
     EditorToolbar *m_toolbar = nullptr;
     RecoveryBanner *m_recoveryBanner = nullptr;
+    SongReadBanner *m_songReadBanner = nullptr;
     F0StaleBannerRow *m_staleRow = nullptr;
     F0StaleBanner *m_staleBanner = nullptr;
     QWidget *m_pane = nullptr;

@@ -1,6 +1,7 @@
 #include "app/ui/main_window/settings_file_banner.h"
 
 #include "base/localized_text.h"
+#include "base/user_defaults_notice_board.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
 
@@ -8,9 +9,10 @@
 
 namespace orvel {
 
-SettingsFileBanner::SettingsFileBanner(std::optional<UserDefaultsNotice> notice, QWidget *parent)
+SettingsFileBanner::SettingsFileBanner(std::optional<UserDefaultsNotice> notice, Source later,
+                                       QWidget *parent)
     : WarningBanner(QStringLiteral("exclamationmark.triangle.fill"), Qt::AlignTop, parent),
-      m_notice(std::move(notice))
+      m_notice(std::move(notice)), m_later(std::move(later))
 {
     headlineLabel()->setTextFormat(Qt::PlainText);
     detailLabel()->setWordWrap(true);
@@ -20,9 +22,24 @@ SettingsFileBanner::SettingsFileBanner(std::optional<UserDefaultsNotice> notice,
     attachStudioTooltip(closeButton(), [] { return text("閉じる"); });
     connect(closeButton(), &QAbstractButton::clicked, this, [this] {
         m_notice.reset();
+        takeWaiting();
         refresh();
     });
+    if (m_later) {
+        connect(&UserDefaultsNoticeBoard::shared(), &UserDefaultsNoticeBoard::noticeWaiting, this,
+                [this] {
+                    takeWaiting();
+                    refresh();
+                });
+    }
+    takeWaiting();
     refresh();
+}
+
+void SettingsFileBanner::takeWaiting()
+{
+    if (!m_notice && m_later)
+        m_notice = m_later();
 }
 
 void SettingsFileBanner::refresh()

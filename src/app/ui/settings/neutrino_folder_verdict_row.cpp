@@ -1,9 +1,13 @@
 #include "app/ui/settings/neutrino_folder_verdict_row.h"
 
 #include "app/ui/settings/settings_palette.h"
+#include "base/app_language.h"
+#include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -31,6 +35,23 @@ NEUTRINOFolderVerdictRow::NEUTRINOFolderVerdictRow(QWidget *parent) : QWidget(pa
     m_hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_hint->hide();
     texts->addWidget(m_hint);
+    m_take = new StudioButton(QString());
+    m_take->setObjectName(QStringLiteral("takeSuggestedFolder"));
+    m_take->hide();
+    connect(m_take, &QAbstractButton::clicked, this, [this] {
+        if (!m_suggested.isEmpty())
+            Q_EMIT suggestedFolderTaken(m_suggested);
+    });
+    auto *takeRow = new QHBoxLayout;
+    takeRow->setContentsMargins(0, 3, 0, 0);
+    takeRow->addWidget(m_take);
+    takeRow->addStretch(1);
+    texts->addLayout(takeRow);
+    m_kept = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 12,
+                             SettingsPalette::kTextSecondary);
+    m_kept->setWordWrap(true);
+    m_kept->hide();
+    texts->addWidget(m_kept);
     row->addLayout(texts, 1);
 }
 
@@ -45,6 +66,20 @@ void NEUTRINOFolderVerdictRow::setVerdict(const NEUTRINOFolderVerdict &verdict)
     const QString hint = verdict.hint();
     m_hint->setSource(hint);
     m_hint->setVisible(!hint.isEmpty());
+    m_suggested = verdict.suggestedFolder().value_or(QString());
+    if (!m_suggested.isEmpty())
+        m_take->setText(localizedFormat(QStringLiteral("「%@」を使う"),
+                                        QFileInfo(m_suggested).fileName()));
+    m_take->setVisible(!m_suggested.isEmpty());
+    m_take->updateGeometry();
+}
+
+void NEUTRINOFolderVerdictRow::setKeptFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_kept->setSource(localizedFormat(QStringLiteral("使う NEUTRINO フォルダは「%@」のままです"),
+                                          QFileInfo(QDir::cleanPath(folder)).fileName()));
+    m_kept->setVisible(!folder.isEmpty());
 }
 
 } // namespace orvel

@@ -163,7 +163,14 @@ NEUTRINOSettingsView::NEUTRINOSettingsView(AppState &state, Services services, Q
     m_items->addWidget(m_ai);
     m_items->addStretch(1);
 
+    m_folderInUse = m_state.config().neutrinoDirectory;
     connect(&m_state, &AppState::propertyChanged, this, [this](AppState::Property p) {
+        if (p == AppState::Property::config &&
+            m_state.config().neutrinoDirectory != m_folderInUse) {
+            // Another window set the folder: what was chosen here is past.
+            m_folderInUse = m_state.config().neutrinoDirectory;
+            m_chosen.reset();
+        }
         if (p == AppState::Property::config || p == AppState::Property::neutrinoFixupRevision)
             refreshFolder();
     });
@@ -190,7 +197,7 @@ QWidget *NEUTRINOSettingsView::folderCard()
 {
     const AppLanguage &language = AppLanguage::shared();
     auto row = new PathRowView(language.localized(QStringLiteral("NEUTRINOのルートフォルダを指定")),
-                               m_state.config().neutrinoDirectory,
+                               shownFolder(),
                                language.localized(QStringLiteral("フォルダを選択してください")),
                                [this] { chooseFolder(); });
     if (m_folderCard) {
@@ -218,6 +225,8 @@ QWidget *NEUTRINOSettingsView::folderCard()
     holderLayout->addWidget(row);
     m_verdict = new NEUTRINOFolderVerdictRow;
     m_verdict->hide();
+    connect(m_verdict, &NEUTRINOFolderVerdictRow::suggestedFolderTaken, this,
+            &NEUTRINOSettingsView::offerFolder);
     holderLayout->addWidget(m_verdict);
     column->addWidget(holder);
     m_folderRow = row;
@@ -313,15 +322,21 @@ QString NEUTRINOSettingsView::refreshToken() const
     return QStringLiteral("%1-%2").arg(m_folderCheckToken).arg(m_state.neutrinoFixupRevision());
 }
 
+QString NEUTRINOSettingsView::shownFolder() const
+{
+    return m_chosen.value_or(m_state.config().neutrinoDirectory);
+}
+
 void NEUTRINOSettingsView::refreshFolder()
 {
-    const QString folder = m_state.config().neutrinoDirectory;
+    const QString folder = shownFolder();
     if (m_folderRow && m_folderRow->path() != folder)
         m_folderRow->setPath(folder);
     const bool shown = !folder.isEmpty();
     m_checkList->setVisible(shown);
     m_fixup->setVisible(shown);
     m_verdict->setVisible(shown);
+    m_verdict->setKeptFolder(m_chosen ? m_state.config().neutrinoDirectory : QString());
     if (!shown)
         return;
     // The list's rows follow at once, and with them the verdict.
@@ -337,18 +352,52 @@ void NEUTRINOSettingsView::chooseFolder()
     const std::optional<QString> chosen = m_services.chooseFolder(this);
     if (!chosen || chosen->isEmpty())
         return;
-    // Any folder is stored; the check list says what it lacks. Repairs wait
+    offerFolder(*chosen);
+}
+
+void NEUTRINOSettingsView::offerFolder(const QString &folder)
+{
+    if (NEUTRINOFolderVerdict::passesCheckList(folder)) {
+        takeFolder(folder);
+        return;
+    }
+    // The folder above NEUTRINO, or any other that is not one, would leave
+    // the voices and every run without a NEUTRINO: it is shown with what it
+    // lacks, and the folder in use stays until one that passes is chosen.
+    m_chosen = folder;
+    refreshFolder();
+}
+
+void NEUTRINOSettingsView::takeFolder(const QString &folder)
+{
+    m_chosen.reset();
+    m_folderInUse = folder;
+    // The check list says what a NEUTRINO still lacks to run. Repairs wait
     // for the user's press on the repair card.
-    m_state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = *chosen; });
+    m_state.editConfig([&](NEUTRINOConfig &c) { c.neutrinoDirectory = folder; });
     m_state.loadCharacters();
     refreshFolder();
 }
 
 void NEUTRINOSettingsView::refreshVerdict()
 {
-    const QString folder = m_state.config().neutrinoDirectory;
-    if (!folder.isEmpty() && m_checkList->folder() == folder)
-        m_verdict->setVerdict(NEUTRINOFolderVerdict::ofCheckList(folder, m_checkList->items()));
+    const QString folder = shownFolder();
+    if (folder.isEmpty() || m_checkList->folder() != folder)
+        return;
+    const NEUTRINOFolderVerdict verdict =
+        NEUTRINOFolderVerdict::ofCheckList(folder, m_checkList->items());
+    m_verdict->setVerdict(verdict);
+    // A chosen folder that passes now (unpacked into, or checked again) is
+    // taken as a choice of it would be, once the list has done its turn.
+    if (m_chosen && verdict.found()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, folder] {
+                if (m_chosen == folder && NEUTRINOFolderVerdict::passesCheckList(folder))
+                    takeFolder(folder);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool NEUTRINOSettingsView::relaunchApplication()
@@ -360,6 +409,8 @@ bool NEUTRINOSettingsView::relaunchApplication()
         return false;
     QString error;
     if (!m_services.launcher || !AppRelaunch::startNewInstance(m_services.launcher, &error)) {
+        // This instance stays, with the edits the restart's questions gave up.
+        m_state.quitCalledOff();
         m_relaunchMessage->setSource(localizedFormat(
             QStringLiteral("Orvel を起動し直せませんでした（%@）。このまま使い続けられます。"),
             error));

@@ -50,8 +50,13 @@ class NEUTRINOSettingsView : public QWidget {
     explicit NEUTRINOSettingsView(AppState &state, Services services = Services::standard(),
                                   QWidget *parent = nullptr);
 
-    // The browse action of the folder row.
+    // The browse action of the folder row. A folder that passes the check
+    // list's parts is taken at once; any other is only shown, with its
+    // verdict, while the folder in use stays in config.json.
     void chooseFolder();
+    // The chosen folder not taken (yet); none while the pane shows the
+    // folder in use.
+    const std::optional<QString> &chosenFolder() const { return m_chosen; }
     // The restart button's action: false (with the reason shown) when the
     // new instance could not be started; the application then stays.
     bool relaunchApplication();
@@ -75,6 +80,11 @@ class NEUTRINOSettingsView : public QWidget {
     QWidget *optionCard(const QString &symbol, const QString &titleKey, const QString &captionKey,
                         QButtonGroup *group, const QList<std::pair<int, QString>> &segments,
                         bool stretched, QVBoxLayout **contentOut = nullptr);
+    // The chosen folder, else the one in use.
+    QString shownFolder() const;
+    // Takes `folder` when it passes, else shows it as chosen.
+    void offerFolder(const QString &folder);
+    void takeFolder(const QString &folder);
     void refreshFolder();
     void refreshVerdict();
     void refreshPickers();
@@ -82,6 +92,10 @@ class NEUTRINOSettingsView : public QWidget {
     AppState &m_state;
     Services m_services;
     int64_t m_folderCheckToken = 0;
+    std::optional<QString> m_chosen;
+    // The folder in use as last seen: a change from elsewhere drops the
+    // chosen one.
+    QString m_folderInUse;
     QVBoxLayout *m_items = nullptr;
     PathRowView *m_folderRow = nullptr;
     QWidget *m_folderCard = nullptr;

@@ -179,6 +179,11 @@ AppMenuBar::AppMenuBar(QMenuBar *bar, MenuCommands commands)
                 QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
     addItem(edit, QStringLiteral("パラメータ…"), c.parameters);
+    for (const char *key : {"新しい曲", "履歴・オートセーブ設定…", "取り消し", "やり直し"}) {
+        QAction *item = action(QString::fromUtf8(key));
+        if (item->isEnabled())
+            m_songItems.append(item);
+    }
 
     QMenu *mixdown = addMenu(bar, QStringLiteral("ミックスダウン"));
     const auto mixdownItem = [&](const char *key, MixdownKind choice, QKeySequence shortcut = {}) {
@@ -432,6 +437,13 @@ void AppMenuBar::refreshStates()
         item->setEnabled(!reason);
         item->setProperty(kReasonProperty, reason ? *reason : QVariant());
         item->setToolTip(reason ? shown(*reason) : QString());
+    }
+    const bool reading = m_commands.isReadingSong && m_commands.isReadingSong();
+    for (QAction *item : std::as_const(m_songItems)) {
+        item->setEnabled(!reading);
+        item->setProperty(kReasonProperty,
+                          reading ? QStringLiteral("曲を読み込んでいます") : QVariant());
+        item->setToolTip(reading ? shown(QStringLiteral("曲を読み込んでいます")) : QString());
     }
     const bool running = m_commands.isSynthesizing && m_commands.isSynthesizing();
     m_cancelSynthesis->setEnabled(running);

@@ -75,6 +75,8 @@ class AppMenuBar : public QObject {
     QMenu *m_recentMenu = nullptr;
     QList<QPair<QAction *, MixdownKind>> m_mixdownItems;
     QList<QPair<QAction *, TextEditCommand>> m_textItems;
+    // The items that change or replace the song, held while one is read in.
+    QList<QAction *> m_songItems;
     QAction *m_cancelSynthesis = nullptr;
     QAction *m_autoPlay = nullptr;
     QSet<int> m_itemKeys; // every item's key combinations

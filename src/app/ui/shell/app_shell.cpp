@@ -15,6 +15,7 @@
 #include "app/ui/piano_roll_window/piano_roll_view.h"
 #include "app/ui/piano_roll_window/piano_roll_window_controller.h"
 #include "app/ui/settings/settings_window_controller.h"
+#include "app/ui/shell/song_read_edit_lock.h"
 #include "app/ui/synthesis_log/synthesis_log_window_controller.h"
 #include "app/web_services/web_links.h"
 #include "audio/character_preview_player.h"
@@ -56,8 +57,10 @@ AppShell::AppShell(AppState *state, QObject *parent)
     : QObject(parent), m_state(state), m_nullServices(std::make_unique<NullWebServices>())
 {
     // The voice previews join the application's one output.
-    if (m_state)
+    if (m_state) {
         CharacterPreviewPlayer::setSharedEngine(m_state->environment().audioEngine);
+        new SongReadEditLock(*m_state, this);
+    }
     // From the start, so that Qt's own tooltips (menu items) also go with
     // the menu or dialog that raised them.
     StudioTooltipController::shared();
@@ -176,15 +179,17 @@ void AppShell::addStateCommands(MenuCommands &c)
         state->setRecentFiles({});
         state->saveRecentFiles();
     };
-    // The song under the home panel is not what the user is looking at.
+    // The song under the home panel is not what the user is looking at,
+    // nor is a song being replaced by the one read in.
     c.undoSong = [state] {
-        if (!state->showHome())
+        if (!state->showHome() && !state->songRead())
             state->pianoRollVM().undo();
     };
     c.redoSong = [state] {
-        if (!state->showHome())
+        if (!state->showHome() && !state->songRead())
             state->pianoRollVM().redo();
     };
+    c.isReadingSong = [state] { return state->songRead().has_value(); };
     c.mixdownUnavailableReason = [state](MixdownKind choice) {
         return state->mixdownUnavailableReason(choice);
     };

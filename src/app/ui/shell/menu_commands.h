@@ -25,6 +25,9 @@ struct MenuCommands {
     Action clearRecentFiles;
     // Edit: the song's own undo and redo, used when no text field can undo.
     Action undoSong, redoSong;
+    // A song is being read in: the items that would change or replace the
+    // song are disabled meanwhile (new song, undo, redo, history).
+    std::function<bool()> isReadingSong;
     Action parameters, settings;
     // Window
     Action backToHome, pianoRoll, mixer;

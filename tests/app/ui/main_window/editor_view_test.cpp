@@ -277,13 +277,15 @@ TEST_F(EditorViewTest, FilesHandedOverOpenInTheirOrderAndTheLastStays)
             state->handleOpenURL(QUrl::fromLocalFile(path));
         if (beforeShowing)
             host->show();
-        // One file per turn of the state's queue.
+        // One file per turn of the state's queue, once the one before is read.
         for (int turn = 0; turn < 10 && !state->pendingOpenURLs().isEmpty(); ++turn) {
             drain();
+            ASSERT_TRUE(waitForSongRead());
             settle();
         }
         ASSERT_TRUE(state->pendingOpenURLs().isEmpty());
         drain();
+        ASSERT_TRUE(waitForSongRead());
         settle();
         EXPECT_EQ(state->projectFilePath(), std::optional<QString>(paths.last()));
         EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("三"));
@@ -344,6 +346,7 @@ TEST_F(EditorViewTest, RecoveryBannerOffersTheNewestCandidateAndItsConfirmations
     EXPECT_EQ(alerts[1].title, QStringLiteral("前回の作業を復元しますか？"));
     EXPECT_EQ(alerts[1].informative, QStringLiteral("現在の編集内容は失われます。「b」（2音符）を復元します。"));
     EXPECT_EQ(alerts[1].buttons, (QStringList{QStringLiteral("復元"), QStringLiteral("キャンセル")}));
+    ASSERT_TRUE(waitForSongRead());
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("b"));
 
     view->recoveryBanner()->closeButton()->click();
@@ -761,6 +764,7 @@ TEST_F(EditorViewTest, HistorySheetListsRestoresAndKeepsATrashFailureVisible)
     // Restoring the song's own snapshot keeps its file and closes the sheet.
     answers = {0};
     sheet->restoreButton()->click();
+    ASSERT_TRUE(waitForSongRead());
     settle();
     EXPECT_EQ(state->pianoRollVM().document().title, QStringLiteral("later"));
     EXPECT_TRUE(state->pianoRollVM().isDirty());
@@ -868,6 +872,7 @@ TEST_F(EditorViewTest, AnUnreadableSnapshotRestoredFromTheHistorySheetChangesNot
     ASSERT_TRUE(sheet->showsDetails());
     answers = {0};
     sheet->restoreButton()->click();
+    ASSERT_TRUE(waitForSongRead());
     settle();
 
     ASSERT_FALSE(alerts.isEmpty());

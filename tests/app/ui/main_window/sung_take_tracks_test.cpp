@@ -209,7 +209,7 @@ TEST_F(SungTakeTracksTest, TheStaleBannerCountsOnlyTheNotesTheTakeSang)
                                         sungTrack(QStringLiteral("ハモリ"), QString(), 64), piano});
     const QString path = scratch(QStringLiteral("cover.mid"));
     writeFile(path, *MIDIFileWriter::write(cover).bytes);
-    controller->open(QUrl::fromLocalFile(path));
+    openAndWait(QUrl::fromLocalFile(path));
     PianoRollViewModel &vm = model();
     ASSERT_EQ(vm.document().tracks.size(), 3) << controller->importErrorMsg().toStdString();
     ASSERT_TRUE(vm.document().tracks[2].isMuted) << "the import mutes a part without lyrics";

@@ -1,6 +1,7 @@
 #include "app/ui/settings/neutrino_settings_view.h"
 
 #include "app/ui/settings/settings_fixture.h"
+#include "app/fake_user_prompts.h"
 #include "app/ui/settings/cleanup_policy_card.h"
 #include "app/ui/settings/neutrino_folder_verdict_row.h"
 #include "app/ui/settings/settings_palette.h"
@@ -46,6 +47,25 @@ class NEUTRINOSettingsViewTest : public testing::SettingsFixture {
         }
         return nullptr;
     }
+
+    // A folder with NEUTRINO's parts as the check list looks for them, and
+    // one voice.
+    QString neutrinoShapedFolder(const QString &name, const QString &voice)
+    {
+        const QString folder = scratch(name);
+        writeFile(folder + QStringLiteral("/bin/neutrino"), "");
+        writeFile(folder + QStringLiteral("/bin/musicXMLtoLabel"), "");
+        QDir().mkpath(folder + QStringLiteral("/model/") + voice);
+        return folder;
+    }
+
+    QStringList voiceNames() const
+    {
+        QStringList names;
+        for (const CharacterModel &voice : state->characters())
+            names << voice.name;
+        return names;
+    }
 };
 
 TEST_F(NEUTRINOSettingsViewTest, WithoutAFolderThereIsNoCheckListOrRepairCard)
@@ -68,8 +88,7 @@ TEST_F(NEUTRINOSettingsViewTest, AChosenFolderShowsBothCardsAndIsStoredWhileACan
     EXPECT_EQ(configBytes(), before);
     EXPECT_FALSE(pane->checkList()->isVisibleTo(pane.get()));
 
-    const QString folder = scratch(QStringLiteral("NEUTRINO"));
-    QDir().mkpath(folder + QStringLiteral("/bin"));
+    const QString folder = neutrinoShapedFolder(QStringLiteral("NEUTRINO"), QStringLiteral("A"));
     chosen = folder;
     pane->chooseFolder();
     EXPECT_EQ(state->config().neutrinoDirectory, folder);
@@ -170,6 +189,94 @@ TEST_F(NEUTRINOSettingsViewTest, TheFolderCardIsHeadedByTheChecks)
     AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->folderVerdict()->heading()->text(), QStringLiteral("NEUTRINO found"));
+}
+
+// The folder above NEUTRINO, chosen over a working NEUTRINO, is only shown:
+// the card gives its verdict and names the folder kept in use, config.json
+// keeps the working folder and the voices stay listed; the card's button
+// takes the NEUTRINO inside, as choosing it would. The same for a download
+// folder holding another NEUTRINO, whose voices come with it.
+TEST_F(NEUTRINOSettingsViewTest, AFolderThatIsNotNEUTRINONeverReplacesOneThatIs)
+{
+    const QString standIn = QDir::cleanPath(QStringLiteral(ORVEL_FAKE_NEUTRINO));
+    const QString other =
+        neutrinoShapedFolder(QStringLiteral("Downloads/NEUTRINO-2"), QStringLiteral("OtherVoice"));
+    const struct {
+        const char *what;
+        QString above;
+        QString inner;
+        QStringList innerVoices;
+    } cases[] = {
+        {"the folder above the working one", QFileInfo(standIn).absolutePath(), standIn,
+         {QStringLiteral("TestVoiceA"), QStringLiteral("TestVoiceB")}},
+        {"a folder holding another NEUTRINO", QFileInfo(other).absolutePath(), other,
+         {QStringLiteral("OtherVoice")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state->editConfig([&](NEUTRINOConfig &config) { config.neutrinoDirectory = standIn; });
+        state->loadCharacters();
+        ASSERT_TRUE(waitFor([&] { return voiceNames().size() == 2; })) << voiceNames().join(u',').toStdString();
+        const QStringList working = voiceNames();
+        auto pane = makePane();
+        const QByteArray config = configBytes();
+        ASSERT_TRUE(config.contains(standIn.toUtf8()));
+
+        chosen = c.above;
+        pane->chooseFolder();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(configBytes(), config) << "config.json keeps the working folder";
+        EXPECT_EQ(state->config().neutrinoDirectory, standIn);
+        EXPECT_EQ(voiceNames(), working) << "the voices stay listed";
+        EXPECT_EQ(pane->chosenFolder(), c.above);
+        EXPECT_EQ(pane->folderRow()->path(), c.above) << "the card shows the chosen folder";
+        EXPECT_EQ(pane->checkList()->folder(), c.above);
+        NEUTRINOFolderVerdictRow *verdict = pane->folderVerdict();
+        EXPECT_EQ(verdict->heading()->text(), QStringLiteral("NEUTRINO のフォルダではありません"));
+        EXPECT_TRUE(verdict->keptLine()->isVisibleTo(pane.get()));
+        EXPECT_EQ(verdict->keptLine()->text(),
+                  QStringLiteral("使う NEUTRINO フォルダは「%1」のままです")
+                      .arg(QFileInfo(standIn).fileName()));
+        StudioButton *take = verdict->takeSuggestedButton();
+        ASSERT_TRUE(take->isVisibleTo(pane.get()));
+        EXPECT_EQ(take->text(), QStringLiteral("「%1」を使う").arg(QFileInfo(c.inner).fileName()));
+
+        take->click();
+        EXPECT_EQ(state->config().neutrinoDirectory, c.inner);
+        EXPECT_TRUE(configBytes().contains(c.inner.toUtf8()));
+        EXPECT_EQ(pane->chosenFolder(), std::nullopt);
+        EXPECT_EQ(pane->folderRow()->path(), c.inner);
+        EXPECT_TRUE(waitFor([&] { return voiceNames() == c.innerVoices; }))
+            << voiceNames().join(u',').toStdString();
+        EXPECT_EQ(verdict->heading()->text(), QStringLiteral("NEUTRINOが見つかりました"));
+        EXPECT_FALSE(verdict->keptLine()->isVisibleTo(pane.get()));
+        EXPECT_FALSE(take->isVisibleTo(pane.get()));
+    }
+}
+
+// A chosen folder that is not NEUTRINO yet is taken once it passes: the
+// user unpacks NEUTRINO into it and checks again.
+TEST_F(NEUTRINOSettingsViewTest, AChosenFolderIsTakenOnceARecheckFindsNEUTRINOThere)
+{
+    const QString standIn = QDir::cleanPath(QStringLiteral(ORVEL_FAKE_NEUTRINO));
+    state->editConfig([&](NEUTRINOConfig &config) { config.neutrinoDirectory = standIn; });
+    auto pane = makePane();
+    const QString folder = scratch(QStringLiteral("NEUTRINO-unpacking"));
+    QDir().mkpath(folder);
+    chosen = folder;
+    pane->chooseFolder();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(pane->chosenFolder(), folder);
+    EXPECT_EQ(state->config().neutrinoDirectory, standIn);
+
+    neutrinoShapedFolder(QStringLiteral("NEUTRINO-unpacking"), QStringLiteral("NewVoice"));
+    pane->fixupCard()->recheckButton()->click();
+    EXPECT_TRUE(waitFor([&] { return state->config().neutrinoDirectory == folder; }));
+    EXPECT_EQ(pane->chosenFolder(), std::nullopt);
+    EXPECT_TRUE(waitFor([&] { return voiceNames() == QStringList{QStringLiteral("NewVoice")}; }))
+        << voiceNames().join(u',').toStdString();
 }
 
 // The folder path shows as much of itself as its field holds, whatever
@@ -298,6 +405,66 @@ TEST_F(NEUTRINOSettingsViewTest, ARestartWhoseLastSnapshotFailsAsksBeforeItStart
         EXPECT_EQ(launchedProgram.isEmpty(), stay) << "the new instance starts only once the old may go";
         EXPECT_EQ(quitCount, stay ? 0 : 1);
         EXPECT_TRUE(state->pianoRollVM().isDirty());
+    }
+}
+
+// A restart whose new instance does not start leaves this instance running
+// with the song on screen: what the restart's questions gave up, the unsung
+// edits or the last snapshot, is asked about again at the next quit.
+TEST_F(NEUTRINOSettingsViewTest, AFailedRestartLeavesTheNextQuitAsking)
+{
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        QString answer;
+        QString question;
+    } cases[] = {
+        {"pitch edits never sung",
+         [&] {
+             PitchCurve sung;
+             sung.frequencies = {440.0f, 440.0f, 440.0f};
+             PitchCurve drawn = sung;
+             drawn.frequencies[1] = 466.0f;
+             state->pianoRollVM().setOriginalPitchCurve(sung);
+             state->pianoRollVM().setEditedPitchCurve(drawn);
+             ASSERT_TRUE(state->pianoRollVM().unsungEdits().pitch);
+         },
+         QStringLiteral("Quit Without the Edits"),
+         QStringLiteral("Your pitch-curve edits haven't been sung yet")},
+        {"a last snapshot that cannot be written",
+         [&] {
+             state->pianoRollVM().addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
+             writeFile(state->autoSave().currentFolder(), "in the way");
+         },
+         QStringLiteral("Quit Without Saving"), QStringLiteral("Your unsaved changes could not be autosaved")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state.reset();
+        QDir(support()).removeRecursively();
+        makeState();
+        c.make();
+        auto pane = makePane();
+        launchWorks = false;
+        launchedProgram.clear();
+        {
+            const test::MessageBoxAnswerer user(c.answer);
+            EXPECT_FALSE(pane->relaunchApplication());
+            ASSERT_EQ(user.asked().size(), 1);
+            EXPECT_EQ(user.asked()[0].first, c.question);
+        }
+        ASSERT_FALSE(launchedProgram.isEmpty()) << "the restart went on to start the new instance";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(quitCount, 0);
+
+        testing::FakeUserPrompts quit;
+        EXPECT_FALSE(state->prepareQuit(quit)) << "asked, and the question's cancel stays";
+        EXPECT_EQ(quit.warnings.size(), 1);
+        if (!quit.warnings.isEmpty())
+            EXPECT_EQ(quit.warnings[0].message, c.question);
+        pane.reset();
+        state.reset();
     }
 }
 

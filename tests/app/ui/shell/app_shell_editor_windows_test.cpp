@@ -153,7 +153,16 @@ class AppShellEditorWindowsTest : public testing::EditorControllerFixture {
         EXPECT_TRUE(request) << line.toStdString();
         if (!request)
             return McpResponse::failure(std::nullopt, McpError::Code::badRequest, QStringLiteral("bad line"));
-        return McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state));
+        // An open answers once the song has been read and landed.
+        auto answer = std::make_shared<std::optional<McpResponse>>();
+        McpCommandLayer::dispatch(*request, McpAppHost::makeHost(*state),
+                                  [answer](const McpResponse &response) { *answer = response; });
+        EXPECT_TRUE(waitUntil([&] {
+            drain();
+            return answer->has_value();
+        })) << line.toStdString();
+        return answer->value_or(McpResponse::failure(request->id, McpError::Code::notAvailable,
+                                                     QStringLiteral("no answer")));
     }
     static std::string said(const McpResponse &response)
     {
