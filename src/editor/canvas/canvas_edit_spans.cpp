@@ -1,6 +1,7 @@
 #include "editor/canvas/canvas_edit_spans.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace orvel {
@@ -92,14 +93,18 @@ bool editSpansSelectionChange(const QSet<QUuid> &before, const QSet<QUuid> &afte
 {
     if (before == after)
         return true;
+    // Select all, or its undoing: past the limit without a look.
+    if (std::abs(before.size() - after.size()) > limit)
+        return false;
     for (const QSet<QUuid> *one : {&before, &after}) {
         const QSet<QUuid> &other = one == &before ? after : before;
         for (const QUuid &id : *one) {
-            if (!other.contains(id))
+            if (!other.contains(id)) {
                 out.insert(id);
+                if (out.size() > limit)
+                    return false;
+            }
         }
-        if (out.size() > limit)
-            return false;
     }
     return true;
 }
@@ -109,15 +114,18 @@ bool editSpansIssueChange(const QHash<QUuid, NoteIssue> &before, const QHash<QUu
 {
     if (before == after)
         return true;
+    if (std::abs(before.size() - after.size()) > limit)
+        return false;
     for (const QHash<QUuid, NoteIssue> *one : {&before, &after}) {
         const QHash<QUuid, NoteIssue> &other = one == &before ? after : before;
         for (auto it = one->cbegin(); it != one->cend(); ++it) {
             const auto found = other.constFind(it.key());
-            if (found == other.cend() || *found != it.value())
+            if (found == other.cend() || *found != it.value()) {
                 out.insert(it.key());
+                if (out.size() > limit)
+                    return false;
+            }
         }
-        if (out.size() > limit)
-            return false;
     }
     return true;
 }
