@@ -116,7 +116,7 @@ IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab init
         // Place texts follow the song's time signatures; any other edit of
         // the song leaves the rows as they are drawn.
         if (p == PianoRollViewModel::Property::document && followRuler()) {
-            m_issueList->viewport()->update();
+            m_issueList->reviewRows();
             m_logList->viewport()->update();
         }
     });
@@ -129,7 +129,7 @@ IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab init
         m_bulkFix->setEnabled(enabled);
         if (enabled != m_fixesShownEnabled) {
             m_fixesShownEnabled = enabled;
-            m_issueList->viewport()->update();
+            m_issueList->reviewRows();
         }
     };
     connect(&viewModel, &PianoRollViewModel::validationRevisionChanged, this, refreshFixes);
