@@ -135,7 +135,7 @@ bool BenchWindows::build()
     if (!m_dir.isValid())
         return false;
     m_state = std::make_unique<AppState>(benchEnvironment(m_dir));
-    // The work the windows wait for elsewhere: a song read on its own
+    // The work the windows wait for elsewhere: a song read in on its own
     // threads, the score check of a long song, and pictures decoding on
     // their own threads (Qt's global pool the meter looks at itself).
     m_meter = std::make_unique<MainThreadMeter>([state = m_state.get()] {

@@ -604,17 +604,6 @@ private:
     uint64_t m_validationRevision = 0;
     TempoMapCache m_tempoCache;
     mutable BarMapCache m_barCache;
-    // selectedNotes() as last found, with what it was found from: every view
-    // that shows the selection asks for it after each change, and finding it
-    // walks the whole track.
-    struct SelectedNotesFound
-    {
-        qsizetype track = -1;
-        NoteList notes;
-        QSet<QUuid> ids;
-        QList<NoteEvent> selected;
-    };
-    mutable SelectedNotesFound m_selectedNotesFound;
     CollapseCache m_collapseCache;
     VoiceColorStore *m_voiceColors = nullptr; // null: the shared store
     bool m_songGestureOpen = false;
@@ -647,6 +636,15 @@ private:
     const QList<ValidationIssue> *m_issuesComparedWith = nullptr;
     const std::vector<int> *m_positionsInCompared = nullptr;
     NoteIssueMap m_checkedMarks;
+
+    // The last answer of selectedNotes() and what it was found in.
+    struct SelectedNotes
+    {
+        NoteList notes;
+        QSet<QUuid> ids;
+        QList<NoteEvent> found;
+    };
+    mutable SelectedNotes m_selectedNotes;
 };
 
 } // namespace orvel
