@@ -71,14 +71,16 @@ void PianoRollViewModel::pasteAtPlayhead()
     if (!hasCurrentTrack())
         return;
     pushUndo(UndoEntry::editLabel());
-    const QList<NoteEvent> copies = NoteListEdits::pastedCopies(m_clipboard, m_playheadTick);
-    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
-        notes.append(copies);
-        ValidationHelpers::sortNotesByTick(notes);
-    });
+    QList<NoteEvent> copies = NoteListEdits::pastedCopies(m_clipboard, m_playheadTick);
     QSet<QUuid> pasted;
-    for (const NoteEvent &note : copies)
+    pasted.reserve(copies.size());
+    for (const NoteEvent &note : std::as_const(copies))
         pasted.insert(note.id);
+    // The copies join the track's notes by a merge, not a sort of all.
+    MusicDocument edited = m_document;
+    NoteList &notes = edited.tracks[m_currentTrackIndex].notes;
+    notes = NoteListEdits::withNotesAdded(std::as_const(notes), std::move(copies));
+    setDocument(std::move(edited));
     setSelectedNoteIDs(std::move(pasted));
     setIsDirty(true);
 }
