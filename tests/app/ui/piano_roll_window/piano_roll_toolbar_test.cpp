@@ -4,6 +4,7 @@
 #include "app/ui/piano_roll_window/piano_roll_toolbar.h"
 
 #include "app/app_state_fixture.h"
+#include "base/ui/repaint_watch.h"
 #include "base/app_language.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/studio_label.h"
@@ -17,6 +18,7 @@
 #include "model/note_color_catalog.h"
 #include "editor/ui/toolbar/song_settings_view.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
+#include "editor/ui/toolbar/transport_readout.h"
 #include "editor/ui/toolbar/undo_redo_button.h"
 
 #include <QApplication>
@@ -507,3 +509,57 @@ TEST_F(ToolbarTest, ATapSeriesIsOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+// Every button of the two bars, and the read-out on the song-settings one.
+QList<QWidget *> barButtons(QWidget &window)
+{
+    QList<QWidget *> buttons;
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>())
+        buttons.append(button);
+    for (QWidget *readout : window.findChildren<TransportReadout *>())
+        buttons.append(readout);
+    return buttons;
+}
+
+} // namespace
+
+// Both bars refresh at every song edit; what they show of it (the undo
+// button once there is a step, the issue counter) is all that repaints, and
+// a change of their own state shows as bars made with it do.
+TEST_F(ToolbarTest, ASongEditRepaintsNoneOfTheBarsButtons)
+{
+    addNotes(3);
+    model().setLoopStartTick(0);
+    model().setLoopEndTick(4 * 1920);
+    showWindow();
+    orvel::testing::RepaintWatch watch;
+    const QList<QWidget *> buttons = barButtons(*window);
+    ASSERT_GT(buttons.size(), 20);
+    for (QWidget *button : buttons)
+        watch.watch({button});
+    watch.start();
+    NoteEvent note = model().document().tracks[0].notes[1];
+    note.pitch += 1;
+    model().updateNote(note, 0);
+    orvel::testing::RepaintWatch::settle();
+    for (QWidget *button : buttons) {
+        if (qobject_cast<IssuesToolbarButton *>(button))
+            continue;
+        EXPECT_EQ(watch.paints(button), 0) << button->metaObject()->className() << " "
+                                           << button->accessibleName().toStdString();
+    }
+
+    // The loop and the metronome switched on, in the bars and in bars made anew.
+    model().setLoopEnabled(true);
+    state->metronome().setEnabled(true);
+    const QImage shown = orvel::testing::onScreen(*window);
+    EXPECT_GT(watch.paints(bar->loopButton()), 0);
+    EXPECT_GT(watch.paints(bar->metronomeButton()), 0);
+    EXPECT_GT(watch.paints(bar->loopClearButton()), 0);
+    const std::unique_ptr<QWidget> before = std::move(window);
+    before->hide();
+    showWindow();
+    EXPECT_EQ(shown, orvel::testing::onScreen(*window));
+}
