@@ -35,13 +35,24 @@ template <typename Edit> void PianoRollViewModel::editCurrentTrackNotes(Edit &&e
 // identifiers of notes elsewhere are skipped.
 template <typename Change> void PianoRollViewModel::changeSelectedNotes(Change &&change)
 {
-    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
-        QSet<QUuid> pending = m_selectedNoteIDs;
-        for (NoteEvent &note : notes) {
-            if (pending.remove(note.id))
-                change(note);
-        }
-    });
+    if (!hasCurrentTrack())
+        return;
+    // Written note by note where a note changes: the chunks of the track
+    // that hold no changed note stay shared with the undo history, and a
+    // few selected notes cost a walk of the track, not a copy of it.
+    MusicDocument edited = m_document;
+    NoteList &stored = edited.tracks[m_currentTrackIndex].notes;
+    const NoteList &read = stored;
+    QSet<QUuid> pending = m_selectedNoteIDs;
+    for (qsizetype i = 0; i < read.size() && !pending.isEmpty(); ++i) {
+        if (!pending.remove(read.at(i).id))
+            continue;
+        NoteEvent note = read.at(i);
+        change(note);
+        if (!(note == read.at(i)))
+            stored[i] = std::move(note);
+    }
+    setDocument(std::move(edited));
 }
 
 // --- Copy, paste and splitting ------------------------------------------

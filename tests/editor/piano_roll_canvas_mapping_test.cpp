@@ -224,6 +224,19 @@ TEST_F(PianoRollCanvasMappingTest, SelectionReadsOnlyTheCurrentTracksNotes)
     ASSERT_EQ(model().selectedNotes().size(), 1);
     EXPECT_EQ(model().selectedNotes().front().id, second);
 
+    // The answer follows every change of the notes, the selection and the track.
+    model().transposeSelectedNotes(2);
+    ASSERT_EQ(model().selectedNotes().size(), 1);
+    EXPECT_EQ(model().selectedNotes().front().pitch, 62);
+    model().undo();
+    EXPECT_EQ(model().selectedNotes().front().pitch, 60);
+    model().setSelectedNoteIDs({other});
+    EXPECT_TRUE(model().selectedNotes().isEmpty());
+    model().setCurrentTrackIndex(1);
+    ASSERT_EQ(model().selectedNotes().size(), 1);
+    EXPECT_EQ(model().selectedNotes().front().duration, 960);
+    model().setCurrentTrackIndex(0);
+
     model().selectAllNotes();
     EXPECT_EQ(model().selectedNoteIDs().size(), 2);
     EXPECT_FALSE(model().selectedNoteIDs().contains(other));
