@@ -18,7 +18,6 @@
 #include "model/note_color_catalog.h"
 #include "editor/ui/toolbar/song_settings_view.h"
 #include "editor/ui/toolbar/studio_symbol_button.h"
-#include "editor/ui/toolbar/transport_readout.h"
 #include "editor/ui/toolbar/undo_redo_button.h"
 
 #include <QApplication>
@@ -557,15 +556,14 @@ TEST_F(ToolbarTest, ATapSeriesIsOneUndoStep)
 
 namespace {
 
-// Every button of the two bars, and the read-out on the song-settings one.
-QList<QWidget *> barButtons(QWidget &window)
+// Every view of the two bars.
+QList<QWidget *> barViews(QWidget &window, QWidget *canvas)
 {
-    QList<QWidget *> buttons;
-    for (QAbstractButton *button : window.findChildren<QAbstractButton *>())
-        buttons.append(button);
-    for (QWidget *readout : window.findChildren<TransportReadout *>())
-        buttons.append(readout);
-    return buttons;
+    QList<QWidget *> views;
+    for (QWidget *view : window.findChildren<QWidget *>())
+        if (view != canvas)
+            views.append(view);
+    return views;
 }
 
 } // namespace
@@ -580,20 +578,23 @@ TEST_F(ToolbarTest, ASongEditRepaintsNoneOfTheBarsButtons)
     model().setLoopEndTick(4 * 1920);
     showWindow();
     orvel::testing::RepaintWatch watch;
-    const QList<QWidget *> buttons = barButtons(*window);
-    ASSERT_GT(buttons.size(), 20);
-    for (QWidget *button : buttons)
-        watch.watch({button});
+    const QList<QWidget *> views = barViews(*window, canvas);
+    ASSERT_GT(views.size(), 20);
+    for (QWidget *view : views)
+        watch.watch({view});
+    auto *issues = window->findChild<IssuesToolbarButton *>();
+    ASSERT_TRUE(issues);
     watch.start();
     NoteEvent note = model().document().tracks[0].notes[1];
     note.pitch += 1;
     model().updateNote(note, 0);
     orvel::testing::RepaintWatch::settle();
-    for (QWidget *button : buttons) {
-        if (qobject_cast<IssuesToolbarButton *>(button))
+    for (QWidget *view : views) {
+        // The issue counter may follow the edit, and what lies under it with it.
+        if (view == issues || view->isAncestorOf(issues))
             continue;
-        EXPECT_EQ(watch.paints(button), 0) << button->metaObject()->className() << " "
-                                           << button->accessibleName().toStdString();
+        EXPECT_EQ(watch.paints(view), 0) << view->metaObject()->className() << " "
+                                         << view->accessibleName().toStdString();
     }
 
     // The loop and the metronome switched on, in the bars and in bars made anew.
@@ -607,4 +608,14 @@ TEST_F(ToolbarTest, ASongEditRepaintsNoneOfTheBarsButtons)
     before->hide();
     showWindow();
     EXPECT_EQ(shown, orvel::testing::onScreen(*window));
+
+    // The other look reaches the bars as they are.
+    const Appearance look = StudioLook::appearance();
+    StudioLook::setAppearance(look == Appearance::Dark ? Appearance::Light : Appearance::Dark);
+    const QImage switched = orvel::testing::onScreen(*window);
+    const std::unique_ptr<QWidget> unswitched = std::move(window);
+    unswitched->hide();
+    showWindow();
+    EXPECT_EQ(orvel::testing::pixelsDiffering(switched, orvel::testing::onScreen(*window)), 0);
+    StudioLook::setAppearance(look);
 }
