@@ -477,6 +477,11 @@ TEST_F(MixerPanelTest, AMixChangeRepaintsOnlyWhatItShows)
     }
     EXPECT_EQ(painted(1), QList<QWidget *>());
     matchesAFreshMixer();
+
+    // Another language and look reach the strips as they are.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    StudioLook::setAppearance(Appearance::Light);
+    matchesAFreshMixer();
 }
 
 // --- The master strip -------------------------------------------------------

@@ -638,6 +638,12 @@ TEST_F(TrackArrangementViewsTest, ACardRepaintsOnlyWhatAnEditChanges)
     EXPECT_GT(watch.paints(cards.first->avatar()), 0);
     EXPECT_EQ(watch.paints(cards.first->nameLabel()), 0);
     matchesFreshCards();
+
+    // The other look reaches the cards as they are.
+    const Appearance look = StudioLook::appearance();
+    StudioLook::setAppearance(look == Appearance::Dark ? Appearance::Light : Appearance::Dark);
+    matchesFreshCards();
+    StudioLook::setAppearance(look);
 }
 
 class TrackCardTest : public TrackArrangementViewsTest
