@@ -145,6 +145,8 @@ QSize StudioButton::sizeHint() const
 
 void StudioButton::setTextColorRole(std::optional<StudioColor> role)
 {
+    if (role == m_textColorRole)
+        return;
     m_textColorRole = role;
     update();
 }

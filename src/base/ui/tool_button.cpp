@@ -66,6 +66,8 @@ void ToolButton::setSymbol(const QString &symbol)
 
 void ToolButton::setLabelFont(std::optional<double> standardPoints, QFont::Weight weight)
 {
+    if (standardPoints == m_fontPoints && weight == m_fontWeight)
+        return;
     m_fontPoints = standardPoints;
     m_fontWeight = weight;
     updateGeometry();
@@ -90,6 +92,9 @@ QFont ToolButton::labelFont() const
 
 void ToolButton::setLabelColor(std::optional<StudioColor> color)
 {
+    // The bars set their buttons' colours again at every song edit.
+    if (color == m_labelColor)
+        return;
     m_labelColor = color;
     update();
 }
@@ -101,6 +106,8 @@ QColor ToolButton::labelColor() const
 
 void ToolButton::setLabelFrame(const QSize &frame)
 {
+    if (frame == m_labelFrame)
+        return;
     m_labelFrame = frame;
     updateGeometry();
     update();

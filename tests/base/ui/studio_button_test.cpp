@@ -1,6 +1,7 @@
 #include "base/ui/studio_button.h"
 
 #include "look_fixture.h"
+#include "repaint_watch.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 using namespace orvel;
 using Kind = StudioButton::Kind;
@@ -93,6 +96,32 @@ TEST_F(StudioButtonTest, DrawsTheFaceOfTheCurrentLook)
             look == Appearance::Dark ? QColor(0x40, 0x40, 0x4C) : QColor(0xF5, 0xF5, 0xF7);
         EXPECT_TRUE(near(face, expected, 14)) << describe(face);
     }
+}
+
+// The red "Delete" among plain buttons is given its colour again whenever
+// its owner refreshes: only a new colour repaints it.
+TEST_F(StudioButtonTest, ATextColourRepaintsOnlyWhenItChanges)
+{
+    const auto window = [](std::optional<StudioColor> role) {
+        auto button = std::make_unique<StudioButton>(QStringLiteral("削除"));
+        button->setTextColorRole(role);
+        button->resize(80, 24);
+        button->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(button.get()));
+        return button;
+    };
+    auto button = window(StudioColor::StudioDanger);
+    orvel::testing::RepaintWatch watch;
+    watch.watch({button.get()});
+    watch.start();
+    button->setTextColorRole(StudioColor::StudioDanger);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(watch.paints(button.get()), 0);
+
+    button->setTextColorRole(std::nullopt);
+    const QImage shown = orvel::testing::onScreen(*button);
+    EXPECT_GT(watch.paints(button.get()), 0);
+    EXPECT_EQ(shown, orvel::testing::onScreen(*window(std::nullopt)));
 }
 
 TEST_F(StudioButtonTest, FullHitButtonTakesClicksAnywhereOnItsLabel)

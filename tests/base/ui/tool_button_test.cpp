@@ -2,10 +2,14 @@
 #include "base/ui/tool_button.h"
 
 #include "look_fixture.h"
+#include "repaint_watch.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace orvel;
 using orvel::testing::describe;
@@ -177,3 +181,60 @@ TEST_F(ToolButtonTest, VerticalDividerIsOnePointInSevenAndKeepsItsHeight)
 }
 
 } // namespace
+
+// The bars give their buttons their state again at every song edit: a value
+// a button already shows costs no paint, a new one shows as a button made
+// with it does.
+TEST_F(ToolButtonTest, RepaintsOnlyForANewFace)
+{
+    using Setter = std::function<void(ToolButton &)>;
+    const Setter made = [](ToolButton &b) {
+        b.setLabelColor(StudioColor::StudioAccent);
+        b.setLabelFrame({22, 22});
+        b.setLabelFont(12, QFont::Medium);
+    };
+    const struct {
+        const char *what;
+        Setter change;
+    } cases[] = {
+        {"colour", [](ToolButton &b) { b.setLabelColor(StudioColor::StudioDanger); }},
+        {"no colour", [](ToolButton &b) { b.setLabelColor(std::nullopt); }},
+        {"frame", [](ToolButton &b) { b.setLabelFrame({26, 22}); }},
+        {"font", [](ToolButton &b) { b.setLabelFont(13, QFont::Medium); }},
+        {"selection", [](ToolButton &b) { b.setSelected(true); }},
+        {"symbol", [](ToolButton &b) { b.setSymbol(QStringLiteral("repeat")); }},
+    };
+    const auto window = [&](const Setter &extra) {
+        auto bar = std::make_unique<QWidget>();
+        bar->resize(60, 40);
+        auto *button = new ToolButton(QStringLiteral("metronome"), bar.get());
+        made(*button);
+        if (extra)
+            extra(*button);
+        button->setGeometry(5, 5, 40, 30);
+        bar->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+        return std::pair{std::move(bar), button};
+    };
+    for (Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        StudioLook::setAppearance(appearance);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            auto [bar, button] = window({});
+            orvel::testing::RepaintWatch watch;
+            watch.watch({button});
+            watch.start();
+            made(*button);
+            button->setSelected(false);
+            button->setSymbol(QStringLiteral("metronome"));
+            orvel::testing::RepaintWatch::settle();
+            EXPECT_EQ(watch.paints(button), 0);
+
+            c.change(*button);
+            const QImage shown = orvel::testing::onScreen(*bar);
+            EXPECT_GT(watch.paints(button), 0);
+            auto [fresh, unused] = window(c.change);
+            EXPECT_EQ(shown, orvel::testing::onScreen(*fresh));
+        }
+    }
+}

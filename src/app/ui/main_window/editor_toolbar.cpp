@@ -245,6 +245,8 @@ void EditorToolbar::retranslate()
 
     m_resynth->setAccessibleName(text("f0で再合成"));
     static_cast<QAbstractButton *>(m_resynth)->setText(text("f0で再合成"));
+    // Its width follows the text size too, which sets no text anew.
+    m_resynth->updateGeometry();
     m_mixer->setLabelText(text("ミキサー"));
     refresh();
 }
@@ -273,7 +275,6 @@ void EditorToolbar::refresh()
 
     m_resynth->setVisible(vm.isF0Edited() || vm.isTimingEdited());
     m_resynth->setEnabled(!state.isSynthesizing());
-    m_resynth->updateGeometry();
     updateMixdownButton();
 }
 

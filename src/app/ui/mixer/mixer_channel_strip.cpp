@@ -27,6 +27,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+
+#include <cmath>
 
 #include <functional>
 
@@ -36,6 +39,7 @@ namespace {
 
 constexpr double kDimmedPicture = 0.45;
 constexpr double kDimmedFader = 0.6;
+constexpr double kStripCornerRadius = 8;
 
 // The track's voice picture, a rounded square; a click selects the track.
 class StripPicture : public VoiceAvatarView {
@@ -179,7 +183,10 @@ MixerChannelStrip::MixerChannelStrip(AppState &app, const TrackListModel::Row &r
     picture->onClick = [this] { selectTrack(); };
     VoiceAvatarBinding::follow(*picture, app);
     m_picture = picture;
+    // The fades stay on, at full opacity while the track is heard: turning
+    // an effect on or off repaints the whole strip under it.
     m_pictureFade = new QGraphicsOpacityEffect(m_picture);
+    m_pictureFade->setOpacity(1.0);
     m_picture->setGraphicsEffect(m_pictureFade);
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
 
@@ -233,6 +240,7 @@ MixerChannelStrip::MixerChannelStrip(AppState &app, const TrackListModel::Row &r
     m_fader->onBegin = [this] { beginGesture(QStringLiteral("音量")); };
     m_fader->onChange = [this](double v) { m_app.pianoRollVM().setTrackVolume(v, m_index); };
     m_faderFade = new QGraphicsOpacityEffect(m_fader);
+    m_faderFade->setOpacity(1.0);
     m_fader->setGraphicsEffect(m_faderFade);
     column->addWidget(m_fader, 1, Qt::AlignHCenter);
 
@@ -278,12 +286,14 @@ void MixerChannelStrip::applyRow(bool all, const TrackListModel::Row &previous)
     if (all || r.name != previous.name || r.current != previous.current)
         static_cast<NameButton *>(m_name)->setName(r.name, r.current);
     if (all || r.current != previous.current)
-        update();
+        update(borderBand());
     if (all || r.audible != previous.audible) {
         m_pictureFade->setOpacity(r.audible ? 1.0 : kDimmedPicture);
-        m_pictureFade->setEnabled(!r.audible);
         m_faderFade->setOpacity(r.audible ? 1.0 : kDimmedFader);
-        m_faderFade->setEnabled(!r.audible);
+        // An effect's own repaint draws the picture it kept of the widget;
+        // at full opacity the widget must draw itself, as it does unfaded.
+        m_picture->update();
+        m_fader->update();
     }
     if (all || r.voice != previous.voice)
         refreshVoiceRow();
@@ -319,12 +329,26 @@ void MixerChannelStrip::refreshVoiceRow()
 
 double MixerChannelStrip::pictureOpacity() const
 {
-    return m_pictureFade->isEnabled() ? m_pictureFade->opacity() : 1.0;
+    return m_pictureFade->opacity();
 }
 
 double MixerChannelStrip::faderOpacity() const
 {
-    return m_faderFade->isEnabled() ? m_faderFade->opacity() : 1.0;
+    return m_faderFade->opacity();
+}
+
+QRegion MixerChannelStrip::borderBand() const
+{
+    // The current track's border is 2 points wide along the card's edge;
+    // along the rounded corners it stays inside the corners' squares.
+    const QRect all = rect();
+    const int corner = int(std::ceil(kStripCornerRadius)) + 1;
+    QRegion band = QRegion(all).subtracted(QRegion(all.adjusted(3, 3, -3, -3)));
+    band += QRect(all.topLeft(), QSize(corner, corner));
+    band += QRect(QPoint(all.right() - corner + 1, all.top()), QSize(corner, corner));
+    band += QRect(QPoint(all.left(), all.bottom() - corner + 1), QSize(corner, corner));
+    band += QRect(QPoint(all.right() - corner + 1, all.bottom() - corner + 1), QSize(corner, corner));
+    return band;
 }
 
 QString MixerChannelStrip::voiceText() const
@@ -368,7 +392,7 @@ void MixerChannelStrip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
     QPainterPath shape;
-    shape.addRoundedRect(card, 8, 8);
+    shape.addRoundedRect(card, kStripCornerRadius, kStripCornerRadius);
     painter.fillPath(shape, StudioLook::color(StudioColor::StudioRaised));
     painter.save();
     painter.setClipPath(shape);
@@ -378,7 +402,7 @@ void MixerChannelStrip::paintEvent(QPaintEvent *)
     const double line = m_row.current ? 2.0 : 0.75;
     QPainterPath border;
     const QRectF inner = card.adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    border.addRoundedRect(inner, 8 - line / 2, 8 - line / 2);
+    border.addRoundedRect(inner, kStripCornerRadius - line / 2, kStripCornerRadius - line / 2);
     painter.setPen(QPen(StudioLook::color(m_row.current ? StudioColor::StudioAccent : StudioColor::StudioHairline), line));
     painter.drawPath(border);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QRegion;
 
 namespace orvel {
 
@@ -58,6 +59,7 @@ class MixerChannelStrip : public QWidget {
 
   private:
     void applyRow(bool all, const TrackListModel::Row &previous);
+    QRegion borderBand() const;
     void selectTrack();
     void beginGesture(const QString &label);
 

@@ -52,6 +52,8 @@ class PlayStopButton : public QAbstractButton {
     }
     void setPlaying(bool playing)
     {
+        if (playing == m_playing)
+            return;
         m_playing = playing;
         update();
     }
@@ -102,7 +104,13 @@ class LoopCapsule : public QWidget {
 
     void present(const QString &length, bool enabled)
     {
-        m_role = enabled ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary;
+        const StudioColor role = enabled ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary;
+        // Its labels take a new font and palette at every setting, and a
+        // song edit presents the capsule again.
+        if (m_presented && role == m_role && length == m_text->source())
+            return;
+        m_presented = true;
+        m_role = role;
         m_symbol->setColorRole(m_role);
         m_text->setColorRole(m_role);
         m_clear->setSymbolColor(m_role);
@@ -135,6 +143,7 @@ class LoopCapsule : public QWidget {
     StudioLabel *m_text = nullptr;
     StudioSymbolButton *m_clear = nullptr;
     StudioColor m_role = StudioColor::StudioTextTertiary;
+    bool m_presented = false;
 };
 
 // A picker of the eight grid values, shown by their raw values.

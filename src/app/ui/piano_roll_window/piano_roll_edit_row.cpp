@@ -38,9 +38,12 @@ class RangeIndicator : public QWidget {
     }
     void present(qsizetype selected)
     {
+        QString shown = selected > 0 ? localizedFormat("範囲: 音符 %d 個", static_cast<long long>(selected))
+                                     : text("範囲: 再生位置±0.5s");
+        if (selected == m_selected && shown == m_text)
+            return;
         m_selected = selected;
-        m_text = selected > 0 ? localizedFormat("範囲: 音符 %d 個", static_cast<long long>(selected))
-                              : text("範囲: 再生位置±0.5s");
+        m_text = std::move(shown);
         updateGeometry();
         update();
     }

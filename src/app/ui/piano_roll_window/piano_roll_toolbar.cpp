@@ -78,6 +78,8 @@ class ColorSwatchButton : public QAbstractButton {
     ColorSwatchButton() { setFixedSize(22, 22); }
     void setColor(const QColor &color)
     {
+        if (color == m_color)
+            return;
         m_color = color;
         update();
     }
@@ -110,9 +112,14 @@ class ScaleAssistButton : public QAbstractButton {
     }
     void present(const ScaleAssist &assist, bool popoverShown)
     {
-        m_on = assist.mode != ScaleAssistMode::Off;
-        m_symbol = ScaleAssistTexts::modeSymbol(assist.mode);
-        setText(ScaleAssistTexts::buttonText(assist));
+        const bool on = assist.mode != ScaleAssistMode::Off;
+        const QString symbol = ScaleAssistTexts::modeSymbol(assist.mode);
+        const QString label = ScaleAssistTexts::buttonText(assist);
+        if (on == m_on && symbol == m_symbol && label == text() && popoverShown == m_popoverShown)
+            return;
+        m_on = on;
+        m_symbol = symbol;
+        setText(label);
         m_popoverShown = popoverShown;
         update();
     }
@@ -174,6 +181,9 @@ class ReadoutButton : public QAbstractButton {
     }
     void setPopoverShown(bool shown)
     {
+        // Its face holds the read-out, which a repaint would draw again too.
+        if (shown == m_popoverShown)
+            return;
         m_popoverShown = shown;
         update();
     }
@@ -207,6 +217,8 @@ class RecordButton : public StudioSymbolButton {
     }
     void setCountIn(std::optional<int> remaining)
     {
+        if (remaining == m_remaining)
+            return;
         m_remaining = remaining;
         setSymbol(remaining ? QStringLiteral("circle") : QStringLiteral("record.circle.fill"));
         update();

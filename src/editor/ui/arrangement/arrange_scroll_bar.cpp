@@ -94,8 +94,16 @@ void ArrangeScrollBar::refresh()
 {
     if (!m_model)
         return;
-    m_contentWidth = m_model->arrangeContentWidth();
-    m_scrollX = m_model->arrangeScrollX();
+    // Every song edit asks again; the bar repaints only when its knob moves
+    // or resizes.
+    const double contentWidth = m_model->arrangeContentWidth();
+    const double scrollX = m_model->arrangeScrollX();
+    const double viewportWidth = m_model->arrangeViewportWidth;
+    if (contentWidth == m_contentWidth && scrollX == m_scrollX && viewportWidth == m_viewportWidth)
+        return;
+    m_contentWidth = contentWidth;
+    m_scrollX = scrollX;
+    m_viewportWidth = viewportWidth;
     update();
 }
 

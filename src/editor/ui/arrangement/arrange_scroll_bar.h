@@ -48,6 +48,8 @@ class ArrangeScrollBar : public QWidget {
     QToolButton *m_zoomIn = nullptr;
     double m_contentWidth = 0.0;
     double m_scrollX = 0.0;
+    // What the knob was last drawn for; the paint reads the model's own.
+    double m_viewportWidth = -1.0;
     std::optional<double> m_grabOffset;
 };
 

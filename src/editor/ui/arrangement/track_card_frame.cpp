@@ -5,12 +5,32 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+
+#include <cmath>
 
 namespace orvel {
 
 TrackCardFrame::TrackCardFrame(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TrackCardFrame::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    // The border is 2 points wide one point in; along the rounded corners it
+    // stays inside the corner's square.
+    const QRect all = rect();
+    const int corner = int(std::ceil(TrackHeaderCard::kCornerRadius)) + 1;
+    QRegion band = QRegion(all).subtracted(QRegion(all.adjusted(3, 3, -3, -3)));
+    band += QRect(all.topLeft(), QSize(corner, corner));
+    band += QRect(QPoint(all.right() - corner + 1, all.top()), QSize(corner, corner));
+    band += QRect(QPoint(all.left(), all.bottom() - corner + 1), QSize(corner, corner));
+    band += QRect(QPoint(all.right() - corner + 1, all.bottom() - corner + 1), QSize(corner, corner));
+    update(band);
 }
 
 void TrackCardFrame::paintEvent(QPaintEvent *)
@@ -24,7 +44,7 @@ void TrackCardFrame::paintEvent(QPaintEvent *)
     outside.addRect(bounds);
     painter.fillPath(outside.subtracted(card),
                      StudioLook::color(StudioColor::StudioWindowBackground));
-    if (selected) {
+    if (m_selected) {
         QPainterPath border;
         border.addRoundedRect(bounds.adjusted(1, 1, -1, -1), TrackHeaderCard::kCornerRadius - 1,
                               TrackHeaderCard::kCornerRadius - 1);

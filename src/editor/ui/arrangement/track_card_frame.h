@@ -10,10 +10,16 @@ class TrackCardFrame : public QWidget {
   public:
     explicit TrackCardFrame(QWidget *parent);
 
-    bool selected = false;
+    bool isSelected() const { return m_selected; }
+    // Repaints the border's band alone: the frame lies over the whole card,
+    // whose every child a repaint of the frame's rectangle would draw again.
+    void setSelected(bool selected);
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+
+  private:
+    bool m_selected = false;
 };
 
 } // namespace orvel

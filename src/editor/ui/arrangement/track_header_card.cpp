@@ -280,21 +280,37 @@ void TrackHeaderCard::refresh()
 
 void TrackHeaderCard::present(const Shown &shown)
 {
+    // Only the pieces whose state changed are given it again: a mute, a
+    // solo or a fader's move repaints its switch or fader and what it dims,
+    // never the whole card with its picture and texts.
+    const Shown before = m_shown;
+    const bool all = !before.valid;
     m_shown = shown;
     const QColor tint = colorFromHex(shown.colorHex);
-    setAccessibleName(shown.name);
-    m_name->setText(shown.name);
-    m_avatar.show(shown.voice, tint);
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_avatar.widget->graphicsEffect()))
-        effect->setOpacity(shown.audible ? 1.0 : kDimmedOpacity);
-    m_voiceButton->voice = shown.voice;
-    m_voiceButton->tint = tint;
-    m_voiceButton->colorHex = shown.colorHex;
-    m_voiceButton->expanded = shown.expanded;
-    m_voiceButton->setCheckable(true);
-    m_voiceButton->setChecked(shown.expanded);
-    m_voiceButton->update();
-    if (shown.warning) {
+    const bool tinted = all || shown.colorHex != before.colorHex;
+    if (all || shown.name != before.name) {
+        setAccessibleName(shown.name);
+        m_name->setText(shown.name);
+    }
+    if (tinted || shown.voice != before.voice)
+        m_avatar.show(shown.voice, tint);
+    if (all || shown.audible != before.audible) {
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_avatar.widget->graphicsEffect()))
+            effect->setOpacity(shown.audible ? 1.0 : kDimmedOpacity);
+        // The effect's own repaint draws the picture it kept of the avatar;
+        // at full opacity the avatar must draw itself.
+        m_avatar.widget->update();
+    }
+    if (tinted || shown.voice != before.voice || shown.expanded != before.expanded) {
+        m_voiceButton->voice = shown.voice;
+        m_voiceButton->tint = tint;
+        m_voiceButton->colorHex = shown.colorHex;
+        m_voiceButton->expanded = shown.expanded;
+        m_voiceButton->setCheckable(true);
+        m_voiceButton->setChecked(shown.expanded);
+        m_voiceButton->update();
+    }
+    if (shown.warning && (all || !before.warning)) {
         QFont font = scaledFont(10);
         static_cast<QLabel *>(m_warning)->setPixmap(
             studioSymbol(QStringLiteral("exclamationmark.triangle.fill"),
@@ -306,9 +322,9 @@ void TrackHeaderCard::present(const Shown &shown)
     m_solo.show(shown.solo);
     m_pan.show(shown.pan, tint);
     m_volume.show(shown.volume, tint);
-    m_frame->selected = shown.selected;
-    m_frame->update();
-    update();
+    if (all || shown.selected != before.selected) {
+        m_frame->setSelected(shown.selected);
+    }
 }
 
 void TrackHeaderCard::select()

@@ -17,6 +17,8 @@ TrackNameLabel::TrackNameLabel(QWidget *parent) : QWidget(parent)
 
 void TrackNameLabel::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     updateGeometry();
     update();

@@ -33,6 +33,8 @@ void StudioSymbolButton::setSymbol(const QString &symbol)
 
 void StudioSymbolButton::setSymbolPoints(double standardPoints)
 {
+    if (standardPoints == m_symbolPoints)
+        return;
     m_symbolPoints = standardPoints;
     updateGeometry();
     update();
@@ -40,18 +42,25 @@ void StudioSymbolButton::setSymbolPoints(double standardPoints)
 
 void StudioSymbolButton::setSymbolColor(std::optional<StudioColor> color)
 {
+    // The bars set their buttons' colours again at every song edit.
+    if (color == m_symbolColor)
+        return;
     m_symbolColor = color;
     update();
 }
 
 void StudioSymbolButton::setLabelFrame(const QSize &frame)
 {
+    if (frame == m_frame)
+        return;
     m_frame = frame;
     updateGeometry();
 }
 
 void StudioSymbolButton::setLabelText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     updateGeometry();
     update();

@@ -1,6 +1,8 @@
 // The mixer panel, its strips and its master strip, driven through a real
 // application state with the fake players.
 #include "app/app_state_fixture.h"
+#include "base/ui/repaint_watch.h"
+#include "base/ui/studio_label.h"
 
 #include "app/ui/shell/floating_panel_level_keeper.h"
 #include "app/ui/mixer/mixer_channel_strip.h"
@@ -15,6 +17,7 @@
 #include "base/ui/studio_look.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/arrangement/track_list_model.h"
+#include "editor/ui/arrangement/pan_slider.h"
 #include "editor/ui/arrangement/track_toggle_button.h"
 #include "editor/ui/arrangement/vertical_volume_slider.h"
 #include "editor/arrangement/volume_fader_geometry.h"
@@ -401,6 +404,84 @@ TEST_F(MixerPanelTest, ADragRepaintsOnlyItsStrip)
     for (int i : {0, 1, 3})
         EXPECT_EQ(counter.counts.value(&strip(i)), 0) << i;
     EXPECT_EQ(counter.counts.value(view().masterStrip()), 0);
+}
+
+// A mute, a solo or a new current track repaints the switch, the picture and
+// fader the change dims, or the border and name, never a whole strip with
+// its texts; what the mixer shows then is what a mixer opened then shows.
+TEST_F(MixerPanelTest, AMixChangeRepaintsOnlyWhatItShows)
+{
+    setTracks(3);
+    open();
+    orvel::testing::RepaintWatch watch;
+    const auto pieces = [](MixerChannelStrip &s) {
+        QList<QWidget *> list;
+        list << s.picture() << s.nameButton() << s.panSlider() << s.fader() << s.muteButton() << s.soloButton();
+        for (StudioLabel *label : s.findChildren<StudioLabel *>())
+            list.append(label);
+        return list;
+    };
+    for (int i = 0; i < 3; ++i)
+        for (QWidget *piece : pieces(strip(i)))
+            watch.watch({piece});
+    const auto painted = [&](int i) {
+        QList<QWidget *> list;
+        for (QWidget *piece : pieces(strip(i)))
+            if (watch.paints(piece) > 0)
+                list.append(piece);
+        return list;
+    };
+    const auto matchesAFreshMixer = [&] {
+        const QImage shown = orvel::testing::onScreen(*controller->panel());
+        closePanel();
+        open();
+        const QImage fresh = orvel::testing::onScreen(*controller->panel());
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, fresh), 0);
+        for (int i = 0; i < 3; ++i)
+            for (QWidget *piece : pieces(strip(i)))
+                watch.watch({piece});
+    };
+
+    watch.start();
+    model().toggleTrackMute(1);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(painted(0), QList<QWidget *>());
+    EXPECT_EQ(painted(1), (QList<QWidget *>() << strip(1).picture() << strip(1).fader() << strip(1).muteButton()));
+    EXPECT_EQ(painted(2), QList<QWidget *>());
+    EXPECT_DOUBLE_EQ(strip(1).pictureOpacity(), 0.45);
+    matchesAFreshMixer();
+
+    watch.start();
+    model().toggleTrackSolo(0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(painted(0), QList<QWidget *>() << strip(0).soloButton());
+    EXPECT_EQ(painted(1), QList<QWidget *>()); // muted, it stays dimmed
+    EXPECT_EQ(painted(2), (QList<QWidget *>() << strip(2).picture() << strip(2).fader()));
+    matchesAFreshMixer();
+
+    watch.start();
+    model().toggleTrackSolo(0);
+    model().toggleTrackMute(1);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_DOUBLE_EQ(strip(1).pictureOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(strip(2).faderOpacity(), 1.0);
+    matchesAFreshMixer();
+
+    watch.start();
+    model().selectTrack(qsizetype(2));
+    orvel::testing::RepaintWatch::settle();
+    for (int i : {0, 2}) {
+        EXPECT_EQ(watch.paints(strip(i).picture()), 0) << i;
+        EXPECT_EQ(watch.paints(strip(i).fader()), 0) << i;
+        EXPECT_GT(watch.paints(strip(i).nameButton()), 0) << i;
+    }
+    EXPECT_EQ(painted(1), QList<QWidget *>());
+    matchesAFreshMixer();
+
+    // Another language and look reach the strips as they are.
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    StudioLook::setAppearance(Appearance::Light);
+    matchesAFreshMixer();
 }
 
 // --- The master strip -------------------------------------------------------

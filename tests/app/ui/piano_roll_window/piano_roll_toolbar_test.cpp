@@ -4,6 +4,7 @@
 #include "app/ui/piano_roll_window/piano_roll_toolbar.h"
 
 #include "app/app_state_fixture.h"
+#include "base/ui/repaint_watch.h"
 #include "base/app_language.h"
 #include "base/ui/popover_frame.h"
 #include "base/ui/studio_label.h"
@@ -552,3 +553,69 @@ TEST_F(ToolbarTest, ATapSeriesIsOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+// Every view of the two bars.
+QList<QWidget *> barViews(QWidget &window, QWidget *canvas)
+{
+    QList<QWidget *> views;
+    for (QWidget *view : window.findChildren<QWidget *>())
+        if (view != canvas)
+            views.append(view);
+    return views;
+}
+
+} // namespace
+
+// Both bars refresh at every song edit; what they show of it (the undo
+// button once there is a step, the issue counter) is all that repaints, and
+// a change of their own state shows as bars made with it do.
+TEST_F(ToolbarTest, ASongEditRepaintsNoneOfTheBarsButtons)
+{
+    addNotes(3);
+    model().setLoopStartTick(0);
+    model().setLoopEndTick(4 * 1920);
+    showWindow();
+    orvel::testing::RepaintWatch watch;
+    const QList<QWidget *> views = barViews(*window, canvas);
+    ASSERT_GT(views.size(), 20);
+    for (QWidget *view : views)
+        watch.watch({view});
+    auto *issues = window->findChild<IssuesToolbarButton *>();
+    ASSERT_TRUE(issues);
+    watch.start();
+    NoteEvent note = model().document().tracks[0].notes[1];
+    note.pitch += 1;
+    model().updateNote(note, 0);
+    orvel::testing::RepaintWatch::settle();
+    for (QWidget *view : views) {
+        // The issue counter may follow the edit, and what lies under it with it.
+        if (view == issues || view->isAncestorOf(issues))
+            continue;
+        EXPECT_EQ(watch.paints(view), 0) << view->metaObject()->className() << " "
+                                         << view->accessibleName().toStdString();
+    }
+
+    // The loop and the metronome switched on, in the bars and in bars made anew.
+    model().setLoopEnabled(true);
+    state->metronome().setEnabled(true);
+    const QImage shown = orvel::testing::onScreen(*window);
+    EXPECT_GT(watch.paints(bar->loopButton()), 0);
+    EXPECT_GT(watch.paints(bar->metronomeButton()), 0);
+    EXPECT_GT(watch.paints(bar->loopClearButton()), 0);
+    const std::unique_ptr<QWidget> before = std::move(window);
+    before->hide();
+    showWindow();
+    EXPECT_EQ(shown, orvel::testing::onScreen(*window));
+
+    // The other look reaches the bars as they are.
+    const Appearance look = StudioLook::appearance();
+    StudioLook::setAppearance(look == Appearance::Dark ? Appearance::Light : Appearance::Dark);
+    const QImage switched = orvel::testing::onScreen(*window);
+    const std::unique_ptr<QWidget> unswitched = std::move(window);
+    unswitched->hide();
+    showWindow();
+    EXPECT_EQ(orvel::testing::pixelsDiffering(switched, orvel::testing::onScreen(*window)), 0);
+    StudioLook::setAppearance(look);
+}

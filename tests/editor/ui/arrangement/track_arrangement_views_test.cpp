@@ -4,9 +4,11 @@
 #include "editor/ui/arrangement/arrange_scroll_bar.h"
 #include "editor/ui/arrangement/arrange_splitter.h"
 #include "editor/ui/side_view_fixture.h"
+#include "base/ui/repaint_watch.h"
 #include "editor/ui/arrangement/track_header_card.h"
 #include "editor/ui/arrangement/track_lane_binding.h"
 #include "editor/ui/arrangement/track_lane_view.h"
+#include "editor/ui/arrangement/track_name_label.h"
 
 #include "base/app_language.h"
 #include "base/ui/hex_color.h"
@@ -25,7 +27,10 @@
 #include <QPaintEvent>
 #include <QPainterPath>
 #include <QToolButton>
+#include <QTest>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace orvel::test {
 namespace {
@@ -455,6 +460,43 @@ TEST_F(TrackArrangementViewsTest, ScrollBarDragsPagesAndZooms)
 
 // --- Splitter ---------------------------------------------------------------------------
 
+// A note edit that leaves the song as long repaints no scroll bar; a longer
+// song or a scroll moves the knob, drawn as on a bar made then.
+TEST_F(TrackArrangementViewsTest, ScrollBarRepaintsOnlyWhenItsKnobMoves)
+{
+    model().setDocument(song({track({note(0, 480), note(480 * 40, 480)})}));
+    model().arrangeViewportWidth = 300;
+    const auto shown = [this] {
+        auto bar = std::make_unique<ArrangeScrollBar>(model());
+        bar->resize(346, 16);
+        bar->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+        return bar;
+    };
+    const std::unique_ptr<ArrangeScrollBar> bar = shown();
+    orvel::testing::RepaintWatch watch;
+    watch.watch({bar.get()});
+    watch.start();
+    NoteEvent first = m_model->document().tracks[0].notes[0];
+    first.pitch += 3;
+    model().updateNote(first, 0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(watch.paints(bar.get()), 0);
+
+    NoteEvent last = m_model->document().tracks[0].notes[1];
+    last.tick = 480 * 90;
+    model().updateNote(last, 0);
+    QImage image = orvel::testing::onScreen(*bar);
+    EXPECT_GT(watch.paints(bar.get()), 0);
+    EXPECT_EQ(orvel::testing::pixelsDiffering(image, orvel::testing::onScreen(*shown())), 0);
+
+    watch.start();
+    model().setArrangeScrollX(120);
+    image = orvel::testing::onScreen(*bar);
+    EXPECT_GT(watch.paints(bar.get()), 0);
+    EXPECT_EQ(orvel::testing::pixelsDiffering(image, orvel::testing::onScreen(*shown())), 0);
+}
+
 TEST_F(TrackArrangementViewsTest, SplitterReportsDragsFromThePress)
 {
     ArrangeSplitter splitter(ArrangeSplitter::Axis::Vertical);
@@ -480,6 +522,129 @@ TEST_F(TrackArrangementViewsTest, SplitterReportsDragsFromThePress)
 }
 
 // --- Track card -------------------------------------------------------------------------
+
+namespace {
+
+// Cards of the first two tracks, one above the other, as the track view holds them.
+struct CardPair {
+    std::unique_ptr<QWidget> window;
+    TrackHeaderCard *first = nullptr;
+    TrackHeaderCard *second = nullptr;
+};
+
+CardPair showCards(PianoRollViewModel &model)
+{
+    CardPair pair;
+    pair.window = std::make_unique<QWidget>();
+    pair.window->resize(300, 2 * TrackHeaderCard::kHeight);
+    pair.first = new TrackHeaderCard(model, model.document().tracks.at(0).id, pair.window.get());
+    pair.second = new TrackHeaderCard(model, model.document().tracks.at(1).id, pair.window.get());
+    pair.first->setGeometry(0, 0, 300, TrackHeaderCard::kHeight);
+    pair.second->setGeometry(0, TrackHeaderCard::kHeight, 300, TrackHeaderCard::kHeight);
+    pair.window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(pair.window.get()));
+    return pair;
+}
+
+} // namespace
+
+// A card repaints the piece an edit changed and what that dims, never its
+// picture, texts and other controls for a change they do not show; after
+// each change the cards show what cards made then show.
+TEST_F(TrackArrangementViewsTest, ACardRepaintsOnlyWhatAnEditChanges)
+{
+    threeTracks();
+    CardPair cards = showCards(model());
+    orvel::testing::RepaintWatch watch;
+    const auto pieces = [](TrackHeaderCard *card) {
+        QList<QWidget *> list;
+        list << card->avatar() << card->nameLabel() << card->voiceButton() << card->muteSwitch()
+             << card->soloSwitch() << card->panFader() << card->volumeFader();
+        return list;
+    };
+    for (TrackHeaderCard *card : {cards.first, cards.second})
+        for (QWidget *piece : pieces(card))
+            watch.watch({piece});
+    const auto paintedPieces = [&](TrackHeaderCard *card) {
+        QStringList painted;
+        for (QWidget *piece : pieces(card))
+            if (watch.paints(piece) > 0)
+                painted << QString::fromLatin1(piece->metaObject()->className());
+        return painted.join(QLatin1Char(' '));
+    };
+    const auto matchesFreshCards = [&] {
+        const QImage shown = orvel::testing::onScreen(*cards.window);
+        CardPair fresh = showCards(model());
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, orvel::testing::onScreen(*fresh.window)), 0);
+    };
+
+    // A note moved: nothing on the cards shows it.
+    watch.start();
+    NoteEvent note = m_model->document().tracks[0].notes[0];
+    note.pitch += 2;
+    model().updateNote(note, 0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(paintedPieces(cards.first), QString());
+    EXPECT_EQ(paintedPieces(cards.second), QString());
+
+    // The first track muted: its switch, and its picture that dims.
+    watch.start();
+    model().toggleTrackMute(0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(paintedPieces(cards.first), QStringLiteral("orvel::VoiceAvatarView orvel::TrackToggleButton"));
+    EXPECT_EQ(paintedPieces(cards.second), QString());
+    matchesFreshCards();
+
+    // The second soloed: its switch, and the first's picture no longer dims
+    // (its mute still holds it silent, so it stays dimmed).
+    watch.start();
+    model().toggleTrackSolo(1);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(paintedPieces(cards.first), QString());
+    EXPECT_EQ(paintedPieces(cards.second), QStringLiteral("orvel::TrackToggleButton"));
+    matchesFreshCards();
+
+    // The volume moved: the fader. The second track made current: the
+    // border, over the edges of the picture and the fader it runs past.
+    watch.start();
+    model().setTrackVolume(0.5, 0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(paintedPieces(cards.first), QStringLiteral("orvel::VerticalVolumeSlider"));
+    matchesFreshCards();
+    watch.start();
+    model().selectTrack(1);
+    orvel::testing::RepaintWatch::settle();
+    for (TrackHeaderCard *card : {cards.first, cards.second}) {
+        EXPECT_EQ(watch.paints(card->nameLabel()), 0);
+        EXPECT_EQ(watch.paints(card->voiceButton()), 0);
+        EXPECT_EQ(watch.paints(card->muteSwitch()), 0);
+        EXPECT_EQ(watch.paints(card->panFader()), 0);
+    }
+    matchesFreshCards();
+
+    // Heard again: the picture at full opacity, as an undimmed card draws it.
+    watch.start();
+    model().toggleTrackSolo(1);
+    model().toggleTrackMute(0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_EQ(watch.paints(cards.first->nameLabel()), 0);
+    matchesFreshCards();
+
+    // A new colour: the picture, the voice button and the pan knob.
+    watch.start();
+    model().setTrackColor(QStringLiteral("#AA5500"), 0);
+    orvel::testing::RepaintWatch::settle();
+    EXPECT_GT(watch.paints(cards.first->voiceButton()), 0);
+    EXPECT_GT(watch.paints(cards.first->avatar()), 0);
+    EXPECT_EQ(watch.paints(cards.first->nameLabel()), 0);
+    matchesFreshCards();
+
+    // The other look reaches the cards as they are.
+    const Appearance look = StudioLook::appearance();
+    StudioLook::setAppearance(look == Appearance::Dark ? Appearance::Light : Appearance::Dark);
+    matchesFreshCards();
+    StudioLook::setAppearance(look);
+}
 
 class TrackCardTest : public TrackArrangementViewsTest
 {

@@ -144,7 +144,7 @@ TEST_F(TrackLaneViewTest, EditsShowWhatALaneOfTheEditedNotesShows)
         NoteList notes = denseLaneNotes();
         show(state, notes);
         for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << c.what << " at " << pointsPerBeat << " points per beat");
+            SCOPED_TRACE(::testing::Message() << c.what << " at " << pointsPerBeat << " points per beat");
             c.edit(notes);
             m_lane->setNotes(notes);
             settle();
