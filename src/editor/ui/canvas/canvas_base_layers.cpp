@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <optional>
+#include <utility>
 
 namespace orvel {
 
@@ -108,6 +109,15 @@ void CanvasBaseLayers::paint(CanvasPaintContext &c, bool keep)
     }
     QByteArray key = keyOf(c);
     if (key != m_key || m_picture.isNull()) {
+        // A view seen once is drawn as it is: a scroll or a zoom moves on at
+        // every pass, and a picture made of each would cost a copy more than
+        // drawing. The picture is made when a second pass sees the same view,
+        // as edits, selections and drag moves do.
+        if (key != m_seenKey) {
+            m_seenKey = std::move(key);
+            drawBase(c);
+            return;
+        }
         m_key.clear();
         if (m_picture.size() != pixels->size() || m_picture.format() != target->format())
             m_picture = QImage(pixels->size(), target->format());

@@ -17,8 +17,9 @@ class CanvasBaseLayers
 public:
     // Draws the base layers over `context.dirty`. When `keep` is set and the
     // painter maps the dirty rectangle onto whole device pixels, the picture
-    // is laid down from the kept one if that was drawn from the same things,
-    // else drawn into a new kept picture first.
+    // is laid down from the kept one if that was drawn from the same things;
+    // else the layers are drawn directly the first time, and into a new kept
+    // picture when the next pass is drawn from the same things again.
     void paint(CanvasPaintContext &context, bool keep);
 
     // What the base layers over the dirty rectangle are drawn from: the
@@ -31,6 +32,8 @@ public:
 private:
     QByteArray m_key;
     QImage m_picture;
+    // The key of the last pass drawn directly.
+    QByteArray m_seenKey;
 };
 
 } // namespace orvel

@@ -101,11 +101,14 @@ TEST_P(CanvasBaseLayersTest, AWholePassFromTheKeptPictureIsTheSameAsOneDrawnAfre
     const double dpr = GetParam();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        pass(dpr); // the picture of the state before
+        // The state before, seen twice so that its picture is kept.
+        pass(dpr);
+        pass(dpr);
         c.change();
         settle();
         const QImage reference = fresh(dpr);
-        EXPECT_TRUE(pass(dpr) == reference);
+        EXPECT_TRUE(pass(dpr) == reference) << "the first pass of a new view";
+        EXPECT_TRUE(pass(dpr) == reference) << "the pass that keeps its picture";
         EXPECT_TRUE(pass(dpr) == reference) << "laid down from the picture just kept";
     }
 }
