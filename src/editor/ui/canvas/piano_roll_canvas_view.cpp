@@ -6,6 +6,7 @@
 #include "editor/canvas/canvas_song_index.h"
 #include "editor/notes/pitch_curve_sampler.h"
 #include "editor/voices/voice_color_store.h"
+#include "editor/ui/canvas/canvas_base_layers.h"
 #include "editor/ui/canvas/canvas_overlay_tiles.h"
 #include "editor/ui/canvas/canvas_paint_context.h"
 #include "editor/ui/toolbar/tool_picker.h"
@@ -52,7 +53,8 @@ bool changesTake(PianoRollViewModel::Property property)
 } // namespace
 
 PianoRollCanvasView::PianoRollCanvasView(QWidget *parent)
-    : QWidget(parent), m_overlays(std::make_unique<CanvasOverlayCaches>())
+    : QWidget(parent), m_overlays(std::make_unique<CanvasOverlayCaches>()),
+      m_baseLayers(std::make_unique<CanvasBaseLayers>())
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
@@ -231,10 +233,9 @@ void PianoRollCanvasView::paintCanvas(QPainter &painter, const QRectF &dirty)
                          .overlays = m_overlayTilesEnabled ? m_overlays.get() : nullptr,
                          .batchNotes = m_noteBatchingEnabled};
 
-    painter.fillRect(dirty, c.color(StudioColor::StudioBackground));
-    drawPitchRows(c);
-    drawGrid(c);
-    drawRowLines(c);
+    // Only the whole visible rectangle is kept: the stretches an edit
+    // repaints differ from pass to pass and would only push it out.
+    m_baseLayers->paint(c, m_baseLayerCacheEnabled && dirty == toCanvas(QRectF(rect())));
     drawWaveform(c);
     drawF0EditRange(c);
 

@@ -19,6 +19,7 @@
 
 namespace orvel {
 
+class CanvasBaseLayers;
 class CanvasSongIndex;
 struct CanvasOverlayCaches;
 class PianoRollCanvasHost;
@@ -99,6 +100,10 @@ public:
     // pixels of drawing them one by one (on by default). Off, each note is
     // drawn by itself, as a reference to compare the batched pictures with.
     void setNoteBatchingEnabled(bool enabled) { m_noteBatchingEnabled = enabled; }
+    // What lies under the notes (background, pitch rows, grid, row lines) is
+    // kept as a picture of the visible rectangle and laid down on later whole
+    // passes (on by default). Off, every pass draws it afresh.
+    void setBaseLayerCacheEnabled(bool enabled) { m_baseLayerCacheEnabled = enabled; }
     // --- Input -----------------------------------------------------------
     // The first canvas in `root` or below it, depth-first in child order;
     // the note inspector gives the focus back to it.
@@ -174,6 +179,8 @@ private:
     std::unique_ptr<CanvasOverlayCaches> m_overlays;
     bool m_overlayTilesEnabled = true;
     bool m_noteBatchingEnabled = true;
+    std::unique_ptr<CanvasBaseLayers> m_baseLayers;
+    bool m_baseLayerCacheEnabled = true;
 
     CanvasGesture m_gesture;
     QTimer *m_autoScrollTimer = nullptr;

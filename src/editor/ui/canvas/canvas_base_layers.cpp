@@ -1,0 +1,152 @@
+#include "editor/ui/canvas/canvas_base_layers.h"
+
+#include "editor/canvas/canvas_grid.h"
+#include "editor/canvas/canvas_rows.h"
+#include "editor/piano_roll_view_model.h"
+#include "editor/ui/canvas/canvas_overlay_tiles.h"
+#include "editor/ui/canvas/canvas_paint_context.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
+
+#include <optional>
+#include <utility>
+
+namespace orvel {
+
+namespace {
+
+void drawBase(CanvasPaintContext &c)
+{
+    c.painter.fillRect(c.dirty, c.color(StudioColor::StudioBackground));
+    drawPitchRows(c);
+    drawGrid(c);
+    drawRowLines(c);
+}
+
+// The image the painter draws into, when it is one of the formats a kept
+// picture can be made in and laid down on without a conversion.
+const QImage *targetImage(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto *image = static_cast<const QImage *>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+// The dirty rectangle on the device, when the painter maps it onto whole
+// device pixels with no more than a scale and a shift: only then is a kept
+// picture laid down on the very pixels it was drawn for.
+std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &dirty)
+{
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0.0 || transform.m22() <= 0.0)
+        return std::nullopt;
+    const QRectF mapped = transform.mapRect(dirty);
+    const QRect whole = mapped.toRect();
+    if (QRectF(whole) != mapped || whole.isEmpty())
+        return std::nullopt;
+    return whole;
+}
+
+} // namespace
+
+QByteArray CanvasBaseLayers::keyOf(CanvasPaintContext &c)
+{
+    QByteArray key;
+    key.reserve(4096);
+    const QTransform transform = c.painter.deviceTransform();
+    const QImage *target = targetImage(c.painter);
+    appendKey(key, target ? target->format() : QImage::Format_Invalid);
+    appendKey(key, devicePixelRatio(c.painter));
+    appendKey(key, transform.m11());
+    appendKey(key, transform.m22());
+    appendKey(key, transform.dx());
+    appendKey(key, transform.dy());
+    appendKey(key, c.dirty.left());
+    appendKey(key, c.dirty.top());
+    appendKey(key, c.dirty.width());
+    appendKey(key, c.dirty.height());
+    appendKey(key, c.lightFactor);
+    for (const StudioColor which :
+         {StudioColor::StudioBackground, StudioColor::RollRowWhiteKey, StudioColor::RollRowBlackKey,
+          StudioColor::RollRowWhiteKeyInScale, StudioColor::RollRowBlackKeyInScale, StudioColor::RollRowOutOfScale,
+          StudioColor::StudioAccent, StudioColor::RollGridLine})
+        appendKey(key, c.color(which).rgba64());
+
+    const ScaleAssist assist = c.model.scaleAssist();
+    appendKey(key, c.rows.noteHeight());
+    for (const CanvasRow &row : visibleRows(c.rows, c.dirty.top(), c.dirty.bottom())) {
+        appendKey(key, row.top);
+        appendKey(key, rowShade(row.pitch, assist));
+    }
+    appendKey(key, '|');
+    for (const GridLine &line : gridLines(c.model.document(), c.pixelsPerTick, c.dirty.left(), c.dirty.right())) {
+        appendKey(key, c.tickX(line.tick));
+        appendKey(key, line.kind);
+    }
+    appendKey(key, '|');
+    for (const RowLine &line : rowLines(c.rows, assist, c.dirty.top(), c.dirty.bottom())) {
+        appendKey(key, line.y);
+        appendKey(key, line.strong);
+    }
+    return key;
+}
+
+void CanvasBaseLayers::paint(CanvasPaintContext &c, bool keep)
+{
+    const QImage *target = keep ? targetImage(c.painter) : nullptr;
+    const std::optional<QRect> pixels = target ? devicePixels(c.painter, c.dirty) : std::nullopt;
+    // The kept picture replaces what lies below the canvas, so it is only
+    // right over an opaque background and an opaque painter.
+    if (!pixels || c.color(StudioColor::StudioBackground).alpha() != 255 || c.painter.opacity() != 1.0) {
+        drawBase(c);
+        return;
+    }
+    QByteArray key = keyOf(c);
+    if (key != m_key || m_picture.isNull()) {
+        // A view seen once is drawn as it is: a scroll or a zoom moves on at
+        // every pass, and a picture made of each would cost a copy more than
+        // drawing. The picture is made when a second pass sees the same view,
+        // as edits, selections and drag moves do.
+        if (key != m_seenKey) {
+            m_seenKey = std::move(key);
+            drawBase(c);
+            return;
+        }
+        m_key.clear();
+        if (m_picture.size() != pixels->size() || m_picture.format() != target->format())
+            m_picture = QImage(pixels->size(), target->format());
+        const double dpr = devicePixelRatio(c.painter);
+        m_picture.setDevicePixelRatio(dpr);
+        QPainter painter(&m_picture);
+        painter.setRenderHints(c.painter.renderHints());
+        painter.translate(-c.dirty.topLeft());
+        CanvasPaintContext into{.painter = painter,
+                                .model = c.model,
+                                .index = c.index,
+                                .dirty = c.dirty,
+                                .pixelsPerTick = c.pixelsPerTick,
+                                .canvasWidth = c.canvasWidth,
+                                .canvasHeight = c.canvasHeight,
+                                .rows = c.rows,
+                                .time = c.time,
+                                .appearance = c.appearance,
+                                .lightFactor = c.lightFactor,
+                                .overlays = c.overlays,
+                                .batchNotes = c.batchNotes};
+        drawBase(into);
+        painter.end();
+        m_key = std::move(key);
+    }
+    c.painter.save();
+    c.painter.setCompositionMode(QPainter::CompositionMode_Source);
+    c.painter.drawImage(c.dirty.topLeft(), m_picture);
+    c.painter.restore();
+}
+
+} // namespace orvel
