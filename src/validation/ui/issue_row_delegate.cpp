@@ -127,18 +127,29 @@ QVariant IssueRowDelegate::drawnContent(const QModelIndex &index) const
 
 void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const ValidationIssue &issue = m_model.issueAt(index.row());
-    const IssueRowContent content = contentOf(index, m_ruler());
+    drawRow(*painter, option.rect, m_model.issueAt(index.row()), contentOf(index, m_ruler()), option.widget);
+}
+
+void IssueRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                const QVariant &drawn) const
+{
+    const IssueRowContent content =
+        drawn.canConvert<IssueRowContent>() ? qvariant_cast<IssueRowContent>(drawn) : contentOf(index, m_ruler());
+    drawRow(*painter, option.rect, m_model.issueAt(index.row()), content, option.widget);
+}
+
+void IssueRowDelegate::drawRow(QPainter &p, const QRect &rect, const ValidationIssue &issue,
+                               const IssueRowContent &content, const QWidget *view) const
+{
     const bool open = content.texts.placesOpen;
     const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
     const QString &place = content.texts.place;
-    const IssueRowLayout &l = m_layouts.of(issue, content.texts, option.rect.width());
-    QPainter &p = *painter;
+    const IssueRowLayout &l = m_layouts.of(issue, content.texts, rect.width());
     p.save();
-    p.translate(option.rect.topLeft());
-    p.setClipRect(QRect(0, 0, option.rect.width(), option.rect.height()));
+    p.translate(rect.topLeft());
+    p.setClipRect(QRect(0, 0, rect.width(), rect.height()));
 
-    const QRect body(0, 0, option.rect.width(), option.rect.height() - 1);
+    const QRect body(0, 0, rect.width(), rect.height() - 1);
     if (content.pressed.kind == RowTarget::Kind::row)
         p.setOpacity(0.6);
     if (content.hovered) {
@@ -172,7 +183,7 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     p.drawText(l.badge, Qt::AlignCenter, AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
     p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
     p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
-    TextFit::noteFit(option.widget, place, QFontMetrics(fonts.small).horizontalAdvance(place),
+    TextFit::noteFit(view, place, QFontMetrics(fonts.small).horizontalAdvance(place),
                      l.place.width());
 
     if (!l.toggle.isEmpty()) {
@@ -183,13 +194,13 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         drawSymbolAndText(p,
                           open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                           IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3,
-                          false, option.widget);
+                          false, view);
         p.restore();
         for (qsizetype i = 0; i < l.places.size(); ++i) {
             const bool down = content.pressed == RowTarget{RowTarget::Kind::place, static_cast<int>(i)};
             const QColor text = paintButtonFace(p, l.places[i], StudioButton::Kind::Standard, down);
             drawSymbolAndText(p, QStringLiteral("arrow.right.circle"), content.placeLabels[i], fonts.small, text,
-                              l.places[i].adjusted(6, 0, -6, 0), 3, true, option.widget);
+                              l.places[i].adjusted(6, 0, -6, 0), 3, true, view);
         }
     }
 
@@ -199,12 +210,12 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const bool down = content.pressed == RowTarget{RowTarget::Kind::fix, static_cast<int>(i)};
         const QColor text = paintButtonFace(p, l.fixes[i], StudioButton::Kind::Primary, down);
         drawSymbolAndText(p, content.fixSymbols[i], content.texts.fixLabels[i], fonts.fix, text,
-                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true, option.widget);
+                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true, view);
     }
 
     p.setOpacity(1.0);
-    p.fillRect(QRect(IssueRowLayout::kDividerIndent, option.rect.height() - 1,
-                     option.rect.width() - IssueRowLayout::kDividerIndent, 1),
+    p.fillRect(QRect(IssueRowLayout::kDividerIndent, rect.height() - 1,
+                     rect.width() - IssueRowLayout::kDividerIndent, 1),
                StudioLook::color(StudioColor::StudioSubtleFill));
     p.restore();
 }

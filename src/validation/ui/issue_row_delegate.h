@@ -49,6 +49,9 @@ public:
                      QWidget *widthSource, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // As paint(), for a row whose content is known.
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                  const QVariant &content) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     RowTarget hitTest(const QModelIndex &index, const QRect &rowRect, const QPoint &point) const override;
@@ -63,6 +66,9 @@ private:
     int width() const;
     bool fixesEnabled() const { return !m_handlers.fixesEnabled || m_handlers.fixesEnabled(); }
     IssueRowContent contentOf(const QModelIndex &index, const BarRuler &ruler) const;
+    // Draws the row of `issue` in `rect`.
+    void drawRow(QPainter &p, const QRect &rect, const ValidationIssue &issue, const IssueRowContent &content,
+                 const QWidget *view) const;
 
     const IssueListModel &m_model;
     std::function<BarRuler()> m_ruler;

@@ -48,6 +48,13 @@ public:
         Q_UNUSED(index);
         return {};
     }
+    // Draws a row whose drawnContent() is `content`, as paint() does.
+    virtual void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                          const QVariant &content) const
+    {
+        Q_UNUSED(content);
+        paint(painter, option, index);
+    }
 
     void setPointer(const RowPointer *pointer) { m_pointer = pointer; }
 

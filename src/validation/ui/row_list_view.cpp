@@ -373,10 +373,13 @@ void RowListView::paintEvent(QPaintEvent *event)
         if (!region.intersects(option.rect))
             continue;
         const QModelIndex index = model()->index(row, 0, rootIndex());
-        delegate->paint(&painter, option, index);
+        QVariant content = m_delegate ? m_delegate->drawnContent(index) : QVariant();
+        if (m_delegate)
+            m_delegate->paintRow(&painter, option, index, content);
+        else
+            delegate->paint(&painter, option, index);
         // A row drawn only in part shows its content only if the rest of
         // it showed the same.
-        QVariant content = m_delegate ? m_delegate->drawnContent(index) : QVariant();
         bool whole = QRegion(option.rect & view).subtracted(region).isEmpty();
         if (!whole) {
             const auto before = covered.find(m_tops[row]);
