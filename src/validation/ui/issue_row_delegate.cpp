@@ -20,6 +20,16 @@ namespace orvel {
 
 namespace {
 
+// How far the drawing of a part of a row may reach past its rectangle: the
+// smoothed edges of a button, its shadow, the ink of a glyph.
+constexpr int kFixReach = 3;
+constexpr int kPartReach = 4;
+
+bool reaches(const QRect &part, const QRect &exposed)
+{
+    return part.adjusted(-kPartReach, -kPartReach, kPartReach, kPartReach).intersects(exposed);
+}
+
 void drawIssueSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
 {
     const double points = rect.height();
@@ -127,19 +137,40 @@ QVariant IssueRowDelegate::drawnContent(const QModelIndex &index) const
 
 void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    drawRow(*painter, option.rect, m_model.issueAt(index.row()), contentOf(index, m_ruler()), option.widget);
+    drawRow(*painter, option.rect, m_model.issueAt(index.row()), contentOf(index, m_ruler()), option.widget,
+            QRect(QPoint(0, 0), option.rect.size()));
 }
 
 void IssueRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
-                                const QVariant &drawn) const
+                                const QVariant &drawn, const QRect &exposed) const
 {
     const IssueRowContent content =
         drawn.canConvert<IssueRowContent>() ? qvariant_cast<IssueRowContent>(drawn) : contentOf(index, m_ruler());
-    drawRow(*painter, option.rect, m_model.issueAt(index.row()), content, option.widget);
+    drawRow(*painter, option.rect, m_model.issueAt(index.row()), content, option.widget,
+            exposed.translated(-option.rect.topLeft()));
+}
+
+QRegion IssueRowDelegate::changedArea(const QModelIndex &index, const QVariant &before, const QVariant &now,
+                                      const QRect &rect) const
+{
+    if (!index.isValid() || index.row() >= m_model.rowCount() || !before.canConvert<IssueRowContent>() ||
+        !now.canConvert<IssueRowContent>())
+        return rect;
+    IssueRowContent was = qvariant_cast<IssueRowContent>(before);
+    const IssueRowContent is = qvariant_cast<IssueRowContent>(now);
+    was.fixesEnabled = is.fixesEnabled;
+    if (!(was == is))
+        return rect;
+    // The fix buttons fade while the issues wait for the song's check, and
+    // come back when it lands: the rest of the row stays as it is.
+    QRegion area;
+    for (const QRect &fix : m_layouts.of(m_model.issueAt(index.row()), is.texts, rect.width()).fixes)
+        area += fix.adjusted(-kFixReach, -kFixReach, kFixReach, kFixReach).translated(rect.topLeft()) & rect;
+    return area;
 }
 
 void IssueRowDelegate::drawRow(QPainter &p, const QRect &rect, const ValidationIssue &issue,
-                               const IssueRowContent &content, const QWidget *view) const
+                               const IssueRowContent &content, const QWidget *view, const QRect &exposed) const
 {
     const bool open = content.texts.placesOpen;
     const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
@@ -158,35 +189,46 @@ void IssueRowDelegate::drawRow(QPainter &p, const QRect &rect, const ValidationI
         p.fillRect(body, tint);
     }
 
-    drawIssueSymbol(p, IssueRow::severitySymbol(issue.severity),
-               StudioLook::color(IssueRow::severityColor(issue.severity)), l.mark);
-    drawIssueSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), l.arrow);
+    if (reaches(l.mark, exposed))
+        drawIssueSymbol(p, IssueRow::severitySymbol(issue.severity),
+                        StudioLook::color(IssueRow::severityColor(issue.severity)), l.mark);
+    if (reaches(l.arrow, exposed))
+        drawIssueSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint),
+                        l.arrow);
 
     const int wrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
-    p.setFont(fonts.message);
-    p.setPen(StudioLook::color(StudioColor::StudioText));
-    p.drawText(l.message, wrap, issue.message);
-    if (issue.detail) {
+    if (reaches(l.message, exposed)) {
+        p.setFont(fonts.message);
+        p.setPen(StudioLook::color(StudioColor::StudioText));
+        p.drawText(l.message, wrap, issue.message);
+    }
+    if (issue.detail && reaches(l.detail, exposed)) {
         p.setFont(fonts.small);
         p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
         p.drawText(l.detail, wrap, *issue.detail);
     }
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath badge;
-    badge.addRoundedRect(QRectF(l.badge).adjusted(0, 0.5, 0, -0.5), 3, 3);
-    p.fillPath(badge, StudioLook::color(StudioColor::StudioRaised));
-    p.restore();
-    p.setFont(fonts.small);
-    p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
-    p.drawText(l.badge, Qt::AlignCenter, AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
-    p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
-    p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
+    if (reaches(l.badge, exposed)) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath badge;
+        badge.addRoundedRect(QRectF(l.badge).adjusted(0, 0.5, 0, -0.5), 3, 3);
+        p.fillPath(badge, StudioLook::color(StudioColor::StudioRaised));
+        p.restore();
+        p.setFont(fonts.small);
+        p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
+        p.drawText(l.badge, Qt::AlignCenter,
+                   AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
+    }
+    if (reaches(l.place, exposed)) {
+        p.setFont(fonts.small);
+        p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
+        p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
+    }
     TextFit::noteFit(view, place, QFontMetrics(fonts.small).horizontalAdvance(place),
                      l.place.width());
 
-    if (!l.toggle.isEmpty()) {
+    if (!l.toggle.isEmpty() && reaches(l.toggle, exposed)) {
         const QColor accent = StudioLook::color(StudioColor::StudioAccent);
         p.save();
         if (content.pressed.kind == RowTarget::Kind::toggle)
@@ -196,7 +238,11 @@ void IssueRowDelegate::drawRow(QPainter &p, const QRect &rect, const ValidationI
                           IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3,
                           false, view);
         p.restore();
+    }
+    if (!l.toggle.isEmpty()) {
         for (qsizetype i = 0; i < l.places.size(); ++i) {
+            if (!reaches(l.places[i], exposed))
+                continue;
             const bool down = content.pressed == RowTarget{RowTarget::Kind::place, static_cast<int>(i)};
             const QColor text = paintButtonFace(p, l.places[i], StudioButton::Kind::Standard, down);
             drawSymbolAndText(p, QStringLiteral("arrow.right.circle"), content.placeLabels[i], fonts.small, text,
@@ -207,6 +253,8 @@ void IssueRowDelegate::drawRow(QPainter &p, const QRect &rect, const ValidationI
     if (!content.fixesEnabled)
         p.setOpacity(p.opacity() * 0.4);
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
+        if (!reaches(l.fixes[i], exposed))
+            continue;
         const bool down = content.pressed == RowTarget{RowTarget::Kind::fix, static_cast<int>(i)};
         const QColor text = paintButtonFace(p, l.fixes[i], StudioButton::Kind::Primary, down);
         drawSymbolAndText(p, content.fixSymbols[i], content.texts.fixLabels[i], fonts.fix, text,
