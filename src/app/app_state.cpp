@@ -57,6 +57,7 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     autoSaveEnv.moveToTrash = m_env.moveToTrash;
     autoSaveEnv.listFolder = m_env.listFolder;
     m_autoSave = std::make_unique<AutoSaveManager>(std::move(autoSaveEnv));
+    m_songSaver = std::make_unique<SongSaver>();
     m_midiInput = m_env.makeMIDIInputManager();
     m_metronome = m_env.makeMetronome();
 
@@ -146,9 +147,16 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
             self->handleMIDINoteOff(pitch);
     };
 
-    // 14. Score playback drives the click.
+    // 14. Score playback drives the click, and has what it would play of
+    //     the song built before the play key asks for it.
     step("metronome");
     m_midiPlayer->metronome = m_metronome.get();
+    connect(m_pianoRollVM.get(), &PianoRollViewModel::propertyChanged, this,
+            [this](PianoRollViewModel::Property p) {
+                if (p == PianoRollViewModel::Property::document)
+                    m_midiPlayer->prepare(m_pianoRollVM->document());
+            });
+    m_midiPlayer->prepare(m_pianoRollVM->document());
 
     // 15. Clean-up at quit. An edit after the quit snapshot needs another.
     step("quit hook");
@@ -178,6 +186,8 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
 
 AppState::~AppState()
 {
+    // A save under way still tells the editor and the model it is done.
+    m_songSaver->finish();
     m_recoveryStop->store(true);
     if (m_stallTimer)
         m_stallTimer->stop();

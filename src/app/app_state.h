@@ -12,6 +12,7 @@
 #include "app/mixdown/mixdown_actions.h"
 #include "app/recent/recent_file.h"
 #include "app/song_read/song_read_status.h"
+#include "app/song_saver.h"
 #include "app/take.h"
 #include "app/unreadable_take.h"
 #include "base/observed_write.h"
@@ -201,6 +202,11 @@ class AppState : public QObject {
     AutoSaveManager &autoSave() const
     {
         return *m_autoSave;
+    }
+    // The song file's writer; a quit waits for the save under way.
+    SongSaver &songSaver() const
+    {
+        return *m_songSaver;
     }
     const AppStateEnvironment &environment() const
     {
@@ -596,6 +602,7 @@ class AppState : public QObject {
     std::unique_ptr<MIDIPreviewPlayer> m_midiPlayer;
     std::unique_ptr<WAVPlayer> m_wavPlayer;
     std::unique_ptr<AutoSaveManager> m_autoSave;
+    std::unique_ptr<SongSaver> m_songSaver;
     std::unique_ptr<MIDIInputManager> m_midiInput;
     std::unique_ptr<Metronome> m_metronome;
     QTimer *m_stallTimer = nullptr;

@@ -24,6 +24,9 @@ void AppState::stopSongReadForQuit()
 
 void AppState::applicationWillTerminate()
 {
+    // A save under way is written, and its outcome told, before the quit
+    // judges what is unsaved.
+    m_songSaver->finish();
     stopSongReadForQuit();
     dropUnsungEditsUnasked();
     if (m_env.traceStep)
@@ -88,6 +91,8 @@ bool AppState::prepareQuit(UserPrompts &prompts)
         m_quitQuestion->bringOpenPromptToFront();
         return false;
     }
+    // The save under way decides whether anything is left unsaved.
+    m_songSaver->finish();
     stopSongReadForQuit();
     m_quitQuestion = &prompts;
     const auto questionClosed = qScopeGuard([this] { m_quitQuestion = nullptr; });
@@ -161,6 +166,7 @@ bool AppState::confirmQuitWithoutSnapshot(UserPrompts &prompts, const QString &f
         // A save that failed or whose panel was cancelled keeps the program
         // open, with the editor's own word on it.
         editorCommands->save();
+        m_songSaver->finish();
         return !m_pianoRollVM->isDirty();
     case UserPrompts::ThreeWayAnswer::second:
         // The user gave the snapshot up: the windows closing next ask nothing,

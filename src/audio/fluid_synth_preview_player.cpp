@@ -124,6 +124,11 @@ void FluidSynthPreviewPlayer::previewNote(int pitch, int velocity, double second
                        std::clamp(velocity, 1, 127), std::isfinite(seconds) ? seconds : 0.0);
 }
 
+void FluidSynthPreviewPlayer::prepare(const MusicDocument &song)
+{
+    m_scores.prepare(song);
+}
+
 void FluidSynthPreviewPlayer::takeBackBlock()
 {
     if (!m_source)
@@ -152,7 +157,8 @@ void FluidSynthPreviewPlayer::play(const MusicDocument &song, int64_t fromTick,
     ensureSetup();
     stop();
 
-    PlaybackPlan plan = PlaybackPlan::build(song, {fromTick, loopStart, loopEnd, untilStopped});
+    PlaybackPlan plan = PlaybackPlan::cut(*m_scores.scoreOf(song), song,
+                                          {fromTick, loopStart, loopEnd, untilStopped});
     m_loopDocument = song;
     m_loopStart = plan.loopStart;
     m_loopEnd = plan.loopEnd;

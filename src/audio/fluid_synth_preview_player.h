@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/midi_preview_player.h"
+#include "audio/playback_score_keeper.h"
 #include "audio/playback_tempo_map.h"
 
 #include <QHash>
@@ -26,10 +27,11 @@ class PreviewSource;
 // asks the output to run, which retries a failed sound device at most every
 // 5 seconds and otherwise runs silently on the null output.
 //
-// Playback: play() builds the event list on the main thread and hands it to
-// the render thread as one block; the render thread sends each event when
-// the output's clock reaches it, and the playhead (displayTick, at the
-// screen's refresh rate) reads the same clock.
+// Playback: the song's events are built ahead off the window's thread
+// (prepare, PlaybackScoreKeeper); play() cuts them at its start and hands
+// them to the render thread as one block; the render thread sends each
+// event when the output's clock reaches it, and the playhead (displayTick,
+// at the screen's refresh rate) reads the same clock.
 class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
     Q_OBJECT
 
@@ -54,6 +56,7 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
 
     void play(const MusicDocument &song, int64_t fromTick, std::optional<int64_t> loopStart,
               std::optional<int64_t> loopEnd, bool untilStopped) override;
+    void prepare(const MusicDocument &song) override;
     void stop() override;
     void previewNote(int pitch, int velocity, double seconds) override;
     void applyMix(const MusicDocument &song) override;
@@ -77,6 +80,7 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
     std::optional<int64_t> loopEndTick() const { return m_loopEnd; }
     // The synth's source (tests read its gains and meter); none before set-up.
     PreviewSource *source() const { return m_source.get(); }
+    const PlaybackScoreKeeper &scores() const { return m_scores; }
 
   protected:
     void instrumentChanged() override;
@@ -112,6 +116,7 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
 
     QTimer m_displayTimer;
     QTimer m_meterTimer;
+    PlaybackScoreKeeper m_scores;
 };
 
 } // namespace orvel

@@ -57,6 +57,9 @@ class MIDIPreviewPlayer : public QObject {
     virtual void play(const MusicDocument &song, int64_t fromTick,
                       std::optional<int64_t> loopStart, std::optional<int64_t> loopEnd,
                       bool untilStopped) = 0;
+    // The song as it now stands, which a play may soon start from: a
+    // player may build ahead, off the window's thread, what it would play.
+    virtual void prepare(const MusicDocument &) {}
     // Ends playback and silences every sampler; harmless when nothing plays.
     virtual void stop() = 0;
     // One note on the single-note sampler for `seconds` (pitch held to

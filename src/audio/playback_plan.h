@@ -13,11 +13,14 @@
 namespace orvel {
 
 struct MusicDocument;
+struct PlaybackScore;
 
-// What one start of score playback plays, built on the main thread from a
-// copy of the song and handed to the render thread whole: the tempo map,
-// where playback starts and ends, which slot each track plays on, and the
-// sorted note events. Pure: the same song and request give the same plan.
+// What one start of score playback plays, handed to the render thread
+// whole: the tempo map, where playback starts and ends, which slot each
+// track plays on, and the sorted note events. Pure: the same song and
+// request give the same plan. The events come from the song's score
+// (PlaybackScore), which the player builds ahead off the window's thread,
+// so that the play key only cuts it at the start.
 struct PlaybackPlan {
     struct Request {
         int64_t fromTick = 0;
@@ -44,11 +47,17 @@ struct PlaybackPlan {
     std::vector<AudioEvent> events;
 
     static PlaybackPlan build(const MusicDocument &song, const Request &request);
+    // The same from the song's score; `score` must be of `song` (isOf).
+    static PlaybackPlan cut(const PlaybackScore &score, const MusicDocument &song,
+                            const Request &request);
 
     // The loop end when one is given; else the largest tick with
     // `untilStopped`; else 8 bars after the last note end, at least 16 bars.
     static int64_t playbackEndTick(const MusicDocument &song, std::optional<int64_t> loopEnd,
                                    bool untilStopped);
+    // The same for a song whose latest note ends at `songEndTick`.
+    static int64_t playbackEndTick(int64_t songEndTick, int64_t ticksPerBar,
+                                   std::optional<int64_t> loopEnd, bool untilStopped);
     // Ascending time; simultaneous note-ons before note-offs; otherwise the
     // order of building.
     static void sortEvents(std::vector<AudioEvent> &events);

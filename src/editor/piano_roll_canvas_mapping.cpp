@@ -238,14 +238,30 @@ void PianoRollViewModel::scrollArrangeToPlayhead(bool force)
 
 QList<NoteEvent> PianoRollViewModel::selectedNotes() const
 {
-    QList<NoteEvent> notes;
-    if (m_selectedNoteIDs.isEmpty())
-        return notes;
-    for (const NoteEvent &note : currentTrack().notes) {
-        if (m_selectedNoteIDs.contains(note.id))
-            notes.append(note);
+    if (m_selectedNoteIDs.isEmpty() || !hasCurrentTrack())
+        return {};
+    // The note inspector, the panel's read-out and the edits each ask after
+    // every change; the answer is kept while the track's notes and the
+    // selection are the very ones it was found in.
+    const NoteList &track = m_document.tracks.at(m_currentTrackIndex).notes;
+    SelectedNotes &kept = m_selectedNotes;
+    if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs)
+        return kept.found;
+    QList<NoteEvent> found;
+    if (m_selectedNoteIDs.size() == 1) {
+        const QUuid only = *m_selectedNoteIDs.cbegin();
+        for (const NoteEvent &note : track) {
+            if (note.id == only)
+                found.append(note);
+        }
+    } else {
+        for (const NoteEvent &note : track) {
+            if (m_selectedNoteIDs.contains(note.id))
+                found.append(note);
+        }
     }
-    return notes;
+    kept = {track, m_selectedNoteIDs, found};
+    return found;
 }
 
 void PianoRollViewModel::selectAllNotes()

@@ -35,13 +35,24 @@ template <typename Edit> void PianoRollViewModel::editCurrentTrackNotes(Edit &&e
 // identifiers of notes elsewhere are skipped.
 template <typename Change> void PianoRollViewModel::changeSelectedNotes(Change &&change)
 {
-    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
-        QSet<QUuid> pending = m_selectedNoteIDs;
-        for (NoteEvent &note : notes) {
-            if (pending.remove(note.id))
-                change(note);
-        }
-    });
+    if (!hasCurrentTrack())
+        return;
+    // Written note by note where a note changes: the chunks of the track
+    // that hold no changed note stay shared with the undo history, and a
+    // few selected notes cost a walk of the track, not a copy of it.
+    MusicDocument edited = m_document;
+    NoteList &stored = edited.tracks[m_currentTrackIndex].notes;
+    const NoteList &read = stored;
+    QSet<QUuid> pending = m_selectedNoteIDs;
+    for (qsizetype i = 0; i < read.size() && !pending.isEmpty(); ++i) {
+        if (!pending.remove(read.at(i).id))
+            continue;
+        NoteEvent note = read.at(i);
+        change(note);
+        if (!(note == read.at(i)))
+            stored[i] = std::move(note);
+    }
+    setDocument(std::move(edited));
 }
 
 // --- Copy, paste and splitting ------------------------------------------
@@ -60,14 +71,16 @@ void PianoRollViewModel::pasteAtPlayhead()
     if (!hasCurrentTrack())
         return;
     pushUndo(UndoEntry::editLabel());
-    const QList<NoteEvent> copies = NoteListEdits::pastedCopies(m_clipboard, m_playheadTick);
-    editCurrentTrackNotes([&](QList<NoteEvent> &notes) {
-        notes.append(copies);
-        ValidationHelpers::sortNotesByTick(notes);
-    });
+    QList<NoteEvent> copies = NoteListEdits::pastedCopies(m_clipboard, m_playheadTick);
     QSet<QUuid> pasted;
-    for (const NoteEvent &note : copies)
+    pasted.reserve(copies.size());
+    for (const NoteEvent &note : std::as_const(copies))
         pasted.insert(note.id);
+    // The copies join the track's notes by a merge, not a sort of all.
+    MusicDocument edited = m_document;
+    NoteList &notes = edited.tracks[m_currentTrackIndex].notes;
+    notes = NoteListEdits::withNotesAdded(std::as_const(notes), std::move(copies));
+    setDocument(std::move(edited));
     setSelectedNoteIDs(std::move(pasted));
     setIsDirty(true);
 }

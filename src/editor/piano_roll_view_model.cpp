@@ -202,7 +202,9 @@ void PianoRollViewModel::appendUndo(UndoEntry entry)
     if (stack.size() > kUndoLimit)
         stack.removeFirst();
     setUndoStack(std::move(stack));
-    setRedoStack({});
+    // Every edit passes here: an empty redo history stays unannounced.
+    if (!m_redoStack.isEmpty())
+        setRedoStack({});
 }
 
 void PianoRollViewModel::pushUndo(const QString &label)

@@ -636,6 +636,15 @@ private:
     const QList<ValidationIssue> *m_issuesComparedWith = nullptr;
     const std::vector<int> *m_positionsInCompared = nullptr;
     NoteIssueMap m_checkedMarks;
+
+    // The last answer of selectedNotes() and what it was found in.
+    struct SelectedNotes
+    {
+        NoteList notes;
+        QSet<QUuid> ids;
+        QList<NoteEvent> found;
+    };
+    mutable SelectedNotes m_selectedNotes;
 };
 
 } // namespace orvel

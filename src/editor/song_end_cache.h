@@ -14,7 +14,8 @@ namespace orvel {
 // finding it walks every note. Each track's end is kept with the notes it
 // was found in, so after an edit only the tracks whose notes changed are
 // walked again; a track whose list is the very same (shared, not merely
-// equal) keeps its end.
+// equal) keeps its end. Within a track each chunk of notes keeps its own
+// end the same way, so an edit of one note walks the one chunk it copied.
 class SongEndCache
 {
 public:
@@ -25,6 +26,7 @@ private:
     struct TrackEnd
     {
         NoteList notes;
+        QList<int64_t> chunkEnds; // the last note end of each chunk of `notes`
         int64_t end = 0;
     };
 

@@ -196,6 +196,13 @@ public:
     void reserve(qsizetype size);
     void clear();
 
+    // The chunks the notes are kept in, for a cache that keeps a figure per
+    // chunk: after an edit it walks again only the chunks that are not the
+    // very ones it saw (QList::isSharedWith), while it holds a copy of the
+    // list it saw, which keeps those chunks from being written in place.
+    qsizetype chunkCount() const { return m_chunks.size(); }
+    const QList<NoteEvent> &chunk(qsizetype c) const { return m_chunks.at(c); }
+
     // Whether both lists hold the very same chunks, and so the same notes,
     // found without comparing a note: true for a copy until either side
     // writes, false for equal notes stored apart.

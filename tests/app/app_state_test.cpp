@@ -87,6 +87,26 @@ TEST_F(AppStateTest, PlayersStopOrPauseEachOther)
     EXPECT_EQ(wav->currentTime(), 12.5) << "at its position";
 }
 
+// The preview player is handed every song the editor holds, so that it
+// can build what it would play before the play key.
+TEST_F(AppStateTest, ThePreviewPlayerIsHandedEverySongAhead)
+{
+    AppState &s = makeState();
+    ASSERT_FALSE(midi->prepared.isEmpty());
+    EXPECT_TRUE(midi->prepared.last().tracks[0].notes.isSharedWith(
+        s.pianoRollVM().document().tracks[0].notes));
+
+    MusicDocument edited = s.pianoRollVM().document();
+    NoteEvent note;
+    note.duration = 480;
+    edited.tracks[0].notes.append(note);
+    s.pianoRollVM().performDocumentEdit(QStringLiteral("edit"), edited);
+    ASSERT_FALSE(midi->prepared.isEmpty());
+    EXPECT_EQ(midi->prepared.last().tracks[0].notes.size(), 1);
+    EXPECT_TRUE(midi->prepared.last().tracks[0].notes.isSharedWith(
+        s.pianoRollVM().document().tracks[0].notes));
+}
+
 TEST_F(AppStateTest, WatchdogWarnsAfter25SecondsWithoutProgress)
 {
     AppState &s = makeState();

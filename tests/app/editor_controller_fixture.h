@@ -113,6 +113,12 @@ class EditorControllerFixture : public AppStateFixture {
         return true;
     }
 
+    // Runs the loop until the song file's save under way has landed.
+    bool waitForSave(int timeoutMs = 30'000)
+    {
+        return waitUntil([this] { return !state->songSaver().isUnderWay(); }, timeoutMs);
+    }
+
     // Waits for the song an open or a restore reads off the window's thread
     // to land, fail or be called off; at once when none is read.
     bool waitForSongRead(int timeoutMs = 30'000)

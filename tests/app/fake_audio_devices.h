@@ -104,12 +104,14 @@ class FakeMIDIPreviewPlayer : public MIDIPreviewPlayer {
         previews.append({pitch, velocity, seconds});
     }
     void applyMix(const MusicDocument &) override { ++mixes; }
+    void prepare(const MusicDocument &song) override { prepared.append(song); }
 
     int stops = 0;
     int mixes = 0;
     int instrumentLoads = 0;
     QList<Preview> previews;
     QList<Play> plays;
+    QList<MusicDocument> prepared;
 
   protected:
     void instrumentChanged() override { ++instrumentLoads; }

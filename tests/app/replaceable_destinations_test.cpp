@@ -136,6 +136,7 @@ TEST_F(ReplaceableDestinationsTest, NoWriterReplacesWhatIsNotARegularFile)
              place();
              prompts.saveAnswers = {destination};
              controller->saveProjectAs();
+             EXPECT_TRUE(waitForSave());
              return editorError();
          }},
         // The name is chosen free; something takes it while the bytes are

@@ -6,6 +6,7 @@
 #include "base/checked_arithmetic.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -150,6 +151,32 @@ TEST_F(PreviewPlayerTest, SchedulingTable)
         player->stop();
         synth->calls.clear();
     }
+}
+
+// The song handed ahead is built off the window's thread; the play key then
+// only cuts that score at its start, and a loop's passes reuse it.
+TEST_F(PreviewPlayerTest, PlayCutsTheScoreBuiltAhead)
+{
+    const MusicDocument song = previewSong({previewNote(0, 480, 60), previewNote(960, 480, 64)});
+    player->prepare(song);
+    QElapsedTimer clock;
+    clock.start();
+    while (player->scores().isPreparing() && clock.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    const std::shared_ptr<const PlaybackScore> ahead = player->scores().latest();
+    ASSERT_TRUE(ahead);
+    ASSERT_TRUE(ahead->isOf(song));
+
+    player->play(song, 960, 960, 1920, false);
+    EXPECT_EQ(player->scores().latest(), ahead) << "nothing was built at the play key";
+    render(0.1);
+    ASSERT_FALSE(synth->notes().empty());
+    EXPECT_EQ(synth->notes().front().key, 64) << "played from its start";
+    render(0.95);
+    player->displayTick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(player->isPlaying()) << "the loop's next pass";
+    EXPECT_EQ(player->scores().latest(), ahead);
 }
 
 TEST_F(PreviewPlayerTest, LoopWrapsAtItsEnd)

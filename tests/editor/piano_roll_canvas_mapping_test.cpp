@@ -224,12 +224,57 @@ TEST_F(PianoRollCanvasMappingTest, SelectionReadsOnlyTheCurrentTracksNotes)
     ASSERT_EQ(model().selectedNotes().size(), 1);
     EXPECT_EQ(model().selectedNotes().front().id, second);
 
+    // The answer follows every change of the notes, the selection and the track.
+    model().transposeSelectedNotes(2);
+    ASSERT_EQ(model().selectedNotes().size(), 1);
+    EXPECT_EQ(model().selectedNotes().front().pitch, 62);
+    model().undo();
+    EXPECT_EQ(model().selectedNotes().front().pitch, 60);
+    model().setSelectedNoteIDs({other});
+    EXPECT_TRUE(model().selectedNotes().isEmpty());
+    model().setCurrentTrackIndex(1);
+    ASSERT_EQ(model().selectedNotes().size(), 1);
+    EXPECT_EQ(model().selectedNotes().front().duration, 960);
+    model().setCurrentTrackIndex(0);
+
     model().selectAllNotes();
     EXPECT_EQ(model().selectedNoteIDs().size(), 2);
     EXPECT_FALSE(model().selectedNoteIDs().contains(other));
     model().setCurrentTrackIndex(2);
     model().selectAllNotes();
     EXPECT_TRUE(model().selectedNoteIDs().isEmpty());
+}
+
+// The selected notes are read again after each change of what they are
+// found from: an edit of the notes, its undo, another track, another set.
+TEST_F(PianoRollCanvasMappingTest, TheSelectedNotesFollowEveryChangeOfTheNotesAndTheSelection)
+{
+    model().setDocument(song({track({note(0, 480, 60), note(480, 480, 62)}), track({note(0, 960, 55)})}));
+    const QUuid first = model().document().tracks[0].notes[0].id;
+    const QUuid second = model().document().tracks[0].notes[1].id;
+    const QUuid other = model().document().tracks[1].notes[0].id;
+    const auto pitches = [&] {
+        QList<int64_t> found;
+        for (const NoteEvent &n : model().selectedNotes())
+            found.append(n.pitch);
+        return found;
+    };
+    model().setSelectedNoteIDs({first});
+    EXPECT_EQ(pitches(), QList<int64_t>({60}));
+    model().transposeSelectedNotes(2);
+    EXPECT_EQ(pitches(), QList<int64_t>({62}));
+    model().undo();
+    EXPECT_EQ(pitches(), QList<int64_t>({60}));
+    // An equal set made apart, then a larger one.
+    model().setSelectedNoteIDs(QSet<QUuid>({first}));
+    EXPECT_EQ(pitches(), QList<int64_t>({60}));
+    model().setSelectedNoteIDs({first, second, other});
+    EXPECT_EQ(pitches(), QList<int64_t>({60, 62}));
+    model().setCurrentTrackIndex(1);
+    EXPECT_EQ(pitches(), QList<int64_t>({55}));
+    model().setCurrentTrackIndex(0);
+    model().deleteNotes({second});
+    EXPECT_EQ(pitches(), QList<int64_t>({60}));
 }
 
 TEST_F(PianoRollCanvasMappingTest, RevealingANoteMakesItsTrackCurrent)

@@ -74,6 +74,26 @@ TEST_F(SnapshotUndoTest, UndoAndRedoMoveOneStepAndLeaveDirtyAlone)
     EXPECT_EQ(pitch(), 70);
 }
 
+// Every edit records a step; the redo history it clears is announced only
+// when there was something to redo, so its listeners hear each edit once.
+TEST_F(SnapshotUndoTest, AnEditAnnouncesEachHistoryItChanges)
+{
+    model().setDocument(song({track({note(0, 480, 60)})}));
+    NotificationLog log(model());
+    model().transposeSelectedNotes(1);
+    EXPECT_EQ(log.count(Property::undoStack), 1);
+    EXPECT_EQ(log.count(Property::redoStack), 0);
+    EXPECT_EQ(log.count(Property::document), 1);
+
+    model().undo();
+    ASSERT_EQ(model().redoStack().size(), 1);
+    log.clear();
+    model().transposeSelectedNotes(1);
+    EXPECT_EQ(log.count(Property::undoStack), 1);
+    EXPECT_EQ(log.count(Property::redoStack), 1);
+    EXPECT_TRUE(model().redoStack().isEmpty());
+}
+
 TEST_F(SnapshotUndoTest, EmptyHistoriesLeaveTheSongUntouched)
 {
     NotificationLog log(model());

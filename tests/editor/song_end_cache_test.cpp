@@ -27,6 +27,20 @@ TEST(SongEndCacheTest, FollowsEveryEditAsAFreshWalkWould)
         {"a later note in the second track", [](MusicDocument &s) { s.tracks[1].notes.append(note(5000, 100)); }},
         {"that note shortened in place", [](MusicDocument &s) { s.tracks[1].notes.last().duration = 10; }},
         {"that note removed", [](MusicDocument &s) { s.tracks[1].notes.removeLast(); }},
+        {"a long track", [](MusicDocument &s) {
+             for (int64_t i = 0; i < 4 * NoteList::chunkSize; ++i)
+                 s.tracks[1].notes.append(note(i * 10, 10));
+         }},
+        {"a note of its middle chunk made the last to end", [](MusicDocument &s) {
+             s.tracks[1].notes[2 * NoteList::chunkSize + 3].duration = 90000;
+         }},
+        {"that note shortened again", [](MusicDocument &s) {
+             s.tracks[1].notes[2 * NoteList::chunkSize + 3].duration = 10;
+         }},
+        {"its last chunk's notes removed", [](MusicDocument &s) {
+             s.tracks[1].notes.remove(3 * NoteList::chunkSize, s.tracks[1].notes.size() - 3 * NoteList::chunkSize);
+         }},
+        {"a note inserted before its chunks", [](MusicDocument &s) { s.tracks[1].notes.insert(0, note(0, 60000)); }},
         {"a long first note", [](MusicDocument &s) { s.tracks[0].notes.first().duration = 9000; }},
         {"the tracks swapped", [](MusicDocument &s) { s.tracks.swapItemsAt(0, 1); }},
         {"the longest track removed", [](MusicDocument &s) { s.tracks.removeAt(1); }},

@@ -61,6 +61,8 @@ EditorController::EditorController(AppState &state, UserPrompts &prompts, Enviro
 
 EditorController::~EditorController()
 {
+    // A save under way lands while this editor can still tell how it went.
+    m_state.songSaver().finish();
     // The bundles hold this editor; nobody may reach it through them now,
     // and an editor still on screen takes them.
     m_state.editorLeftScreen(m_token);

@@ -5,6 +5,7 @@
 #include "app/song_read/song_open_outcome.h"
 #include "app/song_read/song_read.h"
 #include "app/autosave/unreadable_recovery.h"
+#include "app/song_saver.h"
 #include "base/observed_write.h"
 #include "editor/synthesis_results/mixdown_kind.h"
 #include "editor/unsung_edits_question.h"
@@ -206,17 +207,20 @@ class EditorController : public QObject {
     // channel's open is never asked: aiOpenReplacesEdits answers for it.
     // `givenUp`, when asked for, says whether there were edits to give up.
     bool confirmLosingUnsungEdits(UnsungEditsQuestion::Road road, bool *givenUp = nullptr);
-    // Writes the song to its file, asking for one when it has none; true
-    // when the song was written. A failure shows in "合成エラー". A chosen
-    // file becomes the song's, with its unsaved snapshots, only once it is
-    // written: a failed first save leaves the song untitled.
+    // Writes the song to its file, asking for one when it has none, and
+    // waits for the write: true when the song was written. A failure shows
+    // in "合成エラー". A chosen file becomes the song's, with its unsaved
+    // snapshots, only once it is written: a failed first save leaves the
+    // song untitled.
     bool saveProject();
-    // The save command: to the song's file, or through the save panel.
+    // The save command: to the song's file, or through the save panel. The
+    // file is written off the window's thread (the state's songSaver); the
+    // unsaved mark goes once it is written, and a failure then shows in
+    // "エラー". Every save first waits for the one under way.
     void save();
-    // The same rule as saveProject for the chosen file.
+    // The same rule as saveProject for the chosen file, written as save()
+    // writes.
     void saveProjectAs();
-    // A failure shows in "エラー"; true when written.
-    bool writeProject(const QString &path);
     // Forgets the previous song's synthesis results in the editing model:
     // waveform, pitch curves, phonemes, the f0 file and its calibration.
     void clearSynthesisResults();
@@ -405,7 +409,18 @@ class EditorController : public QObject {
     // The take bar of the song before goes: the last take and its player,
     // the waveform, the tracks' voices and the line of tracks left out.
     void forgetLastTake();
+    // What a save under way tells when the file is written or failed;
+    // `sameSong` is false when another song is in the editor by then.
+    using SongSaveLanded = std::function<void(const SongSaver::Outcome &outcome, bool sameSong)>;
+    // Writes the song as it is now to `path` off the window's thread. Once
+    // written, the unsaved mark goes unless the song changed meanwhile;
+    // then `landed` is told.
+    void beginSongSave(const QString &path, SongSaveLanded landed);
+    // beginSongSave and a wait for it; false with `error` when not written.
     bool writeSong(const QString &path, QString *error);
+    // save() and saveProjectAs()'s write: a failure shows in "エラー", and a
+    // chosen file becomes the song's once written when `adoptPath`.
+    void writeProject(const QString &path, bool adoptPath);
 
     std::optional<QString> startRefusal(MixdownKind kind) const;
     // A refusal now belongs to the AI job being started or run.

@@ -92,6 +92,9 @@ bool EditorController::confirmLosingUnsungEdits(UnsungEditsQuestion::Road road, 
 
 bool EditorController::confirmDiscardingChanges(const QString &informativeText, bool *withoutSaving)
 {
+    // A save under way decides whether anything is unsaved, and the song
+    // about to be read may be the very file it writes.
+    m_state.songSaver().finish();
     bool givenUp = false;
     if (!confirmLosingUnsungEdits(UnsungEditsQuestion::Road::open, &givenUp))
         return false;
@@ -248,19 +251,48 @@ void EditorController::landSong(MusicDocument document, const QString &path)
 
 // --- Saving ----------------------------------------------------------------------------
 
+void EditorController::beginSongSave(const QString &path, SongSaveLanded landed)
+{
+    // The song is a value: the copy is what gets written, whatever is edited
+    // while its JSON is built and written off the window's thread.
+    PianoRollViewModel &vm = m_state.pianoRollVM();
+    auto changed = std::make_shared<bool>(false);
+    const QMetaObject::Connection watch = connect(
+        &vm, &PianoRollViewModel::propertyChanged, this, [changed](PianoRollViewModel::Property p) {
+            if (p == PianoRollViewModel::Property::document)
+                *changed = true;
+        });
+    const int64_t swapSeq = vm.documentSwapSeq();
+    m_state.songSaver().start(vm.document(), path,
+                              [this, watch, changed, swapSeq,
+                               landed = std::move(landed)](const SongSaver::Outcome &outcome) {
+                                  disconnect(watch);
+                                  PianoRollViewModel &model = m_state.pianoRollVM();
+                                  // Another song in the editor by now: the file is not its.
+                                  const bool sameSong = model.documentSwapSeq() == swapSeq;
+                                  // An edit made while the file was written is not in it.
+                                  if (!outcome.error && sameSong && !*changed)
+                                      model.setIsDirty(false);
+                                  landed(outcome, sameSong);
+                              });
+}
+
 bool EditorController::writeSong(const QString &path, QString *error)
 {
-    if (const std::optional<SongFileError> failure =
-            SongFile::writeToPath(m_state.pianoRollVM().document(), path)) {
-        *error = failure->description();
-        return false;
-    }
-    m_state.pianoRollVM().setIsDirty(false);
-    return true;
+    bool written = false;
+    beginSongSave(path, [&](const SongSaver::Outcome &outcome, bool) {
+        written = !outcome.error;
+        if (outcome.error)
+            *error = outcome.error->description();
+    });
+    // What asked for this save goes on once the file is written.
+    m_state.songSaver().finish();
+    return written;
 }
 
 bool EditorController::saveProject()
 {
+    m_state.songSaver().finish();
     std::optional<QString> path = m_state.projectFilePath();
     const bool chosenNow = !path;
     if (chosenNow) {
@@ -284,29 +316,35 @@ bool EditorController::saveProject()
 
 void EditorController::save()
 {
+    // A second save waits for the first, which may give the song its file.
+    m_state.songSaver().finish();
     if (const std::optional<QString> &path = m_state.projectFilePath())
-        writeProject(*path);
+        writeProject(*path, false);
     else
         saveProjectAs();
 }
 
 void EditorController::saveProjectAs()
 {
+    m_state.songSaver().finish();
     const std::optional<QString> chosen =
         m_prompts.chooseFileToSave(songSavePanel(m_state.pianoRollVM().document().title));
     if (!chosen)
         return;
-    if (writeProject(*chosen))
-        m_state.projectSaved(*chosen);
+    writeProject(*chosen, true);
 }
 
-bool EditorController::writeProject(const QString &path)
+void EditorController::writeProject(const QString &path, bool adoptPath)
 {
-    QString error;
-    if (writeSong(path, &error))
-        return true;
-    showError(localizedFormat(QStringLiteral("保存に失敗しました: %@"), error));
-    return false;
+    beginSongSave(path, [this, adoptPath](const SongSaver::Outcome &outcome, bool sameSong) {
+        if (outcome.error) {
+            showError(localizedFormat(QStringLiteral("保存に失敗しました: %@"),
+                                      outcome.error->description()));
+            return;
+        }
+        if (adoptPath && sameSong)
+            m_state.projectSaved(outcome.path);
+    });
 }
 
 } // namespace orvel

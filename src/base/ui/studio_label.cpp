@@ -69,6 +69,9 @@ void StudioLabel::setColorOpacity(double opacity)
 
 void StudioLabel::setSource(const QString &text)
 {
+    // Views hand their labels the same text again on every refresh.
+    if (text == m_source)
+        return;
     m_source = text;
     refresh();
 }

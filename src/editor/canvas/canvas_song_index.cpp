@@ -52,11 +52,21 @@ CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
         return nullptr;
     const QList<MusicTrack> &tracks = m_model->document().tracks;
     if (!m_tracksValid) {
+        // An entry whose notes changed is built again, from what it held when
+        // the track was in order: then only the chunks an edit replaced are
+        // walked again.
         QList<TrackEntry> kept(tracks.size());
         for (qsizetype t = 0; t < std::min(tracks.size(), m_tracks.size()); ++t) {
             TrackEntry &previous = m_tracks[t];
-            if (previous.built && previous.source.isSharedWith(tracks.at(t).notes))
-                kept[t] = std::move(previous);
+            if (!previous.built)
+                continue;
+            if (!previous.source.isSharedWith(tracks.at(t).notes)) {
+                if (!previous.stored.isEmpty())
+                    continue;
+                previous.built = false;
+                previous.hasLyric.reset();
+            }
+            kept[t] = std::move(previous);
         }
         m_tracks = std::move(kept);
         m_tracksValid = true;
@@ -67,31 +77,68 @@ CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
     if (e.built)
         return &e;
     const NoteList &notes = tracks[trackIndex].notes;
+    if (!rebuildInOrder(e, notes))
+        buildSorted(e, notes);
     e.source = notes;
-    const auto byTick = [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; };
-    e.stored.clear();
-    if (std::is_sorted(notes.cbegin(), notes.cend(), byTick)) {
-        e.notes = notes; // shares the chunks
-    } else {
-        QList<qsizetype> order(notes.size());
-        std::iota(order.begin(), order.end(), qsizetype(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&notes](qsizetype a, qsizetype b) { return notes.at(a).tick < notes.at(b).tick; });
-        QList<NoteEvent> sorted;
-        sorted.reserve(notes.size());
-        for (const qsizetype place : order)
-            sorted.append(notes.at(place));
-        e.notes = NoteList(sorted);
-        e.stored = std::move(order);
+    e.built = true;
+    return &e;
+}
+
+// The entry of a track in tick order, from the entry of that track as it
+// was (in order too, or empty): the running farthest end is kept up to the
+// first chunk the edit replaced, and after it for every chunk that is still
+// the one it was and starts from the same farthest end. False, with the entry
+// left for a full build, when the notes are not in tick order.
+bool CanvasSongIndex::rebuildInOrder(TrackEntry &e, const NoteList &notes)
+{
+    const NoteList &before = e.source;
+    const QList<int64_t> &reachBefore = e.reach;
+    QList<int64_t> reach = e.reach;
+    reach.resize(notes.size());
+    int64_t farthest = kInt64Min;
+    for (qsizetype c = 0; c < notes.chunkCount(); ++c) {
+        const QList<NoteEvent> &chunk = notes.chunk(c);
+        const qsizetype first = c << NoteList::chunkShift;
+        // The first note of a chunk against the last of the one before.
+        if (first > 0 && chunk.constFirst().tick < notes.at(first - 1).tick)
+            return false;
+        const bool same = c < before.chunkCount() && chunk.isSharedWith(before.chunk(c))
+                          && (first == 0 || reachBefore.at(first - 1) == farthest);
+        if (same) {
+            farthest = reachBefore.at(first + chunk.size() - 1);
+            continue;
+        }
+        for (qsizetype k = 0; k < chunk.size(); ++k) {
+            if (k > 0 && chunk.at(k).tick < chunk.at(k - 1).tick)
+                return false;
+            farthest = std::max(farthest, chunk.at(k).endTick());
+            reach[first + k] = farthest;
+        }
     }
+    e.notes = notes; // shares the chunks
+    e.stored.clear();
+    e.reach = std::move(reach);
+    return true;
+}
+
+void CanvasSongIndex::buildSorted(TrackEntry &e, const NoteList &notes)
+{
+    QList<qsizetype> order(notes.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&notes](qsizetype a, qsizetype b) { return notes.at(a).tick < notes.at(b).tick; });
+    QList<NoteEvent> sorted;
+    sorted.reserve(notes.size());
+    for (const qsizetype place : order)
+        sorted.append(notes.at(place));
+    e.notes = NoteList(sorted);
+    e.stored = std::move(order);
     e.reach.resize(e.notes.size());
     int64_t farthest = kInt64Min;
     for (qsizetype i = 0; i < e.notes.size(); ++i) {
         farthest = std::max(farthest, e.notes.at(i).endTick());
         e.reach[i] = farthest;
     }
-    e.built = true;
-    return &e;
 }
 
 const NoteList &CanvasSongIndex::notesInTickOrder(qsizetype trackIndex)

@@ -72,7 +72,7 @@ public:
 private:
     struct TrackEntry
     {
-        bool built = false;
+        bool built = false;         // until then, what it held for the notes before
         NoteList source;            // the track's notes the entry was built from
         NoteList notes;             // in tick order
         QList<qsizetype> stored;    // stored[i] = place of notes[i] in source; empty when alike
@@ -81,6 +81,8 @@ private:
     };
 
     TrackEntry *entry(qsizetype trackIndex);
+    static bool rebuildInOrder(TrackEntry &e, const NoteList &notes);
+    static void buildSorted(TrackEntry &e, const NoteList &notes);
 
     QPointer<PianoRollViewModel> m_model;
     QList<TrackEntry> m_tracks;

@@ -26,6 +26,32 @@ QList<NoteEvent> NoteListEdits::pastedCopies(const QList<NoteEvent> &clipboard, 
     return copies;
 }
 
+NoteList NoteListEdits::withNotesAdded(const NoteList &notes, QList<NoteEvent> added)
+{
+    const auto noteStartsEarlier = &ValidationHelpers::noteStartsEarlier;
+    if (added.isEmpty())
+        return notes;
+    NoteList result = notes;
+    if (!std::is_sorted(notes.cbegin(), notes.cend(), noteStartsEarlier) ||
+        !std::is_sorted(added.cbegin(), added.cend(), noteStartsEarlier)) {
+        QList<NoteEvent> all = notes.toList();
+        all.append(added);
+        ValidationHelpers::sortNotesByTick(all);
+        result.replaceWith(all);
+        return result;
+    }
+    // A note on the tick of an added one stays before it, as in a stable sort.
+    const qsizetype split =
+        std::upper_bound(notes.cbegin(), notes.cend(), added.constFirst(), noteStartsEarlier) - notes.cbegin();
+    QList<NoteEvent> tail;
+    tail.reserve(notes.size() - split + added.size());
+    std::merge(notes.cbegin() + split, notes.cend(), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()), std::back_inserter(tail), noteStartsEarlier);
+    result.remove(split, notes.size() - split);
+    result.append(std::move(tail));
+    return result;
+}
+
 std::optional<std::pair<NoteEvent, NoteEvent>> NoteListEdits::splitHalves(const NoteEvent &note,
                                                                           int64_t at)
 {

@@ -22,6 +22,13 @@ class NoteListEdits {
     // tick ceiling.
     static QList<NoteEvent> pastedCopies(const QList<NoteEvent> &clipboard, int64_t playhead);
 
+    // `notes` with `added` among them in tick order, as a stable sort of
+    // `added` appended to `notes` gives. When both are in order already (a
+    // track and the copies of a paste) the two are merged, and the notes
+    // before the first added one keep their chunks, still shared with the
+    // list they came from.
+    static NoteList withNotesAdded(const NoteList &notes, QList<NoteEvent> added);
+
     // The note cut at `at`: the first half keeps the identifier, the second
     // gets a fresh one; both keep every other field. None unless `at` lies
     // strictly inside the note.

@@ -5,6 +5,7 @@
 
 #include "editor/piano_roll_view_model.h"
 #include "support/file_size_limit.h"
+#include "support/held_tasks.h"
 #include "support/lock_releaser.h"
 #include "synthesis/musicxml_exporter.h"
 
@@ -44,6 +45,31 @@ class EditorControllerDocumentsTest : public EditorControllerFixture {
     void edit() { state->pianoRollVM().setIsDirty(true); }
 
     QString openTitle() const { return state->pianoRollVM().document().title; }
+
+    // A note added as the canvas adds one: a change of the song itself.
+    void editSong(int64_t tick)
+    {
+        MusicDocument edited = state->pianoRollVM().document();
+        NoteEvent note;
+        note.tick = tick;
+        note.duration = 480;
+        edited.tracks[0].notes.append(note);
+        state->pianoRollVM().performDocumentEdit(QStringLiteral("edit"), edited);
+    }
+
+    // The notes of the track in the song file at `path`, -1 when it does not read.
+    qsizetype notesIn(const QString &path) const
+    {
+        const SongFileReadResult read = SongFile::read(bytesOf(path));
+        return read.ok() ? read.document->tracks[0].notes.size() : -1;
+    }
+};
+
+// Every worker of Qt's global pool held, so that a save started now waits
+// for the test to let it be written.
+struct HeldPool {
+    HeldTasks tasks{*QThreadPool::globalInstance(),
+                    QThreadPool::globalInstance()->maxThreadCount()};
 };
 
 // While a synthesis runs nothing replaces the song; each refused command
@@ -347,6 +373,7 @@ TEST_F(EditorControllerDocumentsTest, ASavedSongReadsBackEqual)
     const QString path = scratch(QStringLiteral("written.rkproj"));
     prompts.saveAnswers = {path};
     controller->save();
+    ASSERT_TRUE(waitForSave());
     ASSERT_EQ(prompts.savePanels.size(), 1);
     EXPECT_EQ(prompts.savePanels[0].proposedName, QStringLiteral("A_B.rkproj"));
     EXPECT_EQ(prompts.savePanels[0].defaultSuffix, QStringLiteral("rkproj"));
@@ -361,6 +388,7 @@ TEST_F(EditorControllerDocumentsTest, ASavedSongReadsBackEqual)
 
     edit();
     controller->save();
+    ASSERT_TRUE(waitForSave());
     EXPECT_EQ(prompts.savePanels.size(), 1) << "a song with a file is written without a panel";
     EXPECT_FALSE(state->pianoRollVM().isDirty());
     EXPECT_TRUE(state->recentFiles().isEmpty()) << "saving does not add to the recent list";
@@ -381,6 +409,7 @@ TEST_F(EditorControllerDocumentsTest, TheSavePanelProposesANameTheFileSystemTake
 
     prompts.saveAnswers = {scratch(proposed)};
     controller->save();
+    ASSERT_TRUE(waitForSave());
     EXPECT_FALSE(controller->showImportError()) << controller->importErrorMsg().toStdString();
     EXPECT_EQ(state->projectFilePath(), scratch(proposed));
     EXPECT_FALSE(state->pianoRollVM().isDirty());
@@ -431,6 +460,7 @@ TEST_F(EditorControllerDocumentsTest, SaveFailuresShowInTheirAlerts)
     // Still untitled, so the save command asks for a place again.
     prompts.saveAnswers = {nowhere};
     controller->save();
+    ASSERT_TRUE(waitForSave());
     EXPECT_TRUE(controller->showImportError());
     EXPECT_TRUE(controller->importErrorMsg().startsWith(QStringLiteral("保存に失敗しました: ")));
     EXPECT_TRUE(state->pianoRollVM().isDirty());
@@ -462,6 +492,7 @@ TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndIts
         prompts.saveAnswers = {f.path};
         FileSizeLimit limit(f.fileSizeLimit);
         controller->save();
+        ASSERT_TRUE(waitForSave());
         limit.lift();
 
         EXPECT_TRUE(controller->showImportError());
@@ -480,6 +511,7 @@ TEST_F(EditorControllerDocumentsTest, AFailedFirstSaveKeepsTheUntitledSongAndIts
     const QString path = scratch(QStringLiteral("song.rkproj"));
     prompts.saveAnswers = {path};
     controller->save();
+    ASSERT_TRUE(waitForSave());
     EXPECT_EQ(state->projectFilePath(), path);
     EXPECT_FALSE(state->pianoRollVM().isDirty());
     ASSERT_EQ(autoSave.snapshots().size(), 1);
@@ -523,6 +555,7 @@ TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
         QCoreApplication::processEvents();
         edit();
         controller->save();
+        ASSERT_TRUE(waitForSave());
         QCoreApplication::processEvents();
         releaser.stop();
 
@@ -536,6 +569,81 @@ TEST_F(EditorControllerDocumentsTest, ASongSavesWhateverHoldsTheSettingsLock)
         ::rmdir(lock.constData());
         ::unlink(lock.constData());
     }
+}
+
+// The save command hands a copy of the song to a worker and returns: the
+// file is written there, and the unsaved mark goes once it is; an edit
+// made meanwhile is not in the file, and the mark stays for it.
+TEST_F(EditorControllerDocumentsTest, TheSaveWritesOffTheWindowsThreadAndClearsTheMarkOnceWritten)
+{
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    state->setProjectFilePath(path);
+    for (const bool editMeanwhile : {false, true}) {
+        SCOPED_TRACE(editMeanwhile ? "an edit while the file is written" : "no edit");
+        editSong(0);
+        const qsizetype notes = state->pianoRollVM().document().tracks[0].notes.size();
+        {
+            HeldPool held;
+            ASSERT_TRUE(held.tasks.allHeld());
+            controller->save();
+            EXPECT_TRUE(state->songSaver().isUnderWay());
+            EXPECT_TRUE(state->pianoRollVM().isDirty()) << "not written yet";
+            EXPECT_NE(notesIn(path), notes);
+            if (editMeanwhile)
+                editSong(960);
+        }
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(notesIn(path), notes) << "the song as it was at the save";
+        EXPECT_EQ(state->pianoRollVM().isDirty(), editMeanwhile);
+        EXPECT_FALSE(controller->showImportError());
+    }
+}
+
+// A second save, and a quit, first finish the save under way: the second
+// save writes to the file the first one gave the song, and the quit finds
+// nothing unsaved to ask about or to keep in a snapshot. When the last
+// snapshot cannot be written, "Save and Quit" quits once its save is done.
+TEST_F(EditorControllerDocumentsTest, ASecondSaveOrAQuitWaitsForTheSaveUnderWay)
+{
+    const QString path = scratch(QStringLiteral("first.rkproj"));
+    const qsizetype opened = state->pianoRollVM().document().tracks[0].notes.size();
+    editSong(0);
+    {
+        HeldPool held;
+        ASSERT_TRUE(held.tasks.allHeld());
+        prompts.saveAnswers = {path};
+        controller->save();
+        ASSERT_TRUE(state->songSaver().isUnderWay());
+        EXPECT_EQ(state->projectFilePath(), std::nullopt) << "adopted once written";
+        editSong(960);
+        controller->save();
+        EXPECT_EQ(prompts.savePanels.size(), 1) << "the first save gave the song its file";
+        EXPECT_EQ(state->projectFilePath(), path);
+
+        editSong(1920);
+        controller->save();
+        FakeUserPrompts quitPrompts;
+        EXPECT_TRUE(state->prepareQuit(quitPrompts));
+        EXPECT_EQ(quitPrompts.promptCount(), 0);
+        EXPECT_FALSE(state->pianoRollVM().isDirty());
+        EXPECT_EQ(notesIn(path), opened + 3);
+    }
+
+    QDir(state->autoSave().currentFolder()).removeRecursively();
+    writeFile(state->autoSave().currentFolder(), "in the way");
+    editSong(2880);
+    state->editorCommands = EditorCommands{};
+    state->editorCommands->save = [this] { controller->save(); };
+    {
+        HeldPool held;
+        ASSERT_TRUE(held.tasks.allHeld());
+        FakeUserPrompts quitPrompts;
+        quitPrompts.threeWayAnswers = {Answer::first};
+        EXPECT_TRUE(state->prepareQuit(quitPrompts)) << "Save and Quit";
+        EXPECT_EQ(quitPrompts.warnings.size(), 1);
+        EXPECT_EQ(notesIn(path), opened + 4);
+    }
+    state->editorCommands.reset();
 }
 
 } // namespace

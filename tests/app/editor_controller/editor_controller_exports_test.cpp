@@ -232,8 +232,13 @@ TEST_F(EditorControllerExportsTest, AFailedWriteNamesTheFileAndItsFolder)
         std::function<void()> act;
     } cases[] = {
         {"MusicXML export", "song.musicxml", "", [&] { controller->exportMusicXML(); }},
-        {"MIDI export", "song.mid", "Couldn't export the MIDI file: ", [&] { controller->exportMIDI(); }},
-        {"save command", "song.rkproj", "Couldn't save: ", [&] { controller->saveProjectAs(); }},
+        {"MIDI export", "song.mid",
+         "Couldn't export the MIDI file: ", [&] { controller->exportMIDI(); }},
+        {"save command", "song.rkproj", "Couldn't save: ",
+         [&] {
+             controller->saveProjectAs();
+             EXPECT_TRUE(waitForSave());
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

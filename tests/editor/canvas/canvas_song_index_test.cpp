@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvel {
 namespace {
 
@@ -121,6 +123,56 @@ TEST_F(CanvasSongIndexTest, AnEditRebuildsOnlyTheTracksWhoseNotesChanged)
     EXPECT_EQ(indexTicksOf(index.notesInTickOrder(1)), (QList<int64_t>{0, 960}));
     EXPECT_EQ(index.notesReaching(1, 900, 1000), (CanvasSongIndex::Range{1, 2}));
     EXPECT_TRUE(index.notesInTickOrder(2).isEmpty());
+}
+
+// Long tracks are kept in chunks, and an index that follows a track through
+// its edits walks again only the chunks an edit replaced: after each edit it
+// must answer as an index made for the edited song does.
+TEST_F(CanvasSongIndexTest, ALongTrackFollowedThroughItsEditsAnswersAsAFreshIndex)
+{
+    constexpr qsizetype kNotes = 5 * NoteList::chunkSize + 17;
+    QList<NoteEvent> start;
+    for (qsizetype i = 0; i < kNotes; ++i)
+        start.append(note(i * 100, 100));
+    struct Edit
+    {
+        const char *name;
+        std::function<void(NoteList &)> apply;
+    };
+    const qsizetype middle = 2 * NoteList::chunkSize + 5;
+    const Edit edits[] = {
+        {"one note transposed", [&](NoteList &n) { n[middle].pitch += 1; }},
+        {"one note moved within its place", [&](NoteList &n) { n[middle].tick += 50; }},
+        {"one note lengthened past the next chunks", [&](NoteList &n) { n[middle].duration = 100 * 600; }},
+        {"that note shortened again", [&](NoteList &n) { n[middle].duration = 100; }},
+        {"the first note of a chunk moved before the chunk", [](NoteList &n) { n[NoteList::chunkSize].tick = 0; }},
+        {"put back in order", [](NoteList &n) { n[NoteList::chunkSize].tick = NoteList::chunkSize * 100; }},
+        {"the last note of a chunk lengthened", [](NoteList &n) { n[NoteList::chunkSize - 1].duration = 5000; }},
+        {"a note inserted in the middle", [&](NoteList &n) { n.insert(middle, note(middle * 100 - 10, 5)); }},
+        {"notes removed at the end", [](NoteList &n) { n.remove(n.size() - 20, 20); }},
+        {"notes appended", [](NoteList &n) { n.append(note(900000, 10)); }},
+        {"a note moved out of order", [](NoteList &n) { n[3].tick = 400000; }},
+        {"back in order", [](NoteList &n) { n[3].tick = 300; }},
+        {"every note but one removed", [](NoteList &n) { n.remove(1, n.size() - 1); }},
+    };
+    model().setDocument(song({track(start)}));
+    CanvasSongIndex followed(model());
+    for (const Edit &edit : edits) {
+        followed.notesInTickOrder(0);
+        MusicDocument edited = model().document();
+        edit.apply(edited.tracks[0].notes);
+        model().setDocument(edited);
+        CanvasSongIndex fresh(model());
+        const NoteList &notes = followed.notesInTickOrder(0);
+        ASSERT_EQ(notes, fresh.notesInTickOrder(0)) << edit.name;
+        for (qsizetype i = 0; i < notes.size(); ++i)
+            ASSERT_EQ(followed.storedIndex(0, i), fresh.storedIndex(0, i)) << edit.name << " at " << i;
+        for (int64_t from = -100; from < 130000; from += 997) {
+            ASSERT_EQ(followed.notesReaching(0, from, from + 3000), fresh.notesReaching(0, from, from + 3000))
+                << edit.name << " from " << from;
+            ASSERT_EQ(followed.noteCovering(0, from), fresh.noteCovering(0, from)) << edit.name << " at " << from;
+        }
+    }
 }
 
 TEST_F(CanvasSongIndexTest, ANoteLongerThanSixteenQuarterNotesIsStillFoundWhereItReaches)

@@ -119,6 +119,49 @@ TEST(NoteListEditsTest, AMovedNoteLandsWhereAStableSortPutsIt)
     }
 }
 
+// Added notes (a paste's copies) land where a stable sort of the track with
+// them appended puts them: after the track's own notes on their tick, in
+// their own order among themselves, also when either list is out of order.
+TEST(NoteListEditsTest, AddedNotesLandWhereAStableSortPutsThem)
+{
+    // 600 notes, three to a tick: 0, 0, 0, 10, 10, 10, ... across three chunks.
+    QList<int64_t> long_;
+    for (int64_t i = 0; i < 600; ++i)
+        long_.append(i / 3 * 10);
+    struct Case {
+        const char *name;
+        QList<int64_t> track;
+        QList<int64_t> added;
+    };
+    const Case cases[] = {
+        {"onto busy ticks", {0, 0, 480, 960}, {0, 480, 480, 1200}},
+        {"before every note", {480, 960}, {0, 10}},
+        {"after every note", {0, 480}, {960, 960}},
+        {"into an empty track", {}, {0, 0, 480}},
+        {"nothing added", {0, 480}, {}},
+        {"a long track from its start", long_, {0, 0, 5, 10, 1990, 5000}},
+        {"a long track from its middle", long_, {1000, 1000, 1500}},
+        {"a track out of order", {480, 0, 960}, {0, 480}},
+        {"copies out of order", {0, 480}, {960, 0, 480}},
+    };
+    for (const Case &c : cases) {
+        QList<NoteEvent> track;
+        for (const int64_t tick : c.track)
+            track.append(makeNote(tick, 10, 60));
+        QList<NoteEvent> added;
+        for (const int64_t tick : c.added)
+            added.append(makeNote(tick, 10, 70));
+        QList<NoteEvent> expected = track + added;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const NoteEvent &a, const NoteEvent &b) { return a.tick < b.tick; });
+
+        const NoteList held(track);
+        const NoteList result = NoteListEdits::withNotesAdded(held, added);
+        EXPECT_TRUE(result == expected) << c.name;
+        EXPECT_TRUE(held == track) << c.name << ": the track it was given is left as it was";
+    }
+}
+
 struct MergeCase {
     const char *name;
     int64_t ppq;

@@ -281,12 +281,22 @@ void EditorToolbar::updateMixdownButton()
 {
     const bool busy = m_controller.appState().isSynthesizing();
     const MixdownMenuModel::Label label = MixdownMenuModel::label(busy);
-    const QColor tint = StudioLook::color(busy ? StudioColor::StudioWarning : StudioColor::StudioAccent);
     QFont font = scaledFont(13);
     font.setBold(true);
+    MixdownFace face{
+        busy,
+        label.text,
+        label.symbol,
+        text("ミックスダウン"),
+        StudioLook::color(busy ? StudioColor::StudioWarning : StudioColor::StudioAccent),
+        font,
+        devicePixelRatioF()};
+    if (m_mixdownFace == face)
+        return;
+    const QColor tint = face.tint;
     m_mixdown->setFont(font);
     m_mixdown->setText(label.text);
-    m_mixdown->setAccessibleName(text("ミックスダウン"));
+    m_mixdown->setAccessibleName(face.accessibleName);
     m_mixdown->setProperty("tint", busy ? QStringLiteral("amber") : QStringLiteral("accent"));
     const int icon = QFontMetrics(font).height();
     m_mixdown->setIconSize(QSize(icon, icon));
@@ -298,6 +308,7 @@ void EditorToolbar::updateMixdownButton()
                        "QToolButton:disabled { color: rgba(255,255,255,0.55); }"
                        "QToolButton::menu-button { border-left: 1px solid rgba(255,255,255,0.35); width: 16px; }")
             .arg(tint.name(), tint.darker(125).name()));
+    m_mixdownFace = std::move(face);
 }
 
 void EditorToolbar::rebuildMixdownMenu()

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -67,6 +72,19 @@ class EditorToolbar : public QWidget {
     StudioSymbolButton *m_settings = nullptr;
     QString m_fullTitle;
     QString m_fullFileName;
+    // What the mixdown button was last given: a new style sheet restyles
+    // the whole button, so it is set again only when its face changes.
+    struct MixdownFace {
+        bool busy = false;
+        QString text;
+        QString symbol;
+        QString accessibleName;
+        QColor tint;
+        QFont font;
+        double devicePixelRatio = 1.0;
+        friend bool operator==(const MixdownFace &, const MixdownFace &) = default;
+    };
+    std::optional<MixdownFace> m_mixdownFace;
 };
 
 } // namespace orvel

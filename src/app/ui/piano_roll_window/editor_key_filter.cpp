@@ -22,9 +22,19 @@ namespace orvel {
 
 namespace {
 
-// The widget window a QWindow shows, if any.
+// The widget window a QWindow shows, if any. Every key passes here, and
+// the list of top-level widgets is gathered from all the widgets of the
+// program, the mixer's and the track cards' among them: the window's own
+// identifier finds it at once.
 QWidget *widgetOf(QWindow *window)
 {
+    if (!window)
+        return nullptr;
+    if (window->handle()) {
+        QWidget *top = QWidget::find(window->winId());
+        if (top && top->windowHandle() == window)
+            return top;
+    }
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->windowHandle() == window)
             return top;
@@ -34,6 +44,9 @@ QWidget *widgetOf(QWindow *window)
 
 bool showsSheet(const QWidget *window)
 {
+    // A sheet on screen is a modal window; without one there is nothing to look for.
+    if (!QGuiApplication::modalWindow())
+        return false;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top != window && top->isVisible() && top->windowModality() == Qt::WindowModal &&
             top->parentWidget() && top->parentWidget()->window() == window)

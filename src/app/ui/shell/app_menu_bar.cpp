@@ -412,7 +412,9 @@ void AppMenuBar::relayKeysTo(QWidget *window)
 
 void AppMenuBar::triggerFromElsewhere(const QString &key)
 {
-    refresh();
+    // Only whether the item may act; the recent songs, which no key reaches,
+    // are rebuilt when their menu opens.
+    refreshStates();
     QAction *item = action(key);
     if (item && item->isEnabled())
         item->trigger();

@@ -11,9 +11,12 @@
 #include "editor/ui/canvas/canvas_paint_context.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace orvel {
@@ -30,12 +33,20 @@ constexpr double kLyricMinWidth = 14.0;
 // the note; without them a repainted strip would cut those marks off.
 constexpr double kMarkReach = 16.0;
 constexpr double kLyricReach = 160.0;
-// Notes are cut to the dirty rectangle plus this much before drawing, so a
-// very long note never hands the rasteriser coordinates far off screen,
-// while its cut edges stay outside what is repainted.
+// Notes are cut to the paint device plus this much before drawing, so a
+// very long note never hands the rasteriser coordinates far off screen.
+// The cut is the device's, not the repainted area's: the line drawer lights
+// a border's corners by where its other corners lie on the device, so a
+// note cut inside the device would show other corner pixels in a repainted
+// stretch than in a repaint of the whole canvas.
 constexpr double kCutMargin = 8.0;
 // Texts anchored this far outside the repainted area cannot reach into it.
 constexpr double kTextReach = 2048.0;
+// The outlines of issue marks and scale warnings stand 2 points out, and a
+// third for the caps of the dashes.
+constexpr double kMarkOutset = 3.0;
+// The issue mark's dashes, 4 on and 2 off at a width of 2, repeat every 6.
+constexpr double kIssueDashPeriod = 6.0;
 
 // A note's look in a colour: the body's gradient from 25 % toward white at
 // the top to the colour at the bottom, the tail strip 30 % toward black.
@@ -108,21 +119,50 @@ QFont breathFont()
     return font;
 }
 
-// `shown` is the note as cut for drawing; the dot sits at the note's real start.
-void drawIssueMark(const CanvasPaintContext &c, const QRectF &rect, const QRectF &shown, const QColor &color)
+// The issue mark's outline around `rect`, cut to `cut` by whole periods of
+// its dashes only. The dashes run from the outline's top-left corner, so an
+// outline cut anywhere else would shift them along every edge: a long note
+// would show its dashes in other places in each repainted strip.
+QRectF issueOutline(const QRectF &rect, const QRectF &cut)
+{
+    const QRectF outline = rect.adjusted(-1.0, -1.0, 1.0, 1.0);
+    const auto periods = [](double length) { return std::floor(std::max(0.0, length) / kIssueDashPeriod) * kIssueDashPeriod; };
+    return QRectF(QPointF(outline.left() + periods(cut.left() - outline.left()),
+                          outline.top() + periods(cut.top() - outline.top())),
+                  QPointF(outline.right() - periods(outline.right() - cut.right()),
+                          outline.bottom() - periods(outline.bottom() - cut.bottom())));
+}
+
+// `cut` is what the pass draws within; the dot sits at the note's real start.
+void drawIssueMark(const CanvasPaintContext &c, const QRectF &rect, const QRectF &cut, const QColor &color)
 {
     QPen dashed(withAlpha(color, 0.95), 2.0);
     dashed.setDashPattern({2.0, 1.0}); // 4 on, 2 off at a width of 2
     dashed.setDashOffset(0.0);
     c.painter.setPen(dashed);
     c.painter.setBrush(Qt::NoBrush);
-    c.painter.drawRect(shown.adjusted(-1.0, -1.0, 1.0, 1.0));
+    c.painter.drawRect(issueOutline(rect, cut));
     c.painter.setRenderHint(QPainter::Antialiasing, true);
     c.painter.setPen(QPen(withAlpha(Qt::white, 0.9), 0.75));
     c.painter.setBrush(color);
     c.painter.drawEllipse(QRectF(rect.left() + 2.0, rect.top() + 2.0, 8.0, 8.0));
     c.painter.setRenderHint(QPainter::Antialiasing, false);
     c.painter.setBrush(Qt::NoBrush);
+}
+
+// The painter's device in canvas coordinates.
+QRectF deviceBounds(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : painter.device();
+    if (!device)
+        return {};
+    // An image (the window's backing store among them) counts in pixels.
+    const QRectF pixels = device->devType() == QInternal::Image
+                              ? QRectF(static_cast<const QImage *>(device)->rect())
+                              : QRectF(0.0, 0.0, device->width() * device->devicePixelRatio(),
+                                       device->height() * device->devicePixelRatio());
+    return painter.deviceTransform().inverted().mapRect(pixels);
 }
 
 // What one track's pass reads for each of its notes.
@@ -143,7 +183,7 @@ struct TrackPass
                 breathFont(), QFontMetricsF(breathFont()), withAlpha(Qt::black, 0.82),
                 context.color(StudioColor::StudioAccentText, 0.95)},
           breathHeight(texts.breathMetrics.height()),
-          cut(context.dirty.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)),
+          cut(deviceBounds(context.painter).adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)),
           warningPen(context.color(StudioColor::StudioDanger, 0.85), 1.5),
           batch(context.painter, current ? 1.0 : kFaintTrackAlpha, context.batchNotes)
     {
@@ -213,7 +253,7 @@ void drawBody(TrackPass &pass, const NoteEvent &note, const QRectF &rect, bool h
         c.painter.drawRect(shown.adjusted(-0.5, -0.5, 0.5, 0.5));
     }
     if (issue)
-        drawIssueMark(c, rect, shown, issueColor(c, *issue));
+        drawIssueMark(c, rect, pass.cut, issueColor(c, *issue));
 }
 
 void drawTexts(const TrackPass &pass, const NoteEvent &note, const QRectF &rect, bool hasBreath, bool hasLyric)
@@ -242,8 +282,7 @@ void drawNote(TrackPass &pass, const NoteEvent &note)
     const bool hasLyric = pass.isCurrent && !note.lyric.isEmpty() && rect.width() > kLyricMinWidth
                           && rect.left() > pass.cut.left() - kTextReach;
     const bool hasBreath = note.hasBreathAfter && rect.right() < pass.cut.right() + kTextReach;
-    // The outlines of issue marks and scale warnings stand 2 points out.
-    if (rect.adjusted(-2.0, -2.0, 2.0, 2.0).intersects(c.dirty)) {
+    if (rect.adjusted(-kMarkOutset, -kMarkOutset, kMarkOutset, kMarkOutset).intersects(c.dirty)) {
         drawBody(pass, note, rect, hasBreath || hasLyric);
     } else {
         if (!textsReach(pass, note, rect, hasLyric))
@@ -256,6 +295,39 @@ void drawNote(TrackPass &pass, const NoteEvent &note)
 
 } // namespace
 
+std::pair<double, double> noteDrawnSpan(const NoteEvent &note, double pixelsPerTick, double noteHeight,
+                                        bool isCurrent)
+{
+    const double left = static_cast<double>(note.tick) * pixelsPerTick;
+    const double right = left + std::max(kMinNoteWidth, static_cast<double>(note.duration) * pixelsPerTick);
+    double reach = right + kMarkOutset;
+    if (note.hasBreathAfter)
+        reach = std::max(reach, right + 2.0 + QFontMetricsF(breathFont()).horizontalAdvance(QStringLiteral("♪")));
+    if (isCurrent && !note.lyric.isEmpty())
+        reach = std::max(reach, left + 3.0 + QFontMetricsF(lyricFontFor(noteHeight)).horizontalAdvance(note.lyric));
+    // A pixel more on each side for the antialiased edges of the texts.
+    return {left - kMarkOutset - 1.0, reach + 1.0};
+}
+
+bool lyricsOutreachRepaint(const NoteList &notes, double pixelsPerTick, double noteHeight,
+                           QHash<QString, double> &widths)
+{
+    const QFontMetricsF metrics(lyricFontFor(noteHeight));
+    for (const NoteEvent &note : notes) {
+        // One character's lyric is far narrower than the reach.
+        if (note.lyric.size() < 2)
+            continue;
+        auto width = widths.constFind(note.lyric);
+        if (width == widths.cend())
+            width = widths.insert(note.lyric, metrics.horizontalAdvance(note.lyric));
+        const double noteWidth = std::max(kMinNoteWidth, static_cast<double>(note.duration) * pixelsPerTick);
+        // The lyric starts 3 points in; a pixel more for its antialiased edge.
+        if (3.0 + *width + 1.0 > noteWidth + kLyricReach)
+            return true;
+    }
+    return false;
+}
+
 void drawTrackNotes(CanvasPaintContext &c, qsizetype trackIndex, bool isCurrent)
 {
     const QList<MusicTrack> &tracks = c.model.document().tracks;
@@ -263,8 +335,9 @@ void drawTrackNotes(CanvasPaintContext &c, qsizetype trackIndex, bool isCurrent)
         return;
     const NoteList &notes = c.index.notesInTickOrder(trackIndex);
     const double reach = isCurrent ? kLyricReach : kMarkReach;
-    const CanvasSongIndex::Range range =
-        c.index.notesReaching(trackIndex, c.tickAtX(c.dirty.left() - reach), c.tickAtX(c.dirty.right()));
+    // Up to the tick after the last x, as a tick may be wider than a point.
+    const CanvasSongIndex::Range range = c.index.notesReaching(trackIndex, c.tickAtX(c.dirty.left() - reach),
+                                                               c.tickAtX(c.dirty.right() + kMarkOutset) + 1);
     if (range.begin >= range.end)
         return;
 

@@ -12,11 +12,14 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPen>
 #include <QRectF>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QPainter;
 
@@ -24,6 +27,7 @@ namespace orvel {
 
 class CanvasOverlayTiles;
 class CanvasSongIndex;
+class NoteList;
 class PianoRollViewModel;
 struct NoteEvent;
 struct PhonemeLabel;
@@ -94,6 +98,15 @@ QRectF f0EditRangeExtent(PianoRollViewModel &model, const CanvasTimeAxis &axis, 
 // One track's notes; the current track also gets its tail strips, lyrics,
 // scale warnings and issue marks.
 void drawTrackNotes(CanvasPaintContext &context, qsizetype trackIndex, bool isCurrent);
+// The canvas x a note may draw over, [first, second]: its body with the
+// outlines of its marks, its breath mark and, on the current track, its lyric.
+std::pair<double, double> noteDrawnSpan(const NoteEvent &note, double pixelsPerTick, double noteHeight,
+                                        bool isCurrent);
+// Whether a lyric of these notes reaches farther past its note's end than a
+// repainted strip looks back for lyrics, so that a strip repainted there
+// would leave it out. `widths` keeps the lyrics measured at this note height.
+bool lyricsOutreachRepaint(const NoteList &notes, double pixelsPerTick, double noteHeight,
+                           QHash<QString, double> &widths);
 void drawSlurs(CanvasPaintContext &context, qsizetype trackIndex);
 void drawPhonemes(CanvasPaintContext &context, const QList<PhonemeLabel> &labels);
 // The face of the phoneme labels, for measuring them when they are placed.
@@ -102,5 +115,7 @@ void drawPitchCurves(CanvasPaintContext &context);
 void drawPlayhead(CanvasPaintContext &context);
 void drawSelectionRect(CanvasPaintContext &context, const QRectF &rect);
 void drawResizeLabel(CanvasPaintContext &context, const NoteEvent &note, const QString &text);
+// What the resize label of `note` reading `text` draws over.
+QRectF resizeLabelExtent(const PitchRowTable &rows, double pixelsPerTick, const NoteEvent &note, const QString &text);
 
 } // namespace orvel

@@ -10,15 +10,23 @@
 
 namespace orvel {
 
+namespace {
+
+constexpr double kSlurOutset = 3.0;
+
+} // namespace
+
 void drawSlurs(CanvasPaintContext &c, qsizetype trackIndex)
 {
     const NoteList &notes = c.index.notesInTickOrder(trackIndex);
     if (notes.size() < 2)
         return;
     // An arc spans from a note's end to the next note's start, so only the
-    // pairs around the repainted stretch can cross it.
-    const CanvasSongIndex::Range range =
-        c.index.notesReaching(trackIndex, c.tickAtX(c.dirty.left()), c.tickAtX(c.dirty.right()));
+    // pairs around the repainted stretch can cross it; its line, caps and
+    // antialiased edge stand up to 2 points beyond its ends (the tick after
+    // the last x, as a tick may be wider than a point).
+    const CanvasSongIndex::Range range = c.index.notesReaching(trackIndex, c.tickAtX(c.dirty.left() - kSlurOutset),
+                                                               c.tickAtX(c.dirty.right() + kSlurOutset) + 1);
     const qsizetype first = std::max<qsizetype>(0, range.begin - 1);
     const qsizetype last = std::min<qsizetype>(notes.size() - 1, range.end);
     const double bottomInset = c.rows.noteHeight() - 1.0;

@@ -33,16 +33,39 @@ void drawSelectionRect(CanvasPaintContext &c, const QRectF &rect)
     c.painter.restore();
 }
 
-void drawResizeLabel(CanvasPaintContext &c, const NoteEvent &note, const QString &text)
+namespace {
+
+QFont resizeLabelFont()
 {
     QFont font = scaledFont(11);
     font.setWeight(QFont::DemiBold);
-    const QFontMetricsF metrics(font);
+    return font;
+}
+
+// The label's box, above the note's row but never above the canvas's top edge.
+QRectF resizeLabelBox(const PitchRowTable &rows, double pixelsPerTick, const NoteEvent &note, const QString &text,
+                      const QFontMetricsF &metrics)
+{
     const double w = metrics.horizontalAdvance(text);
     const double h = metrics.height();
-    // Above the note's row, but never above the canvas's top edge.
-    const double y = std::max(0.0, c.rows.top(note.pitch) - h - 8.0 - 1.0);
-    const QRectF box(c.tickX(note.tick) + 2.0, y, w + 8.0, h + 8.0);
+    const double y = std::max(0.0, rows.top(note.pitch) - h - 8.0 - 1.0);
+    return QRectF(static_cast<double>(note.tick) * pixelsPerTick + 2.0, y, w + 8.0, h + 8.0);
+}
+
+} // namespace
+
+QRectF resizeLabelExtent(const PitchRowTable &rows, double pixelsPerTick, const NoteEvent &note, const QString &text)
+{
+    const QRectF box = resizeLabelBox(rows, pixelsPerTick, note, text, QFontMetricsF(resizeLabelFont()));
+    // The border's antialiased edge.
+    return box.adjusted(-2.0, -2.0, 2.0, 2.0);
+}
+
+void drawResizeLabel(CanvasPaintContext &c, const NoteEvent &note, const QString &text)
+{
+    const QFont font = resizeLabelFont();
+    const QFontMetricsF metrics(font);
+    const QRectF box = resizeLabelBox(c.rows, c.pixelsPerTick, note, text, metrics);
     c.painter.save();
     c.painter.setRenderHint(QPainter::Antialiasing, true);
     c.painter.setBrush(withAlpha(Qt::black, 0.85));

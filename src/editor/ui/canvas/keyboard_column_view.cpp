@@ -27,32 +27,44 @@ KeyboardColumnView::KeyboardColumnView(QWidget *parent) : QWidget(parent)
     followTextScale(this);
 }
 
+// The pane hands every setter the model's values again after each song
+// edit; keys repaint only when what they show moves or changes.
 void KeyboardColumnView::setNoteHeight(double noteHeight)
 {
+    if (m_layout.noteHeight == noteHeight)
+        return;
     m_layout.noteHeight = noteHeight;
     update();
 }
 
 void KeyboardColumnView::setScrollOffsetY(double offset)
 {
+    if (m_layout.scrollOffsetY == offset)
+        return;
     m_layout.scrollOffsetY = offset;
     update();
 }
 
 void KeyboardColumnView::setScaleAssist(const ScaleAssist &scaleAssist)
 {
+    if (m_layout.scaleAssist == scaleAssist)
+        return;
     m_layout.scaleAssist = scaleAssist;
     update();
 }
 
 void KeyboardColumnView::setCollapsedRows(std::optional<QList<int>> rows)
 {
+    if (m_layout.collapsedRows == rows)
+        return;
     m_layout.collapsedRows = std::move(rows);
     update();
 }
 
 void KeyboardColumnView::setHeldPitches(QSet<int> pitches)
 {
+    if (m_heldPitches == pitches)
+        return;
     m_heldPitches = std::move(pitches);
     update();
 }

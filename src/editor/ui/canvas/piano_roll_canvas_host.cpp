@@ -1,15 +1,18 @@
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 
 #include "editor/canvas/canvas_observed_properties.h"
+#include "editor/canvas/canvas_rows.h"
 #include "editor/canvas/canvas_scroll_state.h"
 #include "editor/canvas/canvas_scrolling.h"
 #include "editor/canvas/canvas_time_axis.h"
+#include "editor/voices/voice_color_store.h"
 #include "editor/ui/canvas/canvas_paint_context.h"
 #include "editor/ui/canvas/piano_roll_canvas_view.h"
 
 #include <QEvent>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -135,7 +138,10 @@ void PianoRollCanvasHost::showEvent(QShowEvent *event)
 
 void PianoRollCanvasHost::modelPropertyChanged(Property property)
 {
-    if (property != Property::playheadTick && canvasDrawsProperty(property))
+    if (property == Property::document || property == Property::selectedNoteIDs
+        || property == Property::noteIssues)
+        m_notesChanged = true;
+    else if (property != Property::playheadTick && canvasDrawsProperty(property))
         m_repaintAll = true;
     if (canvasSizeDependsOn(property))
         m_resizeWanted = true;
@@ -167,12 +173,92 @@ void PianoRollCanvasHost::runUpdatePass()
     m_passScheduled = false;
     if (!m_appeared || !m_model)
         return;
-    const bool repaintAll = std::exchange(m_repaintAll, false);
+    bool repaintAll = std::exchange(m_repaintAll, false);
+    const bool notesChanged = std::exchange(m_notesChanged, false);
+    const QSizeF sizeBefore = contentSize();
     resizeCanvas(std::exchange(m_resizeWanted, false));
+    if (!repaintAll && notesChanged)
+        repaintAll = !repaintEditedNotes(contentSize() != sizeBefore);
+    m_drawnNotes = drawnNotesNow();
     fitVerticallyIfNeeded();
     servePendingNote();
     servePendingTick();
     followPlayhead(repaintAll);
+}
+
+CanvasDrawnNotes PianoRollCanvasHost::drawnNotesNow() const
+{
+    CanvasDrawnNotes drawn{m_model->document(), m_model->currentTrackIndex(), m_model->selectedNoteIDs(),
+                           m_model->noteIssues(), {}};
+    const VoiceColorStore &colors = m_model->voiceColors();
+    drawn.trackColors.reserve(drawn.song.tracks.size());
+    for (const MusicTrack &track : std::as_const(drawn.song.tracks))
+        drawn.trackColors.append(colors.colorHex(track.characterName).value_or(track.colorHex));
+    return drawn;
+}
+
+bool PianoRollCanvasHost::repaintEditedNotes(bool sizeChanged)
+{
+    PianoRollViewModel &model = *m_model;
+    // A resized canvas, and what a take or the pitch-curve band draws
+    // along the notes, are drawn whole.
+    const WaveformData::Shared &waveform = model.waveform();
+    const bool takeDrawn = model.showsTake()
+                           && ((model.showWaveform() && waveform && !waveform->peaks().isEmpty())
+                               || (model.showPitchCurve() && model.editedPitchCurve())
+                               || (model.showPhonemes() && model.phonemes()));
+    if (sizeChanged || takeDrawn || model.f0EditActive())
+        return false;
+    const CanvasEditSpans spans = CanvasEditSpans::between(m_drawnNotes, drawnNotesNow());
+    if (spans.whole)
+        return false;
+    if (spans.isEmpty())
+        return true;
+    const double pixelsPerTick = model.pixelsPerTick();
+    const double noteHeight = PitchRowTable::of(model).noteHeight();
+    // A lyric far longer than its note reaches into stretches a repaint of
+    // them would not draw it in.
+    const QList<MusicTrack> &tracks = model.document().tracks;
+    const qsizetype current = model.currentTrackIndex();
+    // Kept per note height, and only as many as a song has different lyrics.
+    constexpr qsizetype kLyricWidthsKept = 4096;
+    if (m_lyricWidthsNoteHeight != noteHeight || m_lyricWidths.size() > kLyricWidthsKept) {
+        m_lyricWidths.clear();
+        m_lyricWidthsNoteHeight = noteHeight;
+    }
+    if (current >= 0 && current < tracks.size()
+        && lyricsOutreachRepaint(tracks.at(current).notes, pixelsPerTick, noteHeight, m_lyricWidths))
+        return false;
+    QList<std::pair<double, double>> stretches;
+    stretches.reserve(spans.notes.size() + spans.tickSpans.size());
+    for (const NoteEvent &note : spans.notes) {
+        // Taken as the current track's, whose lyrics are drawn: a note of
+        // another track only reaches less far.
+        stretches.append(noteDrawnSpan(note, pixelsPerTick, noteHeight, true));
+    }
+    // A slur's line and its antialiased edge stand out of the ticks it joins.
+    constexpr double kSlurOutset = 3.0;
+    for (const auto &[fromTick, toTick] : spans.tickSpans)
+        stretches.append({static_cast<double>(fromTick) * pixelsPerTick - kSlurOutset,
+                          static_cast<double>(toTick) * pixelsPerTick + kSlurOutset});
+    // Few stretches, each painted by itself: those close together are joined,
+    // and past a handful all of them.
+    constexpr double kJoinedGap = 48.0;
+    constexpr qsizetype kStretchesApart = 4;
+    std::sort(stretches.begin(), stretches.end());
+    QList<std::pair<double, double>> joined;
+    for (const auto &stretch : std::as_const(stretches)) {
+        if (!joined.isEmpty() && stretch.first <= joined.last().second + kJoinedGap)
+            joined.last().second = std::max(joined.last().second, stretch.second);
+        else
+            joined.append(stretch);
+    }
+    if (joined.size() > kStretchesApart)
+        joined = {{joined.first().first, joined.last().second}};
+    const double height = contentSize().height();
+    for (const auto &[from, to] : std::as_const(joined))
+        m_canvas->updateCanvasRect(QRectF(from, 0.0, to - from, height));
+    return true;
 }
 
 void PianoRollCanvasHost::resizeCanvas(bool songOrZoomChanged)

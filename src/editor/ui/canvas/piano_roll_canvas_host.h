@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editor/canvas/canvas_edit_spans.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/zoom_scroll_view.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRectF>
+#include <QString>
 
 #include <optional>
 
@@ -33,7 +36,9 @@ class PianoRollCanvasView;
 // The first pass runs when the host is first shown; it is followed (queued)
 // by the initial scroll and then by the clearing of the requests it served.
 // During playback (a target x set) only the strip around the playhead is
-// repainted, and the whole canvas only after the view pages.
+// repainted, and the whole canvas only after the view pages. An edit of a
+// few notes, a new selection or a check that marks a few notes repaints
+// the stretches of time those notes cover (CanvasEditSpans), full height.
 //
 // Input handling lives on the canvas (PianoRollCanvasView); viewportEvent()
 // hands the canvas its paint, mouse, wheel and pinch events.
@@ -86,6 +91,10 @@ private:
     void servePendingNote();
     void servePendingTick();
     void followPlayhead(bool repaintAll);
+    // Repaints the stretches the notes changed in since the last pass; false
+    // when the whole canvas is to be repainted instead.
+    bool repaintEditedNotes(bool sizeChanged);
+    CanvasDrawnNotes drawnNotesNow() const;
 
     // Scrolls that other parts ask for.
     bool scrollToPendingNote();
@@ -101,6 +110,13 @@ private:
     bool m_appeared = false;
     bool m_passScheduled = false;
     bool m_repaintAll = false;
+    // The song, the selection or the issue marks changed since the last pass.
+    bool m_notesChanged = false;
+    // What the notes were drawn from at the last pass.
+    CanvasDrawnNotes m_drawnNotes;
+    // The current track's lyrics as measured at this note height.
+    QHash<QString, double> m_lyricWidths;
+    double m_lyricWidthsNoteHeight = 0.0;
     bool m_resizeWanted = false;
     int64_t m_lastDrawnPlayheadTick = 0;
     // Where the pitch-curve edit band was last drawn while it follows the

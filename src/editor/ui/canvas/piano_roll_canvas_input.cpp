@@ -174,8 +174,8 @@ void PianoRollCanvasView::keyPressEvent(QKeyEvent *event)
         m_model->selectAllNotes();
         break;
     }
+    // What the key changed in the model, the host repaints where it shows.
     event->accept();
-    update();
 }
 
 // --- Wheel and pinch -----------------------------------------------------

@@ -129,11 +129,25 @@ void PianoRollCanvasView::setSelectionRect(std::optional<QRectF> rect)
     update();
 }
 
+std::optional<QRectF> PianoRollCanvasView::resizeLabelShown() const
+{
+    if (!m_model || !m_resizingNote || !m_resizePopupText)
+        return std::nullopt;
+    return resizeLabelExtent(PitchRowTable::of(*m_model), m_model->pixelsPerTick(), *m_resizingNote,
+                             *m_resizePopupText);
+}
+
 void PianoRollCanvasView::setResizeLabel(std::optional<NoteEvent> note, std::optional<QString> text)
 {
+    // The label follows every move of a resize: where it was and where it
+    // is now are repainted, not the canvas.
+    const std::optional<QRectF> before = resizeLabelShown();
     m_resizingNote = std::move(note);
     m_resizePopupText = std::move(text);
-    update();
+    for (const std::optional<QRectF> &extent : {before, resizeLabelShown()}) {
+        if (extent)
+            updateCanvasRect(*extent);
+    }
 }
 
 void PianoRollCanvasView::paintEvent(QPaintEvent *event)
@@ -142,7 +156,28 @@ void PianoRollCanvasView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.translate(-m_origin);
-    paintCanvas(painter, toCanvas(QRectF(event->rect())));
+    paintRegion(painter, event->region());
+}
+
+void PianoRollCanvasView::paintRegion(QPainter &painter, const QRegion &region)
+{
+    // A painter clipped to a region of several rectangles blends the edges
+    // of texts and antialiased lines a step apart from one clipped to a
+    // rectangle, so a few stretches repainted would show seams against the
+    // rest: each rectangle is painted by itself, unless there are so many
+    // that their bounds cost less.
+    constexpr int kRectsPaintedApart = 8;
+    if (region.rectCount() <= 1 || region.rectCount() > kRectsPaintedApart) {
+        paintCanvas(painter, toCanvas(QRectF(region.boundingRect())));
+        return;
+    }
+    for (const QRect &rect : region) {
+        const QRectF dirty = toCanvas(QRectF(rect));
+        painter.save();
+        painter.setClipRect(dirty, Qt::IntersectClip);
+        paintCanvas(painter, dirty);
+        painter.restore();
+    }
 }
 
 const QList<PhonemeLabel> &PianoRollCanvasView::phonemeLabels(const CanvasPaintContext &c)

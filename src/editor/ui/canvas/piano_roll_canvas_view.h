@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QWidget>
 
@@ -86,6 +87,9 @@ public:
     // canvas coordinates. Used by paintEvent and by anyone who wants the
     // roll as a picture.
     void paintCanvas(QPainter &painter, const QRectF &dirty);
+    // What a paint event over `region` (viewport points) draws, the painter
+    // already in canvas coordinates.
+    void paintRegion(QPainter &painter, const QRegion &region);
 
     // The waveform and the pitch curves are kept as pictures in tiles and
     // laid down on later passes (on by default). Off, every pass draws them
@@ -151,6 +155,8 @@ private:
 
     void modelPropertyChanged(PianoRollViewModel::Property property);
     const QList<PhonemeLabel> &phonemeLabels(const CanvasPaintContext &context);
+    // What the resize label draws over, when it shows.
+    std::optional<QRectF> resizeLabelShown() const;
 
     QPointer<PianoRollViewModel> m_model;
     std::unique_ptr<CanvasSongIndex> m_index;

@@ -311,13 +311,27 @@ void NoteInspectorView::refreshNow()
     m_pages->setCurrentIndex(contents.showsPlaceholder() ? 0 : 1);
     if (contents.showsPlaceholder())
         return;
-    clearLayout(m_infoRows);
-    for (const auto &[name, value] : contents.rows) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(label(name, StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary, this));
-        row->addStretch(1);
-        row->addWidget(label(value, StudioLabel::Text::AsWritten, 13, StudioColor::StudioText, this));
-        m_infoRows->addLayout(row);
+    // Every edit of the song refreshes the panel: rows already there take
+    // their new texts, so only a label whose text changed is laid out and
+    // drawn again. The rows are built anew only when their number changes.
+    if (m_infoLabels.size() != contents.rows.size()) {
+        clearLayout(m_infoRows);
+        m_infoLabels.clear();
+        for (const auto &[name, value] : contents.rows) {
+            auto *row = new QHBoxLayout;
+            StudioLabel *nameLabel = label(name, StudioLabel::Text::AsWritten, 13, StudioColor::StudioTextTertiary, this);
+            StudioLabel *valueLabel = label(value, StudioLabel::Text::AsWritten, 13, StudioColor::StudioText, this);
+            row->addWidget(nameLabel);
+            row->addStretch(1);
+            row->addWidget(valueLabel);
+            m_infoRows->addLayout(row);
+            m_infoLabels.append(std::make_pair(nameLabel, valueLabel));
+        }
+    } else {
+        for (qsizetype i = 0; i < contents.rows.size(); ++i) {
+            m_infoLabels[i].first->setSource(contents.rows[i].first);
+            m_infoLabels[i].second->setSource(contents.rows[i].second);
+        }
     }
     m_lyricHint->setSource(contents.lyricHint);
 }

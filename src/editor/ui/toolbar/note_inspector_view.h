@@ -76,6 +76,8 @@ private:
     StudioLabel *m_count = nullptr;
     QStackedWidget *m_pages = nullptr;
     QVBoxLayout *m_infoRows = nullptr;
+    // The name and value labels of each information row, in order.
+    QList<std::pair<StudioLabel *, StudioLabel *>> m_infoLabels;
     QLineEdit *m_lyric = nullptr;
     StudioLabel *m_lyricHint = nullptr;
     QSlider *m_velocity = nullptr;

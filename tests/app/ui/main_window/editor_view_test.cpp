@@ -197,6 +197,47 @@ TEST_F(EditorViewTest, ToolbarFollowsTheSongAndTheRun)
     EXPECT_TRUE(view->pane()->isEnabled()) << "the panes below stay enabled";
 }
 
+// Counts the restyles a widget gets: a new style sheet or font.
+class RestyleCount : public QObject {
+  public:
+    explicit RestyleCount(QWidget *widget) { widget->installEventFilter(this); }
+    int restyles = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            ++restyles;
+        return false;
+    }
+};
+
+// Every song edit refreshes the toolbar; the mixdown button is restyled
+// only when its face changes, with the run.
+TEST_F(EditorViewTest, TheMixdownButtonIsRestyledOnlyWhenItsFaceChanges)
+{
+    openSong(
+        songOf(QStringLiteral("Untitled"), {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    settle();
+    RestyleCount count(toolbar().mixdownButton());
+    MusicDocument edited = state->pianoRollVM().document();
+    edited.tracks[0].notes.append(NoteEvent{});
+    state->pianoRollVM().performDocumentEdit(QStringLiteral("edit"), edited);
+    state->pianoRollVM().setIsDirty(false);
+    settle();
+    EXPECT_EQ(count.restyles, 0);
+
+    state->setIsSynthesizing(true);
+    settle();
+    EXPECT_GT(count.restyles, 0);
+    EXPECT_EQ(toolbar().mixdownButton()->property("tint").toString(), QStringLiteral("amber"));
+    count.restyles = 0;
+    state->setIsSynthesizing(false);
+    settle();
+    EXPECT_GT(count.restyles, 0);
+    EXPECT_EQ(toolbar().mixdownButton()->text(), QStringLiteral("ミックスダウン"));
+}
+
 TEST_F(EditorViewTest, MixdownMenuHasItsEntriesAndThreeDividers)
 {
     useStandIn();

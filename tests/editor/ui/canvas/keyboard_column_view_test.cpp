@@ -1,10 +1,27 @@
 #include "editor/ui/canvas/keyboard_column_view.h"
 #include "editor/ui/side_view_fixture.h"
 
+#include <QPaintEvent>
+
 using namespace orvel;
 
 namespace orvel::test {
 namespace {
+
+// Counts the repaints a widget gets.
+class PaintCount : public QObject {
+  public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 class KeyboardColumnViewTest : public SideViewFixture
 {
@@ -68,6 +85,43 @@ TEST_F(KeyboardColumnViewTest, HeldAndPressedKeysShowTheAccent)
     StudioLook::setAppearance(Appearance::Light);
     const QColor light = keys.grab().toImage().pixelColor(whiteKey);
     EXPECT_TRUE(near(light, StudioLook::color(StudioColor::PianoKeyWhite))) << describe(light);
+}
+
+// The pane hands the keys the model's values after every song edit, a
+// drag's moves included: only a value that changes what they show repaints.
+TEST_F(KeyboardColumnViewTest, RepaintsOnlyWhenWhatItShowsChanges)
+{
+    const ScaleAssist major{ScaleAssistMode::Display, ScaleType::Major, 2};
+    keys.setScaleAssist(major);
+    keys.setCollapsedRows(QList<int>{74, 71, 69, 67, 66, 64, 62});
+    keys.setHeldPitches({64});
+    keys.show();
+    settle();
+    PaintCount count(&keys);
+
+    keys.setNoteHeight(keys.keyLayout().noteHeight);
+    keys.setScrollOffsetY(keys.keyLayout().scrollOffsetY);
+    keys.setScaleAssist(major);
+    keys.setCollapsedRows(QList<int>{74, 71, 69, 67, 66, 64, 62});
+    keys.setHeldPitches({64});
+    settle();
+    EXPECT_EQ(count.paints, 0);
+
+    const std::function<void()> changes[] = {
+        [&] { keys.setNoteHeight(16.0); },
+        [&] { keys.setScrollOffsetY(61 * 14.0); },
+        [&] {
+            keys.setScaleAssist({ScaleAssistMode::Display, ScaleType::Major, 3});
+        },
+        [&] { keys.setCollapsedRows(std::nullopt); },
+        [&] { keys.setHeldPitches({}); },
+    };
+    for (const std::function<void()> &change : changes) {
+        count.paints = 0;
+        change();
+        settle();
+        EXPECT_GT(count.paints, 0);
+    }
 }
 
 } // namespace

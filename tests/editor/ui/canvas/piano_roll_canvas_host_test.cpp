@@ -1,3 +1,4 @@
+#include "base/text_scale.h"
 #include "editor/canvas/canvas_scroll_state.h"
 #include "editor/canvas/canvas_time_axis.h"
 #include "model/validation_issue.h"
@@ -6,12 +7,14 @@
 #include "canvas_fixture.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace orvel {
@@ -35,6 +38,69 @@ protected:
             rects.append(static_cast<QPaintEvent *>(event)->rect());
         return false;
     }
+};
+
+// What the canvas shows on screen, kept as the screen keeps it: each repaint
+// draws only its region over what was there.
+class CanvasMirror : public QObject
+{
+public:
+    explicit CanvasMirror(PianoRollCanvasView *canvas) : m_canvas(canvas)
+    {
+        shown = whole();
+        canvas->installEventFilter(this);
+    }
+    // The canvas as a repaint of all of it draws it now.
+    QImage whole() const
+    {
+        QImage image(m_canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        // Clipped to the canvas, as a repaint of all of it on screen is.
+        painter.setClipRect(m_canvas->rect());
+        painter.translate(-m_canvas->origin());
+        m_canvas->paintCanvas(painter, m_canvas->toCanvas(QRectF(m_canvas->rect())));
+        return image;
+    }
+    QImage shown;
+    // Where the screen differs from a whole repaint, empty when nowhere.
+    QRect stale() const
+    {
+        const QImage now = whole();
+        QRect out;
+        for (int y = 0; y < now.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(now.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+            for (int x = 0; x < now.width(); ++x) {
+                if (a[x] != b[x])
+                    out |= QRect(x, y, 1, 1);
+            }
+        }
+        return out;
+    }
+    // The share of the canvas repainted since the last look.
+    double repainted() const { return m_area / (double(m_canvas->width()) * m_canvas->height()); }
+    void look() { m_area = 0; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        // As the canvas paints its event, clipped to its region.
+        const QRegion region = static_cast<QPaintEvent *>(event)->region();
+        for (const QRect &rect : region)
+            m_area += double(rect.width()) * rect.height();
+        QPainter painter(&shown);
+        painter.setClipRegion(region);
+        painter.translate(-m_canvas->origin());
+        m_canvas->paintRegion(painter, region);
+        return false;
+    }
+
+private:
+    PianoRollCanvasView *m_canvas;
+    double m_area = 0;
 };
 
 class PianoRollCanvasHostTest : public test::CanvasFixture
@@ -375,6 +441,124 @@ TEST_F(PianoRollCanvasHostTest, ManyModelWritesInOneTurnRepaintOnce)
     }
     settle();
     EXPECT_EQ(log.rects.size(), 1);
+}
+
+// An edit of a few notes, a selection, a new issue mark and a resize label
+// repaint the stretches of time they changed, and the canvas then shows
+// exactly what a repaint of all of it would, in both looks and at every text
+// size: lyrics longer than their notes, breath marks, slur arcs to the
+// neighbours, the dashes of a long marked note the stretch cuts, the other
+// tracks' notes. What it cannot judge (another current track, a lyric far
+// longer than its note) repaints the whole canvas.
+TEST_F(PianoRollCanvasHostTest, AnEditRepaintsItsStretchAndShowsWhatAWholeRepaintWould)
+{
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        for (const TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::Large, TextScale::Size::XLarge}) {
+            SCOPED_TRACE(testing::Message() << "look " << int(look) << ", text size " << int(size));
+            StudioLook::setAppearance(look);
+            TextScale::shared().setSize(size);
+            NoteEvent slurred = note(480, 240, 64);
+            slurred.slurToNext = true;
+            NoteEvent breath = note(2400, 240, 62, QStringLiteral("すーっと長い長い歌詞"));
+            breath.hasBreathAfter = true;
+            // Long notes under the others' stretches, one reaching past the view.
+            const QList<NoteEvent> notes = {note(0, 480, 60),    slurred,
+                                            note(1440, 480, 67), note(1500, 2000, 76),
+                                            breath,              note(3360, 480, 65),
+                                            note(4200, 1440, 74), note(4800, 960, 69)};
+            model().setDocument(song({test::coloured(notes, "#4A90D9"),
+                                      test::coloured({note(960, 960, 57), note(2880, 480, 72)}, "#D94A4A"),
+                                      test::coloured({note(1920, 480, 59)}, "#4AD94A", true)}));
+            model().setCurrentTrackIndex(0);
+            model().setSelectedNoteIDs({});
+            model().setNoteIssues({});
+            showHost();
+            host->scrollTo({0.0, model().y(82)});
+            settle();
+            CanvasMirror mirror(host->canvas());
+            const auto id = [&](qsizetype track, qsizetype i) { return model().document().tracks[track].notes[i].id; };
+            const auto at = [&](qsizetype track, qsizetype i) { return model().document().tracks[track].notes[i]; };
+            const auto selectOnly = [&](qsizetype i) { model().setSelectedNoteIDs({id(0, i)}); };
+            const auto moveNote = [&](qsizetype track, qsizetype i, int64_t tick, int64_t pitch) {
+                NoteEvent moved = at(track, i);
+                moved.tick = tick;
+                moved.pitch = pitch;
+                model().updateNote(moved, track);
+            };
+
+            const struct {
+                const char *name;
+                std::function<void()> edit;
+                bool whole = false;
+            } edits[] = {
+                {"a note selected", [&] { selectOnly(2); }},
+                {"a note transposed", [&] { model().transposeSelectedNotes(2); }},
+                {"the note after a slur moved", [&] { moveNote(0, 2, 1200, 69); }},
+                {"long notes marked", [&] {
+                     model().setNoteIssues({{id(0, 3), NoteIssue::Overlap}, {id(0, 6), NoteIssue::OutOfRange}});
+                 }},
+                {"a note over a marked one moved", [&] { moveNote(1, 1, 2900, 73); }},
+                {"a note at the view's edge moved", [&] { moveNote(0, 7, 4790, 70); }},
+                {"a long lyric given", [&] {
+                     selectOnly(0);
+                     model().setLyricOfSelectedNotes(QStringLiteral("ながいながい歌詞"));
+                 }},
+                {"a slur set", [&] {
+                     selectOnly(5);
+                     model().setSlurOfSelectedNotes(true);
+                 }},
+                {"a note put between slurred notes", [&] { model().addNote(note(4100, 60, 66)); }},
+                {"a note deleted", [&] { model().deleteNotes({id(0, 0)}); }},
+                {"a breath mark taken away", [&] {
+                     NoteEvent plain = at(0, 3);
+                     plain.hasBreathAfter = false;
+                     model().updateNote(plain, 0);
+                 }},
+                {"an issue mark taken away", [&] { model().setNoteIssues({{id(0, 5), NoteIssue::Overlap}}); }},
+                {"a note of another track moved", [&] { moveNote(1, 0, 1000, 70); }},
+                {"a note of a muted track moved", [&] { moveNote(2, 0, 2000, 59); }},
+                {"a lyric far longer than its note", [&] {
+                     selectOnly(1);
+                     model().setLyricOfSelectedNotes(QString(40, QChar(0x3042)));
+                 }, true},
+                {"another current track", [&] { model().setCurrentTrackIndex(1); }, true},
+            };
+            for (const auto &e : edits) {
+                SCOPED_TRACE(e.name);
+                mirror.look();
+                e.edit();
+                settle();
+                EXPECT_EQ(mirror.stale(), QRect());
+                if (e.whole)
+                    EXPECT_GT(mirror.repainted(), 0.99);
+                else
+                    EXPECT_LT(mirror.repainted(), 0.75);
+            }
+            host.reset();
+        }
+    }
+    TextScale::shared().setSize(TextScale::Size::Standard);
+}
+
+// The resize label follows a resize where it stands, without a repaint of
+// the whole canvas.
+TEST_F(PianoRollCanvasHostTest, TheResizeLabelRepaintsWhereItWasAndWhereItIs)
+{
+    model().setDocument(song({track({note(0, 480, 60), note(960, 480, 72), note(1920, 960, 64)})}));
+    showHost();
+    host->scrollTo({0.0, model().y(80)});
+    settle();
+    CanvasMirror mirror(host->canvas());
+    const NoteEvent resized = model().document().tracks[0].notes[1];
+    for (const std::optional<QString> &text :
+         {std::optional<QString>(QStringLiteral("1拍")), std::optional<QString>(QStringLiteral("1拍と8分音符")),
+          std::optional<QString>(QStringLiteral("2拍")), std::optional<QString>()}) {
+        mirror.look();
+        host->canvas()->setResizeLabel(text ? std::optional<NoteEvent>(resized) : std::nullopt, text);
+        settle();
+        EXPECT_EQ(mirror.stale(), QRect());
+        EXPECT_LT(mirror.repainted(), 0.2);
+    }
 }
 
 } // namespace

@@ -5,14 +5,17 @@
 #include "base/text_scale.h"
 #include "base/ui/studio_button.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/studio_look.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -218,6 +221,41 @@ TEST_F(NoteInspectorViewTest, ButtonsEditTheSelection)
     QTest::mouseClick(inspector->button(QStringLiteral("削除")), Qt::LeftButton);
     settle();
     EXPECT_TRUE(inspector->showsPlaceholder());
+}
+
+// An edit of the selected note, as every move of a drag makes, gives the
+// rows their new texts in the labels they have, and the panel looks just as
+// a panel made for the edited note does, in both looks and at every size.
+TEST_F(NoteInspectorViewTest, AnEditRefreshesTheRowsInPlaceAndLooksAsANewPanelWould)
+{
+    const Appearance before = StudioLook::appearance();
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        for (const TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::Large, TextScale::Size::XLarge}) {
+            SCOPED_TRACE(testing::Message() << "look " << int(look) << ", text size " << int(size));
+            StudioLook::setAppearance(look);
+            TextScale::shared().setSize(size);
+            select({ids[0]});
+            const QList<StudioLabel *> labels = inspector->findChildren<StudioLabel *>();
+            QList<QPointer<StudioLabel>> kept(labels.cbegin(), labels.cend());
+            NoteEvent moved = *std::find_if(model().document().tracks[0].notes.cbegin(),
+                                            model().document().tracks[0].notes.cend(),
+                                            [&](const NoteEvent &n) { return n.id == ids[0]; });
+            moved.tick += 10;
+            moved.pitch += 1;
+            model().updateNote(moved, 0);
+            settle();
+            EXPECT_EQ(inspector->informationRows().at(1).second, QString::number(moved.pitch));
+            EXPECT_EQ(inspector->informationRows().at(2).second, QString::number(moved.tick));
+            EXPECT_TRUE(std::all_of(kept.cbegin(), kept.cend(), [](const QPointer<StudioLabel> &l) { return !l.isNull(); }));
+            const QImage refreshed = inspector->grab().toImage();
+            // Rows of another number in between: the single note's rows are made anew.
+            select({ids[1], ids[2]});
+            select({ids[0]});
+            EXPECT_EQ(refreshed, inspector->grab().toImage());
+        }
+    }
+    StudioLook::setAppearance(before);
+    TextScale::shared().setSize(TextScale::Size::Standard);
 }
 
 TEST_F(NoteInspectorViewTest, SizesFollowTheTextSize)
