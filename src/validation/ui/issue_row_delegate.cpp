@@ -20,6 +20,16 @@ namespace orvel {
 
 namespace {
 
+// How far the drawing of a part of a row may reach past its rectangle: the
+// smoothed edges of a button, its shadow, the ink of a glyph.
+constexpr int kFixReach = 3;
+constexpr int kPartReach = 4;
+
+bool reaches(const QRect &part, const QRect &exposed)
+{
+    return part.adjusted(-kPartReach, -kPartReach, kPartReach, kPartReach).intersects(exposed);
+}
+
 void drawIssueSymbol(QPainter &p, const QString &name, const QColor &color, const QRect &rect)
 {
     const double points = rect.height();
@@ -127,18 +137,50 @@ QVariant IssueRowDelegate::drawnContent(const QModelIndex &index) const
 
 void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const ValidationIssue &issue = m_model.issueAt(index.row());
-    const IssueRowContent content = contentOf(index, m_ruler());
+    drawRow(*painter, option.rect, m_model.issueAt(index.row()), contentOf(index, m_ruler()), option.widget,
+            QRect(QPoint(0, 0), option.rect.size()));
+}
+
+void IssueRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                const QVariant &drawn, const QRect &exposed) const
+{
+    const IssueRowContent content =
+        drawn.canConvert<IssueRowContent>() ? qvariant_cast<IssueRowContent>(drawn) : contentOf(index, m_ruler());
+    drawRow(*painter, option.rect, m_model.issueAt(index.row()), content, option.widget,
+            exposed.translated(-option.rect.topLeft()));
+}
+
+QRegion IssueRowDelegate::changedArea(const QModelIndex &index, const QVariant &before, const QVariant &now,
+                                      const QRect &rect) const
+{
+    if (!index.isValid() || index.row() >= m_model.rowCount() || !before.canConvert<IssueRowContent>() ||
+        !now.canConvert<IssueRowContent>())
+        return rect;
+    IssueRowContent was = qvariant_cast<IssueRowContent>(before);
+    const IssueRowContent is = qvariant_cast<IssueRowContent>(now);
+    was.fixesEnabled = is.fixesEnabled;
+    if (!(was == is))
+        return rect;
+    // The fix buttons fade while the issues wait for the song's check, and
+    // come back when it lands: the rest of the row stays as it is.
+    QRegion area;
+    for (const QRect &fix : m_layouts.of(m_model.issueAt(index.row()), is.texts, rect.width()).fixes)
+        area += fix.adjusted(-kFixReach, -kFixReach, kFixReach, kFixReach).translated(rect.topLeft()) & rect;
+    return area;
+}
+
+void IssueRowDelegate::drawRow(QPainter &p, const QRect &rect, const ValidationIssue &issue,
+                               const IssueRowContent &content, const QWidget *view, const QRect &exposed) const
+{
     const bool open = content.texts.placesOpen;
     const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
     const QString &place = content.texts.place;
-    const IssueRowLayout &l = m_layouts.of(issue, content.texts, option.rect.width());
-    QPainter &p = *painter;
+    const IssueRowLayout &l = m_layouts.of(issue, content.texts, rect.width());
     p.save();
-    p.translate(option.rect.topLeft());
-    p.setClipRect(QRect(0, 0, option.rect.width(), option.rect.height()));
+    p.translate(rect.topLeft());
+    p.setClipRect(QRect(0, 0, rect.width(), rect.height()));
 
-    const QRect body(0, 0, option.rect.width(), option.rect.height() - 1);
+    const QRect body(0, 0, rect.width(), rect.height() - 1);
     if (content.pressed.kind == RowTarget::Kind::row)
         p.setOpacity(0.6);
     if (content.hovered) {
@@ -147,35 +189,46 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         p.fillRect(body, tint);
     }
 
-    drawIssueSymbol(p, IssueRow::severitySymbol(issue.severity),
-               StudioLook::color(IssueRow::severityColor(issue.severity)), l.mark);
-    drawIssueSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint), l.arrow);
+    if (reaches(l.mark, exposed))
+        drawIssueSymbol(p, IssueRow::severitySymbol(issue.severity),
+                        StudioLook::color(IssueRow::severityColor(issue.severity)), l.mark);
+    if (reaches(l.arrow, exposed))
+        drawIssueSymbol(p, QStringLiteral("arrow.right.circle"), StudioLook::color(StudioColor::StudioTextFaint),
+                        l.arrow);
 
     const int wrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
-    p.setFont(fonts.message);
-    p.setPen(StudioLook::color(StudioColor::StudioText));
-    p.drawText(l.message, wrap, issue.message);
-    if (issue.detail) {
+    if (reaches(l.message, exposed)) {
+        p.setFont(fonts.message);
+        p.setPen(StudioLook::color(StudioColor::StudioText));
+        p.drawText(l.message, wrap, issue.message);
+    }
+    if (issue.detail && reaches(l.detail, exposed)) {
         p.setFont(fonts.small);
         p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
         p.drawText(l.detail, wrap, *issue.detail);
     }
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath badge;
-    badge.addRoundedRect(QRectF(l.badge).adjusted(0, 0.5, 0, -0.5), 3, 3);
-    p.fillPath(badge, StudioLook::color(StudioColor::StudioRaised));
-    p.restore();
-    p.setFont(fonts.small);
-    p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
-    p.drawText(l.badge, Qt::AlignCenter, AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
-    p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
-    p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
-    TextFit::noteFit(option.widget, place, QFontMetrics(fonts.small).horizontalAdvance(place),
+    if (reaches(l.badge, exposed)) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath badge;
+        badge.addRoundedRect(QRectF(l.badge).adjusted(0, 0.5, 0, -0.5), 3, 3);
+        p.fillPath(badge, StudioLook::color(StudioColor::StudioRaised));
+        p.restore();
+        p.setFont(fonts.small);
+        p.setPen(StudioLook::color(StudioColor::StudioTextTertiary));
+        p.drawText(l.badge, Qt::AlignCenter,
+                   AppLanguage::shared().localized(ValidationIssue::title(issue.category)));
+    }
+    if (reaches(l.place, exposed)) {
+        p.setFont(fonts.small);
+        p.setPen(StudioLook::color(StudioColor::StudioTextFaint));
+        p.drawText(l.place, Qt::AlignLeft | Qt::AlignVCenter, l.placeText);
+    }
+    TextFit::noteFit(view, place, QFontMetrics(fonts.small).horizontalAdvance(place),
                      l.place.width());
 
-    if (!l.toggle.isEmpty()) {
+    if (!l.toggle.isEmpty() && reaches(l.toggle, exposed)) {
         const QColor accent = StudioLook::color(StudioColor::StudioAccent);
         p.save();
         if (content.pressed.kind == RowTarget::Kind::toggle)
@@ -183,28 +236,34 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         drawSymbolAndText(p,
                           open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                           IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3,
-                          false, option.widget);
+                          false, view);
         p.restore();
+    }
+    if (!l.toggle.isEmpty()) {
         for (qsizetype i = 0; i < l.places.size(); ++i) {
+            if (!reaches(l.places[i], exposed))
+                continue;
             const bool down = content.pressed == RowTarget{RowTarget::Kind::place, static_cast<int>(i)};
             const QColor text = paintButtonFace(p, l.places[i], StudioButton::Kind::Standard, down);
             drawSymbolAndText(p, QStringLiteral("arrow.right.circle"), content.placeLabels[i], fonts.small, text,
-                              l.places[i].adjusted(6, 0, -6, 0), 3, true, option.widget);
+                              l.places[i].adjusted(6, 0, -6, 0), 3, true, view);
         }
     }
 
     if (!content.fixesEnabled)
         p.setOpacity(p.opacity() * 0.4);
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
+        if (!reaches(l.fixes[i], exposed))
+            continue;
         const bool down = content.pressed == RowTarget{RowTarget::Kind::fix, static_cast<int>(i)};
         const QColor text = paintButtonFace(p, l.fixes[i], StudioButton::Kind::Primary, down);
         drawSymbolAndText(p, content.fixSymbols[i], content.texts.fixLabels[i], fonts.fix, text,
-                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true, option.widget);
+                          l.fixes[i].adjusted(12, 0, -12, 0), 4, true, view);
     }
 
     p.setOpacity(1.0);
-    p.fillRect(QRect(IssueRowLayout::kDividerIndent, option.rect.height() - 1,
-                     option.rect.width() - IssueRowLayout::kDividerIndent, 1),
+    p.fillRect(QRect(IssueRowLayout::kDividerIndent, rect.height() - 1,
+                     rect.width() - IssueRowLayout::kDividerIndent, 1),
                StudioLook::color(StudioColor::StudioSubtleFill));
     p.restore();
 }

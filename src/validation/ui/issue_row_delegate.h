@@ -49,6 +49,13 @@ public:
                      QWidget *widthSource, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // As paint(), for a row whose content is known, leaving out the parts
+    // that lie outside `exposed`.
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                  const QVariant &content, const QRect &exposed) const override;
+    // The fix buttons alone, when only whether they take clicks changed.
+    QRegion changedArea(const QModelIndex &index, const QVariant &before, const QVariant &now,
+                        const QRect &rect) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     RowTarget hitTest(const QModelIndex &index, const QRect &rowRect, const QPoint &point) const override;
@@ -63,6 +70,10 @@ private:
     int width() const;
     bool fixesEnabled() const { return !m_handlers.fixesEnabled || m_handlers.fixesEnabled(); }
     IssueRowContent contentOf(const QModelIndex &index, const BarRuler &ruler) const;
+    // Draws the row of `issue` in `rect`, the parts that reach into
+    // `exposed` (in the row's own coordinates).
+    void drawRow(QPainter &p, const QRect &rect, const ValidationIssue &issue, const IssueRowContent &content,
+                 const QWidget *view, const QRect &exposed) const;
 
     const IssueListModel &m_model;
     std::function<BarRuler()> m_ruler;

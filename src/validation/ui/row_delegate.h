@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QRect>
+#include <QRegion>
 #include <QStyledItemDelegate>
 #include <QVariant>
 
@@ -47,6 +48,25 @@ public:
     {
         Q_UNUSED(index);
         return {};
+    }
+    // Draws a row whose drawnContent() is `content`, as paint() does;
+    // what lies outside `exposed` may be left out.
+    virtual void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                          const QVariant &content, const QRect &exposed) const
+    {
+        Q_UNUSED(content);
+        Q_UNUSED(exposed);
+        paint(painter, option, index);
+    }
+    // Where a row in `rect` drawn with content `before` differs once it
+    // shows `now`: all of it unless the delegate can tell.
+    virtual QRegion changedArea(const QModelIndex &index, const QVariant &before, const QVariant &now,
+                                const QRect &rect) const
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(before);
+        Q_UNUSED(now);
+        return rect;
     }
 
     void setPointer(const RowPointer *pointer) { m_pointer = pointer; }

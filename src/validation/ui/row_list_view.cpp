@@ -137,15 +137,20 @@ void RowListView::review()
         const int height = m_tops[row + 1] - top;
         if (height == 0)
             continue;
+        const QRect rect(0, top - offset, viewport()->width(), height);
         const auto drawn = m_drawn.find(top);
-        bool same = drawn != m_drawn.end() && drawn->second.height == height && drawn->second.width == m_rowWidth;
-        if (same) {
-            const QVariant content =
-                m_delegate ? m_delegate->drawnContent(model()->index(row, 0, rootIndex())) : QVariant();
-            same = content.isValid() ? content == drawn->second.content : row < from;
+        if (drawn == m_drawn.end() || drawn->second.height != height || drawn->second.width != m_rowWidth) {
+            viewport()->update(rect);
+            continue;
         }
-        if (!same)
-            viewport()->update(QRect(0, top - offset, viewport()->width(), height));
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QVariant content = m_delegate ? m_delegate->drawnContent(index) : QVariant();
+        if (!content.isValid()) {
+            if (row >= from)
+                viewport()->update(rect);
+        } else if (content != drawn->second.content) {
+            viewport()->update(m_delegate->changedArea(index, drawn->second.content, content, rect));
+        }
     }
     // Below the last row: rows drawn there before are gone.
     const int end = m_tops.back();
@@ -373,16 +378,22 @@ void RowListView::paintEvent(QPaintEvent *event)
         if (!region.intersects(option.rect))
             continue;
         const QModelIndex index = model()->index(row, 0, rootIndex());
-        delegate->paint(&painter, option, index);
+        QVariant content = m_delegate ? m_delegate->drawnContent(index) : QVariant();
+        const QRegion exposed = region & option.rect;
+        if (m_delegate)
+            m_delegate->paintRow(&painter, option, index, content, exposed.boundingRect());
+        else
+            delegate->paint(&painter, option, index);
         // A row drawn only in part shows its content only if the rest of
         // it showed the same.
-        QVariant content = m_delegate ? m_delegate->drawnContent(index) : QVariant();
         bool whole = QRegion(option.rect & view).subtracted(region).isEmpty();
         if (!whole) {
             const auto before = covered.find(m_tops[row]);
-            whole = before != covered.end() && before->second.height == height &&
-                    before->second.width == m_rowWidth &&
-                    (!content.isValid() || before->second.content == content);
+            if (before != covered.end() && before->second.height == height && before->second.width == m_rowWidth) {
+                const QVariant &was = before->second.content;
+                whole = !content.isValid() || was == content ||
+                        (m_delegate->changedArea(index, was, content, option.rect) & view).subtracted(region).isEmpty();
+            }
         }
         if (whole)
             m_drawn[m_tops[row]] = {height, m_rowWidth, std::move(content)};

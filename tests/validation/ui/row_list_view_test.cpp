@@ -413,6 +413,7 @@ TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
         model().setDocument(song);
     };
     constexpr int all = -1;
+    PaintRecorder recorder;
     struct Scene
     {
         const char *name;
@@ -420,6 +421,8 @@ TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
         std::function<QList<ValidationIssue>(const QList<ValidationIssue> &)> change;
         // The rows drawn again, in the list after the change, or all.
         std::set<int> drawn;
+        // Only their fix buttons are drawn again.
+        bool fixesAlone = false;
         bool fixesWaiting = false;
         IssuesFilter filter = IssuesFilter::all;
     };
@@ -456,6 +459,15 @@ TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
         {"fixes that start waiting", [&](const QList<ValidationIssue> &was) {
              editLyric();
              return was;
+         }, {1, 4, 7, 10, 13}, true, true},
+        {"fixes back with the check", [&](const QList<ValidationIssue> &was) {
+             editLyric();
+             settle();
+             recorder.painted = QRegion();
+             model().refreshNoteIssues();
+             QList<ValidationIssue> now = renewed(was);
+             setIssues(now);
+             return now;
          }, {1, 4, 7, 10, 13}, true},
         {"new time signatures", [&](const QList<ValidationIssue> &was) {
              MusicDocument song = model().document();
@@ -468,7 +480,7 @@ TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
          }, {5, 6, 7, 8, 9, 10, 11, 12, 13}},
         {"a filter", [&](const QList<ValidationIssue> &was) {
              return was;
-         }, {all}, false, IssuesFilter::warning},
+         }, {all}, false, false, IssuesFilter::warning},
         {"a language", [&](const QList<ValidationIssue> &was) {
              AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
              // The issues of a check in the new language.
@@ -502,7 +514,7 @@ TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
         ASSERT_LE(list->visualRect(view->issueModel().index(13)).bottom(), list->viewport()->height() - 40)
         << "every row in view";
 
-        PaintRecorder recorder;
+        recorder.painted = QRegion();
         list->viewport()->installEventFilter(&recorder);
         issues = scene.change(issues);
         if (scene.filter != IssuesFilter::all)
@@ -512,7 +524,17 @@ TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
         for (int row = 0; row < view->issueModel().rowCount(); ++row) {
             const QRect rect = list->visualRect(view->issueModel().index(row)) & list->viewport()->rect();
             const bool drawn = scene.drawn.count(all) || scene.drawn.count(row);
-            if (drawn)
+            if (drawn && scene.fixesAlone) {
+                const ValidationIssue &i = view->issueModel().issueAt(row);
+                const IssueRowLayout l =
+                    IssueRowLayout::make(i, QString(), rect.width(), false, IssueRowLayout::Fonts::current());
+                QRegion fixes;
+                for (const QRect &fix : l.fixes)
+                    fixes += fix.translated(rect.topLeft());
+                EXPECT_TRUE(fixes.subtracted(recorder.painted).isEmpty()) << "row " << row << ": fixes not drawn";
+                EXPECT_FALSE(recorder.painted.intersects(l.message.translated(rect.topLeft())))
+                    << "row " << row << ": message drawn again";
+            } else if (drawn)
                 EXPECT_TRUE(QRegion(rect).subtracted(recorder.painted).isEmpty()) << "row " << row << " not drawn";
             else
                 EXPECT_FALSE(recorder.painted.intersects(rect)) << "row " << row << " drawn again";
