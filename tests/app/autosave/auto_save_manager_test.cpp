@@ -498,9 +498,11 @@ TEST_F(AutoSaveManagerTest, TimerTickWritesOnlyDirtySongs)
         return AutoSaveManager::DocumentState{song(QStringLiteral("s"), 1), dirty};
     };
     manager().timerTick();
+    manager().finishSnapshot();
     EXPECT_TRUE(manager().snapshots().isEmpty());
     dirty = true;
     manager().timerTick();
+    manager().finishSnapshot();
     EXPECT_EQ(manager().snapshots().size(), 1);
 }
 
