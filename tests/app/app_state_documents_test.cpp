@@ -263,6 +263,7 @@ TEST_F(AppStateRecoveryTest, TheOldSnapshotsWaitForTheRestoredSongsOwn)
     ASSERT_TRUE(QFile::remove(blocked));
     clock = clock.addSecs(60);
     s.autoSave().timerTick();
+    s.autoSave().finishSnapshot();
     ASSERT_EQ(s.autoSave().snapshots().size(), 1);
     EXPECT_EQ(s.autoSave().snapshots()[0].title, QStringLiteral("recovered"));
     EXPECT_FALSE(QFileInfo::exists(offered.path)) << "trashed once the restored song had its own";
@@ -312,6 +313,7 @@ TEST_F(AppStateRecoveryTest, TheOldSnapshotsStayWhileTheRestoredSongsSidecarCann
         } else {
             clock = clock.addSecs(60);
             s.autoSave().timerTick();
+            s.autoSave().finishSnapshot();
             EXPECT_TRUE(s.autoSave().snapshots()[0].sidecarRead);
             EXPECT_FALSE(QFileInfo::exists(offered.path))
                 << "trashed once the restored song had a whole one";

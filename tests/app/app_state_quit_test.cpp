@@ -77,6 +77,7 @@ TEST_F(AppStateQuitTest, AQuitWithUnsavedChangesLeavesTheNewestWorkForTheNextSta
         vm.addNote(NoteEvent(0, 480, 60, 100, QStringLiteral("ら")));
         if (!timerOff) {
             s.autoSave().timerTick();
+            s.autoSave().finishSnapshot();
             ASSERT_EQ(s.autoSave().snapshots().size(), 1);
         }
         clock = clock.addSecs(50);

@@ -224,6 +224,7 @@ TEST_F(AppStateTest, StartUpPurgesAndOffersRecovery)
         first.pianoRollVM().setDocument(song);
         first.pianoRollVM().setIsDirty(true);
         first.autoSave().timerTick();
+        first.autoSave().finishSnapshot();
         state.reset(); // the process dies: no quit clean-up
     }
     clock = clock.addDays(2);

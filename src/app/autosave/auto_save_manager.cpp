@@ -1,19 +1,25 @@
 #include "app/autosave/auto_save_manager.h"
 
+#include "app/autosave/snapshot_write.h"
 #include "base/app_language.h"
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
+#include "base/signal_stack.h"
 #include "base/support_folder.h"
 #include "import/score_reader_route.h"
 #include "model/song_file.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QUuid>
 #include <QtDebug>
@@ -92,6 +98,11 @@ AutoSaveManager::AutoSaveManager(Environment environment, QObject *parent)
 AutoSaveManager::~AutoSaveManager()
 {
     m_timer.stop();
+    // Nobody is left to tell; the snapshot is still written whole.
+    if (m_write && !m_write->taken.exchange(true))
+        m_write->write();
+    else if (m_write)
+        m_write->waitUntilWritten();
 }
 
 QDateTime AutoSaveManager::now() const
@@ -396,9 +407,9 @@ void AutoSaveManager::recordFailure(const QString &shortText, const QString &des
         << QStringLiteral("[AutoSaveManager] 自動保存が%1: %2").arg(shortText, description);
 }
 
-std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocument &document,
-                                                               bool manual,
-                                                               const std::optional<QString> &label)
+std::shared_ptr<SnapshotWrite> AutoSaveManager::prepareSnapshot(const MusicDocument &document,
+                                                                bool manual,
+                                                                const std::optional<QString> &label)
 {
     const QString folder = currentFolder();
     // A folder that cannot be made says why itself: the write into it would
@@ -408,17 +419,17 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
         const QString why = qt_error_string(folderError);
         recordFailure(QStringLiteral("書き込みに失敗"), why,
                       localizedFormat(QStringLiteral("書き込みに失敗（%@）"), why));
-        return std::nullopt;
+        return nullptr;
     }
 
-    const SongFileWriteResult encoded = SongFile::write(document);
-    if (!encoded.ok()) {
-        const QString why = encoded.error->description();
-        recordFailure(QStringLiteral("符号化に失敗"), why,
-                      localizedFormat(QStringLiteral("符号化に失敗（%@）"), why));
-        return std::nullopt;
-    }
-
+    auto write = std::make_shared<SnapshotWrite>();
+    write->song = document;
+    write->manual = manual;
+    write->label = label;
+    write->projectPath = m_currentProjectPath;
+    write->key = m_currentKey;
+    write->beforeCommit = m_env.beforeCommit;
+    write->language = AppLanguage::shared().resolved();
     if (!manual) {
         // An unchanged song would otherwise fill the history with copies of
         // itself and push the real earlier states out. A newest snapshot
@@ -431,62 +442,109 @@ std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocume
         // A snapshot whose work the user let go of is never offered: the
         // song's state, come back, needs one of its own.
         if (newestAutomatic != existing.cend() && newestAutomatic->sidecarRead &&
-            !givenUpNames(folder).contains(QFileInfo(newestAutomatic->path).fileName())) {
-            const BoundedFile::Result previous =
-                BoundedFile::read(newestAutomatic->path, encoded.bytes.size());
-            if (previous.ok() && *previous.bytes == encoded.bytes) {
-                discardCoveredFolder();
-                return *newestAutomatic;
-            }
-        }
+            !givenUpNames(folder).contains(QFileInfo(newestAutomatic->path).fileName()))
+            write->compareWith = newestAutomatic->path;
     }
+    write->path = freshSnapshotPath(folder);
+    write->sidecarPath = sidecarPath(write->path);
+    return write;
+}
 
-    const QString path = freshSnapshotPath(folder);
-    QString error;
-    if (!writeFileAtomically(path, encoded.bytes, &error, m_env.beforeCommit)) {
-        recordFailure(QStringLiteral("書き込みに失敗"), error,
-                      localizedFormat(QStringLiteral("書き込みに失敗（%@）"), error));
+std::optional<AutoSaveSnapshot>
+AutoSaveManager::landSnapshot(const std::shared_ptr<SnapshotWrite> &write)
+{
+    // A song that took this one's place keeps its own state: what was
+    // written stays in the old song's folder, and says nothing of the new.
+    if (write->key != m_currentKey)
         return std::nullopt;
+    switch (write->result()) {
+    case SnapshotWrite::Result::encodeFailed:
+        recordFailure(QStringLiteral("符号化に失敗"), write->failure(),
+                      localizedFormat(QStringLiteral("符号化に失敗（%@）"), write->failure()));
+        return std::nullopt;
+    case SnapshotWrite::Result::writeFailed:
+        recordFailure(QStringLiteral("書き込みに失敗"), write->failure(),
+                      localizedFormat(QStringLiteral("書き込みに失敗（%@）"), write->failure()));
+        return std::nullopt;
+    case SnapshotWrite::Result::unchanged:
+        discardCoveredFolder();
+        return loadSnapshot(*write->compareWith);
+    case SnapshotWrite::Result::written:
+        break;
     }
     setLastSaveError(std::nullopt);
-
-    const QJsonObject meta{
-        {QStringLiteral("label"), label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("manual"), manual},
-        {QStringLiteral("noteCount"), static_cast<qint64>(document.noteCount())},
-        {QStringLiteral("title"), document.title},
-        {QStringLiteral("projectPath"),
-         m_currentProjectPath ? QJsonValue(*m_currentProjectPath) : QJsonValue(QJsonValue::Null)},
-    };
-    QString sidecarError;
-    const bool described = writeFileAtomically(
-        sidecarPath(path), QJsonDocument(meta).toJson(QJsonDocument::Compact), &sidecarError);
-    if (!described)
-        qWarning().noquote() << "[AutoSaveManager] the description of" << path
-                             << "could not be written:" << sidecarError;
-
     setLastSaveDate(now());
     // A restored folder is the work's only whole copy until this snapshot
     // is whole as well.
-    if (described)
+    if (write->described())
         discardCoveredFolder();
-    if (!manual)
+    if (!write->manual)
         prune();
-    return loadSnapshot(path);
+    return loadSnapshot(write->path);
+}
+
+std::optional<AutoSaveSnapshot> AutoSaveManager::writeSnapshot(const MusicDocument &document,
+                                                               bool manual,
+                                                               const std::optional<QString> &label)
+{
+    finishSnapshot();
+    const std::shared_ptr<SnapshotWrite> write = prepareSnapshot(document, manual, label);
+    if (!write)
+        return std::nullopt;
+    write->taken = true;
+    write->write();
+    return landSnapshot(write);
 }
 
 void AutoSaveManager::timerTick()
 {
-    if (!documentProvider)
+    if (!documentProvider || m_write)
         return;
     const std::optional<DocumentState> state = documentProvider();
     if (!state || !state->isDirty)
         return;
-    writeSnapshot(state->document, false);
+    std::shared_ptr<SnapshotWrite> write = prepareSnapshot(state->document, false, std::nullopt);
+    if (!write)
+        return;
+    m_write = write;
+    const QPointer<AutoSaveManager> self(this);
+    QThreadPool::globalInstance()->start([self, write] {
+        if (write->taken.exchange(true))
+            return;
+        SignalStack::ensureForThisThread();
+        write->write();
+        QObject *mainThread = QCoreApplication::instance();
+        if (!mainThread)
+            return;
+        QMetaObject::invokeMethod(
+            mainThread,
+            [self, write] {
+                if (self && self->m_write == write) {
+                    self->m_write.reset();
+                    self->landSnapshot(write);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AutoSaveManager::finishSnapshot()
+{
+    // Whoever takes the write first does it: here when no worker has
+    // begun it, so no snapshot goes with the pool's queue.
+    const std::shared_ptr<SnapshotWrite> write = std::exchange(m_write, nullptr);
+    if (!write)
+        return;
+    if (!write->taken.exchange(true))
+        write->write();
+    else
+        write->waitUntilWritten();
+    landSnapshot(write);
 }
 
 void AutoSaveManager::prune()
 {
+    finishSnapshot();
     QList<AutoSaveSnapshot> automatic = snapshotsIn(currentFolder());
     automatic.removeIf([](const AutoSaveSnapshot &s) { return s.manual; });
     const qsizetype keep = std::max(m_settings.maxGenerations, AutoSaveSettings::kMinGenerations);
@@ -511,6 +569,7 @@ void AutoSaveManager::prune()
 
 bool AutoSaveManager::remove(const AutoSaveSnapshot &snapshot)
 {
+    finishSnapshot();
     if (!m_env.moveToTrash(snapshot.path))
         return false;
     const QString sidecar = sidecarPath(snapshot.path);
@@ -523,6 +582,8 @@ bool AutoSaveManager::remove(const AutoSaveSnapshot &snapshot)
 
 void AutoSaveManager::setProjectPath(const std::optional<QString> &path)
 {
+    // The old song's snapshot under way lands in its own folder first.
+    finishSnapshot();
     settleGivenUp();
     const QString oldKey = m_currentKey;
     if (m_currentProjectPath != path) {
@@ -544,6 +605,7 @@ void AutoSaveManager::setProjectPath(const std::optional<QString> &path)
 
 void AutoSaveManager::adoptSessionSnapshots(const QString &path)
 {
+    finishSnapshot();
     // The restored work now lives in the song's own file.
     discardCoveredFolder();
     const QString newKey = key(path);
@@ -564,6 +626,7 @@ void AutoSaveManager::adoptSessionSnapshots(const QString &path)
 
 void AutoSaveManager::discardFolderOnceCovered(const QString &snapshotPath)
 {
+    finishSnapshot();
     m_discardOnceCovered = CoveredDiscard{snapshotPath, m_currentKey};
 }
 
@@ -575,6 +638,7 @@ void AutoSaveManager::discardCoveredFolder()
 
 void AutoSaveManager::discardAutomaticSnapshots(const QString &folder)
 {
+    finishSnapshot();
     if (!QFileInfo(folder).isDir())
         return;
     for (const AutoSaveSnapshot &snapshot : snapshotsIn(folder))
@@ -594,11 +658,13 @@ void AutoSaveManager::discardAutomaticSnapshots(const QString &folder)
 
 void AutoSaveManager::giveUpOnLeaving()
 {
+    finishSnapshot();
     m_givenUpFolder = currentFolder();
 }
 
 void AutoSaveManager::settleGivenUp()
 {
+    finishSnapshot();
     if (!m_givenUpFolder)
         return;
     const QString folder = *std::exchange(m_givenUpFolder, std::nullopt);

@@ -16,15 +16,21 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
+
+struct SnapshotWrite;
 
 // Copies of the open song ("snapshots") in one folder per song under
 // <support folder>/AutoSaves: automatic ones on a timer while the song has
 // unsaved changes (only the newest few kept), manual ones under a label
 // (never pruned). Nothing is deleted outright: pruned and discarded
-// snapshots go to the Trash. Main thread only; file work is synchronous.
+// snapshots go to the Trash. Main thread only. The timer's snapshot is
+// encoded and written on a worker of Qt's global pool from a copy of the
+// song, one at a time; everything else that touches the snapshots first
+// finishes that write, so a folder never has two writers.
 //
 // Snapshot names carry their time (UTC, "yyyy-MM-ddTHH-mm-ss-SSS.rkproj"),
 // so ordering, pruning, the 14-day purge and recovery never depend on file
@@ -40,7 +46,8 @@ class AutoSaveManager : public QObject {
         // Moves one file to the user's Trash; true when it went.
         std::function<bool(const QString &path)> moveToTrash;
         // Called after a snapshot's bytes are written and before they replace
-        // anything; false abandons the write as a crash there would.
+        // anything; false abandons the write as a crash there would. The
+        // timer's snapshot calls it on a worker.
         std::function<bool()> beforeCommit;
         // Lists a folder of the store: its visible entries of `kinds` by
         // name, none when the folder is missing. listVisible when unset.
@@ -102,9 +109,17 @@ class AutoSaveManager : public QObject {
     // snapshot whose bytes equal the newest automatic one is not written
     // again (the newest one is returned), so an unchanged song cannot push
     // real history out. None on failure (lastSaveError says why).
+    // Written on this thread, after the timer's snapshot under way.
     std::optional<AutoSaveSnapshot> writeSnapshot(const MusicDocument &document, bool manual,
                                                   const std::optional<QString> &label = {});
+    // Starts the timer's snapshot of a song with unsaved changes off this
+    // thread; its results land in a later turn. A tick while one is under
+    // way does nothing: the next tick comes again.
     void timerTick();
+    // Waits for the timer's snapshot under way, if any, and applies its
+    // results now.
+    void finishSnapshot();
+    bool isSnapshotUnderWay() const { return m_write != nullptr; }
     // The current key's snapshots, newest first, with those the recovery
     // set aside as unreadable.
     QList<AutoSaveSnapshot> snapshots() const;
@@ -208,6 +223,11 @@ class AutoSaveManager : public QObject {
     bool isHeld(const AutoSaveSnapshot &snapshot) const;
     QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
     QString freshSnapshotPath(const QString &folder) const;
+    // What a snapshot's write needs of this state, decided now; none when
+    // the folder cannot be made (told as a failure).
+    std::shared_ptr<SnapshotWrite> prepareSnapshot(const MusicDocument &document, bool manual,
+                                                   const std::optional<QString> &label);
+    std::optional<AutoSaveSnapshot> landSnapshot(const std::shared_ptr<SnapshotWrite> &write);
     QDateTime now() const;
     QString newSessionKey() const;
     void setCurrentKey(const QString &key);
@@ -234,6 +254,8 @@ class AutoSaveManager : public QObject {
     QSet<QString> m_heldPaths;
     // The folder whose song the user let go of, until another takes its place.
     std::optional<QString> m_givenUpFolder;
+    // The timer's snapshot under way.
+    std::shared_ptr<SnapshotWrite> m_write;
     QTimer m_timer;
 };
 

@@ -134,6 +134,8 @@ void AutoSaveManager::discardFolder(const QString &snapshotPath)
 
 void AutoSaveManager::cleanUpOnQuit(const QList<AutoSaveSnapshot> &offered)
 {
+    // A snapshot under way is whole before the quit judges the folder.
+    finishSnapshot();
     if (m_currentKey.isEmpty())
         return;
     // A song reopened from the recovery offer and left clean still has its

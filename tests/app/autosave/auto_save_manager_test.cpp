@@ -5,12 +5,17 @@
 #include "model/song_file.h"
 #include "support/fifo_release.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -51,6 +56,43 @@ int folderMode(const QString &path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Holds the first snapshot's write before it replaces anything, until
+// `letGo` says so or a bound passes. Held on the window's thread, nothing
+// there can let it go: it ends at the bound, which the test then sees, and
+// never hangs.
+struct WriteHold {
+    std::atomic<bool> held{false}, letGo{false}, letGoByBound{false}, refuse{false};
+
+    std::function<bool()> beforeCommit()
+    {
+        return [this] {
+            if (held.exchange(true))
+                return true;
+            QDeadlineTimer bound(3000);
+            while (!letGo && !bound.hasExpired())
+                QThread::msleep(5);
+            letGoByBound = !letGo;
+            return !refuse.load();
+        };
+    }
+};
+
+// Serves the window's events until `done`, or at most five seconds.
+bool servedUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer bound(5000);
+    while (!done() && !bound.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+bool isWhole(const AutoSaveSnapshot &snapshot)
+{
+    return snapshot.sidecarRead && SongFile::read(contentsOf(snapshot.path)).ok();
 }
 
 class AutoSaveManagerTest : public testing::AppStateFixture {
@@ -498,10 +540,122 @@ TEST_F(AutoSaveManagerTest, TimerTickWritesOnlyDirtySongs)
         return AutoSaveManager::DocumentState{song(QStringLiteral("s"), 1), dirty};
     };
     manager().timerTick();
+    manager().finishSnapshot();
     EXPECT_TRUE(manager().snapshots().isEmpty());
     dirty = true;
     manager().timerTick();
+    manager().finishSnapshot();
     EXPECT_EQ(manager().snapshots().size(), 1);
+}
+
+// The timer's snapshot of a large song is encoded and written off the
+// window's thread: a write held until the window's timer has ticked is let
+// go by that tick, and what it left (the snapshot, or its failure told as
+// a synchronous one tells it) lands on the window's thread afterwards.
+TEST_F(AutoSaveManagerTest, TheTimersSnapshotIsWrittenWhileTheWindowsTimerKeepsTicking)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the write fails" : "the write works");
+        reset();
+        QDir(support()).removeRecursively();
+        WriteHold hold;
+        hold.refuse = refused;
+        AutoSaveManager::Environment env = autoSaveEnvironment();
+        env.beforeCommit = hold.beforeCommit();
+        m_manager = std::make_unique<AutoSaveManager>(env);
+        manager().documentProvider = [&]() -> std::optional<AutoSaveManager::DocumentState> {
+            return AutoSaveManager::DocumentState{song(QStringLiteral("s"), 3), true};
+        };
+        QSignalSpy dated(&manager(), &AutoSaveManager::lastSaveDateChanged);
+        QSignalSpy failed(&manager(), &AutoSaveManager::lastSaveErrorChanged);
+        QTimer pulse;
+        pulse.setInterval(20);
+        QObject::connect(&pulse, &QTimer::timeout, [&] {
+            if (hold.held)
+                hold.letGo = true;
+        });
+        pulse.start();
+
+        manager().timerTick();
+        manager().timerTick(); // a tick while the write is under way starts no second one
+        ASSERT_TRUE(servedUntil([&] { return !manager().isSnapshotUnderWay(); }));
+        ASSERT_TRUE(hold.held) << "the write never reached its commit";
+        EXPECT_FALSE(hold.letGoByBound) << "the write held the window's thread";
+        if (refused) {
+            EXPECT_TRUE(manager().snapshots().isEmpty());
+            ASSERT_TRUE(manager().lastSaveError());
+            EXPECT_TRUE(manager().lastSaveError()->startsWith(QStringLiteral("書き込みに失敗（")));
+            EXPECT_EQ(failed.count(), 1);
+            EXPECT_EQ(dated.count(), 0);
+        } else {
+            const QList<AutoSaveSnapshot> written = manager().snapshots();
+            ASSERT_EQ(written.size(), 1) << "one write for the two ticks";
+            EXPECT_TRUE(isWhole(written[0]));
+            EXPECT_EQ(written[0].noteCount, 3);
+            EXPECT_EQ(dated.count(), 1);
+            EXPECT_FALSE(manager().lastSaveError());
+        }
+    }
+}
+
+// What comes while the timer's snapshot is being written waits for it: the
+// folder never has two writers, no snapshot is lost or half written, and a
+// snapshot asked for later is the newer one.
+TEST_F(AutoSaveManagerTest, WhatComesDuringTheTimersWriteWaitsForItToBeWhole)
+{
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    const struct {
+        const char *what;
+        std::function<void()> come;
+        int snapshots;     // in the song's folder afterwards
+        int newestNotes;   // of its newest snapshot
+        bool newestManual;
+    } rows[] = {
+        {"the quit's snapshot",
+         [this] { manager().writeSnapshot(song(QStringLiteral("s"), 5), false); },
+         2, 5, false},
+        {"a manual snapshot",
+         [this] {
+             manager().writeSnapshot(song(QStringLiteral("s"), 5), true, QStringLiteral("label"));
+         },
+         2, 5, true},
+        {"a switch to another song",
+         [&] { manager().setProjectPath(scratch(QStringLiteral("other.rkproj"))); },
+         1, 3, false},
+        {"the program's end", [this] { reset(); }, 1, 3, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        reset();
+        QDir(support()).removeRecursively();
+        WriteHold hold;
+        AutoSaveManager::Environment env = autoSaveEnvironment();
+        env.beforeCommit = hold.beforeCommit();
+        m_manager = std::make_unique<AutoSaveManager>(env);
+        manager().setProjectPath(path);
+        const QString folder = manager().currentFolder();
+        manager().documentProvider = [&]() -> std::optional<AutoSaveManager::DocumentState> {
+            return AutoSaveManager::DocumentState{song(QStringLiteral("s"), 3), true};
+        };
+
+        manager().timerTick();
+        ASSERT_TRUE(servedUntil([&] { return hold.held.load(); }));
+        // The write goes on while what comes is already waiting for it.
+        hold.letGo = true;
+        row.come();
+        EXPECT_FALSE(hold.letGoByBound) << "the timer's write held the window's thread";
+        if (m_manager)
+            EXPECT_FALSE(m_manager->isSnapshotUnderWay()) << "it went on before the write landed";
+
+        const QList<AutoSaveSnapshot> left =
+            AutoSaveManager::snapshotsIn(folder, AutoSaveManager::Environment::listVisible, clock);
+        ASSERT_EQ(left.size(), row.snapshots);
+        for (const AutoSaveSnapshot &snapshot : left)
+            EXPECT_TRUE(isWhole(snapshot)) << snapshot.path.toStdString();
+        EXPECT_EQ(left[0].noteCount, row.newestNotes);
+        EXPECT_EQ(left[0].manual, row.newestManual);
+        EXPECT_EQ(left.last().noteCount, 3) << "the timer's snapshot is kept";
+    }
 }
 
 TEST_F(AutoSaveManagerTest, KeysAndRekeying)

@@ -83,6 +83,7 @@ class EditorControllerRecoveryTest : public testing::EditorControllerFixture {
         EXPECT_TRUE(state->pianoRollVM().isDirty());
         clock = clock.addSecs(1);
         state->autoSave().timerTick();
+        state->autoSave().finishSnapshot();
         const QList<AutoSaveSnapshot> written = state->autoSave().snapshots();
         return written.isEmpty() ? AutoSaveSnapshot{} : written.constFirst();
     }
