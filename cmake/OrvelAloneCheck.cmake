@@ -1,22 +1,31 @@
-# The alone check (ORVEL_ALONE_CHECK, on in the test build): every source of
-# src/ read by itself, as the program's own compiler reads it, without the
-# precompiled header and outside its unity batch (cmake/OrvelUnity.cmake).
-# The fuzz build compiles the layers above the readers' core that way
-# (orvel_fuzz_upper, fuzz/CMakeLists.txt), so a file that uses a header only
-# its batch neighbours or the precompiled header bring would pass every
-# other build and break `make fuzz` alone; here it fails `make test`.
+# The alone check (ORVEL_ALONE_CHECK, on in the test build): the sources the
+# fuzz build compiles one at a time read by themselves here, as the
+# program's own compiler reads them, without the precompiled header and
+# outside their unity batch (cmake/OrvelUnity.cmake). The fuzz build
+# compiles the layers above the readers' core that way (orvel_fuzz_upper,
+# fuzz/CMakeLists.txt), so a file there that uses a header only its batch
+# neighbours or the precompiled header bring would pass every other build
+# and break `make fuzz` alone; here it fails `make test`.
+#
+# Those are the headless sources outside the readers' folders. The
+# readers' folders are batched alike in both builds, with the same
+# precompiled header, and the views are in no build that compiles a file
+# alone; reading each of them alone as well would cost a cold two-core
+# `make test` about ten minutes more.
 #
 # Each file is read once and no code is written (-fsyntax-only,
 # tools/syntax-only), which costs about a second a file; the compiler cache
 # keeps the result like a compile's, and the build reads a file again only
-# when it or a header it includes changes. Each checked target is mirrored
+# when it or a header it includes changes. The checked files are mirrored
 # as an object library of empty objects, so the check runs in the same
 # build as the rest, in parallel with it.
 set(_orvel_alone_launcher ${PROJECT_SOURCE_DIR}/tools/syntax-only ${CMAKE_CXX_COMPILER_LAUNCHER})
 
-# orvel_alone_check(TARGET): TARGET's .cpp sources under src/, each its own
-# unit, with TARGET's definitions, include folders, options and libraries.
+# orvel_alone_check(TARGET [EXCLUDE REGEX]): TARGET's .cpp sources under
+# src/ that REGEX does not match, each its own unit, with TARGET's
+# definitions, include folders, options and libraries.
 function(orvel_alone_check target)
+  cmake_parse_arguments(PARSE_ARGV 1 _alone "" "EXCLUDE" "")
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(units)
@@ -28,6 +37,9 @@ function(orvel_alone_check target)
       set(source "${source_dir}/${source}")
     endif()
     if(NOT source MATCHES "^${PROJECT_SOURCE_DIR}/src/")
+      continue()
+    endif()
+    if(_alone_EXCLUDE AND source MATCHES "${_alone_EXCLUDE}")
       continue()
     endif()
     list(APPEND units "${source}")
@@ -49,5 +61,4 @@ function(orvel_alone_check target)
       AUTOMOC OFF AUTORCC OFF AUTOUIC OFF UNITY_BUILD OFF)
 endfunction()
 
-orvel_alone_check(orvel_core)
-orvel_alone_check(orvel_ui)
+orvel_alone_check(orvel_core EXCLUDE "/src/(${ORVEL_READER_FOLDERS})/")
