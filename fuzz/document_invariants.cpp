@@ -33,4 +33,16 @@ void checkImportResult(const ScoreImportResult &result)
     checkImportedDocument(*result.document);
 }
 
+std::string describeImportResult(const ScoreImportResult &result)
+{
+    if (!result.document)
+        return "error: " + (result.error ? result.error->key.toStdString() : std::string());
+    int64_t notes = 0;
+    for (const MusicTrack &track : result.document->tracks)
+        notes += track.notes.size();
+    const qsizetype tracks = result.document->tracks.size();
+    return "song: " + std::to_string(tracks) + (tracks == 1 ? " track, " : " tracks, ") +
+           std::to_string(notes) + (notes == 1 ? " note" : " notes");
+}
+
 } // namespace orvel::fuzz

@@ -4,6 +4,8 @@
 #include "import/score_import_result.h"
 #include "model/music_document.h"
 
+#include <string>
+
 namespace orvel::fuzz {
 
 // Every note's tick and duration within the tick range, every tempo finite
@@ -13,5 +15,8 @@ void checkImportedDocument(const MusicDocument &document);
 // Exactly one of song and error; the error can be described, the song holds
 // to checkImportedDocument.
 void checkImportResult(const ScoreImportResult &result);
+
+// "song: 2 tracks, 14 notes", or "error: " and the message's key.
+std::string describeImportResult(const ScoreImportResult &result);
 
 } // namespace orvel::fuzz

@@ -5,6 +5,7 @@
 // seed driver that `make test` runs in the ordinary build.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace orvel::fuzz {
 
@@ -23,6 +24,13 @@ void prepareProcess();
 // own promise; the fuzzer records the input as a crash.
 [[noreturn]] void invariantBroken(const char *what);
 
+// What the reader made of the input, in one line ("song: 1 track, 12 notes",
+// "update: 1.3 build 121"): the seed replay holds the seeds named in
+// fuzz/seed-outcomes.tsv to theirs, so a harness whose reader silently
+// stopped reading its seeds fails `make test`. Harness bodies say it through
+// ORVEL_FUZZ_OUTCOME, which the fuzzer programs leave out.
+void noteOutcome(std::string outcome);
+
 } // namespace orvel::fuzz
 
 #define ORVEL_FUZZ_CHECK(condition)                                                                \
@@ -32,6 +40,9 @@ void prepareProcess();
     } while (false)
 
 #ifdef ORVEL_LIBFUZZER
+#define ORVEL_FUZZ_OUTCOME(...)                                                                    \
+    do {                                                                                           \
+    } while (false)
 #define ORVEL_FUZZ_TARGET(name)                                                                    \
     static void orvelFuzzBody_##name(const uint8_t *data, size_t size);                            \
     extern "C" int LLVMFuzzerInitialize(int *, char ***)                                           \
@@ -46,6 +57,7 @@ void prepareProcess();
     }                                                                                              \
     static void orvelFuzzBody_##name(const uint8_t *data, size_t size)
 #else
+#define ORVEL_FUZZ_OUTCOME(...) ::orvel::fuzz::noteOutcome(__VA_ARGS__)
 #define ORVEL_FUZZ_TARGET(name)                                                                    \
     static void orvelFuzzBody_##name(const uint8_t *data, size_t size);                            \
     [[maybe_unused]] static const bool orvelFuzzRegistered_##name =                                \

@@ -10,5 +10,6 @@
 namespace orvel::fuzz {
 
 ScoreImportResult importBytes(const char *fileName, const uint8_t *data, size_t size);
+ScoreImportResult importBytes(const char *fileName, QByteArray bytes);
 
 } // namespace orvel::fuzz

@@ -1,9 +1,15 @@
-// VOCALOID5 projects (zip holding JSON).
+// VOCALOID5 projects: a zip holding Project/sequence.json. Input that is not
+// a zip is that member, packed into a project here (member_zip.h).
 #include "document_invariants.h"
 #include "fuzz_target.h"
+#include "member_zip.h"
 #include "route_input.h"
 
 ORVEL_FUZZ_TARGET(vpr)
 {
-    orvel::fuzz::checkImportResult(orvel::fuzz::importBytes("score.vpr", data, size));
+    using namespace orvel::fuzz;
+    const auto result =
+        importBytes("score.vpr", archiveOrMember(data, size, "Project/sequence.json"));
+    checkImportResult(result);
+    ORVEL_FUZZ_OUTCOME(describeImportResult(result));
 }

@@ -135,11 +135,11 @@ bool BenchWindows::build()
     if (!m_dir.isValid())
         return false;
     m_state = std::make_unique<AppState>(benchEnvironment(m_dir));
-    // The work the windows wait for elsewhere: the read of a song, the score
-    // check of a long song, and pictures decoding on their own threads (Qt's
-    // global pool the meter looks at itself).
+    // The work the windows wait for elsewhere: a song read in on its own
+    // threads, the score check of a long song, and pictures decoding on
+    // their own threads (Qt's global pool the meter looks at itself).
     m_meter = std::make_unique<MainThreadMeter>([state = m_state.get()] {
-        return state->songRead() || state->pianoRollVM().backgroundCheckOutstanding() ||
+        return state->songRead().has_value() || state->pianoRollVM().backgroundCheckOutstanding() ||
                PictureDecodePool::shared().activeThreadCount() > 0;
     });
     m_shell = std::make_unique<AppShell>(m_state.get());

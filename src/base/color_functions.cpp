@@ -1,5 +1,6 @@
 #include "base/color_functions.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>

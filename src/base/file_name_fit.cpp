@@ -1,5 +1,6 @@
 #include "base/file_name_fit.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 #include "base/record_id.h"
 #include "model/ticks.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <utility>
 

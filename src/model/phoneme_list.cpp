@@ -4,6 +4,7 @@
 #include "base/bounded_file.h"
 #include "base/text_readers.h"
 
+#include <QDebug>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtGlobal>

@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/bounded_file.h"
 
+#include <QDebug>
 #include <QtEndian>
 #include <QtGlobal>
 

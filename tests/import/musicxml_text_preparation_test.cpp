@@ -61,27 +61,29 @@ TEST(MusicXMLTextPreparationTest, DecodingGivesUtf8WithUtf8Declaration)
 
 TEST(MusicXMLTextPreparationTest, TimewiseBecomesPartwise)
 {
-    const QByteArray timewise =
+    const QString timewise = QStringLiteral(
         "<score-timewise><part-list/>"
         "<measure number=\"1\"><part id=\"P1\"><n>a1</n></part><part id=\"P2\"><n>b1</n></part></measure>"
         "<measure number=\"2\" implicit=\"yes\"><part id=\"P2\"><n>b2</n></part><part id=\"P1\"><n>a2</n></part></measure>"
-        "</score-timewise>";
-    const QString out = QString::fromUtf8(MusicXMLTextPreparation::timewiseToPartwise(timewise));
+        "</score-timewise>");
+    const QString out = MusicXMLTextPreparation::timewiseToPartwiseText(timewise);
     EXPECT_EQ(out, QStringLiteral(
                        "<score-partwise><part-list/><part id=\"P1\">\n"
                        "<measure number=\"1\"><n>a1</n></measure>\n<measure number=\"2\" implicit=\"yes\"><n>a2</n></measure>\n"
                        "</part>\n<part id=\"P2\">\n"
                        "<measure number=\"1\"><n>b1</n></measure>\n<measure number=\"2\" implicit=\"yes\"><n>b2</n></measure>\n"
                        "</part>\n</score-partwise>"));
-    EXPECT_EQ(MusicXMLTextPreparation::timewiseToPartwise("<score-timewise/>"), QByteArray("<score-partwise/>"));
+    EXPECT_EQ(MusicXMLTextPreparation::timewiseToPartwiseText(QStringLiteral("<score-timewise/>")),
+              QStringLiteral("<score-partwise/>"));
 }
 
 TEST(MusicXMLTextPreparationTest, IgnoredElementsAreCut)
 {
-    const QByteArray in = "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>"
-                          "<harmony><root>C</root></harmony><note/>";
-    EXPECT_EQ(MusicXMLTextPreparation::stripIgnoredElements(in),
-              QByteArray("<direction><direction-type></direction-type></direction><note/>"));
+    const QString in = QStringLiteral(
+        "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>"
+        "<harmony><root>C</root></harmony><note/>");
+    EXPECT_EQ(MusicXMLTextPreparation::stripIgnoredElementsText(in),
+              QStringLiteral("<direction><direction-type></direction-type></direction><note/>"));
 }
 
 TEST(MusicXMLTextPreparationTest, DecimalUnitScale)
@@ -98,7 +100,8 @@ TEST(MusicXMLTextPreparationTest, DecimalUnitScale)
         {"<grace make-time=\"2.5\"/>", 10},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MusicXMLTextPreparation::decimalUnitScale(c.text), c.scale) << c.text;
+        EXPECT_EQ(MusicXMLTextPreparation::decimalUnitScaleText(QString::fromUtf8(c.text)), c.scale)
+            << c.text;
 }
 
 LyricLine line(const char *key, QStringList texts, std::optional<QString> special = std::nullopt)

@@ -26,6 +26,8 @@ struct IssueCounterLook
     StudioColor badgeColor() const;
     // Help text and accessible name, in the interface language.
     QString helpText() const;
+
+    friend bool operator==(const IssueCounterLook &, const IssueCounterLook &) = default;
 };
 
 } // namespace orvel

@@ -81,32 +81,27 @@ MusicXMLImportResult MusicXMLParser::parseData(const QByteArray &bytes, const QS
     std::optional<UnfoldStats> stats;
     std::optional<MusicXMLError> error;
     bool guessedWestern = false;
-    if (const std::optional<QByteArray> decoded =
-            MusicXMLTextDecoder::decodeToUtf8(bytes, &guessedWestern)) {
-        const qsizetype firstTag = decoded->indexOf('<');
-        const bool onlyBlanksBefore =
-            firstTag >= 0 && std::all_of(decoded->cbegin(), decoded->cbegin() + firstTag, [](char c) {
-                return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-            });
-        if (!onlyBlanksBefore)
-            return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
-        // An XML declaration may only open the text; blank lines some programs
-        // write before it would otherwise make the whole file unreadable.
-        QByteArrayView text(*decoded);
-        if (firstTag > 0 && text.sliced(firstTag).startsWith("<?xml"))
-            text = text.sliced(firstTag);
-        // Scores the streaming reader cannot promise to read as the text-level
-        // steps would (see ScoreSurvey) take those steps.
-        if (std::optional<ScoreLayout> layout = ScoreSurvey::read(text)) {
-            stats = layout->stats;
-            error = readStreaming(text, *layout);
-        } else {
-            error = readPrepared(QString::fromUtf8(text), stats);
-        }
+    // Any bytes decode: what no other decoder reads is read as Windows-1252.
+    const QByteArray decoded = MusicXMLTextDecoder::decodeToUtf8(bytes, &guessedWestern);
+    const qsizetype firstTag = decoded.indexOf('<');
+    const bool onlyBlanksBefore =
+        firstTag >= 0 && std::all_of(decoded.cbegin(), decoded.cbegin() + firstTag, [](char c) {
+            return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+        });
+    if (!onlyBlanksBefore)
+        return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
+    // An XML declaration may only open the text; blank lines some programs
+    // write before it would otherwise make the whole file unreadable.
+    QByteArrayView text(decoded);
+    if (firstTag > 0 && text.sliced(firstTag).startsWith("<?xml"))
+        text = text.sliced(firstTag);
+    // Scores the streaming reader cannot promise to read as the text-level
+    // steps would (see ScoreSurvey) take those steps.
+    if (std::optional<ScoreLayout> layout = ScoreSurvey::read(text)) {
+        stats = layout->stats;
+        error = readStreaming(text, *layout);
     } else {
-        if (!MusicXMLTextDecoder::looksLikeXML(bytes))
-            return failure(MusicXMLError::plain(MusicXMLError::Kind::NotXML));
-        error = readUndecodable(bytes, stats);
+        error = readPrepared(QString::fromUtf8(text), stats);
     }
     if (error)
         return failure(*error);
@@ -179,23 +174,6 @@ std::optional<MusicXMLError> MusicXMLParser::readPrepared(const QString &decoded
     m_state.origAttribute = unfolded.origAttribute;
     m_state.passAttribute = unfolded.passAttribute;
     return runPreparedPasses(text.toUtf8());
-}
-
-// Bytes no decoder accepts take the same steps as bytes, each of which hands
-// them on unchanged; the XML reader decides what becomes of them.
-std::optional<MusicXMLError> MusicXMLParser::readUndecodable(const QByteArray &bytes,
-                                                             std::optional<UnfoldStats> &stats)
-{
-    const QByteArray prepared = MusicXMLTextPreparation::stripIgnoredElements(
-        MusicXMLTextPreparation::timewiseToPartwise(bytes));
-    const MusicXMLUnfolder::Result unfolded = MusicXMLUnfolder::unfold(prepared);
-    stats = unfolded.stats;
-    if (auto error = unfoldFailure(unfolded.stats))
-        return error;
-    m_state.unitScale = MusicXMLTextPreparation::decimalUnitScale(unfolded.text);
-    m_state.origAttribute = unfolded.origAttribute;
-    m_state.passAttribute = unfolded.passAttribute;
-    return runPreparedPasses(unfolded.text);
 }
 
 std::optional<MusicXMLError> MusicXMLParser::runPreparedPasses(const QByteArray &prepared)

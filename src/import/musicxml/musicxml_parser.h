@@ -45,11 +45,9 @@ private:
     // The streaming reader's way, for the scores its survey accepts.
     std::optional<MusicXMLError> readStreaming(QByteArrayView text, const ScoreLayout &layout);
     // The text-level way: the decoded text prepared as text, then read by
-    // QXmlStreamReader; and the same for bytes no decoder accepts.
+    // QXmlStreamReader.
     std::optional<MusicXMLError> readPrepared(const QString &decoded,
                                               std::optional<UnfoldStats> &stats);
-    std::optional<MusicXMLError> readUndecodable(const QByteArray &bytes,
-                                                 std::optional<UnfoldStats> &stats);
     std::optional<MusicXMLError> runPreparedPasses(const QByteArray &prepared);
     void startPasses();
     std::optional<MusicXMLError> finishPasses();

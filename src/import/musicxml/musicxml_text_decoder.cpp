@@ -23,7 +23,7 @@ std::optional<QString> decodeUtf16(QByteArrayView bytes, QStringDecoder::Encodin
     return text;
 }
 
-std::optional<QString> decodeWindows1252(QByteArrayView bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
     if (!decoder.isValid())
@@ -104,9 +104,7 @@ std::optional<QString> MusicXMLTextDecoder::decodeDeclared(const QByteArray &byt
 
 QByteArray MusicXMLTextDecoder::decodeText(const QByteArray &bytes)
 {
-    if (const std::optional<QString> text = decodeToText(bytes))
-        return text->toUtf8();
-    return bytes;
+    return decodeToText(bytes).toUtf8();
 }
 
 bool MusicXMLTextDecoder::readsAsJapanese(QStringView text)
@@ -116,8 +114,7 @@ bool MusicXMLTextDecoder::readsAsJapanese(QStringView text)
     });
 }
 
-std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes,
-                                                         bool *guessedWestern)
+QString MusicXMLTextDecoder::decodeToText(const QByteArray &bytes, bool *guessedWestern)
 {
     if (auto text = decodeByteOrderMark(bytes))
         return normalized(std::move(*text));
@@ -133,11 +130,10 @@ std::optional<QString> MusicXMLTextDecoder::decodeToText(const QByteArray &bytes
         return normalized(std::move(*text));
     if (guessedWestern)
         *guessedWestern = true;
-    return normalized(*decodeWindows1252(bytes));
+    return normalized(decodeWindows1252(bytes));
 }
 
-std::optional<QByteArray> MusicXMLTextDecoder::decodeToUtf8(const QByteArray &bytes,
-                                                        bool *guessedWestern)
+QByteArray MusicXMLTextDecoder::decodeToUtf8(const QByteArray &bytes, bool *guessedWestern)
 {
     // The decoders in decodeToText's order: a UTF-8 mark, then (past the
     // UTF-16 forms) UTF-8 itself, read here without a copy.
@@ -152,9 +148,7 @@ std::optional<QByteArray> MusicXMLTextDecoder::decodeToUtf8(const QByteArray &by
     } else if (!utf16 && QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8()) {
         return normalizedUtf8(bytes);
     }
-    if (std::optional<QString> text = decodeToText(bytes, guessedWestern))
-        return text->toUtf8();
-    return std::nullopt;
+    return decodeToText(bytes, guessedWestern).toUtf8();
 }
 
 QByteArray MusicXMLTextDecoder::normalizedUtf8(QByteArray text)

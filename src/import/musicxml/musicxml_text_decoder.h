@@ -17,17 +17,15 @@ class MusicXMLTextDecoder {
     MusicXMLTextDecoder() = delete;
 
     static QByteArray decodeText(const QByteArray &bytes);
-    // The same as text; none when no decoder accepts the bytes. Text that
-    // names no encoding and is not UTF-8 is read as CP932 when that reading
-    // is clean and looks Japanese, else as Windows-1252, and then
+    // The same as text. Text that names no encoding and is not UTF-8 is read
+    // as CP932 when that reading is clean and looks Japanese, else as
+    // Windows-1252 (as Latin-1 where that decoder refuses a byte), and then
     // `guessedWestern` (when given) is set.
-    static std::optional<QString> decodeToText(const QByteArray &bytes,
-                                               bool *guessedWestern = nullptr);
-    // The same as UTF-8, read as decodeToText reads; none when no decoder
-    // accepts the bytes. Bytes that are UTF-8 already are normalised where
-    // they stand (shared, not copied, when there is nothing to change).
-    static std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes,
-                                                  bool *guessedWestern = nullptr);
+    static QString decodeToText(const QByteArray &bytes, bool *guessedWestern = nullptr);
+    // The same as UTF-8, read as decodeToText reads. Bytes that are UTF-8
+    // already are normalised where they stand (shared, not copied, when
+    // there is nothing to change).
+    static QByteArray decodeToUtf8(const QByteArray &bytes, bool *guessedWestern = nullptr);
 
     // True when the text holds kana. CP932 reads almost any bytes cleanly
     // (a Latin-1 accent and the letter after it make a kanji), so a clean

@@ -1,6 +1,5 @@
 #include "import/musicxml/musicxml_text_preparation.h"
 
-#include "import/legacy_encoding.h"
 #include "import/musicxml/xml_element_scanner.h"
 
 #include <QList>
@@ -36,16 +35,6 @@ struct TimewisePart {
 };
 
 } // namespace
-
-QByteArray MusicXMLTextPreparation::timewiseToPartwise(const QByteArray &bytes)
-{
-    if (!bytes.contains("<score-timewise"))
-        return bytes;
-    const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
-    if (!decoded)
-        return bytes;
-    return timewiseToPartwiseText(*decoded).toUtf8();
-}
 
 QString MusicXMLTextPreparation::timewiseToPartwiseText(const QString &text)
 {
@@ -171,20 +160,6 @@ const QList<QByteArrayView> &MusicXMLTextPreparation::ignoredElementNames()
     return names;
 }
 
-QByteArray MusicXMLTextPreparation::stripIgnoredElements(const QByteArray &bytes)
-{
-    // Most scores hold none of these kinds: then there is nothing to decode.
-    const bool any =
-        std::any_of(ignoredElementNames().cbegin(), ignoredElementNames().cend(),
-                    [&](QByteArrayView name) { return bytes.contains('<' + name.toByteArray()); });
-    if (!any)
-        return bytes;
-    const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
-    if (!decoded)
-        return bytes;
-    return stripIgnoredElementsText(*decoded).toUtf8();
-}
-
 QString MusicXMLTextPreparation::stripIgnoredElementsText(QString text)
 {
     for (const QByteArrayView latin1 : ignoredElementNames()) {
@@ -194,16 +169,6 @@ QString MusicXMLTextPreparation::stripIgnoredElementsText(QString text)
         text = withoutEmptyElements(withoutElements(text, name), name);
     }
     return text;
-}
-
-int MusicXMLTextPreparation::decimalUnitScale(const QByteArray &bytes)
-{
-    if (!bytes.contains('.'))
-        return 1;
-    const std::optional<QString> decoded = decodeUtf8Strictly(bytes);
-    if (!decoded)
-        return 1;
-    return decimalUnitScaleText(*decoded);
 }
 
 int MusicXMLTextPreparation::decimalUnitScaleText(const QString &text)

@@ -8,14 +8,13 @@
 namespace orvel {
 
 // Text-to-text steps that bring a decoded MusicXML text into the one shape
-// the reader expects. Each step hands its input on unchanged when it cannot
-// work (text that is not UTF-8, nothing to do), so none of them fails.
+// the reader expects. Each step hands its input on unchanged when it has
+// nothing to do, so none of them fails.
 class MusicXMLTextPreparation {
   public:
     MusicXMLTextPreparation() = delete;
 
     // A score-timewise document regrouped as score-partwise.
-    static QByteArray timewiseToPartwise(const QByteArray &bytes);
     static QString timewiseToPartwiseText(const QString &text);
 
     // The element kinds the importer never reads (chord symbols, layout,
@@ -23,16 +22,11 @@ class MusicXMLTextPreparation {
     static const QList<QByteArrayView> &ignoredElementNames();
 
     // Cuts out those elements.
-    static QByteArray stripIgnoredElements(const QByteArray &bytes);
     static QString stripIgnoredElementsText(QString text);
 
     // The smallest power of ten, at most 1000, that makes every decimal
     // duration, divisions, offset and make-time value a whole number.
-    static int decimalUnitScale(const QByteArray &bytes);
     static int decimalUnitScaleText(const QString &text);
-
-    // The byte forms decode UTF-8 first and hand undecodable bytes on
-    // unchanged; the import keeps its text decoded between the steps.
 };
 
 } // namespace orvel

@@ -1,6 +1,5 @@
 #include "import/musicxml/musicxml_unfolder.h"
 
-#include "import/legacy_encoding.h"
 #include "import/musicxml/unfold_measure_info.h"
 #include "import/musicxml/unfold_plan.h"
 #include "import/musicxml/xml_element_scanner.h"
@@ -67,16 +66,6 @@ QString MusicXMLUnfolder::rewriteMeasure(QStringView measure, int64_t sequence, 
         QStringLiteral(R"(<repeat[^/]*/>|<segno[^/]*/>|<coda[^/]*/>|<ending[^>]*/>)"));
     out.remove(signs);
     return out;
-}
-
-MusicXMLUnfolder::Result MusicXMLUnfolder::unfold(const QByteArray &partwise)
-{
-    const std::optional<QString> decoded = decodeUtf8Strictly(partwise);
-    if (!decoded)
-        return Result{partwise, {}, QStringLiteral("orvel-orig"), QStringLiteral("orvel-pass")};
-    TextResult unfolded = unfoldText(*decoded);
-    return Result{unfolded.text ? unfolded.text->toUtf8() : partwise, unfolded.stats,
-                  unfolded.origAttribute, unfolded.passAttribute};
 }
 
 MusicXMLUnfolder::TextResult MusicXMLUnfolder::unfoldText(const QString &text)

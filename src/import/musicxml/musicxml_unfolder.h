@@ -14,8 +14,7 @@ namespace orvel {
 // sequence of measures on the partwise text itself, so the reader sees the
 // song as it is performed. Every measure written carries its source number
 // and, from the second pass on, its pass, under attribute names that no
-// measure of the file uses. A part without repeats or jumps stays as it was;
-// text that is not UTF-8 passes through untouched.
+// measure of the file uses. A part without repeats or jumps stays as it was.
 class MusicXMLUnfolder {
   public:
     // More measures than this in one part's order and the unfolding gives up.
@@ -25,8 +24,9 @@ class MusicXMLUnfolder {
     // gigabytes within the measure cap.
     static constexpr qsizetype kMaxUnfoldedCharacters = 100'000'000;
 
-    struct Result {
-        QByteArray text;
+    // `text` is none when nothing was rewritten.
+    struct TextResult {
+        std::optional<QString> text;
         UnfoldStats stats;
         // The attributes the rewritten measures carry: the source number
         // ("orvel-orig" unless the file uses that name) and the pass.
@@ -34,17 +34,8 @@ class MusicXMLUnfolder {
         QString passAttribute;
     };
 
-    // The same on decoded text; `text` is none when nothing was rewritten.
-    struct TextResult {
-        std::optional<QString> text;
-        UnfoldStats stats;
-        QString origAttribute;
-        QString passAttribute;
-    };
-
     MusicXMLUnfolder() = delete;
 
-    static Result unfold(const QByteArray &partwise);
     static TextResult unfoldText(const QString &partwise);
 
     // One measure's text with its opening tag marked (source number, new

@@ -63,6 +63,7 @@ int IssueRowDelegate::width() const
 void IssueRowDelegate::dropHeights()
 {
     m_heights.clear();
+    m_layouts.clear();
     m_rows.clear();
     m_rowsBefore.clear();
     m_rowsWidth = -1;
@@ -108,22 +109,39 @@ QSize IssueRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
     return {w, measured.height};
 }
 
+IssueRowContent IssueRowDelegate::contentOf(const QModelIndex &index, const BarRuler &ruler) const
+{
+    const ValidationIssue &issue = m_model.issueAt(index.row());
+    RowTarget pressed;
+    if (const RowPointer *pointer = this->pointer(); pointer && isPressed(index, pointer->pressedTarget))
+        pressed = pointer->pressedTarget;
+    return IssueRowContent::of(issue, ruler, m_open.contains(issue.id), fixesEnabled(), isHovered(index), pressed);
+}
+
+QVariant IssueRowDelegate::drawnContent(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_model.rowCount())
+        return {};
+    return QVariant::fromValue(contentOf(index, m_ruler()));
+}
+
 void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const ValidationIssue &issue = m_model.issueAt(index.row());
-    const bool open = m_open.contains(issue.id);
+    const IssueRowContent content = contentOf(index, m_ruler());
+    const bool open = content.texts.placesOpen;
     const IssueRowLayout::Fonts fonts = IssueRowLayout::Fonts::current();
-    const QString place = issue.placeLabel(m_ruler());
-    const IssueRowLayout l = IssueRowLayout::make(issue, place, option.rect.width(), open, fonts);
+    const QString &place = content.texts.place;
+    const IssueRowLayout &l = m_layouts.of(issue, content.texts, option.rect.width());
     QPainter &p = *painter;
     p.save();
     p.translate(option.rect.topLeft());
     p.setClipRect(QRect(0, 0, option.rect.width(), option.rect.height()));
 
     const QRect body(0, 0, option.rect.width(), option.rect.height() - 1);
-    if (isPressed(index, {RowTarget::Kind::row, -1}))
+    if (content.pressed.kind == RowTarget::Kind::row)
         p.setOpacity(0.6);
-    if (isHovered(index)) {
+    if (content.hovered) {
         QColor tint = StudioLook::color(StudioColor::StudioAccent);
         tint.setAlphaF(0.1f);
         p.fillRect(body, tint);
@@ -160,30 +178,27 @@ void IssueRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!l.toggle.isEmpty()) {
         const QColor accent = StudioLook::color(StudioColor::StudioAccent);
         p.save();
-        if (isPressed(index, {RowTarget::Kind::toggle, -1}))
+        if (content.pressed.kind == RowTarget::Kind::toggle)
             p.setOpacity(p.opacity() * 0.6);
         drawSymbolAndText(p,
                           open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                           IssueRowLayout::toggleText(issue, open), fonts.small, accent, l.toggle, 3,
                           false, option.widget);
         p.restore();
-        const BarRuler ruler = m_ruler();
         for (qsizetype i = 0; i < l.places.size(); ++i) {
-            const bool down = isPressed(index, {RowTarget::Kind::place, static_cast<int>(i)});
+            const bool down = content.pressed == RowTarget{RowTarget::Kind::place, static_cast<int>(i)};
             const QColor text = paintButtonFace(p, l.places[i], StudioButton::Kind::Standard, down);
-            drawSymbolAndText(p, QStringLiteral("arrow.right.circle"),
-                              ruler.positionLabel(issue.jumpPlaces[i].tick), fonts.small, text,
+            drawSymbolAndText(p, QStringLiteral("arrow.right.circle"), content.placeLabels[i], fonts.small, text,
                               l.places[i].adjusted(6, 0, -6, 0), 3, true, option.widget);
         }
     }
 
-    if (!fixesEnabled())
+    if (!content.fixesEnabled)
         p.setOpacity(p.opacity() * 0.4);
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
-        const ValidationIssue::Suggestion &s = issue.suggestions[i];
-        const bool down = isPressed(index, {RowTarget::Kind::fix, static_cast<int>(i)});
+        const bool down = content.pressed == RowTarget{RowTarget::Kind::fix, static_cast<int>(i)};
         const QColor text = paintButtonFace(p, l.fixes[i], StudioButton::Kind::Primary, down);
-        drawSymbolAndText(p, IssueRow::symbolName(s.action), s.label, fonts.fix, text,
+        drawSymbolAndText(p, content.fixSymbols[i], content.texts.fixLabels[i], fonts.fix, text,
                           l.fixes[i].adjusted(12, 0, -12, 0), 4, true, option.widget);
     }
 
@@ -199,8 +214,7 @@ RowTarget IssueRowDelegate::hitTest(const QModelIndex &index, const QRect &rowRe
     if (!index.isValid() || !rowRect.contains(point))
         return {};
     const ValidationIssue &issue = m_model.issueAt(index.row());
-    const IssueRowLayout l = IssueRowLayout::make(issue, QString(), rowRect.width(), m_open.contains(issue.id),
-                                                  IssueRowLayout::Fonts::current());
+    const IssueRowLayout &l = m_layouts.of(issue, contentOf(index, m_ruler()).texts, rowRect.width());
     const QPoint local = point - rowRect.topLeft();
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
         if (l.fixes[i].contains(local))

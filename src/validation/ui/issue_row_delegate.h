@@ -2,7 +2,9 @@
 
 #include "model/bar_ruler.h"
 #include "model/validation_issue.h"
+#include "validation/ui/issue_row_content.h"
 #include "validation/ui/issue_row_heights.h"
+#include "validation/ui/issue_row_layouts.h"
 #include "validation/ui/row_delegate.h"
 
 #include <QSet>
@@ -23,7 +25,8 @@ class IssueListModel;
 // (IssueRowHeights), measured once per text at a width and text size, and a
 // row that shows alike the row it stands for before a new check
 // (IssueRowsBefore) keeps that row's height; the rest of a row is laid out
-// only when it is drawn or clicked. Which rows have their places open is
+// only when it is drawn or clicked, and kept for as long as what it follows
+// from is the same (IssueRowLayouts). Which rows have their places open is
 // kept by issue id for as long as the delegate lives, so new content starts
 // closed.
 class IssueRowDelegate : public RowDelegate
@@ -51,12 +54,15 @@ public:
     RowTarget hitTest(const QModelIndex &index, const QRect &rowRect, const QPoint &point) const override;
     void activate(const QModelIndex &index, const RowTarget &target) override;
     void dropHeights() override;
+    // An IssueRowContent.
+    QVariant drawnContent(const QModelIndex &index) const override;
 
     bool placesOpen(const QUuid &issueID) const { return m_open.contains(issueID); }
 
 private:
     int width() const;
     bool fixesEnabled() const { return !m_handlers.fixesEnabled || m_handlers.fixesEnabled(); }
+    IssueRowContent contentOf(const QModelIndex &index, const BarRuler &ruler) const;
 
     const IssueListModel &m_model;
     std::function<BarRuler()> m_ruler;
@@ -73,6 +79,7 @@ private:
     void followRows(int width) const;
 
     mutable IssueRowHeights m_heights;
+    mutable IssueRowLayouts m_layouts;
     // The measures of the model's rows, and of its rows before they were
     // last built anew, which the rows that show alike keep.
     mutable std::vector<Measured> m_rows;

@@ -87,6 +87,14 @@ QString countsKeptWithTheirWords(const QString &status)
     return parts.join(kIssuesStatusSeparator);
 }
 
+// A check lands after every edit, mostly with the same counts: a label
+// whose text stays is not set again, which would lay the bar out anew.
+void showSource(StudioLabel *label, const QString &source)
+{
+    if (label->source() != source)
+        label->setSource(source);
+}
+
 } // namespace
 
 IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab initialTab,
@@ -116,7 +124,7 @@ IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab init
         // Place texts follow the song's time signatures; any other edit of
         // the song leaves the rows as they are drawn.
         if (p == PianoRollViewModel::Property::document && followRuler()) {
-            m_issueList->viewport()->update();
+            m_issueList->reviewRows();
             m_logList->viewport()->update();
         }
     });
@@ -129,7 +137,7 @@ IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab init
         m_bulkFix->setEnabled(enabled);
         if (enabled != m_fixesShownEnabled) {
             m_fixesShownEnabled = enabled;
-            m_issueList->viewport()->update();
+            m_issueList->reviewRows();
         }
     };
     connect(&viewModel, &PianoRollViewModel::validationRevisionChanged, this, refreshFixes);
@@ -328,11 +336,12 @@ void IssuesWindowView::refreshIssues()
     IssuesToggleButton *issuesTab = m_tabButtons[0];
     issuesTab->setTitle(lookUp(s.statusLabel));
     issuesTab->setCount(s.statusCount);
-    m_headerSymbol->setColorRole(s.headerColor);
+    if (m_headerSymbol->colorRole() != s.headerColor)
+        m_headerSymbol->setColorRole(s.headerColor);
     const qsizetype counts[] = {s.errorCount, s.warningCount, s.infoCount};
     for (int i = 0; i < 3; ++i) {
         m_badges[i]->setVisible(counts[i] >= 1);
-        m_badgeCounts[i]->setSource(QString::number(counts[i]));
+        showSource(m_badgeCounts[i], QString::number(counts[i]));
     }
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         const IssuesFilter filter = allIssuesFilters()[i];
@@ -342,10 +351,10 @@ void IssuesWindowView::refreshIssues()
     const qsizetype candidates = s.bulkFixCandidates.size();
     m_bulkFix->setVisible(candidates > 0);
     m_bulkFix->setEnabled(m_viewModel.liveIssuesAreCurrent());
-    m_bulkFix->setText(lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) +
-                       QLatin1Char(')'));
-    m_bulkFix->updateGeometry();
-    m_status->setSource(countsKeptWithTheirWords(s.statusText));
+    const QString bulkFix =
+        lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) + QLatin1Char(')');
+    m_bulkFix->setText(bulkFix);
+    showSource(m_status, countsKeptWithTheirWords(s.statusText));
     m_banner->setVisible(m_viewModel.document().allNoteTracksMuted());
 
     const bool empty = s.filtered.isEmpty();

@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 #include <QRect>
 #include <QStyledItemDelegate>
+#include <QVariant>
 
 namespace orvel {
 
@@ -39,6 +40,14 @@ public:
     virtual RowTarget hitTest(const QModelIndex &index, const QRect &rowRect, const QPoint &point) const = 0;
     virtual void activate(const QModelIndex &index, const RowTarget &target) = 0;
     virtual void dropHeights() {}
+    // What a row draws, to tell whether a row drawn before shows what it
+    // should: rows that draw alike give equal values. A delegate that
+    // cannot tell gives none, and its rows are drawn again at every change.
+    virtual QVariant drawnContent(const QModelIndex &index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
 
     void setPointer(const RowPointer *pointer) { m_pointer = pointer; }
 

@@ -90,19 +90,70 @@ bool RowListView::isLayingOut() const
 void RowListView::remeasureFrom(int row)
 {
     row = std::max(0, row);
-    const int oldTop = row < static_cast<int>(m_tops.size()) ? m_tops[row] : m_tops.back();
     if (row + 1 < static_cast<int>(m_tops.size()))
         m_tops.resize(row + 1);
     if (row == 0) {
         m_rowWidth = viewport()->width();
         m_measuredWidth = viewport()->width();
     }
-    // What moves is redrawn once it is measured again.
-    const int top = oldTop - verticalOffset();
-    if (top < viewport()->height())
-        viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));
+    // What moved or changed is drawn again once it is measured again.
+    reviewFrom(row);
     if (isVisible() && isLayingOut())
         m_slices.start();
+}
+
+void RowListView::reviewRows()
+{
+    reviewFrom(0);
+}
+
+void RowListView::reviewFrom(int row)
+{
+    m_reviewFrom = std::min(m_reviewFrom, row);
+    if (m_reviewPending)
+        return;
+    m_reviewPending = true;
+    QMetaObject::invokeMethod(this, &RowListView::review, Qt::QueuedConnection);
+}
+
+void RowListView::review()
+{
+    m_reviewPending = false;
+    const int from = std::exchange(m_reviewFrom, INT_MAX);
+    // A list shown again is drawn whole.
+    if (!isVisible() || !model()) {
+        m_drawn.clear();
+        return;
+    }
+    const int offset = verticalOffset();
+    const int page = viewport()->height();
+    measureInView();
+    const int count = static_cast<int>(m_tops.size()) - 1;
+    auto first = std::upper_bound(m_tops.cbegin() + 1, m_tops.cend(), offset);
+    for (int row = static_cast<int>(first - m_tops.cbegin()) - 1; row < count; ++row) {
+        const int top = m_tops[row];
+        if (top - offset >= page)
+            break;
+        const int height = m_tops[row + 1] - top;
+        if (height == 0)
+            continue;
+        const auto drawn = m_drawn.find(top);
+        bool same = drawn != m_drawn.end() && drawn->second.height == height && drawn->second.width == m_rowWidth;
+        if (same) {
+            const QVariant content =
+                m_delegate ? m_delegate->drawnContent(model()->index(row, 0, rootIndex())) : QVariant();
+            same = content.isValid() ? content == drawn->second.content : row < from;
+        }
+        if (!same)
+            viewport()->update(QRect(0, top - offset, viewport()->width(), height));
+    }
+    // Below the last row: rows drawn there before are gone.
+    const int end = m_tops.back();
+    if (count == rowCount() && end - offset < page && !m_drawn.empty()) {
+        const auto last = std::prev(m_drawn.end());
+        if (last->first + last->second.height > end)
+            viewport()->update(QRect(0, std::max(0, end - offset), viewport()->width(), page));
+    }
 }
 
 void RowListView::measure(int row, int y, qint64 budgetNs) const
@@ -281,14 +332,30 @@ void RowListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bot
 void RowListView::paintEvent(QPaintEvent *event)
 {
     const QRect area = event->rect();
+    const QRegion &region = event->region();
     {
         QPainter p(viewport());
         p.fillRect(area, StudioLook::color(StudioColor::StudioBackground));
     }
+    // What the region drawn covers no longer shows what was drawn there;
+    // rows out of view are forgotten.
+    const int offset = verticalOffset();
+    const QRect view = viewport()->rect();
+    std::map<int, DrawnRow> covered;
+    for (auto it = m_drawn.begin(); it != m_drawn.end();) {
+        const QRect shown(0, it->first - offset, it->second.width, it->second.height);
+        const bool drawnOver = region.intersects(shown);
+        if (drawnOver || !shown.intersects(view)) {
+            auto node = m_drawn.extract(it++);
+            if (drawnOver)
+                covered.insert(std::move(node));
+        } else {
+            ++it;
+        }
+    }
     QAbstractItemDelegate *delegate = itemDelegate();
     if (!delegate || !model())
         return;
-    const int offset = verticalOffset();
     measure(-1, offset + area.bottom() + 1);
     const int count = static_cast<int>(m_tops.size()) - 1;
     auto first = std::upper_bound(m_tops.cbegin() + 1, m_tops.cend(), offset + area.top());
@@ -299,10 +366,28 @@ void RowListView::paintEvent(QPaintEvent *event)
         const int top = m_tops[row] - offset;
         if (top > area.bottom())
             break;
-        if (m_tops[row + 1] == m_tops[row])
+        const int height = m_tops[row + 1] - m_tops[row];
+        if (height == 0)
             continue;
-        option.rect = QRect(0, top, m_rowWidth, m_tops[row + 1] - m_tops[row]);
-        delegate->paint(&painter, option, model()->index(row, 0, rootIndex()));
+        option.rect = QRect(0, top, m_rowWidth, height);
+        if (!region.intersects(option.rect))
+            continue;
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        delegate->paint(&painter, option, index);
+        // A row drawn only in part shows its content only if the rest of
+        // it showed the same.
+        QVariant content = m_delegate ? m_delegate->drawnContent(index) : QVariant();
+        bool whole = QRegion(option.rect & view).subtracted(region).isEmpty();
+        if (!whole) {
+            const auto before = covered.find(m_tops[row]);
+            whole = before != covered.end() && before->second.height == height &&
+                    before->second.width == m_rowWidth &&
+                    (!content.isValid() || before->second.content == content);
+        }
+        if (whole)
+            m_drawn[m_tops[row]] = {height, m_rowWidth, std::move(content)};
+        else
+            reviewFrom(row);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QListView>
 
+#include <climits>
+#include <map>
 #include <vector>
 
 namespace orvel {
@@ -21,7 +23,11 @@ namespace orvel {
 // in view at once and the rest a slice of a few milliseconds at a time,
 // with input served between slices; the list is whole when the last slice
 // ends. Until then the scroll range never pulls the list away from where it
-// is scrolled. A row is drawn only when in view.
+// is scrolled. A row is drawn only when in view, and drawn again only when
+// what it shows changes: after a change the rows in view are told against
+// what they showed when drawn (RowDelegate::drawnContent), once the events
+// waiting are served, so that changes which undo each other within them
+// draw nothing.
 // It stays a QListView for what that gives besides its layout: the list
 // assistive tools read.
 class RowListView : public QListView
@@ -43,6 +49,9 @@ public:
     bool isLayingOut() const;
     // Measures every row that waits, now.
     void finishLayout();
+    // Rows may show otherwise than when they were drawn: those in view that
+    // do are drawn again.
+    void reviewRows();
 
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
@@ -90,6 +99,10 @@ private:
     void measure(int row, int y, qint64 budgetNs = -1) const;
     void measureInView() const;
     bool measureSlice();
+    // Rows from `row` on may have changed; rows above it only if their
+    // content says so.
+    void reviewFrom(int row);
+    void review();
 
     RowDelegate *m_delegate = nullptr;
     RowPointer m_pointer;
@@ -100,6 +113,16 @@ private:
     mutable std::vector<int> m_tops{0};
     mutable int m_rowWidth = 0;
     int m_measuredWidth = -1;
+    // What the rows on screen show, by their tops in the list's coordinates.
+    struct DrawnRow
+    {
+        int height = 0;
+        int width = 0;
+        QVariant content;
+    };
+    std::map<int, DrawnRow> m_drawn;
+    bool m_reviewPending = false;
+    int m_reviewFrom = INT_MAX;
 };
 
 } // namespace orvel

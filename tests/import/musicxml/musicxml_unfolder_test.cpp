@@ -52,6 +52,21 @@ QString partOf(const QStringList &marks)
     return measures;
 }
 
+// The played-out score as UTF-8, as the reader takes it: the score itself
+// where nothing was rewritten.
+struct Unfolded {
+    QByteArray text;
+    UnfoldStats stats;
+    QString origAttribute;
+    QString passAttribute;
+};
+Unfolded unfolded(const QString &score)
+{
+    MusicXMLUnfolder::TextResult result = MusicXMLUnfolder::unfoldText(score);
+    return {result.text ? result.text->toUtf8() : score.toUtf8(), result.stats,
+            result.origAttribute, result.passAttribute};
+}
+
 // (source number, pass) of each measure of the first part, in text order.
 QStringList playbackOf(const QByteArray &text)
 {
@@ -121,8 +136,7 @@ class UnfoldOrderTest : public testing::TestWithParam<OrderCase> {};
 TEST_P(UnfoldOrderTest, MeasuresComeInPlaybackOrder)
 {
     const OrderCase &c = GetParam();
-    const MusicXMLUnfolder::Result result =
-        MusicXMLUnfolder::unfold(scoreWith(partOf(c.marks)).toUtf8());
+    const Unfolded result = unfolded(scoreWith(partOf(c.marks)));
     EXPECT_FALSE(result.stats.capped);
     EXPECT_EQ(playbackOf(result.text).join(' ').toStdString(), c.order.toStdString());
     QXmlStreamReader reader(result.text);
@@ -140,7 +154,7 @@ TEST(MusicXMLUnfolderTest, ScoreWithoutMarksPassesThroughByteForByte)
     QStringList marks(4500, QString());
     marks[1] = unfoldWords("Allegro");
     const QByteArray text = scoreWith(partOf(marks)).toUtf8();
-    const MusicXMLUnfolder::Result result = MusicXMLUnfolder::unfold(text);
+    const Unfolded result = unfolded(QString::fromUtf8(text));
     EXPECT_FALSE(result.stats.capped);
     EXPECT_EQ(result.text, text);
     EXPECT_EQ(result.stats.measuresOriginal, 4500);
@@ -151,7 +165,7 @@ TEST(MusicXMLUnfolderTest, RewrittenMeasuresCarryNumberSourceAndPass)
 {
     const QByteArray text =
         scoreWith(partOf({kForward, "", volta("1") + backward(), volta("2")})).toUtf8();
-    const MusicXMLUnfolder::Result result = MusicXMLUnfolder::unfold(text);
+    const Unfolded result = unfolded(QString::fromUtf8(text));
     EXPECT_EQ(result.stats.repeatExpanded, 1);
     EXPECT_EQ(result.stats.voltaApplied, 2);
     const QString out = QString::fromUtf8(result.text);
@@ -174,7 +188,7 @@ TEST(MusicXMLUnfolderTest, EdgesOfTheMeasureMarks)
                                    "</barline>") +
                     backward(),
                 " number=\"6\""));
-    const QString out = QString::fromUtf8(MusicXMLUnfolder::unfold(text.toUtf8()).text);
+    const QString out = QString::fromUtf8(unfolded(text).text);
     EXPECT_TRUE(out.contains(QStringLiteral("<measure orvel-orig=\"5\" number='5'>")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(">1.</ending>")));
@@ -183,10 +197,10 @@ TEST(MusicXMLUnfolderTest, EdgesOfTheMeasureMarks)
 TEST(MusicXMLUnfolderTest, StatisticsOfJumpsThatFindNoTarget)
 {
     UnfoldStats ds =
-        MusicXMLUnfolder::unfold(scoreWith(partOf({"", unfoldWords("D.S.")})).toUtf8()).stats;
+        unfolded(scoreWith(partOf({"", unfoldWords("D.S.")}))).stats;
     EXPECT_EQ(ds.dsWithoutSegno, 1);
     UnfoldStats coda =
-        MusicXMLUnfolder::unfold(scoreWith(partOf({unfoldWords("To Coda"), unfoldWords("D.C."), ""})).toUtf8())
+        unfolded(scoreWith(partOf({unfoldWords("To Coda"), unfoldWords("D.C."), ""})))
             .stats;
     EXPECT_EQ(coda.codaMissing, 1);
     EXPECT_EQ(coda.jumpsResolved, 1);
@@ -203,13 +217,13 @@ TEST(MusicXMLUnfolderTest, PartsWithEqualMeasureCountsUnfoldTogether)
                          playbackOf(s.mid(second).toUtf8()).size());
     };
     const auto together = parts(
-        MusicXMLUnfolder::unfold(scoreWithParts(partOf(marked), partOf(plain)).toUtf8()).text);
+        unfolded(scoreWithParts(partOf(marked), partOf(plain))).text);
     EXPECT_EQ(together.first, 10);
     EXPECT_EQ(together.second, 10);
     QStringList nine = plain;
     nine.append(QString());
     const auto apart =
-        parts(MusicXMLUnfolder::unfold(scoreWithParts(partOf(marked), partOf(nine)).toUtf8()).text);
+        parts(unfolded(scoreWithParts(partOf(marked), partOf(nine))).text);
     EXPECT_EQ(apart.first, 10);
     EXPECT_EQ(apart.second, 9);
 }
@@ -249,7 +263,7 @@ TEST(MusicXMLUnfolderTest, CapsOnMeasuresAndText)
     // any song needs: refused before any of it is built.
     const QString filler = QStringLiteral("<!--%1-->").arg(QString(60'000, u'x'));
     const QByteArray large = scoreWith(partOf({kForward + filler, manyPasses, ""})).toUtf8();
-    EXPECT_TRUE(MusicXMLUnfolder::unfold(large).stats.tooLarge);
+    EXPECT_TRUE(unfolded(QString::fromUtf8(large)).stats.tooLarge);
     MusicXMLParser parser;
     const MusicXMLImportResult refused = parser.parse(large, QStringLiteral("a.xml"));
     ASSERT_FALSE(refused.ok());
@@ -265,7 +279,7 @@ TEST(MusicXMLUnfolderTest, MarksNeverCollideWithAttributesOfTheFile)
         divisions(1) +
         note("C", 4, 4, lyric(QStringLiteral("あ"), "1") + lyric(QStringLiteral("か"), "2"));
     const QString repeated = scoreWith(measure(body + kForward + backward(), foreign));
-    const MusicXMLUnfolder::Result result = MusicXMLUnfolder::unfold(repeated.toUtf8());
+    const Unfolded result = unfolded(repeated);
     EXPECT_EQ(result.origAttribute, QStringLiteral("orvel1-orig"));
     EXPECT_EQ(result.passAttribute, QStringLiteral("orvel1-pass"));
     QXmlStreamReader reader(result.text);

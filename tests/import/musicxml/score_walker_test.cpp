@@ -228,12 +228,11 @@ TEST(ScoreWalkerTest, CorpusScoresReadAsTheTextLevelStepsReadThem)
             QByteArray bytes = file.readAll();
             if (bytes.startsWith("PK\x03\x04"))
                 bytes = std::get<QByteArray>(MxlReader::readScore(bytes));
-            const std::optional<QByteArray> utf8 = MusicXMLTextDecoder::decodeToUtf8(bytes);
-            ASSERT_TRUE(utf8.has_value());
-            if (!ScoreSurvey::read(*utf8))
+            const QByteArray utf8 = MusicXMLTextDecoder::decodeToUtf8(bytes);
+            if (!ScoreSurvey::read(utf8))
                 continue;
             SCOPED_TRACE(it.fileName().toStdString());
-            expectSameReading(*utf8);
+            expectSameReading(utf8);
             ++streamed;
         }
     }
@@ -294,11 +293,8 @@ TEST(ScoreWalkerTest, DecodingToUtf8MatchesDecodingToText)
     };
     for (const QByteArray &bytes : cases) {
         SCOPED_TRACE(bytes.toStdString());
-        const std::optional<QString> text = MusicXMLTextDecoder::decodeToText(bytes);
-        const std::optional<QByteArray> utf8 = MusicXMLTextDecoder::decodeToUtf8(bytes);
-        ASSERT_EQ(text.has_value(), utf8.has_value());
-        if (text)
-            EXPECT_EQ(*utf8, text->toUtf8());
+        EXPECT_EQ(MusicXMLTextDecoder::decodeToUtf8(bytes),
+                  MusicXMLTextDecoder::decodeToText(bytes).toUtf8());
     }
 }
 

@@ -203,6 +203,54 @@ TEST_F(IssuesWindowViewTest, TheFilterChangesOnlyTheList)
     EXPECT_EQ(view->badgeCount(Severity::error), 1);
 }
 
+// A check lands after every edit, mostly listing the same issues again
+// under new ids: then nothing in the window is drawn or laid out again.
+// The bulk fix still takes the width its label needs at a new text size.
+TEST_F(IssuesWindowViewTest, ACheckThatListsTheSameIssuesAgainDrawsNothing)
+{
+    useSong(3);
+    const auto issues = [this] {
+        return QList<ValidationIssue>{
+            issue(Severity::error, QStringLiteral("空"), noteID(0), {setLyric(QStringLiteral("あ"))}),
+            issue(Severity::warning, QStringLiteral("重なり"), noteID(1), {setLyric(QStringLiteral("い"))}),
+            issue(Severity::info, QStringLiteral("ヒント"), noteID(2))};
+    };
+    auto view = makeView();
+    present(*view);
+    model().refreshNoteIssues();
+    setIssues(issues());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    struct Recorder : QObject
+    {
+        QStringList drawn;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest)
+                drawn.append(QString::fromLatin1(object->metaObject()->className()));
+            return false;
+        }
+    } recorder;
+    view->installEventFilter(&recorder);
+    for (QWidget *child : view->findChildren<QWidget *>())
+        child->installEventFilter(&recorder);
+    setIssues(issues());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(recorder.drawn.isEmpty()) << recorder.drawn.join(QLatin1Char(' ')).toStdString();
+    for (QWidget *child : view->findChildren<QWidget *>())
+        child->removeEventFilter(&recorder);
+    view->removeEventFilter(&recorder);
+
+    SymbolTextButton *bulkFix = view->bulkFixButton();
+    ASSERT_NE(bulkFix, nullptr);
+    TextScale::shared().setSize(TextScale::Size::XLarge);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(bulkFix->size(), bulkFix->sizeHint());
+}
+
 TEST_F(IssuesWindowViewTest, BulkFixAsksThenFixesInOneUndoStep)
 {
     useSong(21, QString());

@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QThread>
 
+#include <functional>
+#include <set>
 #include <string>
 
 namespace orvel {
@@ -311,7 +314,10 @@ TEST_F(RowListViewTest, EditsThatChangeNothingShownLeaveTheRowsAlone)
     view->show();
     settle();
     model().refreshNoteIssues(); // a check of the song as it is
-    setIssues({issue(Severity::error, QStringLiteral("空"), noteID(0), {setLyric(QStringLiteral("あ"))})});
+    // In the second bar, whose beats a change of metre renumbers.
+    ValidationIssue second = issue(Severity::error, QStringLiteral("空"), noteID(0), {setLyric(QStringLiteral("あ"))});
+    second.tick = 480 * 4;
+    setIssues({second});
     RowListView *list = view->issueList();
     ASSERT_TRUE(laidOut(list));
 
@@ -348,6 +354,198 @@ TEST_F(RowListViewTest, EditsThatChangeNothingShownLeaveTheRowsAlone)
     setIssues({issue(Severity::error, QStringLiteral("空"), noteID(0), {setLyric(QStringLiteral("あ"))})});
     ASSERT_TRUE(laidOut(list));
     EXPECT_GT(counter.paints, 0) << "new issues";
+}
+
+// What a window shows, as its last paints left it.
+QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the issues list of a window shows, as its last paints left it.
+QImage rowsOnScreen(IssuesWindowView &view)
+{
+    const QWidget *rows = view.issueList()->viewport();
+    return onScreen(view).copy(QRect(rows->mapTo(&view, QPoint(0, 0)), rows->size()));
+}
+
+// The region a widget has painted since it was last cleared.
+struct PaintRecorder : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// After each change the rows it changed are drawn again, and only they:
+// new, fixed and reworded issues, fixes that start or stop waiting, the
+// place texts of new time signatures, a filter, a language, a text size,
+// a look; and the window then shows what a window built anew for the same
+// song and issues shows.
+TEST_F(RowListViewTest, AChangeDrawsAgainTheRowsItChangedAndNoOthers)
+{
+    useSong(4);
+    const auto base = [this] {
+        QList<ValidationIssue> list;
+        for (int n = 0; n < 14; ++n) {
+            ValidationIssue i = issue(static_cast<Severity>(n % 3), QStringLiteral("問題 %1").arg(n), noteID(n % 4),
+                                      n % 3 == 1 ? QList<ValidationIssue::Suggestion>{setLyric(QStringLiteral("ら"))}
+                                                 : QList<ValidationIssue::Suggestion>{});
+            i.tick = 480 * 3 * n;
+            if (n % 4 == 2)
+                i.detail = QStringLiteral("詳しく %1").arg(n);
+            list.append(i);
+        }
+        return list;
+    };
+    const auto renewed = [](QList<ValidationIssue> list) {
+        for (ValidationIssue &i : list)
+            i.id = ValidationIssue::freshID();
+        return list;
+    };
+    const auto editLyric = [this] {
+        MusicDocument song = model().document();
+        song.tracks[0].notes[3].lyric += QStringLiteral("あ");
+        model().setDocument(song);
+    };
+    constexpr int all = -1;
+    struct Scene
+    {
+        const char *name;
+        // Changes the song, the issues or the settings; the issues shown after.
+        std::function<QList<ValidationIssue>(const QList<ValidationIssue> &)> change;
+        // The rows drawn again, in the list after the change, or all.
+        std::set<int> drawn;
+        bool fixesWaiting = false;
+        IssuesFilter filter = IssuesFilter::all;
+    };
+    const Scene scenes[] = {
+        {"the same issues again", [&](const QList<ValidationIssue> &was) {
+             QList<ValidationIssue> now = renewed(was);
+             setIssues(now);
+             return now;
+         }, {}},
+        {"a reworded issue", [&](const QList<ValidationIssue> &was) {
+             QList<ValidationIssue> now = renewed(was);
+             now[3].message = QStringLiteral("別の問題");
+             setIssues(now);
+             return now;
+         }, {3}},
+        {"a graver issue", [&](const QList<ValidationIssue> &was) {
+             QList<ValidationIssue> now = renewed(was);
+             now[5].severity = Severity::error;
+             setIssues(now);
+             return now;
+         }, {5}},
+        {"a new issue", [&](const QList<ValidationIssue> &was) {
+             QList<ValidationIssue> now = renewed(was);
+             now.insert(2, issue(Severity::error, QStringLiteral("新しい問題"), noteID(1)));
+             setIssues(now);
+             return now;
+         }, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+        {"a fixed issue", [&](const QList<ValidationIssue> &was) {
+             QList<ValidationIssue> now = renewed(was);
+             now.removeAt(12);
+             setIssues(now);
+             return now;
+         }, {12}},
+        {"fixes that start waiting", [&](const QList<ValidationIssue> &was) {
+             editLyric();
+             return was;
+         }, {1, 4, 7, 10, 13}, true},
+        {"new time signatures", [&](const QList<ValidationIssue> &was) {
+             MusicDocument song = model().document();
+             song.timeSignatures = {TimeSignatureEvent{0, 4, 4}, TimeSignatureEvent{480 * 4 * 3, 3, 4}};
+             model().setDocument(song);
+             model().refreshNoteIssues();
+             QList<ValidationIssue> now = renewed(was);
+             setIssues(now);
+             return now;
+         }, {5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {"a filter", [&](const QList<ValidationIssue> &was) {
+             return was;
+         }, {all}, false, IssuesFilter::warning},
+        {"a language", [&](const QList<ValidationIssue> &was) {
+             AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+             // The issues of a check in the new language.
+             model().refreshNoteIssues();
+             setIssues(was);
+             return was;
+         }, {all}},
+        {"a text size", [&](const QList<ValidationIssue> &was) {
+             TextScale::shared().setSize(TextScale::Size::Large);
+             return was;
+         }, {all}},
+        {"a look", [&](const QList<ValidationIssue> &was) {
+             StudioLook::setAppearance(StudioLook::appearance() == Appearance::Dark ? Appearance::Light
+                                                                                      : Appearance::Dark);
+             return was;
+         }, {all}},
+    };
+    const QSize size(560, 1500);
+    for (const Scene &scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        auto view = makeView();
+        view->resize(size);
+        view->show();
+        settle();
+        model().refreshNoteIssues(); // the issues are of the song as it is
+        QList<ValidationIssue> issues = base();
+        setIssues(issues);
+        RowListView *list = view->issueList();
+        ASSERT_TRUE(laidOut(list));
+        settle();
+        ASSERT_LE(list->visualRect(view->issueModel().index(13)).bottom(), list->viewport()->height() - 40)
+        << "every row in view";
+
+        PaintRecorder recorder;
+        list->viewport()->installEventFilter(&recorder);
+        issues = scene.change(issues);
+        if (scene.filter != IssuesFilter::all)
+            view->setFilter(scene.filter);
+        ASSERT_TRUE(laidOut(list));
+        settle();
+        for (int row = 0; row < view->issueModel().rowCount(); ++row) {
+            const QRect rect = list->visualRect(view->issueModel().index(row)) & list->viewport()->rect();
+            const bool drawn = scene.drawn.count(all) || scene.drawn.count(row);
+            if (drawn)
+                EXPECT_TRUE(QRegion(rect).subtracted(recorder.painted).isEmpty()) << "row " << row << " not drawn";
+            else
+                EXPECT_FALSE(recorder.painted.intersects(rect)) << "row " << row << " drawn again";
+        }
+        list->viewport()->removeEventFilter(&recorder);
+        const QImage shown = rowsOnScreen(*view);
+        const IssuesFilter filter = view->filter();
+        view.reset();
+
+        // A window built anew over the same song and issues.
+        auto fresh = makeView();
+        fresh->resize(size);
+        fresh->show();
+        settle();
+        setIssues(issues);
+        if (scene.fixesWaiting)
+            editLyric();
+        fresh->setFilter(filter);
+        ASSERT_TRUE(laidOut(fresh->issueList()));
+        settle();
+        // The bands above the list may take other heights; the rows end
+        // above the bottom of either list.
+        const QImage anew = rowsOnScreen(*fresh);
+        const QRect common(QPoint(0, 0), shown.size().boundedTo(anew.size()));
+        std::string first;
+        EXPECT_EQ(differingPixels(shown.copy(common), anew.copy(common), &first), 0) << "first at " << first;
+        fresh.reset();
+        AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+        TextScale::shared().setSize(TextScale::Size::Standard);
+        MusicDocument song = model().document();
+        song.timeSignatures = {TimeSignatureEvent{0, 4, 4}};
+        model().setDocument(song);
+    }
 }
 
 } // namespace

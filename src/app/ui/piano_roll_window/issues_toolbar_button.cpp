@@ -26,12 +26,22 @@ IssuesToolbarButton::IssuesToolbarButton(PianoRollViewModel &model, QWidget *par
         if (property == PianoRollViewModel::Property::liveIssues)
             refresh();
     });
-    refresh();
+    connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] { present(m_look); });
+    present(IssueCounterLook::of(model.liveIssues()));
 }
 
 void IssuesToolbarButton::refresh()
 {
-    m_look = IssueCounterLook::of(m_model.liveIssues());
+    // A check lists its issues anew after every edit, mostly as many of
+    // each severity as before: the button then shows what it showed.
+    const IssueCounterLook look = IssueCounterLook::of(m_model.liveIssues());
+    if (look != m_look)
+        present(look);
+}
+
+void IssuesToolbarButton::present(const IssueCounterLook &look)
+{
+    m_look = look;
     setSymbol(m_look.symbol());
     setLabelColor(m_look.symbolColor());
     setAccessibleName(m_look.helpText());

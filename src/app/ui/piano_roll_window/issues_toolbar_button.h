@@ -26,6 +26,7 @@ class IssuesToolbarButton : public ToolButton {
 
   private:
     void refresh();
+    void present(const IssueCounterLook &look);
 
     PianoRollViewModel &m_model;
     IssueCounterLook m_look;

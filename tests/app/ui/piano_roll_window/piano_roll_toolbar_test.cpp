@@ -400,6 +400,51 @@ TEST_F(ToolbarTest, IssueCounterShowsTheLiveIssues)
     EXPECT_EQ(opened, 1);
 }
 
+// A check lists its issues anew after every edit; the counter is drawn
+// again only when its counts change, and its name follows the language.
+TEST_F(ToolbarTest, IssueCounterIsDrawnAgainOnlyWhenItsCountsChange)
+{
+    showWindow();
+    IssuesToolbarButton *issues = toolbar->editRow()->issuesButton();
+    const auto issuesOf = [](std::initializer_list<ValidationIssue::Severity> severities) {
+        QList<ValidationIssue> list;
+        for (ValidationIssue::Severity severity : severities) {
+            ValidationIssue i;
+            i.id = ValidationIssue::freshID();
+            i.severity = severity;
+            list.append(i);
+        }
+        return list;
+    };
+    using S = ValidationIssue::Severity;
+    model().setLiveIssues(issuesOf({S::warning, S::info}));
+    QApplication::processEvents();
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    issues->installEventFilter(&counter);
+    const auto paintsAfter = [&](QList<ValidationIssue> list) {
+        counter.paints = 0;
+        model().setLiveIssues(std::move(list));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        return counter.paints;
+    };
+    EXPECT_EQ(paintsAfter(issuesOf({S::warning, S::info})), 0);
+    EXPECT_EQ(paintsAfter(issuesOf({S::info, S::warning, S::info})), 0) << "hints are not counted";
+    EXPECT_GT(paintsAfter(issuesOf({S::warning, S::warning})), 0);
+    EXPECT_EQ(issues->accessibleName(), QStringLiteral("問題一覧（2 警告）"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::En);
+    EXPECT_EQ(issues->accessibleName(), QStringLiteral("Issues (2 warnings)"));
+    AppLanguage::shared().setLanguage(AppLanguage::Lang::Ja);
+}
+
 TEST_F(ToolbarTest, NoteColourPickerIsSetUpForTheCurrentTracksVoice)
 {
     showWindow();
