@@ -308,6 +308,7 @@ void PianoRollViewModel::resetUndoHistory()
 {
     setUndoStack({});
     setRedoStack({});
+    m_selectedNotes = {}; // lets the notes of the song before go
     ++m_documentSwapSeq;
     forgetLiveIssues();
 }

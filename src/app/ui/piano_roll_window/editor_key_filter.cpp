@@ -18,23 +18,29 @@
 #include <QMainWindow>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
 
-// The widget window a QWindow shows, if any. Every key passes here, and
-// the list of top-level widgets is gathered from all the widgets of the
-// program, the mixer's and the track cards' among them: the window's own
-// identifier finds it at once.
+// Every key passes here, and the program's top-level widgets are gathered
+// from all its widgets, the mixer's and the track cards' among them: a
+// window's widget is found by the window's identifier, and the full list is
+// read only for a window that has none.
+QWidget *widgetById(QWindow *window)
+{
+    if (!window || !window->handle())
+        return nullptr;
+    QWidget *top = QWidget::find(window->winId());
+    return top && top->windowHandle() == window ? top : nullptr;
+}
+
+// The widget window a QWindow shows, if any.
 QWidget *widgetOf(QWindow *window)
 {
-    if (!window)
-        return nullptr;
-    if (window->handle()) {
-        QWidget *top = QWidget::find(window->winId());
-        if (top && top->windowHandle() == window)
-            return top;
-    }
+    if (QWidget *top = widgetById(window))
+        return top;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->windowHandle() == window)
             return top;
@@ -42,14 +48,23 @@ QWidget *widgetOf(QWindow *window)
     return nullptr;
 }
 
+bool isSheetOf(const QWidget *top, const QWidget *window)
+{
+    return top != window && top->isVisible() && top->windowModality() == Qt::WindowModal &&
+           top->parentWidget() && top->parentWidget()->window() == window;
+}
+
 bool showsSheet(const QWidget *window)
 {
-    // A sheet on screen is a modal window; without one there is nothing to look for.
-    if (!QGuiApplication::modalWindow())
-        return false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top != window && top->isVisible() && top->windowModality() == Qt::WindowModal &&
-            top->parentWidget() && top->parentWidget()->window() == window)
+    for (QWindow *shown : QGuiApplication::topLevelWindows()) {
+        if (!shown->isVisible())
+            continue;
+        const QWidget *top = widgetById(shown);
+        if (!top) {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            return std::any_of(tops.cbegin(), tops.cend(), [window](const QWidget *w) { return isSheetOf(w, window); });
+        }
+        if (isSheetOf(top, window))
             return true;
     }
     return false;
