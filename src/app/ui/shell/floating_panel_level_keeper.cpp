@@ -36,6 +36,18 @@ bool isSheetWindow(const QWidget *w)
     return w->isWindow() && w->windowModality() == Qt::WindowModal && w->parentWidget();
 }
 
+// Raises a window, then the sheets on it: a sheet belongs above its window,
+// and a window manager still busy with an earlier request may leave it
+// below when only the window is raised.
+void raiseWithItsSheets(QWidget *window)
+{
+    window->raise();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && isSheetWindow(w) && w->parentWidget()->window() == window)
+            w->raise();
+    }
+}
+
 bool visibleOrMinimised(const QWidget *w)
 {
     return w->isVisible() || w->isMinimized();
@@ -317,9 +329,9 @@ void FloatingPanelLevelKeeper::apply(FloatingPanelLevel::Placement placed, QWidg
         handle->setTransientParent(nullptr);
     m_panel->lower();
     if (change.ordering == Ordering::BelowKeyWindow && keyWindow)
-        keyWindow->raise();
+        raiseWithItsSheets(keyWindow);
     else if (change.ordering == Ordering::BelowSheetParent && sheetParent)
-        sheetParent->raise();
+        raiseWithItsSheets(sheetParent);
 }
 
 void FloatingPanelLevelKeeper::scheduleKeyHandoff()
