@@ -27,18 +27,11 @@ set(_orvel_gcc_launcher ${PROJECT_SOURCE_DIR}/tools/gcc-syntax-only ${ORVEL_GCC}
 # folder (a unit per file where TARGET is not batched). No precompiled
 # header.
 function(orvel_gcc_check target)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
+  orvel_cpp_sources(${target} sources)
   get_target_property(batched ${target} UNITY_BUILD)
   set(folders)
   set(units)
   foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$")
-      continue()
-    endif()
-    if(NOT IS_ABSOLUTE "${source}")
-      set(source "${source_dir}/${source}")
-    endif()
     file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
     if(relative MATCHES "^\\.\\./")
       continue()
@@ -85,17 +78,7 @@ function(orvel_gcc_check target)
     return()
   endif()
 
-  set(name gcc_check_${target})
-  add_library(${name} OBJECT ${units})
-  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
-    get_target_property(value ${target} ${property})
-    if(value)
-      set_property(TARGET ${name} PROPERTY ${property} "${value}")
-    endif()
-  endforeach()
-  set_target_properties(${name} PROPERTIES
-      CXX_COMPILER_LAUNCHER "${_orvel_gcc_launcher}"
-      AUTOMOC OFF AUTORCC OFF AUTOUIC OFF UNITY_BUILD OFF)
+  orvel_check_library(gcc_check_${target} ${target} "${_orvel_gcc_launcher}" ${units})
 endfunction()
 
 orvel_gcc_check(orvel_core)

@@ -7,13 +7,11 @@
 option(ORVEL_UNITY_BUILD "Compile each folder's sources in small batches" ON)
 set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 
-function(orvel_unity_by_folder target)
-  if(NOT ORVEL_UNITY_BUILD)
-    return()
-  endif()
+# orvel_cpp_sources(TARGET OUT): TARGET's .cpp sources, each an absolute path.
+function(orvel_cpp_sources target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
-  set(folders)
+  set(found)
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.cpp$")
       continue()
@@ -21,6 +19,35 @@ function(orvel_unity_by_folder target)
     if(NOT IS_ABSOLUTE "${source}")
       set(source "${source_dir}/${source}")
     endif()
+    list(APPEND found "${source}")
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# orvel_check_library(NAME TARGET LAUNCHER UNITS...): an object library NAME of
+# UNITS built with TARGET's definitions, include folders, options and
+# libraries through LAUNCHER, outside any unity batch: the source checks of
+# the test build (cmake/OrvelGccCheck.cmake, cmake/OrvelAloneCheck.cmake)
+# read the sources through it in the same build as the rest.
+function(orvel_check_library name target launcher)
+  add_library(${name} OBJECT ${ARGN})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
+    get_target_property(value ${target} ${property})
+    if(value)
+      set_property(TARGET ${name} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  set_target_properties(${name} PROPERTIES
+      CXX_COMPILER_LAUNCHER "${launcher}"
+      AUTOMOC OFF AUTORCC OFF AUTOUIC OFF UNITY_BUILD OFF)
+endfunction()
+
+function(orvel_unity_by_folder target)
+  if(NOT ORVEL_UNITY_BUILD)
+    return()
+  endif()
+  orvel_cpp_sources(${target} sources)
+  foreach(source IN LISTS sources)
     get_filename_component(folder "${source}" DIRECTORY)
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${folder}")
     string(MAKE_C_IDENTIFIER "${folder}" key)
