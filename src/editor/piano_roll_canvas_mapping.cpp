@@ -248,17 +248,9 @@ QList<NoteEvent> PianoRollViewModel::selectedNotes() const
     if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs)
         return kept.found;
     QList<NoteEvent> found;
-    if (m_selectedNoteIDs.size() == 1) {
-        const QUuid only = *m_selectedNoteIDs.cbegin();
-        for (const NoteEvent &note : track) {
-            if (note.id == only)
-                found.append(note);
-        }
-    } else {
-        for (const NoteEvent &note : track) {
-            if (m_selectedNoteIDs.contains(note.id))
-                found.append(note);
-        }
+    for (const NoteEvent &note : track) {
+        if (m_selectedNoteIDs.contains(note.id))
+            found.append(note);
     }
     kept = {track, m_selectedNoteIDs, found};
     return found;

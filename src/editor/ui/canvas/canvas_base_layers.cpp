@@ -6,7 +6,6 @@
 #include "editor/ui/canvas/canvas_overlay_tiles.h"
 #include "editor/ui/canvas/canvas_paint_context.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
@@ -23,19 +22,6 @@ void drawBase(CanvasPaintContext &c)
     drawPitchRows(c);
     drawGrid(c);
     drawRowLines(c);
-}
-
-// The image the painter draws into, when it is one of the formats a kept
-// picture can be made in and laid down on without a conversion.
-const QImage *targetImage(const QPainter &painter)
-{
-    const QPaintEngine *engine = painter.paintEngine();
-    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    const auto *image = static_cast<const QImage *>(device);
-    const QImage::Format format = image->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
 // The dirty rectangle on the device, when the painter maps it onto whole
@@ -60,7 +46,7 @@ QByteArray CanvasBaseLayers::keyOf(CanvasPaintContext &c)
     QByteArray key;
     key.reserve(4096);
     const QTransform transform = c.painter.deviceTransform();
-    const QImage *target = targetImage(c.painter);
+    const QImage *target = paintTargetImage(c.painter);
     appendKey(key, target ? target->format() : QImage::Format_Invalid);
     appendKey(key, devicePixelRatio(c.painter));
     appendKey(key, transform.m11());
@@ -99,7 +85,7 @@ QByteArray CanvasBaseLayers::keyOf(CanvasPaintContext &c)
 
 void CanvasBaseLayers::paint(CanvasPaintContext &c, bool keep)
 {
-    const QImage *target = keep ? targetImage(c.painter) : nullptr;
+    const QImage *target = keep ? paintTargetImage(c.painter) : nullptr;
     const std::optional<QRect> pixels = target ? devicePixels(c.painter, c.dirty) : std::nullopt;
     // The kept picture replaces what lies below the canvas, so it is only
     // right over an opaque background and an opaque painter.

@@ -1,6 +1,7 @@
 #include "editor/ui/canvas/canvas_note_batch.h"
 
-#include <QPaintEngine>
+#include "editor/ui/canvas/canvas_paint_context.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -49,20 +50,6 @@ constexpr int kStampReuse = 3;
 // picture laid once cannot blend alike.
 constexpr int kStampSpan = 2;
 
-// The device a painter draws on, when it is an image in a format whose
-// line drawing and picture laying blend a pixel alike.
-const QImage *blendsAlike(const QPainter &painter)
-{
-    const QPaintEngine *engine = painter.paintEngine();
-    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    const auto *image = static_cast<const QImage *>(device);
-    const QImage::Format format = image->format();
-    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
-}
-
-
 } // namespace
 
 CanvasNoteBatch::Look::Look(const QColor &top, const QColor &bottom, QPen borderPen, double inset, QColor tailColor)
@@ -92,7 +79,7 @@ CanvasNoteBatch::CanvasNoteBatch(QPainter &painter, double opacity, bool batchin
     // the same footing in both: no clip of the painter's own (under one
     // the drawer writes pixels directly), plain source-over blending, and
     // pictures laid at whole pixels.
-    const QImage *image = blendsAlike(painter);
+    const QImage *image = paintTargetImage(painter);
     if (m_batching && m_wholeShift && image && !painter.hasClipping()
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver)
         m_stampArea = image->rect().adjusted(kStampEdge, kStampEdge, -kStampEdge, -kStampEdge);

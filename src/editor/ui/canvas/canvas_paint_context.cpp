@@ -5,7 +5,9 @@
 #include "editor/piano_roll_view_model.h"
 #include "editor/ui/canvas/canvas_overlay_tiles.h"
 
+#include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -74,6 +76,17 @@ int64_t CanvasPaintContext::tickAtX(double x) const
     if (!(pixelsPerTick > 0.0))
         return 0;
     return clampDoubleToInt64(x / pixelsPerTick, 0, kInt64Max / 4, 0);
+}
+
+const QImage *paintTargetImage(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto *image = static_cast<const QImage *>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
 }
 
 } // namespace orvel

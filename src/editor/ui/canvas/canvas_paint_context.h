@@ -21,6 +21,7 @@
 #include <memory>
 #include <utility>
 
+class QImage;
 class QPainter;
 
 namespace orvel {
@@ -107,6 +108,14 @@ std::pair<double, double> noteDrawnSpan(const NoteEvent &note, double pixelsPerT
 // would leave it out. `widths` keeps the lyrics measured at this note height.
 bool lyricsOutreachRepaint(const NoteList &notes, double pixelsPerTick, double noteHeight,
                            QHash<QString, double> &widths);
+// The image a painter draws into, when it is a 32-bit one (RGB32 or
+// premultiplied ARGB32): the formats in which line drawing and laying down a
+// picture blend a pixel alike, and in which a kept picture can be made and
+// laid down without a conversion.
+const QImage *paintTargetImage(const QPainter &painter);
+// How far a slur's line and its antialiased edge stand out of the ticks it
+// joins, in points.
+inline constexpr double kSlurOutset = 3.0;
 void drawSlurs(CanvasPaintContext &context, qsizetype trackIndex);
 void drawPhonemes(CanvasPaintContext &context, const QList<PhonemeLabel> &labels);
 // The face of the phoneme labels, for measuring them when they are placed.

@@ -10,12 +10,6 @@
 
 namespace orvel {
 
-namespace {
-
-constexpr double kSlurOutset = 3.0;
-
-} // namespace
-
 void drawSlurs(CanvasPaintContext &c, qsizetype trackIndex)
 {
     const NoteList &notes = c.index.notesInTickOrder(trackIndex);

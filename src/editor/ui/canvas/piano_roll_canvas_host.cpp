@@ -177,9 +177,10 @@ void PianoRollCanvasHost::runUpdatePass()
     const bool notesChanged = std::exchange(m_notesChanged, false);
     const QSizeF sizeBefore = contentSize();
     resizeCanvas(std::exchange(m_resizeWanted, false));
+    CanvasDrawnNotes drawn = drawnNotesNow();
     if (!repaintAll && notesChanged)
-        repaintAll = !repaintEditedNotes(contentSize() != sizeBefore);
-    m_drawnNotes = drawnNotesNow();
+        repaintAll = !repaintEditedNotes(drawn, contentSize() != sizeBefore);
+    m_drawnNotes = std::move(drawn);
     fitVerticallyIfNeeded();
     servePendingNote();
     servePendingTick();
@@ -197,7 +198,7 @@ CanvasDrawnNotes PianoRollCanvasHost::drawnNotesNow() const
     return drawn;
 }
 
-bool PianoRollCanvasHost::repaintEditedNotes(bool sizeChanged)
+bool PianoRollCanvasHost::repaintEditedNotes(const CanvasDrawnNotes &drawn, bool sizeChanged)
 {
     PianoRollViewModel &model = *m_model;
     // A resized canvas, and what a take or the pitch-curve band draws
@@ -209,7 +210,7 @@ bool PianoRollCanvasHost::repaintEditedNotes(bool sizeChanged)
                                || (model.showPhonemes() && model.phonemes()));
     if (sizeChanged || takeDrawn || model.f0EditActive())
         return false;
-    const CanvasEditSpans spans = CanvasEditSpans::between(m_drawnNotes, drawnNotesNow());
+    const CanvasEditSpans spans = CanvasEditSpans::between(m_drawnNotes, drawn);
     if (spans.whole)
         return false;
     if (spans.isEmpty())
@@ -236,8 +237,6 @@ bool PianoRollCanvasHost::repaintEditedNotes(bool sizeChanged)
         // another track only reaches less far.
         stretches.append(noteDrawnSpan(note, pixelsPerTick, noteHeight, true));
     }
-    // A slur's line and its antialiased edge stand out of the ticks it joins.
-    constexpr double kSlurOutset = 3.0;
     for (const auto &[fromTick, toTick] : spans.tickSpans)
         stretches.append({static_cast<double>(fromTick) * pixelsPerTick - kSlurOutset,
                           static_cast<double>(toTick) * pixelsPerTick + kSlurOutset});

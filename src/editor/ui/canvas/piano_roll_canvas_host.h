@@ -93,7 +93,7 @@ private:
     void followPlayhead(bool repaintAll);
     // Repaints the stretches the notes changed in since the last pass; false
     // when the whole canvas is to be repainted instead.
-    bool repaintEditedNotes(bool sizeChanged);
+    bool repaintEditedNotes(const CanvasDrawnNotes &drawn, bool sizeChanged);
     CanvasDrawnNotes drawnNotesNow() const;
 
     // Scrolls that other parts ask for.
