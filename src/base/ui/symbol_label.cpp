@@ -17,6 +17,9 @@ SymbolLabel::SymbolLabel(const QString &symbol, double baseSize, StudioColor col
 
 void SymbolLabel::setColorRole(StudioColor color)
 {
+    // A check hands the header its colour again at every edit.
+    if (color == m_color)
+        return;
     m_color = color;
     refresh();
 }

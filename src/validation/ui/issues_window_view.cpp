@@ -87,14 +87,6 @@ QString countsKeptWithTheirWords(const QString &status)
     return parts.join(kIssuesStatusSeparator);
 }
 
-// A check lands after every edit, mostly with the same counts: a label
-// whose text stays is not set again, which would lay the bar out anew.
-void showSource(StudioLabel *label, const QString &source)
-{
-    if (label->source() != source)
-        label->setSource(source);
-}
-
 } // namespace
 
 IssuesWindowView::IssuesWindowView(PianoRollViewModel &viewModel, IssuesTab initialTab,
@@ -336,12 +328,11 @@ void IssuesWindowView::refreshIssues()
     IssuesToggleButton *issuesTab = m_tabButtons[0];
     issuesTab->setTitle(lookUp(s.statusLabel));
     issuesTab->setCount(s.statusCount);
-    if (m_headerSymbol->colorRole() != s.headerColor)
-        m_headerSymbol->setColorRole(s.headerColor);
+    m_headerSymbol->setColorRole(s.headerColor);
     const qsizetype counts[] = {s.errorCount, s.warningCount, s.infoCount};
     for (int i = 0; i < 3; ++i) {
         m_badges[i]->setVisible(counts[i] >= 1);
-        showSource(m_badgeCounts[i], QString::number(counts[i]));
+        m_badgeCounts[i]->setSource(QString::number(counts[i]));
     }
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         const IssuesFilter filter = allIssuesFilters()[i];
@@ -354,7 +345,7 @@ void IssuesWindowView::refreshIssues()
     const QString bulkFix =
         lookUp(QStringLiteral("一括修正")) + QStringLiteral(" (") + QString::number(candidates) + QLatin1Char(')');
     m_bulkFix->setText(bulkFix);
-    showSource(m_status, countsKeptWithTheirWords(s.statusText));
+    m_status->setSource(countsKeptWithTheirWords(s.statusText));
     m_banner->setVisible(m_viewModel.document().allNoteTracksMuted());
 
     const bool empty = s.filtered.isEmpty();

@@ -199,13 +199,6 @@ void RowListView::measureInView() const
     measure(-1, verticalOffset() + viewport()->height());
 }
 
-void RowListView::finishLayout()
-{
-    measure(INT_MAX, INT_MAX);
-    m_slices.stop();
-    updateGeometries();
-}
-
 bool RowListView::measureSlice()
 {
     // Taken up again when the list shows.

@@ -47,8 +47,6 @@ public:
     void relayoutRows();
     // Whether rows wait to be measured.
     bool isLayingOut() const;
-    // Measures every row that waits, now.
-    void finishLayout();
     // Rows may show otherwise than when they were drawn: those in view that
     // do are drawn again.
     void reviewRows();
