@@ -268,9 +268,7 @@ void TrackLanePainter::paint(QPainter &painter, const Scene &scene, const QRectF
                 paintVeiledMiddle(painter, scene, pass, inner);
             } else {
                 if (fromPicture) {
-                    const qreal ratio = m_picture.ratio;
-                    painter.drawImage(inner, m_picture.image,
-                                      QRectF(inner.topLeft() * ratio, inner.size() * ratio));
+                    layPicture(painter, m_picture.image, inner, base);
                 } else {
                     paintBackdrop(painter, scene, pass, inner, base, true, inner);
                 }
@@ -303,6 +301,23 @@ void TrackLanePainter::paint(QPainter &painter, const Scene &scene, const QRectF
     painter.restore();
 }
 
+void TrackLanePainter::layPicture(QPainter &painter, const QImage &image, const QRectF &area,
+                                  const QColor &base) const
+{
+    const qreal ratio = m_picture.ratio;
+    const QRectF source(area.topLeft() * ratio, area.size() * ratio);
+    if (base.alpha() != 255) {
+        painter.drawImage(area, image, source);
+        return;
+    }
+    // Under an opaque colour every pixel of the middle is opaque: read as a
+    // picture without alpha it is copied, not blended, to the same pixels.
+    QImage opaque(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                  QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(ratio);
+    painter.drawImage(area, opaque, source);
+}
+
 const QImage &TrackLanePainter::veiledPicture(const Scene &scene)
 {
     if (m_picture.veiled.isNull()) {
@@ -317,10 +332,8 @@ const QImage &TrackLanePainter::veiledPicture(const Scene &scene)
 void TrackLanePainter::paintVeiledMiddle(QPainter &painter, const Scene &scene, const Pass &pass,
                                          const QRectF &inner)
 {
-    const qreal ratio = m_picture.ratio;
-    auto lay = [&](const QImage &image, const QRectF &area) {
-        painter.drawImage(area, image, QRectF(area.topLeft() * ratio, area.size() * ratio));
-    };
+    const QColor base = baseColor(scene);
+    auto lay = [&](const QImage &image, const QRectF &area) { layPicture(painter, image, area, base); };
     lay(veiledPicture(scene), inner);
     // The playhead's strip as the lane draws it anew: the line, then the veil.
     QRectF strip;

@@ -53,6 +53,7 @@ public:
         m_picture.veiled = QImage();
     }
     bool hasPicture() const { return m_picture.valid; }
+    bool hasVeiledPicture() const { return m_picture.valid && !m_picture.veiled.isNull(); }
 
 private:
     // One paint's layout, worked out once for the stretches it paints apart.
@@ -91,6 +92,8 @@ private:
     void ensurePicture(const Scene &scene, qreal ratio);
     void keepCorners(const Scene &scene, const Pass &pass);
     const QImage &veiledPicture(const Scene &scene);
+    // Lays the picture's middle down over `area`.
+    void layPicture(QPainter &painter, const QImage &image, const QRectF &area, const QColor &base) const;
     // The middle of a lane not heard over `inner`, from the veiled picture
     // but where the playhead lies under the veil.
     void paintVeiledMiddle(QPainter &painter, const Scene &scene, const Pass &pass, const QRectF &inner);

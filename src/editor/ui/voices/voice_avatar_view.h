@@ -70,6 +70,8 @@ class VoiceAvatarView : public QWidget {
     void setSources(const Sources &sources);
 
     QSize sizeHint() const override { return {40, 40}; }
+    // Whether it keeps a picture of itself to draw while dimmed.
+    bool hasDimmedPicture() const { return !m_dimmedPicture.isNull(); }
 
   protected:
     void paintEvent(QPaintEvent *event) override;
