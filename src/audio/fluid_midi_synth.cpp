@@ -57,6 +57,11 @@ std::unique_ptr<FluidMIDISynth> FluidMIDISynth::create(int groups,
                                                        double sampleRate)
 {
     quietFluidLogging();
+    // Synths are made on the window's thread and on workers (the preview's
+    // is made ahead); FluidSynth's own first-use set-up is not guarded
+    // against two at once.
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
     std::unique_ptr<FluidMIDISynth> synth(new FluidMIDISynth(groups, soundFont));
     if (!synth->build(sampleRate))
         return nullptr;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace orvel {
 namespace {
@@ -64,8 +65,7 @@ void FluidSynthPreviewPlayer::ensureSetup()
     }
     if (m_source || m_synthFailed)
         return;
-    std::unique_ptr<MIDISynth> synth =
-        m_options.makeSynth(PreviewSource::kChannels, m_engine->sampleRate());
+    std::unique_ptr<MIDISynth> synth = takeSynth();
     if (!synth) {
         // Playback still runs, silently, by the output's clock.
         m_synthFailed = true;
@@ -85,6 +85,30 @@ void FluidSynthPreviewPlayer::ensureSetup()
     m_source = std::move(source);
     if (meteringEnabled())
         m_meterTimer.start();
+}
+
+void FluidSynthPreviewPlayer::makeSynthAhead()
+{
+    if (m_source || m_synthFailed || m_synthAhead.valid())
+        return;
+    m_synthAheadRate = m_engine->sampleRate();
+    m_synthAhead = std::async(std::launch::async,
+                              [make = m_options.makeSynth, rate = m_synthAheadRate] {
+                                  return make(PreviewSource::kChannels, rate);
+                              });
+}
+
+std::unique_ptr<MIDISynth> FluidSynthPreviewPlayer::takeSynth()
+{
+    const double rate = m_engine->sampleRate();
+    if (m_synthAhead.valid()) {
+        // A note clicked while the synth is still being made waits for the
+        // rest of it, never for a second one.
+        std::unique_ptr<MIDISynth> made = m_synthAhead.get();
+        if (m_synthAheadRate == rate)
+            return made;
+    }
+    return m_options.makeSynth(PreviewSource::kChannels, rate);
 }
 
 void FluidSynthPreviewPlayer::loadInstrument()
@@ -127,6 +151,7 @@ void FluidSynthPreviewPlayer::previewNote(int pitch, int velocity, double second
 void FluidSynthPreviewPlayer::prepare(const MusicDocument &song)
 {
     m_scores.prepare(song);
+    makeSynthAhead();
 }
 
 void FluidSynthPreviewPlayer::takeBackBlock()

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,11 @@ class PreviewSource;
 // single-note sampler are channels (and stereo groups) of their own, summed
 // into the application's one output with each track's gain and pan.
 //
-// Set-up happens at the first preview or play: the synth is made with the
-// General MIDI SoundFont and joins the output; every preview and play also
+// Set-up happens at the first preview or play: the synth, made with the
+// General MIDI SoundFont on a worker once a song rests (prepare) so that the
+// first note clicked does not wait for the SoundFont to load, joins the
+// output; a synth made ahead at a rate the output no longer runs at is made
+// again there. Every preview and play also
 // asks the output to run, which retries a failed sound device at most every
 // 5 seconds and otherwise runs silently on the null output.
 //
@@ -88,6 +92,8 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
 
   private:
     void ensureSetup();
+    void makeSynthAhead();
+    std::unique_ptr<MIDISynth> takeSynth();
     void loadInstrument();
     void takeBackBlock();
     double elapsedSeconds() const;
@@ -96,6 +102,9 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
     Options m_options;
     std::shared_ptr<AudioEngine> m_engine;
     std::unique_ptr<PreviewSource> m_source;
+    // The synth being made on a worker, and the output's rate it is made at.
+    std::future<std::unique_ptr<MIDISynth>> m_synthAhead;
+    double m_synthAheadRate = 0.0;
     bool m_synthFailed = false;
     bool m_outputFailureLogged = false;
     int m_trackSamplers = 0;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -467,6 +469,62 @@ TEST_F(PreviewPlayerTest, PlaybackClicksTheMetronomeFromItsStartBeat)
     ASSERT_EQ(clickSynth->notes().size(), 3u);
     EXPECT_EQ(clickSynth->notes()[2].key, FluidSynthMetronome::kBeatKey) << "beat 2 at tick 960";
     player->metronome = nullptr;
+}
+
+// A sound device that opens at the rate the test gives it.
+class DeviceAtRate final : public AudioOutput {
+  public:
+    explicit DeviceAtRate(double rate) : m_rate(rate) {}
+    bool open(QString *) override { return true; }
+    bool start(AudioGraph &, QString *) override { return m_running = true; }
+    void close() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+    double sampleRate() const override { return m_rate; }
+
+  private:
+    double m_rate;
+    bool m_running = false;
+};
+
+TEST(PreviewPlayerSynthTest, IsMadeOffTheWindowsThreadOnceASongRestsAndAgainAtANewRate)
+{
+    struct Case {
+        double deviceRate;
+        size_t made;
+        bool usedOneMadeOnAWorker;
+    };
+    for (const Case c : {Case{48000.0, 1, true}, Case{44100.0, 2, false}}) {
+        SCOPED_TRACE(c.deviceRate);
+        auto engine = std::make_shared<AudioEngine>(
+            [rate = c.deviceRate] { return std::make_unique<DeviceAtRate>(rate); },
+            std::make_unique<NullAudioOutput>([] { return 0.0; }, false), [] { return 0.0; });
+        struct Made {
+            std::thread::id thread;
+            double rate;
+            MIDISynth *synth;
+        };
+        std::mutex guard;
+        std::vector<Made> made;
+        FluidSynthPreviewPlayer::Options options;
+        options.engine = engine;
+        options.makeSynth = [&](int channels, double rate) -> std::unique_ptr<MIDISynth> {
+            auto synth = std::make_unique<testing::RecordingMIDISynth>(channels);
+            const std::lock_guard<std::mutex> lock(guard);
+            made.push_back({std::this_thread::get_id(), rate, synth.get()});
+            return synth;
+        };
+        FluidSynthPreviewPlayer player(std::move(options));
+
+        player.prepare(previewSong({previewNote(0, 480)}));
+        player.previewNote(60, 100, 0.1);
+
+        ASSERT_TRUE(player.isSetup());
+        const std::lock_guard<std::mutex> lock(guard);
+        ASSERT_EQ(made.size(), c.made);
+        EXPECT_NE(made.front().thread, std::this_thread::get_id()) << "made ahead on a worker";
+        EXPECT_EQ(made.back().rate, c.deviceRate) << "the synth in use runs at the output's rate";
+        EXPECT_EQ(made.back().thread != std::this_thread::get_id(), c.usedOneMadeOnAWorker);
+    }
 }
 
 } // namespace

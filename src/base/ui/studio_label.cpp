@@ -57,12 +57,16 @@ void StudioLabel::setUpperCase(bool upper)
 
 void StudioLabel::setColorRole(StudioColor color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     refresh();
 }
 
 void StudioLabel::setColorOpacity(double opacity)
 {
+    if (opacity == m_colorOpacity)
+        return;
     m_colorOpacity = opacity;
     refresh();
 }
