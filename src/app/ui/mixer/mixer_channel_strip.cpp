@@ -386,9 +386,19 @@ void MixerChannelStrip::beginGesture(const QString &label)
     m_app.pianoRollVM().pendingMixUndoLabel = AppLanguage::shared().localized(label);
 }
 
-void MixerChannelStrip::paintEvent(QPaintEvent *)
+void MixerChannelStrip::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // Under the picture, the fader or a switch the strip is plain: the
+    // rounded corners, the colour bar and the border keep to its edges, and
+    // there the card's fill covers every pixel whole. A dimmed picture or
+    // fader repaints only that.
+    const int corner = int(std::ceil(kStripCornerRadius)) + 1;
+    const QRect plain = rect().adjusted(3, corner, -3, -corner);
+    if (plain.contains(event->rect())) {
+        painter.fillRect(event->rect(), StudioLook::color(StudioColor::StudioRaised));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
     QPainterPath shape;

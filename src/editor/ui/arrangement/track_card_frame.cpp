@@ -3,6 +3,7 @@
 #include "base/ui/studio_look.h"
 #include "editor/ui/arrangement/track_header_card.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -21,6 +22,11 @@ void TrackCardFrame::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    update(band());
+}
+
+QRegion TrackCardFrame::band() const
+{
     // The border is 2 points wide one point in; along the rounded corners it
     // stays inside the corner's square.
     const QRect all = rect();
@@ -30,20 +36,25 @@ void TrackCardFrame::setSelected(bool selected)
     band += QRect(QPoint(all.right() - corner + 1, all.top()), QSize(corner, corner));
     band += QRect(QPoint(all.left(), all.bottom() - corner + 1), QSize(corner, corner));
     band += QRect(QPoint(all.right() - corner + 1, all.bottom() - corner + 1), QSize(corner, corner));
-    update(band);
+    return band;
 }
 
-void TrackCardFrame::paintEvent(QPaintEvent *)
+void TrackCardFrame::paintEvent(QPaintEvent *event)
 {
+    if (!band().intersects(event->region()))
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    QPainterPath card;
-    card.addRoundedRect(bounds, TrackHeaderCard::kCornerRadius, TrackHeaderCard::kCornerRadius);
-    QPainterPath outside;
-    outside.addRect(bounds);
-    painter.fillPath(outside.subtracted(card),
-                     StudioLook::color(StudioColor::StudioWindowBackground));
+    if (m_outsideSize != size()) {
+        QPainterPath card;
+        card.addRoundedRect(bounds, TrackHeaderCard::kCornerRadius, TrackHeaderCard::kCornerRadius);
+        QPainterPath outside;
+        outside.addRect(bounds);
+        m_outside = outside.subtracted(card);
+        m_outsideSize = size();
+    }
+    painter.fillPath(m_outside, StudioLook::color(StudioColor::StudioWindowBackground));
     if (m_selected) {
         QPainterPath border;
         border.addRoundedRect(bounds.adjusted(1, 1, -1, -1), TrackHeaderCard::kCornerRadius - 1,

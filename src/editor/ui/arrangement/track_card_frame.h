@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 namespace orvel {
@@ -19,7 +21,15 @@ class TrackCardFrame : public QWidget {
     void paintEvent(QPaintEvent *event) override;
 
   private:
+    // What the frame draws over: the border's band with the corners'
+    // squares. Inside it the frame draws nothing.
+    QRegion band() const;
+
     bool m_selected = false;
+    // The rounded corners' outside, worked out once per size: a dimmed
+    // avatar or a switch under the frame repaints the frame over it.
+    QPainterPath m_outside;
+    QSize m_outsideSize;
 };
 
 } // namespace orvel

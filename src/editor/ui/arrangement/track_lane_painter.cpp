@@ -143,6 +143,7 @@ void TrackLanePainter::ensurePicture(const Scene &scene, qreal ratio)
     if (m_picture.valid && m_picture.ratio == ratio && m_picture.image.size() == pixels)
         return;
     m_picture.valid = false;
+    m_picture.veiled = QImage();
     const Pass pass = makePass(scene);
     const QRectF inner = middle(scene);
     // The middle is drawn whole, opaque; the corners of the image are never
@@ -208,6 +209,7 @@ QRect TrackLanePainter::redraw(const Scene &scene, const TrackLaneNotes::Change 
         return scene.bounds.toAlignedRect();
     }
     m_picture.bodies = std::move(bodies);
+    m_picture.veiled = QImage();
     keepCorners(scene, pass);
     // Far ticks lie far outside; the stretch is the part of the lane.
     const QRectF &bounds = scene.bounds;
@@ -262,14 +264,16 @@ void TrackLanePainter::paint(QPainter &painter, const Scene &scene, const QRectF
         if (!inner.isEmpty()) {
             painter.save();
             painter.setClipRect(inside, Qt::IntersectClip);
-            if (fromPicture) {
-                const qreal ratio = m_picture.ratio;
-                painter.drawImage(inner, m_picture.image,
-                                  QRectF(inner.topLeft() * ratio, inner.size() * ratio));
+            if (fromPicture && !scene.state.audible) {
+                paintVeiledMiddle(painter, scene, pass, inner);
             } else {
-                paintBackdrop(painter, scene, pass, inner, base, true, inner);
+                if (fromPicture) {
+                    layPicture(painter, m_picture.image, inner, base);
+                } else {
+                    paintBackdrop(painter, scene, pass, inner, base, true, inner);
+                }
+                paintOver(painter, scene, pass, inner, true);
             }
-            paintOver(painter, scene, pass, inner, true);
             painter.restore();
         }
         const QRectF left(bounds.left(), bounds.top(), corner, bounds.height());
@@ -295,6 +299,67 @@ void TrackLanePainter::paint(QPainter &painter, const Scene &scene, const QRectF
         paintOver(painter, scene, pass, dirty, false);
     }
     painter.restore();
+}
+
+void TrackLanePainter::layPicture(QPainter &painter, const QImage &image, const QRectF &area,
+                                  const QColor &base) const
+{
+    const qreal ratio = m_picture.ratio;
+    const QRectF source(area.topLeft() * ratio, area.size() * ratio);
+    if (base.alpha() != 255) {
+        painter.drawImage(area, image, source);
+        return;
+    }
+    // Under an opaque colour every pixel of the middle is opaque: read as a
+    // picture without alpha it is copied, not blended, to the same pixels.
+    QImage opaque(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                  QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(ratio);
+    painter.drawImage(area, opaque, source);
+}
+
+const QImage &TrackLanePainter::veiledPicture(const Scene &scene)
+{
+    if (m_picture.veiled.isNull()) {
+        m_picture.veiled = m_picture.image.copy();
+        m_picture.veiled.setDevicePixelRatio(m_picture.ratio);
+        QPainter painter(&m_picture.veiled);
+        painter.fillRect(middle(scene), black(0.5));
+    }
+    return m_picture.veiled;
+}
+
+void TrackLanePainter::paintVeiledMiddle(QPainter &painter, const Scene &scene, const Pass &pass,
+                                         const QRectF &inner)
+{
+    const QColor base = baseColor(scene);
+    auto lay = [&](const QImage &image, const QRectF &area) { layPicture(painter, image, area, base); };
+    lay(veiledPicture(scene), inner);
+    // The playhead's strip as the lane draws it anew: the line, then the veil.
+    QRectF strip;
+    if (const std::optional<double> x = pass.layout.playheadX(scene.playheadTick)) {
+        const double left = std::floor(*x) - 2.0;
+        strip = QRectF(left, scene.bounds.top(), 5.0, scene.bounds.height()).intersected(inner);
+    }
+    if (!strip.isEmpty()) {
+        painter.save();
+        painter.setClipRect(strip, Qt::IntersectClip);
+        lay(m_picture.image, strip);
+        paintOver(painter, scene, pass, strip, true);
+        painter.restore();
+    }
+    if (!scene.state.isSelected)
+        return;
+    if (strip.isEmpty()) {
+        paintOutline(painter, scene, inner, true);
+        return;
+    }
+    const QRectF before(QPointF(inner.left(), inner.top()), QPointF(strip.left(), inner.bottom()));
+    const QRectF after(QPointF(strip.right(), inner.top()), QPointF(inner.right(), inner.bottom()));
+    for (const QRectF &part : {before, after}) {
+        if (part.width() > 0)
+            paintOutline(painter, scene, part, true);
+    }
 }
 
 void TrackLanePainter::paintBackdrop(QPainter &painter, const Scene &scene, const Pass &pass, const QRectF &area,
@@ -352,6 +417,17 @@ void TrackLanePainter::paintOver(QPainter &painter, const Scene &scene, const Pa
         else
             painter.fillPath(pass.frame, black(0.5));
     }
+    paintOutline(painter, scene, area, plain);
+}
+
+void TrackLanePainter::paintOutline(QPainter &painter, const Scene &scene, const QRectF &area, bool plain) const
+{
+    const QRectF &bounds = scene.bounds;
+    auto fillPixels = [&](const QRectF &rect, const QColor &color) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(rect, color);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    };
     if (scene.state.isSelected) {
         const QColor accent = StudioLook::color(StudioColor::StudioAccent);
         if (plain) {

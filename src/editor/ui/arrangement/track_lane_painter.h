@@ -47,8 +47,13 @@ public:
     // differently, all of it when the picture had to go.
     QRect redraw(const Scene &scene, const TrackLaneNotes::Change &change);
     // The next paint draws the picture anew.
-    void drop() { m_picture.valid = false; }
+    void drop()
+    {
+        m_picture.valid = false;
+        m_picture.veiled = QImage();
+    }
     bool hasPicture() const { return m_picture.valid; }
+    bool hasVeiledPicture() const { return m_picture.valid && !m_picture.veiled.isNull(); }
 
 private:
     // One paint's layout, worked out once for the stretches it paints apart.
@@ -70,6 +75,9 @@ private:
     {
         bool valid = false;
         QImage image; // the lane's size in device pixels; only the middle is drawn
+        // The middle under the veil of a track not heard, made from `image`
+        // when first asked for: a mute or a solo then lays it down as it is.
+        QImage veiled;
         qreal ratio = 1.0;
         // The bodies the middle holds, in the order and batches drawn.
         QList<QRectF> bodies;
@@ -83,6 +91,12 @@ private:
     static bool canUsePicture(const QPainter &painter, const Scene &scene);
     void ensurePicture(const Scene &scene, qreal ratio);
     void keepCorners(const Scene &scene, const Pass &pass);
+    const QImage &veiledPicture(const Scene &scene);
+    // Lays the picture's middle down over `area`.
+    void layPicture(QPainter &painter, const QImage &image, const QRectF &area, const QColor &base) const;
+    // The middle of a lane not heard over `inner`, from the veiled picture
+    // but where the playhead lies under the veil.
+    void paintVeiledMiddle(QPainter &painter, const Scene &scene, const Pass &pass, const QRectF &inner);
     // The background, veil, grid, connecting lines and notes over `area`,
     // under the clip the caller set; of the lines and notes only those that
     // reach `touching` are drawn. `plain` is the stretch between the
@@ -92,6 +106,7 @@ private:
     // The playhead, the dimming of a track not heard and the outline.
     void paintOver(QPainter &painter, const Scene &scene, const Pass &pass, const QRectF &area,
                    bool plain) const;
+    void paintOutline(QPainter &painter, const Scene &scene, const QRectF &area, bool plain) const;
     void paintNotes(QPainter &painter, const Scene &scene, const Pass &pass, const QRectF &area,
                     const QColor &base, const QRectF &touching) const;
     // The beat and bar lines' colours over the veiled background.

@@ -58,6 +58,8 @@ class TrackLaneView : public QWidget {
     QRect playheadStrip(int64_t tick) const;
     // Whether the lane holds a picture of its notes to paint from.
     bool hasPicture() const { return m_painter.hasPicture(); }
+    // Whether it also keeps that picture under the veil of a track not heard.
+    bool hasVeiledPicture() const { return m_painter.hasVeiledPicture(); }
 
   protected:
     void paintEvent(QPaintEvent *event) override;

@@ -25,6 +25,8 @@ VelocityLaneView::VelocityLaneView(PianoRollViewModel &model, QWidget *parent)
     connect(m_follower, &CanvasScrollFollower::offsetChanged, this, [this] { update(); });
     connect(&model, &PianoRollViewModel::propertyChanged, this, [this](PianoRollViewModel::Property property) {
         using P = PianoRollViewModel::Property;
+        if (property == P::document && showsWhatItDrew())
+            return;
         if (property == P::document || property == P::currentTrackIndex || property == P::pixelsPerBeat
             || property == P::selectedNoteIDs)
             update();
@@ -52,6 +54,18 @@ QColor VelocityLaneView::trackColor(const MusicTrack &track) const
     return colorFromHex(track.colorHex);
 }
 
+bool VelocityLaneView::showsWhatItDrew() const
+{
+    if (!m_drawn || !m_model || m_drawn->track != m_model->currentTrackIndex())
+        return false;
+    const QList<MusicTrack> &tracks = m_model->document().tracks;
+    const qsizetype at = m_drawn->track;
+    if (at < 0 || at >= tracks.size())
+        return false;
+    const MusicTrack &track = tracks.at(at);
+    return track.notes.isSharedWith(m_drawn->notes) && trackColor(track) == m_drawn->color;
+}
+
 void VelocityLaneView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
@@ -77,6 +91,7 @@ void VelocityLaneView::paintEvent(QPaintEvent *event)
 
     const MusicTrack track = m_model->currentTrack();
     const QColor plain = trackColor(track);
+    m_drawn = Drawn{m_model->currentTrackIndex(), track.notes, plain};
     const QColor selected = StudioLook::color(StudioColor::VelocityBlue);
     const QSet<QUuid> &selection = m_model->selectedNoteIDs();
     const VelocityLaneLayout lane = laneLayout();

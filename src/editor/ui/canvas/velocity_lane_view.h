@@ -5,6 +5,9 @@
 
 #include <QPointer>
 #include <QUuid>
+#include "model/note_list.h"
+
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +56,16 @@ private:
     std::optional<QUuid> m_draggingNoteID;
     // The key held down has recorded its undo step.
     bool m_heldKeyStepOpen = false;
+    // What the last paint drew the bars from: a change of the song that
+    // leaves them (a mute, a solo, a fader, another track's notes) is not
+    // painted again.
+    struct Drawn {
+        qsizetype track = -1;
+        NoteList notes;
+        QColor color;
+    };
+    std::optional<Drawn> m_drawn;
+    bool showsWhatItDrew() const;
 };
 
 } // namespace orvel

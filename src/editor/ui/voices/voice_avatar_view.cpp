@@ -9,7 +9,9 @@
 #include "editor/voices/voice_color_store.h"
 #include "model/music_track.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -177,7 +179,7 @@ void VoiceAvatarView::setVoice(const QString &voice)
     if (voice == m_look.voice)
         return;
     m_look.voice = voice;
-    update();
+    changed();
 }
 
 void VoiceAvatarView::setTint(const QColor &tint)
@@ -185,14 +187,14 @@ void VoiceAvatarView::setTint(const QColor &tint)
     if (tint == m_look.tint)
         return;
     m_look.tint = tint;
-    update();
+    changed();
 }
 
 void VoiceAvatarView::setShape(Shape shape, double cornerRadius)
 {
     m_look.shape = shape;
     m_look.cornerRadius = cornerRadius;
-    update();
+    changed();
 }
 
 void VoiceAvatarView::setCharacters(const QList<CharacterModel> &voices)
@@ -200,14 +202,14 @@ void VoiceAvatarView::setCharacters(const QList<CharacterModel> &voices)
     if (voices == m_voices)
         return;
     m_voices = voices;
-    update();
+    changed();
 }
 
 void VoiceAvatarView::setSources(const Sources &sources)
 {
     m_sources = sources;
     follow();
-    update();
+    changed();
 }
 
 void VoiceAvatarView::follow()
@@ -215,7 +217,7 @@ void VoiceAvatarView::follow()
     for (const auto &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
-    auto repaint = [this] { update(); };
+    auto repaint = [this] { changed(); };
     UserImageStore *images = &imagesOf(m_sources);
     m_connections.append(connect(images, &UserImageStore::revisionChanged, this, repaint));
     m_connections.append(connect(images, &UserImageStore::pictureArrived, this, repaint));
@@ -224,10 +226,64 @@ void VoiceAvatarView::follow()
     m_connections.append(connect(colors, &VoiceColorStore::assignedChanged, this, repaint));
 }
 
+void VoiceAvatarView::changed()
+{
+    m_dimmedPicture = QImage();
+    update();
+}
+
+bool VoiceAvatarView::paintsForDimming(const QPainter &painter) const
+{
+    // A dimming effect draws the avatar into a transparent picture of its
+    // own and lays that down faded; drawn from the kept picture there, the
+    // avatar comes out exactly as drawn anew. At full opacity the effect
+    // lets the avatar draw straight over what lies beneath, which a kept
+    // picture would round differently at its soft edges.
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(graphicsEffect());
+    if (!effect || !effect->isEnabled() || qFuzzyCompare(effect->opacity(), 1.0)
+        || effect->opacityMask().style() != Qt::NoBrush)
+        return false;
+    const QPaintDevice *device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    const QTransform transform = painter.deviceTransform();
+    auto whole = [](double value) { return std::isfinite(value) && value == std::floor(value); };
+    return ratio > 0 && transform.type() <= QTransform::TxScale && transform.m11() == ratio
+           && transform.m22() == ratio && whole(transform.dx()) && whole(transform.dy())
+           && whole(ratio * width()) && whole(ratio * height());
+}
+
 void VoiceAvatarView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), m_look, m_voices, m_sources);
+    if (!paintsForDimming(painter)) {
+        paint(painter, QRectF(rect()), m_look, m_voices, m_sources);
+        return;
+    }
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    if (m_dimmedPicture.size() != pixels || m_dimmedPicture.devicePixelRatio() != ratio) {
+        m_dimmedPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_dimmedPicture.setDevicePixelRatio(ratio);
+        m_dimmedPicture.fill(Qt::transparent);
+        QPainter picture(&m_dimmedPicture);
+        paint(picture, QRectF(rect()), m_look, m_voices, m_sources);
+    }
+    painter.drawImage(QPointF(0, 0), m_dimmedPicture);
+}
+
+bool VoiceAvatarView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+        m_dimmedPicture = QImage();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace orvel

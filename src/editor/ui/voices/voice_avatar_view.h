@@ -3,6 +3,7 @@
 #include "synthesis/character_model.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -69,17 +70,28 @@ class VoiceAvatarView : public QWidget {
     void setSources(const Sources &sources);
 
     QSize sizeHint() const override { return {40, 40}; }
+    // Whether it keeps a picture of itself to draw while dimmed.
+    bool hasDimmedPicture() const { return !m_dimmedPicture.isNull(); }
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
   private:
     void follow();
+    // Repaints, and lets go of the picture kept for a dimmed avatar.
+    void changed();
+    // Whether this paint draws into the transparent picture a dimming
+    // opacity effect composes, on whole device pixels.
+    bool paintsForDimming(const QPainter &painter) const;
 
     Look m_look;
     QList<CharacterModel> m_voices;
     Sources m_sources;
     QList<QMetaObject::Connection> m_connections;
+    // The avatar as it is drawn for a dimming effect, kept while it stays:
+    // a mute or a solo dims and lights avatars without changing them.
+    QImage m_dimmedPicture;
 };
 
 } // namespace orvel

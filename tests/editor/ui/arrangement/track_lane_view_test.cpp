@@ -215,5 +215,70 @@ TEST_F(TrackLaneViewTest, TintsPlayheadScrollZoomAndLookPaintAsALaneMadeAnew)
     EXPECT_EQ(pixelsDiffering(onScreen(m_host), laneMadeAnew(state, notes, 7'000)), 0);
 }
 
+// The lane heard, with the veil of a track not heard laid over its middle
+// as a lane not heard lays it: over the notes and the playhead.
+QImage heardUnderAVeil(TrackLaneView::State state, const NoteList &notes, int64_t playhead)
+{
+    state.audible = true;
+    QImage image = laneMadeAnew(state, notes, playhead);
+    QPainter painter(&image);
+    painter.fillRect(QRect(10, 0, kLaneWidth - 20, kLaneHeight), QColor::fromRgbF(0, 0, 0, 0.5f));
+    return image.copy(10, 0, kLaneWidth - 20, kLaneHeight);
+}
+
+TEST_F(TrackLaneViewTest, ALaneNotHeardLaysItsVeiledPictureAndFollowsItsNotesAndPlayhead)
+{
+    NoteList notes = denseLaneNotes();
+    TrackLaneView::State state = laneStateAt(32);
+    show(state, notes);
+    struct Case
+    {
+        const char *what;
+        std::function<void(TrackLaneView::State &, NoteList &)> change;
+        int64_t playhead = 0;
+    };
+    const QList<Case> cases{
+        {"muted, playhead at the start", [](TrackLaneView::State &s, NoteList &) { s.audible = false; }, 0},
+        {"playhead in the middle", [](TrackLaneView::State &, NoteList &) {}, 2'000},
+        {"playhead one step on", [](TrackLaneView::State &, NoteList &) {}, 2'040},
+        {"a note moved", [](TrackLaneView::State &, NoteList &n) { n[40].tick += 700; }, 2'040},
+        {"many notes moved", [](TrackLaneView::State &, NoteList &n) {
+             for (qsizetype i = 0; i < 100; ++i)
+                 n[i].pitch += 1;
+         }, 2'040},
+        {"playhead in the right corner", [](TrackLaneView::State &, NoteList &) {}, 8'950},
+        {"scrolled", [](TrackLaneView::State &s, NoteList &) { s.mapping.scrollX = 333; }, 7'000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(state, notes);
+        m_lane->setState(state);
+        m_lane->setNotes(notes);
+        m_lane->setPlayheadTick(c.playhead);
+        settle();
+        EXPECT_TRUE(m_lane->hasVeiledPicture());
+        const QImage shown = onScreen(m_host);
+        EXPECT_EQ(pixelsDiffering(shown.copy(10, 0, kLaneWidth - 20, kLaneHeight),
+                                  heardUnderAVeil(state, notes, c.playhead)),
+                  0);
+        EXPECT_EQ(pixelsDiffering(shown, laneMadeAnew(state, notes, c.playhead)), 0);
+    }
+
+    // The current track's outline lies over the veil, in either look.
+    state.isSelected = true;
+    m_lane->setState(state);
+    settle();
+    EXPECT_EQ(pixelsDiffering(onScreen(m_host), laneMadeAnew(state, notes, 7'000)), 0);
+    StudioLook::setAppearance(Appearance::Light);
+    settle();
+    EXPECT_EQ(pixelsDiffering(onScreen(m_host), laneMadeAnew(state, notes, 7'000)), 0);
+
+    // Heard again, the lane shows its notes unveiled.
+    state.audible = true;
+    m_lane->setState(state);
+    settle();
+    EXPECT_EQ(pixelsDiffering(onScreen(m_host), laneMadeAnew(state, notes, 7'000)), 0);
+}
+
 } // namespace
 } // namespace orvel::test

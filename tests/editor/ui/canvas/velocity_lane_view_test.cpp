@@ -1,6 +1,7 @@
 #include "editor/ui/canvas/piano_roll_canvas_host.h"
 #include "editor/ui/side_view_fixture.h"
 #include "editor/ui/canvas/velocity_lane_view.h"
+#include "base/ui/repaint_watch.h"
 
 #include <memory>
 
@@ -184,6 +185,59 @@ TEST_F(VelocityLaneViewTest, BarsFollowTheCanvasScrollAndANewHost)
     settle();
     host->scrollTo({500.0, 0.0});
     EXPECT_DOUBLE_EQ(lane->scrollOffsetX(), 500.0);
+}
+
+TEST_F(VelocityLaneViewTest, RepaintsWhenItsBarsChangeAndNotForTheMix)
+{
+    QWidget window;
+    window.resize(800, 100);
+    lane->setParent(&window);
+    lane->setGeometry(0, 0, 800, 100);
+    window.show();
+    orvel::testing::RepaintWatch watch;
+    watch.watch({lane.get()});
+    const auto matchesAFreshLane = [&] {
+        const QImage shown = orvel::testing::onScreen(window);
+        QWidget freshWindow;
+        freshWindow.resize(800, 100);
+        auto *fresh = new VelocityLaneView(model(), &freshWindow);
+        fresh->setGeometry(0, 0, 800, 100);
+        freshWindow.show();
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, orvel::testing::onScreen(freshWindow)), 0);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const QList<Step> steps{
+        {"another track soloed", [&] { model().toggleTrackSolo(1); }, false},
+        {"the current track muted", [&] { model().toggleTrackMute(0); }, false},
+        {"the mute undone", [&] { model().undo(); }, false},
+        {"a fader", [&] { model().setTrackVolume(0.5, 0); }, false},
+        {"another track's note", [&] {
+             NoteEvent moved = other;
+             moved.velocity = 90;
+             model().updateNote(moved, 1);
+         }, false},
+        {"a velocity of the current track", [&] {
+             NoteEvent louder = model().document().tracks[0].notes[2];
+             louder.velocity = 120;
+             model().updateNote(louder, 0);
+         }, true},
+        {"the edit undone", [&] { model().undo(); }, true},
+        {"the track's colour", [&] { model().setTrackColor(QStringLiteral("#AA5500"), 0); }, true},
+        {"a solo after the colour", [&] { model().toggleTrackSolo(1); }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        watch.start();
+        step.change();
+        orvel::testing::RepaintWatch::settle();
+        EXPECT_EQ(watch.paints(lane.get()) > 0, step.repaints);
+        matchesAFreshLane();
+    }
+    lane->setParent(nullptr); // the fixture owns it
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "editor/ui/pictures/picture_fixture.h"
 #include "editor/ui/pictures/user_image_store.h"
 #include "editor/voices/voice_color_store.h"
+#include "base/ui/repaint_watch.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -178,6 +180,88 @@ TEST_F(VoiceAvatarViewTest, TheWidgetRepaintsWhenAPictureIsSaved)
     view.setShape(VoiceAvatarView::Shape::Circle);
     EXPECT_FALSE(near(view.grab().toImage().pixelColor(0, 0), Qt::red, 8)) << "the circle clips the corner";
     EXPECT_TRUE(near(view.grab().toImage().pixelColor(15, 15), Qt::red, 8));
+}
+
+// An avatar drawn anew at every paint, as the view drew itself before it
+// kept a picture for its dimmed state.
+class AvatarDrawnAnew : public QWidget {
+  public:
+    AvatarDrawnAnew(QWidget *parent, VoiceAvatarView::Sources sources) : QWidget(parent), sources(sources) {}
+    VoiceAvatarView::Look look;
+    VoiceAvatarView::Sources sources;
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        VoiceAvatarView::paint(painter, QRectF(rect()), look, {}, sources);
+    }
+};
+
+TEST_F(VoiceAvatarViewTest, ADimmedAvatarShowsWhatDrawingItAnewShowsAndFollowsItsLook)
+{
+    // The kept avatar and one drawn anew side by side over a card's colour,
+    // each under its own dimming effect.
+    QWidget window;
+    window.resize(100, 48);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(52, 54, 60));
+    window.setPalette(palette);
+    auto *kept = new VoiceAvatarView(&window);
+    kept->setSources(sources());
+    kept->setGeometry(0, 4, 40, 40);
+    auto *anew = new AvatarDrawnAnew(&window, sources());
+    anew->setGeometry(50, 4, 40, 40);
+    auto *keptFade = new QGraphicsOpacityEffect(kept);
+    kept->setGraphicsEffect(keptFade);
+    auto *anewFade = new QGraphicsOpacityEffect(anew);
+    anew->setGraphicsEffect(anewFade);
+    window.show();
+
+    struct Step {
+        const char *what;
+        QString voice;
+        QColor tint;
+        VoiceAvatarView::Shape shape;
+        double opacity;
+    };
+    const QList<Step> steps{
+        {"initials, dimmed", QStringLiteral("Alto"), QColor(40, 90, 160), VoiceAvatarView::Shape::Circle, 0.45},
+        {"lit again", QStringLiteral("Alto"), QColor(40, 90, 160), VoiceAvatarView::Shape::Circle, 1.0},
+        {"dimmed again", QStringLiteral("Alto"), QColor(40, 90, 160), VoiceAvatarView::Shape::Circle, 0.45},
+        {"recoloured while dimmed", QStringLiteral("Alto"), QColor(170, 85, 0), VoiceAvatarView::Shape::Circle, 0.45},
+        {"another voice while dimmed", QStringLiteral("Bass"), QColor(170, 85, 0), VoiceAvatarView::Shape::Circle, 0.45},
+        {"no voice, rounded", QString(), QColor(170, 85, 0), VoiceAvatarView::Shape::RoundedSquare, 0.45},
+        {"no voice, square, lit", QString(), QColor(170, 85, 0), VoiceAvatarView::Shape::Rectangle, 1.0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        kept->setVoice(step.voice);
+        kept->setTint(step.tint);
+        kept->setShape(step.shape, 8);
+        keptFade->setOpacity(step.opacity);
+        kept->update(); // as the track card asks after a change of opacity
+        anew->look = {step.voice, step.tint, step.shape, 8};
+        anewFade->setOpacity(step.opacity);
+        anew->update();
+        const QImage shown = orvel::testing::onScreen(window);
+        EXPECT_EQ(kept->hasDimmedPicture(), step.opacity < 1.0);
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(0, 4, 40, 40), shown.copy(50, 4, 40, 40)), 0);
+    }
+
+    // A voice's colour chosen anew repaints the dimmed avatar from scratch.
+    kept->setVoice(QStringLiteral("Alto"));
+    keptFade->setOpacity(0.45);
+    anew->look.voice = QStringLiteral("Alto");
+    anewFade->setOpacity(0.45);
+    anew->update();
+    (void)orvel::testing::onScreen(window);
+    ASSERT_TRUE(kept->hasDimmedPicture());
+    colors.setOverride(QStringLiteral("#22AA44"), QStringLiteral("Alto"));
+    anew->update();
+    const QImage shown = orvel::testing::onScreen(window);
+    EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(0, 4, 40, 40), shown.copy(50, 4, 40, 40)), 0);
 }
 
 } // namespace
