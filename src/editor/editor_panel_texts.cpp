@@ -6,12 +6,11 @@
 
 namespace orvel::EditorPanelTexts {
 
-QString selectionReadout(const QList<NoteEvent> &selectedInTrackOrder)
+QString selectionReadout(const std::optional<NoteEvent> &firstSelected)
 {
-    if (selectedInTrackOrder.isEmpty())
+    if (!firstSelected)
         return {};
-    const NoteEvent &first = selectedInTrackOrder.first();
-    return localizedFormat(QStringLiteral("選択: %@  %@"), first.pitchName(), first.lyric);
+    return localizedFormat(QStringLiteral("選択: %@  %@"), firstSelected->pitchName(), firstSelected->lyric);
 }
 
 QString noteCount(qsizetype notes)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace orvel {
 
 class VoiceColorStore;
@@ -15,7 +17,7 @@ namespace EditorPanelTexts {
 
 // "選択: C4  あ" for the first selected note in track order; empty without
 // a selection. A note without a lyric ends after the two spaces.
-QString selectionReadout(const QList<NoteEvent> &selectedInTrackOrder);
+QString selectionReadout(const std::optional<NoteEvent> &firstSelected);
 
 // "12 音符" in the interface language.
 QString noteCount(qsizetype notes);

@@ -256,6 +256,19 @@ QList<NoteEvent> PianoRollViewModel::selectedNotes() const
     return found;
 }
 
+std::optional<NoteEvent> PianoRollViewModel::firstSelectedNote() const
+{
+    if (m_selectedNoteIDs.isEmpty() || !hasCurrentTrack())
+        return std::nullopt;
+    // The walk ends at the first hit: at a whole track selected, its first
+    // note.
+    for (const NoteEvent &note : m_document.tracks.at(m_currentTrackIndex).notes) {
+        if (m_selectedNoteIDs.contains(note.id))
+            return note;
+    }
+    return std::nullopt;
+}
+
 void PianoRollViewModel::selectAllNotes()
 {
     QSet<QUuid> ids;

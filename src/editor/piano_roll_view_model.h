@@ -344,6 +344,9 @@ public:
 
     // --- Selection and loop range -----------------------------------------
     QList<NoteEvent> selectedNotes() const;
+    // The first selected note in the track's order, found without listing
+    // the rest: what the panel's read-out and the inspector's lyric show.
+    std::optional<NoteEvent> firstSelectedNote() const;
     void selectAllNotes();
     bool revealNote(const std::optional<QUuid> &noteID);
     bool hasValidLoopRange() const;

@@ -1,5 +1,6 @@
 #include "app/autosave/auto_save_manager.h"
 
+#include "app/autosave/snapshot_prune.h"
 #include "app/autosave/snapshot_write.h"
 #include "base/app_language.h"
 #include "base/atomic_file.h"
@@ -36,7 +37,7 @@ const QString kSidecarSuffix = QStringLiteral(".meta");
 
 QString sidecarPath(const QString &snapshotPath)
 {
-    return snapshotPath + kSidecarSuffix;
+    return AutoSaveManager::sidecarPathOf(snapshotPath);
 }
 
 void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
@@ -50,6 +51,11 @@ void sortNewestFirst(QList<AutoSaveSnapshot> &snapshots)
 }
 
 } // namespace
+
+QString AutoSaveManager::sidecarPathOf(const QString &snapshotPath)
+{
+    return snapshotPath + kSidecarSuffix;
+}
 
 QString AutoSaveManager::standardised(const QString &path)
 {
@@ -478,7 +484,8 @@ AutoSaveManager::landSnapshot(const std::shared_ptr<SnapshotWrite> &write)
     // is whole as well.
     if (write->described())
         discardCoveredFolder();
-    if (!write->manual)
+    // The timer's snapshot pruned on its worker.
+    if (!write->manual && !write->prune)
         prune();
     return loadSnapshot(write->path);
 }
@@ -506,6 +513,7 @@ void AutoSaveManager::timerTick()
     std::shared_ptr<SnapshotWrite> write = prepareSnapshot(state->document, false, std::nullopt);
     if (!write)
         return;
+    write->prune = prunePlan();
     m_write = write;
     const QPointer<AutoSaveManager> self(this);
     QThreadPool::globalInstance()->start([self, write] {
@@ -545,26 +553,23 @@ void AutoSaveManager::finishSnapshot()
 void AutoSaveManager::prune()
 {
     finishSnapshot();
-    QList<AutoSaveSnapshot> automatic = snapshotsIn(currentFolder());
-    automatic.removeIf([](const AutoSaveSnapshot &s) { return s.manual; });
-    const qsizetype keep = std::max(m_settings.maxGenerations, AutoSaveSettings::kMinGenerations);
-    qsizetype deleted = 0;
-    for (qsizetype i = keep; i < automatic.size(); ++i) {
-        if (isHeld(automatic[i]))
-            continue;
-        if (remove(automatic[i]))
-            continue;
-        // Without a Trash the history would otherwise grow with every save.
-        const QString sidecar = sidecarPath(automatic[i].path);
-        if (QFile::remove(automatic[i].path)) {
-            QFile::remove(sidecar);
-            ++deleted;
-        }
-    }
-    if (deleted > 0)
-        qWarning().noquote() << QStringLiteral(
-                                    "[AutoSaveManager] ゴミ箱に移せない古い自動保存 %1 件を削除しました")
-                                    .arg(deleted);
+    prunePlan().run();
+}
+
+SnapshotPrune AutoSaveManager::prunePlan() const
+{
+    SnapshotPrune plan;
+    plan.folder = currentFolder();
+    plan.keep = std::max(m_settings.maxGenerations, AutoSaveSettings::kMinGenerations);
+    // The hold as it is now: the recovery's answer, landing while the
+    // worker prunes, only ever holds fewer.
+    plan.heldPaths = m_heldPaths;
+    if (m_judging)
+        plan.heldBefore = m_runStart;
+    plan.fallbackDate = now();
+    plan.listFolder = m_env.listFolder;
+    plan.moveToTrash = m_env.moveToTrash;
+    return plan;
 }
 
 bool AutoSaveManager::remove(const AutoSaveSnapshot &snapshot)

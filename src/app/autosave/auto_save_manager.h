@@ -21,6 +21,7 @@
 
 namespace orvel {
 
+struct SnapshotPrune;
 struct SnapshotWrite;
 
 // Copies of the open song ("snapshots") in one folder per song under
@@ -43,7 +44,8 @@ class AutoSaveManager : public QObject {
     struct Environment {
         QString supportFolder; // holds autosave.json and AutoSaves/
         std::function<QDateTime()> now;
-        // Moves one file to the user's Trash; true when it went.
+        // Moves one file to the user's Trash; true when it went. The
+        // timer's snapshot prunes on a worker and calls it there.
         std::function<bool(const QString &path)> moveToTrash;
         // Called after a snapshot's bytes are written and before they replace
         // anything; false abandons the write as a crash there would. The
@@ -51,6 +53,7 @@ class AutoSaveManager : public QObject {
         std::function<bool()> beforeCommit;
         // Lists a folder of the store: its visible entries of `kinds` by
         // name, none when the folder is missing. listVisible when unset.
+        // Called on a worker too, as moveToTrash is.
         std::function<QFileInfoList(const QString &folder, QDir::Filters kinds)> listFolder;
 
         // Entries whose names begin with a full stop are left out.
@@ -194,6 +197,8 @@ class AutoSaveManager : public QObject {
     // changes; a folder still offered for recovery (`offered`) is kept whole.
     void cleanUpOnQuit(const QList<AutoSaveSnapshot> &offered = {});
 
+    static QString sidecarPathOf(const QString &snapshotPath);
+
     // The time a snapshot name encodes, or none.
     static std::optional<QDateTime> dateFromFileName(const QString &fileName);
     static QString fileNameForDate(const QDateTime &date);
@@ -221,6 +226,8 @@ class AutoSaveManager : public QObject {
     QList<AutoSaveSnapshot> setAsideIn(const QString &folder) const;
     // Whether pruning and the quit's clean-up must leave `snapshot` alone.
     bool isHeld(const AutoSaveSnapshot &snapshot) const;
+    // The pruning of the current folder as the state holds now.
+    SnapshotPrune prunePlan() const;
     QFileInfoList visibleEntries(const QString &folder, QDir::Filters kinds) const;
     QString freshSnapshotPath(const QString &folder) const;
     // What a snapshot's write needs of this state, decided now; none when

@@ -94,6 +94,8 @@ void AutoSaveManager::setAside(const QList<RecoveryJudgement::Unreadable> &unrea
 
 void AutoSaveManager::holdForJudgement()
 {
+    // A pruning under way decided its hold before this one.
+    finishSnapshot();
     m_judging = true;
 }
 

@@ -47,6 +47,8 @@ void SnapshotWrite::write()
                                      << "could not be written:" << sidecarError;
         }
     }
+    if (result == Result::written && prune)
+        prune->run();
     // The copy's lists go here, not on the main thread.
     song = MusicDocument();
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/autosave/snapshot_prune.h"
 #include "base/app_language.h"
 #include "model/music_document.h"
 
@@ -36,6 +37,10 @@ struct SnapshotWrite {
     std::function<bool()> beforeCommit;
     // The failure texts are in the language the snapshot was asked in.
     AppLanguage::Lang language = AppLanguage::Lang::System;
+    // Run once a new snapshot is written, before the write counts as
+    // finished: whoever waits for the write waits for the pruning too, so
+    // the folder never has two hands in it.
+    std::optional<SnapshotPrune> prune;
 
     std::atomic<bool> taken{false};
 

@@ -9,28 +9,35 @@ IssueRowContent IssueRowContent::of(const ValidationIssue &issue, const BarRuler
                                     bool fixesEnabled, bool hovered, RowTarget pressed)
 {
     IssueRowContent c;
-    c.texts.message = issue.message;
-    c.texts.detail = issue.detail;
-    c.texts.category = issue.category;
-    c.texts.place = issue.placeLabel(ruler);
-    c.texts.placeCount = issue.jumpPlaces.size();
-    c.texts.placesOpen = placesOpen && IssueRowLayout::hasPlacesSection(issue);
+    c.texts = textsOf(issue, ruler, placesOpen);
     if (c.texts.placesOpen) {
         c.placeLabels.reserve(issue.jumpPlaces.size());
         for (const ValidationIssue::JumpPlace &place : issue.jumpPlaces)
             c.placeLabels.append(ruler.positionLabel(place.tick));
     }
-    c.texts.fixLabels.reserve(issue.suggestions.size());
     c.fixSymbols.reserve(issue.suggestions.size());
-    for (const ValidationIssue::Suggestion &s : issue.suggestions) {
-        c.texts.fixLabels.append(s.label);
+    for (const ValidationIssue::Suggestion &s : issue.suggestions)
         c.fixSymbols.append(IssueRow::symbolName(s.action));
-    }
     c.severity = issue.severity;
     c.fixesEnabled = fixesEnabled || issue.suggestions.isEmpty();
     c.hovered = hovered;
     c.pressed = pressed;
     return c;
+}
+
+IssueRowContent::Texts IssueRowContent::textsOf(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen)
+{
+    Texts texts;
+    texts.message = issue.message;
+    texts.detail = issue.detail;
+    texts.category = issue.category;
+    texts.place = issue.placeLabel(ruler);
+    texts.placeCount = issue.jumpPlaces.size();
+    texts.placesOpen = placesOpen && IssueRowLayout::hasPlacesSection(issue);
+    texts.fixLabels.reserve(issue.suggestions.size());
+    for (const ValidationIssue::Suggestion &s : issue.suggestions)
+        texts.fixLabels.append(s.label);
+    return texts;
 }
 
 size_t qHash(const IssueRowContent::Texts &texts, size_t seed)

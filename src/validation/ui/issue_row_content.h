@@ -51,6 +51,8 @@ struct IssueRowContent
     // pointer's state as `hovered` and `pressed` say.
     static IssueRowContent of(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen,
                               bool fixesEnabled, bool hovered, RowTarget pressed);
+    // Its texts alone, what its layout is found by.
+    static Texts textsOf(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen);
 };
 
 size_t qHash(const IssueRowContent::Texts &texts, size_t seed = 0);

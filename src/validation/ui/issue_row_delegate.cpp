@@ -272,8 +272,11 @@ RowTarget IssueRowDelegate::hitTest(const QModelIndex &index, const QRect &rowRe
 {
     if (!index.isValid() || !rowRect.contains(point))
         return {};
+    // Every move of the pointer asks: the row's texts find the layout its
+    // drawing keeps, and nothing else of its content is built.
     const ValidationIssue &issue = m_model.issueAt(index.row());
-    const IssueRowLayout &l = m_layouts.of(issue, contentOf(index, m_ruler()).texts, rowRect.width());
+    const IssueRowLayout &l =
+        m_layouts.of(issue, IssueRowContent::textsOf(issue, m_ruler(), m_open.contains(issue.id)), rowRect.width());
     const QPoint local = point - rowRect.topLeft();
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
         if (l.fixes[i].contains(local))

@@ -260,7 +260,7 @@ QWidget *IssuesWindowView::makeIssuesPane()
         if (m_onJump)
             m_onJump(issue);
     };
-    auto ruler = [this] { return BarRuler(m_viewModel.document().ppq, m_viewModel.document().timeSignatures); };
+    auto ruler = [this] { return rowRuler(); };
     m_issueList->setRowDelegate(
         new IssueRowDelegate(*m_issues, ruler, std::move(handlers), m_issueList->viewport(), m_issueList));
     m_issueArea->addWidget(m_issuesEmpty);
@@ -294,7 +294,7 @@ QWidget *IssuesWindowView::makeLogPane()
     // Every log row has the same height: the first is measured for all.
     m_logList->setUniformRowHeights(true);
     m_logList->setModel(m_log);
-    auto ruler = [this] { return BarRuler(m_viewModel.document().ppq, m_viewModel.document().timeSignatures); };
+    auto ruler = [this] { return rowRuler(); };
     m_logList->setRowDelegate(new ConversionLogRowDelegate(
         *m_log, ruler, [this](const ConversionLogEntry &entry) { reveal(entry.noteID, entry.tick); }, m_logList));
     m_logArea->addWidget(m_logEmpty);
@@ -382,6 +382,14 @@ void IssuesWindowView::refreshTexts()
     refreshLog();
     m_issueList->relayoutRows();
     m_logList->viewport()->update();
+}
+
+BarRuler IssuesWindowView::rowRuler() const
+{
+    const MusicDocument &song = m_viewModel.document();
+    if (!m_rowRuler || m_rowRuler->ppq != song.ppq || m_rowRuler->signatures != song.timeSignatures)
+        m_rowRuler = KeptRuler{song.ppq, song.timeSignatures, BarRuler(song.ppq, song.timeSignatures)};
+    return m_rowRuler->ruler;
 }
 
 bool IssuesWindowView::followRuler()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/studio_palette.h"
+#include "model/bar_ruler.h"
 #include "model/time_signature_event.h"
 #include "model/validation_issue.h"
 #include "validation/issues_window/issues_alert.h"
@@ -111,6 +112,16 @@ private:
     bool m_fixesShownEnabled = true;
     int64_t m_rulerPPQ = 0;
     QList<TimeSignatureEvent> m_rulerSignatures;
+    // The bar ruler the rows tell their places by, kept while the song's
+    // ppq and time signatures are the ones it was built from: every row
+    // drawn and every move of the pointer over a row asks for it.
+    BarRuler rowRuler() const;
+    struct KeptRuler {
+        int64_t ppq = 0;
+        QList<TimeSignatureEvent> signatures;
+        BarRuler ruler;
+    };
+    mutable std::optional<KeptRuler> m_rowRuler;
 
     IssueListModel *m_issues = nullptr;
     ConversionLogModel *m_log = nullptr;

@@ -375,6 +375,72 @@ TEST_F(AutoSaveManagerTest, PruningDeletesWhenThereIsNoTrash)
         EXPECT_TRUE(folder.exists(meta.chopped(5))) << meta.toStdString();
 }
 
+// The timer's snapshot prunes its folder on the worker that wrote it (a
+// Trash on another file system copies each file it takes): the same
+// snapshots go as a pruning on the window's thread took, and none the
+// recovery is judging or offers.
+TEST_F(AutoSaveManagerTest, TheTimersSnapshotPrunesOnItsWorkerAndSparesWhatTheRecoveryHolds)
+{
+    const QString path = scratch(QStringLiteral("song.rkproj"));
+    enum class Hold { none, judging, offeredOldest };
+    const struct {
+        const char *what;
+        Hold hold;
+        QStringList kept; // titles, newest first
+    } rows[] = {
+        {"nothing held", Hold::none, {"timer", "earlier 4", "earlier 3"}},
+        {"while the recovery judges",
+         Hold::judging,
+         {"timer", "earlier 4", "earlier 3", "earlier 2", "earlier 1", "earlier 0"}},
+        {"the oldest offered", Hold::offeredOldest, {"timer", "earlier 4", "earlier 3", "earlier 0"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        reset();
+        QDir(support()).removeRecursively();
+        QDir(trash()).removeRecursively();
+        // An earlier run's automatic snapshots.
+        manager().setSettings({AutoSaveSettings::Interval::min1, 1000});
+        manager().setProjectPath(path);
+        QList<AutoSaveSnapshot> earlier;
+        for (int i = 0; i < 5; ++i) {
+            tick(60);
+            earlier.prepend(*manager().writeSnapshot(song(QStringLiteral("earlier %1").arg(i), i + 1), false));
+        }
+        reset();
+        tick(60);
+
+        std::atomic<int> onTheWindowsThread{0}, onAWorker{0};
+        AutoSaveManager::Environment env = autoSaveEnvironment();
+        env.moveToTrash = [&](const QString &file) {
+            ++(QThread::currentThread() == QCoreApplication::instance()->thread() ? onTheWindowsThread
+                                                                                   : onAWorker);
+            return moveToTrash(file);
+        };
+        m_manager = std::make_unique<AutoSaveManager>(env);
+        manager().setSettings({AutoSaveSettings::Interval::min1, 3});
+        manager().setProjectPath(path);
+        if (row.hold == Hold::judging)
+            manager().holdForJudgement();
+        if (row.hold == Hold::offeredOldest) {
+            manager().holdForJudgement();
+            manager().holdOffered({earlier.last()});
+        }
+        manager().documentProvider = [&]() -> std::optional<AutoSaveManager::DocumentState> {
+            return AutoSaveManager::DocumentState{song(QStringLiteral("timer"), 9), true};
+        };
+        manager().timerTick();
+        ASSERT_TRUE(servedUntil([&] { return !manager().isSnapshotUnderWay(); }));
+
+        QStringList kept;
+        for (const AutoSaveSnapshot &s : manager().snapshots())
+            kept.append(s.title);
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_EQ(onTheWindowsThread.load(), 0) << "the window's thread pruned";
+        EXPECT_EQ(onAWorker.load(), 2 * (6 - row.kept.size())) << "each pruned snapshot with its sidecar";
+    }
+}
+
 TEST_F(AutoSaveManagerTest, UnchangedSongIsNotWrittenAgain)
 {
     manager().setSettings({AutoSaveSettings::Interval::min1, 2});

@@ -40,11 +40,11 @@ class EditorPanelTextsTest : public orvel::test::EditorFixture {};
 TEST_F(EditorPanelTextsTest, SelectionReadoutAndHeaderColour)
 {
     useJapanese();
-    EXPECT_EQ(EditorPanelTexts::selectionReadout({}), QString());
+    EXPECT_EQ(EditorPanelTexts::selectionReadout(std::nullopt), QString());
     NoteEvent plain = orvel::test::note(0, 480, 60, QString());
-    EXPECT_EQ(EditorPanelTexts::selectionReadout({plain}), QStringLiteral("選択: C4  "));
+    EXPECT_EQ(EditorPanelTexts::selectionReadout(plain), QStringLiteral("選択: C4  "));
     NoteEvent sung = orvel::test::note(480, 480, 62, QStringLiteral("あ"));
-    EXPECT_EQ(EditorPanelTexts::selectionReadout({sung, plain}), QStringLiteral("選択: D4  あ"));
+    EXPECT_EQ(EditorPanelTexts::selectionReadout(sung), QStringLiteral("選択: D4  あ"));
     EXPECT_EQ(EditorPanelTexts::noteCount(12), QStringLiteral("12 音符"));
 
     MusicTrack track;

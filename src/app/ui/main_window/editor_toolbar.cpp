@@ -261,21 +261,28 @@ void EditorToolbar::refresh()
     // Shortened first: fitting a title of millions of characters to the
     // label would measure all of them.
     m_fullTitle = displayTitle(MusicDocument::shownTitle(vm.document().title));
-    m_title->setText(TextFit::shortened(QFontMetrics(m_title->font()), m_fullTitle, Qt::ElideMiddle,
-                                        int(kTitleMaxWidth)));
-    m_title->setMaximumWidth(int(kTitleMaxWidth));
+    fit(m_title, m_fullTitle, kTitleMaxWidth, m_titleFitted);
     m_dirtyDot->setVisible(vm.isDirty());
 
     const std::optional<QString> &path = state.projectFilePath();
     m_fullFileName = path ? QFileInfo(*path).fileName() : QString();
-    m_fileName->setText(TextFit::shortened(QFontMetrics(m_fileName->font()), m_fullFileName,
-                                           Qt::ElideMiddle, int(kFileNameMaxWidth)));
-    m_fileName->setMaximumWidth(int(kFileNameMaxWidth));
+    fit(m_fileName, m_fullFileName, kFileNameMaxWidth, m_fileNameFitted);
     m_fileName->setVisible(path.has_value());
 
     m_resynth->setVisible(vm.isF0Edited() || vm.isTimingEdited());
     m_resynth->setEnabled(!state.isSynthesizing());
     updateMixdownButton();
+}
+
+void EditorToolbar::fit(QLabel *label, const QString &full, double maxWidth,
+                        std::optional<FittedText> &fitted)
+{
+    FittedText now{full, label->font()};
+    if (fitted == now)
+        return;
+    label->setText(TextFit::shortened(QFontMetrics(now.font), full, Qt::ElideMiddle, int(maxWidth)));
+    label->setMaximumWidth(int(maxWidth));
+    fitted = std::move(now);
 }
 
 void EditorToolbar::updateMixdownButton()

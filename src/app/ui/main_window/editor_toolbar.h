@@ -72,6 +72,16 @@ class EditorToolbar : public QWidget {
     StudioSymbolButton *m_settings = nullptr;
     QString m_fullTitle;
     QString m_fullFileName;
+    // What a label's shortened text was fitted from: every edit refreshes
+    // the toolbar, and shortening measures the whole text again.
+    struct FittedText {
+        QString full;
+        QFont font;
+        bool operator==(const FittedText &) const = default;
+    };
+    std::optional<FittedText> m_titleFitted;
+    std::optional<FittedText> m_fileNameFitted;
+    void fit(QLabel *label, const QString &full, double maxWidth, std::optional<FittedText> &fitted);
     // What the mixdown button was last given: a new style sheet restyles
     // the whole button, so it is set again only when its face changes.
     struct MixdownFace {

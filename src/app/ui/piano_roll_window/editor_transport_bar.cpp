@@ -269,14 +269,21 @@ EditorTransportBar::EditorTransportBar(PianoRollViewModel &model, AppState &app,
         using P = PianoRollViewModel::Property;
         switch (property) {
         case P::undoStack:
+            refreshUndo();
+            break;
         case P::redoStack:
+            refreshRedo();
+            break;
         case P::quantizeValue:
         case P::defaultNoteLength:
+            refreshPickers();
+            break;
         case P::loopEnabled:
         case P::loopStartTick:
         case P::loopEndTick:
         case P::document:
-            refresh();
+            // The range's length in seconds follows the song's tempo.
+            refreshLoop();
             break;
         default:
             break;
@@ -284,7 +291,7 @@ EditorTransportBar::EditorTransportBar(PianoRollViewModel &model, AppState &app,
     });
     connect(&app.metronome(), &Metronome::propertyChanged, this, [this](Metronome::Property property) {
         if (property == Metronome::Property::isEnabled)
-            refresh();
+            refreshMetronome();
     });
     connect(&AppLanguage::shared(), &AppLanguage::languageChanged, this, [this] { refresh(); });
     refresh();
@@ -315,18 +322,40 @@ QWidget *EditorTransportBar::loopClearButton() const
 
 void EditorTransportBar::refresh()
 {
+    refreshUndo();
+    refreshRedo();
+    refreshPickers();
+    refreshMetronome();
+    refreshLoop();
+}
+
+void EditorTransportBar::refreshUndo()
+{
     m_undo->setStepDisabled(m_model.undoStack().isEmpty());
     m_undo->setLabels(m_model.undoHistoryLabels());
+}
+
+void EditorTransportBar::refreshRedo()
+{
     m_redo->setStepDisabled(m_model.redoStack().isEmpty());
     m_redo->setLabels(m_model.redoHistoryLabels());
+}
 
+void EditorTransportBar::refreshPickers()
+{
     m_grid->setCurrentIndex(m_grid->findData(static_cast<int>(m_model.quantizeValue())));
     m_length->setCurrentIndex(m_length->findData(static_cast<int>(m_model.defaultNoteLength())));
+}
 
+void EditorTransportBar::refreshMetronome()
+{
     const bool metronomeOn = m_app.metronome().isEnabled();
     m_metronome->setSelected(metronomeOn);
     m_metronome->setLabelColor(metronomeOn ? StudioColor::StudioAccent : StudioColor::StudioTextTertiary);
+}
 
+void EditorTransportBar::refreshLoop()
+{
     const bool loopActive = m_model.isLoopActive();
     m_loop->setSymbol(m_model.loopEnabled() ? QStringLiteral("repeat.circle.fill") : QStringLiteral("repeat"));
     m_loop->setSelected(loopActive);

@@ -58,6 +58,13 @@ class EditorTransportBar : public QWidget {
 
   private:
     void refresh();
+    // Each edit, undo and redo announces the song and both stacks: each
+    // announcement sets again only what it changes.
+    void refreshUndo();
+    void refreshRedo();
+    void refreshPickers();
+    void refreshMetronome();
+    void refreshLoop();
 
     PianoRollViewModel &m_model;
     AppState &m_app;

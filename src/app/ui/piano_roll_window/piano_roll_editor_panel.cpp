@@ -440,7 +440,9 @@ void PianoRollEditorPanel::refreshHeader()
 
 void PianoRollEditorPanel::refreshSelection()
 {
-    m_selection->setSource(EditorPanelTexts::selectionReadout(m_model.selectedNotes()));
+    // Only the first selected note is named: the read-out never lists a
+    // whole track's selection again after each of its edits.
+    m_selection->setSource(EditorPanelTexts::selectionReadout(m_model.firstSelectedNote()));
 }
 
 void PianoRollEditorPanel::setShowCleanupHelp(bool show)

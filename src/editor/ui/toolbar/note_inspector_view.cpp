@@ -340,12 +340,12 @@ void NoteInspectorView::refillBuffers()
 {
     if (!m_model)
         return;
-    const QList<NoteEvent> selected = m_model->selectedNotes();
-    if (selected.isEmpty())
+    const std::optional<NoteEvent> first = m_model->firstSelectedNote();
+    if (!first)
         return;
     m_filling = true;
-    m_lyric->setText(selected.first().lyric);
-    m_velocity->setValue(int(std::clamp<int64_t>(selected.first().velocity, 1, 127)));
+    m_lyric->setText(first->lyric);
+    m_velocity->setValue(int(std::clamp<int64_t>(first->velocity, 1, 127)));
     m_velocityValue->setSource(QString::number(m_velocity->value()));
     m_filling = false;
 }
@@ -356,18 +356,10 @@ void NoteInspectorView::followShownLyric()
     // refills when it is shown again.
     if (!m_model || m_lyric->isModified() || !isVisible())
         return;
-    const QSet<QUuid> &selection = m_model->selectedNoteIDs();
-    if (selection.isEmpty())
-        return;
     // The shown note is the first selected one in the track.
-    const MusicTrack track = m_model->currentTrack();
-    for (const NoteEvent &note : track.notes) {
-        if (!selection.contains(note.id))
-            continue;
-        if (note.lyric != m_lyric->text())
-            m_lyric->setText(note.lyric);
-        return;
-    }
+    const std::optional<NoteEvent> shown = m_model->firstSelectedNote();
+    if (shown && shown->lyric != m_lyric->text())
+        m_lyric->setText(shown->lyric);
 }
 
 void NoteInspectorView::showEvent(QShowEvent *event)

@@ -399,6 +399,55 @@ TEST_F(EditorViewTest, TheRecoveryBannerSaysWhatDidNotReadAndKeepsItsAgeTrue)
     EXPECT_FALSE(banner->isVisible());
 }
 
+// The title and file name are shortened again only when their text or
+// font changed: after every change the toolbar shows what a toolbar made
+// anew shows.
+TEST_F(EditorViewTest, TheToolbarsShortenedTitleAndFileNameFollowTheirTextAndSize)
+{
+    const TextScale::Size size = TextScale::shared().size();
+    TextScale::shared().setSize(TextScale::Size::Standard);
+    const QString longTitle = QStringLiteral("とても長い題名の歌").repeated(8);
+    openSong(songOf(longTitle, {sungTrack(QStringLiteral("A"), QStringLiteral("v"))}));
+    state->setProjectFilePath(scratch(QStringLiteral("夜の歌").repeated(10) + QStringLiteral(".rkproj")));
+    settle();
+    const struct {
+        const char *what;
+        bool newTitle;
+        std::function<void()> change;
+    } steps[] = {
+        {"an edit that keeps the title", false, [this] { moveFirstNoteUp(); }},
+        {"a larger text size", false, [] { TextScale::shared().setSize(TextScale::Size::XLarge); }},
+        {"a new title", true,
+         [this] {
+             MusicDocument song = state->pianoRollVM().document();
+             song.title = QStringLiteral("短い歌");
+             state->pianoRollVM().setDocument(song);
+             settle();
+         }},
+        {"the long title back", true,
+         [&] {
+             MusicDocument song = state->pianoRollVM().document();
+             song.title = longTitle;
+             state->pianoRollVM().setDocument(song);
+             settle();
+         }},
+        {"another file", false, [this] { state->setProjectFilePath(scratch(QStringLiteral("朝.rkproj"))); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString titleBefore = toolbar().titleLabel()->text();
+        step.change();
+        settle();
+        EditorToolbar anew(controller());
+        EXPECT_EQ(toolbar().titleLabel()->text(), anew.titleLabel()->text());
+        EXPECT_EQ(toolbar().fileNameLabel()->text(), anew.fileNameLabel()->text());
+        if (step.newTitle)
+            EXPECT_NE(toolbar().titleLabel()->text(), titleBefore);
+    }
+    EXPECT_LT(toolbar().titleLabel()->text().size(), longTitle.size()) << "a long title is shortened";
+    TextScale::shared().setSize(size);
+}
+
 TEST_F(EditorViewTest, ANewTextSizeReachesTheToolbarAndTheRecoveryBannerAtOnce)
 {
     const TextScale::Size size = TextScale::shared().size();

@@ -619,3 +619,55 @@ TEST_F(ToolbarTest, ASongEditRepaintsNoneOfTheBarsButtons)
     EXPECT_EQ(orvel::testing::pixelsDiffering(switched, orvel::testing::onScreen(*window)), 0);
     StudioLook::setAppearance(look);
 }
+
+// Each edit, undo and redo announces the song and both stacks, and the bar
+// sets again only what each announcement changes: after every step it
+// shows what a bar made anew on the same song shows, to the pixel.
+TEST_F(ToolbarTest, AfterEditsUndoAndRedoTheTransportBarShowsWhatABarMadeAnewShows)
+{
+    addNotes(3);
+    model().setLoopStartTick(0);
+    model().setLoopEndTick(4 * 1920);
+    showWindow();
+    const struct {
+        const char *what;
+        std::function<void()> step;
+    } steps[] = {
+        {"an undo", [this] { model().undo(); }},
+        {"a second undo", [this] { model().undo(); }},
+        {"a redo", [this] { model().redo(); }},
+        {"an edit that drops the redo", [this] { addNotes(1); }},
+        {"a tempo change, which the loop's length follows",
+         [this] {
+             MusicDocument song = model().document();
+             song.tempoMap = {TempoEvent{0, 60.0}};
+             model().setDocument(song);
+         }},
+        {"an undo of the tempo", [this] { model().undo(); }},
+        {"a new grid", [this] { model().setQuantizeValue(QuantizeValue::Eighth); }},
+    };
+    for (const auto &row : steps) {
+        SCOPED_TRACE(row.what);
+        const QString capsuleBefore = bar->loopCapsuleText();
+        row.step();
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *anew = new EditorTransportBar(model(), *state);
+        column->addWidget(anew);
+        column->addStretch(1);
+        host.resize(window->size());
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_EQ(bar->undoButton()->isStepDisabled(), anew->undoButton()->isStepDisabled());
+        EXPECT_EQ(bar->undoButton()->menuTexts(), anew->undoButton()->menuTexts());
+        EXPECT_EQ(bar->redoButton()->isStepDisabled(), anew->redoButton()->isStepDisabled());
+        EXPECT_EQ(bar->redoButton()->menuTexts(), anew->redoButton()->menuTexts());
+        EXPECT_EQ(bar->loopCapsuleText(), anew->loopCapsuleText());
+        EXPECT_EQ(bar->gridPicker()->currentIndex(), anew->gridPicker()->currentIndex());
+        if (QString::fromUtf8(row.what).startsWith(QStringLiteral("a tempo")))
+            EXPECT_NE(bar->loopCapsuleText(), capsuleBefore);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bar->size(), anew->size());
+        EXPECT_EQ(orvel::testing::pixelsDiffering(bar->grab().toImage(), anew->grab().toImage()), 0);
+    }
+}

@@ -563,6 +563,11 @@ TEST_F(PianoRollWindowTest, TrackHeaderAndSelectionReadout)
     EXPECT_EQ(editor->selectionReadout()->text(), QStringLiteral("選択: D4  "));
     model().setSelectedNoteIDs({notes[0].id, notes[1].id});
     EXPECT_EQ(editor->selectionReadout()->text(), QStringLiteral("選択: C4  ら"));
+    // It follows the edits of the selected notes, and their undo.
+    model().transposeSelectedNotes(1);
+    EXPECT_EQ(editor->selectionReadout()->text(), QStringLiteral("選択: C#4  ら"));
+    model().undo();
+    EXPECT_EQ(editor->selectionReadout()->text(), QStringLiteral("選択: C4  ら"));
 }
 
 // The panel in the colours of its table, in both looks: its secondary texts
