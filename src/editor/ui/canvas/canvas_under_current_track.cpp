@@ -102,16 +102,21 @@ bool CanvasUnderCurrentTrack::paint(CanvasPaintContext &c, CanvasBaseLayers &bas
             return false;
         }
         m_key = {};
-        m_picture = {};
-        QImage picture(target->size(), target->format());
+        // A picture of the same device is drawn over again in place: every
+        // pixel laid down from it is drawn anew.
+        if (m_picture.size() != target->size() || m_picture.format() != target->format())
+            m_picture = QImage(target->size(), target->format());
         const double dpr = target->devicePixelRatio();
-        picture.setDevicePixelRatio(dpr);
-        QPainter painter(&picture);
+        m_picture.setDevicePixelRatio(dpr);
+        QPainter painter(&m_picture);
         painter.setRenderHints(c.painter.renderHints());
         painter.setTransform(c.painter.deviceTransform() * QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
         // Under any other mapping the notes would land on other pixels.
-        if (painter.deviceTransform() != c.painter.deviceTransform())
+        if (painter.deviceTransform() != c.painter.deviceTransform()) {
+            painter.end();
+            m_picture = {};
             return false;
+        }
         CanvasPaintContext into{.painter = painter,
                                 .model = c.model,
                                 .index = c.index,
@@ -128,7 +133,6 @@ bool CanvasUnderCurrentTrack::paint(CanvasPaintContext &c, CanvasBaseLayers &bas
         base.paint(into, keepBase);
         drawOtherTracks(into);
         painter.end();
-        m_picture = std::move(picture);
         m_key = std::move(key);
     }
     c.painter.save();
