@@ -17,20 +17,6 @@ namespace orvel {
 
 namespace {
 
-// The dirty rectangle on the device, when the painter maps it onto whole
-// device pixels with no more than a scale and a shift.
-std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &dirty)
-{
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale || transform.m11() <= 0.0 || transform.m22() <= 0.0)
-        return std::nullopt;
-    const QRectF mapped = transform.mapRect(dirty);
-    const QRect whole = mapped.toRect();
-    if (QRectF(whole) != mapped || whole.isEmpty())
-        return std::nullopt;
-    return whole;
-}
-
 void drawOtherTracks(CanvasPaintContext &c)
 {
     const QList<MusicTrack> &tracks = c.model.document().tracks;
