@@ -24,21 +24,6 @@ void drawBase(CanvasPaintContext &c)
     drawRowLines(c);
 }
 
-// The dirty rectangle on the device, when the painter maps it onto whole
-// device pixels with no more than a scale and a shift: only then is a kept
-// picture laid down on the very pixels it was drawn for.
-std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &dirty)
-{
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale || transform.m11() <= 0.0 || transform.m22() <= 0.0)
-        return std::nullopt;
-    const QRectF mapped = transform.mapRect(dirty);
-    const QRect whole = mapped.toRect();
-    if (QRectF(whole) != mapped || whole.isEmpty())
-        return std::nullopt;
-    return whole;
-}
-
 } // namespace
 
 QByteArray CanvasBaseLayers::keyOf(CanvasPaintContext &c)

@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -87,6 +88,18 @@ const QImage *paintTargetImage(const QPainter &painter)
     const auto *image = static_cast<const QImage *>(device);
     const QImage::Format format = image->format();
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
+}
+
+std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &dirty)
+{
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0.0 || transform.m22() <= 0.0)
+        return std::nullopt;
+    const QRectF mapped = transform.mapRect(dirty);
+    const QRect whole = mapped.toRect();
+    if (QRectF(whole) != mapped || whole.isEmpty())
+        return std::nullopt;
+    return whole;
 }
 
 } // namespace orvel

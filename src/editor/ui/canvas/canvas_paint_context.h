@@ -14,11 +14,13 @@
 #include <QFont>
 #include <QHash>
 #include <QPen>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QImage;
@@ -113,6 +115,10 @@ bool lyricsOutreachRepaint(const NoteList &notes, double pixelsPerTick, double n
 // picture blend a pixel alike, and in which a kept picture can be made and
 // laid down without a conversion.
 const QImage *paintTargetImage(const QPainter &painter);
+// The dirty rectangle on the device, when the painter maps it onto whole
+// device pixels with no more than a scale and a shift: only then is a kept
+// picture laid down on the very pixels it was drawn for.
+std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &dirty);
 // How far a slur's line and its antialiased edge stand out of the ticks it
 // joins, in points.
 inline constexpr double kSlurOutset = 3.0;

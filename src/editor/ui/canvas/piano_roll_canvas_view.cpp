@@ -9,6 +9,7 @@
 #include "editor/ui/canvas/canvas_base_layers.h"
 #include "editor/ui/canvas/canvas_overlay_tiles.h"
 #include "editor/ui/canvas/canvas_paint_context.h"
+#include "editor/ui/canvas/canvas_under_current_track.h"
 #include "editor/ui/toolbar/tool_picker.h"
 
 #include <QFontMetricsF>
@@ -54,7 +55,8 @@ bool changesTake(PianoRollViewModel::Property property)
 
 PianoRollCanvasView::PianoRollCanvasView(QWidget *parent)
     : QWidget(parent), m_overlays(std::make_unique<CanvasOverlayCaches>()),
-      m_baseLayers(std::make_unique<CanvasBaseLayers>())
+      m_baseLayers(std::make_unique<CanvasBaseLayers>()),
+      m_underCurrentTrack(std::make_unique<CanvasUnderCurrentTrack>())
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
@@ -235,15 +237,24 @@ void PianoRollCanvasView::paintCanvas(QPainter &painter, const QRectF &dirty)
 
     // Only the whole visible rectangle is kept: the stretches an edit
     // repaints differ from pass to pass and would only push it out.
-    m_baseLayers->paint(c, m_baseLayerCacheEnabled && dirty == toCanvas(QRectF(rect())));
-    drawWaveform(c);
-    drawF0EditRange(c);
-
+    const bool whole = dirty == toCanvas(QRectF(rect()));
+    const bool keepBase = m_baseLayerCacheEnabled && whole;
+    // The sung take and the pitch-curve band lie between the base layers
+    // and the notes, so the other tracks' notes are kept only without them.
+    const WaveformData::Shared &waveform = model.waveform();
+    const bool drawnBetween = (model.showWaveform() && waveform && !waveform->peaks().isEmpty() && model.showsTake())
+                              || model.f0EditActive();
     const QList<MusicTrack> &tracks = model.document().tracks;
     const qsizetype current = model.currentTrackIndex();
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        if (i != current && !tracks[i].isMuted)
-            drawTrackNotes(c, i, false);
+    if (!(m_underCurrentTrackCacheEnabled && whole && !drawnBetween
+          && m_underCurrentTrack->paint(c, *m_baseLayers, keepBase))) {
+        m_baseLayers->paint(c, keepBase);
+        drawWaveform(c);
+        drawF0EditRange(c);
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            if (i != current && !tracks[i].isMuted)
+                drawTrackNotes(c, i, false);
+        }
     }
     // The edited track shows on top, even while it is muted.
     if (current >= 0 && current < tracks.size()) {

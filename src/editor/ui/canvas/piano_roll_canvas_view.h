@@ -20,6 +20,7 @@
 namespace orvel {
 
 class CanvasBaseLayers;
+class CanvasUnderCurrentTrack;
 class CanvasSongIndex;
 struct CanvasOverlayCaches;
 class PianoRollCanvasHost;
@@ -104,6 +105,10 @@ public:
     // kept as a picture of the visible rectangle and laid down on later whole
     // passes (on by default). Off, every pass draws it afresh.
     void setBaseLayerCacheEnabled(bool enabled) { m_baseLayerCacheEnabled = enabled; }
+    // The base layers and the notes of the tracks not being edited are kept
+    // as one picture and laid down on later whole passes drawn from the same
+    // things (on by default). Off, every pass draws them afresh.
+    void setUnderCurrentTrackCacheEnabled(bool enabled) { m_underCurrentTrackCacheEnabled = enabled; }
     // --- Input -----------------------------------------------------------
     // The first canvas in `root` or below it, depth-first in child order;
     // the note inspector gives the focus back to it.
@@ -181,6 +186,8 @@ private:
     bool m_noteBatchingEnabled = true;
     std::unique_ptr<CanvasBaseLayers> m_baseLayers;
     bool m_baseLayerCacheEnabled = true;
+    std::unique_ptr<CanvasUnderCurrentTrack> m_underCurrentTrack;
+    bool m_underCurrentTrackCacheEnabled = true;
 
     CanvasGesture m_gesture;
     QTimer *m_autoScrollTimer = nullptr;

@@ -54,7 +54,9 @@ protected:
     QImage fresh(double dpr)
     {
         canvas.setBaseLayerCacheEnabled(false);
+        canvas.setUnderCurrentTrackCacheEnabled(false);
         QImage image = pass(dpr);
+        canvas.setUnderCurrentTrackCacheEnabled(true);
         canvas.setBaseLayerCacheEnabled(true);
         return image;
     }
