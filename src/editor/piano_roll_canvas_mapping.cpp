@@ -244,15 +244,24 @@ QList<NoteEvent> PianoRollViewModel::selectedNotes() const
     // every change; the answer is kept while the track's notes and the
     // selection are the very ones it was found in.
     const NoteList &track = m_document.tracks.at(m_currentTrackIndex).notes;
-    SelectedNotes &kept = m_selectedNotes;
-    if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs)
-        return kept.found;
+    for (std::size_t i = 0; i < m_selectedNotes.size(); ++i) {
+        const SelectedNotes &kept = m_selectedNotes.at(i);
+        if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs) {
+            if (i != 0)
+                std::swap(m_selectedNotes[0], m_selectedNotes[i]);
+            return m_selectedNotes.front().found;
+        }
+    }
     QList<NoteEvent> found;
+    found.reserve(std::min(m_selectedNoteIDs.size(), track.size()));
     for (const NoteEvent &note : track) {
         if (m_selectedNoteIDs.contains(note.id))
             found.append(note);
     }
-    kept = {track, m_selectedNoteIDs, found};
+    // Kept a while: room for notes of other tracks is not.
+    if (found.size() < found.capacity() / 2)
+        found.squeeze();
+    keepSelectedNotes({track, m_selectedNoteIDs, found});
     return found;
 }
 
@@ -267,6 +276,12 @@ std::optional<NoteEvent> PianoRollViewModel::firstSelectedNote() const
             return note;
     }
     return std::nullopt;
+}
+
+void PianoRollViewModel::keepSelectedNotes(SelectedNotes answer) const
+{
+    m_selectedNotes.back() = std::move(m_selectedNotes.front());
+    m_selectedNotes.front() = std::move(answer);
 }
 
 void PianoRollViewModel::selectAllNotes()

@@ -40,18 +40,33 @@ template <typename Change> void PianoRollViewModel::changeSelectedNotes(Change &
     // Written note by note where a note changes: the chunks of the track
     // that hold no changed note stay shared with the undo history, and a
     // few selected notes cost a walk of the track, not a copy of it.
+    //
+    // The walk meets every selected note, so it hands the selection its
+    // notes as they are after the edit: the views that ask for them while
+    // the song's change is announced find them without a second walk.
     MusicDocument edited = m_document;
     NoteList &stored = edited.tracks[m_currentTrackIndex].notes;
     const NoteList &read = stored;
     QSet<QUuid> pending = m_selectedNoteIDs;
-    for (qsizetype i = 0; i < read.size() && !pending.isEmpty(); ++i) {
-        if (!pending.remove(read.at(i).id))
+    QList<NoteEvent> found;
+    found.reserve(m_selectedNoteIDs.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QUuid &id = read.at(i).id;
+        if (!m_selectedNoteIDs.contains(id))
             continue;
+        // A later note under an identifier already met is selected too,
+        // and left as it is.
+        if (!pending.remove(id)) {
+            found.append(read.at(i));
+            continue;
+        }
         NoteEvent note = read.at(i);
         change(note);
         if (!(note == read.at(i)))
-            stored[i] = std::move(note);
+            stored[i] = note;
+        found.append(std::move(note));
     }
+    keepSelectedNotes({stored, m_selectedNoteIDs, std::move(found)});
     setDocument(std::move(edited));
 }
 

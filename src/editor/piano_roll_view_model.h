@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -640,14 +641,18 @@ private:
     const std::vector<int> *m_positionsInCompared = nullptr;
     NoteIssueMap m_checkedMarks;
 
-    // The last answer of selectedNotes() and what it was found in.
+    // The last answers of selectedNotes() and what they were found in, the
+    // newest first. The one before is kept too: an undo gives back the very
+    // notes the selection was found in before the edit, and its redo the
+    // ones after it.
     struct SelectedNotes
     {
         NoteList notes;
         QSet<QUuid> ids;
         QList<NoteEvent> found;
     };
-    mutable SelectedNotes m_selectedNotes;
+    mutable std::array<SelectedNotes, 2> m_selectedNotes;
+    void keepSelectedNotes(SelectedNotes answer) const;
 };
 
 } // namespace orvel

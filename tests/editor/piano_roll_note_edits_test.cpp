@@ -128,6 +128,70 @@ TEST_F(PianoRollNoteEditsTest, SelectionEditsClampAndAlwaysRecordOneStep)
     EXPECT_TRUE(model().isDirty());
 }
 
+// The views read the selected notes while an edit of them is announced: they
+// get the notes as the edit left them, the same a search of the track finds,
+// down to a second note under a selected identifier, which stays as it was.
+TEST_F(PianoRollNoteEditsTest, TheSelectionReadDuringAnEditIsTheEditedNotes)
+{
+    QList<NoteEvent> many;
+    for (int i = 0; i < 700; ++i)
+        many.append(note(i * 480, 480, 40 + i % 40, QStringLiteral("あ")));
+    many[650].id = many[3].id; // a second note under one identifier
+    model().setDocument(song({track(many), track({note(0, 960, 55)})}));
+    const auto searched = [this] {
+        QList<NoteEvent> found;
+        for (const NoteEvent &n : notes())
+            if (model().selectedNoteIDs().contains(n.id))
+                found.append(n);
+        return found;
+    };
+    QList<NoteEvent> announced;
+    QObject::connect(&model(), &PianoRollViewModel::propertyChanged, &model(), [&](Property property) {
+        if (property == Property::document)
+            announced = model().selectedNotes();
+    });
+    const std::pair<const char *, std::function<void(PianoRollViewModel &)>> edits[] = {
+        {"transpose", [](auto &m) { m.transposeSelectedNotes(3); }},
+        {"length", [](auto &m) { m.setDurationOfSelectedNotes(100); }},
+        {"velocity", [](auto &m) { m.setVelocityOfSelectedNotes(7); }},
+        {"slur", [](auto &m) { m.setSlurOfSelectedNotes(true); }},
+    };
+    const QSet<QUuid> selections[] = {
+        {id(3), id(0, 1), QUuid::createUuid()}, // with a note of another track and none
+        {id(0), id(255), id(256), id(699)},     // at the chunks' edges
+        {},
+    };
+    for (const auto &[name, edit] : edits) {
+        for (const QSet<QUuid> &ids : selections) {
+            model().setSelectedNoteIDs(ids);
+            announced = {QList<NoteEvent>{note(0, 1)}};
+            edit(model());
+            EXPECT_EQ(announced, searched()) << name << " " << ids.size();
+            EXPECT_EQ(model().selectedNotes(), searched()) << name << " " << ids.size();
+            model().undo();
+            EXPECT_EQ(announced, searched()) << name << " undone " << ids.size();
+            model().redo();
+            EXPECT_EQ(announced, searched()) << name << " redone " << ids.size();
+        }
+    }
+    // An undo and its redo hand back the answers found before and after
+    // the edit, not a search of the track anew.
+    model().selectAllNotes();
+    const QList<NoteEvent> before = model().selectedNotes();
+    model().transposeSelectedNotes(1);
+    const QList<NoteEvent> after = model().selectedNotes();
+    model().undo();
+    EXPECT_TRUE(model().selectedNotes().isSharedWith(before));
+    model().redo();
+    EXPECT_TRUE(model().selectedNotes().isSharedWith(after));
+    model().undo();
+
+    model().setSelectedNoteIDs({id(3)});
+    model().transposeSelectedNotes(1);
+    ASSERT_EQ(model().selectedNotes().size(), 2);
+    EXPECT_EQ(model().selectedNotes()[1], notes()[650]);
+}
+
 TEST_F(PianoRollNoteEditsTest, DeletionForgetsTheGivenIdentifiersEvenOutsideTheTrack)
 {
     model().deleteNotes({});
