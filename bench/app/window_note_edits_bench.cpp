@@ -65,8 +65,10 @@ void trackEdit(BenchWindows &windows, const std::string &name, const std::functi
             lines.edit().fail("the track could not be selected");
             break;
         }
-        if (copyFirst)
+        if (copyFirst) {
             rollKey(windows, Qt::Key_C, Qt::ControlModifier);
+            windows.meter().settle();
+        }
         const qsizetype before = trackNotes(windows);
         lines.beforeEdit();
         lines.edit().measure(edit);

@@ -15,7 +15,16 @@ namespace orvel::bench {
 
 void rollKey(BenchWindows &windows, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(windows.rollPanel()->windowHandle(), key, modifiers);
+    // Delivered as the window system delivers a key, press and release,
+    // each in a turn of its own. QTest's click on the window would also run
+    // the event loop after each (and after the modifiers' own presses), and
+    // so count the paints and whatever else the edit posts into the key's
+    // turn, which a user's key press never does.
+    QWindow *window = windows.rollPanel()->windowHandle();
+    const char ascii = QTest::keyToAscii(key);
+    const QString text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
 }
 
 std::optional<NoteEvent> noteInView(BenchWindows &windows, int nth)
