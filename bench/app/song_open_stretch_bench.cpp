@@ -11,6 +11,7 @@
 #include "app/ui/main_window/editor_view.h"
 #include "app/ui/main_window/main_window.h"
 #include "app/ui/mixer/mixer_panel_controller.h"
+#include "app/ui/piano_roll_window/piano_roll_panel.h"
 #include "app/ui/piano_roll_window/piano_roll_window_controller.h"
 #include "app/ui/shell/app_shell.h"
 #include "editor/piano_roll_view_model.h"
@@ -140,6 +141,23 @@ struct OpenFixture {
         json.write(SongFile::write(song).bytes);
     }
 
+    // The shared panels hold this state: they go first, so that the
+    // benchmarks after these open their own windows anew. The main window
+    // goes without its quit questions, which nobody would answer.
+    ~OpenFixture()
+    {
+        if (QWidget *panel = PianoRollWindowController::shared().panel())
+            panel->close();
+        if (QWidget *mixer = MixerPanelController::shared().panel())
+            mixer->close();
+        delete IssuesWindowController::shared().window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete window;
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.reset();
+    }
+
     static void settle(int ms)
     {
         QElapsedTimer clock;
@@ -185,15 +203,18 @@ struct OpenFixture {
     QString songFile;
 };
 
-OpenFixture &fixture()
+// Made for each benchmark and let go at its end.
+std::unique_ptr<OpenFixture> &fixture()
 {
-    static OpenFixture f;
+    static std::unique_ptr<OpenFixture> f;
+    if (!f)
+        f = std::make_unique<OpenFixture>();
     return f;
 }
 
 void BM_SongOpenWindowStretch(benchmark::State &state, bool fromMusicXML)
 {
-    OpenFixture &f = fixture();
+    OpenFixture &f = *fixture();
     const QString path = fromMusicXML ? f.musicXML : f.songFile;
     double longest = 0;
     for (auto _ : state) {
@@ -203,6 +224,7 @@ void BM_SongOpenWindowStretch(benchmark::State &state, bool fromMusicXML)
         longest = std::max(longest, f.openAndMeasure(path));
     }
     state.counters["longest_ms"] = longest;
+    fixture().reset();
 }
 BENCHMARK_CAPTURE(BM_SongOpenWindowStretch, musicxml, true)
     ->Unit(benchmark::kMillisecond)
@@ -215,7 +237,7 @@ BENCHMARK_CAPTURE(BM_SongOpenWindowStretch, rkproj, false)
 // the same file called off at moments spread over the read, the slowest.
 void BM_SongReadStop(benchmark::State &state, bool fromMusicXML)
 {
-    OpenFixture &f = fixture();
+    OpenFixture &f = *fixture();
     const QString path = fromMusicXML ? f.musicXML : f.songFile;
     double slowest = 0;
     for (auto _ : state) {
@@ -242,6 +264,7 @@ void BM_SongReadStop(benchmark::State &state, bool fromMusicXML)
         }
     }
     state.counters["slowest_ms"] = slowest;
+    fixture().reset();
 }
 BENCHMARK_CAPTURE(BM_SongReadStop, musicxml, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SongReadStop, rkproj, false)->Unit(benchmark::kMillisecond)->Iterations(1);
