@@ -11,7 +11,6 @@
 #include "app/ui/main_window/editor_view.h"
 #include "app/ui/main_window/main_window.h"
 #include "app/ui/mixer/mixer_panel_controller.h"
-#include "app/ui/piano_roll_window/piano_roll_panel.h"
 #include "app/ui/piano_roll_window/piano_roll_window_controller.h"
 #include "app/ui/shell/app_shell.h"
 #include "editor/piano_roll_view_model.h"
@@ -19,6 +18,7 @@
 #include "model/song_file.h"
 #include "support/bench_editor.h"
 #include "support/bench_songs.h"
+#include "support/bench_windows.h"
 #include "support/bench_targets.h"
 #include "validation/ui/issues_window_controller.h"
 
@@ -146,12 +146,7 @@ struct OpenFixture {
     // goes without its quit questions, which nobody would answer.
     ~OpenFixture()
     {
-        if (QWidget *panel = PianoRollWindowController::shared().panel())
-            panel->close();
-        if (QWidget *mixer = MixerPanelController::shared().panel())
-            mixer->close();
-        delete IssuesWindowController::shared().window();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::closeSharedPanels();
         delete window;
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

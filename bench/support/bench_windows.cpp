@@ -106,18 +106,23 @@ void BenchWindows::closeAll()
     delete std::exchange(current(), nullptr);
 }
 
+void closeSharedPanels()
+{
+    if (QWidget *panel = PianoRollWindowController::shared().panel())
+        panel->close();
+    if (QWidget *mixer = MixerPanelController::shared().panel())
+        mixer->close();
+    delete IssuesWindowController::shared().window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 BenchWindows::BenchWindows() = default;
 
 BenchWindows::~BenchWindows()
 {
     // Panels first: they hold the state. The main window goes without its
     // quit questions, which nobody would answer.
-    if (PianoRollPanel *panel = rollPanel())
-        panel->close();
-    if (QWidget *mixer = mixerPanel())
-        mixer->close();
-    delete IssuesWindowController::shared().window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeSharedPanels();
     delete m_main;
     m_shell.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -45,6 +45,11 @@ class PianoRollViewModel;
 
 namespace bench {
 
+// Closes the piano roll, mixer and issues windows the program shares among
+// its main windows: they hold the state they were shown for, and go before
+// it.
+void closeSharedPanels();
+
 class BenchWindows {
   public:
     static constexpr int kTracks = 16;

@@ -2,6 +2,7 @@
 
 #include "base/studio_palette.h"
 #include "base/ui/studio_look.h"
+#include "base/ui/whole_device_pixels.h"
 
 #include <QImage>
 #include <QPainter>
@@ -104,14 +105,8 @@ TrackLanePainter::Pass TrackLanePainter::makePass(const Scene &scene)
 
 bool TrackLanePainter::canUsePicture(const QPainter &painter, const Scene &scene)
 {
-    const QPaintDevice *device = painter.device();
-    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-    const QTransform transform = painter.deviceTransform();
-    auto whole = [](double value) { return std::isfinite(value) && value == std::floor(value); };
-    return ratio > 0 && transform.type() <= QTransform::TxScale && transform.m11() == ratio
-           && transform.m22() == ratio && whole(transform.dx()) && whole(transform.dy())
-           && whole(ratio * scene.bounds.width()) && whole(ratio * scene.bounds.height())
-           && whole(ratio * std::ceil(kLaneCornerRadius));
+    return drawsOnWholeDevicePixels(painter, {scene.bounds.width(), scene.bounds.height(),
+                                              std::ceil(kLaneCornerRadius)});
 }
 
 void TrackLanePainter::keepCorners(const Scene &scene, const Pass &pass)

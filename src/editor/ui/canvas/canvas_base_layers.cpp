@@ -97,19 +97,7 @@ void CanvasBaseLayers::paint(CanvasPaintContext &c, bool keep)
         QPainter painter(&m_picture);
         painter.setRenderHints(c.painter.renderHints());
         painter.translate(-c.dirty.topLeft());
-        CanvasPaintContext into{.painter = painter,
-                                .model = c.model,
-                                .index = c.index,
-                                .dirty = c.dirty,
-                                .pixelsPerTick = c.pixelsPerTick,
-                                .canvasWidth = c.canvasWidth,
-                                .canvasHeight = c.canvasHeight,
-                                .rows = c.rows,
-                                .time = c.time,
-                                .appearance = c.appearance,
-                                .lightFactor = c.lightFactor,
-                                .overlays = c.overlays,
-                                .batchNotes = c.batchNotes};
+        CanvasPaintContext into = c.drawingInto(painter);
         drawBase(into);
         painter.end();
         m_key = std::move(key);

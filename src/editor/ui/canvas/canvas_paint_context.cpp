@@ -102,4 +102,21 @@ std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &dirty)
     return whole;
 }
 
+CanvasPaintContext CanvasPaintContext::drawingInto(QPainter &other) const
+{
+    return {.painter = other,
+            .model = model,
+            .index = index,
+            .dirty = dirty,
+            .pixelsPerTick = pixelsPerTick,
+            .canvasWidth = canvasWidth,
+            .canvasHeight = canvasHeight,
+            .rows = rows,
+            .time = time,
+            .appearance = appearance,
+            .lightFactor = lightFactor,
+            .overlays = overlays,
+            .batchNotes = batchNotes};
+}
+
 } // namespace orvel

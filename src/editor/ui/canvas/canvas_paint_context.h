@@ -72,6 +72,9 @@ struct CanvasPaintContext
     // The same with its alpha replaced.
     QColor color(StudioColor which, double alpha) const;
 
+    // The same pass drawn by another painter (a kept picture's).
+    CanvasPaintContext drawingInto(QPainter &other) const;
+
     double tickX(int64_t tick) const { return static_cast<double>(tick) * pixelsPerTick; }
     // The whole tick at a canvas x, never below 0; saturates far outside the song.
     int64_t tickAtX(double x) const;

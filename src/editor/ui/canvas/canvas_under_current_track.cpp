@@ -103,19 +103,7 @@ bool CanvasUnderCurrentTrack::paint(CanvasPaintContext &c, CanvasBaseLayers &bas
             m_picture = {};
             return false;
         }
-        CanvasPaintContext into{.painter = painter,
-                                .model = c.model,
-                                .index = c.index,
-                                .dirty = c.dirty,
-                                .pixelsPerTick = c.pixelsPerTick,
-                                .canvasWidth = c.canvasWidth,
-                                .canvasHeight = c.canvasHeight,
-                                .rows = c.rows,
-                                .time = c.time,
-                                .appearance = c.appearance,
-                                .lightFactor = c.lightFactor,
-                                .overlays = c.overlays,
-                                .batchNotes = c.batchNotes};
+        CanvasPaintContext into = c.drawingInto(painter);
         base.paint(into, keepBase);
         drawOtherTracks(into);
         painter.end();

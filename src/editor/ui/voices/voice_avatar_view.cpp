@@ -3,6 +3,7 @@
 #include "base/color_functions.h"
 #include "base/ui/hex_color.h"
 #include "base/ui/studio_symbol.h"
+#include "base/ui/whole_device_pixels.h"
 #include "base/unicode_text.h"
 #include "editor/voices/character_card.h"
 #include "editor/ui/pictures/user_image_store.h"
@@ -243,13 +244,7 @@ bool VoiceAvatarView::paintsForDimming(const QPainter &painter) const
     if (!effect || !effect->isEnabled() || qFuzzyCompare(effect->opacity(), 1.0)
         || effect->opacityMask().style() != Qt::NoBrush)
         return false;
-    const QPaintDevice *device = painter.device();
-    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-    const QTransform transform = painter.deviceTransform();
-    auto whole = [](double value) { return std::isfinite(value) && value == std::floor(value); };
-    return ratio > 0 && transform.type() <= QTransform::TxScale && transform.m11() == ratio
-           && transform.m22() == ratio && whole(transform.dx()) && whole(transform.dy())
-           && whole(ratio * width()) && whole(ratio * height());
+    return drawsOnWholeDevicePixels(painter, {double(width()), double(height())});
 }
 
 void VoiceAvatarView::paintEvent(QPaintEvent *)
