@@ -315,10 +315,17 @@ class Journey:
         self.orvel.start(*files)
         main = self.main_window()
         d = self.desktop
-        intro = wait_for(lambda: next((w for w in d.stacking()
-                                       if d.transient_for(w) == main and d.title(w) != HOME_PANEL),
-                                      None),
-                         60, "the introduction's sheet")
+
+        def introduction():
+            # A window that closes while it is looked at reads no title: the
+            # home panel going as the songs open is not the introduction.
+            for w in d.stacking():
+                if d.transient_for(w) == main:
+                    title = d.title(w)
+                    if title and title != HOME_PANEL:
+                        return w
+            return None
+        intro = wait_for(introduction, 60, "the introduction's sheet")
         wait_for(lambda: self.desktop.is_above(intro, main), 20, "the introduction above its window")
         wait_for(lambda: self.hangs_on(intro, main), 20, "the introduction on its window, wherever that went")
         self.expect_key_window(intro, "the introduction")
