@@ -211,7 +211,9 @@ class Journey:
 
         def found():
             check(self.orvel.alive(), f"Orvel ended (status {self.orvel.process.returncode})")
-            return next((w for w in d.stacking() if d.transient_for(w) is None), None)
+            # A window that closes while it is looked at reads neither the
+            # window it belongs to nor a title.
+            return next((w for w in d.stacking() if d.transient_for(w) is None and d.title(w)), None)
         return wait_for(found, 60, "the main window")
 
     @staticmethod
