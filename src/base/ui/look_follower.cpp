@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cmath>
+
 namespace orvel {
 
 void followTextScale(QWidget *view)
@@ -12,6 +14,24 @@ void followTextScale(QWidget *view)
         view->updateGeometry();
         view->update();
     });
+}
+
+void keepScaledMinimumWidth(QWidget *widget, double standardWidth)
+{
+    const auto apply = [widget, standardWidth] {
+        widget->setMinimumWidth(int(std::lround(TextScale::shared().fontSize(standardWidth))));
+    };
+    apply();
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, widget, apply);
+}
+
+void keepScaledFixedWidth(QWidget *widget, double standardWidth)
+{
+    const auto apply = [widget, standardWidth] {
+        widget->setFixedWidth(int(std::lround(TextScale::shared().fontSize(standardWidth))));
+    };
+    apply();
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, widget, apply);
 }
 
 } // namespace orvel

@@ -8,4 +8,9 @@ namespace orvel {
 // repaints it at once. (Theme changes reach views as palette changes.)
 void followTextScale(QWidget *view);
 
+// Keep a widget's minimum or fixed width at `standardWidth` scaled by the
+// text size, now and at every new size.
+void keepScaledMinimumWidth(QWidget *widget, double standardWidth);
+void keepScaledFixedWidth(QWidget *widget, double standardWidth);
+
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/ui/orvel_logo.h"
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/look_follower.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
@@ -309,7 +310,7 @@ QWidget *neutrinoFlow()
         name->setWeight(QFont::Bold);
         name->setAlignment(Qt::AlignCenter);
         stageLayout->addWidget(name);
-        GuideRows::keepScaledFixedWidth(stage, 64);
+        keepScaledFixedWidth(stage, 64);
         column->addWidget(stage, 0, Qt::AlignHCenter);
         // A stage without a switch keeps a blank line, so the boxes stay level.
         const QString option = *stages[i].option ? QString::fromLatin1(stages[i].option)

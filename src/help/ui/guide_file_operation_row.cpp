@@ -2,6 +2,7 @@
 
 #include "base/app_language.h"
 #include "base/text_scale.h"
+#include "base/ui/look_follower.h"
 #include "base/ui/studio_label.h"
 #include "help/guide_file_operation_text.h"
 #include "help/ui/guide_rows.h"
@@ -35,7 +36,7 @@ GuideFileOperationRow::GuideFileOperationRow(const QString &title, const QString
     titleLabel->setWeight(QFont::Bold);
     titleLabel->setWordWrap(true);
     GuideRows::setWrappingPolicy(titleLabel, QSizePolicy::Fixed);
-    GuideRows::keepScaledFixedWidth(titleLabel, kTitleWidth);
+    keepScaledFixedWidth(titleLabel, kTitleWidth);
     row->addWidget(titleLabel, 0, Qt::AlignTop);
 
     m_shortcut = new StudioLabel(shortcut, StudioLabel::Text::AsWritten, 13,

@@ -1,6 +1,7 @@
 #include "help/ui/guide_item_group_list.h"
 
 #include "base/app_language.h"
+#include "base/ui/look_follower.h"
 #include "base/ui/studio_label.h"
 #include "help/ui/guide_rows.h"
 
@@ -23,7 +24,7 @@ QWidget *itemRow(const GuideBlock::ItemGroup &group, QWidget *parent)
     auto *term =
         GuideRows::wrappingLabel(group.term, 13, StudioColor::StudioAccent, row, "termText");
     term->setWeight(QFont::Bold);
-    GuideRows::keepScaledFixedWidth(term, 136);
+    keepScaledFixedWidth(term, 136);
     layout->addWidget(term, 0, Qt::AlignTop);
     auto *items = new StudioLabel(QString(), StudioLabel::Text::AsWritten, 13,
                                   StudioColor::StudioText, row);

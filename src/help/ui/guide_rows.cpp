@@ -1,6 +1,7 @@
 #include "help/ui/guide_rows.h"
 
 #include "base/text_scale.h"
+#include "base/ui/look_follower.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
@@ -97,24 +98,6 @@ void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal)
     QSizePolicy policy(horizontal, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     label->setSizePolicy(policy);
-}
-
-void keepScaledMinimumWidth(QWidget *widget, double standardWidth)
-{
-    const auto apply = [widget, standardWidth] {
-        widget->setMinimumWidth(int(std::lround(TextScale::shared().fontSize(standardWidth))));
-    };
-    apply();
-    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, widget, apply);
-}
-
-void keepScaledFixedWidth(QWidget *widget, double standardWidth)
-{
-    const auto apply = [widget, standardWidth] {
-        widget->setFixedWidth(int(std::lround(TextScale::shared().fontSize(standardWidth))));
-    };
-    apply();
-    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, widget, apply);
 }
 
 QWidget *sectionHeader(const QString &icon, StudioColor tint, const QString &title)

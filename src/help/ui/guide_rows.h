@@ -45,11 +45,6 @@ void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal = QSizePol
 StudioLabel *wrappingLabel(const QString &key, double size, StudioColor color, QWidget *parent,
                            const char *name);
 
-// Keeps a widget's minimum width at the scaled `standardWidth`.
-void keepScaledMinimumWidth(QWidget *widget, double standardWidth);
-// Keeps a widget's width at the scaled `standardWidth`.
-void keepScaledFixedWidth(QWidget *widget, double standardWidth);
-
 } // namespace GuideRows
 
 } // namespace orvel

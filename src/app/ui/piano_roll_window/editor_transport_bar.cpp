@@ -152,7 +152,7 @@ QComboBox *quantizePicker()
     auto *picker = new QComboBox;
     for (QuantizeValue value : allQuantizeValues())
         picker->addItem(rawValue(value), static_cast<int>(value));
-    picker->setFixedWidth(transportScaled(70));
+    keepScaledFixedWidth(picker, 70);
     return picker;
 }
 

@@ -323,7 +323,7 @@ PianoRollToolbar::PianoRollToolbar(PianoRollViewModel &model, AppState &app, QWi
     m_instrument = new QComboBox;
     for (PreviewInstrument choice : kPreviewInstruments)
         m_instrument->addItem(instrumentName(choice), static_cast<int>(choice));
-    m_instrument->setFixedWidth(toolbarScaled(96));
+    keepScaledFixedWidth(m_instrument, 96);
     connect(m_instrument, &QComboBox::activated, this, [this](int index) {
         m_app.midiPlayer().setInstrument(static_cast<PreviewInstrument>(m_instrument->itemData(index).toInt()));
     });
