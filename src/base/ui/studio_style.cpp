@@ -4,6 +4,7 @@
 #include "base/ui/scaled_font.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QStyleFactory>
 
 namespace orvel {
@@ -11,6 +12,21 @@ namespace orvel {
 namespace {
 // The body text size of the look the views are drawn in, in pixels.
 constexpr double kStudioBodyPoints = 13;
+
+void applyStudioApplicationFont()
+{
+    QApplication::setFont(studioApplicationFont(QApplication::font()));
+    // A combo box measures its smallest size once and keeps it through a new
+    // font, so a smaller text size would leave it as tall as a larger one
+    // made it; a change of style is what makes it measure itself again. The
+    // new font reaches the widgets by events, so the change of style follows
+    // them.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (qobject_cast<QComboBox *>(widget))
+            QCoreApplication::postEvent(widget, new QEvent(QEvent::StyleChange));
+    }
+}
 } // namespace
 
 StudioStyle::StudioStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -41,8 +57,7 @@ QFont studioApplicationFont(const QFont &base)
 void useStudioApplicationFont(QObject *owner)
 {
     QApplication::setFont(studioApplicationFont(QApplication::font()));
-    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, owner,
-                     [] { QApplication::setFont(studioApplicationFont(QApplication::font())); });
+    QObject::connect(&TextScale::shared(), &TextScale::sizeChanged, owner, &applyStudioApplicationFont);
 }
 
 } // namespace orvel

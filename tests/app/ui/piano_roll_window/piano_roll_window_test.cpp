@@ -1,10 +1,12 @@
 #include "app/ui/piano_roll_window/add_track_button.h"
 #include "app/ui/piano_roll_window/arrangement_track_row.h"
 #include "app/ui/piano_roll_window/editor_key_filter.h"
+#include "app/ui/piano_roll_window/editor_transport_bar.h"
 #include "app/ui/piano_roll_window/keyboard_shortcut_sheet.h"
 #include "app/ui/piano_roll_window/main_roll_pane.h"
 #include "app/ui/piano_roll_window/piano_roll_editor_panel.h"
 #include "app/ui/piano_roll_window/piano_roll_panel.h"
+#include "app/ui/piano_roll_window/piano_roll_toolbar.h"
 #include "app/ui/piano_roll_window/piano_roll_view.h"
 #include "app/ui/main_window/main_window.h"
 #include "app/ui/piano_roll_window/piano_roll_window_controller.h"
@@ -24,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -350,6 +353,55 @@ TEST_F(PianoRollWindowTest, PanelMinimumWidthFollowsTheTextSize)
 }
 
 // --- The key filter --------------------------------------------------------------
+
+TEST_F(PianoRollWindowTest, ItsBarsAfterANewTextSizeAreTheBarsBuiltAtThatSize)
+{
+    // The bars, each as a picture, of a panel that opened at `opened` and
+    // was then set to `now`, once their sizes are `settled` (when given).
+    const auto bars = [&](TextScale::Size opened, TextScale::Size now, const QList<QImage> &settled) {
+        controller = std::make_unique<PianoRollWindowController>();
+        TextScale::shared().setSize(opened);
+        PianoRollPanel *panel = openPanel();
+        panel->resize(1600, 900);
+        TextScale::shared().setSize(now);
+        QList<QWidget *> widgets;
+        for (QWidget *bar : panel->findChildren<EditorTransportBar *>())
+            widgets.append(bar);
+        for (QWidget *bar : panel->findChildren<PianoRollToolbar *>())
+            widgets.append(bar);
+        QTest::qWaitFor([&] {
+            if (settled.size() != widgets.size())
+                return false;
+            for (qsizetype i = 0; i < widgets.size(); ++i) {
+                if (widgets[i]->size() != settled[i].size())
+                    return false;
+            }
+            return true;
+        }, settled.isEmpty() ? 0 : 5'000);
+        QCoreApplication::processEvents();
+        QList<QImage> pictures;
+        for (QWidget *bar : widgets)
+            pictures.append(bar->grab().toImage());
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return pictures;
+    };
+    using Size = TextScale::Size;
+    const struct {
+        Size from, to;
+    } switches[] = {{Size::Standard, Size::Large}, {Size::Standard, Size::XLarge}, {Size::XLarge, Size::Standard}};
+    for (const auto &c : switches) {
+        SCOPED_TRACE(TextScale::rawValue(c.from).toStdString() + " to " + TextScale::rawValue(c.to).toStdString());
+        const QList<QImage> built = bars(c.to, c.to, {});
+        const QList<QImage> switched = bars(c.from, c.to, built);
+        ASSERT_EQ(built.size(), 2);
+        ASSERT_EQ(switched.size(), built.size());
+        for (qsizetype i = 0; i < switched.size(); ++i) {
+            EXPECT_EQ(switched[i].size(), built[i].size()) << "bar " << i;
+            EXPECT_TRUE(switched[i] == built[i]) << "bar " << i;
+        }
+    }
+}
 
 TEST_F(PianoRollWindowTest, SpacePlaysAndStopsInTheMainWindowAndTypesInAField)
 {
