@@ -1,6 +1,6 @@
 #include "help/ui/guide_breaking_label.h"
 
-#include "help/ui/guide_rows.h"
+#include "base/ui/wrapping_policy.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ GuideBreakingLabel::GuideBreakingLabel(const QString &text, Text kind, double ba
                                        StudioColor color, QWidget *parent)
     : SpacedTextLabel(text, kind, baseSize, color, 0, parent)
 {
-    GuideRows::setWrappingPolicy(this);
+    setWrappingPolicy(this);
 }
 
 QSize GuideBreakingLabel::sizeHint() const

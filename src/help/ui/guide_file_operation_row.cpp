@@ -4,8 +4,8 @@
 #include "base/text_scale.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/wrapping_policy.h"
 #include "help/guide_file_operation_text.h"
-#include "help/ui/guide_rows.h"
 #include "model/first_tempo_only_formats.h"
 
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ GuideFileOperationRow::GuideFileOperationRow(const QString &title, const QString
     titleLabel->setObjectName(QStringLiteral("operationTitle"));
     titleLabel->setWeight(QFont::Bold);
     titleLabel->setWordWrap(true);
-    GuideRows::setWrappingPolicy(titleLabel, QSizePolicy::Fixed);
+    setWrappingPolicy(titleLabel, QSizePolicy::Fixed);
     keepScaledFixedWidth(titleLabel, kTitleWidth);
     row->addWidget(titleLabel, 0, Qt::AlignTop);
 
@@ -51,7 +51,7 @@ GuideFileOperationRow::GuideFileOperationRow(const QString &title, const QString
                                StudioColor::StudioTextTertiary, this);
     m_detail->setObjectName(QStringLiteral("operationDescription"));
     m_detail->setWordWrap(true);
-    GuideRows::setWrappingPolicy(m_detail);
+    setWrappingPolicy(m_detail);
     row->addWidget(m_detail, 1, Qt::AlignTop);
     showDescription();
 

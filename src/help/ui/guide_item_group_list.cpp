@@ -3,6 +3,7 @@
 #include "base/app_language.h"
 #include "base/ui/look_follower.h"
 #include "base/ui/studio_label.h"
+#include "base/ui/wrapping_policy.h"
 #include "help/ui/guide_rows.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ QWidget *itemRow(const GuideBlock::ItemGroup &group, QWidget *parent)
     items->setObjectName(QStringLiteral("termItems"));
     items->setColorOpacity(0.85);
     items->setWordWrap(true);
-    GuideRows::setWrappingPolicy(items);
+    setWrappingPolicy(items);
     const QStringList keys = group.items;
     const auto relabel = [items, keys] { items->setSource(GuideItemGroupList::joinedItems(keys)); };
     relabel();

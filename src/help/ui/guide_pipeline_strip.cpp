@@ -3,7 +3,7 @@
 #include "base/text_scale.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
-#include "help/ui/guide_rows.h"
+#include "base/ui/wrapping_policy.h"
 #include "help/ui/rounded_box.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ QWidget *stripCard(const GuideBlock::PipelineEntry &entry, QWidget *parent, QLis
     label->setObjectName(QStringLiteral("pipelineLabel"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
-    GuideRows::setWrappingPolicy(label, QSizePolicy::Fixed);
+    setWrappingPolicy(label, QSizePolicy::Fixed);
     column->addWidget(label, 0, Qt::AlignHCenter);
     contents << symbol << label;
     return box;

@@ -6,6 +6,7 @@
 #include "base/ui/studio_label.h"
 #include "base/ui/studio_look.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/wrapping_policy.h"
 #include "help/ui/rounded_box.h"
 #include "help/ui/spaced_text_label.h"
 
@@ -89,15 +90,6 @@ StudioLabel *wrappingLabel(const QString &key, double size, StudioColor color, Q
     label->setWordWrap(true);
     setWrappingPolicy(label);
     return label;
-}
-
-void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal)
-{
-    // Vertically the label may be laid out below its size hint (a height
-    // guessed for a narrower width) down to its height for the width given.
-    QSizePolicy policy(horizontal, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
 }
 
 QWidget *sectionHeader(const QString &icon, StudioColor tint, const QString &title)

@@ -35,11 +35,6 @@ QWidget *toolEntry(const QString &icon, const QString &name, const QString &key,
 // detail, without the symbol.
 QWidget *toolLabel(const QString &name, const QString &key, const QString &detail);
 
-// Lays a wrapping label out at the height its text needs at the width it is
-// given. (A size policy set after word wrap drops the label's height-for-
-// width: the layout then sizes a long text by its size hint and cuts it, and
-// a minimum at that hint leaves the scrolled page taller than its content.)
-void setWrappingPolicy(QWidget *label, QSizePolicy::Policy horizontal = QSizePolicy::Preferred);
 // A looked-up text in a label that wraps and is laid out so, with its
 // object name.
 StudioLabel *wrappingLabel(const QString &key, double size, StudioColor color, QWidget *parent,

@@ -8,6 +8,7 @@
 #include "base/ui/studio_look.h"
 #include "base/ui/studio_tooltip_controller.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/wrapping_policy.h"
 #include "editor/live_check/conversion_log_model.h"
 #include "editor/live_check/issue_list_model.h"
 #include "editor/piano_roll_view_model.h"
@@ -57,7 +58,7 @@ public:
     {
         setWordWrap(true);
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setWrappingPolicy(this, QSizePolicy::Ignored);
     }
     QSize minimumSizeHint() const override { return {0, StudioLabel::minimumSizeHint().height()}; }
 };
@@ -203,7 +204,7 @@ QWidget *IssuesWindowView::makeIssuesPane()
         StudioLabel::Text::LookedUp, 12, StudioColor::StudioTextTertiary);
     hintText->setWordWrap(true);
     // Wraps to the pane's width instead of widening the window.
-    hintText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setWrappingPolicy(hintText, QSizePolicy::Ignored);
     hintText->setMinimumWidth(0);
     hint->addWidget(hintText, 1);
 
@@ -239,7 +240,7 @@ QWidget *IssuesWindowView::makeIssuesPane()
         QStringLiteral("全部のトラックが消音のため、音符を検査していません。合成もできません。歌わせるトラックの消音を外してください。"),
         StudioLabel::Text::LookedUp, 13, StudioColor::StudioText);
     bannerText->setWordWrap(true);
-    bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setWrappingPolicy(bannerText, QSizePolicy::Ignored);
     bannerText->setMinimumWidth(0);
     bannerRow->addWidget(bannerText, 1);
     column->addWidget(banner);

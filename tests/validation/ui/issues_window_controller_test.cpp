@@ -2,6 +2,8 @@
 
 #include "validation/ui/issues_window_controller.h"
 
+#include <QLabel>
+
 namespace orvel {
 namespace {
 
@@ -140,6 +142,45 @@ TEST_F(IssuesWindowControllerTest, OpenIssuesRevealsTheFirstNoteThenShowsTheIssu
     ASSERT_EQ(reveals.size(), 2);
     EXPECT_EQ(reveals[1].first, noteID(1));
     EXPECT_EQ(reveals[1].second, 480);
+}
+
+// Every text of the window that wraps stands as tall as its lines at the
+// width it is given, or as the tallest thing in its row, in a window just
+// opened as in one whose language changed while it was open.
+TEST_F(IssuesWindowControllerTest, ItsWrappingTextsAreAsTallAsTheirLines)
+{
+    useSong(3);
+    model().setLiveIssues({issue(ValidationIssue::Severity::error, QStringLiteral("E"), noteID(0))});
+    model().setLiveValidationRan(true);
+    const auto expectFitted = [&](const char *when) {
+        QWidget *window = controller->window();
+        ASSERT_TRUE(window);
+        QCoreApplication::processEvents();
+        int wrapping = 0;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (!label->wordWrap() || !label->isVisibleTo(window) || label->text().isEmpty())
+                continue;
+            ++wrapping;
+            SCOPED_TRACE(std::string(when) + ": " + label->text().left(24).toStdString());
+            int tallest = label->heightForWidth(label->width());
+            for (QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (sibling != label && sibling->isVisibleTo(window))
+                    tallest = std::max(tallest, sibling->height());
+            }
+            EXPECT_EQ(label->height(), tallest);
+        }
+        EXPECT_GE(wrapping, 2) << when;
+    };
+    using Lang = AppLanguage::Lang;
+    for (const Lang lang : {Lang::Ja, Lang::En, Lang::Ko}) {
+        SCOPED_TRACE(AppLanguage::rawValue(lang).toStdString());
+        AppLanguage::shared().setLanguage(lang);
+        controller->show(model(), IssuesTab::issues, controller->jumpFor(model()));
+        expectFitted("opened");
+        AppLanguage::shared().setLanguage(lang == Lang::Ja ? Lang::En : Lang::Ja);
+        expectFitted("switched");
+    }
+    AppLanguage::shared().setLanguage(Lang::Ja);
 }
 
 TEST_F(IssuesWindowControllerTest, ShowKeepsOneWindowAndReplacesItsContent)

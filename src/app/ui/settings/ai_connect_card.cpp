@@ -10,6 +10,7 @@
 #include "base/ui/studio_divider.h"
 #include "base/ui/studio_label.h"
 #include "base/ui/symbol_label.h"
+#include "base/ui/wrapping_policy.h"
 #include "editor/ui/toolbar/filled_panel.h"
 
 #include <QCheckBox>
@@ -118,7 +119,7 @@ AIConnectCard::AIConnectCard(Environment environment, QWidget *parent)
         command->setWordWrap(true);
         command->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // A path without spaces must still wrap rather than widen the page.
-        command->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setWrappingPolicy(command, QSizePolicy::Ignored);
         line->addWidget(command, 1, Qt::AlignTop);
         auto *copyButton = new StudioButton(QString(), StudioButton::Kind::FullHit);
         connect(copyButton, &QAbstractButton::clicked, this, [this, i] { copy(int(i)); });
