@@ -137,14 +137,6 @@ TEST_P(CanvasUnderCurrentTrackTest, AWholePassFromTheKeptPictureIsTheSameAsOneDr
         {"other track's note longer", [&] { changeNote(2, 5, [](NoteEvent &n) { n.duration += 30; }); }},
         {"other track's breath", [&] { changeNote(1, 4, [](NoteEvent &n) { n.hasBreathAfter = true; }); }},
         {"other track's note gone", [&] { changeSong([](MusicDocument &d) { d.tracks[1].notes.removeAt(2); }); }},
-        {"current track's notes dragged", [&] {
-             model().pushUndo(QStringLiteral("移動"));
-             moveCurrentTrack(120, 1);
-         }},
-        {"dragged on onto the next notes", [&] { moveCurrentTrack(480, -1); }},
-        {"dragged back to the song's start", [&] { moveCurrentTrack(-600, 0); }},
-        {"drag undone", [&] { model().undo(); }},
-        {"drag redone", [&] { model().redo(); }},
         {"track colour", [&] { model().setTrackColor(QStringLiteral("#20C0C0"), 2); }},
         {"track muted", [&] { model().toggleTrackMute(1); }},
         {"track unmuted", [&] { model().toggleTrackMute(3); }},
@@ -152,6 +144,15 @@ TEST_P(CanvasUnderCurrentTrackTest, AWholePassFromTheKeptPictureIsTheSameAsOneDr
         {"first track again", [&] { model().selectTrack(0); }},
         {"scroll", [&] { canvas.setOrigin(QPointF(300.0, 640.0)); }},
         {"scroll by a point", [&] { canvas.setOrigin(QPointF(301.0, 641.0)); }},
+        {"current track's notes dragged", [&] {
+             model().pushUndo(QStringLiteral("移動"));
+             moveCurrentTrack(120, 1);
+         }},
+        {"dragged on onto the next notes", [&] { moveCurrentTrack(480, -1); }},
+        {"dragged back to the song's start", [&] { moveCurrentTrack(-600, 0); }},
+        {"dragged on from there", [&] { moveCurrentTrack(240, 2); }},
+        {"drag undone", [&] { model().undo(); }},
+        {"drag redone", [&] { model().redo(); }},
         {"time zoom", [&] { model().setPixelsPerBeat(133.0); }},
         {"time zoom by a step", [&] { model().setPixelsPerBeat(134.0); }},
         {"pitch zoom", [&] { model().setNoteHeight(19.0); }},
