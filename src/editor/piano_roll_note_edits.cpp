@@ -16,24 +16,23 @@ namespace {
 
 using Replacements = QList<std::pair<qsizetype, qsizetype>>; // (stored index, replacement index)
 
-// A group edit hands its notes in the track's own order (it read them so):
-// then one walk side by side pairs each with the stored note it replaces,
-// with no look-up table of 12,500 identifiers per drag move. Empty when the
-// notes are not all found in that order; the look-up by identifier takes
-// over then (a note the track does not hold, a repeated identifier).
+// A group edit of every note of a track (a drag of them all) hands them in
+// the track's own order, as it read them: then one walk side by side pairs
+// each with the stored note it replaces, with no look-up table of 12,500
+// identifiers per drag move. Empty for any other list; the look-up by
+// identifier takes over then (some notes, a note the track does not hold,
+// another order, a repeated identifier).
 Replacements replacementsInTrackOrder(const NoteList &stored, const QList<NoteEvent> &notes)
 {
+    if (notes.size() != stored.size())
+        return {};
     Replacements found;
     found.reserve(notes.size());
-    qsizetype next = 0;
-    for (auto it = stored.cbegin(); it != stored.cend() && next < notes.size(); ++it) {
-        if (it->id != notes.at(next).id)
-            continue;
-        found.append({it.index(), next});
-        ++next;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it->id != notes.at(it.index()).id)
+            return {};
+        found.append({it.index(), it.index()});
     }
-    if (next < notes.size())
-        return {};
     return found;
 }
 
