@@ -12,6 +12,47 @@
 
 namespace orvel {
 
+namespace {
+
+using Replacements = QList<std::pair<qsizetype, qsizetype>>; // (stored index, replacement index)
+
+// A group edit of every note of a track (a drag of them all) hands them in
+// the track's own order, as it read them: then one walk side by side pairs
+// each with the stored note it replaces, with no look-up table of 12,500
+// identifiers per drag move. Empty for any other list; the look-up by
+// identifier takes over then (some notes, a note the track does not hold,
+// another order, a repeated identifier).
+Replacements replacementsInTrackOrder(const NoteList &stored, const QList<NoteEvent> &notes)
+{
+    if (notes.size() != stored.size())
+        return {};
+    Replacements found;
+    found.reserve(notes.size());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it->id != notes.at(it.index()).id)
+            return {};
+        found.append({it.index(), it.index()});
+    }
+    return found;
+}
+
+Replacements replacementsById(const NoteList &stored, const QList<NoteEvent> &notes)
+{
+    QHash<QUuid, qsizetype> replacementOf;
+    replacementOf.reserve(notes.size());
+    for (qsizetype k = 0; k < notes.size(); ++k)
+        replacementOf.insert(notes.at(k).id, k); // a repeated id: the last one wins
+    Replacements found;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        const auto hit = replacementOf.constFind(it->id);
+        if (hit != replacementOf.cend())
+            found.append({it.index(), hit.value()});
+    }
+    return found;
+}
+
+} // namespace
+
 bool PianoRollViewModel::hasCurrentTrack() const
 {
     return m_currentTrackIndex >= 0 && m_currentTrackIndex < m_document.tracks.size();
@@ -255,24 +296,43 @@ void PianoRollViewModel::updateNotes(qsizetype trackIndex, const QList<NoteEvent
 {
     if (trackIndex < 0 || trackIndex >= m_document.tracks.size() || notes.isEmpty())
         return;
-    QHash<QUuid, qsizetype> replacementOf;
-    replacementOf.reserve(notes.size());
-    for (qsizetype k = 0; k < notes.size(); ++k)
-        replacementOf.insert(notes.at(k).id, k); // a repeated id: the last one wins
     const NoteList &stored = m_document.tracks.at(trackIndex).notes;
-    QList<std::pair<qsizetype, qsizetype>> found; // (stored index, replacement index)
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        const auto hit = replacementOf.constFind(it->id);
-        if (hit != replacementOf.cend())
-            found.append({it.index(), hit.value()});
-    }
+    QList<std::pair<qsizetype, qsizetype>> found = replacementsInTrackOrder(stored, notes);
+    if (found.isEmpty())
+        found = replacementsById(stored, notes);
     if (found.isEmpty())
         return;
     MusicDocument edited = m_document;
     NoteList &editedNotes = edited.tracks[trackIndex].notes;
-    for (const auto &[index, replacement] : found)
-        editedNotes[index] = notes.at(replacement);
+    const NoteList before = stored;
+    // Whether every note moves by one offset in time, its length and its
+    // place kept (the move of a whole track's notes): told while writing.
+    bool shifted = found.size() == stored.size();
+    const int64_t shift = shifted ? notes.at(found.constFirst().second).tick - stored.at(0).tick : 0;
+    int64_t previousTick = kInt64Min;
+    for (const auto &[index, replacement] : found) {
+        const NoteEvent &note = notes.at(replacement);
+        if (shifted) {
+            const NoteEvent &was = std::as_const(editedNotes).at(index);
+            shifted = index == replacement && note.duration == was.duration && note.tick - was.tick == shift
+                      && note.endTick() - was.endTick() == shift && note.tick >= previousTick;
+            previousTick = note.tick;
+        }
+        editedNotes[index] = note;
+    }
     ValidationHelpers::sortNotesByTick(editedNotes);
+    // Known before the song is written, for whoever looks its notes up on
+    // the notification; the lists it holds share the song's chunks and so
+    // keep them from being changed in place.
+    if (shifted) {
+        const bool goesOn = !m_noteShifts.isEmpty() && m_noteShifts.constLast().to.isSharedWith(before);
+        const NoteShift run = goesOn ? NoteShift{m_noteShifts.constLast().from, editedNotes,
+                                                 m_noteShifts.constLast().ticks + shift}
+                                     : NoteShift{before, editedNotes, shift};
+        m_noteShifts = {NoteShift{before, editedNotes, shift}};
+        if (goesOn)
+            m_noteShifts.append(run);
+    }
     setDocument(std::move(edited));
     setIsDirty(true);
 }

@@ -99,6 +99,9 @@ void PianoRollViewModel::documentDidChange(const MusicDocument &previous)
     const QList<QUuid> before = trackIds(previous);
     const QList<QUuid> after = trackIds(m_document);
     if (before != after) {
+        // Another song or other tracks: the notes of the last drag are not
+        // held on for them.
+        m_noteShifts.clear();
         if (!m_keepZoomThroughTrackChanges)
             setPixelsPerBeat(kDefaultPixelsPerBeat);
         const bool anyKept = std::any_of(after.cbegin(), after.cend(),

@@ -413,6 +413,20 @@ public:
     // of `notes` is ignored. No undo step (the caller records the gesture's
     // step); the song is marked changed only when some note was found.
     void updateNotes(qsizetype trackIndex, const QList<NoteEvent> &notes);
+    // Two lists of a track's notes of which `to` is `from` with every note
+    // moved by `ticks` in time, its length and its place in the list kept.
+    // Lookups built from one of the lists serve the other with the offset.
+    struct NoteShift
+    {
+        NoteList from;
+        NoteList to;
+        int64_t ticks = 0;
+    };
+    // What the last group writes that moved every note of a track so made:
+    // the last write's own shift and, when writes before it went on from
+    // one another (the moves of one drag), the shift from the notes before
+    // the first of them, which its undo and redo go back and forth across.
+    const QList<NoteShift> &lastNoteShifts() const { return m_noteShifts; }
     void mergeSelectedNotes();
     // One mora per note of the current track, from its first note on.
     void applyBulkLyrics(const QString &text);
@@ -597,6 +611,7 @@ private:
 
     std::shared_ptr<QSettings> m_defaults;
     MusicDocument m_document;
+    QList<NoteShift> m_noteShifts;
     double m_arrangePixelsPerBeat = kDefaultArrangePixelsPerBeat;
     mutable SongEndCache m_songEnd;
 #define ORVEL_PROPERTY_MEMBER(rule, Type, name, setter, initial) Type m_##name = initial;

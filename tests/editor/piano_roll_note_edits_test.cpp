@@ -342,6 +342,55 @@ TEST_F(PianoRollNoteEditsTest, UpdateNotesWritesAGroupOnceAndKeepsTickOrder)
     EXPECT_TRUE(model().isDirty());
 }
 
+TEST_F(PianoRollNoteEditsTest, UpdateNotesFindsItsNotesInAnyOrderAndTheLastOfARepeatedIdWins)
+{
+    // Each case moves notes of the track by their place: a whole group in the
+    // track's order (a drag's), in another order, with a note the track does
+    // not hold before, between or after them, and an identifier twice.
+    const NoteEvent stranger = note(0, 10);
+    const auto moved = [this](qsizetype index, int64_t tick) {
+        NoteEvent n = notes()[index];
+        n.tick = tick;
+        n.pitch += 1;
+        return n;
+    };
+    const MusicDocument start = model().document();
+    const struct {
+        const char *what;
+        QList<qsizetype> places; // -1: the stranger
+        QList<int64_t> ticks;
+        QList<qsizetype> expectedOrder; // the places of the notes as they lie afterwards
+        QList<int64_t> expectedTicks;
+    } cases[] = {
+        {"all in order", {0, 1, 2}, {240, 720, 1200}, {0, 1, 2}, {240, 720, 1200}},
+        {"two in order", {0, 2}, {120, 1080}, {0, 1, 2}, {120, 480, 1080}},
+        {"the last two", {1, 2}, {600, 1080}, {0, 1, 2}, {0, 600, 1080}},
+        {"backwards", {2, 1, 0}, {1200, 720, 240}, {0, 1, 2}, {240, 720, 1200}},
+        {"a stranger first", {-1, 0, 1}, {0, 1000, 1100}, {2, 0, 1}, {960, 1000, 1100}},
+        {"a stranger last", {0, 1, -1}, {1000, 1100, 0}, {2, 0, 1}, {960, 1000, 1100}},
+        {"a repeated id", {0, 1, 0}, {240, 720, 1500}, {1, 2, 0}, {720, 960, 1500}},
+    };
+    for (const auto &c : cases) {
+        model().setDocument(start);
+        const QList<QUuid> ids = {id(0), id(1), id(2)};
+        QList<NoteEvent> replacements;
+        for (qsizetype k = 0; k < c.places.size(); ++k)
+            replacements.append(c.places[k] < 0 ? stranger : moved(c.places[k], c.ticks[k]));
+        NotificationLog log(model());
+        model().updateNotes(0, replacements);
+        EXPECT_EQ(log.count(Property::document), 1) << c.what;
+        ASSERT_EQ(notes().size(), 3) << c.what;
+        for (qsizetype i = 0; i < 3; ++i) {
+            EXPECT_EQ(notes()[i].id, ids[c.expectedOrder[i]]) << c.what << " at " << i;
+            EXPECT_EQ(notes()[i].tick, c.expectedTicks[i]) << c.what << " at " << i;
+            const bool wasMoved = c.places.contains(c.expectedOrder[i]);
+            EXPECT_EQ(notes()[i].pitch, start.tracks[0].notes[c.expectedOrder[i]].pitch + (wasMoved ? 1 : 0))
+                << c.what << " at " << i;
+        }
+        EXPECT_EQ(notes(1), start.tracks[1].notes) << c.what;
+    }
+}
+
 TEST_F(PianoRollNoteEditsTest, UpdateNotesWithNothingToReplaceChangesNothing)
 {
     model().setIsDirty(false);

@@ -77,11 +77,38 @@ CanvasSongIndex::TrackEntry *CanvasSongIndex::entry(qsizetype trackIndex)
     if (e.built)
         return &e;
     const NoteList &notes = tracks[trackIndex].notes;
-    if (!rebuildInOrder(e, notes))
+    if (!shiftInOrder(e, notes, m_model->lastNoteShifts()) && !rebuildInOrder(e, notes))
         buildSorted(e, notes);
     e.source = notes;
     e.built = true;
     return &e;
+}
+
+// A drag of every note of a track moves each by one offset, so the notes
+// keep their order and every running farthest end moves by that offset too:
+// the entry of the notes before (or after, for an undo) serves with it
+// added, without a walk through the notes. False when the entry is not of
+// one of the two lists or not in tick order.
+bool CanvasSongIndex::shiftInOrder(TrackEntry &e, const NoteList &notes,
+                                   const QList<PianoRollViewModel::NoteShift> &shifts)
+{
+    if (!e.stored.isEmpty() || e.reach.size() != notes.size() || notes.isEmpty())
+        return false;
+    for (const PianoRollViewModel::NoteShift &shift : shifts) {
+        int64_t ticks = 0;
+        if (shift.from.isSharedWith(e.source) && shift.to.isSharedWith(notes))
+            ticks = shift.ticks;
+        else if (shift.to.isSharedWith(e.source) && shift.from.isSharedWith(notes))
+            ticks = -shift.ticks;
+        else
+            continue;
+        for (int64_t &farthest : e.reach)
+            farthest += ticks;
+        e.notes = notes;
+        e.stored.clear();
+        return true;
+    }
+    return false;
 }
 
 // The entry of a track in tick order, from the entry of that track as it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/piano_roll_view_model.h"
 #include "editor/synthesis_results/synthesis_changes.h"
 #include "model/note_list.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace orvel {
-
-class PianoRollViewModel;
 
 // What the canvas looks up in the song on every drawing pass, kept from one
 // song revision to the next so that a pass costs what is visible, not what
@@ -81,6 +80,8 @@ private:
     };
 
     TrackEntry *entry(qsizetype trackIndex);
+    static bool shiftInOrder(TrackEntry &e, const NoteList &notes,
+                             const QList<PianoRollViewModel::NoteShift> &shifts);
     static bool rebuildInOrder(TrackEntry &e, const NoteList &notes);
     static void buildSorted(TrackEntry &e, const NoteList &notes);
 

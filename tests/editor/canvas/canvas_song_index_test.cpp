@@ -175,6 +175,75 @@ TEST_F(CanvasSongIndexTest, ALongTrackFollowedThroughItsEditsAnswersAsAFreshInde
     }
 }
 
+// The answers of one index against those of one built afresh for the song
+// as it is now.
+void expectSameAsFresh(CanvasSongIndex &followed, PianoRollViewModel &model, const char *what)
+{
+    CanvasSongIndex fresh(model);
+    const NoteList &notes = followed.notesInTickOrder(0);
+    ASSERT_EQ(notes, fresh.notesInTickOrder(0)) << what;
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        ASSERT_EQ(followed.storedIndex(0, i), fresh.storedIndex(0, i)) << what << " at " << i;
+    for (int64_t from = -100; from < 200000; from += 331) {
+        ASSERT_EQ(followed.notesReaching(0, from, from + 3000), fresh.notesReaching(0, from, from + 3000))
+            << what << " from " << from;
+        ASSERT_EQ(followed.noteCovering(0, from), fresh.noteCovering(0, from)) << what << " at " << from;
+    }
+}
+
+TEST_F(CanvasSongIndexTest, DragsOfEveryNoteOrSomeAndTheirUndoAndRedoAnswerAsAFreshIndex)
+{
+    // Notes of uneven lengths, one reaching far past the chunks after it, so
+    // that the farthest end up to a note is not the note's own end.
+    constexpr qsizetype kNotes = 4 * NoteList::chunkSize + 9;
+    QList<NoteEvent> start;
+    for (qsizetype i = 0; i < kNotes; ++i)
+        start.append(note(1000 + i * 100, i == 300 ? 40000 : 60 + (i % 7) * 30));
+    const auto movedBy = [](const NoteList &notes, qsizetype from, qsizetype to, int64_t ticks) {
+        QList<NoteEvent> moved;
+        for (qsizetype i = from; i < to; ++i) {
+            NoteEvent n = notes.at(i);
+            n.tick = std::max<int64_t>(0, n.tick + ticks);
+            n.pitch += 1;
+            moved.append(n);
+        }
+        return moved;
+    };
+    struct Drag
+    {
+        const char *name;
+        qsizetype from, to; // the places of the dragged notes
+        QList<int64_t> moves; // each move's offset from where the drag began
+    };
+    const Drag drags[] = {
+        {"every note, later", 0, kNotes, {100, 250, 250, 900}},
+        {"every note, earlier", 0, kNotes, {-30, -400}},
+        {"every note, to the song's start", 0, kNotes, {-1000}},
+        {"every note, past the start", 0, kNotes, {-500, -5000}},
+        {"the notes of one chunk across its edges onto others", NoteList::chunkSize, 2 * NoteList::chunkSize,
+         {150, 3000, -2000}},
+        {"every note but the first", 1, kNotes, {-50, -250}},
+    };
+    for (const Drag &drag : drags) {
+        model().setDocument(song({track(start)}));
+        CanvasSongIndex followed(model());
+        expectSameAsFresh(followed, model(), drag.name);
+        model().pushUndo(QStringLiteral("移動"));
+        const NoteList origin = model().document().tracks[0].notes;
+        for (int64_t ticks : drag.moves) {
+            QList<NoteEvent> moved = movedBy(origin, drag.from, drag.to, ticks);
+            model().updateNotes(0, moved);
+            expectSameAsFresh(followed, model(), drag.name);
+        }
+        model().undo();
+        expectSameAsFresh(followed, model(), drag.name);
+        model().redo();
+        expectSameAsFresh(followed, model(), drag.name);
+        model().undo();
+        expectSameAsFresh(followed, model(), drag.name);
+    }
+}
+
 TEST_F(CanvasSongIndexTest, ANoteLongerThanSixteenQuarterNotesIsStillFoundWhereItReaches)
 {
     const int64_t ppq = 480;

@@ -59,27 +59,45 @@ protected:
 
     // The visible rectangle as a whole pass paints it into a window larger
     // than the canvas, the canvas 60 points from its left and 20 from its top.
-    QImage pass(double dpr)
+    QImage pass(double dpr) { return passOf(canvas, dpr); }
+
+    QImage passOf(PianoRollCanvasView &view, double dpr)
     {
         QImage image(device * dpr, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(sentinel());
         QPainter painter(&image);
-        painter.translate(QPointF(60.0, 20.0) - canvas.origin());
-        canvas.paintCanvas(painter, canvas.toCanvas(QRectF(canvas.rect())));
+        painter.translate(QPointF(60.0, 20.0) - view.origin());
+        view.paintCanvas(painter, view.toCanvas(QRectF(view.rect())));
         painter.end();
         // What lands beside the canvas the window's clip would cut away.
-        return image.copy(QRect(QPoint(60, 20) * dpr, canvas.size() * dpr));
+        return image.copy(QRect(QPoint(60, 20) * dpr, view.size() * dpr));
     }
 
+    // Drawn by a canvas of its own, with no picture and no lookup of the
+    // song kept from before.
     QImage fresh(double dpr)
     {
-        canvas.setUnderCurrentTrackCacheEnabled(false);
-        canvas.setBaseLayerCacheEnabled(false);
-        QImage image = pass(dpr);
-        canvas.setBaseLayerCacheEnabled(true);
-        canvas.setUnderCurrentTrackCacheEnabled(true);
-        return image;
+        PianoRollCanvasView anew;
+        anew.setViewModel(&model());
+        anew.setFrameSize(canvas.frameSize());
+        anew.resize(canvas.size());
+        anew.setOrigin(canvas.origin());
+        anew.setUnderCurrentTrackCacheEnabled(false);
+        anew.setBaseLayerCacheEnabled(false);
+        return passOf(anew, dpr);
+    }
+
+    // The current track's notes moved as a drag of them all moves them.
+    void moveCurrentTrack(int64_t ticks, int64_t pitches)
+    {
+        QList<NoteEvent> moved;
+        for (NoteEvent n : model().document().tracks[0].notes) {
+            n.tick += ticks;
+            n.pitch += pitches;
+            moved.append(n);
+        }
+        model().updateNotes(0, moved);
     }
 
     void changeSong(const std::function<void(MusicDocument &)> &change)
@@ -126,6 +144,15 @@ TEST_P(CanvasUnderCurrentTrackTest, AWholePassFromTheKeptPictureIsTheSameAsOneDr
         {"first track again", [&] { model().selectTrack(0); }},
         {"scroll", [&] { canvas.setOrigin(QPointF(300.0, 640.0)); }},
         {"scroll by a point", [&] { canvas.setOrigin(QPointF(301.0, 641.0)); }},
+        {"current track's notes dragged", [&] {
+             model().pushUndo(QStringLiteral("移動"));
+             moveCurrentTrack(120, 1);
+         }},
+        {"dragged on onto the next notes", [&] { moveCurrentTrack(480, -1); }},
+        {"dragged back to the song's start", [&] { moveCurrentTrack(-600, 0); }},
+        {"dragged on from there", [&] { moveCurrentTrack(240, 2); }},
+        {"drag undone", [&] { model().undo(); }},
+        {"drag redone", [&] { model().redo(); }},
         {"time zoom", [&] { model().setPixelsPerBeat(133.0); }},
         {"time zoom by a step", [&] { model().setPixelsPerBeat(134.0); }},
         {"pitch zoom", [&] { model().setNoteHeight(19.0); }},
