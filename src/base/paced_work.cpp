@@ -27,6 +27,8 @@ PacedWork::Clock PacedWork::Clock::system()
         // Without the thread's own time, every pause counts as a rest.
         return int64_t(0);
     };
+    static thread_local const std::shared_ptr<LastSlice> lastSlice = std::make_shared<LastSlice>();
+    clock.lastSlice = lastSlice;
     return clock;
 }
 
@@ -63,17 +65,30 @@ void PacedWork::rearm()
     m_timer.start();
 }
 
+bool PacedWork::restedSince(int64_t since, int64_t threadSince, int64_t now, int64_t threadTime) const
+{
+    return (now - since) - (threadTime - threadSince) >= kRestNs;
+}
+
 void PacedWork::runDue()
 {
     m_timer.stop();
-    const int64_t passed = m_clock.now() - m_since;
-    const int64_t ran = m_clock.threadTime() - m_threadSince;
-    if (passed - ran < kRestNs) {
-        // Busy all along: the slice waits for the thread to rest.
+    const int64_t now = m_clock.now();
+    const int64_t threadTime = m_clock.threadTime();
+    const LastSlice *other = m_clock.lastSlice.get();
+    if (!restedSince(m_since, m_threadSince, now, threadTime) ||
+        (other && other->ran && !restedSince(other->now, other->threadTime, now, threadTime))) {
+        // Busy all along, or another work's slice just ran: the slice waits
+        // for the thread to rest.
         rearm();
         return;
     }
-    if (m_slice())
+    // A last slice may end its owner, and this work with it.
+    const Clock clock = m_clock;
+    const bool more = m_slice();
+    if (clock.lastSlice)
+        *clock.lastSlice = {true, clock.now(), clock.threadTime()};
+    if (more)
         rearm();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace orvel {
 
@@ -14,18 +15,30 @@ namespace orvel {
 // slice, say) would otherwise start the next slice at once, and the slices
 // would join that work into one long busy stretch in which no input is
 // served. Whether the thread rested is told by its clock against the time
-// the thread itself ran.
+// the thread itself ran. Works paced on one thread take turns too: a slice
+// waits for a rest after the last slice of any of them, so that two slices
+// coming due at once (the issue rows' and the note inspector's, after an
+// edit) are not one stretch either.
 class PacedWork : public QObject
 {
     Q_OBJECT
 
 public:
+    // When the last slice of the works sharing it ended, on the clock.
+    struct LastSlice
+    {
+        bool ran = false;
+        int64_t now = 0;
+        int64_t threadTime = 0;
+    };
     // Nanoseconds: the time on a steady clock, and the time the calling
-    // thread has run.
+    // thread has run. Works whose clocks share `lastSlice` take turns; the
+    // system clock shares one per thread.
     struct Clock
     {
         std::function<int64_t()> now;
         std::function<int64_t()> threadTime;
+        std::shared_ptr<LastSlice> lastSlice = {};
         static Clock system();
     };
     // Does one slice; whether work is left for another.
@@ -50,6 +63,7 @@ public:
 
 private:
     void rearm();
+    bool restedSince(int64_t since, int64_t threadSince, int64_t now, int64_t threadTime) const;
 
     Slice m_slice;
     Clock m_clock;

@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -21,9 +24,9 @@ struct FakeClock
         now += ns;
         ran += ns;
     }
-    PacedWork::Clock clock()
+    PacedWork::Clock clock(std::shared_ptr<PacedWork::LastSlice> lastSlice = {})
     {
-        return {[this] { return now; }, [this] { return ran; }};
+        return {[this] { return now; }, [this] { return ran; }, std::move(lastSlice)};
     }
 };
 
@@ -89,6 +92,53 @@ TEST(PacedWorkTest, NewWorkWaitsForARestAfterItAndStopEnds)
     clock.busy(1'000'000);
     work.runDue();
     EXPECT_EQ(slices, 1);
+}
+
+// Two works whose pauses end in one turn of the loop: the second waits for
+// a rest after the first one's slice, whichever comes first, and works that
+// do not share a record do not wait for each other.
+TEST(PacedWorkTest, WorksSharingTheirLastSliceTakeTurns)
+{
+    FakeClock clock;
+    const auto shared = std::make_shared<PacedWork::LastSlice>();
+    std::vector<char> order;
+    // Each slice keeps the thread busy for 3 ms.
+    const auto slice = [&](char name) {
+        order.push_back(name);
+        clock.busy(3'000'000);
+    };
+    PacedWork rows([&] { slice('r'); return order.size() < 3; }, clock.clock(shared));
+    PacedWork form([&] { slice('f'); return false; }, clock.clock(shared));
+    PacedWork alone([&] { slice('a'); return false; }, clock.clock());
+    rows.start();
+    form.start();
+    alone.start();
+    clock.rest(PacedWork::kRestNs);
+    // The works whose pauses end in one turn, in the order the loop runs them.
+    const auto turn = [&](std::initializer_list<PacedWork *> due) {
+        for (PacedWork *work : due)
+            work->runDue();
+    };
+    turn({&rows, &form, &alone});
+    EXPECT_EQ(order, (std::vector<char>{'r', 'a'}));
+    EXPECT_TRUE(form.isPending());
+    clock.rest(PacedWork::kRestNs);
+    turn({&form, &rows});
+    EXPECT_EQ(order, (std::vector<char>{'r', 'a', 'f'}));
+    clock.rest(PacedWork::kRestNs);
+    turn({&rows});
+    EXPECT_EQ(order, (std::vector<char>{'r', 'a', 'f', 'r'}));
+    EXPECT_FALSE(form.isPending());
+    EXPECT_FALSE(alone.isPending());
+}
+
+// Works on the system clock take turns with every other on their thread.
+TEST(PacedWorkTest, TheSystemClockSharesOneLastSliceOnAThread)
+{
+    const PacedWork::Clock a = PacedWork::Clock::system();
+    const PacedWork::Clock b = PacedWork::Clock::system();
+    ASSERT_TRUE(a.lastSlice);
+    EXPECT_EQ(a.lastSlice, b.lastSlice);
 }
 
 TEST(PacedWorkTest, OnTheEventLoopEverySliceRunsToTheEnd)

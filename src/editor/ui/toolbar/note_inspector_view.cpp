@@ -1,6 +1,7 @@
 #include "editor/ui/toolbar/note_inspector_view.h"
 
 #include "base/app_language.h"
+#include "base/paced_work.h"
 #include "base/text_scale.h"
 #include "base/ui/scaled_font.h"
 #include "base/ui/studio_button.h"
@@ -48,7 +49,11 @@ void clearLayout(QLayout *layout)
 
 } // namespace
 
-NoteInspectorView::NoteInspectorView(PianoRollViewModel &model, QWidget *parent) : QWidget(parent), m_model(&model)
+NoteInspectorView::NoteInspectorView(PianoRollViewModel &model, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_formReturn(new PacedWork([this] {
+          refresh(true);
+          return false;
+      }, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -298,19 +303,41 @@ void NoteInspectorView::scheduleRefresh()
     if (m_refreshScheduled)
         return;
     m_refreshScheduled = true;
-    QTimer::singleShot(0, this, &NoteInspectorView::refreshNow);
+    QTimer::singleShot(0, this, [this] { refresh(false); });
 }
 
 void NoteInspectorView::refreshNow()
+{
+    refresh(true);
+}
+
+bool NoteInspectorView::refreshPending() const
+{
+    return m_refreshScheduled || m_formReturn->isPending();
+}
+
+void NoteInspectorView::refresh(bool formAtOnce)
 {
     m_refreshScheduled = false;
     if (!m_model)
         return;
     const NoteInspectorContents contents = NoteInspectorContents::of(m_model->selectedNotes());
     m_count->setSource(contents.countText);
-    m_pages->setCurrentIndex(contents.showsPlaceholder() ? 0 : 1);
-    if (contents.showsPlaceholder())
+    if (contents.showsPlaceholder()) {
+        m_formReturn->stop();
+        m_pages->setCurrentIndex(0);
         return;
+    }
+    // The form coming back from the empty page is laid out and drawn whole,
+    // buttons and all: it waits until the window has drawn what the edit
+    // changed elsewhere (12,500 pasted notes, say), so that the two are not
+    // one long stretch in which no input is served.
+    if (!formAtOnce && m_pages->currentIndex() == 0 && isVisible()) {
+        m_formReturn->start();
+        return;
+    }
+    m_formReturn->stop();
+    m_pages->setCurrentIndex(1);
     // Every edit of the song refreshes the panel: rows already there take
     // their new texts, so only a label whose text changed is laid out and
     // drawn again. The rows are built anew only when their number changes.

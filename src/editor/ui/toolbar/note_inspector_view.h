@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace orvel {
 
+class PacedWork;
 class StudioButton;
 class StudioLabel;
 
@@ -44,8 +45,11 @@ public:
     // The information rows as shown, label and value.
     QList<std::pair<QString, QString>> informationRows() const;
 
-    // Runs a scheduled refresh now.
+    // Runs a scheduled refresh now, the form's return from the empty page
+    // included.
     void refreshNow();
+    // Whether a refresh, or the form's return, is still to come.
+    bool refreshPending() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +65,9 @@ private:
 
     void modelPropertyChanged(PianoRollViewModel::Property property);
     void scheduleRefresh();
+    // With `formAtOnce` false, the form's return from the empty page waits
+    // for the window to rest.
+    void refresh(bool formAtOnce);
     void refillBuffers();
     void followShownLyric();
     void commitLyric();
@@ -84,6 +91,7 @@ private:
     StudioLabel *m_velocityValue = nullptr;
     QList<std::pair<QString, StudioButton *>> m_buttons;
     QSet<StudioButton *> m_lookedUpButtons;
+    PacedWork *m_formReturn = nullptr;
     bool m_refreshScheduled = false;
     bool m_filling = false;
 };

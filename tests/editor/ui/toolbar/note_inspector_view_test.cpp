@@ -56,6 +56,14 @@ protected:
     void select(QSet<QUuid> selection)
     {
         model().setSelectedNoteIDs(std::move(selection));
+        settleInspector();
+    }
+
+    // The form's return from the empty page waits for the window to rest.
+    void settleInspector()
+    {
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inspector->refreshPending(); }, 5000));
         settle();
     }
 
@@ -256,6 +264,60 @@ TEST_F(NoteInspectorViewTest, AnEditRefreshesTheRowsInPlaceAndLooksAsANewPanelWo
     }
     StudioLook::setAppearance(before);
     TextScale::shared().setSize(TextScale::Size::Standard);
+}
+
+// A selection that brings the form back from the empty page (the redo of a
+// paste) leaves the form to a turn after the window has drawn the edit; the
+// form that comes then looks as one refreshed at once, in both looks and at
+// every size, and a selection changed again before it comes is the one shown.
+TEST_F(NoteInspectorViewTest, TheFormComesBackOnceTheWindowRestsAndLooksAsOneShownAtOnce)
+{
+    const Appearance before = StudioLook::appearance();
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        for (const TextScale::Size size : {TextScale::Size::Standard, TextScale::Size::XLarge}) {
+            SCOPED_TRACE(testing::Message() << "look " << int(look) << ", text size " << int(size));
+            StudioLook::setAppearance(look);
+            TextScale::shared().setSize(size);
+            select({});
+            ASSERT_TRUE(inspector->showsPlaceholder());
+            model().setSelectedNoteIDs({ids[0]});
+            settle();
+            EXPECT_TRUE(inspector->showsPlaceholder());
+            EXPECT_EQ(inspector->countLabel()->text(), QStringLiteral("1 選択中"));
+            settleInspector();
+            EXPECT_FALSE(inspector->showsPlaceholder());
+            const QImage returned = inspector->grab().toImage();
+
+            select({});
+            model().setSelectedNoteIDs({ids[0]});
+            inspector->refreshNow();
+            EXPECT_FALSE(inspector->showsPlaceholder());
+            settleInspector();
+            EXPECT_EQ(returned, inspector->grab().toImage());
+        }
+    }
+    StudioLook::setAppearance(before);
+    TextScale::shared().setSize(TextScale::Size::Standard);
+
+    // Cleared before the form came back: the empty page stays, nothing waits.
+    select({});
+    model().setSelectedNoteIDs({ids[0]});
+    settle();
+    model().setSelectedNoteIDs({});
+    settleInspector();
+    EXPECT_TRUE(inspector->showsPlaceholder());
+    EXPECT_EQ(inspector->countLabel()->text(), QStringLiteral("0 選択中"));
+
+    // Another selection before it came: the form shows that one.
+    model().setSelectedNoteIDs({ids[0]});
+    settle();
+    model().setSelectedNoteIDs({ids[1], ids[2], ids[3]});
+    settleInspector();
+    using Row = std::pair<QString, QString>;
+    EXPECT_EQ(inspector->informationRows(),
+              (QList<Row>{{QStringLiteral("音域 (MIDI)"), QStringLiteral("60 \u301C 67")},
+                          {QStringLiteral("音符数"), QStringLiteral("3")}}));
+    EXPECT_EQ(inspector->lyricField()->text(), QStringLiteral("り"));
 }
 
 TEST_F(NoteInspectorViewTest, SizesFollowTheTextSize)
