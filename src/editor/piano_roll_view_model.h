@@ -558,6 +558,17 @@ private:
         friend bool operator==(const CheckStamp &, const CheckStamp &) = default;
     };
     CheckStamp currentCheckStamp() const;
+    // The ranges of the voices the tracks name, as last found while the
+    // tracks name the same voices and the ranges' settings stay: the issues
+    // window asks whether its issues are current for every row it paints.
+    struct KeptVoiceRanges
+    {
+        uint64_t generation = 0;
+        QStringList voices;
+        ScoreCheck::VoiceRanges ranges;
+    };
+    mutable std::optional<KeptVoiceRanges> m_keptVoiceRanges;
+    const ScoreCheck::VoiceRanges &voiceRangesNow() const;
     LiveValidationWorker &liveChecker();
     void takeBackgroundCheck();
     template <typename Result>
