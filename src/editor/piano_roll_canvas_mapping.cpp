@@ -247,6 +247,11 @@ QList<NoteEvent> PianoRollViewModel::selectedNotes() const
     for (std::size_t i = 0; i < m_selectedNotes.size(); ++i) {
         const SelectedNotes &kept = m_selectedNotes.at(i);
         if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs) {
+            // The same notes selected anew (a select all over a whole
+            // selection) are compared one by one once: the answer takes the
+            // selection over, so that the next asks, an edit's undo and redo
+            // among them, find it as the very same set.
+            m_selectedNotes[i].ids = m_selectedNoteIDs;
             if (i != 0)
                 std::swap(m_selectedNotes[0], m_selectedNotes[i]);
             return m_selectedNotes.front().found;
