@@ -8,6 +8,7 @@
 #include "editor/rulers/bar_map_cache.h"
 #include "editor/canvas/collapse_cache.h"
 #include "editor/notes/note_fingerprint.h"
+#include "editor/notes/note_inspector_contents.h"
 #include "editor/live_check/note_issue.h"
 #include "editor/song_end_cache.h"
 #include "editor/synthesis_results/synthesis_changes.h"
@@ -348,6 +349,10 @@ public:
     // The first selected note in the track's order, found without listing
     // the rest: what the panel's read-out and the inspector's lyric show.
     std::optional<NoteEvent> firstSelectedNote() const;
+    // What the note inspector shows of them: from the notes kept for the
+    // selection while they are current, else by a walk of the track that
+    // copies and keeps none (a drag of a whole track asks at every move).
+    NoteInspectorContents::Outline selectedNotesOutline() const;
     void selectAllNotes();
     bool revealNote(const std::optional<QUuid> &noteID);
     bool hasValidLoopRange() const;
@@ -664,6 +669,8 @@ private:
     };
     mutable std::array<SelectedNotes, 2> m_selectedNotes;
     void keepSelectedNotes(SelectedNotes answer) const;
+    // The kept answer of the track's notes and selection as they are, if any.
+    const QList<NoteEvent> *keptSelectedNotes() const;
 };
 
 } // namespace orvel

@@ -306,7 +306,7 @@ void NoteInspectorView::refreshNow()
     m_refreshScheduled = false;
     if (!m_model)
         return;
-    const NoteInspectorContents contents = NoteInspectorContents::of(m_model->selectedNotes());
+    const NoteInspectorContents contents = NoteInspectorContents::outlined(m_model->selectedNotesOutline());
     m_count->setSource(contents.countText);
     m_pages->setCurrentIndex(contents.showsPlaceholder() ? 0 : 1);
     if (contents.showsPlaceholder())
