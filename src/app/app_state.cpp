@@ -148,15 +148,19 @@ AppState::AppState(AppStateEnvironment environment, QObject *parent)
     };
 
     // 14. Score playback drives the click, and has what it would play of
-    //     the song built before the play key asks for it.
+    //     the song, and the click's sound, made before the play key asks
+    //     for them.
     step("metronome");
     m_midiPlayer->metronome = m_metronome.get();
     connect(m_pianoRollVM.get(), &PianoRollViewModel::propertyChanged, this,
             [this](PianoRollViewModel::Property p) {
-                if (p == PianoRollViewModel::Property::document)
+                if (p == PianoRollViewModel::Property::document) {
                     m_midiPlayer->prepare(m_pianoRollVM->document());
+                    m_metronome->prepare();
+                }
             });
     m_midiPlayer->prepare(m_pianoRollVM->document());
+    m_metronome->prepare();
 
     // 15. Clean-up at quit. An edit after the quit snapshot needs another.
     step("quit hook");

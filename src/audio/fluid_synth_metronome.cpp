@@ -12,17 +12,26 @@
 #include <cmath>
 
 namespace orvel {
+namespace {
+
+// Channels come in sixteens; the click's channel 9 needs the first ten.
+constexpr int kSynthChannels = 16;
+
+FluidSynthMetronome::SynthFactory fluidSynthClickFactory()
+{
+    return [](int channels, double sampleRate) -> std::unique_ptr<MIDISynth> {
+        return FluidMIDISynth::create(channels, FluidMIDISynth::findSoundFont(), sampleRate);
+    };
+}
+
+} // namespace
 
 FluidSynthMetronome::FluidSynthMetronome(Options options, QObject *parent)
-    : Metronome(parent), m_options(std::move(options)), m_engine(m_options.engine)
+    : Metronome(parent), m_options(std::move(options)), m_engine(m_options.engine),
+      m_synthAhead(m_options.makeSynth ? m_options.makeSynth : fluidSynthClickFactory(), kSynthChannels)
 {
     if (!m_engine)
         m_engine = std::make_shared<AudioEngine>();
-    if (!m_options.makeSynth) {
-        m_options.makeSynth = [](int channels, double sampleRate) -> std::unique_ptr<MIDISynth> {
-            return FluidMIDISynth::create(channels, FluidMIDISynth::findSoundFont(), sampleRate);
-        };
-    }
     if (!m_options.clock)
         m_options.clock = &NullAudioOutput::steadySeconds;
     if (!m_options.schedule) {
@@ -51,8 +60,7 @@ void FluidSynthMetronome::ensureSetup()
     }
     if (m_source || m_synthFailed)
         return;
-    // Channels come in sixteens; the click's channel 9 needs the first ten.
-    std::unique_ptr<MIDISynth> synth = m_options.makeSynth(16, m_engine->sampleRate());
+    std::unique_ptr<MIDISynth> synth = m_synthAhead.take(m_engine->sampleRate());
     if (!synth) {
         m_synthFailed = true;
         return;
@@ -64,6 +72,12 @@ void FluidSynthMetronome::ensureSetup()
         return;
     }
     m_source = std::move(source);
+}
+
+void FluidSynthMetronome::prepare()
+{
+    if (!m_source && !m_synthFailed)
+        m_synthAhead.start(m_engine->sampleRate());
 }
 
 void FluidSynthMetronome::click(bool accent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/metronome.h"
+#include "audio/synth_made_ahead.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,11 @@ class SynthSource;
 
 // The metronome on a FluidSynth synth of its own: the percussion kit (bank
 // 128, program 0) on channel 9, wood blocks 76 (accent) and 77, each stopped
-// 0.08 s after it starts by the output's clock. Its synth joins the
-// application's one output at the first click.
+// 0.08 s after it starts by the output's clock. Its synth, made on a worker
+// once a song rests (prepare) so that the first click does not wait for the
+// SoundFont to load, joins the application's one output at the first click;
+// a synth made ahead at a rate the output no longer runs at is made again
+// there.
 //
 // The count-in steps at absolute times from its start, each scheduled anew,
 // so a tempo whose interval is no whole number of milliseconds does not
@@ -24,7 +28,7 @@ class FluidSynthMetronome final : public Metronome {
     Q_OBJECT
 
   public:
-    using SynthFactory = std::function<std::unique_ptr<MIDISynth>(int channels, double sampleRate)>;
+    using SynthFactory = SynthMadeAhead::Factory;
     // Seconds of a monotonic clock.
     using Clock = std::function<double()>;
     // Runs `step` on the main thread after `seconds`, unless `context` is gone.
@@ -52,6 +56,7 @@ class FluidSynthMetronome final : public Metronome {
     void startCountIn(int beats, double bpm, std::function<void()> completion) override;
     void stopCountIn() override;
     void click(bool accent) override;
+    void prepare() override;
 
     // Count-in clicks (4; no control changes it, a value below 1 counts as 1).
     int countInBeats() const { return m_countInBeats; }
@@ -66,6 +71,7 @@ class FluidSynthMetronome final : public Metronome {
 
     Options m_options;
     std::shared_ptr<AudioEngine> m_engine;
+    SynthMadeAhead m_synthAhead;
     std::unique_ptr<SynthSource> m_source;
     bool m_synthFailed = false;
     bool m_outputFailureLogged = false;

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 
 namespace orvel {
 namespace {
@@ -30,12 +29,11 @@ FluidSynthPreviewPlayer::SynthFactory fluidSynthFactory()
 } // namespace
 
 FluidSynthPreviewPlayer::FluidSynthPreviewPlayer(Options options, QObject *parent)
-    : MIDIPreviewPlayer(parent), m_options(std::move(options)), m_engine(m_options.engine)
+    : MIDIPreviewPlayer(parent), m_options(std::move(options)), m_engine(m_options.engine),
+      m_synthAhead(m_options.makeSynth ? m_options.makeSynth : fluidSynthFactory(), PreviewSource::kChannels)
 {
     if (!m_engine)
         m_engine = std::make_shared<AudioEngine>();
-    if (!m_options.makeSynth)
-        m_options.makeSynth = fluidSynthFactory();
     const double rate = m_options.displayRefreshRate >= 1.0 ? m_options.displayRefreshRate : 60.0;
     m_displayTimer.setTimerType(Qt::PreciseTimer);
     m_displayTimer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
@@ -65,7 +63,7 @@ void FluidSynthPreviewPlayer::ensureSetup()
     }
     if (m_source || m_synthFailed)
         return;
-    std::unique_ptr<MIDISynth> synth = takeSynth();
+    std::unique_ptr<MIDISynth> synth = m_synthAhead.take(m_engine->sampleRate());
     if (!synth) {
         // Playback still runs, silently, by the output's clock.
         m_synthFailed = true;
@@ -85,30 +83,6 @@ void FluidSynthPreviewPlayer::ensureSetup()
     m_source = std::move(source);
     if (meteringEnabled())
         m_meterTimer.start();
-}
-
-void FluidSynthPreviewPlayer::makeSynthAhead()
-{
-    if (m_source || m_synthFailed || m_synthAhead.valid())
-        return;
-    m_synthAheadRate = m_engine->sampleRate();
-    m_synthAhead = std::async(std::launch::async,
-                              [make = m_options.makeSynth, rate = m_synthAheadRate] {
-                                  return make(PreviewSource::kChannels, rate);
-                              });
-}
-
-std::unique_ptr<MIDISynth> FluidSynthPreviewPlayer::takeSynth()
-{
-    const double rate = m_engine->sampleRate();
-    if (m_synthAhead.valid()) {
-        // A note clicked while the synth is still being made waits for the
-        // rest of it, never for a second one.
-        std::unique_ptr<MIDISynth> made = m_synthAhead.get();
-        if (m_synthAheadRate == rate)
-            return made;
-    }
-    return m_options.makeSynth(PreviewSource::kChannels, rate);
 }
 
 void FluidSynthPreviewPlayer::loadInstrument()
@@ -151,7 +125,8 @@ void FluidSynthPreviewPlayer::previewNote(int pitch, int velocity, double second
 void FluidSynthPreviewPlayer::prepare(const MusicDocument &song)
 {
     m_scores.prepare(song);
-    makeSynthAhead();
+    if (!m_source && !m_synthFailed)
+        m_synthAhead.start(m_engine->sampleRate());
 }
 
 void FluidSynthPreviewPlayer::takeBackBlock()

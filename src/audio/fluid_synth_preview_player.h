@@ -3,13 +3,13 @@
 #include "audio/midi_preview_player.h"
 #include "audio/playback_score_keeper.h"
 #include "audio/playback_tempo_map.h"
+#include "audio/synth_made_ahead.h"
 
 #include <QHash>
 #include <QTimer>
 #include <QUuid>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -42,7 +42,7 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
   public:
     // Makes the synth of `channels` channels at `sampleRate`; none when it
     // cannot.
-    using SynthFactory = std::function<std::unique_ptr<MIDISynth>(int channels, double sampleRate)>;
+    using SynthFactory = SynthMadeAhead::Factory;
 
     struct Options {
         std::shared_ptr<AudioEngine> engine;
@@ -92,8 +92,6 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
 
   private:
     void ensureSetup();
-    void makeSynthAhead();
-    std::unique_ptr<MIDISynth> takeSynth();
     void loadInstrument();
     void takeBackBlock();
     double elapsedSeconds() const;
@@ -101,10 +99,8 @@ class FluidSynthPreviewPlayer final : public MIDIPreviewPlayer {
 
     Options m_options;
     std::shared_ptr<AudioEngine> m_engine;
+    SynthMadeAhead m_synthAhead;
     std::unique_ptr<PreviewSource> m_source;
-    // The synth being made on a worker, and the output's rate it is made at.
-    std::future<std::unique_ptr<MIDISynth>> m_synthAhead;
-    double m_synthAheadRate = 0.0;
     bool m_synthFailed = false;
     bool m_outputFailureLogged = false;
     int m_trackSamplers = 0;

@@ -44,6 +44,10 @@ class Metronome : public QObject {
     virtual void stopCountIn() = 0;
     // One click now: an accent (high wood block) or a plain beat.
     virtual void click(bool accent) = 0;
+    // Readies the click's sound ahead of its first use, off the window's
+    // thread where it can; called whenever a song rests, so each call after
+    // the first costs nothing.
+    virtual void prepare() {}
 
     // Prepares beat clicks for playback from `startTick`: the beat under the
     // start clicks at the first frame, also in the middle of a beat.

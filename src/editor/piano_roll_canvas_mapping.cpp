@@ -236,6 +236,25 @@ void PianoRollViewModel::scrollArrangeToPlayhead(bool force)
 
 // --- Selection ----------------------------------------------------------
 
+const QList<NoteEvent> *PianoRollViewModel::keptSelectedNotes() const
+{
+    const NoteList &track = m_document.tracks.at(m_currentTrackIndex).notes;
+    for (std::size_t i = 0; i < m_selectedNotes.size(); ++i) {
+        const SelectedNotes &kept = m_selectedNotes.at(i);
+        if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs) {
+            // The same notes selected anew (a select all over a whole
+            // selection) are compared one by one once: the answer takes the
+            // selection over, so that the next asks, an edit's undo and redo
+            // among them, find it as the very same set.
+            m_selectedNotes[i].ids = m_selectedNoteIDs;
+            if (i != 0)
+                std::swap(m_selectedNotes[0], m_selectedNotes[i]);
+            return &m_selectedNotes.front().found;
+        }
+    }
+    return nullptr;
+}
+
 QList<NoteEvent> PianoRollViewModel::selectedNotes() const
 {
     if (m_selectedNoteIDs.isEmpty() || !hasCurrentTrack())
@@ -243,15 +262,9 @@ QList<NoteEvent> PianoRollViewModel::selectedNotes() const
     // The note inspector, the panel's read-out and the edits each ask after
     // every change; the answer is kept while the track's notes and the
     // selection are the very ones it was found in.
+    if (const QList<NoteEvent> *kept = keptSelectedNotes())
+        return *kept;
     const NoteList &track = m_document.tracks.at(m_currentTrackIndex).notes;
-    for (std::size_t i = 0; i < m_selectedNotes.size(); ++i) {
-        const SelectedNotes &kept = m_selectedNotes.at(i);
-        if (kept.notes.isSharedWith(track) && kept.ids == m_selectedNoteIDs) {
-            if (i != 0)
-                std::swap(m_selectedNotes[0], m_selectedNotes[i]);
-            return m_selectedNotes.front().found;
-        }
-    }
     QList<NoteEvent> found;
     found.reserve(std::min(m_selectedNoteIDs.size(), track.size()));
     for (const NoteEvent &note : track) {
@@ -263,6 +276,20 @@ QList<NoteEvent> PianoRollViewModel::selectedNotes() const
         found.squeeze();
     keepSelectedNotes({track, m_selectedNoteIDs, found});
     return found;
+}
+
+NoteInspectorContents::Outline PianoRollViewModel::selectedNotesOutline() const
+{
+    if (m_selectedNoteIDs.isEmpty() || !hasCurrentTrack())
+        return {};
+    if (const QList<NoteEvent> *kept = keptSelectedNotes())
+        return NoteInspectorContents::Outline::of(*kept);
+    NoteInspectorContents::Outline outline;
+    for (const NoteEvent &note : m_document.tracks.at(m_currentTrackIndex).notes) {
+        if (m_selectedNoteIDs.contains(note.id))
+            outline.add(note);
+    }
+    return outline;
 }
 
 std::optional<NoteEvent> PianoRollViewModel::firstSelectedNote() const

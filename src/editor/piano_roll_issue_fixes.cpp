@@ -11,7 +11,9 @@
 #include "model/song_import_notices.h"
 #include "validation/document_applier.h"
 #include "validation/score_check.h"
+#include "validation/voice_range.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace orvel {
@@ -31,14 +33,39 @@ std::optional<QByteArray> storedForm(const MusicDocument &song)
 
 PianoRollViewModel::CheckStamp PianoRollViewModel::currentCheckStamp() const
 {
-    return {m_validationRevision, ScoreCheck::voiceRangesOf(m_document), AppLanguage::shared().resolved()};
+    return {m_validationRevision, voiceRangesNow(), AppLanguage::shared().resolved()};
+}
+
+const ScoreCheck::VoiceRanges &PianoRollViewModel::voiceRangesNow() const
+{
+    const uint64_t generation = VoiceRange::generation();
+    const QList<MusicTrack> &tracks = m_document.tracks;
+    const auto sameVoices = [&](const QStringList &voices) {
+        return voices.size() == tracks.size() &&
+               std::equal(voices.cbegin(), voices.cend(), tracks.cbegin(),
+                          [](const QString &voice, const MusicTrack &track) { return voice == track.characterName; });
+    };
+    if (!m_keptVoiceRanges || m_keptVoiceRanges->generation != generation || !sameVoices(m_keptVoiceRanges->voices)) {
+        KeptVoiceRanges kept;
+        kept.voices.reserve(tracks.size());
+        for (const MusicTrack &track : tracks)
+            kept.voices.append(track.characterName);
+        kept.ranges = ScoreCheck::voiceRangesOf(m_document);
+        kept.generation = generation;
+        m_keptVoiceRanges = std::move(kept);
+    }
+    return m_keptVoiceRanges->ranges;
 }
 
 bool PianoRollViewModel::liveIssuesAreCurrent() const
 {
     // Issues put in without a check (there is none before the first) are
     // taken as they are.
-    return !m_shownCheck || *m_shownCheck == currentCheckStamp();
+    if (!m_shownCheck)
+        return true;
+    return m_shownCheck->revision == m_validationRevision &&
+           m_shownCheck->language == AppLanguage::shared().resolved() &&
+           m_shownCheck->voiceRanges == voiceRangesNow();
 }
 
 const std::vector<int> *PianoRollViewModel::liveIssuePositionsIn(const QList<ValidationIssue> &before) const

@@ -8,6 +8,7 @@
 #include "editor/rulers/bar_map_cache.h"
 #include "editor/canvas/collapse_cache.h"
 #include "editor/notes/note_fingerprint.h"
+#include "editor/notes/note_inspector_contents.h"
 #include "editor/live_check/note_issue.h"
 #include "editor/song_end_cache.h"
 #include "editor/synthesis_results/synthesis_changes.h"
@@ -348,6 +349,10 @@ public:
     // The first selected note in the track's order, found without listing
     // the rest: what the panel's read-out and the inspector's lyric show.
     std::optional<NoteEvent> firstSelectedNote() const;
+    // What the note inspector shows of them: from the notes kept for the
+    // selection while they are current, else by a walk of the track that
+    // copies and keeps none (a drag of a whole track asks at every move).
+    NoteInspectorContents::Outline selectedNotesOutline() const;
     void selectAllNotes();
     bool revealNote(const std::optional<QUuid> &noteID);
     bool hasValidLoopRange() const;
@@ -572,6 +577,17 @@ private:
         friend bool operator==(const CheckStamp &, const CheckStamp &) = default;
     };
     CheckStamp currentCheckStamp() const;
+    // The ranges of the voices the tracks name, as last found while the
+    // tracks name the same voices and the ranges' settings stay: the issues
+    // window asks whether its issues are current for every row it paints.
+    struct KeptVoiceRanges
+    {
+        uint64_t generation = 0;
+        QStringList voices;
+        ScoreCheck::VoiceRanges ranges;
+    };
+    mutable std::optional<KeptVoiceRanges> m_keptVoiceRanges;
+    const ScoreCheck::VoiceRanges &voiceRangesNow() const;
     LiveValidationWorker &liveChecker();
     void takeBackgroundCheck();
     template <typename Result>
@@ -668,6 +684,8 @@ private:
     };
     mutable std::array<SelectedNotes, 2> m_selectedNotes;
     void keepSelectedNotes(SelectedNotes answer) const;
+    // The kept answer of the track's notes and selection as they are, if any.
+    const QList<NoteEvent> *keptSelectedNotes() const;
 };
 
 } // namespace orvel

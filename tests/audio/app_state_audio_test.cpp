@@ -3,6 +3,7 @@
 #include "app/app_state_fixture.h"
 
 #include "audio/audio_test_support.h"
+#include "audio/fluid_midi_synth.h"
 #include "audio/fluid_synth_metronome.h"
 #include "audio/fluid_synth_preview_player.h"
 #include "audio/preview_source.h"
@@ -11,7 +12,9 @@
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -39,6 +42,10 @@ class AppStateAudioTest : public testing::AppStateFixture {
         env.makeMetronome = [this]() -> std::unique_ptr<Metronome> {
             FluidSynthMetronome::Options options;
             options.engine = engine;
+            options.makeSynth = [this](int channels, double rate) -> std::unique_ptr<MIDISynth> {
+                clickSynthMadeOn = std::this_thread::get_id();
+                return FluidMIDISynth::create(channels, FluidMIDISynth::findSoundFont(), rate);
+            };
             options.clock = [this] { return scheduler.now; };
             options.schedule = [this](double seconds, QObject *context, std::function<void()> step) {
                 scheduler.schedule(seconds, context, std::move(step));
@@ -72,7 +79,25 @@ class AppStateAudioTest : public testing::AppStateFixture {
     testing::RecordingMIDISynth *synth = nullptr;
     FluidSynthPreviewPlayer *player = nullptr;
     FluidSynthMetronome *click = nullptr;
+    std::atomic<std::thread::id> clickSynthMadeOn;
 };
+
+TEST_F(AppStateAudioTest, TheClicksSynthIsMadeOffTheWindowsThreadBeforeTheFirstBeatClicks)
+{
+    AppState &s = makeRealState();
+    MusicDocument song;
+    NoteEvent n;
+    n.duration = 1920;
+    song.tracks[0].notes.append(n);
+    s.pianoRollVM().setDocument(song);
+    s.metronome().setEnabled(true);
+
+    player->play(s.pianoRollVM().document(), 0, std::nullopt, std::nullopt, false);
+    player->displayTick();
+
+    EXPECT_TRUE(click->isSetup()) << "the first beat of playback clicked";
+    EXPECT_NE(clickSynthMadeOn.load(), std::this_thread::get_id());
+}
 
 TEST_F(AppStateAudioTest, RealDevicesOnTheSilentOutput)
 {

@@ -28,6 +28,31 @@ inline std::shared_ptr<AudioEngine> makeOfflineEngine(double *clock = nullptr)
                                          std::make_unique<NullAudioOutput>(now, false), now);
 }
 
+// A sound device that opens at the rate the test gives it, and never
+// renders by itself.
+class DeviceAtRate final : public AudioOutput {
+  public:
+    explicit DeviceAtRate(double rate) : m_rate(rate) {}
+    bool open(QString *) override { return true; }
+    bool start(AudioGraph &, QString *) override { return m_running = true; }
+    void close() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+    double sampleRate() const override { return m_rate; }
+
+  private:
+    double m_rate;
+    bool m_running = false;
+};
+
+// An engine whose device runs at `rate` once started; before, the engine
+// reports its fallback's rate.
+inline std::shared_ptr<AudioEngine> makeEngineOfDeviceAtRate(double rate)
+{
+    return std::make_shared<AudioEngine>([rate] { return std::make_unique<DeviceAtRate>(rate); },
+                                         std::make_unique<NullAudioOutput>([] { return 0.0; }, false),
+                                         [] { return 0.0; });
+}
+
 // Renders `seconds` of the graph in device-sized blocks.
 inline void renderSeconds(AudioEngine &engine, double seconds, std::vector<float> *into = nullptr)
 {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -170,6 +173,61 @@ TEST_F(MetronomeTest, PlaybackBeats)
     EXPECT_EQ(Metronome::clickVelocity(0.7), 88);
     EXPECT_EQ(Metronome::clickVelocity(0.0), 1);
     EXPECT_EQ(Metronome::clickVelocity(2.0), 127);
+}
+
+TEST(MetronomeSynthTest, IsMadeOffTheWindowsThreadOnceASongRestsAndAgainAtANewRate)
+{
+    struct Case {
+        double deviceRate;
+        bool countIn; // the first use is a count-in, else a click of playback
+        size_t made;
+        bool usedOneMadeOnAWorker;
+    };
+    for (const Case c : {Case{48000.0, false, 1, true}, Case{48000.0, true, 1, true},
+                         Case{44100.0, false, 2, false}, Case{44100.0, true, 2, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.deviceRate << (c.countIn ? " count-in" : " click"));
+        struct Made {
+            std::thread::id thread;
+            double rate;
+            MIDISynth *synth;
+        };
+        std::mutex guard;
+        std::vector<Made> made;
+        testing::FakeScheduler scheduler;
+        FluidSynthMetronome::Options options;
+        options.engine = testing::makeEngineOfDeviceAtRate(c.deviceRate);
+        options.makeSynth = [&](int channels, double rate) -> std::unique_ptr<MIDISynth> {
+            auto synth = std::make_unique<RecordingMIDISynth>(channels);
+            const std::lock_guard<std::mutex> lock(guard);
+            made.push_back({std::this_thread::get_id(), rate, synth.get()});
+            return synth;
+        };
+        options.clock = [&] { return scheduler.now; };
+        options.schedule = [&](double seconds, QObject *context, std::function<void()> step) {
+            scheduler.schedule(seconds, context, std::move(step));
+        };
+        FluidSynthMetronome metronome(std::move(options));
+
+        metronome.prepare();
+        if (c.countIn)
+            metronome.startCountIn(4, 120.0, [] {});
+        else
+            metronome.click(true);
+        metronome.prepare();
+
+        ASSERT_TRUE(metronome.isSetup());
+        const std::lock_guard<std::mutex> lock(guard);
+        ASSERT_EQ(made.size(), c.made) << "a song resting after the first click makes no other";
+        EXPECT_NE(made.front().thread, std::this_thread::get_id()) << "made ahead on a worker";
+        EXPECT_EQ(made.back().rate, c.deviceRate) << "the synth in use runs at the output's rate";
+        EXPECT_EQ(made.back().thread != std::this_thread::get_id(), c.usedOneMadeOnAWorker);
+        EXPECT_EQ(&metronome.source()->synth(), made.back().synth);
+        const auto &calls = static_cast<RecordingMIDISynth *>(made.back().synth)->calls;
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const RecordingMIDISynth::Call &call) {
+            return call.kind == RecordingMIDISynth::Kind::selectProgram &&
+                   call.channel == FluidSynthMetronome::kChannel && call.bank == 128 && call.program == 0;
+        })) << "the percussion kit, as on a synth made at the first click";
+    }
 }
 
 } // namespace

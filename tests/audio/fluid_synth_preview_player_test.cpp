@@ -471,21 +471,6 @@ TEST_F(PreviewPlayerTest, PlaybackClicksTheMetronomeFromItsStartBeat)
     player->metronome = nullptr;
 }
 
-// A sound device that opens at the rate the test gives it.
-class DeviceAtRate final : public AudioOutput {
-  public:
-    explicit DeviceAtRate(double rate) : m_rate(rate) {}
-    bool open(QString *) override { return true; }
-    bool start(AudioGraph &, QString *) override { return m_running = true; }
-    void close() override { m_running = false; }
-    bool isRunning() const override { return m_running; }
-    double sampleRate() const override { return m_rate; }
-
-  private:
-    double m_rate;
-    bool m_running = false;
-};
-
 TEST(PreviewPlayerSynthTest, IsMadeOffTheWindowsThreadOnceASongRestsAndAgainAtANewRate)
 {
     struct Case {
@@ -495,9 +480,7 @@ TEST(PreviewPlayerSynthTest, IsMadeOffTheWindowsThreadOnceASongRestsAndAgainAtAN
     };
     for (const Case c : {Case{48000.0, 1, true}, Case{44100.0, 2, false}}) {
         SCOPED_TRACE(c.deviceRate);
-        auto engine = std::make_shared<AudioEngine>(
-            [rate = c.deviceRate] { return std::make_unique<DeviceAtRate>(rate); },
-            std::make_unique<NullAudioOutput>([] { return 0.0; }, false), [] { return 0.0; });
+        auto engine = testing::makeEngineOfDeviceAtRate(c.deviceRate);
         struct Made {
             std::thread::id thread;
             double rate;

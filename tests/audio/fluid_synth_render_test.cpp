@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -215,6 +217,38 @@ TEST(FluidSynthRenderTest, TheMetronomeClicksOnThePercussionKit)
     metronome.click(false);
     testing::renderSeconds(*engine, 0.1, &out);
     EXPECT_GT(rms(out).left, 0.001) << "so is a plain beat";
+}
+
+TEST(FluidSynthRenderTest, AMetronomeMadeAheadClicksAsOneMadeAtItsFirstClick)
+{
+    REQUIRE_SOUND_FONT();
+    // An accent and a plain beat as the output plays them, and the thread
+    // the synth was made on.
+    const auto clicks = [](bool madeAhead) {
+        auto engine = testing::makeOfflineEngine();
+        std::atomic<std::thread::id> madeOn;
+        FluidSynthMetronome::Options options;
+        options.engine = engine;
+        options.makeSynth = [&madeOn](int channels, double rate) -> std::unique_ptr<MIDISynth> {
+            madeOn = std::this_thread::get_id();
+            return FluidMIDISynth::create(channels, FluidMIDISynth::findSoundFont(), rate);
+        };
+        FluidSynthMetronome metronome(std::move(options));
+        if (madeAhead)
+            metronome.prepare();
+        std::vector<float> out;
+        metronome.click(true);
+        testing::renderSeconds(*engine, 0.15, &out);
+        metronome.click(false);
+        testing::renderSeconds(*engine, 0.15, &out);
+        return std::pair{out, madeOn.load()};
+    };
+    const auto [ahead, aheadOn] = clicks(true);
+    const auto [atFirstClick, firstClickOn] = clicks(false);
+    EXPECT_NE(aheadOn, std::this_thread::get_id()) << "made off the window's thread";
+    EXPECT_EQ(firstClickOn, std::this_thread::get_id());
+    EXPECT_GT(rms(ahead).left, 0.001);
+    EXPECT_TRUE(ahead == atFirstClick) << "every frame heard is the same";
 }
 
 #undef REQUIRE_SOUND_FONT

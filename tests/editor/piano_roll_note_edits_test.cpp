@@ -192,6 +192,67 @@ TEST_F(PianoRollNoteEditsTest, TheSelectionReadDuringAnEditIsTheEditedNotes)
     EXPECT_EQ(model().selectedNotes()[1], notes()[650]);
 }
 
+// The note inspector's count, first note and pitch range, read after an
+// edit that hands the selection its notes and after one that does not (a
+// drag writes the notes itself): the same a search of the track finds.
+TEST_F(PianoRollNoteEditsTest, TheInspectorsOutlineIsThatOfTheSelectedNotesAfterAnyEdit)
+{
+    QList<NoteEvent> many;
+    for (int i = 0; i < 700; ++i)
+        many.append(note(i * 480, 480, 40 + i % 40, QStringLiteral("あ")));
+    many[650].id = many[3].id; // a second note under one identifier
+    model().setDocument(song({track(many), track({note(0, 960, 90)})}));
+    const auto searched = [this] {
+        NoteInspectorContents::Outline outline;
+        for (const NoteEvent &n : notes())
+            if (model().selectedNoteIDs().contains(n.id))
+                outline.add(n);
+        return outline;
+    };
+    const std::pair<const char *, std::function<void(PianoRollViewModel &)>> edits[] = {
+        {"transpose", [](auto &m) { m.transposeSelectedNotes(-5); }},
+        {"a drag's write", [this](auto &m) {
+             QList<NoteEvent> moved;
+             for (const NoteEvent &n : notes())
+                 if (m.selectedNoteIDs().contains(n.id)) {
+                     NoteEvent up = n;
+                     up.pitch += 7;
+                     up.tick += 120;
+                     moved.append(up);
+                 }
+             m.updateNotes(0, moved);
+         }},
+        {"delete", [](auto &m) { m.deleteNotes(m.selectedNoteIDs()); }},
+    };
+    const QSet<QUuid> selections[] = {
+        {id(3), id(0, 1), QUuid::createUuid()}, // with a note of another track and none
+        {id(0), id(255), id(256), id(699)},     // at the chunks' edges
+        {id(42)},
+        {},
+    };
+    for (const auto &[name, edit] : edits) {
+        for (const QSet<QUuid> &ids : selections) {
+            SCOPED_TRACE(::testing::Message() << name << " of " << ids.size());
+            model().setSelectedNoteIDs(ids);
+            EXPECT_EQ(model().selectedNotesOutline(), searched()) << "before";
+            edit(model());
+            EXPECT_EQ(model().selectedNotesOutline(), searched());
+            EXPECT_EQ(NoteInspectorContents::Outline::of(model().selectedNotes()), searched());
+            model().undo();
+            EXPECT_EQ(model().selectedNotesOutline(), searched()) << "undone";
+            model().redo();
+            EXPECT_EQ(model().selectedNotesOutline(), searched()) << "redone";
+            model().undo();
+        }
+    }
+    model().selectAllNotes();
+    const NoteInspectorContents::Outline all = model().selectedNotesOutline();
+    EXPECT_EQ(all.count, 700);
+    EXPECT_EQ(all.first, notes()[0]);
+    EXPECT_EQ(all.lowestPitch, 40);
+    EXPECT_EQ(all.highestPitch, 79);
+}
+
 TEST_F(PianoRollNoteEditsTest, DeletionForgetsTheGivenIdentifiersEvenOutsideTheTrack)
 {
     model().deleteNotes({});

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace orvel {
@@ -23,7 +24,23 @@ struct NoteInspectorContents
 
     bool showsPlaceholder() const { return count == 0; }
 
+    // What the contents are made of: how many notes, the first of them in
+    // the track's order, and their lowest and highest pitch.
+    struct Outline
+    {
+        qsizetype count = 0;
+        std::optional<NoteEvent> first;
+        int64_t lowestPitch = 0;
+        int64_t highestPitch = 0;
+
+        // Takes in the next selected note.
+        void add(const NoteEvent &note);
+        friend bool operator==(const Outline &, const Outline &) = default;
+        static Outline of(const QList<NoteEvent> &selected);
+    };
+
     static NoteInspectorContents of(const QList<NoteEvent> &selected);
+    static NoteInspectorContents outlined(const Outline &selected);
 
     // The lengths of the five length buttons (whole to sixteenth) at `ppq`,
     // each at least 1 tick.

@@ -5,11 +5,11 @@
 
 namespace orvel {
 
-IssueRowContent IssueRowContent::of(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen,
-                                    bool fixesEnabled, bool hovered, RowTarget pressed)
+IssueRowContent IssueRowContent::of(const ValidationIssue &issue, const BarRuler &ruler, const QString &place,
+                                    bool placesOpen, bool fixesEnabled, bool hovered, RowTarget pressed)
 {
     IssueRowContent c;
-    c.texts = textsOf(issue, ruler, placesOpen);
+    c.texts = textsOf(issue, place, placesOpen);
     if (c.texts.placesOpen) {
         c.placeLabels.reserve(issue.jumpPlaces.size());
         for (const ValidationIssue::JumpPlace &place : issue.jumpPlaces)
@@ -25,13 +25,13 @@ IssueRowContent IssueRowContent::of(const ValidationIssue &issue, const BarRuler
     return c;
 }
 
-IssueRowContent::Texts IssueRowContent::textsOf(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen)
+IssueRowContent::Texts IssueRowContent::textsOf(const ValidationIssue &issue, const QString &place, bool placesOpen)
 {
     Texts texts;
     texts.message = issue.message;
     texts.detail = issue.detail;
     texts.category = issue.category;
-    texts.place = issue.placeLabel(ruler);
+    texts.place = place;
     texts.placeCount = issue.jumpPlaces.size();
     texts.placesOpen = placesOpen && IssueRowLayout::hasPlacesSection(issue);
     texts.fixLabels.reserve(issue.suggestions.size());

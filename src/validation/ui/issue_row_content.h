@@ -47,12 +47,13 @@ struct IssueRowContent
 
     friend bool operator==(const IssueRowContent &, const IssueRowContent &) = default;
 
-    // The content of `issue`'s row: its place texts told by `ruler`, the
-    // pointer's state as `hovered` and `pressed` say.
-    static IssueRowContent of(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen,
-                              bool fixesEnabled, bool hovered, RowTarget pressed);
+    // The content of `issue`'s row: its place `place` (ValidationIssue::
+    // placeLabel), its places' texts told by `ruler`, the pointer's state as
+    // `hovered` and `pressed` say.
+    static IssueRowContent of(const ValidationIssue &issue, const BarRuler &ruler, const QString &place,
+                              bool placesOpen, bool fixesEnabled, bool hovered, RowTarget pressed);
     // Its texts alone, what its layout is found by.
-    static Texts textsOf(const ValidationIssue &issue, const BarRuler &ruler, bool placesOpen);
+    static Texts textsOf(const ValidationIssue &issue, const QString &place, bool placesOpen);
 };
 
 size_t qHash(const IssueRowContent::Texts &texts, size_t seed = 0);

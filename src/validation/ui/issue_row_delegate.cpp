@@ -125,7 +125,8 @@ IssueRowContent IssueRowDelegate::contentOf(const QModelIndex &index, const BarR
     RowTarget pressed;
     if (const RowPointer *pointer = this->pointer(); pointer && isPressed(index, pointer->pressedTarget))
         pressed = pointer->pressedTarget;
-    return IssueRowContent::of(issue, ruler, m_open.contains(issue.id), fixesEnabled(), isHovered(index), pressed);
+    return IssueRowContent::of(issue, ruler, m_placeLabels.of(issue, ruler), m_open.contains(issue.id), fixesEnabled(),
+                               isHovered(index), pressed);
 }
 
 QVariant IssueRowDelegate::drawnContent(const QModelIndex &index) const
@@ -275,8 +276,9 @@ RowTarget IssueRowDelegate::hitTest(const QModelIndex &index, const QRect &rowRe
     // Every move of the pointer asks: the row's texts find the layout its
     // drawing keeps, and nothing else of its content is built.
     const ValidationIssue &issue = m_model.issueAt(index.row());
-    const IssueRowLayout &l =
-        m_layouts.of(issue, IssueRowContent::textsOf(issue, m_ruler(), m_open.contains(issue.id)), rowRect.width());
+    const IssueRowLayout &l = m_layouts.of(
+        issue, IssueRowContent::textsOf(issue, m_placeLabels.of(issue, m_ruler()), m_open.contains(issue.id)),
+        rowRect.width());
     const QPoint local = point - rowRect.topLeft();
     for (qsizetype i = 0; i < l.fixes.size(); ++i) {
         if (l.fixes[i].contains(local))

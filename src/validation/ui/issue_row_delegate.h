@@ -2,6 +2,7 @@
 
 #include "model/bar_ruler.h"
 #include "model/validation_issue.h"
+#include "validation/issues_window/issue_place_labels.h"
 #include "validation/ui/issue_row_content.h"
 #include "validation/ui/issue_row_heights.h"
 #include "validation/ui/issue_row_layouts.h"
@@ -91,6 +92,7 @@ private:
 
     mutable IssueRowHeights m_heights;
     mutable IssueRowLayouts m_layouts;
+    mutable IssuePlaceLabels m_placeLabels;
     // The measures of the model's rows, and of its rows before they were
     // last built anew, which the rows that show alike keep.
     mutable std::vector<Measured> m_rows;

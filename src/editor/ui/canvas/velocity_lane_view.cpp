@@ -54,7 +54,7 @@ QColor VelocityLaneView::trackColor(const MusicTrack &track) const
     return colorFromHex(track.colorHex);
 }
 
-bool VelocityLaneView::showsWhatItDrew() const
+bool VelocityLaneView::showsWhatItDrew()
 {
     if (!m_drawn || !m_model || m_drawn->track != m_model->currentTrackIndex())
         return false;
@@ -63,7 +63,51 @@ bool VelocityLaneView::showsWhatItDrew() const
     if (at < 0 || at >= tracks.size())
         return false;
     const MusicTrack &track = tracks.at(at);
-    return track.notes.isSharedWith(m_drawn->notes) && trackColor(track) == m_drawn->color;
+    if (trackColor(track) != m_drawn->color)
+        return false;
+    if (track.notes.isSharedWith(m_drawn->notes))
+        return true;
+    if (!barsInViewAlike(m_drawn->notes, track.notes))
+        return false;
+    // What is on screen is what these notes draw: the next edit is compared
+    // with them.
+    m_drawn->notes = track.notes;
+    return true;
+}
+
+bool VelocityLaneView::barsInViewAlike(const NoteList &drawn, const NoteList &now) const
+{
+    // Bars stack in the track's order, so a note that moved to another place
+    // in it may change which bar lies on top: anything but notes changed in
+    // place is drawn again.
+    if (drawn.size() != now.size() || drawn.chunkCount() != now.chunkCount())
+        return false;
+    const VelocityLaneLayout lane = laneLayout();
+    const double right = width() + 1.0;
+    const auto inView = [&](const NoteEvent &note) {
+        const QRectF bar = lane.barRect(note);
+        return bar.right() >= -1.0 && bar.left() <= right;
+    };
+    for (qsizetype c = 0; c < now.chunkCount(); ++c) {
+        const QList<NoteEvent> &was = drawn.chunk(c);
+        const QList<NoteEvent> &is = now.chunk(c);
+        if (was.isSharedWith(is))
+            continue;
+        if (was.size() != is.size())
+            return false;
+        for (qsizetype i = 0; i < is.size(); ++i) {
+            const NoteEvent &a = was.at(i);
+            const NoteEvent &b = is.at(i);
+            // A bar is its note's place, length and velocity, and its
+            // colour the selection's (which repaints by itself); a new
+            // pitch or lyric draws nothing here.
+            if (a.id == b.id && a.tick == b.tick && a.duration == b.duration && a.velocity == b.velocity)
+                continue;
+            if (inView(a) || inView(b))
+                return false;
+        }
+    }
+    return true;
 }
 
 void VelocityLaneView::changeEvent(QEvent *event)

@@ -57,15 +57,16 @@ private:
     // The key held down has recorded its undo step.
     bool m_heldKeyStepOpen = false;
     // What the last paint drew the bars from: a change of the song that
-    // leaves them (a mute, a solo, a fader, another track's notes) is not
-    // painted again.
+    // leaves them (a mute, a solo, a fader, another track's notes, a
+    // transpose, an edit of notes outside the view) is not painted again.
     struct Drawn {
         qsizetype track = -1;
         NoteList notes;
         QColor color;
     };
     std::optional<Drawn> m_drawn;
-    bool showsWhatItDrew() const;
+    bool showsWhatItDrew();
+    bool barsInViewAlike(const NoteList &drawn, const NoteList &now) const;
 };
 
 } // namespace orvel

@@ -321,7 +321,7 @@ void NoteInspectorView::refresh(bool formAtOnce)
     m_refreshScheduled = false;
     if (!m_model)
         return;
-    const NoteInspectorContents contents = NoteInspectorContents::of(m_model->selectedNotes());
+    const NoteInspectorContents contents = NoteInspectorContents::outlined(m_model->selectedNotesOutline());
     m_count->setSource(contents.countText);
     if (contents.showsPlaceholder()) {
         m_formReturn->stop();

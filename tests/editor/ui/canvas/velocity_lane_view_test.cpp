@@ -240,5 +240,69 @@ TEST_F(VelocityLaneViewTest, RepaintsWhenItsBarsChangeAndNotForTheMix)
     lane->setParent(nullptr); // the fixture owns it
 }
 
+TEST_F(VelocityLaneViewTest, PassesOverEditsItsViewDoesNotShowAndRepaintsForTheNextThatItDoes)
+{
+    // A fourth note far to the right, outside the lane's 800 points.
+    NoteEvent far = note(96'000, 480, 66);
+    far.velocity = 80;
+    MusicDocument twoTracks = model().document();
+    twoTracks.tracks[0].notes.append(far);
+    model().setDocument(twoTracks);
+    QWidget window;
+    window.resize(800, 100);
+    lane->setParent(&window);
+    lane->setGeometry(0, 0, 800, 100);
+    window.show();
+    orvel::testing::RepaintWatch watch;
+    watch.watch({lane.get()});
+    const auto matchesAFreshLane = [&] {
+        const QImage shown = orvel::testing::onScreen(window);
+        QWidget freshWindow;
+        freshWindow.resize(800, 100);
+        auto *fresh = new VelocityLaneView(model(), &freshWindow);
+        fresh->setGeometry(0, 0, 800, 100);
+        freshWindow.show();
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, orvel::testing::onScreen(freshWindow)), 0);
+    };
+    const auto edit = [&](qsizetype index, const std::function<void(NoteEvent &)> &change) {
+        return [&, index, change] {
+            NoteEvent edited = model().document().tracks[0].notes[index];
+            change(edited);
+            model().updateNote(edited, 0);
+        };
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const QList<Step> steps{
+        {"the track transposed", [&] {
+             model().selectAllNotes();
+             orvel::testing::RepaintWatch::settle();
+             watch.start();
+             model().transposeSelectedNotes(1);
+         }, false},
+        {"the transpose undone", [&] { model().undo(); }, false},
+        {"a velocity outside the view", edit(3, [](NoteEvent &n) { n.velocity = 20; }), false},
+        {"a note moved and lengthened outside the view",
+         edit(3, [](NoteEvent &n) { n.tick = 48'000; n.duration = 960; }), false},
+        {"a velocity in the view, after those", edit(1, [](NoteEvent &n) { n.velocity = 30; }), true},
+        {"a note moved into the view", edit(3, [](NoteEvent &n) { n.tick = 2'880; }), true},
+        {"a note moved out of the view", edit(0, [](NoteEvent &n) { n.tick = 60'000; }), true},
+        {"a note removed outside the view",
+         [&] { model().deleteNotes({model().document().tracks[0].notes[0].id}); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        watch.start();
+        step.change();
+        orvel::testing::RepaintWatch::settle();
+        EXPECT_EQ(watch.paints(lane.get()) > 0, step.repaints);
+        matchesAFreshLane();
+    }
+    lane->setParent(nullptr); // the fixture owns it
+}
+
 } // namespace
 } // namespace orvel::test
