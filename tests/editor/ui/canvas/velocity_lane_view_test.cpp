@@ -31,6 +31,26 @@ protected:
         lane->resize(800, 100);
     }
 
+    // The lane alone in an 800 × 100 window, shown.
+    void showInWindow(QWidget &window)
+    {
+        window.resize(800, 100);
+        lane->setParent(&window);
+        lane->setGeometry(0, 0, 800, 100);
+        window.show();
+    }
+    // What `window` shows of the lane is what a lane made now shows.
+    void expectSameAsAFreshLane(QWidget &window)
+    {
+        const QImage shown = orvel::testing::onScreen(window);
+        QWidget freshWindow;
+        freshWindow.resize(800, 100);
+        auto *fresh = new VelocityLaneView(model(), &freshWindow);
+        fresh->setGeometry(0, 0, 800, 100);
+        freshWindow.show();
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, orvel::testing::onScreen(freshWindow)), 0);
+    }
+
     int64_t velocity(qsizetype trackIndex, qsizetype noteIndex)
     {
         return model().document().tracks[trackIndex].notes[noteIndex].velocity;
@@ -190,21 +210,10 @@ TEST_F(VelocityLaneViewTest, BarsFollowTheCanvasScrollAndANewHost)
 TEST_F(VelocityLaneViewTest, RepaintsWhenItsBarsChangeAndNotForTheMix)
 {
     QWidget window;
-    window.resize(800, 100);
-    lane->setParent(&window);
-    lane->setGeometry(0, 0, 800, 100);
-    window.show();
+    showInWindow(window);
     orvel::testing::RepaintWatch watch;
     watch.watch({lane.get()});
-    const auto matchesAFreshLane = [&] {
-        const QImage shown = orvel::testing::onScreen(window);
-        QWidget freshWindow;
-        freshWindow.resize(800, 100);
-        auto *fresh = new VelocityLaneView(model(), &freshWindow);
-        fresh->setGeometry(0, 0, 800, 100);
-        freshWindow.show();
-        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, orvel::testing::onScreen(freshWindow)), 0);
-    };
+    const auto matchesAFreshLane = [&] { expectSameAsAFreshLane(window); };
     struct Step {
         const char *what;
         std::function<void()> change;
@@ -249,21 +258,10 @@ TEST_F(VelocityLaneViewTest, PassesOverEditsItsViewDoesNotShowAndRepaintsForTheN
     twoTracks.tracks[0].notes.append(far);
     model().setDocument(twoTracks);
     QWidget window;
-    window.resize(800, 100);
-    lane->setParent(&window);
-    lane->setGeometry(0, 0, 800, 100);
-    window.show();
+    showInWindow(window);
     orvel::testing::RepaintWatch watch;
     watch.watch({lane.get()});
-    const auto matchesAFreshLane = [&] {
-        const QImage shown = orvel::testing::onScreen(window);
-        QWidget freshWindow;
-        freshWindow.resize(800, 100);
-        auto *fresh = new VelocityLaneView(model(), &freshWindow);
-        fresh->setGeometry(0, 0, 800, 100);
-        freshWindow.show();
-        EXPECT_EQ(orvel::testing::pixelsDiffering(shown, orvel::testing::onScreen(freshWindow)), 0);
-    };
+    const auto matchesAFreshLane = [&] { expectSameAsAFreshLane(window); };
     const auto edit = [&](qsizetype index, const std::function<void(NoteEvent &)> &change) {
         return [&, index, change] {
             NoteEvent edited = model().document().tracks[0].notes[index];
