@@ -183,11 +183,6 @@ MixerChannelStrip::MixerChannelStrip(AppState &app, const TrackListModel::Row &r
     picture->onClick = [this] { selectTrack(); };
     VoiceAvatarBinding::follow(*picture, app);
     m_picture = picture;
-    // The fades stay on, at full opacity while the track is heard: turning
-    // an effect on or off repaints the whole strip under it.
-    m_pictureFade = new QGraphicsOpacityEffect(m_picture);
-    m_pictureFade->setOpacity(1.0);
-    m_picture->setGraphicsEffect(m_pictureFade);
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
 
     auto *name = new NameButton(this);
@@ -239,6 +234,8 @@ MixerChannelStrip::MixerChannelStrip(AppState &app, const TrackListModel::Row &r
     m_fader->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_fader->onBegin = [this] { beginGesture(QStringLiteral("音量")); };
     m_fader->onChange = [this](double v) { m_app.pianoRollVM().setTrackVolume(v, m_index); };
+    // The fade stays on, at full opacity while the track is heard: turning
+    // an effect on or off repaints the whole strip under it.
     m_faderFade = new QGraphicsOpacityEffect(m_fader);
     m_faderFade->setOpacity(1.0);
     m_fader->setGraphicsEffect(m_faderFade);
@@ -288,11 +285,10 @@ void MixerChannelStrip::applyRow(bool all, const TrackListModel::Row &previous)
     if (all || r.current != previous.current)
         update(borderBand());
     if (all || r.audible != previous.audible) {
-        m_pictureFade->setOpacity(r.audible ? 1.0 : kDimmedPicture);
+        static_cast<StripPicture *>(m_picture)->setOpacity(r.audible ? 1.0 : kDimmedPicture);
         m_faderFade->setOpacity(r.audible ? 1.0 : kDimmedFader);
-        // An effect's own repaint draws the picture it kept of the widget;
-        // at full opacity the widget must draw itself, as it does unfaded.
-        m_picture->update();
+        // The effect's own repaint draws the picture it kept of the fader;
+        // at full opacity the fader must draw itself, as it does unfaded.
         m_fader->update();
     }
     if (all || r.voice != previous.voice)
@@ -329,7 +325,7 @@ void MixerChannelStrip::refreshVoiceRow()
 
 double MixerChannelStrip::pictureOpacity() const
 {
-    return m_pictureFade->opacity();
+    return static_cast<const StripPicture *>(m_picture)->opacity();
 }
 
 double MixerChannelStrip::faderOpacity() const

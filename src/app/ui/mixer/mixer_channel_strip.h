@@ -67,7 +67,6 @@ class MixerChannelStrip : public QWidget {
     TrackListModel::Row m_row;
     int m_index = 0;
     QWidget *m_picture = nullptr;
-    QGraphicsOpacityEffect *m_pictureFade = nullptr;
     QWidget *m_name = nullptr;
     QWidget *m_voice = nullptr;
     SymbolLabel *m_warning = nullptr;

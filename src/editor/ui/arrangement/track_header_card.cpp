@@ -102,13 +102,16 @@ TrackHeaderCard::TrackHeaderCard(PianoRollViewModel &model, const QUuid &trackID
     m_avatar = made.makeAvatar ? made.makeAvatar(this) : Avatar{};
     if (!m_avatar.widget) {
         auto *picture = new VoiceAvatarView(this);
-        m_avatar = {picture, [picture](const QString &voice, const QColor &tint) {
+        m_avatar = {picture,
+                    [picture](const QString &voice, const QColor &tint) {
                         picture->setVoice(voice);
                         picture->setTint(tint);
-                    }};
+                    },
+                    [picture](double opacity) { picture->setOpacity(opacity); }};
     }
     m_avatar.widget->setFixedSize(kHeight, kHeight);
-    m_avatar.widget->setGraphicsEffect(new QGraphicsOpacityEffect(m_avatar.widget));
+    if (!m_avatar.fade)
+        m_avatar.widget->setGraphicsEffect(new QGraphicsOpacityEffect(m_avatar.widget));
     row->addWidget(m_avatar.widget);
 
     auto *column = new QVBoxLayout;
@@ -295,11 +298,15 @@ void TrackHeaderCard::present(const Shown &shown)
     if (tinted || shown.voice != before.voice)
         m_avatar.show(shown.voice, tint);
     if (all || shown.audible != before.audible) {
-        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_avatar.widget->graphicsEffect()))
-            effect->setOpacity(shown.audible ? 1.0 : kDimmedOpacity);
-        // The effect's own repaint draws the picture it kept of the avatar;
-        // at full opacity the avatar must draw itself.
-        m_avatar.widget->update();
+        const double opacity = shown.audible ? 1.0 : kDimmedOpacity;
+        if (m_avatar.fade) {
+            m_avatar.fade(opacity);
+        } else if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_avatar.widget->graphicsEffect())) {
+            effect->setOpacity(opacity);
+            // The effect's own repaint draws the picture it kept of the
+            // avatar; at full opacity the avatar must draw itself.
+            m_avatar.widget->update();
+        }
     }
     if (tinted || shown.voice != before.voice || shown.expanded != before.expanded) {
         m_voiceButton->voice = shown.voice;

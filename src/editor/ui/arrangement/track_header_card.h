@@ -49,6 +49,8 @@ class TrackHeaderCard : public QWidget {
     {
         QWidget *widget = nullptr;
         std::function<void(const QString &voice, const QColor &tint)> show;
+        // Dims the avatar; without it the card dims it with an opacity effect.
+        std::function<void(double opacity)> fade;
     };
     enum class SwitchKind { Mute, Solo };
     enum class FaderKind { Pan, Volume };

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -230,6 +231,16 @@ void VoiceAvatarView::follow()
 void VoiceAvatarView::changed()
 {
     m_dimmedPicture = QImage();
+    m_drawnOver.forget();
+    update();
+}
+
+void VoiceAvatarView::setOpacity(double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
     update();
 }
 
@@ -247,22 +258,39 @@ bool VoiceAvatarView::paintsForDimming(const QPainter &painter) const
     return drawsOnWholeDevicePixels(painter, {double(width()), double(height())});
 }
 
-void VoiceAvatarView::paintEvent(QPaintEvent *)
+QImage VoiceAvatarView::drawnAlone(qreal ratio) const
 {
+    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paint(painter, QRectF(rect()), m_look, m_voices, m_sources);
+    return picture;
+}
+
+void VoiceAvatarView::paintEvent(QPaintEvent *event)
+{
+    if (qFuzzyIsNull(m_opacity))
+        return;
     QPainter painter(this);
-    if (!paintsForDimming(painter)) {
-        paint(painter, QRectF(rect()), m_look, m_voices, m_sources);
+    const bool forEffect = paintsForDimming(painter);
+    if (!forEffect && m_opacity >= 1.0) {
+        m_drawnOver.paint(painter, rect(), event->region(),
+                          [&] { paint(painter, QRectF(rect()), m_look, m_voices, m_sources); });
         return;
     }
     const qreal ratio = painter.device()->devicePixelRatio();
-    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
-    if (m_dimmedPicture.size() != pixels || m_dimmedPicture.devicePixelRatio() != ratio) {
-        m_dimmedPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_dimmedPicture.setDevicePixelRatio(ratio);
-        m_dimmedPicture.fill(Qt::transparent);
-        QPainter picture(&m_dimmedPicture);
-        paint(picture, QRectF(rect()), m_look, m_voices, m_sources);
+    painter.setOpacity(m_opacity);
+    // The picture does not depend on where the avatar stands; it is kept
+    // for where it lands on whole device pixels.
+    if (!forEffect && !drawsOnWholeDevicePixels(painter, {double(width()), double(height())})) {
+        painter.drawImage(QPointF(0, 0), drawnAlone(ratio));
+        return;
     }
+    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    if (m_dimmedPicture.size() != pixels || m_dimmedPicture.devicePixelRatio() != ratio)
+        m_dimmedPicture = drawnAlone(ratio);
     painter.drawImage(QPointF(0, 0), m_dimmedPicture);
 }
 
@@ -274,6 +302,7 @@ bool VoiceAvatarView::event(QEvent *event)
     case QEvent::StyleChange:
     case QEvent::ScreenChangeInternal:
         m_dimmedPicture = QImage();
+        m_drawnOver.forget();
         break;
     default:
         break;

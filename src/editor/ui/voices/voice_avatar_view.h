@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ui/kept_drawing.h"
 #include "synthesis/character_model.h"
 
 #include <QColor>
@@ -70,6 +71,13 @@ class VoiceAvatarView : public QWidget {
     void setSources(const Sources &sources);
 
     QSize sizeHint() const override { return {40, 40}; }
+    // How opaque it is laid over what lies beneath: below 1 it is drawn into
+    // a transparent picture of its own and laid down faded, as a dimming
+    // opacity effect would, without the effect's drawing of the whole widget
+    // into a new picture at every paint; at 1 it draws itself straight over
+    // what lies beneath, and keeps what it drew with that backdrop.
+    void setOpacity(double opacity);
+    double opacity() const { return m_opacity; }
     // Whether it keeps a picture of itself to draw while dimmed.
     bool hasDimmedPicture() const { return !m_dimmedPicture.isNull(); }
 
@@ -84,14 +92,19 @@ class VoiceAvatarView : public QWidget {
     // Whether this paint draws into the transparent picture a dimming
     // opacity effect composes, on whole device pixels.
     bool paintsForDimming(const QPainter &painter) const;
+    // The avatar drawn into a transparent picture at `ratio`.
+    QImage drawnAlone(qreal ratio) const;
 
     Look m_look;
     QList<CharacterModel> m_voices;
     Sources m_sources;
     QList<QMetaObject::Connection> m_connections;
-    // The avatar as it is drawn for a dimming effect, kept while it stays:
-    // a mute or a solo dims and lights avatars without changing them.
+    double m_opacity = 1.0;
+    // The avatar as it is drawn for dimming, kept while it stays: a mute or
+    // a solo dims and lights avatars without changing them.
     QImage m_dimmedPicture;
+    // The avatar drawn at full opacity over its backdrop, likewise.
+    KeptDrawing m_drawnOver;
 };
 
 } // namespace orvel

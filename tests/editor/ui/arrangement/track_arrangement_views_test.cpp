@@ -15,12 +15,12 @@
 #include "base/ui/popover_frame.h"
 #include "base/ui/studio_look.h"
 #include "base/studio_palette.h"
+#include "editor/ui/voices/voice_avatar_view.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNativeGestureEvent>
@@ -705,7 +705,7 @@ TEST_F(TrackCardTest, DimsTheCardPictureUnderTheGainRule)
     TrackHeaderCard a(model(), id(0));
     TrackHeaderCard b(model(), id(1));
     auto opacity = [](TrackHeaderCard &card) {
-        return qobject_cast<QGraphicsOpacityEffect *>(card.avatar()->graphicsEffect())->opacity();
+        return qobject_cast<VoiceAvatarView *>(card.avatar())->opacity();
     };
     EXPECT_DOUBLE_EQ(opacity(a), 1.0);
     model().toggleTrackSolo(1);

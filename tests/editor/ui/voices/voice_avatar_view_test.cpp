@@ -200,21 +200,30 @@ class AvatarDrawnAnew : public QWidget {
 
 TEST_F(VoiceAvatarViewTest, ADimmedAvatarShowsWhatDrawingItAnewShowsAndFollowsItsLook)
 {
-    // The kept avatar and one drawn anew side by side over a card's colour,
-    // each under its own dimming effect.
+    // Side by side over a card's colour: an avatar that dims itself, one
+    // dimmed by an opacity effect, and one drawn anew at every paint under
+    // an effect, as avatars were dimmed before they kept their pictures.
     QWidget window;
-    window.resize(100, 48);
+    window.resize(150, 48);
     window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(52, 54, 60));
-    window.setPalette(palette);
+    auto setBackdrop = [&](const QColor &color) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, color);
+        window.setPalette(palette);
+    };
+    const QColor card(52, 54, 60);
+    const QColor selectedCard(70, 96, 150);
+    setBackdrop(card);
     auto *kept = new VoiceAvatarView(&window);
     kept->setSources(sources());
     kept->setGeometry(0, 4, 40, 40);
+    auto *keptUnderEffect = new VoiceAvatarView(&window);
+    keptUnderEffect->setSources(sources());
+    keptUnderEffect->setGeometry(100, 4, 40, 40);
+    auto *keptFade = new QGraphicsOpacityEffect(keptUnderEffect);
+    keptUnderEffect->setGraphicsEffect(keptFade);
     auto *anew = new AvatarDrawnAnew(&window, sources());
     anew->setGeometry(50, 4, 40, 40);
-    auto *keptFade = new QGraphicsOpacityEffect(kept);
-    kept->setGraphicsEffect(keptFade);
     auto *anewFade = new QGraphicsOpacityEffect(anew);
     anew->setGraphicsEffect(anewFade);
     window.show();
@@ -225,34 +234,50 @@ TEST_F(VoiceAvatarViewTest, ADimmedAvatarShowsWhatDrawingItAnewShowsAndFollowsIt
         QColor tint;
         VoiceAvatarView::Shape shape;
         double opacity;
+        QColor backdrop;
     };
+    const QColor blue(40, 90, 160);
+    const QColor orange(170, 85, 0);
+    using Shape = VoiceAvatarView::Shape;
     const QList<Step> steps{
-        {"initials, dimmed", QStringLiteral("Alto"), QColor(40, 90, 160), VoiceAvatarView::Shape::Circle, 0.45},
-        {"lit again", QStringLiteral("Alto"), QColor(40, 90, 160), VoiceAvatarView::Shape::Circle, 1.0},
-        {"dimmed again", QStringLiteral("Alto"), QColor(40, 90, 160), VoiceAvatarView::Shape::Circle, 0.45},
-        {"recoloured while dimmed", QStringLiteral("Alto"), QColor(170, 85, 0), VoiceAvatarView::Shape::Circle, 0.45},
-        {"another voice while dimmed", QStringLiteral("Bass"), QColor(170, 85, 0), VoiceAvatarView::Shape::Circle, 0.45},
-        {"no voice, rounded", QString(), QColor(170, 85, 0), VoiceAvatarView::Shape::RoundedSquare, 0.45},
-        {"no voice, square, lit", QString(), QColor(170, 85, 0), VoiceAvatarView::Shape::Rectangle, 1.0},
+        {"initials, dimmed", QStringLiteral("Alto"), blue, Shape::Circle, 0.45, card},
+        {"lit again", QStringLiteral("Alto"), blue, Shape::Circle, 1.0, card},
+        {"dimmed again", QStringLiteral("Alto"), blue, Shape::Circle, 0.45, card},
+        {"lit again, as kept", QStringLiteral("Alto"), blue, Shape::Circle, 1.0, card},
+        {"lit over another backdrop", QStringLiteral("Alto"), blue, Shape::Circle, 1.0, selectedCard},
+        {"lit over the first backdrop again", QStringLiteral("Alto"), blue, Shape::Circle, 1.0, card},
+        {"recoloured while lit", QStringLiteral("Alto"), orange, Shape::Circle, 1.0, card},
+        {"recoloured while dimmed", QStringLiteral("Alto"), blue, Shape::Circle, 0.45, card},
+        {"another voice while dimmed", QStringLiteral("Bass"), orange, Shape::Circle, 0.45, card},
+        {"no voice, rounded", QString(), orange, Shape::RoundedSquare, 0.45, card},
+        {"no voice, square, lit", QString(), orange, Shape::Rectangle, 1.0, card},
+        {"no voice, round again, lit", QString(), orange, Shape::Circle, 1.0, card},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
-        kept->setVoice(step.voice);
-        kept->setTint(step.tint);
-        kept->setShape(step.shape, 8);
+        setBackdrop(step.backdrop);
+        for (VoiceAvatarView *view : {kept, keptUnderEffect}) {
+            view->setVoice(step.voice);
+            view->setTint(step.tint);
+            view->setShape(step.shape, 8);
+        }
+        kept->setOpacity(step.opacity);
         keptFade->setOpacity(step.opacity);
-        kept->update(); // as the track card asks after a change of opacity
+        keptUnderEffect->update(); // as a card asks after a change of the effect's opacity
         anew->look = {step.voice, step.tint, step.shape, 8};
         anewFade->setOpacity(step.opacity);
         anew->update();
         const QImage shown = orvel::testing::onScreen(window);
         EXPECT_EQ(kept->hasDimmedPicture(), step.opacity < 1.0);
-        EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(0, 4, 40, 40), shown.copy(50, 4, 40, 40)), 0);
+        EXPECT_EQ(keptUnderEffect->hasDimmedPicture(), step.opacity < 1.0);
+        const QImage drawnAnew = shown.copy(50, 4, 40, 40);
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(0, 4, 40, 40), drawnAnew), 0);
+        EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(100, 4, 40, 40), drawnAnew), 0);
     }
 
     // A voice's colour chosen anew repaints the dimmed avatar from scratch.
     kept->setVoice(QStringLiteral("Alto"));
-    keptFade->setOpacity(0.45);
+    kept->setOpacity(0.45);
     anew->look.voice = QStringLiteral("Alto");
     anewFade->setOpacity(0.45);
     anew->update();
@@ -260,7 +285,17 @@ TEST_F(VoiceAvatarViewTest, ADimmedAvatarShowsWhatDrawingItAnewShowsAndFollowsIt
     ASSERT_TRUE(kept->hasDimmedPicture());
     colors.setOverride(QStringLiteral("#22AA44"), QStringLiteral("Alto"));
     anew->update();
-    const QImage shown = orvel::testing::onScreen(window);
+    QImage shown = orvel::testing::onScreen(window);
+    EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(0, 4, 40, 40), shown.copy(50, 4, 40, 40)), 0);
+
+    // So does the lit avatar kept over its backdrop.
+    kept->setOpacity(1.0);
+    anewFade->setOpacity(1.0);
+    anew->update();
+    (void)orvel::testing::onScreen(window);
+    colors.setOverride(QStringLiteral("#AA2244"), QStringLiteral("Alto"));
+    anew->update();
+    shown = orvel::testing::onScreen(window);
     EXPECT_EQ(orvel::testing::pixelsDiffering(shown.copy(0, 4, 40, 40), shown.copy(50, 4, 40, 40)), 0);
 }
 
