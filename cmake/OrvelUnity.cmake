@@ -4,6 +4,14 @@
 # the sanitizers), which is most of a cold build's time. Batches never mix
 # folders, so a change recompiles only neighbours, and a file-local name needs
 # to be unique only within its folder.
+#
+# Every build batches a file with the same neighbours: the fuzz build, whose
+# core holds only what the readers reach, compiles the rest of the headless
+# tree in batches of its own (fuzz/CMakeLists.txt). So the files of another
+# folder that the readers reach (ORVEL_READER_EXTRA) form batches apart, and
+# each folder's other files are batched alike whichever library holds them.
+# A file that leans on a header only its neighbours or the precompiled
+# header bring then builds, or fails, in every build alike.
 option(ORVEL_UNITY_BUILD "Compile each folder's sources in small batches" ON)
 set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 
@@ -26,9 +34,9 @@ endfunction()
 
 # orvel_check_library(NAME TARGET LAUNCHER UNITS...): an object library NAME of
 # UNITS built with TARGET's definitions, include folders, options and
-# libraries through LAUNCHER, outside any unity batch: the source checks of
-# the test build (cmake/OrvelGccCheck.cmake, cmake/OrvelAloneCheck.cmake)
-# read the sources through it in the same build as the rest.
+# libraries through LAUNCHER, outside any unity batch: the GCC check of the
+# test build (cmake/OrvelGccCheck.cmake) reads the sources through it in the
+# same build as the rest.
 function(orvel_check_library name target launcher)
   add_library(${name} OBJECT ${ARGN})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
@@ -51,6 +59,9 @@ function(orvel_unity_by_folder target)
     get_filename_component(folder "${source}" DIRECTORY)
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${folder}")
     string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(source IN_LIST ORVEL_READER_EXTRA)
+      string(APPEND key "_readers")
+    endif()
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
     endif()

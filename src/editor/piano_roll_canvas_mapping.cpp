@@ -284,11 +284,21 @@ NoteInspectorContents::Outline PianoRollViewModel::selectedNotesOutline() const
         return {};
     if (const QList<NoteEvent> *kept = keptSelectedNotes())
         return NoteInspectorContents::Outline::of(*kept);
+    const NoteList &track = m_document.tracks.at(m_currentTrackIndex).notes;
     NoteInspectorContents::Outline outline;
-    for (const NoteEvent &note : m_document.tracks.at(m_currentTrackIndex).notes) {
+    if (m_wholeTrackSelected.notes.isSharedWith(track) && m_wholeTrackSelected.ids == m_selectedNoteIDs) {
+        // An equal selection stored apart is compared once: it takes over.
+        m_wholeTrackSelected.ids = m_selectedNoteIDs;
+        for (const NoteEvent &note : track)
+            outline.add(note);
+        return outline;
+    }
+    for (const NoteEvent &note : track) {
         if (m_selectedNoteIDs.contains(note.id))
             outline.add(note);
     }
+    if (outline.count == track.size())
+        m_wholeTrackSelected = {track, m_selectedNoteIDs};
     return outline;
 }
 

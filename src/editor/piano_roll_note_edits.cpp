@@ -321,6 +321,9 @@ void PianoRollViewModel::updateNotes(qsizetype trackIndex, const QList<NoteEvent
         editedNotes[index] = note;
     }
     ValidationHelpers::sortNotesByTick(editedNotes);
+    // Each note was replaced by one under its own identifier.
+    if (m_wholeTrackSelected.notes.isSharedWith(before))
+        m_wholeTrackSelected.notes = editedNotes;
     // Known before the song is written, for whoever looks its notes up on
     // the notification; the lists it holds share the song's chunks and so
     // keep them from being changed in place.

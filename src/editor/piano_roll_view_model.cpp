@@ -312,6 +312,7 @@ void PianoRollViewModel::resetUndoHistory()
     setUndoStack({});
     setRedoStack({});
     m_selectedNotes = {}; // lets the notes of the song before go
+    m_wholeTrackSelected = {};
     ++m_documentSwapSeq;
     forgetLiveIssues();
 }

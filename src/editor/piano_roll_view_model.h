@@ -683,6 +683,17 @@ private:
         QList<NoteEvent> found;
     };
     mutable std::array<SelectedNotes, 2> m_selectedNotes;
+    // A track's notes every one of which the selection `ids` holds, found
+    // by the inspector's outline. A write of notes keeps a track's
+    // identifiers, so it carries this over to the notes it writes: a drag
+    // of a whole track outlines it at every move without looking up each
+    // note's identifier.
+    struct WholeTrackSelected
+    {
+        NoteList notes;
+        QSet<QUuid> ids;
+    };
+    mutable WholeTrackSelected m_wholeTrackSelected;
     void keepSelectedNotes(SelectedNotes answer) const;
     // The kept answer of the track's notes and selection as they are, if any.
     const QList<NoteEvent> *keptSelectedNotes() const;

@@ -209,32 +209,49 @@ TEST_F(PianoRollNoteEditsTest, TheInspectorsOutlineIsThatOfTheSelectedNotesAfter
                 outline.add(n);
         return outline;
     };
+    // A drag's press keeps the song for its undo; every move writes.
+    const auto dragWrite = [this](PianoRollViewModel &m) {
+        m.pushUndo(QStringLiteral("move"));
+        QList<NoteEvent> moved;
+        for (const NoteEvent &n : notes())
+            if (m.selectedNoteIDs().contains(n.id)) {
+                NoteEvent up = n;
+                up.pitch += 7;
+                up.tick += 120;
+                moved.append(up);
+            }
+        m.updateNotes(0, moved);
+    };
     const std::pair<const char *, std::function<void(PianoRollViewModel &)>> edits[] = {
         {"transpose", [](auto &m) { m.transposeSelectedNotes(-5); }},
-        {"a drag's write", [this](auto &m) {
-             QList<NoteEvent> moved;
-             for (const NoteEvent &n : notes())
-                 if (m.selectedNoteIDs().contains(n.id)) {
-                     NoteEvent up = n;
-                     up.pitch += 7;
-                     up.tick += 120;
-                     moved.append(up);
-                 }
-             m.updateNotes(0, moved);
+        {"a drag's write", dragWrite},
+        {"two drags, then a note added", [&](auto &m) {
+             dragWrite(m);
+             dragWrite(m);
+             m.addNote(note(1'000'000, 480, 100));
          }},
         {"delete", [](auto &m) { m.deleteNotes(m.selectedNoteIDs()); }},
     };
+    QSet<QUuid> everyNote;
+    for (const NoteEvent &n : notes())
+        everyNote.insert(n.id);
+    QSet<QUuid> allButOne = everyNote;
+    allButOne.remove(id(699));
     const QSet<QUuid> selections[] = {
         {id(3), id(0, 1), QUuid::createUuid()}, // with a note of another track and none
         {id(0), id(255), id(256), id(699)},     // at the chunks' edges
         {id(42)},
         {},
+        everyNote,
+        allButOne,
+        everyNote,
     };
     for (const auto &[name, edit] : edits) {
         for (const QSet<QUuid> &ids : selections) {
             SCOPED_TRACE(::testing::Message() << name << " of " << ids.size());
             model().setSelectedNoteIDs(ids);
             EXPECT_EQ(model().selectedNotesOutline(), searched()) << "before";
+            const auto steps = undoCount();
             edit(model());
             EXPECT_EQ(model().selectedNotesOutline(), searched());
             EXPECT_EQ(NoteInspectorContents::Outline::of(model().selectedNotes()), searched());
@@ -242,7 +259,8 @@ TEST_F(PianoRollNoteEditsTest, TheInspectorsOutlineIsThatOfTheSelectedNotesAfter
             EXPECT_EQ(model().selectedNotesOutline(), searched()) << "undone";
             model().redo();
             EXPECT_EQ(model().selectedNotesOutline(), searched()) << "redone";
-            model().undo();
+            while (undoCount() > steps)
+                model().undo();
         }
     }
     model().selectAllNotes();
