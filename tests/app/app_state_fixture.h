@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/autosave/auto_save_manager.h"
 #include "app/picture_decode_pool.h"
+#include "base/staging_folders.h"
 #include "editor/piano_roll_view_model.h"
 #include "editor/voices/voice_color_store.h"
 #include "fake_audio_devices.h"
@@ -35,6 +36,10 @@ class AppStateFixture : public ::testing::Test {
         PictureDecodePool::shared().waitForDone(30'000);
         QCoreApplication::processEvents();
         state.reset();
+        // The state named a staging list in this fixture's support folder:
+        // a file a later test of this process stages must not bring the
+        // removed folder back.
+        StagingFolders::setListFile(QString());
         VoiceRange::resetForTesting();
     }
 
