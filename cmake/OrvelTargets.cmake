@@ -59,9 +59,11 @@ target_link_libraries(orvel_core PUBLIC
     OpenSSL::Crypto ZLIB::ZLIB nlohmann_json::nlohmann_json)
 target_precompile_headers(orvel_core PRIVATE ${ORVEL_PCH_HEADERS})
 orvel_unity_by_folder(orvel_core)
-# Only the version reader sees the number, so a new number rebuilds one file.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/app_version.cpp PROPERTIES
-    COMPILE_DEFINITIONS "ORVEL_BUILD_NUMBER=\"${ORVEL_BUILD_NUMBER}\"")
+# Only the version reader sees the number, so a new number rebuilds one file
+# (the fuzz build gives it the same, fuzz/CMakeLists.txt).
+set(ORVEL_VERSION_READER ${PROJECT_SOURCE_DIR}/src/app/app_version.cpp)
+set(ORVEL_VERSION_READER_DEFINITIONS "ORVEL_BUILD_NUMBER=\"${ORVEL_BUILD_NUMBER}\"")
+set_source_files_properties(${ORVEL_VERSION_READER} PROPERTIES COMPILE_DEFINITIONS "${ORVEL_VERSION_READER_DEFINITIONS}")
 
 # Data files compiled into the program (translation table, catalogues):
 # resources/data/<name> is read as ":/data/<name>".

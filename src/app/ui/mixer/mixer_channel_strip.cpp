@@ -274,9 +274,9 @@ void MixerChannelStrip::applyRow(bool all, const TrackListModel::Row &previous)
     const TrackListModel::Row &r = m_row;
     setAccessibleName(r.name);
     if (all || r.voice != previous.voice)
-        static_cast<StripPicture *>(m_picture)->setVoice(r.voice);
+        m_picture->setVoice(r.voice);
     if (all || r.colorHex != previous.colorHex) {
-        static_cast<StripPicture *>(m_picture)->setTint(stripColor(r));
+        m_picture->setTint(stripColor(r));
         m_pan->setTint(stripColor(r));
         update(QRect(0, 0, width(), 8)); // the colour bar
     }
@@ -285,7 +285,7 @@ void MixerChannelStrip::applyRow(bool all, const TrackListModel::Row &previous)
     if (all || r.current != previous.current)
         update(borderBand());
     if (all || r.audible != previous.audible) {
-        static_cast<StripPicture *>(m_picture)->setOpacity(r.audible ? 1.0 : kDimmedPicture);
+        m_picture->setOpacity(r.audible ? 1.0 : kDimmedPicture);
         m_faderFade->setOpacity(r.audible ? 1.0 : kDimmedFader);
         // The effect's own repaint draws the picture it kept of the fader;
         // at full opacity the fader must draw itself, as it does unfaded.
@@ -325,7 +325,7 @@ void MixerChannelStrip::refreshVoiceRow()
 
 double MixerChannelStrip::pictureOpacity() const
 {
-    return static_cast<const StripPicture *>(m_picture)->opacity();
+    return m_picture->opacity();
 }
 
 double MixerChannelStrip::faderOpacity() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/arrangement/track_list_model.h"
+#include "editor/ui/voices/voice_avatar_view.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -66,7 +67,7 @@ class MixerChannelStrip : public QWidget {
     AppState &m_app;
     TrackListModel::Row m_row;
     int m_index = 0;
-    QWidget *m_picture = nullptr;
+    VoiceAvatarView *m_picture = nullptr;
     QWidget *m_name = nullptr;
     QWidget *m_voice = nullptr;
     SymbolLabel *m_warning = nullptr;
